@@ -51,9 +51,9 @@ Json DxfRasterPlacement::toMap() const {
 }
 
 DxfRasterPlacement DxfRasterPlacement::forMapLayer(
-    const std::optional<primer::CadReferenceBounds>& cadBounds, const std::string& path,
-    double pixelWidth, double pixelHeight, double originX, double originY, double drawWidth,
-    double drawHeight, bool visible, double feetPerPixel, double rotationDegrees) {
+    const std::optional<CadReferenceBounds>& cadBounds, const std::string& path, double pixelWidth,
+    double pixelHeight, double originX, double originY, double drawWidth, double drawHeight,
+    bool visible, double feetPerPixel, double rotationDegrees) {
     const double theta = rotationDegrees * std::numbers::pi / 180;
     const double c = std::cos(theta);
     const double s = std::sin(theta);
@@ -74,7 +74,7 @@ DxfRasterPlacement DxfRasterPlacement::forMapLayer(
     placement.vY = c * (drawHeight / pixelHeight * k);
     double baseX = bx * k;
     double baseY = -by * k;
-    if (cadBounds) std::tie(baseX, baseY) = primer::cadToPagePoint(*cadBounds, {bx, by});
+    if (cadBounds) std::tie(baseX, baseY) = cadToPagePoint(*cadBounds, {bx, by});
     placement.insertionX = baseX + (placement.uX + placement.vX) / 2;
     placement.insertionY = baseY + (placement.uY + placement.vY) / 2;
     placement.width = pixelWidth;
@@ -148,7 +148,7 @@ Json buildDocumentDxfRequest(const Json& projectMap, const std::string& annotati
 Json buildDocumentDxfRequest(const Json& projectMap, const Json* storedDrawing,
                              const std::string& annotations,
                              const std::vector<DxfRasterPlacement>& rasters) {
-    if (primer::isCadReadOnly(projectMap)) throw DxfMapExportError(readOnlyCadExportMessage());
+    if (isCadReadOnly(projectMap)) throw DxfMapExportError(readOnlyCadExportMessage());
     Json drawing = nullptr;
     const auto s = projectMap.find("cadSourceDataUrl");
     if (storedDrawing && storedDrawing->is_object() && s != projectMap.end() && s->is_string()) {

@@ -52,10 +52,11 @@ struct DxfRasterPlacement {
     // One map layer placed on the DXF: `cadBounds` is the CAD drawing's reference rectangle when
     // the project has one (the placement is then in drawing units through its page margin),
     // else none (feet from the canvas origin, y turned up, by `feetPerPixel`). Validated.
-    static DxfRasterPlacement forMapLayer(
-        const std::optional<primer::CadReferenceBounds>& cadBounds, const std::string& path,
-        double pixelWidth, double pixelHeight, double originX, double originY, double drawWidth,
-        double drawHeight, bool visible, double feetPerPixel, double rotationDegrees);
+    static DxfRasterPlacement forMapLayer(const std::optional<CadReferenceBounds>& cadBounds,
+                                          const std::string& path, double pixelWidth,
+                                          double pixelHeight, double originX, double originY,
+                                          double drawWidth, double drawHeight, bool visible,
+                                          double feetPerPixel, double rotationDegrees);
 };
 
 // An IMAGE record of the drawing that the user has not deleted.

@@ -723,10 +723,10 @@ bool CadDrawing::isSnapPointHidden(const CadPointRecord& point) const {
 }
 
 Json CadDrawing::toJson() const& {
-    if (!sharedForm) return primer::cadDrawingToJson(edits);
+    if (!sharedForm) return cadDrawingToJson(edits);
     // The records are the shared form's: the form is written from copies of them (its maps and
     // its runs of packed points, as the model reads them).
-    primer::CadViewEdits copy = edits;
+    CadViewEdits copy = edits;
     Json::array_t list;
     const Json& held = sharedForm->at("source").at("OBJECTS");
     list.reserve(held.size());
@@ -734,12 +734,12 @@ Json CadDrawing::toJson() const& {
         if (record.is_object() || isCadRecordRun(record)) list.push_back(record);
     }
     copy.objects = Json(std::move(list));
-    return primer::cadDrawingToJson(copy);
+    return cadDrawingToJson(copy);
 }
 
 Json CadDrawing::toJson() && {
     if (sharedForm) return std::as_const(*this).toJson();
-    if (!edits.objects.is_array()) return primer::cadDrawingToJson(edits);
+    if (!edits.objects.is_array()) return cadDrawingToJson(edits);
     Json taken = std::move(edits.objects);
     // The indexes point into the records that move away.
     records.clear();
@@ -758,7 +758,7 @@ Json CadDrawing::toJson() && {
     Json held;
     if (placed) held = std::exchange(edits.source["OBJECTS"], Json::array());
     edits.objects = nullptr;
-    Json stored = primer::cadDrawingToJson(edits);
+    Json stored = cadDrawingToJson(edits);
     if (placed) edits.source["OBJECTS"] = std::move(held);
     // The records keep their points flat, as the model held them; a project nests them when it
     // is written.
@@ -779,7 +779,7 @@ namespace {
 // being copied (a large drawing's records are hundreds of megabytes, and the stored form and the
 // model's record list never read the source's own). Else they are copied so that edits never
 // reach the source.
-CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecords,
+CadDrawing buildModel(Json&& source, CadViewEdits given, bool takeRecords,
                       CadSnapPoints snapPoints);
 
 // The model's record list over a list of records: its maps and the points of its runs.
@@ -817,7 +817,7 @@ void listRecords(CadDrawing& model, const Json& listed) {
     }
 }
 
-CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecords,
+CadDrawing buildModel(Json&& source, CadViewEdits given, bool takeRecords,
                       CadSnapPoints snapPoints) {
     CadDrawing model;
     model.edits = std::move(given);
@@ -1053,13 +1053,12 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
 
 }  // namespace
 
-CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits given) {
+CadDrawing buildCadDrawing(const CadObjectList& source, CadViewEdits given) {
     return buildModel(source.is_object() ? Json(source) : Json::object(), std::move(given), false,
                       CadSnapPoints::indexed);
 }
 
-CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given,
-                           CadSnapPoints snapPoints) {
+CadDrawing buildCadDrawing(CadObjectList&& source, CadViewEdits given, CadSnapPoints snapPoints) {
     return buildModel(std::move(source), std::move(given), true, snapPoints);
 }
 
@@ -1067,7 +1066,7 @@ CadDrawing cadDrawingFromStored(const Json& stored) {
     const Json* source = member(stored, "source");
     const Json* records = source && source->is_object() ? member(*source, "OBJECTS") : nullptr;
     if (!records) {
-        primer::CadViewEdits edits = primer::cadDrawingFromJson(stored);
+        CadViewEdits edits = cadDrawingFromJson(stored);
         Json whole = std::move(edits.source);
         return buildCadDrawing(std::move(whole), std::move(edits));
     }
@@ -1089,7 +1088,7 @@ CadDrawing cadDrawingFromStored(const Json& stored) {
             bare.emplace(key, Json(value));
         }
     }
-    primer::CadViewEdits edits = primer::cadDrawingFromJson(Json(std::move(bare)));
+    CadViewEdits edits = cadDrawingFromJson(Json(std::move(bare)));
     // The source again in its own key order, its records in their place.
     Json::object_t whole;
     whole.reserve(source->size());
@@ -1129,7 +1128,7 @@ CadDrawing cadDrawingOverStored(std::shared_ptr<const Json> stored) {
             bare.emplace(key, Json(value));
         }
     }
-    primer::CadViewEdits edits = primer::cadDrawingFromJson(Json(std::move(bare)));
+    CadViewEdits edits = cadDrawingFromJson(Json(std::move(bare)));
     // The source in its own key order; its "OBJECTS" an empty list in its place, as in a model
     // that took its records over.
     Json::object_t whole;

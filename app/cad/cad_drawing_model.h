@@ -30,7 +30,7 @@
 
 namespace quillmark::cad {
 
-using CadRect = primer::CadReferenceBounds;  // left, top, right, bottom; top is the smaller y
+using CadRect = CadReferenceBounds;  // left, top, right, bottom; top is the smaller y
 
 struct CadPoint {
     double x = 0;
@@ -356,7 +356,7 @@ class CadDrawing {
     // The source list as given (its records moved out when it was handed over), the records now
     // ("objects", a list of maps) and the view edits.
     // `edits.referenceBounds` is always set once the model is built.
-    primer::CadViewEdits edits;
+    CadViewEdits edits;
 
     // The records now, in their order (map elements only): those of `edits.objects`, or those of
     // the shared stored form.
@@ -463,7 +463,7 @@ class CadDrawing {
 // "objects" are replaced); a reference rectangle given there is kept, else one is worked out.
 // Throws std::invalid_argument when "OBJECTS", a block's "entities" or an entity's "points" is
 // present but not a list.
-CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits edits = {});
+CadDrawing buildCadDrawing(const CadObjectList& source, CadViewEdits edits = {});
 // Whether a model gets its snapping points (`pointIndex`): a model that only reads the records
 // does without them.
 enum class CadSnapPoints { indexed, none };
@@ -471,7 +471,7 @@ enum class CadSnapPoints { indexed, none };
 // The same over a list handed over: the model keeps `source` itself, and its records move into
 // the model's record list rather than being copied, so the source's "OBJECTS" is left an empty
 // list (the stored form carries the model's records in its place).
-CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits edits = {},
+CadDrawing buildCadDrawing(CadObjectList&& source, CadViewEdits edits = {},
                            CadSnapPoints snapPoints = CadSnapPoints::indexed);
 
 // Reads a stored form (throws the measure document's type error for a wrong shape).

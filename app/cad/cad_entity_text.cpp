@@ -139,7 +139,7 @@ std::optional<QColor> resolveCadColor(const Json& color, std::optional<QColor> i
     return aciPalette()[static_cast<std::size_t>(magnitude)];
 }
 
-std::string cleanCadText(const std::string& text) {
+std::string unescapeCadText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -182,7 +182,7 @@ std::string CadDrawing::entityText(const Json& record) const {
     }
     for (const char* name : {"quillmarkUnicode", "text_value", "text"}) {
         if (const Json* value = presentMember(record, name)) {
-            return cleanCadText(value->is_string() ? value->get<std::string>() : value->dump());
+            return unescapeCadText(value->is_string() ? value->get<std::string>() : value->dump());
         }
     }
     return {};
@@ -196,7 +196,7 @@ std::string CadDrawing::entityText(const CadRecordRef& record) const {
         found != edits.textOverrides.end() && found->is_string()) {
         return found->get<std::string>();
     }
-    return cleanCadText(std::string(text->text()));
+    return unescapeCadText(std::string(text->text()));
 }
 
 std::optional<CadTextView> cadTextViewOf(const CadDrawing& drawing, const CadPackedText& text) {

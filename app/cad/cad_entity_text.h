@@ -26,6 +26,6 @@ std::optional<QColor> resolveCadColor(const nlohmann::ordered_json& color,
 
 // Paragraph breaks "\P" become line breaks and "\U+XXXX" the character it names; nothing else of
 // the paragraph text formatting is touched.
-std::string cleanCadText(const std::string& text);
+std::string unescapeCadText(const std::string& text);
 
 }  // namespace quillmark::cad

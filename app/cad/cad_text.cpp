@@ -7,7 +7,7 @@
 
 #include "embedding/gcc_false_positive.h"
 
-namespace quillmark::freeform {
+namespace quillmark::cad {
 namespace {
 
 // Decodes one UTF-8 sequence; an invalid byte reads as U+FFFD.
@@ -165,4 +165,4 @@ int nearestAciColour(std::uint32_t rgb) {
     return best;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::cad

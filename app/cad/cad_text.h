@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmark::freeform {
+namespace quillmark::cad {
 
 // Fixed point with `decimals` digits, trailing zeros and a trailing point removed; minus zero,
 // NaN and infinities become "0".
@@ -18,4 +18,4 @@ std::string cleanCadText(std::string_view utf8);
 // The AutoCAD colour index (1..255) nearest to a 24-bit RGB colour.
 int nearestAciColour(std::uint32_t rgb);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::cad

@@ -10,7 +10,7 @@
 #include "shell/common/number_text.h"
 #include "shell/common/record_type_error.h"
 
-namespace quillmark::primer {
+namespace quillmark::cad {
 
 using Json = nlohmann::ordered_json;
 
@@ -480,4 +480,4 @@ void setCadGeometryTransforms(const CadGeometryParts& drawing, const Json& trans
     present = wanted;
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::cad

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillmark::primer {
+namespace quillmark::cad {
 
 // The model's reference rectangle in drawing units.
 struct CadReferenceBounds {
@@ -138,4 +138,4 @@ nlohmann::ordered_json readCadGeometryTransforms(const nlohmann::ordered_json& t
 void setCadGeometryTransforms(const CadGeometryParts& drawing,
                               const nlohmann::ordered_json& transforms);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::cad

@@ -8,7 +8,11 @@
 #include "storage/core/project_id.h"
 #include "storage/core/storage_errors.h"
 
-namespace quillmark::storage {
+namespace quillmark::cad {
+
+using storage::decodeStrictJsonObject;
+using storage::newProjectId;
+using storage::StorageFormatError;
 
 namespace {
 
@@ -88,4 +92,4 @@ nlohmann::ordered_json importLegacyQmeBytes(std::span<const std::uint8_t> bytes,
     return project;
 }
 
-}  // namespace quillmark::storage
+}  // namespace quillmark::cad

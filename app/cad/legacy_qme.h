@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::storage {
+namespace quillmark::cad {
 
 inline constexpr std::uint64_t kLegacyMaxInputBytes = 134'217'728;    // the file as handed in
 inline constexpr std::uint64_t kLegacyMaxProjectBytes = 167'772'160;  // the unpacked ".qme" entry
@@ -22,4 +22,4 @@ inline constexpr std::size_t kLegacyMaxZipEntries = 1'002;
 nlohmann::ordered_json importLegacyQmeBytes(std::span<const std::uint8_t> bytes,
                                             const std::function<std::string()>& makeId = {});
 
-}  // namespace quillmark::storage
+}  // namespace quillmark::cad

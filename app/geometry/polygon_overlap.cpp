@@ -9,7 +9,7 @@
 namespace quillmark::geometry {
 
 // The area helpers of shell/common live in Freeform's namespace.
-using freeform::signedPolygonArea;
+using quillmark::signedPolygonArea;
 
 namespace {
 

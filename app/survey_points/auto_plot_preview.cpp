@@ -20,7 +20,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "survey_points/survey_point_drawing.h"
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 namespace {
 
 QString u(const char* text) {
@@ -232,4 +232,4 @@ QString autoPlotQuestionText(bool hasCandidates, int pointCount) {
     return QString::fromStdString(count) + u(rest);
 }
 
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

@@ -16,7 +16,7 @@
 class QLabel;
 class QPushButton;
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 
 class SurveyPointDrawing;
 
@@ -63,4 +63,4 @@ framework::Future<std::optional<IndexList>> openAutoPlotPreview(
     QWidget* context, PointList points, std::vector<std::string> names,
     std::vector<AutoPlotCandidate> candidates);
 
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

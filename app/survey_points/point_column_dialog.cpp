@@ -24,7 +24,9 @@ namespace {
 const SurveyLayout kLayoutOrder[] = {SurveyLayout::pnezd, SurveyLayout::penzd, SurveyLayout::nez,
                                      SurveyLayout::enz, SurveyLayout::latLon};
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QLabel* label(const QString& text, double size, int weight, const QColor& colour) {
     return kit::plainLabel(text, size, weight, colour);
@@ -38,7 +40,7 @@ const QColor kRed(0xdc, 0x26, 0x26);
 
 int findByPrefix(const ParsedPointTable& table, const std::vector<std::string>& aliases) {
     for (std::size_t k = 0; k < table.columns.size(); ++k) {
-        const std::string name = freeform::survey::normalizeHeaderName(table.columns[k]);
+        const std::string name = normalizeHeaderName(table.columns[k]);
         for (const std::string& alias : aliases) {
             if (alias.size() > 2 && name.rfind(alias, 0) == 0) return static_cast<int>(k);
         }
@@ -61,7 +63,7 @@ std::string defaultCrsName(const ParsedPointFile& file) {
 int findColumnByAliases(const ParsedPointTable& table, const std::vector<std::string>& aliases) {
     if (!table.hasHeader) return -1;
     for (std::size_t k = 0; k < table.columns.size(); ++k) {
-        const std::string name = freeform::survey::normalizeHeaderName(table.columns[k]);
+        const std::string name = normalizeHeaderName(table.columns[k]);
         for (const std::string& alias : aliases) {
             if (name == alias) return static_cast<int>(k);
         }
@@ -100,11 +102,10 @@ PointColumnChoice guessColumnsForLayout(const ParsedPointTable& table, SurveyLay
     }
     c.easting = findColumn(table, {"easting", "east", "e", "x"});
     c.northing = findColumn(table, {"northing", "north", "n", "y"});
-    c.pointId = findColumn(table, {"pointnumber", "pointid", "pointno", "point", "pt", "id", "name",
-                                   "no", "p"});
+    c.pointId = findColumn(
+        table, {"pointnumber", "pointid", "pointno", "point", "pt", "id", "name", "no", "p"});
     c.elevation = findColumn(table, {"elevation", "elev", "height", "z", "rl", "h"});
-    c.description =
-        findColumn(table, {"description", "desc", "code", "d", "remarks", "feature"});
+    c.description = findColumn(table, {"description", "desc", "code", "d", "remarks", "feature"});
     return c;
 }
 
@@ -172,12 +173,14 @@ PointColumnImportDialog::PointColumnImportDialog(std::optional<ParsedPointTable>
     rebuild();
 }
 
-QString PointColumnImportDialog::crsText() const { return crs_->text(); }
+QString PointColumnImportDialog::crsText() const {
+    return crs_->text();
+}
 
 void PointColumnImportDialog::applyLayoutColumns(SurveyLayout layout) {
     if (current_.layout == layout && layout != SurveyLayout::latLon && current_.columns) {
         const auto& c = *current_.columns;
-        if (freeform::survey::isNorthFirst(layout)) {
+        if (isNorthFirst(layout)) {
             columns_.northing = c.first;
             columns_.easting = c.second;
         } else {
@@ -201,13 +204,13 @@ void PointColumnImportDialog::applyLayoutColumns(SurveyLayout layout) {
 void PointColumnImportDialog::reread() {
     if (!bytes_) return;
     try {
-        ParsedPointFile next = freeform::survey::readSurveyPointBytes(*bytes_, layout_, unit_);
+        ParsedPointFile next = readSurveyPointBytes(*bytes_, layout_, unit_);
         if (isRtkFile(next) != isRtkFile(current_)) crs_->setText(q(defaultCrsName(next)));
         current_ = std::move(next);
         error_.reset();
         if (!isRtkFile(current_)) applyLayoutColumns(current_.layout);
-    } catch (const freeform::survey::NotSurveyFileError& refused) {
-        error_ = freeform::survey::notSurveyFileText(refused);
+    } catch (const NotSurveyFileError& refused) {
+        error_ = notSurveyFileText(refused);
     }
 }
 
@@ -232,8 +235,7 @@ void PointColumnImportDialog::chooseColumn(int PointColumnChoice::*field, int co
 }
 
 QString PointColumnImportDialog::confirmLabel() const {
-    const std::size_t count =
-        manual_ && table_ ? table_->rows.size() : current_.points.size();
+    const std::size_t count = manual_ && table_ ? table_->rows.size() : current_.points.size();
     QString text = QStringLiteral("পয়েন্ট আনুন");
     if (count >= 1) {
         text += QStringLiteral(" (") + q(formatBengaliDigits(std::to_string(count))) +
@@ -248,7 +250,7 @@ std::optional<PointImportResult> PointColumnImportDialog::confirm() {
     if (!manual_ || !table_) {
         result.points = surveyPointsFromParsedFile(current_);
         result.feetPerUnit = parsedFileFeetPerUnit(current_);
-        result.summary = freeform::survey::describeParsedPointFile(current_);
+        result.summary = describeParsedPointFile(current_);
         return result;
     }
     try {
@@ -281,12 +283,11 @@ void PointColumnImportDialog::rebuild() {
     framework::setKey(detected, QStringLiteral("survey-detected"));
     auto* detectedColumn = new QVBoxLayout(detected);
     detectedColumn->setContentsMargins(12, 10, 12, 10);
-    detectedColumn->addWidget(label(QStringLiteral("✔ ") +
-                                        (rtk ? QStringLiteral("RTK (GPS) ফাইল চেনা গেছে")
-                                             : QStringLiteral("টোটাল স্টেশন ফাইল চেনা গেছে")),
-                                    14, 700, kGreen));
     detectedColumn->addWidget(
-        label(q(freeform::survey::describeParsedPointFile(current_)), 13, 400, kInk));
+        label(QStringLiteral("✔ ") + (rtk ? QStringLiteral("RTK (GPS) ফাইল চেনা গেছে")
+                                          : QStringLiteral("টোটাল স্টেশন ফাইল চেনা গেছে")),
+              14, 700, kGreen));
+    detectedColumn->addWidget(label(q(describeParsedPointFile(current_)), 13, 400, kInk));
     if (current_.skippedRows > 0) {
         auto* skipped = label(q(formatBengaliDigits(std::to_string(current_.skippedRows))) +
                                   QStringLiteral("টি লাইন পড়া যায়নি — বাদ যাবে"),
@@ -314,11 +315,9 @@ void PointColumnImportDialog::rebuild() {
 
     if (!rtk) {
         body_->addWidget(label(QStringLiteral("স্থানাঙ্কের একক"), 12.5, 600, kMuted));
-        auto* units = new SegmentedChoice({QStringLiteral("মিটার"), QStringLiteral("ফুট")},
-                                          unit_ == SurveyUnit::foot ? 1 : 0, [this](int index) {
-                                              chooseUnit(index == 1 ? SurveyUnit::foot
-                                                                    : SurveyUnit::meter);
-                                          });
+        auto* units = new SegmentedChoice(
+            {QStringLiteral("মিটার"), QStringLiteral("ফুট")}, unit_ == SurveyUnit::foot ? 1 : 0,
+            [this](int index) { chooseUnit(index == 1 ? SurveyUnit::foot : SurveyUnit::meter); });
         framework::setKey(units, QStringLiteral("survey-unit"));
         body_->addWidget(units);
     }
@@ -333,7 +332,8 @@ void PointColumnImportDialog::rebuild() {
                               QStringLiteral("দ্রাঘিমাংশ"), QStringLiteral("Z")}
                 : QStringList{QStringLiteral("পয়েন্ট"), QStringLiteral("E (ইস্টিং)"),
                               QStringLiteral("N (নর্দিং)"), QStringLiteral("Z")};
-        for (int c = 0; c < headers.size(); ++c) grid->addWidget(label(headers[c], 12, 700, kInk), 0, c);
+        for (int c = 0; c < headers.size(); ++c)
+            grid->addWidget(label(headers[c], 12, 700, kInk), 0, c);
         const auto points = surveyPointsFromParsedFile(current_);
         const int decimals = rtk ? 6 : 3;
         auto number = [decimals](std::optional<double> v) {
@@ -343,12 +343,12 @@ void PointColumnImportDialog::rebuild() {
             const SurveyPoint& p = points[r];
             const int row = static_cast<int>(r) + 1;
             grid->addWidget(label(q(p.id), 12, 400, kInk), row, 0);
-            grid->addWidget(label(number(rtk ? p.latitude : std::optional<double>(p.easting)), 12,
-                                  400, kInk),
-                            row, 1);
-            grid->addWidget(label(number(rtk ? p.longitude : std::optional<double>(p.northing)),
-                                  12, 400, kInk),
-                            row, 2);
+            grid->addWidget(
+                label(number(rtk ? p.latitude : std::optional<double>(p.easting)), 12, 400, kInk),
+                row, 1);
+            grid->addWidget(
+                label(number(rtk ? p.longitude : std::optional<double>(p.northing)), 12, 400, kInk),
+                row, 2);
             grid->addWidget(label(number(p.elevation), 12, 400, kInk), row, 3);
         }
         body_->addWidget(preview);
@@ -356,19 +356,21 @@ void PointColumnImportDialog::rebuild() {
 
     body_->addWidget(label(QStringLiteral("CRS / গ্রিডের নাম"), 12.5, 600, kMuted));
     body_->addWidget(crs_);
-    body_->addWidget(label(
-        rtk ? QStringLiteral("RTK অক্ষাংশ-দ্রাঘিমাংশ প্রথম পয়েন্টকে ০,০ ধরে লোকাল ফুটে বসানো হবে (জমির মাপের "
-                             "ছোট এলাকায় নির্ভুল)। মূল ডিগ্রি পয়েন্টের সঙ্গে থাকবে।")
-            : QStringLiteral("মূল স্থানাঙ্ক থাকবে। CRS পরিবর্তন বা রূপান্তর করা হবে না।"),
-        12, 400, kMuted));
+    body_->addWidget(
+        label(rtk ? QStringLiteral(
+                        "RTK অক্ষাংশ-দ্রাঘিমাংশ প্রথম পয়েন্টকে ০,০ ধরে লোকাল ফুটে বসানো হবে (জমির মাপের "
+                        "ছোট এলাকায় নির্ভুল)। মূল ডিগ্রি পয়েন্টের সঙ্গে থাকবে।")
+                  : QStringLiteral("মূল স্থানাঙ্ক থাকবে। CRS পরিবর্তন বা রূপান্তর করা হবে না।"),
+              12, 400, kMuted));
 
     if (table_ && !rtk) {
         auto* section = new QWidget();
         framework::setKey(section, QStringLiteral("survey-columns"));
         auto* column = new QVBoxLayout(section);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* header = new QPushButton((columnsOpen_ ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) +
-                                       QStringLiteral("কলাম নিজে মেলান (উন্নত)"));
+        auto* header =
+            new QPushButton((columnsOpen_ ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) +
+                            QStringLiteral("কলাম নিজে মেলান (উন্নত)"));
         header->setFlat(true);
         framework::setKey(header, QStringLiteral("survey-columns-toggle"));
         connect(header, &QPushButton::clicked, this, [this] {
@@ -395,8 +397,9 @@ void PointColumnImportDialog::rebuild() {
                 box->addItem(QStringLiteral("নির্বাচন করুন / নেই"), -1);
                 for (int k = 0; k < count; ++k) box->addItem(q(columnItemText(*table_, k)), k);
                 box->setCurrentIndex(choice >= 0 && choice < count ? choice + 1 : 0);
-                framework::setKey(box, QString::fromUtf8(field.label) + QStringLiteral("-") +
-                                           QString::number(choice >= 0 && choice < count ? choice : -1));
+                framework::setKey(box,
+                                  QString::fromUtf8(field.label) + QStringLiteral("-") +
+                                      QString::number(choice >= 0 && choice < count ? choice : -1));
                 const auto member = field.member;
                 connect(box, &QComboBox::activated, this, [this, box, member](int index) {
                     chooseColumn(member, box->itemData(index).toInt());
@@ -413,7 +416,8 @@ void PointColumnImportDialog::rebuild() {
         body_->addWidget(error);
     }
     body_->addStretch(1);
-    if (auto* button = framework::findByKey<QPushButton>(this, QStringLiteral("survey-import-confirm")))
+    if (auto* button =
+            framework::findByKey<QPushButton>(this, QStringLiteral("survey-import-confirm")))
         button->setText(confirmLabel());
 }
 
@@ -421,8 +425,9 @@ framework::Future<std::optional<PointImportResult>> showPointColumnImportDialog(
     QWidget* context, std::optional<ParsedPointTable> table, ParsedPointFile file,
     std::optional<std::vector<std::uint8_t>> bytes) {
     return showLightThemedDialogFor<PointImportResult>(
-        context, [table = std::move(table), file = std::move(file),
-                  bytes = std::move(bytes)](QWidget* parent) -> QWidget* {
+        context,
+        [table = std::move(table), file = std::move(file),
+         bytes = std::move(bytes)](QWidget* parent) -> QWidget* {
             return new PointColumnImportDialog(table, file, bytes, parent);
         });
 }

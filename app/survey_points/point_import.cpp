@@ -56,7 +56,9 @@ std::optional<double> plainNumber(const std::string& text) {
 
 }  // namespace
 
-bool isRtkFile(const ParsedPointFile& file) { return file.layout == SurveyLayout::latLon; }
+bool isRtkFile(const ParsedPointFile& file) {
+    return file.layout == SurveyLayout::latLon;
+}
 
 double parsedFileFeetPerUnit(const ParsedPointFile& file) {
     if (isRtkFile(file) || file.unit == SurveyUnit::foot) return 1.0;
@@ -67,8 +69,8 @@ std::vector<SurveyPoint> surveyPointsFromParsedFile(const ParsedPointFile& file)
     std::vector<SurveyPoint> out;
     std::map<std::string, int> seen;
     const bool rtk = isRtkFile(file);
-    const bool northFirst = freeform::survey::isNorthFirst(file.layout);
-    const double toFileUnit = freeform::survey::feetPerUnit(file.unit);
+    const bool northFirst = isNorthFirst(file.layout);
+    const double toFileUnit = feetPerUnit(file.unit);
     for (const auto& point : file.points) {
         std::string base = trimmedBlanks(point.name);
         if (base.empty()) base = std::to_string(seen.size() + 1);

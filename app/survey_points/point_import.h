@@ -15,10 +15,6 @@
 
 namespace quillmark::survey {
 
-using freeform::survey::ParsedPointFile;
-using freeform::survey::ParsedPointTable;
-using primer::SurveyPoint;
-
 // Metres to feet, at full precision, for points read in metres.
 inline constexpr double kImportFeetPerMetre = 3.280839895013123;
 

@@ -64,9 +64,8 @@ SurveyLayout swappedSurveyLayout(SurveyLayout layout) {
 ParsedPointFile rereadParsedPointFile(const ParsedPointFile& file, SurveyLayout layout,
                                       bool exchangeValues, SurveyUnit unit) {
     // The parser keeps elevations in feet; this gives the file's own unit back.
-    const double divisor = file.layout == SurveyLayout::latLon || file.unit == SurveyUnit::meter
-                               ? freeform::survey::kFeetPerMetre
-                               : 1.0;
+    const double divisor =
+        file.layout == SurveyLayout::latLon || file.unit == SurveyUnit::meter ? kFeetPerMetre : 1.0;
     // A header names the five columns, so that the parser reads them as written instead of
     // guessing them from the values: a column of names mixing numbers and words, or of numeric
     // codes, would otherwise be taken for coordinates or elevations (or lose the names). The
@@ -87,7 +86,7 @@ ParsedPointFile rereadParsedPointFile(const ParsedPointFile& file, SurveyLayout 
         text += ',';
         text += textField(p.code);
     }
-    ParsedPointFile parsed = freeform::survey::parseSurveyPointFile(text, layout, unit);
+    ParsedPointFile parsed = parseSurveyPointFile(text, layout, unit);
     ParsedPointFile answer;
     answer.points = std::move(parsed.points);
     answer.layout = parsed.layout;

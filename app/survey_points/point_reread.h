@@ -8,8 +8,6 @@
 
 namespace quillmark::survey {
 
-using freeform::survey::ParsedPointFile;
-
 // pnezd <-> penzd, nez <-> enz; latLon stays latLon.
 SurveyLayout swappedSurveyLayout(SurveyLayout layout);
 

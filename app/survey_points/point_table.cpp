@@ -7,7 +7,7 @@
 #include "storage/core/json_bytes.h"
 #include "survey_points/survey_point_file.h"
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 namespace {
 
 bool keepsRow(const std::vector<std::string>& fields) {
@@ -201,4 +201,4 @@ ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
     return table;
 }
 
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

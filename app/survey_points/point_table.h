@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 
 inline constexpr std::size_t kPointTableMaxBytes = 33554432;
 inline constexpr std::size_t kPointTableMaxRows = 200000;
@@ -45,4 +45,4 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
 // Throws PointTableFormatError with the reader's message.
 ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes);
 
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numeric>
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 namespace {
 
 constexpr double kSameSpot = 0.05;
@@ -457,4 +457,4 @@ IndexList previewOrder(const ParsedPointFile& file, SurveyOrderMode mode, const 
     return included;
 }
 
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

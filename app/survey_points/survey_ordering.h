@@ -14,7 +14,7 @@
 #include "shell/enums/freeform_enums.h"
 #include "survey_points/survey_point_file.h"
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 
 using geometry::PlanePoint;
 
@@ -76,4 +76,4 @@ PointList pointsAt(const PointList& points, const IndexList& indices);
 IndexList previewOrder(const ParsedPointFile& file, SurveyOrderMode mode, const IndexList& included,
                        const IndexList& manual);
 
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

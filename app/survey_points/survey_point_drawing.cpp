@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 
 PreviewFit fitPointsToBox(const std::vector<PlanePoint>& points, double width, double height) {
     PreviewFit fit;
@@ -124,4 +124,4 @@ void SurveyPointDrawing::mouseReleaseEvent(QMouseEvent* event) {
     if (hit >= 0 && onTap_) onTap_(hit);
 }
 
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

@@ -10,7 +10,7 @@
 
 #include "geometry/plane_point.h"
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 
 using geometry::PlanePoint;
 
@@ -56,4 +56,4 @@ class SurveyPointDrawing : public QWidget {
     std::function<void(int)> onTap_;
 };
 
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

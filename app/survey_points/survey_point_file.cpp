@@ -13,7 +13,7 @@
 #include "shell/common/text_forms.h"
 #include "storage/core/json_bytes.h"
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 namespace {
 
 bool isDigit(char c) {
@@ -789,4 +789,4 @@ std::string describeParsedPointFile(const ParsedPointFile& file) {
     return text;
 }
 
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

@@ -13,7 +13,7 @@
 
 #include "shell/enums/map_enums.h"
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 
 // The two lines every path shows for a file that is not a point file.
 inline constexpr const char* kNotSurveyFileMessage =
@@ -135,4 +135,4 @@ ParsedPointFile readSurveyPointBytes(const std::vector<std::uint8_t>& bytes,
 // longitude file or else the unit's label.
 std::string describeParsedPointFile(const ParsedPointFile& file);
 
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

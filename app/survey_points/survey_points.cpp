@@ -1,6 +1,6 @@
 #include "survey_points/survey_points.h"
 
-namespace quillmark::primer {
+namespace quillmark::survey {
 
 using Json = nlohmann::ordered_json;
 
@@ -65,4 +65,4 @@ std::vector<SurveyPoint> surveyPointsFromJson(const Json& list) {
     return out;
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::survey

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::primer {
+namespace quillmark::survey {
 
 struct SurveyPoint {
     std::string id;
@@ -31,4 +31,4 @@ nlohmann::ordered_json surveyPointsJson(const std::vector<SurveyPoint>& points);
 // The readable entries of a "surveyPoints" list (anything else gives none).
 std::vector<SurveyPoint> surveyPointsFromJson(const nlohmann::ordered_json& list);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::survey

@@ -28,8 +28,6 @@ namespace quillmark::survey {
 
 namespace {
 
-using freeform::survey::kFeetPerMetre;
-
 const QColor kSheetBackground{0x0F, 0x17, 0x2A};
 const QColor kGreen{0x34, 0xD3, 0x99};
 const QColor kAmber{0xF5, 0x9E, 0x0B};
@@ -325,8 +323,8 @@ void EasySurveyImportState::reread(std::optional<bool> swap, std::optional<Surve
         const bool exchange = nextSwap && opened_.layout == SurveyLayout::latLon;
         try {
             next = rereadParsedPointFile(opened_, layout, exchange, nextUnit);
-        } catch (const freeform::survey::NotSurveyFileError&) {
-            error_ = freeform::survey::kNotSurveyFileMessage;
+        } catch (const NotSurveyFileError&) {
+            error_ = kNotSurveyFileMessage;
             return;
         }
     }

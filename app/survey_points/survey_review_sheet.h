@@ -19,9 +19,6 @@
 
 namespace quillmark::survey {
 
-using freeform::survey::ParsedPoint;
-using freeform::survey::ParsedPointFile;
-
 // Writes a length in feet in the workspace's length units.
 using SurveyLengthFormatter = std::function<QString(double feet)>;
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The include, slot and Widgets-free link checks, each run over a small tree with its fault planted.
+"""The include, slot, namespace and Widgets-free link checks, each run over a small tree with its fault planted.
 
 Every case writes a tree of a few files, runs the check over it as CI runs it over the
 repository, and judges the exit status and what the check says.
@@ -176,6 +176,61 @@ class SlotCheck(unittest.TestCase):
 
     def test_the_repository_itself_passes(self):
         status, said = run("slot-check")
+        self.assertEqual(status, 0, said)
+
+
+class NamespaceCheck(unittest.TestCase):
+    LIST = """\
+        app/cad: quillmark::cad
+        app/export/print_page: quillmark::print_page quillmark::print_page::detail
+        app/storage: quillmark
+
+        app/storage/old.h -> quillmark::primer  # not moved yet
+        """
+
+    def check(self, files, listed=None):
+        folder, root = tree({"scripts/namespace-check-list.txt": listed or self.LIST,
+                             "app/storage/old.h": "namespace quillmark::primer {\n}\n",
+                             "app/storage/keep.h": "namespace quillmark {}\n", **files})
+        with folder:
+            return run("namespace-check", "--root", str(root))
+
+    def test_every_way_of_opening_a_tool_namespace_in_a_shared_folder_is_caught(self):
+        for text in ["namespace quillmark::freeform {\nint x;\n}  // namespace quillmark::freeform\n",
+                     "namespace quillmark {\nnamespace freeform {\nint x;\n}\n}\n",
+                     "namespace quillmark {\ninline namespace freeform { int x; }\n}\n",
+                     "namespace quillmark::cad {\n}\nnamespace quillmark::freeform {\n}\n"]:
+            with self.subTest(text=text):
+                status, said = self.check({"app/cad/text.h": text})
+                self.assertEqual(status, 1, said)
+                self.assertIn("app/cad/text.h: opens quillmark::freeform", said)
+
+    def test_a_sub_folder_takes_its_parents_line_and_listed_sub_namespaces_pass(self):
+        status, said = self.check({
+            "app/export/print_page/model/doc.h": "namespace quillmark::print_page {\n"
+                                                 "namespace detail {\n}\n"
+                                                 "namespace {\n}\n"
+                                                 "namespace alias = detail;\n}\n",
+            "app/cad/text.cpp": '// namespace quillmark::freeform {\nconst char* t = "namespace x {";\n'
+                                "namespace quillmark::cad {\nstruct A { int f() { return 1; } };\n}\n"})
+        self.assertEqual(status, 0, said)
+
+    def test_an_unlisted_sub_namespace_and_an_unlisted_folder_fail(self):
+        status, said = self.check({
+            "app/cad/text.h": "namespace quillmark::cad::fields {\n}\n",
+            "app/maps/view.h": "namespace quillmark::maps {\n}\n"})
+        self.assertEqual(status, 1, said)
+        self.assertIn("app/cad/text.h: opens quillmark::cad::fields", said)
+        self.assertIn("app/maps/view.h: its folder has no line on the list", said)
+
+    def test_a_listed_file_that_left_the_tool_namespace_must_leave_the_list(self):
+        status, said = self.check({"app/storage/old.h": "namespace quillmark::storage {\n}\n"},
+                                  listed=self.LIST + "app/storage: quillmark quillmark::storage\n")
+        self.assertEqual(status, 1, said)
+        self.assertIn("app/storage/old.h -> quillmark::primer: listed, but the file no longer", said)
+
+    def test_the_repository_itself_passes(self):
+        status, said = run("namespace-check")
         self.assertEqual(status, 0, said)
 
 

@@ -11,10 +11,10 @@
 
 namespace quillmark::easycanvas {
 
+using drawing_export::DimPolygon;
+using drawing_export::PdVecPoint;
 using easy::EasyPlot;
 using easy::EasyPoint;
-using printdesk::DimPolygon;
-using printdesk::PdVecPoint;
 
 namespace {
 
@@ -29,8 +29,8 @@ std::vector<PdVecPoint> pdPoints(const std::vector<EasyPoint>& points) {
     return out;
 }
 
-printdesk::DimensionRequest requestOf(const SideDimensionSpec& spec, int index) {
-    printdesk::DimensionRequest r;
+drawing_export::DimensionRequest requestOf(const SideDimensionSpec& spec, int index) {
+    drawing_export::DimensionRequest r;
     r.start = pd(spec.start);
     r.end = pd(spec.end);
     r.labelIndex = index;
@@ -48,11 +48,11 @@ printdesk::DimensionRequest requestOf(const SideDimensionSpec& spec, int index) 
 }
 
 // The placed dimensions of one plot in the solver's order.
-std::vector<SideDimensionItem> itemsOf(const std::vector<printdesk::PlacedDimension>& placed,
+std::vector<SideDimensionItem> itemsOf(const std::vector<drawing_export::PlacedDimension>& placed,
                                        const std::vector<SideDimensionSpec>& specs, int plotIndex,
                                        const easy::SideLabelScale& scale) {
     std::vector<SideDimensionItem> items;
-    for (const printdesk::PlacedDimension& p : placed) {
+    for (const drawing_export::PlacedDimension& p : placed) {
         const SideDimensionSpec& spec = specs[static_cast<std::size_t>(p.request.labelIndex)];
         if (spec.plotIndex != plotIndex) continue;
         items.push_back({spec.sideIndex, p.geometry, spec.text, scale});
@@ -193,14 +193,14 @@ SideDimensionLayoutResult layoutSideDimensions(const easy::EasyWorkspaceModel& m
         const EasyPlot& plot = plots[j];
         if (!plot.visible || plot.points.size() < 2 || placedInside[j]) continue;
         for (DimPolygon& band :
-             printdesk::outlineSideRectangles(pdPoints(plot.points), 1.2 * u, true)) {
+             drawing_export::outlineSideRectangles(pdPoints(plot.points), 1.2 * u, true)) {
             sideObstacles.push_back(std::move(band));
         }
     }
     for (const easy::EasyLine& line : model.drawing().savedLines) {
         if (!line.visible || line.points.size() < 2) continue;
         for (DimPolygon& band :
-             printdesk::outlineSideRectangles(pdPoints(line.points), 1.2 * u, false)) {
+             drawing_export::outlineSideRectangles(pdPoints(line.points), 1.2 * u, false)) {
             sideObstacles.push_back(std::move(band));
         }
     }
@@ -208,12 +208,12 @@ SideDimensionLayoutResult layoutSideDimensions(const easy::EasyWorkspaceModel& m
     for (const std::vector<EasyPoint>& box : centreLabelObstacles(model, u)) {
         labelObstacles.push_back(pdPoints(box));
     }
-    std::vector<printdesk::DimensionRequest> requests;
+    std::vector<drawing_export::DimensionRequest> requests;
     for (std::size_t i = 0; i < specs.size(); ++i) {
         requests.push_back(requestOf(specs[i], static_cast<int>(i)));
     }
-    const std::vector<printdesk::PlacedDimension> placed =
-        printdesk::assignDimensionLanes(requests, sideObstacles, labelObstacles, std::nullopt);
+    const std::vector<drawing_export::PlacedDimension> placed =
+        drawing_export::assignDimensionLanes(requests, sideObstacles, labelObstacles, std::nullopt);
     for (const auto& [j, scale] : dimensioned) {
         result.byPlot[j] = itemsOf(placed, specs, j, scale);
     }
@@ -235,11 +235,11 @@ std::vector<SideDimensionItem> currentPlotDimensions(const easy::EasyWorkspaceMo
     const std::vector<SideDimensionSpec> specs =
         sideDimensionSpecs(model, points, interactive, inside, -1, scale, u);
     if (specs.empty()) return {};
-    std::vector<printdesk::DimensionRequest> requests;
+    std::vector<drawing_export::DimensionRequest> requests;
     for (std::size_t i = 0; i < specs.size(); ++i) {
         requests.push_back(requestOf(specs[i], static_cast<int>(i)));
     }
-    return itemsOf(printdesk::assignDimensionLanes(requests, {}, {}, std::nullopt), specs, -1,
+    return itemsOf(drawing_export::assignDimensionLanes(requests, {}, {}, std::nullopt), specs, -1,
                    scale);
 }
 

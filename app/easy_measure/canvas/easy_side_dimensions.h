@@ -43,7 +43,7 @@ struct SideDimensionSpec {
 // A placed side dimension.
 struct SideDimensionItem {
     int sideIndex = 0;
-    printdesk::DimensionGeometry geometry;
+    drawing_export::DimensionGeometry geometry;
     std::string text;
     easy::SideLabelScale scale;
 };

@@ -531,7 +531,7 @@ void paintSideDimension(EasyPaintPass& pass, const SideDimensionItem& item) {
     const QColor colour = parseColorText(settings.dimensionColor, QColor(0x25, 0x63, 0xEB));
     const CanvasMetrics& m = pass.metrics();
     const double width = std::max(m.fineLineWidth, 0.55 * m.px) * item.scale.line;
-    const printdesk::DimensionGeometry& g = item.geometry;
+    const drawing_export::DimensionGeometry& g = item.geometry;
     QPainter& canvas = pass.canvas;
     canvas.save();
     canvas.setPen(strokePaint(colour, width, Qt::RoundJoin, Qt::RoundCap));
@@ -540,7 +540,7 @@ void paintSideDimension(EasyPaintPass& pass, const SideDimensionItem& item) {
         canvas.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
     for (const auto& [a, b] : g.lineSegments())
         canvas.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
-    for (const printdesk::DimPolygon& mark : printdesk::dimensionArrowMarks(g, "arrow")) {
+    for (const drawing_export::DimPolygon& mark : drawing_export::dimensionArrowMarks(g, "arrow")) {
         if (mark.size() < 3) continue;
         QPainterPath head;
         head.moveTo(mark[0].x, mark[0].y);

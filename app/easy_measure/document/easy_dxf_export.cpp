@@ -233,15 +233,15 @@ struct Writer {
             if (kind == "dimension" && dimensioned != sideDimensions.byPlot.end()) {
                 const std::string& colour = settings.dimensionColor;
                 for (const easycanvas::SideDimensionItem& item : dimensioned->second) {
-                    const printdesk::DimensionGeometry& g = item.geometry;
+                    const drawing_export::DimensionGeometry& g = item.geometry;
                     for (const auto& [a, b] : g.extensionLines()) {
                         line(point({a.x, a.y}), point({b.x, b.y}), "DIMENSIONS", colour);
                     }
                     for (const auto& [a, b] : g.lineSegments()) {
                         line(point({a.x, a.y}), point({b.x, b.y}), "DIMENSIONS", colour);
                     }
-                    for (const printdesk::DimPolygon& mark :
-                         printdesk::dimensionArrowMarks(g, "arrow")) {
+                    for (const drawing_export::DimPolygon& mark :
+                         drawing_export::dimensionArrowMarks(g, "arrow")) {
                         std::vector<DxfPoint> corners;
                         for (const auto& c : mark) corners.push_back(point({c.x, c.y}));
                         solid(corners, "DIMENSIONS", colour);
@@ -326,7 +326,7 @@ struct Writer {
             }
             EasyPoint mid{(j.x + l.x) / 2, (j.y + l.y) / 2};
             if (!diagonal) mid = {mid.x + shift.x, mid.y + shift.y};
-            const double angle = printdesk::readableTextAngle({j.x, j.y}, {l.x, l.y});
+            const double angle = drawing_export::readableTextAngle({j.x, j.y}, {l.x, l.y});
             text(easyDimensionLabel(model, dim), point(mid), std::max(0.15, 5 * fpp),
                  -angle * kDegreesPerRadian, "DIMENSIONS", kDimensionColour);
         }

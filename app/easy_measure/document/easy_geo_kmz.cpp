@@ -579,21 +579,20 @@ std::string percentDecoded(const std::string& text) {
 
 KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
     try {
-        storage::ZipReader zip(bytes, kMaxKmzEntries);
-        switch (
-            storage::checkDeclaredSizes(zip.entries(), {kMaxKmzEntryBytes, kMaxKmzTotalBytes})) {
-            case storage::ZipLimitBreach::entryTooLarge:
+        ZipReader zip(bytes, kMaxKmzEntries);
+        switch (checkDeclaredSizes(zip.entries(), {kMaxKmzEntryBytes, kMaxKmzTotalBytes})) {
+            case ZipLimitBreach::entryTooLarge:
                 throw KmlReadError("KMZ entry too large");
-            case storage::ZipLimitBreach::totalTooLarge:
+            case ZipLimitBreach::totalTooLarge:
                 throw KmlReadError("KMZ too large");
-            case storage::ZipLimitBreach::none:
+            case ZipLimitBreach::none:
                 break;
         }
-        std::map<std::string, const storage::ZipEntry*> byName;
-        std::map<std::string, const storage::ZipEntry*> byLowerName;
-        const storage::ZipEntry* kml = nullptr;
+        std::map<std::string, const ZipEntry*> byName;
+        std::map<std::string, const ZipEntry*> byLowerName;
+        const ZipEntry* kml = nullptr;
         std::string kmlPath;
-        for (const storage::ZipEntry& entry : zip.entries()) {
+        for (const ZipEntry& entry : zip.entries()) {
             if (entry.isFolder()) continue;
             std::string name = entry.name;
             while (name.starts_with("./")) name.erase(0, 2);
@@ -606,7 +605,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
             }
         }
         if (!kml) throw KmlReadError("KMZ এর ভেতরে কোনো KML নেই");
-        const auto parseEntry = [&zip](const storage::ZipEntry& entry) {
+        const auto parseEntry = [&zip](const ZipEntry& entry) {
             const auto text = zip.read(entry);
             return parseKmlText(QByteArray(reinterpret_cast<const char*>(text.data()),
                                            static_cast<qsizetype>(text.size())));
@@ -618,7 +617,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         // absent entries give none.
         const auto entryOf =
             [&](const std::string& folder,
-                const std::string& href) -> std::pair<const storage::ZipEntry*, std::string> {
+                const std::string& href) -> std::pair<const ZipEntry*, std::string> {
             for (const std::string& candidate : {href, percentDecoded(href)}) {
                 const auto path = archivePathOf(folder, candidate);
                 if (!path) continue;
@@ -635,7 +634,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         };
         const auto entryBytes = [&](const std::string& folder,
                                     const std::string& href) -> KmlBytes {
-            const storage::ZipEntry* entry = entryOf(folder, href).first;
+            const ZipEntry* entry = entryOf(folder, href).first;
             if (!entry) return nullptr;
             return std::make_shared<const std::vector<std::uint8_t>>(zip.read(*entry));
         };
@@ -662,7 +661,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         // links that point inside the archive, each linked KML read once, into the link's
         // folder: a KMZ written by a GIS program or a super-overlay keeps its features and
         // tiles in such linked documents.
-        std::set<const storage::ZipEntry*> read{kml};
+        std::set<const ZipEntry*> read{kml};
         const auto fill = [&](auto& self, std::vector<KmlFeature>& features,
                               const std::string& folder, bool linked, int depth) -> void {
             if (depth > kMaxMarkupNesting) throw KmlReadError("KML nested too deeply");
@@ -705,7 +704,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
             throw KmlReadError("KMZ এর ভেতরে কোনো ফিচার বা ওভারলে পাওয়া যায়নি");
         }
         return document;
-    } catch (const storage::ZipFormatError&) {
+    } catch (const ZipFormatError&) {
         throw KmlReadError("KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
     }
 }

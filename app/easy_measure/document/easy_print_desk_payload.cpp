@@ -22,12 +22,12 @@
 
 namespace quillmark::easy {
 
-using printdesk::LayoutBounds;
-using printdesk::LayoutPoint;
-using printdesk::LayoutSegment;
-using printdesk::PayloadLabelLayout;
-using printdesk::PayloadLabelSpec;
-using printdesk::PdJson;
+using drawing_export::LayoutBounds;
+using drawing_export::LayoutPoint;
+using drawing_export::LayoutSegment;
+using drawing_export::PayloadLabelLayout;
+using drawing_export::PayloadLabelSpec;
+using loose_json::PdJson;
 
 namespace {
 
@@ -129,7 +129,7 @@ double dimensionLineWidthFor(double s) {
 }
 
 std::optional<double> payloadTrueScaleFactor(double feetPerPixel, double inPerMile) {
-    return printdesk::trueScaleFactor(
+    return drawing_export::trueScaleFactor(
         PdJson{{"feetPerPixel", feetPerPixel}, {"inPerMile", inPerMile}});
 }
 
@@ -178,7 +178,7 @@ PayloadFit fitPayloadScale(std::optional<PayloadBodySize> body, const PayloadBou
         const double D = 2 * payloadMargin(narrowed, u);
         const double width = bounds.maxX - bounds.minX + D;
         const double height = bounds.maxY - bounds.minY + D;
-        const auto [fw, fh] = printdesk::drawingFrameSize(
+        const auto [fw, fh] = drawing_export::drawingFrameSize(
             itemCount, anyPlot, trueScale, height, width, size.height, size.width, rotationDeg);
         const double E = std::min(fw / (width + D), fh / (height + D));
         if (!std::isfinite(E) || E <= 0) break;
@@ -386,7 +386,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
                 {"plotKind", "circle"},
                 {"labelsHidden", hidden}};
         } else if (polygon) {
-            const LayoutBounds b = *printdesk::pointBounds(lps(plot.points));
+            const LayoutBounds b = *drawing_export::pointBounds(lps(plot.points));
             const LayoutPoint corner = layout.toCanvas({b.minX - 8 * u, b.minY - 8 * u});
             const double boxX = b.minX - 8 * u, boxY = b.minY - 8 * u;
             PdJson points = PdJson::array();
@@ -426,7 +426,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
                     spec.text = lengthText(a, c);
                     spec.color = "#475569";
                     spec.shapeIdx = shapeIdx;
-                    spec.fontSize = printdesk::kSideFontUnits * u;
+                    spec.fontSize = drawing_export::kSideFontUnits * u;
                     spec.kind = "diag";
                     spec.segment = LayoutSegment{lp(a), lp(c)};
                     layout.addLabel(spec);
@@ -452,7 +452,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
         if (plot.circleData) {
             identityAt = {plot.circleData->cx, plot.circleData->cy};
         } else if (plot.points.size() >= 3) {
-            const LayoutPoint p = printdesk::polygonLabelPoint(lps(plot.points));
+            const LayoutPoint p = drawing_export::polygonLabelPoint(lps(plot.points));
             identityAt = {p.x, p.y};
         } else if (!plot.points.empty()) {
             identityAt = plot.points.front();
@@ -464,7 +464,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
             spec.text = text;
             spec.color = "#111827";
             if (makesShape) spec.shapeIdx = shapeIdx;
-            spec.fontSize = printdesk::kIdentityFontUnits * u;
+            spec.fontSize = drawing_export::kIdentityFontUnits * u;
             spec.kind = "plotIdentity";
             const std::size_t index = layout.addLabel(spec);
             if (serialText) {
@@ -498,7 +498,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
                 spec.text = "Ø " + easycanvas::formatLengthLabel(settings, 2 * c.radiusPx * f);
                 spec.color = "#000000";
                 spec.shapeIdx = shapeIdx;
-                spec.fontSize = printdesk::kSideFontUnits * u;
+                spec.fontSize = drawing_export::kSideFontUnits * u;
                 spec.kind = "seg";
                 spec.segment = LayoutSegment{{c.cx - c.radiusPx, c.cy}, {c.cx + c.radiusPx, c.cy}};
                 made.push_back(layout.addLabel(spec));
@@ -514,15 +514,15 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
                     PayloadLabelSpec spec;
                     spec.at = {(a.x + b.x) / 2, (a.y + b.y) / 2};
                     spec.text = lengthText(a, b);
-                    spec.angleRad = printdesk::readableAngle(lp(a), lp(b));
+                    spec.angleRad = drawing_export::readableAngle(lp(a), lp(b));
                     spec.color = "#000000";
                     spec.shapeIdx = shapeIdx;
-                    spec.fontSize = printdesk::kSideFontUnits * u;
+                    spec.fontSize = drawing_export::kSideFontUnits * u;
                     spec.kind = "seg";
                     spec.segment = LayoutSegment{lp(a), lp(b)};
-                    if (n >= 3 && printdesk::sideLabelCrossed(spec.at, spec.angleRad, spec.text,
-                                                              onScreenFactor(model, a, b), u, lp(a),
-                                                              lp(b), obstacles)) {
+                    if (n >= 3 && drawing_export::sideLabelCrossed(
+                                      spec.at, spec.angleRad, spec.text,
+                                      onScreenFactor(model, a, b), u, lp(a), lp(b), obstacles)) {
                         double dx = inside.x - spec.at.x, dy = inside.y - spec.at.y;
                         double len = std::hypot(dx, dy);
                         if (len == 0) len = 1;
@@ -555,7 +555,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
         const EasyLine& line = drawing.savedLines[lineIndex];
         if (line.points.size() < 2) continue;
         const int shapeIdx = static_cast<int>(shapes.size());
-        const LayoutBounds b = *printdesk::pointBounds(lps(line.points));
+        const LayoutBounds b = *drawing_export::pointBounds(lps(line.points));
         const double boxX = b.minX - 6 * u, boxY = b.minY - 6 * u;
         const LayoutPoint corner = layout.toCanvas({boxX, boxY});
         PdJson points = PdJson::array();
@@ -580,10 +580,10 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
             PayloadLabelSpec spec;
             spec.at = {(a.x + c.x) / 2, (a.y + c.y) / 2};
             spec.text = lengthText(a, c);
-            spec.angleRad = printdesk::readableAngle(lp(a), lp(c));
+            spec.angleRad = drawing_export::readableAngle(lp(a), lp(c));
             spec.color = "#000000";
             spec.shapeIdx = shapeIdx;
-            spec.fontSize = printdesk::kSideFontUnits * u;
+            spec.fontSize = drawing_export::kSideFontUnits * u;
             spec.kind = "seg";
             spec.segment = LayoutSegment{lp(a), lp(c)};
             layout.label(layout.addLabel(spec))["placement"] = "middle";
@@ -635,7 +635,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
                    {"kind", dim->kind},
                    {"points", points},
                    {"text", easycanvas::dimensionText(model, *dim)},
-                   {"fontSize", printdesk::kSideFontUnits * u},
+                   {"fontSize", drawing_export::kSideFontUnits * u},
                    {"color", settings.dimensionColor},
                    {"manualPlacement", dim->manualPlacement},
                    {"centered", dim->centered},

@@ -24,7 +24,7 @@ struct PayloadBodySize {
 
 // The hand-off, or none when nothing is taken or the bounds are not finite. Without index lists
 // every plot and line is taken; with them only the listed ones. The model is not changed.
-std::optional<printdesk::PdJson> primerDrawingToPayload(
+std::optional<loose_json::PdJson> primerDrawingToPayload(
     const EasyWorkspaceModel& model, std::optional<PayloadBodySize> body,
     const std::optional<std::vector<int>>& lineIndexes,
     const std::optional<std::vector<int>>& plotIndexes);

@@ -318,7 +318,7 @@ EasyProjectZipServices resolvedProjectZipServices(EasyProjectZipServices service
     if (!services.saveLocation)
         services.saveLocation = [] { return workfolders::fetchSaveLocationStatus(); };
     if (!services.saveProjectDocument)
-        services.saveProjectDocument = primer::nativeSaveProjectDocument;
+        services.saveProjectDocument = primer_store::nativeSaveProjectDocument;
     if (!services.saveExport) {
         services.saveExport = [](std::vector<std::uint8_t> bytes, std::string name,
                                  std::string mime) {
@@ -343,8 +343,8 @@ framework::Future<std::optional<std::string>> saveZipToProjectFolder(
     return services.saveLocation()
         .then([save, bytes, fileName, projectId, typedName,
                existing](const workfolders::SaveLocationInfo& info)
-                  -> framework::Future<std::optional<primer::SavedProjectDocument>> {
-            using Saved = std::optional<primer::SavedProjectDocument>;
+                  -> framework::Future<std::optional<primer_store::SavedProjectDocument>> {
+            using Saved = std::optional<primer_store::SavedProjectDocument>;
             if (!info.granted) {
                 return framework::readyFuture<Saved>(std::nullopt);
             }
@@ -353,7 +353,7 @@ framework::Future<std::optional<std::string>> saveZipToProjectFolder(
             auto attempt = [save, bytes, fileName, projectId,
                             typedName](std::optional<std::string> over) {
                 return save(bytes, fileName, "application/zip", projectId, typedName, over)
-                    .then([](const primer::SavedProjectDocument& doc) { return Saved(doc); })
+                    .then([](const primer_store::SavedProjectDocument& doc) { return Saved(doc); })
                     .catchError([](std::exception_ptr) { return Saved(); });
             };
             return attempt(existing).then(
@@ -362,7 +362,8 @@ framework::Future<std::optional<std::string>> saveZipToProjectFolder(
                     return attempt(std::nullopt);
                 });
         })
-        .then([modelRef, stem](const std::optional<primer::SavedProjectDocument>& doc) -> Answer {
+        .then([modelRef,
+               stem](const std::optional<primer_store::SavedProjectDocument>& doc) -> Answer {
             if (!doc) return std::nullopt;
             modelRef->project.deviceUri = doc->uri;
             modelRef->project.deviceFile = stem;

@@ -56,7 +56,7 @@ framework::Future<QString> loadEasyProjectBytes(EasyWorkspaceModel& model,
 // The outside services of the export; the app's own unless given.
 struct EasyProjectZipServices {
     std::function<framework::Future<workfolders::SaveLocationInfo>()> saveLocation;
-    std::function<framework::Future<primer::SavedProjectDocument>(
+    std::function<framework::Future<primer_store::SavedProjectDocument>(
         std::vector<std::uint8_t> bytes, std::string fileName, std::string mime,
         std::string projectId, std::string projectName, std::optional<std::string> existingUri)>
         saveProjectDocument;

@@ -51,26 +51,26 @@ std::vector<std::uint8_t> packQmeZip(const std::string& stem, const std::string&
 }
 
 std::optional<std::string> readQmeText(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > storage::kLegacyMaxInputBytes) {
+    if (bytes.size() > cad::kLegacyMaxInputBytes) {
         throw EasyProjectZipError("the project file is too large");
     }
     if (bytes.size() < 4 || bytes[0] != 'P' || bytes[1] != 'K') return strictUtf8(bytes);
     try {
-        const storage::ZipReader zip(bytes, storage::kLegacyMaxZipEntries);
-        for (const storage::ZipEntry& entry : zip.entries()) {
+        const ZipReader zip(bytes, cad::kLegacyMaxZipEntries);
+        for (const ZipEntry& entry : zip.entries()) {
             if (entry.isFolder()) continue;
             if (!QString::fromStdString(entry.name).toLower().endsWith(QStringLiteral(".qme"))) {
                 continue;
             }
             // The declared size is checked before anything is inflated.
-            if (entry.size > storage::kLegacyMaxProjectBytes) {
+            if (entry.size > cad::kLegacyMaxProjectBytes) {
                 throw EasyProjectZipError("the project entry is too large");
             }
             const std::vector<std::uint8_t> content = zip.read(entry);
             return strictUtf8(content);
         }
         return std::nullopt;
-    } catch (const storage::ZipFormatError& error) {
+    } catch (const ZipFormatError& error) {
         throw EasyProjectZipError(error.what());
     }
 }

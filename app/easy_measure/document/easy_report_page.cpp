@@ -22,9 +22,9 @@
 
 namespace quillmark::easy {
 
-using printdesk::PdDocument;
-using printdesk::PdElement;
-using printdesk::PdJson;
+using loose_json::PdJson;
+using print_page::PdDocument;
+using print_page::PdElement;
 
 namespace {
 
@@ -56,7 +56,7 @@ std::vector<int> chosenPlotIndexes(const EasyWorkspaceModel& model,
 }
 
 double number(const PdElement& element, const char* key, double fallback) {
-    return printdesk::looseDoubleOr(element.at(key), fallback);
+    return loose_json::looseDoubleOr(element.at(key), fallback);
 }
 
 std::string twoDigitsFixed(double value) {
@@ -116,7 +116,7 @@ double clampReportFactor(double value) {
 PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
                                      const PrintReportSelection& selection,
                                      const PrintReportSettings& settings) {
-    printdesk::PdDocumentInit init;
+    print_page::PdDocumentInit init;
     init.header = PdJson{
         {"template", PdJson{{"id", "bd-royal-a4"}}},
         {"flowBodyRect", PdJson::array({0, 0, kSurveyReportBodyWidth, kSurveyReportBodyHeight})},
@@ -132,8 +132,8 @@ PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
         chosenPlotIndexes(model, selection));
     if (!handoff) return document;
     (*handoff)["map"]["scaleLabel"] = "";
-    const auto intake = printdesk::importHandoffInto(document, *handoff);
-    if (intake.kind == printdesk::PdIntakeKind::invalid) return document;
+    const auto intake = print_page::importHandoffInto(document, *handoff);
+    if (intake.kind == PdIntakeKind::invalid) return document;
 
     PdElement* element = document.elementById(kDrawingElementId);
     if (!element) return document;
@@ -148,7 +148,7 @@ PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
     element->set("y", cy - h * k / 2);
     element->set("centerMul", clampReportFactor(settings.centerTextScale));
     element->set("sideMul", clampReportFactor(settings.sideLabelScale));
-    element->set("lineMul", printdesk::looseDoubleNonZeroOr(element->at("lineMul"), 1) *
+    element->set("lineMul", loose_json::looseDoubleNonZeroOr(element->at("lineMul"), 1) *
                                 clampReportFactor(settings.lineScale));
 
     const std::string& mode = settings.sideLabelPosition;
@@ -158,7 +158,7 @@ PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
     if (PdJson* raw = element->rawPayload()) {
         if (raw->contains("labels") && (*raw)["labels"].is_array()) {
             for (PdJson& label : (*raw)["labels"]) {
-                if (!label.is_object() || printdesk::jsonText(label, "kind") != "seg") continue;
+                if (!label.is_object() || loose_json::jsonText(label, "kind") != "seg") continue;
                 label.erase("sideMode");
                 label["placement"] = mode == "line" ? std::string("middle") : mode;
             }
@@ -183,9 +183,9 @@ SurveyReportFrame surveyReportFrame(const EasyWorkspaceModel& model,
     frame.texts.push_back({mainScale, 148, 288, "left", 32, 600, "#1F2937"});
 
     if (const PdElement* element = document.elementById(kDrawingElementId)) {
-        const auto trueScale = printdesk::looseDouble(element->at("trueScale"));
+        const auto trueScale = loose_json::looseDouble(element->at("trueScale"));
         if (trueScale && *trueScale > 0) {
-            const double ratio = printdesk::drawingScale(*element) / *trueScale;
+            const double ratio = print_page::drawingScale(*element) / *trueScale;
             frame.texts.push_back(
                 {"প্রিন্ট স্কেল: মূলের " + formatBengaliDigits(twoDigitsFixed(ratio)) + " গুণ", 148, 328,
                  "left", 28, 600, "#334155"});
@@ -232,7 +232,7 @@ void renderSurveyReportPage(QPainter& painter, const EasyWorkspaceModel& model,
     }
 
     if (!document.elements.empty()) {
-        const printdesk::PageRecording recording = printdesk::recordPage(document);
+        const print_page::PageRecording recording = print_page::recordPage(document);
         painter.save();
         QPainterPath clip;
         clip.addRect(QRectF(140, 390, 2200, 2658));
@@ -240,10 +240,10 @@ void renderSurveyReportPage(QPainter& painter, const EasyWorkspaceModel& model,
         painter.translate(140, 390);
         painter.scale(kSurveyReportBodyScale, kSurveyReportBodyScale);
         // Without an image source the page's pictures stay unpainted; paths and texts are drawn.
-        printdesk::replayVectorOps(painter, recording.ops,
-                                   printdesk::PdImageLookup([](const std::string&) {
-                                       return static_cast<const QImage*>(nullptr);
-                                   }));
+        print_page::replayVectorOps(painter, recording.ops,
+                                    print_page::PdImageLookup([](const std::string&) {
+                                        return static_cast<const QImage*>(nullptr);
+                                    }));
         painter.restore();
     }
 

@@ -54,9 +54,9 @@ double clampReportFactor(double value);
 // The report's Print Desk page: a template page whose body is the fixed box at the origin,
 // holding the drawing of the report's plots adjusted by the settings. Without a drawable plot the
 // page has no elements.
-printdesk::PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
-                                                const PrintReportSelection& selection,
-                                                const PrintReportSettings& settings);
+print_page::PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
+                                                 const PrintReportSelection& selection,
+                                                 const PrintReportSettings& settings);
 
 // One text of the page frame: anchored at (x, y), its box centred vertically on y and its left
 // edge ("left"), centre ("center") or right edge ("right") on x.
@@ -83,7 +83,7 @@ struct SurveyReportFrame {
 };
 SurveyReportFrame surveyReportFrame(const EasyWorkspaceModel& model,
                                     const PrintReportSelection& selection,
-                                    const printdesk::PdDocument& document, QDate today);
+                                    const print_page::PdDocument& document, QDate today);
 
 // Draws the page on a canvas whose unit is one report pixel; the painter's state is the same
 // afterwards.

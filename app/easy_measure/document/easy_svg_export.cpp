@@ -253,14 +253,14 @@ std::optional<std::string> writeEasyMeasureSvg(const EasyWorkspaceModel& model) 
         if (dimensionKind && dimensioned != sideDimensions.byPlot.end()) {
             const std::string& colour = settings.dimensionColor;
             for (const easycanvas::SideDimensionItem& item : dimensioned->second) {
-                const printdesk::DimensionGeometry& g = item.geometry;
+                const drawing_export::DimensionGeometry& g = item.geometry;
                 out += startTag("g",
                                 {{"fill", "none"},
                                  {"stroke", colour},
                                  {"stroke-width", num(item.scale.line * w)},
                                  {"stroke-linecap", "round"}},
                                 false);
-                const auto seg = [](const printdesk::DimSegment& s) {
+                const auto seg = [](const drawing_export::DimSegment& s) {
                     return element("line", {{"x1", num(s.first.x)},
                                             {"y1", num(s.first.y)},
                                             {"x2", num(s.second.x)},
@@ -269,8 +269,8 @@ std::optional<std::string> writeEasyMeasureSvg(const EasyWorkspaceModel& model) 
                 for (const auto& s : g.extensionLines()) out += seg(s);
                 for (const auto& s : g.lineSegments()) out += seg(s);
                 out += "</g>";
-                for (const printdesk::DimPolygon& mark :
-                     printdesk::dimensionArrowMarks(g, "arrow")) {
+                for (const drawing_export::DimPolygon& mark :
+                     drawing_export::dimensionArrowMarks(g, "arrow")) {
                     std::vector<EasyPoint> corners;
                     for (const auto& c : mark) corners.push_back({c.x, c.y});
                     out += element("polygon", {{"points", pointsText(corners)}, {"fill", colour}});
@@ -362,7 +362,7 @@ std::optional<std::string> writeEasyMeasureSvg(const EasyWorkspaceModel& model) 
         double len = std::hypot(l.x - j.x, l.y - j.y);
         if (len == 0) len = 1;
         const EasyPoint v{-(l.y - j.y) / len * 15 * u, (l.x - j.x) / len * 15 * u};
-        const double angle = printdesk::readableTextAngle({j.x, j.y}, {l.x, l.y});
+        const double angle = drawing_export::readableTextAngle({j.x, j.y}, {l.x, l.y});
         const bool diagonal = dim.kind == "auto-diagonal";
         if (dim.kind == "total" && ends.size() >= 3) {
             out += element("path", {{"d", pathData(ends, false)},

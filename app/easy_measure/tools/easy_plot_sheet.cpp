@@ -140,7 +140,7 @@ framework::Future<void> afterMapRemoved(EasyWorkspace& workspace) {
     const std::string suffix = workspace.options().autosaveSuffix;
     // A save under way finishes first; then the folder goes with everything in it.
     return workspace.pendingAutosave()
-        .then([suffix] { return primer::openEasyAutosaveFolder(suffix); })
+        .then([suffix] { return primer_store::openEasyAutosaveFolder(suffix); })
         .then([ws, alive](const std::optional<workfolders::ToolWorkFolder>& folder) {
             if (folder) QDir(QString::fromStdString(folder->folder())).removeRecursively();
             if (alive()) ws->scheduleAutosave();

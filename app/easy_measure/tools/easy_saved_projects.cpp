@@ -20,7 +20,7 @@ std::shared_ptr<SavedProjectSource> easySavedProjectSource() {
 }
 
 int easySavedProjectsListHeight(int screenHeight) {
-    return primer::measureSavedProjectsListHeight(screenHeight);
+    return primer_store::measureSavedProjectsListHeight(screenHeight);
 }
 
 framework::Future<void> openEasySavedProject(EasyWorkspace& workspace,

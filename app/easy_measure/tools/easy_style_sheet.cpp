@@ -253,7 +253,7 @@ void EasyStyleSheet::applyStyleSetting(const std::function<void(MeasureViewSetti
     } else {
         for (const auto& [label, value] : valueTexts_) label->setText(value());
     }
-    primer::setEasyDrawStyleConfigured(true);
+    primer_store::setEasyDrawStyleConfigured(true);
     model_->notifyListeners();
     if (options_.onChange) options_.onChange();
 }
@@ -629,7 +629,7 @@ void EasyStyleSheet::rebuild() {
 }
 
 framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace) {
-    primer::setEasyDrawStyleConfigured(true);
+    primer_store::setEasyDrawStyleConfigured(true);
     std::shared_ptr<EasyWorkspaceModel> model = workspace.sharedModel();
     saveEasyWorkspaceSettings(*model).catchError([](std::exception_ptr) {});
     framework::BottomSheetOptions o;

@@ -153,13 +153,13 @@ int widthClass(int width) {
 }  // namespace
 
 framework::Future<void> saveEasyWorkspaceSettings(const EasyWorkspaceModel& model) {
-    primer::EasyMeasureSettings file;
+    primer_store::EasyMeasureSettings file;
     file.viewSettings = model.settings().toJson();
     for (const StylePreset& preset : model.project.userPresets) {
         if (!preset.builtIn) file.userPresets.push_back(preset.toJson());
     }
     file.loaded = true;
-    return primer::saveEasyMeasureSettings(file);
+    return primer_store::saveEasyMeasureSettings(file);
 }
 
 QString formatLabelHeight(double feet) {
@@ -229,7 +229,7 @@ void EasyViewSettingsPanel::applyViewSetting(
     const std::function<void(MeasureViewSettings&)>& change, bool marksStyle, bool rebuildNow) {
     change(model_->settings());
     if (rebuildNow) rebuild();
-    if (marksStyle) primer::setEasyDrawStyleConfigured(true);
+    if (marksStyle) primer_store::setEasyDrawStyleConfigured(true);
     model_->notifyListeners();
     if (options_.onChange) options_.onChange();
 }

@@ -78,7 +78,7 @@ std::optional<QString> mapHandInProblem(const Json& document) {
     return std::nullopt;
 }
 
-void placeHandedMaps(EasyWorkspaceModel& model, primer::TransferredMaps maps) {
+void placeHandedMaps(EasyWorkspaceModel& model, primer_store::TransferredMaps maps) {
     Json document = std::move(maps.document);
     std::vector<mapfolders::MapImageLayer> layers = std::move(maps.layers);
 
@@ -138,7 +138,7 @@ void placeHandedMaps(EasyWorkspaceModel& model, primer::TransferredMaps maps) {
     model.notifyListeners();
 }
 
-primer::EasyMapOpener handInMapOpener(EasyWorkspace& workspace) {
+primer_store::EasyMapOpener handInMapOpener(EasyWorkspace& workspace) {
     const auto options = resolvedMapLoadingOptions(workspace.options().maps);
     EasyWorkspace* ws = &workspace;
     // Each newly rendered piece of a map repaints the canvas.

@@ -1,6 +1,6 @@
 #pragma once
 // Maps handed to the easy workspace by another tool (Map Splice, the Rescaler, a KMZ import) as a
-// measuring document: the start-up's transfer loading (primer::loadTransferredMaps) opens its
+// measuring document: the start-up's transfer loading (primer_store::loadTransferredMaps) opens its
 // visible map layers one after the other, and they are laid here at the placement and scale the
 // sender gave them while the document is read as the workspace's project. Nothing travels
 // through a file; the workspace's autosave keeps the maps once they are in.
@@ -27,7 +27,7 @@ namespace quillmark::easy {
 class EasyWorkspace;
 class EasyWorkspaceModel;
 
-inline constexpr const char* kMapHandInFailedText = primer::kTransferFailedText;
+inline constexpr const char* kMapHandInFailedText = primer_store::kTransferFailedText;
 
 // Why the document cannot be taken before any map is opened: a visible layer whose image cannot
 // be decoded (it would be lost without a word) gives kMapHandInFailedText, more than two visible
@@ -39,11 +39,11 @@ std::optional<QString> mapHandInProblem(const nlohmann::ordered_json& document);
 // the maps then), then the present maps are closed and replaced, the arrangement is expressed in
 // map 1's pixels, the automatic label height follows the scale when asked, the history restarts
 // with "প্রজেক্ট লোড" and the tool is "pan". Notifies.
-void placeHandedMaps(EasyWorkspaceModel& model, primer::TransferredMaps maps);
+void placeHandedMaps(EasyWorkspaceModel& model, primer_store::TransferredMaps maps);
 
 // The workspace's map opening for handed maps: its own file opening (the app's unless its
 // options give one), each newly rendered piece repainting the canvas; an unopened map fails.
-primer::EasyMapOpener handInMapOpener(EasyWorkspace& workspace);
+primer_store::EasyMapOpener handInMapOpener(EasyWorkspace& workspace);
 
 // True when the workspace refuses the document before anything is opened; the refusal is shown
 // as a hint (the long one for too many maps).

@@ -587,7 +587,7 @@ class MapScalePanel : public QWidget {
         EasyWorkspaceModel& m = workspace_.model();
         applyMapScale(m, dpi_, inchPerMile_, target_);
         framework::closeModal(this, true);
-        if (primer::easyDrawStyleConfigured()) {
+        if (primer_store::easyDrawStyleConfigured()) {
             m.showHint(QStringLiteral("ফন্ট ও লাইন এডজাস্ট: ডানের Aa আইকন চাপুন।"), 2200);
         } else {
             m.showHint(QStringLiteral("প্রথমবার: জুম করে মৌজা নকশার উপর একটি চতুর্ভুজ প্লট আঁকুন।"), 3600);

@@ -258,13 +258,13 @@ void EasyWorkspace::initState() {
 
 // What the start-up steps reach of the workspace; dropped when the workspace is disposed, which
 // ends every step still under way.
-class EasyWorkspace::StartHost : public primer::EasyWorkspaceHost {
+class EasyWorkspace::StartHost : public primer_store::EasyWorkspaceHost {
   public:
     explicit StartHost(EasyWorkspace& workspace) : ws_(workspace) {}
 
     bool mounted() const override { return ws_.mounted(); }
     std::string autosaveSuffix() const override { return ws_.options_.autosaveSuffix; }
-    void takeSettings(const primer::EasyMeasureSettings& settings) override {
+    void takeSettings(const primer_store::EasyMeasureSettings& settings) override {
         ws_.settingsFile_ = settings;
         // Without a readable settings file the workspace keeps what it has.
         if (!settings.loaded) return;
@@ -297,7 +297,7 @@ class EasyWorkspace::StartHost : public primer::EasyWorkspaceHost {
         ws_.autosave_->setWorkFolder(
             std::make_shared<workfolders::ToolWorkFolder>(std::move(folder)));
     }
-    void setRestoreCandidate(std::optional<primer::EasyAutosaveSnapshot> snapshot) override {
+    void setRestoreCandidate(std::optional<primer_store::EasyAutosaveSnapshot> snapshot) override {
         if (!snapshot) {
             ws_.withdrawRestoreOffer();
             return;
@@ -323,7 +323,7 @@ class EasyWorkspace::StartHost : public primer::EasyWorkspaceHost {
     bool refuseTransfer(const nlohmann::ordered_json& transfer) override {
         return refuseMapHandIn(ws_, transfer);
     }
-    void placeTransferredMaps(primer::TransferredMaps maps) override {
+    void placeTransferredMaps(primer_store::TransferredMaps maps) override {
         placeHandedMaps(*ws_.model_, std::move(maps));
     }
     void afterFirstFrame(std::function<void()> step) override {
@@ -365,14 +365,14 @@ framework::Future<std::optional<MeasureDisplayDefaults>> appSeededDisplayDefault
 void EasyWorkspace::startUp() {
     if (!options_.seededDisplayDefaults) options_.seededDisplayDefaults = appSeededDisplayDefaults;
     startHost_ = std::make_shared<StartHost>(*this);
-    primer::EasyWorkspaceArguments arguments;
+    primer_store::EasyWorkspaceArguments arguments;
     if (const auto& handed = options_.handIn.surveyImport) {
         arguments.surveyImport = std::any_cast<ParsedPointFile>(&handed->parsedFile) != nullptr;
     }
     arguments.dxfImport = options_.handIn.dxfImport.has_value();
     arguments.mapTransfer = options_.handIn.measureDocument;
-    startedUp_ =
-        primer::restoreEasyWorkspace(startHost_, std::move(arguments), handInMapOpener(*this));
+    startedUp_ = primer_store::restoreEasyWorkspace(startHost_, std::move(arguments),
+                                                    handInMapOpener(*this));
 }
 
 void EasyWorkspace::dispose() {
@@ -502,7 +502,7 @@ void EasyWorkspace::flashCalibrationHint() {
 
 framework::Future<void> EasyWorkspace::finishPlot() {
     // Names the plot and, after a drawing's first plot, points the user at the draw style.
-    return primer::finishEasyPlot(easyBoundaryScreen(*this));
+    return primer_store::finishEasyPlot(easyBoundaryScreen(*this));
 }
 
 // ---- hints, busy, autosave ----

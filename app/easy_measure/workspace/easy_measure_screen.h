@@ -36,7 +36,7 @@ class QLabel;
 class QHBoxLayout;
 class QVBoxLayout;
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 class EasyBoundaryScreen;
 }
 
@@ -104,9 +104,11 @@ class EasyWorkspace : public framework::ScreenState {
     framework::ValueNotifier<double>& compassHeading() { return compassHeading_; }
     // Whether an earlier autosave waits to be offered for restoring.
     framework::ValueNotifier<bool>& restoreOffered() { return restoreOffered_; }
-    const std::optional<primer::EasyMeasureSettings>& settingsFile() const { return settingsFile_; }
+    const std::optional<primer_store::EasyMeasureSettings>& settingsFile() const {
+        return settingsFile_;
+    }
     // The autosaved work offered for restoring, and its withdrawal.
-    const std::optional<primer::EasyAutosaveSnapshot>& restoreCandidate() const {
+    const std::optional<primer_store::EasyAutosaveSnapshot>& restoreCandidate() const {
         return restoreCandidate_;
     }
     void withdrawRestoreOffer();
@@ -147,7 +149,9 @@ class EasyWorkspace : public framework::ScreenState {
     // The canvas with its gesture machine (null before the first build).
     EasyCanvasWidget* canvasWidget() const { return canvas_; }
     // The workspace as the survey boundary steps see it (easyBoundaryScreen), kept while mounted.
-    std::shared_ptr<primer::EasyBoundaryScreen>& boundaryScreenSlot() { return boundaryScreen_; }
+    std::shared_ptr<primer_store::EasyBoundaryScreen>& boundaryScreenSlot() {
+        return boundaryScreen_;
+    }
 
     // ---- hints, busy state and autosave ----
     void showHint(const QString& text, int durationMs = kDefaultHintMs);
@@ -221,14 +225,14 @@ class EasyWorkspace : public framework::ScreenState {
 
     // The five timers.
     std::unique_ptr<ServiceTimer> hintTimer_;
-    std::shared_ptr<primer::EasyBoundaryScreen> boundaryScreen_;
+    std::shared_ptr<primer_store::EasyBoundaryScreen> boundaryScreen_;
     std::unique_ptr<ServiceTimer> autosaveTimer_;
     std::unique_ptr<ServiceTimer> periodicTimer_;
     std::unique_ptr<ServiceTimer> calibrationDelayTimer_;
     std::unique_ptr<ServiceTimer> calibrationHintTimer_;
 
-    std::optional<primer::EasyMeasureSettings> settingsFile_;
-    std::optional<primer::EasyAutosaveSnapshot> restoreCandidate_;
+    std::optional<primer_store::EasyMeasureSettings> settingsFile_;
+    std::optional<primer_store::EasyAutosaveSnapshot> restoreCandidate_;
     std::unique_ptr<EasyAutosaveTrigger> autosave_;
     // The start-up steps reach the workspace through this while it is mounted.
     std::shared_ptr<StartHost> startHost_;

@@ -81,7 +81,7 @@ bool restoreGeoBackground(EasyWorkspaceModel& model, const nlohmann::ordered_jso
 
 framework::Future<void> restoreAutosave(EasyWorkspace& workspace) {
     if (!workspace.restoreCandidate()) return framework::readyFuture();
-    const primer::EasyAutosaveSnapshot snapshot = *workspace.restoreCandidate();
+    const primer_store::EasyAutosaveSnapshot snapshot = *workspace.restoreCandidate();
     const auto options = resolvedMapLoadingOptions(workspace.options().maps);
     auto alive = mountedProbe(workspace);
     EasyWorkspace* ws = &workspace;
@@ -159,7 +159,7 @@ framework::Future<void> deleteAutosave(EasyWorkspace& workspace) {
             if (!yes || !alive()) return framework::readyFuture();
             // A save under way finishes first; then the folder goes with everything in it.
             return ws->pendingAutosave()
-                .then([suffix] { return primer::openEasyAutosaveFolder(suffix); })
+                .then([suffix] { return primer_store::openEasyAutosaveFolder(suffix); })
                 .then([ws, alive](const std::optional<workfolders::ToolWorkFolder>& folder) {
                     if (folder) QDir(QString::fromStdString(folder->folder())).removeRecursively();
                     if (alive()) ws->withdrawRestoreOffer();

@@ -20,10 +20,10 @@ namespace quillmark::easy {
 
 namespace {
 
-using primer::BoundaryChoice;
-using primer::PlanePoint;
+using primer_store::BoundaryChoice;
+using primer_store::PlanePoint;
 
-class WorkspaceBoundaryScreen : public primer::EasyBoundaryScreen {
+class WorkspaceBoundaryScreen : public primer_store::EasyBoundaryScreen {
   public:
     explicit WorkspaceBoundaryScreen(EasyWorkspace& workspace)
         : workspace_(&workspace), alive_(mountedProbe(workspace)) {}
@@ -69,8 +69,7 @@ QWidget* autoPlotQuestion(bool hasCandidates, int pointCount) {
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(12);
     column->addWidget(dialogTitle(QStringLiteral("প্লট কীভাবে তৈরি করবেন?")));
-    QWidget* message =
-        dialogText(freeform::survey::autoPlotQuestionText(hasCandidates, pointCount));
+    QWidget* message = dialogText(survey::autoPlotQuestionText(hasCandidates, pointCount));
     framework::setKey(message, QStringLiteral("autoplot-message"));
     column->addWidget(message);
     auto* buttons = new QHBoxLayout();
@@ -91,9 +90,9 @@ QWidget* autoPlotQuestion(bool hasCandidates, int pointCount) {
 
 }  // namespace
 
-std::shared_ptr<primer::EasyBoundaryScreen> easyBoundaryScreen(EasyWorkspace& workspace) {
+std::shared_ptr<primer_store::EasyBoundaryScreen> easyBoundaryScreen(EasyWorkspace& workspace) {
     // The steps hold the screen weakly: the workspace keeps it for as long as it is shown.
-    std::shared_ptr<primer::EasyBoundaryScreen>& kept = workspace.boundaryScreenSlot();
+    std::shared_ptr<primer_store::EasyBoundaryScreen>& kept = workspace.boundaryScreenSlot();
     if (!kept) kept = std::make_shared<WorkspaceBoundaryScreen>(workspace);
     return kept;
 }
@@ -102,10 +101,10 @@ framework::Future<std::optional<BoundaryChoice>> chooseSurveyBoundary(
     QWidget* context, const std::vector<std::string>& codes, const std::vector<std::string>& names,
     const std::vector<PlanePoint>& positions) {
     using Answer = std::optional<BoundaryChoice>;
-    freeform::survey::PointList points;
+    survey::PointList points;
     for (const PlanePoint& p : positions) points.push_back({p.first, p.second});
     struct CandidateInput {
-        freeform::survey::PointList points;
+        survey::PointList points;
         std::vector<std::string> codes;
     };
     QPointer<QWidget> guard(context);
@@ -113,15 +112,13 @@ framework::Future<std::optional<BoundaryChoice>> chooseSurveyBoundary(
     return framework::runInBackground(
                CandidateInput{points, codes},
                [](CandidateInput& in) {
-                   return in.points.size() >= 3
-                              ? freeform::survey::autoPlotCandidates(in.points, in.codes)
-                              : std::vector<freeform::survey::AutoPlotCandidate>();
+                   return in.points.size() >= 3 ? survey::autoPlotCandidates(in.points, in.codes)
+                                                : std::vector<survey::AutoPlotCandidate>();
                })
-        .then([guard, points, names](const std::vector<freeform::survey::AutoPlotCandidate>& found)
+        .then([guard, points, names](const std::vector<survey::AutoPlotCandidate>& found)
                   -> framework::Future<Answer> {
             if (!guard) return framework::readyFuture(Answer());
-            auto candidates =
-                std::make_shared<std::vector<freeform::survey::AutoPlotCandidate>>(found);
+            auto candidates = std::make_shared<std::vector<survey::AutoPlotCandidate>>(found);
             const int count = static_cast<int>(points.size());
             return showLightThemedDialog(guard,
                                          [has = !candidates->empty(), count](QWidget*) {
@@ -134,8 +131,8 @@ framework::Future<std::optional<BoundaryChoice>> chooseSurveyBoundary(
                     if (*answer != "auto" || candidates->empty()) {
                         return framework::readyFuture(Answer(BoundaryChoice{}));
                     }
-                    return freeform::survey::openAutoPlotPreview(guard, points, names, *candidates)
-                        .then([](const std::optional<freeform::survey::IndexList>& order) {
+                    return survey::openAutoPlotPreview(guard, points, names, *candidates)
+                        .then([](const std::optional<survey::IndexList>& order) {
                             if (!order || order->empty()) return Answer(BoundaryChoice{});
                             return Answer(BoundaryChoice{*order});
                         });
@@ -144,19 +141,19 @@ framework::Future<std::optional<BoundaryChoice>> chooseSurveyBoundary(
 }
 
 framework::Future<bool> offerPlacedSurveyBoundary(EasyWorkspace& workspace,
-                                                  const freeform::survey::ParsedPointFile& file) {
-    primer::EasySurvey survey;
-    for (const freeform::survey::ParsedPoint& point : file.points) {
+                                                  const survey::ParsedPointFile& file) {
+    primer_store::EasySurvey survey;
+    for (const survey::ParsedPoint& point : file.points) {
         survey.points.push_back({point.code, point.name, {point.x, point.y}});
     }
     QPointer<QWidget> context(workspace.screen());
-    primer::EasyBoundaryServices services;
+    primer_store::EasyBoundaryServices services;
     services.chooseBoundary = [context](const std::vector<std::string>& codes,
                                         const std::vector<std::string>& names,
                                         const std::vector<PlanePoint>& positions) {
         return chooseSurveyBoundary(context, codes, names, positions);
     };
-    return primer::offerEasySurveyBoundary(easyBoundaryScreen(workspace), survey, services);
+    return primer_store::offerEasySurveyBoundary(easyBoundaryScreen(workspace), survey, services);
 }
 
 }  // namespace quillmark::easy

@@ -21,17 +21,17 @@ namespace quillmark::easy {
 class EasyWorkspace;
 
 // The workspace as the boundary step drives it.
-std::shared_ptr<primer::EasyBoundaryScreen> easyBoundaryScreen(EasyWorkspace& workspace);
+std::shared_ptr<primer_store::EasyBoundaryScreen> easyBoundaryScreen(EasyWorkspace& workspace);
 
 // Asks "প্লট কীভাবে তৈরি করবেন?" ("নিজে প্লট তৈরি" / "অটো প্লট তৈরি"; only the first without
 // proposals), then for "auto" shows the proposals page. None when dismissed, a choice without
 // an order for drawing by hand.
-framework::Future<std::optional<primer::BoundaryChoice>> chooseSurveyBoundary(
+framework::Future<std::optional<primer_store::BoundaryChoice>> chooseSurveyBoundary(
     QWidget* context, const std::vector<std::string>& codes, const std::vector<std::string>& names,
-    const std::vector<primer::PlanePoint>& positions);
+    const std::vector<primer_store::PlanePoint>& positions);
 
 // The step for `file` just placed on the workspace's drawing; answers whether a plot was closed.
 framework::Future<bool> offerPlacedSurveyBoundary(EasyWorkspace& workspace,
-                                                  const freeform::survey::ParsedPointFile& file);
+                                                  const survey::ParsedPointFile& file);
 
 }  // namespace quillmark::easy

@@ -472,12 +472,12 @@ framework::Future<std::optional<PickedSurveyFile>> pickSurveyFile(EasyWorkspace&
             if (!outcome.file) return framework::readyFuture(Answer());
             try {
                 PickedSurveyFile read{surveyFileStem(outcome.file->name),
-                                      freeform::survey::readSurveyPointBytes(outcome.file->bytes)};
+                                      survey::readSurveyPointBytes(outcome.file->bytes)};
                 return framework::readyFuture(Answer(std::move(read)));
-            } catch (const freeform::survey::NotSurveyFileError& refused) {
-                return refuse(QString::fromStdString(freeform::survey::notSurveyFileText(refused)));
+            } catch (const survey::NotSurveyFileError& refused) {
+                return refuse(QString::fromStdString(survey::notSurveyFileText(refused)));
             } catch (const std::exception&) {
-                return refuse(QString::fromUtf8(freeform::survey::kNotSurveyFileMessage));
+                return refuse(QString::fromUtf8(survey::kNotSurveyFileMessage));
             }
         });
 }

@@ -27,8 +27,8 @@ namespace quillmark::easy {
 
 class EasyWorkspace;
 
-using freeform::survey::ParsedPoint;
-using freeform::survey::ParsedPointFile;
+using survey::ParsedPoint;
+using survey::ParsedPointFile;
 
 // ---- placement ----
 
@@ -88,8 +88,7 @@ std::string surveyFileStem(const std::string& name);
 // The compact alert of a file that could not be read ("easy-survey-error"): the message, an
 // example of a correct file and "ঠিক আছে".
 framework::Future<void> showEasySurveyFileError(
-    QWidget* context,
-    const QString& message = QString::fromUtf8(freeform::survey::kNotSurveyFileMessage));
+    QWidget* context, const QString& message = QString::fromUtf8(survey::kNotSurveyFileMessage));
 
 struct PickedSurveyFile {
     std::string name;

@@ -245,13 +245,13 @@ class ColourPrefsPanel : public QWidget {
         column->addWidget(colourRow(QStringLiteral("প্লট, লাইন ও বৃত্তের রং"), "easy-colour-line",
                                     s.lineColor, [this](const QString& picked) {
                                         setLineColour(model_, picked.toStdString());
-                                        primer::setEasyDrawStyleConfigured(true);
+                                        primer_store::setEasyDrawStyleConfigured(true);
                                         changed();
                                     }));
         column->addWidget(colourRow(QStringLiteral("লেবেলের রং"), "easy-colour-label", s.textColor,
                                     [this](const QString& picked) {
                                         setLabelColour(model_, picked.toStdString());
-                                        primer::setEasyDrawStyleConfigured(true);
+                                        primer_store::setEasyDrawStyleConfigured(true);
                                         changed();
                                     }));
         auto* heading =

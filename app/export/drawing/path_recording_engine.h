@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 class PathRecordingEngine : public QPaintEngine {
   public:
@@ -141,4 +141,4 @@ inline int vectorPageMetric(QPaintDevice::PaintDeviceMetric metric, double width
     return 0;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace quillmark::printdesk {
+#include "export/drawing/pd_json_names.h"
+
+namespace quillmark::drawing_export {
 
 std::optional<double> trueScaleFactor(const PdJson& scaleMap) {
     const PdJson& m = jsonMapOrEmpty(scaleMap);
@@ -64,4 +66,4 @@ std::pair<double, double> drawingFrameSize(int count, bool hasTable,
     return {width, height};
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "shell/common/pd_json.h"
+#include "export/drawing/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 // The size of a drawing's frame on the page.
 std::pair<double, double> drawingFrameSize(int count, bool hasTable,
@@ -16,4 +16,4 @@ std::pair<double, double> drawingFrameSize(int count, bool hasTable,
 // Page units per drawing unit that print the drawing at its map scale; none without a scale.
 std::optional<double> trueScaleFactor(const PdJson& scaleMap);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace quillmark::printdesk {
+#include "export/drawing/pd_json_names.h"
+
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -48,4 +50,4 @@ ArgbColour parseHexColour(const PdJson& value, ArgbColour fallback) {
     return (channel[3] << 24) | (channel[0] << 16) | (channel[1] << 8) | channel[2];
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -3,12 +3,12 @@
 // recorder so that a reader of outside pictures takes it without the element painters.
 
 #include "export/drawing/drawing_recording.h"
-#include "shell/common/pd_json.h"
+#include "export/drawing/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 // A colour from a trimmed text "#" + 3, 4, 6 or 8 hexadecimal digits (RGB, RGBA, RRGGBB, RRGGBBAA;
 // alpha last, short forms doubled digit by digit); anything else gives the fallback.
 ArgbColour parseHexColour(const PdJson& value, ArgbColour fallback);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -12,7 +12,7 @@
 #include "framework/background.h"
 #include "shell/common/number_text.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -144,4 +144,4 @@ PdBytes buildImagePagePdfJpeg(const PdBytes& jpeg, int imageHeight, int imageWid
                              toStringAsFixed(pageHeight, 4), &information);
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -10,7 +10,7 @@
 
 #include "framework/future.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 using PdBytes = std::vector<std::uint8_t>;
 
@@ -45,4 +45,4 @@ PdBytes writeImagePagePdf(const PdBytes& jpeg, int imageHeight, int imageWidth,
 PdBytes buildImagePagePdfJpeg(const PdBytes& jpeg, int imageHeight, int imageWidth,
                               double pageHeight, double pageWidth);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -86,4 +86,4 @@ int textCharacterCount(const std::string& text) {
     return static_cast<int>(QString::fromStdString(text).size());
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "export/drawing/pd_json_names.h"
 #include "export/drawing/pd_vector_canvas.h"
-#include "shell/common/pd_json.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 // Plain vector arithmetic on payload points.
 inline PdVecPoint add(PdVecPoint a, PdVecPoint b) {
@@ -80,4 +80,4 @@ double clampLoFirst(double value, double lo, double hi);
 // The number of characters of a UTF-8 text as the placement estimates count them (UTF-16 units).
 int textCharacterCount(const std::string& text);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace quillmark::printdesk {
+#include "export/drawing/pd_json_names.h"
+
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -325,4 +327,4 @@ bool sideLabelCrossed(LayoutPoint centre, double angleRad, const std::string& te
     return false;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

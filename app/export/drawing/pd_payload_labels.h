@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "export/drawing/pd_json_names.h"
 #include "geometry/pd_polygon.h"
-#include "shell/common/pd_json.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 using geometry::distanceToSegment;
 using geometry::polygonContains;
@@ -120,4 +120,4 @@ bool sideLabelCrossed(LayoutPoint centre, double angleRad, const std::string& te
 // right.
 double readableAngle(LayoutPoint a, LayoutPoint b);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -6,7 +6,7 @@
 
 #include "export/drawing/pd_payload_geometry.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -345,4 +345,4 @@ std::vector<PlacedDimension> assignDimensionLanes(const std::vector<DimensionReq
     return placed;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

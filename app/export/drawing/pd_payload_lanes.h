@@ -13,7 +13,7 @@
 
 #include "export/drawing/pd_vector_canvas.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 using DimSegment = std::pair<PdVecPoint, PdVecPoint>;
 using DimPolygon = std::vector<PdVecPoint>;
@@ -95,4 +95,4 @@ std::vector<PlacedDimension> assignDimensionLanes(const std::vector<DimensionReq
                                                   const std::vector<DimPolygon>& labelBoxes,
                                                   std::optional<PdVecRect> bounds);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

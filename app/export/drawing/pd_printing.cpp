@@ -4,7 +4,7 @@
 #include "storage/files/native_method.h"
 #include "storage/files/saved_exports.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::string jobName,
                                           std::string paper, bool landscape) {
@@ -22,4 +22,4 @@ framework::Future<void> sendPdfToPrinter(std::vector<std::uint8_t> bytes, std::s
     return printPdfWithPaper(std::move(bytes), std::move(jobName), "A4", false);
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -9,7 +9,7 @@
 
 #include "framework/future.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 // With the page's paper label (such as "A4") and orientation; no millimetre size is sent.
 framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::string jobName,
@@ -18,4 +18,4 @@ framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::
 // On A4 portrait, for the printouts of other tools.
 framework::Future<void> sendPdfToPrinter(std::vector<std::uint8_t> bytes, std::string jobName);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

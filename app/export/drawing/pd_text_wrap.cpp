@@ -6,7 +6,7 @@
 
 #include "export/drawing/text_runs.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::vector<std::string> wrapTextLines(const std::string& text, bool bold, doubl
     return lines;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

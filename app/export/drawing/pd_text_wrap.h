@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 // Breaks the text into lines no wider than maxWidth (with a tolerance of 0.5): at every "\n",
 // then at single spaces. A word wider than the width stays whole on its own line unless
@@ -20,4 +20,4 @@ std::vector<std::string> wrapTextLines(const std::string& text, bool bold, doubl
 double measureTextWidthCached(const std::string& text, bool bold, double size);
 std::size_t textWidthCacheSize();
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 namespace vpath {
 
@@ -155,4 +155,4 @@ void VectorCanvas::appendOps(const VectorOpList& ops) {
     ops_.insert(ops_.end(), ops.begin(), ops.end());
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

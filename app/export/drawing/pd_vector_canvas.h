@@ -14,7 +14,7 @@
 #include "export/drawing/drawing_recording.h"
 #include "export/drawing/vector_path.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 using quillmark::ArgbColour;
 using quillmark::StrokeCap;
@@ -157,4 +157,4 @@ class VectorCanvas {
     int depth_ = 0;
 };
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

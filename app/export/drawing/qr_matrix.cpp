@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -115,4 +115,4 @@ VectorPath qrModulesPath(const QrMatrix& matrix, const PdVecRect& square) {
     return path;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -9,7 +9,7 @@
 
 #include "export/drawing/pd_vector_canvas.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 struct QrMatrix {
     int count = 0;           // modules per side
@@ -35,4 +35,4 @@ std::size_t qrEncoderRuns();
 // neighbouring runs overlap.
 VectorPath qrModulesPath(const QrMatrix& matrix, const PdVecRect& square);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -20,7 +20,7 @@ namespace quillmark::drawing_export {
 
 namespace {
 
-using printdesk::brushColour;
+using drawing_export::brushColour;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kUnitsPerInch = 96;
@@ -188,7 +188,7 @@ std::string svgColorText(const QColor& colour) {
 
 // Hands a painter's drawing calls to the canvas: areas fill with the brush and then stroke with
 // the pen, lines and points only stroke, images are queued and toolkit text becomes a picture.
-class SvgPaintEngine : public printdesk::PathRecordingEngine {
+class SvgPaintEngine : public PathRecordingEngine {
   public:
     explicit SvgPaintEngine(SvgCanvas& canvas) : canvas_(canvas) {}
 
@@ -271,8 +271,8 @@ SvgCanvas* SvgCanvas::of(const QPainter& painter) {
 
 int SvgCanvas::metric(PaintDeviceMetric metric) const {
     // 96 units per inch, as the off-screen images of the raster outputs have.
-    return printdesk::vectorPageMetric(metric, recorder_.width, recorder_.height, kUnitsPerInch,
-                                       devicePixelRatioFScale());
+    return vectorPageMetric(metric, recorder_.width, recorder_.height, kUnitsPerInch,
+                            devicePixelRatioFScale());
 }
 
 bool SvgCanvas::beginPainterCall(const QPainter& painter) {

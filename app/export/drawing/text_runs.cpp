@@ -6,7 +6,7 @@
 #include <QString>
 #include <unordered_map>
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::size_t textRunCacheSize() {
     return runCache().size();
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

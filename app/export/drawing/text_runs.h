@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 // Runs are laid out once at this pixel size and scaled to the op's size, so that a run looks the
 // same at every zoom and on every device and its width is exactly proportional to its size.
@@ -28,4 +28,4 @@ double pdTextAdvance(const std::string& text, bool bold, bool italic, double siz
 // Entries of the process-wide cache of laid-out text runs (at most 901).
 std::size_t textRunCacheSize();
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -11,7 +11,7 @@
 #include "shell/images/image_decoding.h"
 #include "shell/images/pd_data_url.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -114,4 +114,4 @@ void recordCanvas(DrawingRecording& recording, const VectorOpList& ops,
     for (std::size_t open = opacity.size(); open > 1; --open) recording.restore();
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

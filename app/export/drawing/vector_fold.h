@@ -11,7 +11,7 @@
 #include "export/drawing/drawing_recording.h"
 #include "export/drawing/pd_vector_canvas.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 // The encoded bytes of a picture key, or none (the picture is then left out).
 using PdImageBytesLookup =
@@ -28,4 +28,4 @@ std::optional<std::vector<std::uint8_t>> imageBytesOfSource(const std::string& k
 void recordCanvas(DrawingRecording& recording, const VectorOpList& ops,
                   const PdImageBytesLookup& imageBytes = imageBytesOfSource);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

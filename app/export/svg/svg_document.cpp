@@ -12,13 +12,13 @@
 
 namespace quillmark {
 
-using printdesk::PdVecPoint;
-using printdesk::PdVecRect;
-using printdesk::VectorCanvas;
+using drawing_export::PdVecPoint;
+using drawing_export::PdVecRect;
+using drawing_export::VectorCanvas;
 using svgtext::isSpace;
 using svgtext::startsWith;
 using svgtext::trim;
-namespace vpath = printdesk::vpath;
+namespace vpath = drawing_export::vpath;
 
 namespace {
 
@@ -270,7 +270,7 @@ void renderSvgElement(const SvgDocument& document, VectorCanvas& canvas, const S
     const std::string* opacityText = svgAttribute(attributes, "opacity");
     const double opacity =
         opacityText
-            ? std::clamp(printdesk::looseDoubleOr(printdesk::PdJson(*opacityText), 1.0), 0.0, 1.0)
+            ? std::clamp(loose_json::looseDoubleOr(loose_json::PdJson(*opacityText), 1.0), 0.0, 1.0)
             : 1.0;
     const SvgTransform transform = parseSvgTransform(attributeView(attributes, "transform"));
     canvas.pushOpacity(opacity);

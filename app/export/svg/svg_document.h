@@ -45,7 +45,7 @@ class SvgDocument {
 
     // Draws the picture so that its view box fits the target by the root's preserveAspectRatio.
     // Opens and closes its own groups: the canvas's depth is the same afterwards.
-    void render(printdesk::VectorCanvas& canvas, const SvgRect& target) const;
+    void render(drawing_export::VectorCanvas& canvas, const SvgRect& target) const;
 };
 using SvgDocumentHandle = std::shared_ptr<const SvgDocument>;
 
@@ -65,14 +65,14 @@ void clearSvgDocumentCache();
 void indexSvgClipPaths(SvgDocument& document, const SvgElement& element);
 
 // The walker's steps, open for the text runs and for tests.
-void renderSvgElement(const SvgDocument& document, printdesk::VectorCanvas& canvas,
+void renderSvgElement(const SvgDocument& document, drawing_export::VectorCanvas& canvas,
                       const SvgElement& element, const SvgStyle& parentStyle);
 std::optional<VectorPath> svgShapePath(const SvgDocument& document, std::string_view name,
                                        const SvgAttributes& attributes);
-void drawSvgImage(const SvgDocument& document, printdesk::VectorCanvas& canvas,
+void drawSvgImage(const SvgDocument& document, drawing_export::VectorCanvas& canvas,
                   const SvgAttributes& attributes);
 // False (after the clip) when the view box cannot be fitted; nothing inside is drawn then.
-bool applyPreserveAspectRatio(const SvgDocument& document, printdesk::VectorCanvas& canvas,
+bool applyPreserveAspectRatio(const SvgDocument& document, drawing_export::VectorCanvas& canvas,
                               const SvgElement& element, const SvgRect& viewport,
                               const SvgRect& viewBox);
 VectorPath svgClipPathGeometry(const SvgDocument& document, const SvgElement& clipPath);

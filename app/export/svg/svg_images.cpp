@@ -60,7 +60,7 @@ std::optional<SvgImageSize> webpSize(std::string_view b) {
 }  // namespace
 
 std::optional<DecodedDataUrl> decodeDataUrl(std::string_view text) {
-    auto content = printdesk::readDataUrl(text);
+    auto content = readDataUrl(text);
     if (!content) return std::nullopt;
     return DecodedDataUrl{.mediaType = std::move(content->mediaType),
                           .bytes = std::move(content->bytes)};
@@ -118,10 +118,6 @@ std::optional<std::string> svgTextFromDataUrl(std::string_view dataUrl) {
     const auto decoded = decodeDataUrl(dataUrl);
     if (!decoded || decoded->mediaType.find("svg") == std::string::npos) return std::nullopt;
     return repairedUtf8(decoded->bytes);
-}
-
-bool isSvgDataUrl(std::string_view text) {
-    return text.substr(0, 14) == "data:image/svg";
 }
 
 std::optional<SvgImageSize> probeImageSize(std::string_view b) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/images/pd_data_url.h"
+
 namespace quillmark {
 
 struct SvgImageSize {
@@ -27,8 +29,7 @@ std::optional<DecodedDataUrl> decodeDataUrl(std::string_view text);
 // The SVG markup of a data URL whose media type names svg (malformed UTF-8 replaced), or none.
 std::optional<std::string> svgTextFromDataUrl(std::string_view dataUrl);
 
-// Whether the text begins with "data:image/svg" (exact case, no trimming).
-bool isSvgDataUrl(std::string_view text);
+// isSvgDataUrl (whether the text begins with "data:image/svg") is the data URL reader's.
 
 // The pixel size from the first bytes of a PNG, GIF, JPEG or WebP image, or none.
 std::optional<SvgImageSize> probeImageSize(std::string_view bytes);

@@ -149,7 +149,7 @@ std::optional<long long> wholeNumber(std::string_view text) {
 }
 
 double clampedOpacity(const std::string& value) {
-    return std::clamp(printdesk::looseDoubleOr(printdesk::PdJson(value), 1.0), 0.0, 1.0);
+    return std::clamp(loose_json::looseDoubleOr(loose_json::PdJson(value), 1.0), 0.0, 1.0);
 }
 
 }  // namespace
@@ -196,7 +196,8 @@ std::optional<ArgbColour> parseSvgColour(std::optional<std::string_view> text,
     const std::string value = lower(trim(*text));
     if (value.empty() || value == "none" || startsWith(value, "url(")) return std::nullopt;
     if (value == "currentcolor") return currentColour.value_or(kOpaqueBlack);
-    if (value[0] == '#') return printdesk::parseHexColour(printdesk::PdJson(value), kOpaqueBlack);
+    if (value[0] == '#')
+        return drawing_export::parseHexColour(loose_json::PdJson(value), kOpaqueBlack);
     if (const auto colour = rgbFunction(value)) return colour;
     for (const NamedColour& named : kColourTable) {
         if (named.name == value) return named.colour;

@@ -8,7 +8,7 @@
 
 namespace quillmark {
 
-using printdesk::PdTextAlign;
+using drawing_export::PdTextAlign;
 
 namespace {
 
@@ -92,8 +92,9 @@ std::vector<SvgTextRun> collectSvgTextRuns(const SvgElement& textElement, const 
     return runs;
 }
 
-void drawSvgText(const SvgDocument&, printdesk::VectorCanvas& canvas, const SvgElement& textElement,
-                 const SvgAttributes& attributes, const SvgStyle& style) {
+void drawSvgText(const SvgDocument&, drawing_export::VectorCanvas& canvas,
+                 const SvgElement& textElement, const SvgAttributes& attributes,
+                 const SvgStyle& style) {
     const double x = firstNumber(attributes, "x").value_or(0);
     const double y = firstNumber(attributes, "y").value_or(0);
     const double dx = firstNumber(attributes, "dx").value_or(0);
@@ -123,7 +124,7 @@ void drawSvgText(const SvgDocument&, printdesk::VectorCanvas& canvas, const SvgE
         if (!run.x) {
             pen = runX;
             if (align == PdTextAlign::left && placeable) {
-                pen += printdesk::measureTextWidthCached(text, run.style.bold, size);
+                pen += drawing_export::measureTextWidthCached(text, run.style.bold, size);
             }
         }
     }

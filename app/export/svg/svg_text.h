@@ -24,7 +24,7 @@ struct SvgTextRun {
 
 std::vector<SvgTextRun> collectSvgTextRuns(const SvgElement& textElement, const SvgStyle& style);
 
-void drawSvgText(const SvgDocument& document, printdesk::VectorCanvas& canvas,
+void drawSvgText(const SvgDocument& document, drawing_export::VectorCanvas& canvas,
                  const SvgElement& textElement, const SvgAttributes& attributes,
                  const SvgStyle& style);
 

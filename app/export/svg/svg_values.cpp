@@ -13,7 +13,7 @@
 
 namespace quillmark {
 
-namespace vpath = printdesk::vpath;
+namespace vpath = drawing_export::vpath;
 
 namespace {
 

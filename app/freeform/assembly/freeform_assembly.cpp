@@ -23,6 +23,7 @@
 #include "freeform/sheets/object_sheets_install.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_hub_sheet.h"
+#include "freeform/survey/survey_point_names.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/annotation_layers.h"
 #include "freeform/tools/cad_line_tool_install.h"

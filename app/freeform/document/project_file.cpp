@@ -24,7 +24,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 // The shared reader's refusals in the words of project files. Refusals that have no counterpart
 // here (encryption, ZIP64, several disks, checksums, damaged Deflate data) keep their own text.
-ZipFormatException projectZipError(const storage::ZipFormatError& error) {
+ZipFormatException projectZipError(const ZipFormatError& error) {
     const std::string_view text = error.what();
     if (text == "ZIP archive is damaged: no end record") {
         return ZipFormatException(kZipNoEndRecordMessage);
@@ -45,10 +45,10 @@ ZipFormatException projectZipError(const storage::ZipFormatError& error) {
     return ZipFormatException("zip: " + std::string(text));
 }
 
-storage::ZipReader openArchive(std::span<const std::uint8_t> bytes) {
+ZipReader openArchive(std::span<const std::uint8_t> bytes) {
     try {
-        return storage::ZipReader(bytes, kMaxZipEntries);
-    } catch (const storage::ZipFormatError& error) {
+        return ZipReader(bytes, kMaxZipEntries);
+    } catch (const ZipFormatError& error) {
         throw projectZipError(error);
     }
 }
@@ -186,7 +186,7 @@ std::string decodeProjectText(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<ZipEntryInfo> findZipEntries(std::span<const std::uint8_t> bytes) {
-    const storage::ZipReader reader = openArchive(bytes);
+    const ZipReader reader = openArchive(bytes);
     std::vector<ZipEntryInfo> out;
     out.reserve(reader.entries().size());
     for (const auto& entry : reader.entries()) {
@@ -213,7 +213,7 @@ std::vector<std::uint8_t> readZipEntry(std::span<const std::uint8_t> bytes,
     }
     // The entry is looked up again in this archive, so an entry of another archive can never
     // point the reader outside these bytes.
-    const storage::ZipReader reader = openArchive(bytes);
+    const ZipReader reader = openArchive(bytes);
     const auto& entries = reader.entries();
     const auto found = std::find_if(entries.begin(), entries.end(), [&info](const auto& e) {
         return e.dataOffset == info.entry.dataOffset && e.name == info.entry.name &&
@@ -223,7 +223,7 @@ std::vector<std::uint8_t> readZipEntry(std::span<const std::uint8_t> bytes,
     if (found == entries.end()) throw ZipFormatException(kZipBadLocalHeaderMessage);
     try {
         return reader.read(*found);
-    } catch (const storage::ZipFormatError& error) {
+    } catch (const ZipFormatError& error) {
         throw projectZipError(error);
     }
 }

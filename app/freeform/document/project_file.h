@@ -70,8 +70,8 @@ struct ZipEntryInfo {
     std::string name;  // UTF-8, malformed sequences replaced by U+FFFD
     std::uint16_t method = 0;
     std::uint32_t compressedSize = 0;
-    std::uint32_t size = 0;   // the declared unpacked size
-    storage::ZipEntry entry;  // as the shared reader found it
+    std::uint32_t size = 0;  // the declared unpacked size
+    ZipEntry entry;          // as the shared reader found it
 };
 
 // A ZIP (the data starts with "PK") or JSON text; the first entry whose name ends in ".json" (any

@@ -26,7 +26,7 @@ constexpr LayerEntry kLayers[] = {{kLayerMainPlot, 1},   {kLayerSubPlots, 3}, {k
 constexpr const char* kUnicodeStyle = "QUILLMARK_UNICODE";
 
 std::string sixDecimals(double value) {
-    return formatCadNumber(value, 6);
+    return cad::formatCadNumber(value, 6);
 }
 
 // Reals with six decimals at most, texts as the entities escape them, LF line ends.
@@ -81,7 +81,7 @@ void entityHead(AutocadOut& out, const char* type, const std::string& layer,
     out.tags.tag(100, "AcDbEntity");
     out.tags.tag(8, layer);
     if (colour) {
-        out.tags.integer(62, nearestAciColour(*colour));
+        out.tags.integer(62, cad::nearestAciColour(*colour));
         out.tags.integer(420, static_cast<long long>(*colour & 0xFFFFFFu));
     }
     out.tags.tag(100, subclass);
@@ -233,7 +233,7 @@ std::vector<std::uint8_t> AutocadExportDrawing::toDxf() const {
         for (int k = 0; k < 4; ++k) planePoint(body.tags, 10 + k, corners[k]);
     }
     for (const ExportText& text : texts) {
-        const std::string value = cleanCadText(text.text);
+        const std::string value = cad::cleanCadText(text.text);
         if (value.empty() || !(text.height > 0) || !std::isfinite(text.height)) continue;
         entityHead(body, "TEXT", text.layer, text.colour, "AcDbText", modelRecord);
         planePoint(body.tags, 10, text.position);

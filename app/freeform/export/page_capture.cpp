@@ -57,7 +57,7 @@ framework::Future<QImage> capturePageImage(PagePainter painter, double pixelRati
 }
 
 Bytes rgbaPixelsOf(const QImage& image) {
-    return printdesk::rgbaRowsOf(image);
+    return drawing_export::rgbaRowsOf(image);
 }
 
 framework::Future<Bytes> encodePageJpeg(int width, int height, Bytes rgba) {
@@ -65,12 +65,12 @@ framework::Future<Bytes> encodePageJpeg(int width, int height, Bytes rgba) {
         return framework::Future<Bytes>::failed(
             std::make_exception_ptr(std::invalid_argument(kInvalidImageDimensions)));
     }
-    return printdesk::encodeRgbaJpegInWorker(width, height, std::move(rgba), kPageJpegQuality);
+    return drawing_export::encodeRgbaJpegInWorker(width, height, std::move(rgba), kPageJpegQuality);
 }
 
 // The page's PDF carries no information object: nothing in it names a title.
 Bytes writeSinglePagePdf(const Bytes& jpeg, int height, int width) {
-    return printdesk::writeImagePagePdf(jpeg, height, width, kA4Width, kA4Height, nullptr);
+    return drawing_export::writeImagePagePdf(jpeg, height, width, kA4Width, kA4Height, nullptr);
 }
 
 framework::Future<Bytes> printPageAsImagePdf(PagePainter painter) {

@@ -35,7 +35,7 @@ std::string csvField(const std::string& value) {
 }
 
 std::string fourDecimals(double value) {
-    return formatCadNumber(value, 4);
+    return cad::formatCadNumber(value, 4);
 }
 
 // Reals with four decimals at most, texts as cleanCadText gives them, CR LF between lines.
@@ -43,7 +43,7 @@ constexpr cad::DxfTagForm kR12Tags{fourDecimals, nullptr, "\r\n"};
 
 void addR12Text(cad::DxfTagWriter& out, const std::string& text, PlanePoint position, double height,
                 double rotation, const char* layer) {
-    const std::string cleaned = cleanCadText(text);
+    const std::string cleaned = cad::cleanCadText(text);
     if (cleaned.empty()) return;
     out.tag(0, "TEXT");
     out.tag(8, layer);
@@ -106,9 +106,9 @@ std::string formatFeetInches(double feet) {
         inches = 0;
     }
     const std::string sign = feet < 0 && (whole > 0 || inches > 0) ? "-" : "";
-    const std::string f = sign + formatCadNumber(whole, 0);
+    const std::string f = sign + cad::formatCadNumber(whole, 0);
     if (inches == 0) return f + "'";
-    return f + "'-" + formatCadNumber(inches, 0) + "\"";
+    return f + "'-" + cad::formatCadNumber(inches, 0) + "\"";
 }
 
 std::string dxfAreaLabel(double squareFeet) {

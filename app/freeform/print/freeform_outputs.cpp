@@ -59,7 +59,7 @@ framework::Future<std::string> saveBytes(Bytes bytes, std::string name, std::str
 framework::Future<void> printBytes(Bytes bytes, std::string jobName) {
     const FreeformOutputServices& services = freeformOutputServices();
     if (services.print) return services.print(std::move(bytes), std::move(jobName));
-    return printdesk::sendPdfToPrinter(std::move(bytes), std::move(jobName));
+    return drawing_export::sendPdfToPrinter(std::move(bytes), std::move(jobName));
 }
 
 // Runs `make`, turning a throw into a failed future.
@@ -323,8 +323,8 @@ nlohmann::ordered_json buildFreeformPrintDeskHandoff(const FreeformWorkspace& wo
 framework::Future<std::optional<QSizeF>> printDeskDrawingSize() {
     return storage::appDataFolder().then([](const std::string& folder) {
         std::optional<QSizeF> size;
-        const std::optional<printdesk::PdBodySize> body =
-            printdesk::printDeskBodySize(printdesk::printDeskFolder(folder));
+        const std::optional<print_page::PdBodySize> body =
+            print_page::printDeskBodySize(print_page::printDeskFolder(folder));
         if (!body) return size;
         const double width = body->width - kPrintDeskSideMargin;
         const double height = body->height - kPrintDeskTopMargin;

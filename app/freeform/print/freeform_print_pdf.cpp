@@ -44,7 +44,7 @@ PagePainter freeformPrintPagePainter(FreeformWorkspace& workspace, FreeformPrint
 
 DrawingRecording recordFreeformPrintPage(FreeformWorkspace& workspace,
                                          const FreeformPrintPreset& preset) {
-    printdesk::VectorCanvas target;
+    drawing_export::VectorCanvas target;
     RecordingCanvas canvas(target, QSizeF(kPrintPageWidth, kPrintPageHeight));
     {
         QPainter painter(&canvas);
@@ -58,9 +58,9 @@ DrawingRecording recordFreeformPrintPage(FreeformWorkspace& workspace,
     canvas.resolveImages();
     DrawingRecording recording = createDrawingRecording(kPrintPdfWidth, kPrintPdfHeight);
     recording.scale(kPrintPdfScale);
-    const printdesk::VectorOpList ops = target.finish();
-    printdesk::recordCanvas(recording, ops,
-                            [&canvas](const std::string& key) { return canvas.imageBytes(key); });
+    const drawing_export::VectorOpList ops = target.finish();
+    drawing_export::recordCanvas(
+        recording, ops, [&canvas](const std::string& key) { return canvas.imageBytes(key); });
     return recording;
 }
 

@@ -19,15 +19,15 @@ namespace quillmark::freeform {
 
 namespace {
 
-using printdesk::brushColour;
+using drawing_export::brushColour;
 constexpr int kUnitsPerInch = 96;
 }  // namespace
 
 namespace {
 
-using printdesk::PdTextAlign;
-using printdesk::PdVecRect;
-namespace vpath = printdesk::vpath;
+using drawing_export::PdTextAlign;
+using drawing_export::PdVecRect;
+namespace vpath = drawing_export::vpath;
 
 ArgbColour argbOf(const QColor& colour) {
     return static_cast<ArgbColour>(colour.rgba());
@@ -93,7 +93,7 @@ int roundedSide(double extent) {
 // Hands every drawing call of the painter to the canvas. Primitives arrive in the painter's own
 // units (the engine transforms them itself), so each one is recorded with the painter's
 // transform in its group and keeps its geometry exactly.
-class RecordingPaintEngine : public printdesk::PathRecordingEngine {
+class RecordingPaintEngine : public drawing_export::PathRecordingEngine {
   public:
     explicit RecordingPaintEngine(RecordingCanvas& canvas) : canvas_(canvas) {}
 
@@ -201,7 +201,7 @@ class RecordingPaintEngine : public printdesk::PathRecordingEngine {
     RecordingCanvas& canvas_;
 };
 
-RecordingCanvas::RecordingCanvas(printdesk::VectorCanvas& target, QSizeF size)
+RecordingCanvas::RecordingCanvas(drawing_export::VectorCanvas& target, QSizeF size)
     : target_(target), size_(size), engine_(std::make_unique<RecordingPaintEngine>(*this)) {}
 
 RecordingCanvas::~RecordingCanvas() = default;
@@ -216,8 +216,8 @@ RecordingCanvas* RecordingCanvas::of(const QPainter& painter) {
 
 int RecordingCanvas::metric(PaintDeviceMetric metric) const {
     // 96 units per inch, as the off-screen images of the raster outputs have.
-    return printdesk::vectorPageMetric(metric, size_.width(), size_.height(), kUnitsPerInch,
-                                       devicePixelRatioFScale());
+    return drawing_export::vectorPageMetric(metric, size_.width(), size_.height(), kUnitsPerInch,
+                                            devicePixelRatioFScale());
 }
 
 void RecordingCanvas::openGroup(const QPainter& painter) {

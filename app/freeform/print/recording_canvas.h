@@ -52,7 +52,7 @@ struct RecordingImageCrop {
 class RecordingCanvas : public QPaintDevice, public VectorTextTarget {
   public:
     // The target must outlive the canvas. `size` is the page in painting units.
-    explicit RecordingCanvas(printdesk::VectorCanvas& target,
+    explicit RecordingCanvas(drawing_export::VectorCanvas& target,
                              QSizeF size = QSizeF(kPageWidth, kPageHeight));
     ~RecordingCanvas() override;
     RecordingCanvas(const RecordingCanvas&) = delete;
@@ -60,7 +60,7 @@ class RecordingCanvas : public QPaintDevice, public VectorTextTarget {
 
     QPaintEngine* paintEngine() const override;
 
-    printdesk::VectorCanvas& target() { return target_; }
+    drawing_export::VectorCanvas& target() { return target_; }
     QSizeF size() const { return size_; }
 
     // The canvas a painter paints on, when it is a recording canvas.
@@ -108,7 +108,7 @@ class RecordingCanvas : public QPaintDevice, public VectorTextTarget {
     std::string addImageCrop(QImage image, const QRectF& source);
     std::string addPicture(RecordingPicture picture);
 
-    printdesk::VectorCanvas& target_;
+    drawing_export::VectorCanvas& target_;
     QSizeF size_;
     std::unique_ptr<RecordingPaintEngine> engine_;
     std::map<std::string, RecordingPicture> pictures_;

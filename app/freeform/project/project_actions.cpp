@@ -326,9 +326,10 @@ framework::Future<bool> saveProjectToDevice(FreeformWorkspace& workspace, const 
                         existing = entry->get<std::string>();
                     }
                 }
-                return primer::nativeSaveProjectDocument(*bytes, file, "application/zip",
-                                                         ws->document().projectId, name, existing)
-                    .then([ref, name](const primer::SavedProjectDocument& saved) {
+                return primer_store::nativeSaveProjectDocument(*bytes, file, "application/zip",
+                                                               ws->document().projectId, name,
+                                                               existing)
+                    .then([ref, name](const primer_store::SavedProjectDocument& saved) {
                         FreeformWorkspace* ws = ref.get();
                         if (!ws || saved.uri.empty()) return true;
                         // Remembered quietly: the named save that follows carries it, and the

@@ -40,6 +40,7 @@
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/prompts/workspace_text_prompt.h"
 #include "freeform/sheets/label_size_step.h"
+#include "freeform/survey/survey_point_names.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "geometry/point_in_polygon.h"

@@ -21,6 +21,7 @@
 #include "framework/future.h"
 #include "freeform/survey/survey_import.h"
 #include "freeform/survey/survey_panels.h"
+#include "freeform/survey/survey_point_names.h"
 #include "survey_points/survey_ordering.h"
 
 class QCheckBox;

@@ -10,6 +10,7 @@
 #include "freeform/survey/survey_boundary_preview.h"
 #include "freeform/survey/survey_dialogs.h"
 #include "freeform/survey/survey_import.h"
+#include "freeform/survey/survey_point_names.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "survey_points/auto_plot_preview.h"

@@ -10,6 +10,7 @@
 
 #include "framework/keys.h"
 #include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/survey/survey_point_names.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"

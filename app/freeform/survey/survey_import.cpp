@@ -5,6 +5,7 @@
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/opening/plot_handoff_apply.h"
+#include "freeform/survey/survey_point_names.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/plane_point.h"
 #include "shell/common/bengali_text.h"

@@ -11,6 +11,7 @@
 
 #include "freeform/export/export_geometry.h"
 #include "freeform/opening/plot_handoff_import.h"
+#include "freeform/survey/survey_point_names.h"
 #include "shell/common/json_field_reader.h"
 #include "survey_points/survey_point_file.h"
 

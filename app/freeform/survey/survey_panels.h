@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "freeform/survey/survey_point_names.h"
 #include "survey_points/survey_ordering.h"
 #include "survey_points/survey_point_file.h"
 

@@ -198,7 +198,7 @@ QrCodeElement::QrCodeElement(const std::string& text, QWidget* parent)
     : QWidget(parent), text_(text) {
     framework::setKey(this, QStringLiteral("map-hub-qr"));
     setAccessibleName(QStringLiteral("মোবাইল অ্যাপের QR কোড"));
-    encoded_ = printdesk::qrMatrixFor(text_).has_value();
+    encoded_ = drawing_export::qrMatrixFor(text_).has_value();
     if (encoded_) {
         setFixedSize(112, 112);
     } else {
@@ -208,7 +208,7 @@ QrCodeElement::QrCodeElement(const std::string& text, QWidget* parent)
 }
 
 void QrCodeElement::paintEvent(QPaintEvent*) {
-    const std::optional<printdesk::QrMatrix> matrix = printdesk::qrMatrixFor(text_);
+    const std::optional<drawing_export::QrMatrix> matrix = drawing_export::qrMatrixFor(text_);
     if (!matrix || matrix->count <= 0) return;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);

@@ -459,9 +459,9 @@ std::vector<std::uint8_t> mergeProjectKmz(const std::vector<std::vector<std::uin
 
     for (std::size_t i = 0; i < kmzs.size(); ++i) {
         const int map = static_cast<int>(i);
-        const storage::ZipReader zip(std::span<const std::uint8_t>(kmzs[i]), kMaxKmzEntries);
-        const storage::ZipEntry* docEntry = nullptr;
-        for (const storage::ZipEntry& e : zip.entries())
+        const ZipReader zip(std::span<const std::uint8_t>(kmzs[i]), kMaxKmzEntries);
+        const ZipEntry* docEntry = nullptr;
+        for (const ZipEntry& e : zip.entries())
             if (e.name == "doc.kml") docEntry = &e;
         if (!docEntry) throw std::runtime_error("a map's KMZ has no doc.kml");
         checkKmzImageBudget(docEntry->size);
@@ -501,7 +501,7 @@ std::vector<std::uint8_t> mergeProjectKmz(const std::vector<std::vector<std::uin
         }
         project.children.push_back(std::move(folder));
 
-        for (const storage::ZipEntry& e : zip.entries()) {
+        for (const ZipEntry& e : zip.entries()) {
             if (e.isFolder() || e.name == "doc.kml") continue;
             checkKmzImageBudget(total + e.size);
             std::vector<std::uint8_t> bytes = zip.read(e);

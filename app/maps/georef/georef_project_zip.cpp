@@ -64,7 +64,7 @@ std::vector<std::uint8_t> textBytes(const std::string& text) {
 class CheckedArchive {
   public:
     explicit CheckedArchive(std::span<const std::uint8_t> bytes) : reader_(open(bytes)) {
-        for (const storage::ZipEntry& entry : reader_.entries()) {
+        for (const ZipEntry& entry : reader_.entries()) {
             std::string_view name = entry.name;
             if (entry.isFolder()) name.remove_suffix(1);
             if (!storage::isSafeBundlePath(name)) {
@@ -75,43 +75,43 @@ class CheckedArchive {
                 throw GeorefProjectReadError("entry given twice in project ZIP");
             }
         }
-        switch (storage::checkDeclaredSizes(reader_.entries(), {kMaxEntryBytes, kMaxTotalBytes})) {
-            case storage::ZipLimitBreach::entryTooLarge:
+        switch (checkDeclaredSizes(reader_.entries(), {kMaxEntryBytes, kMaxTotalBytes})) {
+            case ZipLimitBreach::entryTooLarge:
                 throw GeorefProjectReadError("entry too large");
-            case storage::ZipLimitBreach::totalTooLarge:
+            case ZipLimitBreach::totalTooLarge:
                 throw GeorefProjectReadError("project ZIP too large");
-            case storage::ZipLimitBreach::none:
+            case ZipLimitBreach::none:
                 break;
         }
     }
 
-    const storage::ZipEntry* find(const std::string& name) const {
+    const ZipEntry* find(const std::string& name) const {
         const auto it = files_.find(name);
         return it == files_.end() ? nullptr : it->second;
     }
 
-    std::vector<std::uint8_t> read(const storage::ZipEntry& entry) const {
+    std::vector<std::uint8_t> read(const ZipEntry& entry) const {
         try {
             return reader_.read(entry);
-        } catch (const storage::ZipFormatError& e) {
+        } catch (const ZipFormatError& e) {
             throw GeorefProjectReadError(e.what());
         }
     }
 
     std::vector<std::uint8_t> require(const std::string& name) const {
-        const storage::ZipEntry* entry = find(name);
+        const ZipEntry* entry = find(name);
         if (!entry) throw GeorefProjectReadError("missing entry " + name);
         return read(*entry);
     }
 
     std::optional<std::vector<std::uint8_t>> optional(const std::string& name) const {
-        const storage::ZipEntry* entry = find(name);
+        const ZipEntry* entry = find(name);
         if (!entry) return std::nullopt;
         return read(*entry);
     }
 
     ordered_json requireJson(const std::string& name) const {
-        const storage::ZipEntry* entry = find(name);
+        const ZipEntry* entry = find(name);
         if (!entry) throw GeorefProjectReadError("missing entry " + name);
         if (entry->size > kMaxJsonBytes) throw GeorefProjectReadError(name + " too large");
         const std::vector<std::uint8_t> bytes = read(*entry);
@@ -121,16 +121,16 @@ class CheckedArchive {
     }
 
   private:
-    static storage::ZipReader open(std::span<const std::uint8_t> bytes) {
+    static ZipReader open(std::span<const std::uint8_t> bytes) {
         try {
-            return storage::ZipReader(bytes, kMaxEntries);
-        } catch (const storage::ZipFormatError& e) {
+            return ZipReader(bytes, kMaxEntries);
+        } catch (const ZipFormatError& e) {
             throw GeorefProjectReadError(e.what());
         }
     }
 
-    storage::ZipReader reader_;
-    std::map<std::string, const storage::ZipEntry*> files_;
+    ZipReader reader_;
+    std::map<std::string, const ZipEntry*> files_;
 };
 
 bool isIntegerValue(const ordered_json& value, long long wanted) {

@@ -19,11 +19,10 @@ using SessionSlot = std::shared_ptr<std::weak_ptr<MeasureMapSession>>;
 
 // The points the router already read from a handed point file; none when the hand-off carries
 // something else (the file's bytes are read again then).
-std::optional<freeform::survey::ParsedPointFile> parsedPointsOf(
-    const PrimerMeasureArguments& arguments) {
+std::optional<survey::ParsedPointFile> parsedPointsOf(const PrimerMeasureArguments& arguments) {
     if (!arguments.surveyImport) return std::nullopt;
     const auto* parsed =
-        std::any_cast<freeform::survey::ParsedPointFile>(&arguments.surveyImport->parsedFile);
+        std::any_cast<survey::ParsedPointFile>(&arguments.surveyImport->parsedFile);
     if (!parsed) return std::nullopt;
     return *parsed;
 }

@@ -9,6 +9,7 @@
 
 #include <any>
 
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/screen/measure_editor_screen.h"
 #include "storage/handoffs/handoff_arguments.h"
 #include "storage/primer_store/measure_restore.h"

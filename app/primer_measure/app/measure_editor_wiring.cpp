@@ -17,6 +17,7 @@
 #include "primer_measure/clip/measure_clip_install.h"
 #include "primer_measure/document/let_run.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/dxf/drawing_export_writers.h"
 #include "primer_measure/export/drawing_export.h"
 #include "primer_measure/export/model_print.h"

@@ -8,6 +8,7 @@
 #include "primer_measure/cadopen/legacy_qme_import.h"
 #include "primer_measure/document/let_run.h"
 #include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/maps/measure_map_layers.h"
 #include "primer_measure/maps/measure_map_opening.h"
 #include "primer_measure/projects/measure_project_list.h"

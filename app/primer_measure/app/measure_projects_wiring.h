@@ -6,6 +6,7 @@
 // survey card import a point file (releasing the editor's live map sources), and "surveyDxf"
 // writes the drawing with its points as DXF.
 
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/projects/measure_survey_import.h"
 #include "primer_measure/screen/measure_editor_parts.h"
 #include "storage/primer_store/measure_restore.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cad/cad_drawing_model.h"
-#include "cad/cad_view_edits.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {

@@ -10,15 +10,16 @@
 #include <memory>
 
 #include "cad/cad_object_list.h"
-#include "cad/cad_view_edits.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
 #include "primer_measure/cadedit/cad_edit_fields.h"
 #include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_labels.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"

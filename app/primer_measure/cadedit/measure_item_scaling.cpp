@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "cad/cad_view_edits.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/measure_item_labels.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_settings.h"

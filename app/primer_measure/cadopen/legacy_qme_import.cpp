@@ -32,16 +32,16 @@ bool endsWithQme(const std::string& name) {
 }
 
 std::vector<std::uint8_t> qmeEntryOf(std::span<const std::uint8_t> bytes) {
-    std::optional<storage::ZipReader> zip;
+    std::optional<ZipReader> zip;
     try {
         // One more than allowed, so that too many entries are told apart from a damaged archive.
         zip.emplace(bytes, kLegacyQmeMaxZipEntries + 1);
-    } catch (const storage::ZipFormatError&) {
+    } catch (const ZipFormatError&) {
         throw StorageFormatError(kDamagedZip);
     }
     if (zip->entries().size() > kLegacyQmeMaxZipEntries) throw StorageFormatError(kTooManyEntries);
-    const storage::ZipEntry* file = nullptr;
-    for (const storage::ZipEntry& entry : zip->entries()) {
+    const ZipEntry* file = nullptr;
+    for (const ZipEntry& entry : zip->entries()) {
         if (entry.isFolder()) continue;
         if (file) throw StorageFormatError(kOneQmeFile);
         file = &entry;
@@ -51,7 +51,7 @@ std::vector<std::uint8_t> qmeEntryOf(std::span<const std::uint8_t> bytes) {
     try {
         // The reader checks the unpacked length and the CRC-32 against the entry's record.
         return zip->read(*file);
-    } catch (const storage::ZipFormatError&) {
+    } catch (const ZipFormatError&) {
         throw StorageFormatError(kDamagedZip);
     }
 }

@@ -16,6 +16,7 @@
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/store_names.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/handoffs/cad_format_sniff.h"

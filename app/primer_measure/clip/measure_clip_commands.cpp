@@ -6,10 +6,10 @@
 #include <optional>
 #include <set>
 
-#include "cad/cad_view_edits.h"
 #include "embedding/gcc_false_positive.h"
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/canvas/measure_canvas_pointer.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_tools.h"

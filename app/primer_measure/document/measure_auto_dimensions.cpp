@@ -147,7 +147,7 @@ std::vector<DimensionPolygon> outlineSegmentBoxes(const std::vector<MeasurePoint
     std::vector<DimensionPoint> points;
     points.reserve(polyline.size());
     for (const MeasurePoint& p : polyline) points.push_back(dimensionPoint(p));
-    return printdesk::outlineSideRectangles(points, width, closed);
+    return drawing_export::outlineSideRectangles(points, width, closed);
 }
 
 std::vector<DimensionRequest> sideDimensionRequests(const MeasureDocument& document,

@@ -6,12 +6,12 @@ std::vector<PlacedDimension> assignDimensionLanes(
     const std::vector<DimensionRequest>& requests,
     const std::vector<DimensionPolygon>& outlineBoxes,
     const std::vector<DimensionPolygon>& labelBoxes,
-    const std::optional<printdesk::PdVecRect>& bounds) {
-    std::vector<printdesk::DimensionRequest> solverRequests;
+    const std::optional<drawing_export::PdVecRect>& bounds) {
+    std::vector<drawing_export::DimensionRequest> solverRequests;
     solverRequests.reserve(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const DimensionRequest& r = requests[i];
-        printdesk::DimensionRequest s;
+        drawing_export::DimensionRequest s;
         s.start = r.start;
         s.end = r.end;
         s.labelIndex = static_cast<int>(i);
@@ -30,8 +30,8 @@ std::vector<PlacedDimension> assignDimensionLanes(
         solverRequests.push_back(std::move(s));
     }
     std::vector<PlacedDimension> placed;
-    for (printdesk::PlacedDimension& p :
-         printdesk::assignDimensionLanes(solverRequests, outlineBoxes, labelBoxes, bounds)) {
+    for (drawing_export::PlacedDimension& p :
+         drawing_export::assignDimensionLanes(solverRequests, outlineBoxes, labelBoxes, bounds)) {
         placed.push_back(
             {requests[static_cast<std::size_t>(p.request.labelIndex)], std::move(p.geometry)});
     }
@@ -39,7 +39,7 @@ std::vector<PlacedDimension> assignDimensionLanes(
 }
 
 bool boxesOverlap(const DimensionPolygon& a, const DimensionPolygon& b) {
-    return printdesk::convexPolygonsOverlap(a, b);
+    return drawing_export::convexPolygonsOverlap(a, b);
 }
 
 }  // namespace quillmark::primer

@@ -44,7 +44,7 @@ std::vector<PlacedDimension> assignDimensionLanes(
     const std::vector<DimensionRequest>& requests,
     const std::vector<DimensionPolygon>& outlineBoxes = {},
     const std::vector<DimensionPolygon>& labelBoxes = {},
-    const std::optional<printdesk::PdVecRect>& bounds = std::nullopt);
+    const std::optional<drawing_export::PdVecRect>& bounds = std::nullopt);
 
 // Whether two convex polygons overlap (shapes that only touch do).
 bool boxesOverlap(const DimensionPolygon& a, const DimensionPolygon& b);

@@ -18,12 +18,12 @@ namespace quillmark::primer {
 
 class MeasurePainter;
 
-using DimensionGeometry = printdesk::DimensionGeometry;
-using DimensionPoint = printdesk::PdVecPoint;
-using DimensionSegment = printdesk::DimSegment;
-using DimensionPolygon = printdesk::DimPolygon;
-using printdesk::dimensionArrowMarks;
-using printdesk::readableTextAngle;
+using DimensionGeometry = drawing_export::DimensionGeometry;
+using DimensionPoint = drawing_export::PdVecPoint;
+using DimensionSegment = drawing_export::DimSegment;
+using DimensionPolygon = drawing_export::DimPolygon;
+using drawing_export::dimensionArrowMarks;
+using drawing_export::readableTextAngle;
 
 inline DimensionPoint dimensionPoint(MeasurePoint p) {
     return {p.first, p.second};

@@ -7,6 +7,7 @@
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/store_names.h"
 #include "shell/common/bengali_text.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/measure_start.h"

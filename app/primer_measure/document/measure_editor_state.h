@@ -25,6 +25,7 @@
 #include "primer_measure/document/measure_editor.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/document/store_names.h"
 #include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::framework {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/cad_view_edits.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/measure_document_format.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "shell/common/json_limits.h"

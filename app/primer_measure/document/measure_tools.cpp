@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "cad/cad_view_edits.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {

@@ -237,7 +237,7 @@ class SvgWriter {
         const Json* data = present(item.data, "circleData");
         if (item.kind == "circle" && data && data->is_object()) {
             const double cx = requiredNumber(*data, "cx"), cy = requiredNumber(*data, "cy");
-            for (const auto& p : printdesk::circlePolygon({cx, cy}, circleRadiusPx(item))) {
+            for (const auto& p : drawing_export::circlePolygon({cx, cy}, circleRadiusPx(item))) {
                 polygon.push_back({p.x, p.y});
             }
         } else if (item.kind == "plot" || item.kind == "circle") {

@@ -89,7 +89,7 @@ struct Run {
     MeasureDocument copy;
     std::vector<MeasureMapLayer> layers;
     DxfMapExportServices services;
-    std::optional<primer::CadReferenceBounds> cadBounds;
+    std::optional<cad::CadReferenceBounds> cadBounds;
     std::string projectId;
     std::uint64_t total = 0;
     Plan plan;

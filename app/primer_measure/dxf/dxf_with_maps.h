@@ -12,6 +12,7 @@
 
 #include "framework/future.h"
 #include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/store_names.h"
 #include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {

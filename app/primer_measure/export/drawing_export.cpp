@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "cad/cad_view_edits.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_item_queries.h"
@@ -18,6 +18,7 @@
 #include "primer_measure/document/measure_side_geometry.h"
 #include "primer_measure/document/measure_symbols.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/export/export_texts.h"
 #include "primer_measure/export/measurement_report.h"
 #include "primer_measure/report/plot_dxf_writer.h"

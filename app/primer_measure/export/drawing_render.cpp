@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "cad/cad_drawing_model.h"
-#include "cad/cad_view_edits.h"
 #include "framework/timer.h"
 #include "maps/sources/map_source.h"
 #include "maps/sources/tile_painting.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
 #include "primer_measure/document/measure_cad_layer.h"
 #include "primer_measure/document/measure_settings.h"

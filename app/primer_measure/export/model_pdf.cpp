@@ -127,7 +127,7 @@ Future<QImage> renderPrintImage(const MeasureDocument& document,
 }
 
 Future<ExportBytes> encodeJpegOffThread(const QImage& image, int quality) {
-    return printdesk::encodeJpegInWorker(image, quality);
+    return drawing_export::encodeJpegInWorker(image, quality);
 }
 
 Future<ExportBytes> buildModelPdf(const MeasureDocument& document,

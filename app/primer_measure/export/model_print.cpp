@@ -20,6 +20,7 @@
 
 #include "framework/modal_route.h"
 #include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/export/export_texts.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "storage/primer_store/measure_saving.h"

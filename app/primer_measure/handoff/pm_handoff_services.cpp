@@ -41,7 +41,7 @@ HandoffCommandServices defaultHandoffCommandServices() {
             std::optional<std::pair<double, double>> body;
             try {
                 if (const auto size =
-                        printdesk::printDeskBodySize(printdesk::printDeskFolder(folder))) {
+                        print_page::printDeskBodySize(print_page::printDeskFolder(folder))) {
                     body = std::pair{size->width, size->height};
                 }
             } catch (...) {

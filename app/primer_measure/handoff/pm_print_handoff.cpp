@@ -22,10 +22,10 @@ namespace quillmark::primer {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using printdesk::LayoutPoint;
-using printdesk::LayoutSegment;
-using printdesk::PayloadLabelLayout;
-using printdesk::PayloadLabelSpec;
+using drawing_export::LayoutPoint;
+using drawing_export::LayoutSegment;
+using drawing_export::PayloadLabelLayout;
+using drawing_export::PayloadLabelSpec;
 
 constexpr const char* kShapeColor = measuring::kHandoffShapeColor;
 
@@ -87,7 +87,7 @@ Json relativePoints(const std::vector<MeasurePoint>& points, double ox, double o
 }
 
 double angleOf(MeasurePoint a, MeasurePoint b) {
-    return printdesk::readableTextAngle({a.first, a.second}, {b.first, b.second});
+    return drawing_export::readableTextAngle({a.first, a.second}, {b.first, b.second});
 }
 
 MeasurePoint meanOf(const std::vector<MeasurePoint>& points) {
@@ -418,7 +418,7 @@ std::optional<HandoffJson> buildPrimerPrintDeskHandoff(const MeasureDocument& do
             shape["diagonals"] = std::move(diagonals);
             std::vector<LayoutPoint> ring;
             for (const MeasurePoint& p : outline) ring.push_back(lp(p));
-            const LayoutPoint at = printdesk::polygonLabelPoint(ring);
+            const LayoutPoint at = drawing_export::polygonLabelPoint(ring);
             identityPoint = {at.x, at.y};
         }
         shape["color"] = kShapeColor;

@@ -11,6 +11,7 @@
 #include "framework/modal_route.h"
 #include "primer_measure/document/let_run.h"
 #include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/export/drawing_export.h"
 #include "primer_measure/export/export_texts.h"
 #include "primer_measure/handoff/pm_send_print_desk.h"

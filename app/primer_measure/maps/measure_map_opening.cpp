@@ -12,6 +12,7 @@
 #include "maps/sources/map_source.h"
 #include "measuring/map_loading.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/store_names.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/sheet_labels.h"
 #include "storage/core/storage_errors.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/maps/measure_map_layers.h"
 #include "storage/files/file_picking.h"
 #include "storage/map_folders/map_source.h"

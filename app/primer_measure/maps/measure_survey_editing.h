@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/maps/measure_map_opening.h"
+#include "primer_measure/survey/survey_point_names.h"
 #include "storage/primer_store/survey_boundary.h"
 
 namespace quillmark::primer {

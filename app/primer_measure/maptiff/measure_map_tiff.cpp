@@ -10,6 +10,7 @@
 #include "embedding/encodable_value.h"
 #include "maps/sources/map_source.h"
 #include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/kits/sheet_labels.h"
 #include "storage/core/storage_errors.h"

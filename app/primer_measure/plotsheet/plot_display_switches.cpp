@@ -14,6 +14,7 @@
 #include "framework/modal_route.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/partition/auto_dimensions.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/plotsheet/plotsheet_support.h"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/store_names.h"
 #include "storage/primer_store/measure_editor_frame.h"
 #include "storage/saved_projects/native_project_sources.h"
 #include "storage/saved_projects/saved_projects_page.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/future.h"
+#include "primer_measure/document/store_names.h"
 #include "shell/panels/saved_projects.h"
 #include "storage/primer_store/measure_saving.h"
 #include "storage/primer_store/measure_start.h"

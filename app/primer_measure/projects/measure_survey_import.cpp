@@ -16,6 +16,7 @@
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/survey/survey_points_panel.h"
 #include "shell/common/bengali_text.h"
@@ -36,8 +37,8 @@ namespace {
 using framework::Future;
 using framework::readyFuture;
 using Json = nlohmann::ordered_json;
-using SurveyFile = freeform::survey::ParsedPointFile;
-using SurveyTable = freeform::survey::ParsedPointTable;
+using SurveyFile = survey::ParsedPointFile;
+using SurveyTable = survey::ParsedPointTable;
 using PickedAnswer = std::optional<storage::PickedFile>;
 
 QString u8(const char* text) {
@@ -116,7 +117,7 @@ Future<void> showMeasureNotSurveyFileDialog(QWidget* context, const std::string&
     auto builder = [detail](QWidget*) -> QWidget* {
         auto* ok = dialogAnswerButton(u8("ঠিক আছে"), std::any(true), DialogButtonKind::filled);
         framework::setKey(ok, "survey-not-survey-file-ok");
-        auto* message = dialogText(u8(freeform::survey::kNotSurveyFileMessage));
+        auto* message = dialogText(u8(survey::kNotSurveyFileMessage));
         framework::setKey(message, "survey-not-survey-file-message");
         std::vector<QWidget*> body{message};
         if (!detail.empty()) {
@@ -253,7 +254,7 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
     Future<PickedAnswer> picked = readyFuture(PickedAnswer(file));
     if (!parsed && !file) {
         picked = services.pickFile().catchError([live, target](std::exception_ptr) {
-            if (live()) target->toast(u8(freeform::survey::kFileOpenFailedMessage), true);
+            if (live()) target->toast(u8(survey::kFileOpenFailedMessage), true);
             return PickedAnswer();
         });
     }
@@ -265,8 +266,8 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
         if (!survey) {
             std::string why;
             try {
-                survey = freeform::survey::readSurveyPointBytes(chosen->bytes);
-            } catch (const freeform::survey::NotSurveyFileError& refused) {
+                survey = survey::readSurveyPointBytes(chosen->bytes);
+            } catch (const survey::NotSurveyFileError& refused) {
                 why = refused.detail();
             } catch (...) {
                 survey.reset();
@@ -296,7 +297,7 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
                     if (chosen) {
                         bytes = chosen->bytes;
                         try {
-                            table = freeform::survey::parsePointTable(chosen->bytes);
+                            table = survey::parsePointTable(chosen->bytes);
                         } catch (...) {
                             table.reset();
                         }

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "primer_measure/document/store_names.h"
+#include "primer_measure/survey/survey_point_names.h"
 #include "storage/files/file_picking.h"
 #include "storage/primer_store/survey_boundary.h"
 #include "survey_points/point_import.h"
 #include "survey_points/point_table.h"
 #include "survey_points/survey_point_file.h"
-#include "survey_points/survey_points.h"
 
 class QWidget;
 
@@ -77,8 +78,8 @@ struct MeasureSurveyImportServices {
     std::function<framework::Future<std::optional<storage::PickedFile>>()> pickFile;
     // Confirms the columns, unit and CRS (the point import dialog).
     std::function<framework::Future<std::optional<survey::PointImportResult>>(
-        QWidget* context, std::optional<freeform::survey::ParsedPointTable> table,
-        freeform::survey::ParsedPointFile parsed, std::optional<std::vector<std::uint8_t>> bytes)>
+        QWidget* context, std::optional<survey::ParsedPointTable> table,
+        survey::ParsedPointFile parsed, std::optional<std::vector<std::uint8_t>> bytes)>
         importDialog;
     // Asks for the project's name (askNewMeasureProjectName, which also secures the folder).
     std::function<framework::Future<std::optional<std::string>>(const QString& initial)> askName;
@@ -108,7 +109,7 @@ framework::Future<void> offerMeasureSurveyBoundary(
 // changes when the user cancels a step or the editor leaves the screen meanwhile.
 framework::Future<bool> importMeasureSurveyPoints(
     MeasureEditorState& state, MeasureSurveyImportServices services = {},
-    std::optional<freeform::survey::ParsedPointFile> parsed = std::nullopt,
+    std::optional<survey::ParsedPointFile> parsed = std::nullopt,
     std::optional<std::string> name = std::nullopt,
     std::optional<storage::PickedFile> file = std::nullopt);
 

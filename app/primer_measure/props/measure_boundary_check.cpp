@@ -8,6 +8,7 @@
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/partition/plot_partition.h"
 #include "shell/kits/app_dialogs.h"

@@ -6,6 +6,7 @@
 
 #include "framework/future.h"
 #include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/store_names.h"
 #include "storage/primer_store/polygon_check.h"
 
 namespace quillmark::primer {

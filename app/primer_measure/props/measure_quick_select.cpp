@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "cad/cad_drawing_model.h"
-#include "cad/cad_view_edits.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/clip/measure_area_pick.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/measure_colour_picker.h"
 #include "primer_measure/document/measure_item_labels.h"
 #include "primer_measure/document/measure_settings.h"

@@ -22,7 +22,7 @@ std::string cleanDxfText(const std::string& text) {
         if (c == '\\') doubled += '\\';
         doubled += c;
     }
-    return freeform::cleanCadText(doubled);
+    return cad::cleanCadText(doubled);
 }
 
 ReportPoint unit(ReportPoint v) {
@@ -161,7 +161,7 @@ void writePolygon(cad::DxfTagWriter& dxf, const PlotReportEntry& entry, double t
 }  // namespace
 
 std::string formatDxfNumber(double value) {
-    return freeform::formatCadNumber(value, 4);
+    return cad::formatCadNumber(value, 4);
 }
 
 std::string plotDxfLabel(const PlotReportEntry& entry) {

@@ -6,6 +6,7 @@
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/cadedit/measure_selection_scale.h"
 #include "primer_measure/document/let_run.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/handoff/pm_freeform_handoff.h"
 #include "primer_measure/handoff/pm_send_print_desk.h"
 #include "primer_measure/partition/auto_dimensions.h"

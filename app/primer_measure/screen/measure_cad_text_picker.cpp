@@ -13,6 +13,7 @@
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/document/store_names.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/primer_store/project_name_prompt.h"

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "primer_measure/document/store_names.h"
 #include "storage/primer_store/measure_editor_frame.h"
 
 namespace quillmark::primer {

@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "primer_measure/screen/measure_cad_text_picker.h"
 #include "primer_measure/screen/measure_editor_body.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/screen/measure_editor_parts.h"
 #include "shell/launcher/screen_builder.h"
 #include "storage/primer_store/measure_restore.h"
@@ -18,10 +19,15 @@ namespace quillmark {
 class ToolHeaderBar;
 }
 
+namespace quillmark::primer_store {
+class MeasureEditorFrame;
+}  // namespace quillmark::primer_store
+
 namespace quillmark::primer {
 
+using primer_store::MeasureEditorFrame;
+
 class EditorBody;
-class MeasureEditorFrame;
 class MeasureEditorState;
 
 inline constexpr const char* kMeasureAppTitle = "মৌজা ম্যাপ পরিমাপ (অ্যাডভান্স)";

@@ -16,6 +16,7 @@
 #include "framework/navigator.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "primer_measure/screen/measure_editor_bars.h"
 #include "shell/icons/font_icon.h"

@@ -13,6 +13,7 @@
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_labels.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/style/measure_style_scope.h"
 #include "shell/common/bengali_text.h"

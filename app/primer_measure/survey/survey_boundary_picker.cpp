@@ -14,6 +14,7 @@
 #include "measuring/preview_painters.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"

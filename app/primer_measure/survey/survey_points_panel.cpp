@@ -12,11 +12,12 @@
 #include <cmath>
 #include <memory>
 
-#include "cad/cad_view_edits.h"
 #include "framework/keys.h"
 #include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/let_run.h"
 #include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/export/drawing_export.h"
 #include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/partition/editor_sheets.h"

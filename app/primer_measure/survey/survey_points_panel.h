@@ -16,7 +16,7 @@
 #include "framework/future.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_editor_state.h"
-#include "survey_points/survey_points.h"
+#include "primer_measure/survey/survey_point_names.h"
 
 namespace quillmark::primer {
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "embedding/encodable_value.h"
+#include "primer_measure/document/store_names.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"

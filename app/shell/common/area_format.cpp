@@ -8,7 +8,7 @@
 #include "shell/common/json_field_reader.h"
 #include "shell/common/number_text.h"
 
-namespace quillmark::freeform {
+namespace quillmark {
 namespace {
 
 // Adds one to a string of decimal digits (the digits may be any number long).
@@ -151,4 +151,4 @@ std::string formatAreaDecimal(std::optional<double> squareFeet) {
     return formatAreaWithUnit(squareFeet, AreaUnit::decimal);
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark

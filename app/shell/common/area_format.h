@@ -14,9 +14,8 @@
 
 #include "shell/enums/freeform_enums.h"
 
-namespace quillmark::freeform {
+namespace quillmark {
 
-using quillmark::AreaUnit;
 using Json = nlohmann::ordered_json;
 
 // The unit's stored key ("decimal", "sqft", ...), its label ("শতক", ...) and its size.
@@ -87,4 +86,4 @@ double signedPolygonArea(const R& points) {
     return sum / 2;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark

@@ -6,7 +6,7 @@
 
 #include "shell/common/json_text.h"
 
-namespace quillmark::freeform {
+namespace quillmark {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -347,4 +347,4 @@ Json textListJson(const std::vector<std::string>& items) {
     return out;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillmark::freeform {
+namespace quillmark {
 
 using Json = nlohmann::ordered_json;
 
@@ -113,4 +113,4 @@ RecordMap<R> readRecordMap(const Json* object, const std::function<R(const Json&
 // A list of texts as a JSON array.
 Json textListJson(const std::vector<std::string>& items);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark

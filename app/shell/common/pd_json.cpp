@@ -7,7 +7,7 @@
 #include "shell/common/json_text.h"
 #include "shell/common/text_forms.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::loose_json {
 
 namespace {
 
@@ -156,4 +156,4 @@ void putKey(PdJson& object, std::string_view key, PdJson value) {
     object[std::string(key)] = std::move(value);
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::loose_json

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmark::printdesk {
+namespace quillmark::loose_json {
 
 using PdJson = nlohmann::ordered_json;
 
@@ -58,4 +58,4 @@ bool deepEqualsJson(const PdJson& a, const PdJson& b);
 // Puts `value` under `key`: an existing key keeps its place, a new one is appended.
 void putKey(PdJson& object, std::string_view key, PdJson value);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::loose_json

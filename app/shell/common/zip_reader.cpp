@@ -6,7 +6,7 @@
 #include <array>
 #include <limits>
 
-namespace quillmark::storage {
+namespace quillmark {
 
 namespace {
 
@@ -225,4 +225,4 @@ ZipLimitBreach checkDeclaredSizes(std::span<const ZipEntry> entries,
     return ZipLimitBreach::none;
 }
 
-}  // namespace quillmark::storage
+}  // namespace quillmark

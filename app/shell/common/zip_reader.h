@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::storage {
+namespace quillmark {
 
 // The archive is damaged or uses what this reader does not take (encryption, ZIP64, methods other
 // than stored and Deflate, spanning).
@@ -72,4 +72,4 @@ class ZipReader {
     std::vector<ZipEntry> entries_;
 };
 
-}  // namespace quillmark::storage
+}  // namespace quillmark

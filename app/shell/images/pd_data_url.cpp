@@ -7,7 +7,7 @@
 
 #include "shell/common/text_forms.h"
 
-namespace quillmark::printdesk {
+namespace quillmark {
 
 namespace {
 
@@ -132,4 +132,4 @@ bool isSvgDataUrl(std::string_view text) {
     return text.substr(0, 14) == "data:image/svg";
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark

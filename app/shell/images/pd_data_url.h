@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmark::printdesk {
+namespace quillmark {
 
 struct DataUrlContent {
     std::string mediaType;  // lower case, trimmed
@@ -28,4 +28,4 @@ std::optional<PixelSize> imageSizeOfDataUrl(std::string_view text);
 
 bool isSvgDataUrl(std::string_view text);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark

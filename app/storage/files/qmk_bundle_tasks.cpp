@@ -55,7 +55,7 @@ framework::Future<QmkBundle> readQmkBundle(std::vector<std::uint8_t> bytes) {
 
 framework::Future<nlohmann::ordered_json> importLegacyQme(std::vector<std::uint8_t> bytes) {
     return framework::runInBackground(std::move(bytes), [](std::vector<std::uint8_t>& input) {
-        return importLegacyQmeBytes(input);
+        return cad::importLegacyQmeBytes(input);
     });
 }
 

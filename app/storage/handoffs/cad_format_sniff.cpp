@@ -61,18 +61,17 @@ bool isRenamedKmz(std::span<const std::uint8_t> bytes) {
     // Only the central directory is read; nothing is inflated.
     constexpr std::size_t kMaxEntries = 65'535;
     try {
-        const storage::ZipReader archive(bytes, kMaxEntries);
+        const ZipReader archive(bytes, kMaxEntries);
         bool kml = false;
-        for (const storage::ZipEntry& entry : archive.entries()) {
+        for (const ZipEntry& entry : archive.entries()) {
             std::string name = entry.name;
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-                return static_cast<char>(std::tolower(c));
-            });
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             if (name == "manifest.json") return false;
             if (!entry.isFolder() && name.ends_with(".kml")) kml = true;
         }
         return kml;
-    } catch (const storage::ZipFormatError&) {
+    } catch (const ZipFormatError&) {
         return false;
     }
 }

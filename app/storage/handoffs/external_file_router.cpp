@@ -50,7 +50,7 @@ std::optional<QString> userMessageOf(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const StorageFormatError& e) {
         return QString::fromUtf8(e.what());
-    } catch (const storage::ZipFormatError& e) {
+    } catch (const ZipFormatError& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
         return std::nullopt;

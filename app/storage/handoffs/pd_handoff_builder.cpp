@@ -11,7 +11,10 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 
-namespace quillmark::printdesk {
+namespace quillmark {
+
+using loose_json::PdJson;
+using loose_json::putKey;
 
 using geometry::distanceToSegment;
 using geometry::polygonContains;
@@ -480,4 +483,4 @@ std::optional<PdJson> buildPrintDeskHandoff(const PdJson& meta,
     return document;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark

@@ -13,7 +13,7 @@
 
 #include "shell/common/pd_json.h"
 
-namespace quillmark::printdesk {
+namespace quillmark {
 
 struct HandoffPoint {
     double x = 0;
@@ -104,10 +104,9 @@ std::optional<HandoffFit> fitHandoffDrawing(const std::vector<PlotShapeInput>& p
 
 // The hand-off document; none when no plot has at least three finite points or the geometry has
 // no extent. Plots, outlines and lines with a non-finite point are left out.
-std::optional<PdJson> buildPrintDeskHandoff(const PdJson& meta,
-                                            const std::vector<PlotShapeInput>& plots,
-                                            const std::string& source,
-                                            const HandoffExtras& extras = HandoffExtras());
+std::optional<loose_json::PdJson> buildPrintDeskHandoff(
+    const loose_json::PdJson& meta, const std::vector<PlotShapeInput>& plots,
+    const std::string& source, const HandoffExtras& extras = HandoffExtras());
 
 // A point well inside the polygon for its name: the centroid or the deepest of a 6 x 6 grid over
 // the polygon's box (the centroid favoured by 15 %).
@@ -116,4 +115,4 @@ HandoffPoint interiorLabelPoint(const std::vector<HandoffPoint>& polygon);
 // The angle of the line from a to b, turned by half a turn when the text would read upside down.
 double uprightAngle(const HandoffPoint& a, const HandoffPoint& b);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark

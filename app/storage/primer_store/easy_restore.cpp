@@ -18,7 +18,7 @@
 #include "storage/files/store_saves.h"
 #include "storage/map_folders/map_tool_autosave.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 using framework::Future;
 using framework::readyFuture;
@@ -324,4 +324,4 @@ void closeMapLayers(const std::vector<mapfolders::MapImageLayer>& layers) {
     }
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

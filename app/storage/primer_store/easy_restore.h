@@ -14,7 +14,7 @@
 #include "storage/map_folders/map_tool_records.h"
 #include "storage/workfolders/tool_work_folder.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 // What an easy autosave folder holds: the record with "maps" reduced to the entries whose files
 // exist, the bytes of those files, and the geo overlay's bytes.
@@ -96,4 +96,4 @@ void closeMapLayers(const std::vector<mapfolders::MapImageLayer>& layers);
 // (r + 180) mod 360 normalised into -180 (included) to 180 (excluded).
 double normalizedRotation(double degrees);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -7,7 +7,7 @@
 #include "framework/message_host.h"
 #include "storage/primer_store/easy_restore.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 using framework::Future;
 using framework::readyFuture;
@@ -96,4 +96,4 @@ Future<bool> offerEasySurveyBoundary(const std::shared_ptr<EasyBoundaryScreen>& 
         });
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -18,7 +18,7 @@
 #include "storage/primer_store/polygon_check.h"
 #include "storage/primer_store/survey_boundary.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 inline constexpr const char* kTooFewPlotPoints = "কমপক্ষে ৩টি পয়েন্ট দরকার!";
 inline constexpr const char* kDrawStyleHint = "এখানে ফন্ট, লাইন thickness ও রং এডজাস্ট করুন।";
@@ -82,4 +82,4 @@ framework::Future<bool> offerEasySurveyBoundary(const std::shared_ptr<EasyBounda
                                                 const EasySurvey& survey,
                                                 const EasyBoundaryServices& services);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

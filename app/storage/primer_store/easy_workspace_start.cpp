@@ -1,6 +1,6 @@
 #include "storage/primer_store/easy_workspace_start.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 using framework::Future;
 using framework::readyFuture;
@@ -110,4 +110,4 @@ Future<void> restoreEasyWorkspace(std::shared_ptr<EasyWorkspaceHost> host,
         .catchError([](std::exception_ptr) {});
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

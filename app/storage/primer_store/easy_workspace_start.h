@@ -16,7 +16,7 @@
 #include "framework/future.h"
 #include "storage/primer_store/easy_restore.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 // What the start-up steps need of the easy workspace screen.
 class EasyWorkspaceHost {
@@ -83,4 +83,4 @@ framework::Future<void> restoreEasyWorkspace(std::shared_ptr<EasyWorkspaceHost> 
 framework::Future<void> loadTransferredMaps(std::shared_ptr<EasyWorkspaceHost> host,
                                             nlohmann::ordered_json transfer, EasyMapOpener open);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -19,7 +19,7 @@
 #include "storage/saved_projects/native_project_sources.h"
 #include "storage/saved_projects/start_panel.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 namespace {
 
@@ -282,4 +282,4 @@ MeasureEditorFrame* buildMeasureEditorFrame(const MeasureEditorPtr& editor,
     return new MeasureEditorFrame(editor, std::move(parts), parent);
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -20,7 +20,7 @@
 class QLabel;
 class QVBoxLayout;
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 // The start panel's actions that belong to the rest of the editor.
 struct MeasureStartPanelActions {
@@ -116,4 +116,4 @@ MeasureEditorFrame* buildMeasureEditorFrame(const MeasureEditorPtr& editor,
                                             MeasureEditorFrameParts parts,
                                             QWidget* parent = nullptr);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -12,7 +12,7 @@
 #include "storage/files/qmk_bundle.h"
 #include "storage/files/storage_folders.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 using framework::Future;
 using framework::readyFuture;
@@ -201,4 +201,4 @@ Future<void> openMeasureEditorArguments(const MeasureEditorPtr& editor,
         });
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -16,7 +16,7 @@
 #include "storage/files/file_picking.h"
 #include "storage/primer_store/measure_saving.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 inline constexpr const char* kNotPrimerProject = "এই QMK প্রজেক্ট Primer Measure-এর নয়";
 
@@ -86,4 +86,4 @@ framework::Future<void> openMeasureEditorArguments(const MeasureEditorPtr& edito
 // A file name up to its last "." (the whole name without one).
 std::string nameWithoutExtension(const std::string& fileName);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -16,7 +16,7 @@
 #include "storage/primer_store/project_name_prompt.h"
 #include "storage/workfolders/storage_setup.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 using framework::Future;
 using framework::readyFuture;
@@ -447,4 +447,4 @@ Future<std::optional<std::string>> askNewMeasureProjectName(const MeasureEditorP
         });
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -17,7 +17,21 @@
 #include "framework/future.h"
 #include "primer_measure/document/measure_editor.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
+
+// The live editor the store saves, and the document records it writes, are Primer Measure's.
+using primer::DrawingBounds;
+using primer::kMeasureProjectMime;
+using primer::mapLayerFromJson;
+using primer::MapSourceFile;
+using primer::mapSourceMimeType;
+using primer::measureDocumentFileName;
+using primer::measureDocumentFromMap;
+using primer::MeasureEditor;
+using primer::MeasureMapLayer;
+using primer::MeasureProjectSave;
+using primer::MeasureTool;
+using primer::safeFileName;
 
 using MeasureEditorPtr = std::shared_ptr<MeasureEditor>;
 
@@ -82,4 +96,4 @@ framework::Future<std::optional<std::string>> askNewMeasureProjectName(
 // The drawing style's JSON text as "measure-style.json" holds it.
 std::string measureStyleText(const MeasureEditor& editor);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -17,7 +17,9 @@
 #include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/survey_boundary.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
+
+using primer::normalizeDrawingSettings;
 
 using framework::Future;
 using framework::readyFuture;
@@ -248,4 +250,4 @@ int measureSavedProjectsListHeight(int windowHeight) {
     return std::max(150, static_cast<int>(std::floor(height)));
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -17,7 +17,7 @@
 #include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/measure_saving.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 inline constexpr const char* kNewDxfName = "নতুন DXF";
 inline constexpr const char* kNewDxfStatus =
@@ -98,4 +98,4 @@ void saveMeasureOnAppPause(const MeasureEditorPtr& editor, framework::AppLifecyc
 // at least 150.
 int measureSavedProjectsListHeight(int windowHeight);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

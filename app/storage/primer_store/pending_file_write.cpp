@@ -5,7 +5,7 @@
 #include "framework/background.h"
 #include "storage/files/atomic_file.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 void writeThroughPendingNow(const std::string& folder, const std::string& key,
                             const std::vector<std::uint8_t>& bytes) {
@@ -22,4 +22,4 @@ framework::Future<void> writeThroughPending(std::string folder, std::string key,
         });
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -9,7 +9,7 @@
 
 #include "framework/future.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 // Writes `bytes` to folder + "/" + key + ".pending", flushes it and renames it to
 // folder + "/" + key + ".qmk", on a worker. Fails with the std::system_error of the failed step;
@@ -21,4 +21,4 @@ framework::Future<void> writeThroughPending(std::string folder, std::string key,
 void writeThroughPendingNow(const std::string& folder, const std::string& key,
                             const std::vector<std::uint8_t>& bytes);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

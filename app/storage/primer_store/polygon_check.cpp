@@ -11,7 +11,7 @@
 #include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 namespace {
 
@@ -176,4 +176,4 @@ framework::Future<PolygonInspection> inspectBoundary(PlaneRing points) {
     return answer.future();
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -11,7 +11,7 @@
 
 #include "framework/future.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 using PlanePoint = std::pair<double, double>;
 using PlaneRing = std::vector<PlanePoint>;
@@ -35,4 +35,4 @@ PolygonInspection inspectPolygonLocally(const PlaneRing& shell,
 // on a worker.
 framework::Future<PolygonInspection> inspectBoundary(PlaneRing points);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -9,7 +9,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 framework::Future<std::optional<QString>> showProjectNamePrompt(QWidget* context,
                                                                 const QString& title,
@@ -37,4 +37,4 @@ framework::Future<std::optional<QString>> showProjectNamePrompt(QWidget* context
     return showLightThemedDialogFor<QString>(context, builder);
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

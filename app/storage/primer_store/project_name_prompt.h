@@ -11,11 +11,11 @@
 
 #include "framework/future.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 // Opens the prompt over `context`; answers the entered text (untrimmed) or none.
 framework::Future<std::optional<QString>> showProjectNamePrompt(QWidget* context,
                                                                 const QString& title,
                                                                 const QString& initialText);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

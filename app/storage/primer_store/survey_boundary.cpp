@@ -13,7 +13,7 @@
 #include "storage/files/native_method.h"
 #include "storage/primer_store/measure_restore.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 using framework::Future;
 using framework::readyFuture;
@@ -26,10 +26,10 @@ bool mountedEditor(const MeasureEditorPtr& editor) {
 }
 
 // The extent of the points (a points-only drawing has no other).
-DrawingBounds pointBounds(const std::vector<SurveyPoint>& points) {
+DrawingBounds pointBounds(const std::vector<survey::SurveyPoint>& points) {
     DrawingBounds bounds;
     bool first = true;
-    for (const SurveyPoint& p : points) {
+    for (const survey::SurveyPoint& p : points) {
         if (first) {
             bounds = {p.easting, p.northing, p.easting, p.northing};
             first = false;
@@ -44,7 +44,8 @@ DrawingBounds pointBounds(const std::vector<SurveyPoint>& points) {
 }
 
 // The reference bounds of the drawing: the editor's when known, else those of the points.
-DrawingBounds referenceBounds(const MeasureEditor& editor, const std::vector<SurveyPoint>& points) {
+DrawingBounds referenceBounds(const MeasureEditor& editor,
+                              const std::vector<survey::SurveyPoint>& points) {
     return editor.cadReferenceBounds ? *editor.cadReferenceBounds : pointBounds(points);
 }
 
@@ -60,11 +61,11 @@ std::string failureText(const std::exception_ptr& error) {
 
 }  // namespace
 
-BoundaryChoiceInput boundaryChoiceInput(const std::vector<SurveyPoint>& points,
+BoundaryChoiceInput boundaryChoiceInput(const std::vector<survey::SurveyPoint>& points,
                                         double feetPerPixel) {
     const double fpp = feetPerPixel > 0 ? feetPerPixel : 1;
     BoundaryChoiceInput input;
-    for (const SurveyPoint& p : points) {
+    for (const survey::SurveyPoint& p : points) {
         input.labels.push_back(p.description);
         input.ids.push_back(p.id);
         input.positions.emplace_back(p.easting * fpp, p.northing * fpp);
@@ -72,10 +73,10 @@ BoundaryChoiceInput boundaryChoiceInput(const std::vector<SurveyPoint>& points,
     return input;
 }
 
-std::vector<SurveyPoint> measureSurveyPoints(const MeasureEditor& editor) {
+std::vector<survey::SurveyPoint> measureSurveyPoints(const MeasureEditor& editor) {
     const Json& map = editor.document.projectMap;
     if (!map.is_object() || !map.contains("surveyPoints")) return {};
-    return surveyPointsFromJson(map.at("surveyPoints"));
+    return survey::surveyPointsFromJson(map.at("surveyPoints"));
 }
 
 Future<bool> confirmInMeasureEditor(const MeasureEditorPtr& editor) {
@@ -142,13 +143,13 @@ void installSurveyProject(MeasureEditor& editor, const SurveyProjectInstall& ins
 }
 
 std::optional<PlaneRing> boundaryPoints(const MeasureEditor& editor,
-                                        const std::vector<SurveyPoint>& points,
+                                        const std::vector<survey::SurveyPoint>& points,
                                         const std::vector<int>& order) {
     const DrawingBounds bounds = referenceBounds(editor, points);
     PlaneRing ring;
     for (int index : order) {
         if (index < 0 || static_cast<std::size_t>(index) >= points.size()) return std::nullopt;
-        const SurveyPoint& p = points[static_cast<std::size_t>(index)];
+        const survey::SurveyPoint& p = points[static_cast<std::size_t>(index)];
         ring.emplace_back(p.easting - bounds.minX + 40, bounds.maxY - p.northing + 40);
     }
     return ring;
@@ -183,4 +184,4 @@ Future<bool> confirmBoundaryOutline(
     return answer.future();
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -18,7 +18,7 @@
 #include "storage/primer_store/polygon_check.h"
 #include "survey_points/survey_points.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 inline constexpr const char* kBoundaryName = "জরিপের সীমানা";
 inline constexpr const char* kBoundaryInvalid = "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।";
@@ -29,7 +29,7 @@ struct BoundaryChoice {
 };
 
 // The survey points of the editor's project map ("surveyPoints").
-std::vector<SurveyPoint> measureSurveyPoints(const MeasureEditor& editor);
+std::vector<survey::SurveyPoint> measureSurveyPoints(const MeasureEditor& editor);
 
 // What a boundary chooser is shown of the survey points: their descriptions, ids and drawing
 // positions (feet over the drawing's feet per pixel, 1 when it has none).
@@ -38,7 +38,7 @@ struct BoundaryChoiceInput {
     std::vector<std::string> ids;
     std::vector<PlanePoint> positions;
 };
-BoundaryChoiceInput boundaryChoiceInput(const std::vector<SurveyPoint>& points,
+BoundaryChoiceInput boundaryChoiceInput(const std::vector<survey::SurveyPoint>& points,
                                         double feetPerPixel);
 
 // The dialog "নতুন কাজ খুলবেন?"; true only for "নতুন কাজ খুলুন". Control keys "new-work-dialog",
@@ -48,7 +48,7 @@ framework::Future<bool> confirmInMeasureEditor(const MeasureEditorPtr& editor);
 // What installs an imported survey as the editor's new project.
 struct SurveyProjectInstall {
     nlohmann::ordered_json cadDrawing;
-    std::vector<SurveyPoint> points;
+    std::vector<survey::SurveyPoint> points;
     double feetPerUnit = 1;
     std::string name;
     std::string crs;
@@ -62,7 +62,7 @@ void installSurveyProject(MeasureEditor& editor, const SurveyProjectInstall& ins
 // The boundary points on the canvas for `order`: (easting − the smallest x + 40, the largest y −
 // northing + 40) with the drawing's reference bounds; none when an index is out of range.
 std::optional<PlaneRing> boundaryPoints(const MeasureEditor& editor,
-                                        const std::vector<SurveyPoint>& points,
+                                        const std::vector<survey::SurveyPoint>& points,
                                         const std::vector<int>& order);
 
 // The polygon check of a boundary about to become a plot: answers true for an outline that may be
@@ -74,4 +74,4 @@ framework::Future<bool> confirmBoundaryOutline(
     const std::function<framework::Future<PolygonInspection>(PlaneRing)>& inspect,
     std::function<bool()> shown, std::function<QWidget*()> view);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

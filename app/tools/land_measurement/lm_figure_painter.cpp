@@ -48,7 +48,7 @@ double screenSignedArea(const std::vector<QPointF>& points) {
     std::vector<LandPoint> plain;
     plain.reserve(points.size());
     for (const QPointF& p : points) plain.push_back(toLand(p));
-    return freeform::signedPolygonArea(plain);
+    return signedPolygonArea(plain);
 }
 
 QPointF meanOf(const std::vector<QPointF>& points) {

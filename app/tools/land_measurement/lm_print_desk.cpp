@@ -22,7 +22,9 @@ std::optional<double> typed(const MeasurementInputs& inputs, const std::string& 
     return **entry;
 }
 
-printdesk::HandoffPoint handoffPoint(LandPoint p) { return {p.x, p.y}; }
+HandoffPoint handoffPoint(LandPoint p) {
+    return {p.x, p.y};
+}
 
 }  // namespace
 
@@ -40,13 +42,13 @@ std::vector<LandPoint> curvedSidePoints(LandPoint a, LandPoint b, bool isArc, do
 }
 
 std::optional<nlohmann::ordered_json> buildLandPrintDeskPayload(const LandMeasureDocument& document,
-                                                                const printdesk::HandoffExtras& base) {
+                                                                const HandoffExtras& base) {
     if (!document.result || document.points.size() < 3) return std::nullopt;
     const bool exact = document.exactPointsUsable();
     const std::vector<LandPoint> corners = document.figureCorners();
     const int n = static_cast<int>(corners.size());
 
-    printdesk::PlotShapeInput plot;
+    PlotShapeInput plot;
     for (const LandPoint& corner : corners) plot.points.push_back(handoffPoint(corner));
     plot.areaDecimal = roundToDecimals(3, document.result->area / 435.6);
     for (int i = 0; i < n; ++i) {
@@ -57,19 +59,19 @@ std::optional<nlohmann::ordered_json> buildLandPrintDeskPayload(const LandMeasur
 
         const auto curve = document.curves.find(i);
         const std::optional<double> height = typed(document.inputs, curveKey(i));
-        const bool curved = exact && curve != document.curves.end() &&
-                            curve->second.sagitta != 0 && height && *height != 0;
+        const bool curved = exact && curve != document.curves.end() && curve->second.sagitta != 0 &&
+                            height && *height != 0;
         std::optional<std::string> label;
         if (curved) {
             const double sign = curve->second.sagitta < 0 ? -1 : 1;
-            std::vector<printdesk::HandoffPoint> points;
+            std::vector<HandoffPoint> points;
             for (const LandPoint& p : curvedSidePoints(a, b, curve->second.isArc, sign * *height)) {
                 points.push_back(handoffPoint(p));
             }
             plot.sideCurves[i] = std::move(points);
             if (length) {
-                label = cornerLetter(i) + "=" + bengaliTwoDecimals(*length) + " (h=" +
-                        bengaliTwoDecimals(*height) + ")";
+                label = cornerLetter(i) + "=" + bengaliTwoDecimals(*length) +
+                        " (h=" + bengaliTwoDecimals(*height) + ")";
             }
         } else if (length) {
             label = cornerLetter(i) + "=" + bengaliTwoDecimals(*length);
@@ -87,16 +89,15 @@ std::optional<nlohmann::ordered_json> buildLandPrintDeskPayload(const LandMeasur
             if (!length) continue;
             plot.diagonals.push_back({diagonal.from, diagonal.to,
                                       "কর্ণ (" + cornerLetter(diagonal.from) +
-                                          cornerLetter(diagonal.to) + ")=" +
-                                          bengaliTwoDecimals(*length)});
+                                          cornerLetter(diagonal.to) +
+                                          ")=" + bengaliTwoDecimals(*length)});
         }
     }
 
-    printdesk::HandoffExtras extras = base;
-    extras.scaleLabel = exact ? printdesk::kHandoffDefaultScaleLabel : kUnscaledDrawingNote;
-    auto handoff = printdesk::buildPrintDeskHandoff(
-        nlohmann::ordered_json{{"title", "জমি পরিমাপ রিপোর্ট"}}, {plot}, "land_measurement",
-        extras);
+    HandoffExtras extras = base;
+    extras.scaleLabel = exact ? kHandoffDefaultScaleLabel : kUnscaledDrawingNote;
+    auto handoff = buildPrintDeskHandoff(nlohmann::ordered_json{{"title", "জমি পরিমাপ রিপোর্ট"}},
+                                         {plot}, "land_measurement", extras);
     if (handoff && !exact) (*handoff)["map"]["feetPerPixel"] = 0;
     return handoff;
 }
@@ -107,8 +108,8 @@ framework::Future<void> sendLandReportToPrintDesk(LandMeasureState& state) {
         state.showMessage(std::string(kCalculateFirstMessage));
         return framework::readyFuture();
     }
-    return openPrintDesk(state.screen(), std::move(*payload), kLandSlug)
-        .then([](const std::any&) {});
+    return openPrintDesk(state.screen(), std::move(*payload), kLandSlug).then([](const std::any&) {
+    });
 }
 
 }  // namespace quillmark::landmeasure

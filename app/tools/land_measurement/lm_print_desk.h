@@ -27,8 +27,7 @@ std::vector<LandPoint> curvedSidePoints(LandPoint a, LandPoint b, bool isArc, do
 // The hand-off for Print Desk; none before a result or with fewer than three corners. A shape
 // that is not solved exactly is sent in its drawn form with "feetPerPixel" 0.
 std::optional<nlohmann::ordered_json> buildLandPrintDeskPayload(
-    const LandMeasureDocument& document,
-    const printdesk::HandoffExtras& base = printdesk::HandoffExtras());
+    const LandMeasureDocument& document, const HandoffExtras& base = HandoffExtras());
 
 // The report sheet's "Print Desk-তে সাজান": opens Print Desk with the plot, or says to calculate
 // first.

@@ -142,21 +142,21 @@ SheetProjectArchive::SheetProjectArchive(std::span<const std::uint8_t> bytes) {
     }
     if (bytes.size() > kSheetZipMaxBytes) throw SheetFormatError(texts::kZipTooBig);
 
-    std::optional<storage::ZipReader> reader;
+    std::optional<ZipReader> reader;
     try {
         reader.emplace(bytes, kSheetZipMaxEntries);
-    } catch (const storage::ZipFormatError&) {
+    } catch (const ZipFormatError&) {
         throw SheetFormatError(texts::kNotProjectZip);
     }
     // Every count, name and declared size passes before anything is unpacked; the reader never
     // unpacks an entry past its declared size.
-    const std::vector<storage::ZipEntry>& entries = reader->entries();
-    for (const storage::ZipEntry& entry : entries) {
+    const std::vector<ZipEntry>& entries = reader->entries();
+    for (const ZipEntry& entry : entries) {
         if (entry.isFolder()) continue;
         if (!storage::isSafeBundlePath(entry.name)) throw SheetFormatError(texts::kBadProjectData);
     }
-    if (storage::checkDeclaredSizes(entries, {kSheetZipMaxEntryBytes, kSheetZipMaxUnpackedBytes}) !=
-        storage::ZipLimitBreach::none) {
+    if (checkDeclaredSizes(entries, {kSheetZipMaxEntryBytes, kSheetZipMaxUnpackedBytes}) !=
+        ZipLimitBreach::none) {
         throw SheetFormatError(texts::kZipTooBig);
     }
     // The document is parsed whole; the entry that counts is the last of its name.
@@ -166,12 +166,12 @@ SheetProjectArchive::SheetProjectArchive(std::span<const std::uint8_t> bytes) {
     if (documentEntry != entries.rend() && documentEntry->size > kSheetZipMaxDocumentBytes) {
         throw SheetFormatError(texts::kZipTooBig);
     }
-    for (const storage::ZipEntry& entry : entries) {
+    for (const ZipEntry& entry : entries) {
         if (entry.isFolder()) continue;
         try {
             entries_[entry.name] =
                 std::make_shared<const std::vector<std::uint8_t>>(reader->read(entry));
-        } catch (const storage::ZipFormatError&) {
+        } catch (const ZipFormatError&) {
             throw SheetFormatError(texts::kBadProjectData);
         }
     }

@@ -121,7 +121,7 @@ TEST(Ac1018Drawing, TheUsersViewEditsReachTheFile) {
             r["quillmarkOriginalFont"] = "SutonnyMJ";
         }
     }
-    primer::transformCadEntities(primer::storedCadGeometryParts(stored), {"58"}, {0, 0}, 2.0);
+    cad::transformCadEntities(cad::storedCadGeometryParts(stored), {"58"}, {0, 0}, 2.0);
 
     const DxfExportResult result = writeCadDxf({{"drawing", stored}, {"unitCode", 6}});
     const auto w = splitDxf(result.bytes);

@@ -34,7 +34,7 @@ TEST(Ac1018MapReference, PlacementsFollowTheMapOnTheCanvas) {
     EXPECT_EQ(map["transform"][9], 0.0);
 
     // With a CAD drawing: drawing units through the 40-unit page margin, one unit per canvas unit.
-    const primer::CadReferenceBounds bounds{100, 0, 200, 50};
+    const cad::CadReferenceBounds bounds{100, 0, 200, 50};
     const auto onCad =
         DxfRasterPlacement::forMapLayer(bounds, "m.png", 200, 100, 10, 20, 100, 50, true, 0.5, 0);
     EXPECT_DOUBLE_EQ(onCad.uX, 0.5);

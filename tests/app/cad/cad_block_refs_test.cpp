@@ -30,7 +30,7 @@ Json pointRecord(std::int64_t h, std::int64_t owner, Json at) {
 }
 
 // A model whose page placement is fixed, so that page points are (x + 40, 140 - y).
-CadDrawing fixedPage(Json objects, primer::CadViewEdits edits = {}) {
+CadDrawing fixedPage(Json objects, cad::CadViewEdits edits = {}) {
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     return buildCadDrawing(listOf(std::move(objects)), std::move(edits));
 }
@@ -167,11 +167,11 @@ TEST(CadBlockRefs, ReferencesThatFanOutAtEveryLevelStopAtTheExpansionBudget) {
 }
 
 TEST(CadBlockRefs, ReferencesThatBringNothingHaveNoBounds) {
-    primer::CadViewEdits deletedRef;
+    cad::CadViewEdits deletedRef;
     deletedRef.deletedHandles = {"60"};
-    primer::CadViewEdits deletedMember;
+    cad::CadViewEdits deletedMember;
     deletedMember.deletedHandles = {"50"};
-    primer::CadViewEdits hidden;
+    cad::CadViewEdits hidden;
     hidden.visibility = Json{{"HIDDEN", false}};
     Json onHidden = insertRecord(60, 2, pt(0, 0));
     onHidden["layer"] = ref(7);
@@ -180,7 +180,7 @@ TEST(CadBlockRefs, ReferencesThatBringNothingHaveNoBounds) {
     struct Case {
         const char* what;
         Json objects;
-        primer::CadViewEdits edits;
+        cad::CadViewEdits edits;
     } cases[] = {
         {"missing block",
          Json::array({pointRecord(50, 2, pt(1, 1)), insertRecord(60, 9, pt(0, 0))}),

@@ -371,7 +371,7 @@ TEST(CadDrawingModel, ReferenceRectangleFromHeaderOrEntities) {
 }
 
 TEST(CadDrawingModel, GivenReferenceRectangleIsKept) {
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.referenceBounds = CadRect{-5, -5, 5, 5};
     const CadDrawing model =
         buildCadDrawing(listOf(Json::array({line(10, pt(0, 0), pt(10, 10))})), edits);
@@ -408,7 +408,7 @@ TEST(CadDrawingModel, PointIndexInPageCoordinates) {
 
 TEST(CadDrawingModel, PointIndexSortsPointsThatAreNotNumbersLast) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     const CadDrawing model = buildCadDrawing(
         listOf(Json::array({line(10, pt(nan, 0), pt(5, 0)), line(11, pt(3, 0), pt(1, 0))})), edits);
@@ -436,7 +436,7 @@ TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
         expected.push_back({std::to_string(10 + i), {x1, static_cast<double>(i)}});
         expected.push_back({std::to_string(10 + i), {x2, static_cast<double>(-i)}});
     }
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     const CadDrawing model = buildCadDrawing(listOf(objects), edits);
     std::stable_sort(expected.begin(), expected.end(), [](const auto& l, const auto& r) {
@@ -534,7 +534,7 @@ TEST(CadDrawingModel, AModelDoneWithMovesItsRecordsIntoTheSameStoredForm) {
         {"not a map", Json(5), false},
     };
     for (Case& c : cases) {
-        primer::CadViewEdits edits;
+        cad::CadViewEdits edits;
         edits.deletedHandles = {"10"};
         const CadDrawing kept = buildCadDrawing(c.list, edits);
         const Json expected = kept.toJson();
@@ -562,7 +562,7 @@ TEST(CadDrawingModel, AModelDoneWithMovesItsRecordsIntoTheSameStoredForm) {
 }
 
 TEST(CadDrawingModel, StoredFormRoundTripsRecordsAndEdits) {
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.visibility = Json{{"HIDDEN", false}};
     edits.textOverrides = Json{{"10", "new"}};
     edits.textProperties = Json{{"10", Json{{"height", 5.0}}}};
@@ -654,7 +654,7 @@ TEST(CadDrawingModel, StoredFormDefaultsAndRefusals) {
 // A model over a stored form that the editor shares reads the records where they stand and
 // sees the drawing exactly as a model over its own copy of the form does.
 TEST(CadDrawingModel, AModelOverASharedStoredFormReadsItInPlace) {
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.visibility = Json{{"PLOTS", false}};
     edits.deletedHandles = {"10"};
     struct Case {

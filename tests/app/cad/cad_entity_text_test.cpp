@@ -43,7 +43,7 @@ TEST(CadEntityText, DisplayTextFromOverridesAndRecordKeys) {
     for (const auto& c : cases) {
         Json record = entity("TEXT", 10);
         record.update(c.fields);
-        primer::CadViewEdits edits;
+        cad::CadViewEdits edits;
         if (!c.override_.is_null()) edits.textOverrides["10"] = c.override_;
         const CadDrawing model = buildCadDrawing(listOf(Json::array({record})), edits);
         EXPECT_EQ(model.entityText(*model.handleIndex.at("10")), c.expected) << c.what;
@@ -55,7 +55,7 @@ TEST(CadEntityText, TextPropertiesGoOverACopy) {
     record["height"] = 1.0;
     record["rotation"] = 0.0;
     record["text_value"] = "t";
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.textProperties["10"] = Json{{"height", 5.0}, {"rotation", 0.5}};
     const CadDrawing model = buildCadDrawing(listOf(Json::array({record})), edits);
     const Json& own = *model.handleIndex.at("10");
@@ -123,7 +123,7 @@ TEST(CadEntityColor, ResolutionOrder) {
         Json record = line(10, pt(0, 0), pt(1, 1));
         record["layer"] = ref(7);
         if (!c.color.is_null()) record["color"] = c.color;
-        primer::CadViewEdits edits;
+        cad::CadViewEdits edits;
         edits.darkBackground = c.dark;
         if (c.entityOverride) edits.entityColors["10"] = c.entityOverride;
         if (c.layerOverride) edits.layerColors["WALLS"] = c.layerOverride;

@@ -23,7 +23,7 @@ Json squarePolyline(std::int64_t h, int flag) {
     return p;
 }
 
-CadDrawing modelOf(Json objects, primer::CadViewEdits edits = {}) {
+CadDrawing modelOf(Json objects, cad::CadViewEdits edits = {}) {
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     return buildCadDrawing(listOf(std::move(objects)), std::move(edits));
 }
@@ -96,7 +96,7 @@ TEST(CadHitTests, EachKindByItsOwnRuleUnderTheIdentity) {
 }
 
 TEST(CadHitTests, TextBoxAndItsProperties) {
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.textProperties = Json{{"2", Json{{"height", 4.0}, {"rotation", std::numbers::pi / 2}}}};
     const CadDrawing drawing = modelOf(
         Json::array({textRecord(1, pt(0, 0), 2, "AB"), textRecord(2, pt(50, 50), 1, "AB")}), edits);
@@ -155,7 +155,7 @@ TEST(CadHitTests, TextsAreHitOnlyThroughTheTextRecord) {
 
 TEST(CadHitTests, EditorPicksAtTwoZoomsSkippingHiddenAndDeleted) {
     // Page points are (x + 40, 140 − y).
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.visibility = Json{{"hidden", false}};
     edits.deletedHandles = {"3"};
     Json hiddenLine = line(2, pt(0, 25), pt(60, 25));

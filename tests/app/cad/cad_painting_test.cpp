@@ -79,7 +79,7 @@ Json smallModelObjects() {
 }
 
 CadDrawing smallModel() {
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     edits.visibility = Json{{"hidden", false}};
     edits.deletedHandles = {"102"};
@@ -181,7 +181,7 @@ TEST_F(CadPaintingTest, ParagraphTextGrowsUpwardsFromItsInsertionPoint) {
     mtext["ins_pt"] = pt(50, 50);
     mtext["text_height"] = 10.0;
     mtext["text"] = "A\\PB";
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     edits.darkBackground = false;
     CadDrawing drawing = buildCadDrawing(listOf(Json::array({mtext})), std::move(edits));
@@ -206,7 +206,7 @@ TEST_F(CadPaintingTest, BlockMembersFollowTheirOwnLayer) {
     Json reference = insertRecord(2, 200, pt(10, 10));
     reference["layer"] = ref(12, 8);
     for (const bool hideZero : {false, true}) {
-        primer::CadViewEdits edits;
+        cad::CadViewEdits edits;
         edits.referenceBounds = CadRect{0, 0, 100, 100};
         edits.darkBackground = false;
         if (hideZero) edits.visibility = Json{{"0", false}};
@@ -282,7 +282,7 @@ TEST_F(CadPaintingTest, GeometryFollowsTheDrawingRules) {
          {30, 70}},
     };
     for (const Case& c : cases) {
-        primer::CadViewEdits edits;
+        cad::CadViewEdits edits;
         edits.referenceBounds = CadRect{0, 0, 100, 100};
         edits.darkBackground = false;
         CadDrawing drawing = buildCadDrawing(listOf(Json::array({c.record})), std::move(edits));
@@ -298,7 +298,7 @@ TEST_F(CadPaintingTest, SelfReferencingBlockStopsAtTheDepthLimit) {
     Json self = owned(insertRecord(3, 200, pt(3, 0)), 200);
     Json objects = Json::array({blockHeader(200, "LOOP"), owned(line(2, pt(0, 0), pt(0, 5)), 200),
                                 self, insertRecord(4, 200, pt(10, 10))});
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     edits.darkBackground = false;
     CadDrawing drawing = buildCadDrawing(listOf(objects), std::move(edits));
@@ -328,7 +328,7 @@ TEST_F(CadPaintingTest, BlocksThatFanOutAtEveryLevelStopAtTheExpansionBudget) {
     }
     objects.push_back(owned(line(next++, pt(0, 0), pt(0, 5)), 311));
     objects.push_back(insertRecord(next++, 300, pt(10, 10)));
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     edits.darkBackground = false;
     CadDrawing drawing = buildCadDrawing(listOf(objects), std::move(edits));
@@ -338,7 +338,7 @@ TEST_F(CadPaintingTest, BlocksThatFanOutAtEveryLevelStopAtTheExpansionBudget) {
 }
 
 TEST_F(CadPaintingTest, TinyTextsAreSkippedBeforeLayout) {
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     CadDrawing drawing = buildCadDrawing(listOf(Json::array({textRecord(1, pt(10, 10), 2, "AB")})),
                                          std::move(edits));
@@ -352,7 +352,7 @@ TEST_F(CadPaintingTest, TinyTextsAreSkippedBeforeLayout) {
 }
 
 TEST_F(CadPaintingTest, TextCacheDropsTheOldestPastItsBound) {
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     CadDrawing drawing = buildCadDrawing(listOf(Json::array({})), std::move(edits));
     QImage image(50, 50, QImage::Format_ARGB32);
@@ -427,7 +427,7 @@ TEST_F(CadPaintingTest, UnderlayFromTheStoredFormPaintsTheLayer) {
 }
 
 TEST_F(CadPaintingTest, LinesKeepOneScreenPixelAtAnyZoom) {
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     edits.darkBackground = false;
     CadDrawing drawing = buildCadDrawing(

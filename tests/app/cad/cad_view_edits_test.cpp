@@ -10,7 +10,16 @@
 
 namespace {
 
-using namespace quillmark::primer;
+using quillmark::cad::applyDwgReadOnlyRule;
+using quillmark::cad::cadDrawingFromJson;
+using quillmark::cad::cadDrawingToJson;
+using quillmark::cad::cadGeometryParts;
+using quillmark::cad::CadPlanePoint;
+using quillmark::cad::CadReferenceBounds;
+using quillmark::cad::CadViewEdits;
+using quillmark::cad::isCadReadOnly;
+using quillmark::cad::isDwgDataUrl;
+using quillmark::cad::transformCadEntities;
 using quillmark::cad::test::Json;
 
 constexpr const char* kStored = R"({

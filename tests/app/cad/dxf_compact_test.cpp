@@ -691,7 +691,7 @@ TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
     }
 
     const auto editsOf = [] {
-        primer::CadViewEdits edits;
+        cad::CadViewEdits edits;
         edits.visibility = Json{{"HID", false}};
         edits.layerColors = Json{{"PTS", "#ff0000"}};
         // Handles are keyed by their values: 42 (hex) is 66, 45 is 69.
@@ -801,7 +801,7 @@ TEST(DxfCompactEntities, PackedShapesAndPolylinesOfAnAutoCad2004MixReadAsTheirMa
     }
 
     const auto editsOf = [&] {
-        primer::CadViewEdits edits;
+        cad::CadViewEdits edits;
         edits.layerColors = Json{{"0", "#ff0000"}};
         edits.entityColors = Json{{firstOf["LINE"], "#00ff00"}};
         edits.deletedHandles = {firstOf["CIRCLE"]};
@@ -1013,7 +1013,7 @@ TEST(DxfCompactEntities, PackedVerticesGiveTheSameListModelAndStoredForm) {
     EXPECT_EQ(vertices, 4u);
     EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
 
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.darkBackground = false;
     const CadDrawing fromMaps = buildCadDrawing(maps, edits);
     const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);
@@ -1060,7 +1060,7 @@ TEST(DxfCompactEntities, PointsWhoseHandlesDoNotFitAPackedPointStayMaps) {
         EXPECT_EQ(inRuns, seed.packed) << seed.what;
         EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump())
             << seed.what;
-        primer::CadViewEdits edits;
+        cad::CadViewEdits edits;
         edits.darkBackground = false;
         const CadDrawing fromMaps = buildCadDrawing(maps, edits);
         const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);
@@ -1100,7 +1100,7 @@ TEST(DxfCompactEntities, ALongVertexListIsHeldPackedAndReadAsItsReferences) {
     }
     EXPECT_EQ(lists, 1u);
     EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
-    primer::CadViewEdits edits;
+    cad::CadViewEdits edits;
     edits.darkBackground = false;
     const CadDrawing fromMaps = buildCadDrawing(maps, edits);
     const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);

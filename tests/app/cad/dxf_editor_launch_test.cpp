@@ -59,7 +59,7 @@ TEST(MeasureLaunchArguments, EachHandOffBecomesWhatTheStartUpApplies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const primer::MeasureOpenArguments open = primer::measureOpenArgumentsFrom(c.in);
+        const primer_store::MeasureOpenArguments open = primer::measureOpenArgumentsFrom(c.in);
         ASSERT_EQ(open.file.has_value(), c.file);
         if (open.file) {
             EXPECT_EQ(open.file->name, c.fileName);

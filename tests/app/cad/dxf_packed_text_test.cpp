@@ -288,7 +288,7 @@ TEST(DxfCompactEntities, PackedTextsGiveTheSameListModelAndStoredForm) {
     EXPECT_TRUE(mapOf("103").contains("quillmarkLegacyFont"));
 
     const auto editsOf = [] {
-        primer::CadViewEdits edits;
+        cad::CadViewEdits edits;
         edits.layerColors = Json{{"0", "#ff0000"}};
         edits.entityColors = Json{{"96", "#00ff00"}};
         edits.textOverrides = Json{{"97", "changed"}};

@@ -28,7 +28,7 @@ Bytes bytesOf(const std::string& text) {
 
 std::string convertedOrRefusal(const Bytes& bytes) {
     try {
-        return encodeJsonText(storage::importLegacyQmeBytes(
+        return encodeJsonText(cad::importLegacyQmeBytes(
             bytes, [] { return std::string("feedfacefeedfacefeedfacefeedface"); }));
     } catch (const storage::StorageFormatError& error) {
         return error.what();

@@ -31,7 +31,7 @@ class EasyScreenFixture : public KitFixture {
         native.reply("quillmark/app_dir", "getFilesDir", embedding::EncodableValue(appData()));
         // The drawing style counts as never set, as in a new process, whatever an earlier case
         // set: it decides which first-use hint the workspace shows.
-        primer::setEasyDrawStyleConfigured(false);
+        primer_store::setEasyDrawStyleConfigured(false);
     }
     void TearDown() override {
         KitFixture::TearDown();

@@ -182,32 +182,32 @@ Json storedCadDrawingJson() {
 }
 
 Json printDeskJson() {
-    printdesk::PdDocument document = printdesk::PdDocument::create();
-    document.elements.push_back(printdesk::PdElement(Json{{"id", "t1"},
-                                                          {"type", "text"},
-                                                          {"zone", "body"},
-                                                          {"x", 40},
-                                                          {"y", 60},
-                                                          {"w", 200},
-                                                          {"h", 30},
-                                                          {"text", "দাগ নং ১২০"},
-                                                          {"color", "#1f2937"},
-                                                          {"rotation", 15}}));
-    document.elements.push_back(printdesk::PdElement(Json{{"id", "b1"},
-                                                          {"type", "box"},
-                                                          {"zone", "body"},
-                                                          {"x", 10},
-                                                          {"y", 10},
-                                                          {"w", 100},
-                                                          {"h", 50}}));
-    document.elements.push_back(printdesk::PdElement(Json{{"id", "q1"},
-                                                          {"type", "qr"},
-                                                          {"zone", "footer"},
-                                                          {"x", 500},
-                                                          {"y", 780},
-                                                          {"w", 60},
-                                                          {"h", 60},
-                                                          {"qrText", "https://example.org"}}));
+    print_page::PdDocument document = print_page::PdDocument::create();
+    document.elements.push_back(print_page::PdElement(Json{{"id", "t1"},
+                                                           {"type", "text"},
+                                                           {"zone", "body"},
+                                                           {"x", 40},
+                                                           {"y", 60},
+                                                           {"w", 200},
+                                                           {"h", 30},
+                                                           {"text", "দাগ নং ১২০"},
+                                                           {"color", "#1f2937"},
+                                                           {"rotation", 15}}));
+    document.elements.push_back(print_page::PdElement(Json{{"id", "b1"},
+                                                           {"type", "box"},
+                                                           {"zone", "body"},
+                                                           {"x", 10},
+                                                           {"y", 10},
+                                                           {"w", 100},
+                                                           {"h", 50}}));
+    document.elements.push_back(print_page::PdElement(Json{{"id", "q1"},
+                                                           {"type", "qr"},
+                                                           {"zone", "footer"},
+                                                           {"x", 500},
+                                                           {"y", 780},
+                                                           {"w", 60},
+                                                           {"h", 60},
+                                                           {"qrText", "https://example.org"}}));
     return document.toStateJson();
 }
 

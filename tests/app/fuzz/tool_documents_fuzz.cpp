@@ -132,12 +132,12 @@ void easyProject(const Json& value) {
 }
 
 void printDesk(const Json& value) {
-    if (const auto document = printdesk::PdDocument::fromJson(value)) {
+    if (const auto document = print_page::PdDocument::fromJson(value)) {
         const Json state = document->toStateJson();
-        const auto again = printdesk::PdDocument::fromJson(state);
+        const auto again = print_page::PdDocument::fromJson(state);
         check(again.has_value(), "a Print Desk state reads back");
     }
-    (void)printdesk::DrawingPayload::fromJson(value);
+    (void)print_page::DrawingPayload::fromJson(value);
 }
 
 void tetrawiseState(const Json& value) {

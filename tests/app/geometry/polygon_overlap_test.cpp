@@ -12,7 +12,7 @@
 namespace quillmark::geometry {
 namespace {
 
-using freeform::signedPolygonArea;
+using quillmark::signedPolygonArea;
 
 std::vector<PlanePoint> square(double x, double y, double side) {
     return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};

@@ -13,7 +13,7 @@
 #include "survey_points/survey_point_drawing.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 namespace {
 
 using quillmark::testing::KitFixture;
@@ -127,4 +127,4 @@ TEST_F(AutoPlotPreviewTest, ACrossingSelectionCannotBeAccepted) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

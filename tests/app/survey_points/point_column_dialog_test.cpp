@@ -21,11 +21,14 @@ using quillmark::testing::pumpTurns;
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 // Point, northing, easting, elevation, code in metres, without a header.
 const std::string kStation =
-    "1,2000.25,1000.5,10.5,BM\n2,2010.75,1010.25,11,CP\n3,2020,1005,12,\n4,2030,1000,,\n5,2040,990,9,\n";
+    "1,2000.25,1000.5,10.5,BM\n2,2010.75,1010.25,11,CP\n3,2020,1005,12,\n4,2030,1000,,\n5,2040,990,"
+    "9,\n";
 // Point, latitude, longitude, elevation.
 const std::string kDegrees = "A,23.7806,90.4193,5\nB,23.7807,90.4195,6\nC,23.7809,90.4192,7\n";
 
@@ -36,11 +39,12 @@ struct Dialog {
         ensureApp();
         const auto bytes = bytesOf(otherBytes.value_or(text));
         const auto read = bytesOf(text);
-        auto file = freeform::survey::readSurveyPointBytes(read);
+        auto file = survey::readSurveyPointBytes(read);
         std::optional<ParsedPointTable> table;
-        if (withTable) table = freeform::survey::parsePointTable(read);
+        if (withTable) table = survey::parsePointTable(read);
         widget = std::make_unique<PointColumnImportDialog>(
-            table, file, withBytes ? std::optional<std::vector<std::uint8_t>>(bytes) : std::nullopt);
+            table, file,
+            withBytes ? std::optional<std::vector<std::uint8_t>>(bytes) : std::nullopt);
         widget->show();
         pumpTurns();
     }
@@ -63,7 +67,9 @@ struct Dialog {
 TEST(PointColumnDialog, ATotalStationFileShowsItsReadingAndGuessedColumns) {
     Dialog d(kStation);
     ASSERT_FALSE(isRtkFile(d.widget->currentFile())) << "fixture must read as a total-station file";
-    EXPECT_TRUE(d.texts("survey-detected").join("|").contains(QStringLiteral("টোটাল স্টেশন ফাইল চেনা গেছে")));
+    EXPECT_TRUE(d.texts("survey-detected")
+                    .join("|")
+                    .contains(QStringLiteral("টোটাল স্টেশন ফাইল চেনা গেছে")));
     EXPECT_EQ(d.widget->crsText(), QStringLiteral("Local / Unknown"));
     EXPECT_TRUE(d.shown("survey-unit"));
     EXPECT_TRUE(d.shown("survey-layout"));
@@ -72,13 +78,14 @@ TEST(PointColumnDialog, ATotalStationFileShowsItsReadingAndGuessedColumns) {
     const QStringList preview = d.texts("survey-preview");
     EXPECT_TRUE(preview.contains(QStringLiteral("E (ইস্টিং)")));
     EXPECT_TRUE(preview.contains(QStringLiteral("১,০০০.৫০০")));
-    EXPECT_TRUE(preview.contains(QStringLiteral("—")));  // point 4 has no elevation
+    EXPECT_TRUE(preview.contains(QStringLiteral("—")));         // point 4 has no elevation
     EXPECT_FALSE(preview.contains(QStringLiteral("৯৯০.০০০")));  // the fifth point is not shown
     // Northing first: the reader's first coordinate column is the northing.
     EXPECT_EQ(d.widget->columns().northing, 1);
     EXPECT_EQ(d.widget->columns().easting, 2);
     EXPECT_EQ(d.widget->columns().pointId, 0);
-    EXPECT_EQ(d.find<QPushButton>("survey-import-confirm")->text(), QStringLiteral("পয়েন্ট আনুন (৫)"));
+    EXPECT_EQ(d.find<QPushButton>("survey-import-confirm")->text(),
+              QStringLiteral("পয়েন্ট আনুন (৫)"));
 
     const auto result = d.widget->confirm();
     ASSERT_TRUE(result.has_value());
@@ -86,7 +93,7 @@ TEST(PointColumnDialog, ATotalStationFileShowsItsReadingAndGuessedColumns) {
     EXPECT_EQ(result->points[0].easting, 1000.5);
     EXPECT_DOUBLE_EQ(result->feetPerUnit, 3.280839895013123);
     EXPECT_EQ(result->crsName, "Local / Unknown");
-    EXPECT_EQ(result->summary, freeform::survey::describeParsedPointFile(d.widget->currentFile()));
+    EXPECT_EQ(result->summary, survey::describeParsedPointFile(d.widget->currentFile()));
 }
 
 TEST(PointColumnDialog, AnRtkFileHidesTheUnitAndColumnsAndImportsInFeet) {
@@ -112,12 +119,14 @@ TEST(PointColumnDialog, HandMappingCountsTableRowsUntilALayoutIsChosen) {
     EXPECT_TRUE(d.shown("Elevation / Z-4"));
     EXPECT_EQ(d.find<QComboBox>("Easting / X-2")->currentText(),
               QStringLiteral("3 · Column 3 (1000.5)"));
-    EXPECT_EQ(d.find<QPushButton>("survey-import-confirm")->text(), QStringLiteral("পয়েন্ট আনুন (৫)"));
+    EXPECT_EQ(d.find<QPushButton>("survey-import-confirm")->text(),
+              QStringLiteral("পয়েন্ট আনুন (৫)"));
 
     // Easting and northing on one column: the dialog stays with the message.
     d.widget->chooseColumn(&PointColumnChoice::northing, 2);
     EXPECT_FALSE(d.widget->confirm().has_value());
-    EXPECT_EQ(d.widget->error(), std::optional<std::string>("Easting ও Northing আলাদা কলাম নির্বাচন করুন"));
+    EXPECT_EQ(d.widget->error(),
+              std::optional<std::string>("Easting ও Northing আলাদা কলাম নির্বাচন করুন"));
     EXPECT_EQ(d.find<QLabel>("survey-error")->text(),
               QStringLiteral("Easting ও Northing আলাদা কলাম নির্বাচন করুন"));
     EXPECT_EQ(d.widget->columns().elevation, 4);  // choices are kept
@@ -158,7 +167,8 @@ TEST(PointColumnDialog, AReadingThatIsNotAPointFileKeepsTheCurrentOne) {
     d.widget->chooseLayout(SurveyLayout::enz);
     ASSERT_TRUE(d.widget->error().has_value());
     EXPECT_EQ(*d.widget->error(),
-              "এই CSV/TXT/PTS ফাইলটি টোটাল স্টেশন বা RTK ফাইল নয়।\nপয়েন্ট নং, নর্দিং (N), ইস্টিং (E) / অক্ষাংশ-দ্রাঘিমাংশ সহ ফাইল দিন।");
+              "এই CSV/TXT/PTS ফাইলটি টোটাল স্টেশন বা RTK ফাইল নয়।\nপয়েন্ট নং, নর্দিং (N), ইস্টিং (E) / "
+              "অক্ষাংশ-দ্রাঘিমাংশ সহ ফাইল দিন।");
     EXPECT_EQ(d.widget->layout(), SurveyLayout::enz);  // the choice stays
     EXPECT_EQ(d.widget->currentFile().layout, SurveyLayout::pnezd);
     EXPECT_TRUE(d.shown("survey-error"));
@@ -177,19 +187,21 @@ TEST(PointColumnGuess, HeadersAreFoundExactlyOrByTheirLongerPrefixes) {
     t.hasHeader = true;
     t.columns = {"Point No.", "Eastings", "E1", "Northing (m)", "Elevation (m)", "Remarks"};
     const PointColumnChoice c = guessColumnsForLayout(t, SurveyLayout::pnezd);
-    EXPECT_EQ(c.easting, 1);    // "eastings" starts with "easting"
-    EXPECT_EQ(c.northing, 3);   // "northing(m)" starts with "northing"
+    EXPECT_EQ(c.easting, 1);   // "eastings" starts with "easting"
+    EXPECT_EQ(c.northing, 3);  // "northing(m)" starts with "northing"
     EXPECT_EQ(c.elevation, 4);
     EXPECT_EQ(c.description, 5);
-    EXPECT_EQ(c.pointId, 0);    // "pointno." starts with "pointno"
-    t.columns[0] = "Pt No";     // "ptno": "pt" is too short to match as a beginning
+    EXPECT_EQ(c.pointId, 0);  // "pointno." starts with "pointno"
+    t.columns[0] = "Pt No";   // "ptno": "pt" is too short to match as a beginning
     EXPECT_EQ(guessColumnsForLayout(t, SurveyLayout::pnezd).pointId, -1);
     EXPECT_EQ(findColumnByAliases(t, {"e"}), -1);  // "e1" is not "e"
 
     ParsedPointTable bare;
     bare.columns = {"", "", ""};
     bare.rows = {{"1", "2", "3"}};
-    EXPECT_EQ(guessColumnsForLayout(bare, SurveyLayout::enz), (PointColumnChoice{-1, 0, 1, 2, -1, -1}));
-    EXPECT_EQ(guessColumnsForLayout(bare, SurveyLayout::penzd), (PointColumnChoice{0, 1, 2, -1, -1, -1}));
+    EXPECT_EQ(guessColumnsForLayout(bare, SurveyLayout::enz),
+              (PointColumnChoice{-1, 0, 1, 2, -1, -1}));
+    EXPECT_EQ(guessColumnsForLayout(bare, SurveyLayout::penzd),
+              (PointColumnChoice{0, 1, 2, -1, -1, -1}));
     EXPECT_EQ(columnItemText(bare, 1), "2 · Column 2 (2)");
 }

@@ -7,7 +7,7 @@
 
 using namespace quillmark;
 using namespace quillmark::survey;
-using freeform::survey::ParsedPoint;
+using survey::ParsedPoint;
 
 namespace {
 
@@ -122,7 +122,8 @@ TEST(PointImport, HandMappedColumnsAndTheirRefusals) {
         std::string message;
     };
     const Case cases[] = {
-        {"one column for both", table(false, {}), same, "Easting ও Northing আলাদা কলাম নির্বাচন করুন"},
+        {"one column for both", table(false, {}), same,
+         "Easting ও Northing আলাদা কলাম নির্বাচন করুন"},
         {"no northing", table(false, {}), PointColumnChoice{0, 1, -1, -1, -1, -1},
          "Easting ও Northing আলাদা কলাম নির্বাচন করুন"},
         {"text as easting, header", table(true, {{"1", "abc", "2", ""}}, {"P", "E", "N", "Z"}),
@@ -135,7 +136,8 @@ TEST(PointImport, HandMappedColumnsAndTheirRefusals) {
          "সারি 1: সঠিক E/N/Z সংখ্যা নেই"},
         {"bad elevation", table(false, {{"1", "1", "2", "z"}}), idEastNorthElev(),
          "সারি 1: সঠিক E/N/Z সংখ্যা নেই"},
-        {"repeated id, header", table(true, {{"7", "1", "2", ""}, {"7", "3", "4", ""}}, {"P", "E", "N", "Z"}),
+        {"repeated id, header",
+         table(true, {{"7", "1", "2", ""}, {"7", "3", "4", ""}}, {"P", "E", "N", "Z"}),
          idEastNorthElev(), "সারি 2: পয়েন্ট ID খালি অথবা একই ID আবার আছে"},
         {"repeated id, no header", table(false, {{"7", "1", "2", ""}, {"7", "3", "4", ""}}),
          idEastNorthElev(), "সারি 2: পয়েন্ট ID খালি অথবা একই ID আবার আছে"},

@@ -13,8 +13,8 @@
 namespace quillmark::survey {
 namespace {
 
-using freeform::survey::kFeetPerMetre;
-using freeform::survey::parseSurveyPointFile;
+using survey::kFeetPerMetre;
+using survey::parseSurveyPointFile;
 
 // A metre file with a header: northings near 2,534,100, eastings near 512,880; point 2 lies
 // 30 m north and 10 m east of point 1. Three rows hold no coordinates; one name and one code
@@ -202,7 +202,7 @@ TEST(SurveyImportState, ARefusedRereadKeepsTheReadingAndItsChoices) {
     EasySurveyImportState state(file);
     state.reread(true, std::nullopt);
     ASSERT_TRUE(state.error().has_value());
-    EXPECT_EQ(*state.error(), freeform::survey::kNotSurveyFileMessage);
+    EXPECT_EQ(*state.error(), survey::kNotSurveyFileMessage);
     EXPECT_FALSE(state.swapped());
     EXPECT_EQ(state.current().layout, SurveyLayout::pnezd);
     EXPECT_EQ(state.current().points[1].x, 5);

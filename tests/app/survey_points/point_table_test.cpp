@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -97,4 +97,4 @@ TEST(PointTable, QuotesCommentsAndDelimiters) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 namespace {
 
 const PointList kSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
@@ -139,4 +139,4 @@ TEST(SurveyOrdering, BoundaryChecks) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

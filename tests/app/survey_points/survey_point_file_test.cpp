@@ -13,7 +13,7 @@
 
 #include "tests/support/geodesic_reference.h"
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 namespace {
 
 constexpr double k = kFeetPerMetre;
@@ -496,4 +496,4 @@ TEST(SurveyPointFile, RowsOfThousandsOfCellsAreReadByTheirFirstColumns) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

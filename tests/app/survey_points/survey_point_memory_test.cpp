@@ -13,7 +13,7 @@
 #include "survey_points/survey_point_file.h"
 #include "tests/support/address_space_cap.h"
 
-namespace quillmark::freeform::survey {
+namespace quillmark::survey {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -249,4 +249,4 @@ TEST(PointFileMemory, AHugeUtf16FileIsRefusedWithinTheCap) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform::survey
+}  // namespace quillmark::survey

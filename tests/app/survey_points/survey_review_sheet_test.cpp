@@ -16,10 +16,10 @@ namespace quillmark::survey {
 namespace {
 
 using easy::testing_support::EasyScreenFixture;
-using freeform::survey::kFeetPerMetre;
-using freeform::survey::parseSurveyPointFile;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
+using survey::kFeetPerMetre;
+using survey::parseSurveyPointFile;
 
 // Four corners in metres: 3,000 m east-west and 1,000 m north-south; one row unreadable.
 const char* const kFieldCsv =

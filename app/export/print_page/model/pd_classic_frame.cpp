@@ -4,10 +4,11 @@
 #include <algorithm>
 
 #include "export/print_page/model/pd_header_blocks.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_scale.h"
 #include "export/print_page/model/pd_template_frame.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -273,4 +274,4 @@ void refreshClassicFrame(PdDocument& page) {
     page.refreshBlankPad();
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -9,7 +9,7 @@
 
 #include "export/print_page/model/pd_document.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // The layoutVersion a built frame leaves; pages below it get their frame put back by the next
 // build, forced or not.
@@ -32,4 +32,4 @@ void removeClassicFrame(PdDocument& page);
 // The north arrow picture of the header as an SVG data URL.
 const std::string& northArrowDataUrl();
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

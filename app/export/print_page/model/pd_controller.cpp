@@ -6,11 +6,12 @@
 #include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_header_fields.h"
 #include "export/print_page/model/pd_intake.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_layout.h"
 #include "framework/timer.h"
 #include "shell/common/json_text.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -321,4 +322,4 @@ void PdController::dispose() {
     ChangeNotifier::dispose();
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

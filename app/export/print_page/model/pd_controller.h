@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_pad_files.h"
 #include "export/print_page/model/pd_presets.h"
 #include "framework/listenable.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // A call scheduled for later; destroying or cancelling it keeps it from running.
 class PdPendingCall {
@@ -188,4 +189,4 @@ class PdController : public framework::ChangeNotifier {
     bool disposed_ = false;
 };
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace quillmark::printdesk {
+#include "export/print_page/model/pd_json_names.h"
+
+namespace quillmark::print_page {
 
 namespace {
 
@@ -435,4 +437,4 @@ std::optional<PdTemplateFamily> catalogueTemplateFamily(std::string_view id) {
     return std::nullopt;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/common/pd_json.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "shell/enums/print_desk_enums.h"
 #include "storage/tool_stores/tool_text_records.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 using quillmark::PdPaper;
 using quillmark::PdZone;
@@ -209,4 +209,4 @@ class PdDocument {
 // The family of a catalogue template by id; none for an id that is not in the catalogue.
 std::optional<PdTemplateFamily> catalogueTemplateFamily(std::string_view id);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -5,11 +5,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "export/print_page/model/pd_json_names.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
 #include "storage/files/atomic_file.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace fs = std::filesystem;
 
@@ -89,4 +90,4 @@ std::optional<PdBodySize> printDeskBodySize(
     }
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 inline constexpr const char* kPrintDeskStateFile = "state.json";
 
@@ -51,4 +52,4 @@ std::optional<PdBodySize> printDeskBodySize(
     const std::string& printDeskFolder,
     const std::function<void(PdDocument&)>& applySavedTemplate = {});
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_scale.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -475,4 +476,4 @@ void rebuildLegend(PdDocument& page) {
     refreshFooterNote(page);
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 void refreshTitleBlock(PdDocument& page);
 void refreshTapsilBlock(PdDocument& page);
@@ -54,4 +55,4 @@ std::vector<PdJson> enabledLegendItems(PdDocument& page);
 // Rebuilds the legend lines and labels of the classic footer (or the template frame).
 void rebuildLegend(PdDocument& page);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

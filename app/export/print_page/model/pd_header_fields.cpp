@@ -8,12 +8,13 @@
 #include <set>
 
 #include "export/print_page/model/pd_header_blocks.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_merge_keys.h"
 #include "export/print_page/model/pd_scale.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -315,4 +316,4 @@ bool addLegendKind(PdController& controller, const std::string& name, const std:
     return true;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // The open step that reads "presets.json" of the controller's folder; a missing or unreadable
 // file keeps the current store.
@@ -56,4 +57,4 @@ void setFooterNote(PdController& controller, const std::string& text);
 // Adds a survey kind of the surveyor's own to the legend; false (with a message) for a blank name.
 bool addLegendKind(PdController& controller, const std::string& name, const std::string& colour);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -9,11 +9,12 @@
 #include <limits>
 #include <numbers>
 
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_scale.h"
 #include "shell/common/text_forms.h"
-#include "shell/images/pd_data_url.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -649,4 +650,4 @@ PdIntake loadLayout(PdDocument& doc, const PdJson& h) {
     return intakeOf(PdIntakeKind::pad, "প্যাড লোড হয়েছে");
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "export/drawing/pd_drawing_frame.h"
+#include "export/print_page/model/drawing_names.h"
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 using quillmark::PdIntakeKind;
 
@@ -50,4 +52,4 @@ std::optional<double> sheetInPerMile(const PdJson& handoff);
 // prefix + "-" + microseconds in base 36 + "-" + a process-wide counter in base 36.
 std::string newPlotElementId(std::string_view prefix);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quillmark::printdesk {
+#include "export/print_page/model/pd_json_names.h"
+
+namespace quillmark::print_page {
 
 namespace {
 
@@ -214,4 +216,4 @@ void fitPrimerPlotTable(PdDocument& document, PdElement& table) {
     table.set("y", std::min(y0, z.y + z.h - h));
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

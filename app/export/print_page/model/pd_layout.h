@@ -10,7 +10,7 @@
 
 #include "export/print_page/model/pd_document.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 void runLayoutPass(PdDocument& document);
 
@@ -36,4 +36,4 @@ bool applyFixedSizes(PdElement& element);
 // Grows a Primer plot table to its rows inside its zone.
 void fitPrimerPlotTable(PdDocument& document, PdElement& table);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -1,6 +1,6 @@
 #include "export/print_page/model/pd_merge_keys.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace pd_merge_key {
 
@@ -50,4 +50,4 @@ std::string size(std::string_view elementId) {
 
 }  // namespace pd_merge_key
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace pd_merge_key {
 // A header field ("h:" + key).
@@ -31,4 +31,4 @@ std::string millimetres(std::string_view elementId);
 std::string size(std::string_view elementId);
 }  // namespace pd_merge_key
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

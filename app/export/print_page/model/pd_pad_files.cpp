@@ -6,11 +6,12 @@
 #include <fstream>
 
 #include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
 #include "shell/common/text_forms.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace fs = std::filesystem;
 
@@ -183,4 +184,4 @@ bool deletePad(const std::string& padsFolder, std::string_view padId) {
     return deleted;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

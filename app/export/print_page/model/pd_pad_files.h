@@ -11,7 +11,7 @@
 
 #include "export/print_page/model/pd_pads.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // The "pads" folder inside the Print Desk folder, created when missing.
 std::string printDeskPadsFolder(const std::string& printDeskFolder);
@@ -49,4 +49,4 @@ bool renamePad(const std::string& padsFolder, std::string_view padId, std::strin
 // Deletes the pad's files; whether any was deleted. Nothing is touched for an invalid id.
 bool deletePad(const std::string& padsFolder, std::string_view padId);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

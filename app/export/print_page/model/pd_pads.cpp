@@ -3,9 +3,10 @@
 #include <chrono>
 #include <random>
 
+#include "export/print_page/model/pd_json_names.h"
 #include "shell/common/bengali_text.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -109,4 +110,4 @@ std::string defaultPadTitle(const QDate& date) {
                                std::to_string(date.month()) + "/" + std::to_string(date.year()));
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // The page as a layout document: {"qm_pd2_version": "2.0", "layoutVersion": 5, "elements",
 // "header", "footer", "paper", "landscape"}.
@@ -40,4 +41,4 @@ bool isValidPadId(std::string_view text);
 // "প্রিন্ট প্যাড " + day/month/year of the date, all in Bengali digits.
 std::string defaultPadTitle(const QDate& date);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

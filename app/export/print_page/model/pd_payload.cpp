@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 
-namespace quillmark::printdesk {
+#include "export/print_page/model/pd_json_names.h"
+
+namespace quillmark::print_page {
 
 namespace {
 
@@ -167,7 +169,7 @@ PdDrawingStyle PdDrawingStyle::fromElement(const PdElement& e) {
     s.dimensionColor = colourOr(e.at("dimensionColor"), "#2563eb");
     const std::string source = e.text("dimensionSource");
     s.dimensionSource = source == "primer" || source == "hidden" ? source : std::string("desk");
-    s.labelVisibility = printdesk::labelVisibility(e);
+    s.labelVisibility = print_page::labelVisibility(e);
     s.showPlotNumbers = notFalse(e.at("showPlotNumbers"));
     s.plotIdentityMode = textOr(e.at("plotIdentityMode"), s.showPlotNumbers ? "dag" : "none");
     s.showMapBackground = notFalse(e.at("showMapBackground"));
@@ -233,4 +235,4 @@ bool drawsPayloadDimensions(const PdDrawingStyle& style) {
     return style.dimensionSource == "primer" && style.showDimensions;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 struct PayloadSegment {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -131,4 +132,4 @@ std::optional<ShownPayloadLabel> shownPayloadLabel(const DrawingPayload& payload
 // Whether the payload's own dimensions are drawn.
 bool drawsPayloadDimensions(const PdDrawingStyle& style);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

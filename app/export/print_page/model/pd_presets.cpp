@@ -7,9 +7,10 @@
 
 #include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_header_blocks.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "shell/common/text_forms.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -525,4 +526,4 @@ void applySampleDefaults(PdDocument& page, const PdPresetStore& store) {
     putKey(page.header, "sampleDefaultsVersion", 3);
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 inline constexpr const char* kPrintDeskPresetsFile = "presets.json";
 // The built-in sample profile, never the surveyor's active profile.
@@ -143,4 +144,4 @@ PdJson profileDraftFromHeader(const PdDocument& page);
 // Brings an older or new page's header up to date from the store's defaults (once per page).
 void applySampleDefaults(PdDocument& page, const PdPresetStore& store);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -3,10 +3,11 @@
 #include <regex>
 #include <vector>
 
+#include "export/print_page/model/pd_json_names.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -179,4 +180,4 @@ void storePageQrSpec(PdDocument& document, const PdQrSpec& spec) {
     putKey(document.header, "qr", spec.toJson());
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

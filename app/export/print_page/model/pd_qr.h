@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "shell/enums/print_desk_enums.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 using quillmark::PdQrMode;
 
@@ -57,4 +58,4 @@ PdQrSpec pageQrSpec(const PdDocument& document);
 // Stores the QR choice under the header's "qr", or removes the key when it has nothing to show.
 void storePageQrSpec(PdDocument& document, const PdQrSpec& spec);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

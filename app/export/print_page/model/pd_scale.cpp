@@ -6,10 +6,11 @@
 #include <array>
 #include <cmath>
 
+#include "export/print_page/model/pd_json_names.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -154,4 +155,4 @@ bool relinkScaleText(PdDocument& document) {
     return true;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -8,7 +8,7 @@
 
 #include "export/print_page/model/pd_document.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // The printed scale text of a choice; the empty text means no scale line.
 std::string scaleDisplayText(std::string_view scaleValue, std::string_view scaleCustom);
@@ -27,4 +27,4 @@ void layoutLeftInfo(PdDocument& document);
 // Rewrites an automatic scale text after its linked element changed size; true when it did.
 bool relinkScaleText(PdDocument& document);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -3,10 +3,11 @@
 #include "export/print_page/model/pd_classic_frame.h"
 #include "export/print_page/model/pd_controller.h"
 #include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_presets.h"
 #include "export/print_page/model/pd_templates.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 bool applyTemplateChoice(PdDocument& page, const PdJson& choice) {
     const PdTemplate* tpl = pdTemplateById(jsonText(choice, "id"));
@@ -68,4 +69,4 @@ void installPrintDeskFrames(PdTextMeasure measure) {
     };
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_template_frame.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 inline constexpr const char* kPrintDeskTemplateChoiceFile = "template.json";
 // The template a surveyor starts with when no choice was ever saved.
@@ -39,4 +40,4 @@ void applyActiveProfile(PdController& controller, PdDocument& page);
 // (sample defaults over its presets, the saved template choice of its folder).
 void installPrintDeskFrames(PdTextMeasure measure = {});
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

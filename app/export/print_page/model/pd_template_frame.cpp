@@ -7,12 +7,13 @@
 #include <cmath>
 
 #include "export/print_page/model/pd_header_blocks.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_qr.h"
 #include "export/print_page/model/pd_scale.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -1182,4 +1183,4 @@ std::optional<double> scaleInchesPerMile(const PdDocument& page) {
     return std::nullopt;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

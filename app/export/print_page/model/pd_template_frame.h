@@ -16,7 +16,7 @@
 #include "export/print_page/model/pd_document.h"
 #include "export/print_page/model/pd_templates.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // The geometry of a template (design units before the template's scale).
 struct PdTemplateMetrics {
@@ -100,4 +100,4 @@ std::string templateScaleText(const PdDocument& page);
 std::optional<double> scaleInchesPerMile(const PdDocument& page);
 std::vector<std::string> splitCommaList(const std::string& text);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -4,8 +4,9 @@
 #include <initializer_list>
 
 #include "export/print_page/model/pd_classic_frame.h"
+#include "export/print_page/model/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -222,4 +223,4 @@ void applyTemplate(PdDocument& document, std::string_view id,
     document.rebuildTemplateFrame(oldPage, oldBody);
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

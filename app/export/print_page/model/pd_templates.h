@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "shell/enums/print_desk_enums.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 using quillmark::PdTemplateFamily;
 using quillmark::PdTemplateGroup;
@@ -79,4 +80,4 @@ void setTemplateSetting(PdDocument& document, std::string_view key, PdJson value
 void applyTemplate(PdDocument& document, std::string_view id,
                    const std::optional<PdJson>& settings = std::nullopt);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

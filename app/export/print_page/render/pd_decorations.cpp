@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/render/pd_page_recording.h"
 #include "shell/common/bengali_text.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -205,4 +207,4 @@ void paintDecoElement(VectorCanvas& canvas, const PdElement& element) {
     }
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "export/drawing/pd_vector_canvas.h"
+#include "export/print_page/model/drawing_names.h"
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_json_names.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 void paintDecoElement(VectorCanvas& canvas, const PdElement& element);
 
@@ -20,4 +22,4 @@ PdRect decoRect(const PdJson& value, const PdRect& fallback);
 // digits).
 std::string scaleFeetText(double feet);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -5,10 +5,10 @@
 #include <QImageReader>
 #include <QTimer>
 
+#include "export/print_page/model/pd_json_names.h"
 #include "shell/images/image_decoding.h"
-#include "shell/images/pd_data_url.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 QImage decodeImageSource(const std::string& source) {
     if (isSvgDataUrl(source)) return {};
@@ -107,4 +107,4 @@ void PdImageCache::dispose() {
     framework::ChangeNotifier::dispose();
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

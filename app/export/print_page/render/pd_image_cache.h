@@ -12,7 +12,7 @@
 
 #include "framework/listenable.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 class PdImageCache : public framework::ChangeNotifier {
   public:
@@ -59,4 +59,4 @@ class PdImageCache : public framework::ChangeNotifier {
 // pictures are drawn as vectors and never decoded into pixels).
 QImage decodeImageSource(const std::string& source);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

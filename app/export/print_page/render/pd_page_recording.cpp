@@ -8,6 +8,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_payload.h"
 #include "export/print_page/render/pd_decorations.h"
 #include "export/print_page/render/pd_plot_table.h"
@@ -16,9 +18,8 @@
 #include "export/print_page/render/pd_text_painter.h"
 #include "export/svg/svg_print_sizing.h"
 #include "geometry/pd_polygon.h"
-#include "shell/images/pd_data_url.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 using geometry::distanceToSegment;
 using geometry::polygonContains;
@@ -522,4 +523,4 @@ void clearDrawingRecordingCache() {
     drawingCache().clear();
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -11,10 +11,11 @@
 
 #include "export/drawing/pd_hex_colour.h"
 #include "export/drawing/pd_vector_canvas.h"
+#include "export/print_page/model/drawing_names.h"
 #include "export/print_page/model/pd_document.h"
 #include "export/print_page/render/pd_payload_painter.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 struct PageRecording {
     // Page width and height in page units.
@@ -64,4 +65,4 @@ PayloadPicture cachedDrawingRecording(const PdElement& element,
 std::size_t drawingRecordingCacheSize();
 void clearDrawingRecordingCache();
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

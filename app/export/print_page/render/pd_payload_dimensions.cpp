@@ -7,9 +7,11 @@
 #include <numbers>
 
 #include "export/drawing/pd_payload_geometry.h"
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/render/pd_payload_pass.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -226,4 +228,4 @@ void paintCadDimensionLabel(PayloadPass& pass, const PayloadLabelEntry& entry) {
     pass.reserved.push_back(rotatedLabelBox(p.x, p.y, gap, th, angle));
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -7,9 +7,11 @@
 #include <cmath>
 
 #include "export/drawing/pd_payload_geometry.h"
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/render/pd_payload_pass.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -290,4 +292,4 @@ void paintPayloadLabels(PayloadPass& pass) {
     }
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

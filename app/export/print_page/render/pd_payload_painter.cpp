@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/render/pd_payload_pass.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -185,4 +187,4 @@ PayloadPicture paintDrawingPayload(const PdElement& element,
     return picture;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "export/drawing/pd_vector_canvas.h"
+#include "export/print_page/model/drawing_names.h"
 #include "export/print_page/model/pd_document.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // One label painted by the payload painter: its index in the payload's "labels" list and its
 // centre and size in payload units.
@@ -44,4 +45,4 @@ using IdentityOffsets = std::map<int, PdVecPoint>;
 PayloadPicture paintDrawingPayload(const PdElement& element,
                                    const IdentityOffsets& identityOffsets = {});
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

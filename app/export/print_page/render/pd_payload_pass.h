@@ -10,11 +10,13 @@
 
 #include "export/drawing/pd_payload_geometry.h"
 #include "export/drawing/pd_payload_lanes.h"
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_payload.h"
 #include "export/print_page/render/pd_page_recording.h"
 #include "export/print_page/render/pd_payload_painter.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // The element keys the payload painter reads, beyond the shared drawing style.
 struct PayloadPaintStyle {
@@ -104,4 +106,4 @@ void paintTurnedText(VectorCanvas& canvas, const std::string& text, PdVecPoint c
                      double degrees, double size, ArgbColour colour, bool bold,
                      std::optional<ArgbColour> halo, double haloWidth);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/render/pd_payload_pass.h"
 #include "geometry/hatch_geometry.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -144,4 +146,4 @@ void paintPayloadShapes(PayloadPass& pass) {
     }
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -5,9 +5,11 @@
 #include <numeric>
 
 #include "export/drawing/pd_text_wrap.h"
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/render/pd_page_recording.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -127,4 +129,4 @@ void paintPlotTable(VectorCanvas& canvas, const PdElement& element) {
     canvas.drawPath(grid, std::nullopt, ArgbColour{0xFF64748Bu}, 1);
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

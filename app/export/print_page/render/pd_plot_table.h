@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "export/drawing/pd_vector_canvas.h"
+#include "export/print_page/model/drawing_names.h"
 #include "export/print_page/model/pd_document.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // The three header texts (the stored "columns", or the default headers).
 std::vector<std::string> plotTableHeaders(const PdElement& element);
@@ -16,4 +17,4 @@ std::vector<std::string> plotTableHeaders(const PdElement& element);
 std::vector<double> plotTableRowHeights(const PdElement& element);
 void paintPlotTable(VectorCanvas& canvas, const PdElement& element);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

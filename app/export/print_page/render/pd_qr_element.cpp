@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/render/pd_page_recording.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 void paintQrElement(VectorCanvas& canvas, const PdElement& element) {
     const PdRect r = element.rect();
@@ -24,4 +26,4 @@ void paintQrElement(VectorCanvas& canvas, const PdElement& element) {
                     parseHexColour(element.at("color"), 0xFF000000u), std::nullopt);
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -8,10 +8,11 @@
 
 #include "export/drawing/pd_vector_canvas.h"
 #include "export/drawing/qr_matrix.h"
+#include "export/print_page/model/drawing_names.h"
 #include "export/print_page/model/pd_document.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 void paintQrElement(VectorCanvas& canvas, const PdElement& element);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <unordered_map>
 
-namespace quillmark::printdesk {
+#include "export/print_page/model/drawing_names.h"
+
+namespace quillmark::print_page {
 
 namespace {
 
@@ -177,4 +179,4 @@ QImage renderPageImage(const PageRecording& rec, double pixelsPerUnit, PdImageCa
     return image;
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

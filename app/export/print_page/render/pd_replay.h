@@ -12,10 +12,11 @@
 
 #include "export/drawing/pd_vector_canvas.h"
 #include "export/drawing/text_runs.h"
+#include "export/print_page/model/drawing_names.h"
 #include "export/print_page/render/pd_image_cache.h"
 #include "export/print_page/render/pd_page_recording.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 // Answers the decoded picture of a key, or none (the picture is then skipped).
 using PdImageLookup = std::function<const QImage*(const std::string& key)>;
@@ -30,4 +31,4 @@ void replayVectorOps(QPainter& painter, const VectorOpList& ops, PdImageCache& i
 // non-positive or non-finite scale gives a null image.
 QImage renderPageImage(const PageRecording& rec, double pixelsPerUnit, PdImageCache& images);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -1,9 +1,10 @@
 #include "export/print_page/render/pd_svg_vector.h"
 
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/svg/svg_print_sizing.h"
-#include "shell/images/pd_data_url.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -51,4 +52,4 @@ std::optional<QSizeF> imageSizeOfSource(const std::string& source) {
     return QSizeF(size->width, size->height);
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

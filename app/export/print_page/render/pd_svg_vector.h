@@ -8,9 +8,10 @@
 #include <string>
 
 #include "export/drawing/pd_vector_canvas.h"
+#include "export/print_page/model/drawing_names.h"
 #include "export/svg/svg_document.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 using PdSvgHandle = SvgDocumentHandle;
 
@@ -34,4 +35,4 @@ void drawSvgInRect(const SvgDocument& svg, VectorCanvas& canvas, const PdVecRect
 // are measured once through the process-wide image size cache.
 std::optional<QSizeF> imageSizeOfSource(const std::string& source);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

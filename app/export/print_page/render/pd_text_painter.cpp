@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "export/drawing/pd_text_wrap.h"
+#include "export/print_page/model/drawing_names.h"
+#include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/render/pd_page_recording.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 namespace {
 
@@ -65,4 +67,4 @@ void paintTextElement(VectorCanvas& canvas, const PdElement& element) {
     }
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -2,10 +2,11 @@
 // The text box element: an optional rounded background, then its wrapped lines and underlines.
 
 #include "export/drawing/pd_vector_canvas.h"
+#include "export/print_page/model/drawing_names.h"
 #include "export/print_page/model/pd_document.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 
 void paintTextElement(VectorCanvas& canvas, const PdElement& element);
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -105,7 +105,7 @@ std::vector<Vec2> sketchOutlinePoints(const SketchPlot& plot) {
 }
 
 double sketchSignedArea(const std::vector<Vec2>& points) {
-    return freeform::signedPolygonArea(points);
+    return signedPolygonArea(points);
 }
 
 Vec2 polygonCentroid(const std::vector<Vec2>& points) {

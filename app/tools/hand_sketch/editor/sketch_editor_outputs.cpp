@@ -157,8 +157,8 @@ void paintReportText(QPainter& canvas, const SketchReportText& t) {
     }
 }
 
-std::vector<printdesk::HandoffPoint> inFeet(const std::vector<Vec2>& points, double feet) {
-    std::vector<printdesk::HandoffPoint> out;
+std::vector<HandoffPoint> inFeet(const std::vector<Vec2>& points, double feet) {
+    std::vector<HandoffPoint> out;
     out.reserve(points.size());
     for (const Vec2& p : points) out.push_back({p.x * feet, p.y * feet});
     return out;
@@ -424,7 +424,7 @@ SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
         const int n = static_cast<int>(plot.points.size());
         if (plot.hiddenEdges.empty()) {
             const SketchSolveResult result = solvePlot(document, static_cast<int>(i));
-            printdesk::PlotShapeInput shape;
+            PlotShapeInput shape;
             shape.points = inFeet(plot.corners(), feet);
             shape.areaDecimal = result.area ? *result.area / 435.6 : 0;
             shape.plotName = plot.name;
@@ -446,7 +446,7 @@ SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
         }
         for (int edge = 0; edge < n; ++edge) {
             if (plot.hiddenEdges.count(edge) != 0) continue;
-            printdesk::LineInput side;
+            LineInput side;
             side.points = inFeet(sidePoints(plot, edge), feet);
             const auto label = plot.labels.find(edge);
             if (label != plot.labels.end()) side.text = trimmedText(label->second);
@@ -456,7 +456,7 @@ SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
     }
     for (const SketchLine& line : document.lines) {
         if (!line.visible || line.points.size() < 2) continue;
-        printdesk::LineInput input;
+        LineInput input;
         input.points = inFeet({line.points[0].pos(), line.points[1].pos()}, feet);
         input.text = line.text;
         input.dashed = line.lineStyle != "solid";
@@ -490,7 +490,7 @@ SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
 }
 
 std::optional<std::string> renderSketchOverlayDataUrl(const SketchDocument& document,
-                                                      const printdesk::HandoffFit& frame) {
+                                                      const HandoffFit& frame) {
     const int w = static_cast<int>(std::lround(frame.W * 2));
     const int h = static_cast<int>(std::lround(frame.H * 2));
     if (w <= 0 || h <= 0) return std::nullopt;
@@ -520,7 +520,7 @@ std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
     SketchHandoffContent content = sketchHandoffContent(document);
     if (content.shapes.empty()) return std::nullopt;
 
-    printdesk::HandoffExtras extras;
+    HandoffExtras extras;
     extras.lines = content.polylines;
     extras.segments = content.dimensionLabels;
     extras.texts = content.freeLabels;
@@ -531,8 +531,8 @@ std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
     if (content.overlay) {
         try {
             if (const auto frame =
-                    printdesk::fitHandoffDrawing(content.shapes, content.polylines,
-                                                 content.dimensionLabels, content.freeLabels, {}))
+                    fitHandoffDrawing(content.shapes, content.polylines, content.dimensionLabels,
+                                      content.freeLabels, {}))
                 extras.mapImageDataUrl = renderSketchOverlayDataUrl(document, *frame);
         } catch (const std::exception&) {
             // Without the picture the drawing still travels; only its fills and symbols stay
@@ -563,7 +563,7 @@ std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
                               {"owner", trimmedText(report.owner)},
                               {"surveyor", trimmedText(report.surveyor)}};
 
-    auto doc = printdesk::buildPrintDeskHandoff(meta, content.shapes, kSketchHandoffSource, extras);
+    auto doc = buildPrintDeskHandoff(meta, content.shapes, kSketchHandoffSource, extras);
     if (!doc) return std::nullopt;
     Json* rows = nullptr;
     if (doc->contains("plotTable") && (*doc)["plotTable"].contains("rows"))

@@ -87,18 +87,18 @@ std::optional<std::vector<std::uint8_t>> renderSketchPicture(const SketchDocumen
 // labels free labels. `overlay` is set when there is something that only a picture carries (a
 // visible mark, a text with a leader, a closed plot with a fill or a hatch).
 struct SketchHandoffContent {
-    std::vector<printdesk::PlotShapeInput> shapes;
+    std::vector<PlotShapeInput> shapes;
     std::vector<std::optional<double>> areas;  // square feet, one per shape
-    std::vector<printdesk::LineInput> polylines;
-    std::vector<printdesk::SegmentInput> dimensionLabels;
-    std::vector<printdesk::TextInput> freeLabels;
+    std::vector<LineInput> polylines;
+    std::vector<SegmentInput> dimensionLabels;
+    std::vector<TextInput> freeLabels;
     bool overlay = false;
 };
 SketchHandoffContent sketchHandoffContent(const SketchDocument& document);
 
 // The fills, hatches, leaders and symbols painted into Print Desk's frame, as a PNG data URL.
 std::optional<std::string> renderSketchOverlayDataUrl(const SketchDocument& document,
-                                                      const printdesk::HandoffFit& frame);
+                                                      const HandoffFit& frame);
 
 // The Print Desk hand-off of the drawing under `title`; none without a closed plot.
 std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,

@@ -9,6 +9,7 @@
 #include "export/print_page/render/pd_image_cache.h"
 #include "export/print_page/render/pd_page_recording.h"
 #include "tools/print_desk/output/pd_pdf_output.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "export/print_page/model/pd_document.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

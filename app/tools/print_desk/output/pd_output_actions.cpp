@@ -9,6 +9,7 @@
 #include "tools/print_desk/output/pd_pdf_check.h"
 #include "tools/print_desk/output/pd_pdf_output.h"
 #include "tools/print_desk/output/pd_plot_svg.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

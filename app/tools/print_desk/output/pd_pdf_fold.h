@@ -8,6 +8,7 @@
 #include "export/drawing/vector_fold.h"
 #include "export/print_page/model/pd_document.h"
 #include "export/print_page/render/pd_page_recording.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

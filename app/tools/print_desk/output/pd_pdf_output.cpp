@@ -10,6 +10,7 @@
 #include "export/report/pdf_render.h"
 #include "storage/files/native_method.h"
 #include "tools/print_desk/output/pd_pdf_fold.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

@@ -10,6 +10,7 @@
 #include "export/print_page/render/pd_image_cache.h"
 #include "export/print_page/render/pd_page_recording.h"
 #include "framework/future.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

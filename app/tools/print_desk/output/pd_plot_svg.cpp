@@ -10,6 +10,7 @@
 #include "export/drawing/vector_path.h"
 #include "export/print_page/render/pd_payload_painter.h"
 #include "shell/common/number_text.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

@@ -9,6 +9,7 @@
 #include "export/drawing/drawing_recording.h"
 #include "export/drawing/pd_vector_canvas.h"
 #include "export/print_page/model/pd_document.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

@@ -7,6 +7,7 @@
 #include "shell/registry/tool_registry.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/handoffs/freeform_print_desk.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_blank_pad.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_page_setup.h"
@@ -21,7 +22,7 @@ namespace quillmark {
 namespace {
 
 // The hand-off a sender passes: a JSON value, or nothing (an empty or foreign argument).
-std::optional<printdesk::PdJson> handoffFrom(const std::any& arguments) {
+std::optional<loose_json::PdJson> handoffFrom(const std::any& arguments) {
     if (const auto* json = std::any_cast<nlohmann::ordered_json>(&arguments)) return *json;
     if (const auto* maybe = std::any_cast<std::optional<nlohmann::ordered_json>>(&arguments)) {
         return *maybe;

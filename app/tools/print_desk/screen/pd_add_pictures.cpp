@@ -9,6 +9,7 @@
 #include "export/print_page/render/pd_svg_vector.h"
 #include "shell/images/pd_data_url.h"
 #include "storage/files/file_picking.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/print_desk_screen.h"

@@ -8,6 +8,7 @@
 #include "export/print_page/model/pd_files.h"
 #include "shell/common/text_forms.h"
 #include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

@@ -12,6 +12,7 @@
 
 #include "export/print_page/model/pd_controller.h"
 #include "export/print_page/model/pd_document.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

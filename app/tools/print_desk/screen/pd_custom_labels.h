@@ -12,6 +12,7 @@
 
 #include "export/print_page/model/pd_controller.h"
 #include "framework/future.h"
+#include "tools/print_desk/print_page_names.h"
 
 class QWidget;
 

@@ -7,6 +7,7 @@
 
 #include "export/print_page/model/pd_header_fields.h"
 #include "shell/panels/calendar_dialog.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

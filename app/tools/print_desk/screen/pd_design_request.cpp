@@ -19,6 +19,7 @@
 #include "shell/common/text_forms.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/service_links.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_qt_text.h"
 

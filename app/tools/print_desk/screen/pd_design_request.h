@@ -10,12 +10,11 @@
 
 #include "export/print_page/model/pd_document.h"
 #include "framework/future.h"
+#include "tools/print_desk/print_page_names.h"
 
 class QLabel;
 
 namespace quillmark::printdesk {
-
-class PdController;
 
 struct PdDesignRequestSettings {
     // The service's number in international form, digits only, no plus sign.

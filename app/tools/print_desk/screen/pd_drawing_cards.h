@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/print_page/model/pd_controller.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {

@@ -8,6 +8,7 @@
 #include "export/print_page/render/pd_image_cache.h"
 #include "export/print_page/render/pd_replay.h"
 #include "framework/keys.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

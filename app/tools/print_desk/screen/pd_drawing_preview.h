@@ -12,12 +12,11 @@
 
 #include "export/print_page/model/pd_document.h"
 #include "export/print_page/render/pd_payload_painter.h"
+#include "tools/print_desk/print_page_names.h"
 
 class QPainter;
 
 namespace quillmark::printdesk {
-
-class PdImageCache;
 
 // Paints `element` (a drawing whose payload is not a vector) at `scale` preview pixels per page
 // unit, its box centred in the painter's size on a `paper` fill; the drawing inside is fitted to

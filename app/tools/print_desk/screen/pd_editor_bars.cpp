@@ -11,6 +11,7 @@
 #include "framework/motion.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/icons/font_icon.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 

@@ -18,6 +18,7 @@
 
 #include "export/print_page/model/pd_controller.h"
 #include "framework/listenable.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

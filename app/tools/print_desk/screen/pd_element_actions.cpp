@@ -4,6 +4,7 @@
 
 #include "export/print_page/model/pd_templates.h"
 #include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_custom_labels.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

@@ -15,6 +15,7 @@
 
 #include "export/print_page/model/pd_controller.h"
 #include "export/print_page/model/pd_qr.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_text_edit.h"
 
 class QWidget;

@@ -7,6 +7,7 @@
 
 #include "export/print_page/render/pd_plot_table.h"
 #include "storage/files/file_picking.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

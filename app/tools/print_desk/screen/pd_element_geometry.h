@@ -11,6 +11,7 @@
 
 #include "export/print_page/model/pd_document.h"
 #include "framework/future.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::storage {
 struct PickedFile;

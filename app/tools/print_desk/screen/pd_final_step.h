@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/print_page/model/pd_controller.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_step_panel.h"
 
 class QVBoxLayout;

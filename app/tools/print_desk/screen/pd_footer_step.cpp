@@ -8,6 +8,7 @@
 #include "export/print_page/model/pd_header_blocks.h"
 #include "export/print_page/model/pd_header_fields.h"
 #include "framework/keys.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_legend_adder.h"

@@ -5,6 +5,7 @@
 // controller at once.
 
 #include "export/print_page/model/pd_controller.h"
+#include "tools/print_desk/print_page_names.h"
 
 class QVBoxLayout;
 

@@ -13,6 +13,7 @@
 #include "export/print_page/model/pd_controller.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_blank_pad.h"
 
 class QLabel;

@@ -13,6 +13,7 @@
 #include "export/print_page/model/pd_presets.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_qt_text.h"

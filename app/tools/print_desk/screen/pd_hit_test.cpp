@@ -6,6 +6,7 @@
 
 #include "export/print_page/model/pd_layout.h"
 #include "export/print_page/model/pd_scale.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 
 namespace quillmark::printdesk {

@@ -13,6 +13,7 @@
 #include "export/print_page/model/pd_controller.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {

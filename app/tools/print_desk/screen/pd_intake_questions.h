@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 
-class PdController;
-
 struct PdDialogSpec {
     QString title;
-    QString subtitle;              // empty: none
+    QString subtitle;               // empty: none
     std::function<void()> onClose;  // none: no close button in the head
     std::vector<QWidget*> body;     // stacked in a column that scrolls when too tall
     std::vector<QWidget*> actions;  // none: no action bar

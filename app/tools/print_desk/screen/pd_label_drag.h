@@ -14,6 +14,7 @@
 #include "export/print_page/render/pd_page_recording.h"
 #include "export/print_page/render/pd_payload_painter.h"
 #include "geometry/pd_polygon.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

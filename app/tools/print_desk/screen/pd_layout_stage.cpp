@@ -17,6 +17,7 @@
 #include "export/print_page/render/pd_page_recording.h"
 #include "export/print_page/render/pd_replay.h"
 #include "framework/frame_scheduler.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_hit_test.h"
 #include "tools/print_desk/screen/pd_label_drag.h"

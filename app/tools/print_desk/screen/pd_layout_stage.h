@@ -21,14 +21,12 @@
 #include "export/print_page/model/pd_document.h"
 #include "framework/listenable.h"
 #include "shell/enums/print_desk_enums.h"
+#include "tools/print_desk/print_page_names.h"
 
 class QPainter;
 class QToolButton;
 
 namespace quillmark::printdesk {
-
-class PdImageCache;
-struct PageRecording;
 
 // The gesture in progress on the stage.
 using PdCanvasGesture = quillmark::print_desk::Mode;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "export/print_page/model/pd_controller.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

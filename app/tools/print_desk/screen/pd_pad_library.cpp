@@ -11,6 +11,7 @@
 #include "shell/common/json_text.h"
 #include "shell/common/text_forms.h"
 #include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

@@ -16,14 +16,11 @@
 
 #include "export/drawing/vector_path.h"
 #include "framework/listenable.h"
+#include "tools/print_desk/print_page_names.h"
 
 class QPainter;
 
 namespace quillmark::printdesk {
-
-class PdImageCache;
-struct PageRecording;
-struct QrMatrix;
 
 // A canvas path of the recorded segments (move, line, quadratic, cubic, close) with the even-odd
 // or the non-zero fill rule.

@@ -21,6 +21,7 @@
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
 #include "shell/kits/wrap_layout.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_final_step.h"

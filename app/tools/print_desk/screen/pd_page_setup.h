@@ -15,6 +15,7 @@
 #include "export/print_page/model/pd_qr.h"
 #include "export/print_page/render/pd_image_cache.h"
 #include "framework/future.h"
+#include "tools/print_desk/print_page_names.h"
 
 class QLabel;
 class QSlider;

@@ -9,6 +9,7 @@
 #include "export/print_page/render/pd_page_recording.h"
 #include "framework/keys.h"
 #include "shell/common/number_text.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_drawing_cards.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

@@ -20,6 +20,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/unsaved_work_guard.h"
 #include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_qt_text.h"

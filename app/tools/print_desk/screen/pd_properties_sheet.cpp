@@ -15,6 +15,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
 #include "shell/common/pd_json.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_custom_labels.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

@@ -14,6 +14,7 @@
 
 #include "export/print_page/model/pd_controller.h"
 #include "framework/listenable.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 
 class QVBoxLayout;

@@ -20,6 +20,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/wrap_layout.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_page_painters.h"

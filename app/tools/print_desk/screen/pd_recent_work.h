@@ -15,6 +15,7 @@
 
 #include "export/print_page/model/pd_controller.h"
 #include "export/print_page/model/pd_pads.h"
+#include "tools/print_desk/print_page_names.h"
 
 class QVBoxLayout;
 

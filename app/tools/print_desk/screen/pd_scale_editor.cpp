@@ -17,6 +17,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/pd_json.h"
 #include "shell/common/text_forms.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

@@ -11,6 +11,7 @@
 #include "export/print_page/model/pd_scale.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_drawing_cards.h"
 #include "tools/print_desk/screen/pd_editor_bars.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

@@ -14,6 +14,7 @@
 #include "export/print_page/render/pd_page_recording.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_design_request.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_page_painters.h"

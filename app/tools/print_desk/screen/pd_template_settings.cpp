@@ -18,6 +18,7 @@
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

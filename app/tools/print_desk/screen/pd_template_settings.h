@@ -21,6 +21,7 @@
 #include "export/print_page/model/pd_templates.h"
 #include "framework/future.h"
 #include "storage/files/file_picking.h"
+#include "tools/print_desk/print_page_names.h"
 
 class QPushButton;
 class QVBoxLayout;

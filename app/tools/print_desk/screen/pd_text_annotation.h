@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/print_page/model/pd_controller.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 

@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/text_forms.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

@@ -17,6 +17,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/pd_json.h"
 #include "shell/icons/font_icon.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_qt_text.h"

@@ -18,6 +18,7 @@
 #include "storage/files/storage_folders.h"
 #include "tools/print_desk/output/pd_data_files.h"
 #include "tools/print_desk/output/pd_output_actions.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_add_pictures.h"
 #include "tools/print_desk/screen/pd_date_picker.h"
 #include "tools/print_desk/screen/pd_editor_bars.h"

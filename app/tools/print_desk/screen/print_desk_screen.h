@@ -17,6 +17,7 @@
 #include "framework/global_key.h"
 #include "framework/screen.h"
 #include "shell/kits/unsaved_work_guard.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_step_panel.h"
 #include "tools/print_desk/screen/pd_toolbar.h"
 

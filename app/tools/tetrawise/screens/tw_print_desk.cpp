@@ -11,8 +11,8 @@ namespace quillmark::tetrawise {
 
 namespace {
 
-using printdesk::HandoffPoint;
-using printdesk::PlotShapeInput;
+using quillmark::HandoffPoint;
+using quillmark::PlotShapeInput;
 
 const char* const kCornerNames[] = {"A", "B", "C", "D"};
 
@@ -74,7 +74,7 @@ std::optional<TwJson> buildTwPrintDeskHandoff(const TwWorkState& state,
     std::vector<std::optional<std::string>> mainLabels;
     for (std::string& label : twMainSideLabels(state)) mainLabels.emplace_back(std::move(label));
 
-    printdesk::HandoffExtras extras;
+    HandoffExtras extras;
     if (clock != nullptr) extras.clock = clock;
 
     std::vector<TwPartSummary> parts;
@@ -94,8 +94,8 @@ std::optional<TwJson> buildTwPrintDeskHandoff(const TwWorkState& state,
             if (state.diagY > 0) plot.diagonals.push_back({1, 3, twFormatFeetInches(state.diagY)});
         }
         plot.cornerLetters = {"A", "B", "C", "D"};
-        return printdesk::buildPrintDeskHandoff(TwJson{{"title", "Tetrawise — মূল প্লট"}}, {plot},
-                                                "tetrawise", extras);
+        return buildPrintDeskHandoff(TwJson{{"title", "Tetrawise — মূল প্লট"}}, {plot}, "tetrawise",
+                                     extras);
     }
 
     std::vector<PlotShapeInput> plots;
@@ -120,8 +120,8 @@ std::optional<TwJson> buildTwPrintDeskHandoff(const TwWorkState& state,
         plots.push_back(std::move(plot));
     }
     extras.outlines.push_back({outline, mainLabels});
-    return printdesk::buildPrintDeskHandoff(TwJson{{"title", "Tetrawise — বন্টন রিপোর্ট"}}, plots,
-                                            "tetrawise", extras);
+    return buildPrintDeskHandoff(TwJson{{"title", "Tetrawise — বন্টন রিপোর্ট"}}, plots, "tetrawise",
+                                 extras);
 }
 
 }  // namespace quillmark::tetrawise

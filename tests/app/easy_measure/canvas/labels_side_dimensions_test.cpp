@@ -78,7 +78,7 @@ TEST(EasySideDimensions, LanesStandOutsideOrInsideAsPlaced) {
         ASSERT_EQ(items.size(), 4u) << placement;
         const bool inside = std::string(placement) == "inside";
         for (const SideDimensionItem& item : items) {
-            const printdesk::PdVecPoint c = item.geometry.textCentre;
+            const drawing_export::PdVecPoint c = item.geometry.textCentre;
             const bool textInside = c.x > 100 && c.x < 400 && c.y > 100 && c.y < 300;
             EXPECT_EQ(textInside, inside) << placement << " side " << item.sideIndex;
             // The text keeps off the outline: at least half its height from the side's line.

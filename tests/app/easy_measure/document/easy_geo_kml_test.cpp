@@ -204,7 +204,7 @@ TEST(EasyGeoKml, KmzRoundTripKeepsPicturesAndDetailTiles) {
     const auto kmz = buildKmzArchive(doc);
     EXPECT_EQ(overlay->href, "http://example.invalid/map.png") << "the caller's document stays";
 
-    storage::ZipReader zip(kmz, 100);
+    ZipReader zip(kmz, 100);
     std::vector<std::string> names;
     for (const auto& e : zip.entries()) names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"files/overlay-1.png", "tiles/17/95622/57019.png",
@@ -362,7 +362,7 @@ TEST(EasyGeoKml, PicturesGetFreeEntryNamesWhateverTheCaseOfTheirHrefs) {
     overlay("https://x.invalid/a.png", {'G', 'I', 'F', '8', '9'});
     overlay("", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 0});
     const auto kmz = buildKmzArchive(doc);
-    storage::ZipReader zip(kmz, 100);
+    ZipReader zip(kmz, 100);
     std::vector<std::string> names;
     for (const auto& e : zip.entries()) names.push_back(e.name);
     EXPECT_EQ(names,

@@ -118,8 +118,8 @@ TEST_F(EasyKmzInterop, ARasterSuperOverlayKeepsEveryTileWithItsPicture) {
     const std::vector<std::uint8_t> kmz = readAll(path("scan.kmz"));
 
     std::set<std::string> pictures;
-    storage::ZipReader zip(kmz, 10000);
-    for (const storage::ZipEntry& entry : zip.entries()) {
+    ZipReader zip(kmz, 10000);
+    for (const ZipEntry& entry : zip.entries()) {
         if (entry.name.ends_with(".png")) pictures.insert(entry.name);
     }
     ASSERT_GT(pictures.size(), 1u) << "more than one level of tiles";

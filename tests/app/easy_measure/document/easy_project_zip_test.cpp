@@ -131,7 +131,7 @@ TEST(ProjectZipNames, RotationIsBroughtIntoHalfTurns) {
 
 TEST_F(ProjectZipTest, BundleHoldsOneQmeEntryReadableByTheShellReader) {
     const auto zip = packQmeZip("রামপুর মৌজা", "{\"version\":\"qme-v2\"}");
-    const storage::ZipReader reader(zip, 10);
+    const ZipReader reader(zip, 10);
     ASSERT_EQ(reader.entries().size(), 1u);
     EXPECT_EQ(reader.entries()[0].name, "রামপুর মৌজা.qme");
     const auto content = reader.read(reader.entries()[0]);
@@ -144,7 +144,7 @@ TEST_F(ProjectZipTest, BareJsonAndForeignZipAndDamagedZip) {
     // A ZIP whose only entry is no ".qme" has no project text.
     auto zip = packQmeZip("x", "{}");
     {
-        const storage::ZipReader reader(zip, 10);
+        const ZipReader reader(zip, 10);
         (void)reader;
     }
     // Rename the entry in both headers: "x.qme" -> "x.jsn".
@@ -160,7 +160,7 @@ TEST_F(ProjectZipTest, BareJsonAndForeignZipAndDamagedZip) {
 }
 
 TEST_F(ProjectZipTest, OversizedFileIsRefusedBeforeReading) {
-    std::vector<std::uint8_t> huge(storage::kLegacyMaxInputBytes + 1, ' ');
+    std::vector<std::uint8_t> huge(cad::kLegacyMaxInputBytes + 1, ' ');
     huge[0] = 'P';
     huge[1] = 'K';
     EXPECT_THROW(readQmeText(huge), EasyProjectZipError);
@@ -320,10 +320,10 @@ struct FolderFake {
             const std::size_t n = calls.size();
             calls.push_back({fileName, existing});
             if (n < refuse.size() && refuse[n]) {
-                return framework::Future<primer::SavedProjectDocument>::failed(
+                return framework::Future<primer_store::SavedProjectDocument>::failed(
                     std::make_exception_ptr(std::runtime_error("refused")));
             }
-            primer::SavedProjectDocument doc;
+            primer_store::SavedProjectDocument doc;
             doc.uri = "content://doc/" + std::to_string(n);
             doc.path = "Quillmark/Projects/" + fileName;
             return framework::readyFuture(doc);

@@ -20,8 +20,8 @@ namespace quillmark::easy {
 namespace {
 
 using namespace report_test;
-using printdesk::PdDocument;
-using printdesk::PdJson;
+using loose_json::PdJson;
+using print_page::PdDocument;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -84,7 +84,7 @@ TEST_F(SurveyReportPage, WithoutPlotsThePageHasNoDrawingButKeepsItsBody) {
     const PdDocument document = buildSurveyReportDocument(model, allPlots(), {});
     EXPECT_TRUE(document.elements.empty());
     EXPECT_EQ(document.templateId(), "bd-royal-a4");
-    const PdJson& body = printdesk::jsonAt(document.header, "flowBodyRect");
+    const PdJson& body = loose_json::jsonAt(document.header, "flowBodyRect");
     ASSERT_TRUE(body.is_array());
     EXPECT_DOUBLE_EQ(body[2].get<double>(), kSurveyReportBodyWidth);
     EXPECT_DOUBLE_EQ(body[3].get<double>(), kSurveyReportBodyHeight);
@@ -93,13 +93,13 @@ TEST_F(SurveyReportPage, WithoutPlotsThePageHasNoDrawingButKeepsItsBody) {
 TEST_F(SurveyReportPage, TheDrawingGrowsAboutItsCentreAndTakesTheFactors) {
     addPlots();
     const PdDocument plain = buildSurveyReportDocument(model, allPlots(), {});
-    const printdesk::PdElement* base = plain.elementById("pd2-drawing-main");
+    const print_page::PdElement* base = plain.elementById("pd2-drawing-main");
     ASSERT_NE(base, nullptr);
     const double w = base->at("w").get<double>();
     const double h = base->at("h").get<double>();
     const double cx = base->at("x").get<double>() + w / 2;
     const double cy = base->at("y").get<double>() + h / 2;
-    const double lineMul = printdesk::looseDoubleNonZeroOr(base->at("lineMul"), 1);
+    const double lineMul = loose_json::looseDoubleNonZeroOr(base->at("lineMul"), 1);
 
     PrintReportSettings settings;
     settings.scale = 20;  // kept at 8
@@ -107,7 +107,7 @@ TEST_F(SurveyReportPage, TheDrawingGrowsAboutItsCentreAndTakesTheFactors) {
     settings.sideLabelScale = 0.5;
     settings.lineScale = 0.05;
     const PdDocument grown = buildSurveyReportDocument(model, allPlots(), settings);
-    const printdesk::PdElement* e = grown.elementById("pd2-drawing-main");
+    const print_page::PdElement* e = grown.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     EXPECT_DOUBLE_EQ(e->at("w").get<double>(), w * 8);
     EXPECT_DOUBLE_EQ(e->at("h").get<double>(), h * 8);
@@ -136,7 +136,7 @@ TEST_F(SurveyReportPage, LabelPositionRewritesEverySideLabel) {
         PrintReportSettings settings;
         settings.sideLabelPosition = c.position;
         const PdDocument document = buildSurveyReportDocument(model, allPlots(), settings);
-        const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+        const print_page::PdElement* e = document.elementById("pd2-drawing-main");
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->text("sideLabelMode"), c.mode);
         EXPECT_FALSE(e->at("sideLabelPerPlot").get<bool>());
@@ -144,9 +144,9 @@ TEST_F(SurveyReportPage, LabelPositionRewritesEverySideLabel) {
         ASSERT_NE(raw, nullptr);
         int sides = 0;
         for (const PdJson& label : raw->at("labels")) {
-            if (printdesk::jsonText(label, "kind") == "seg") {
+            if (loose_json::jsonText(label, "kind") == "seg") {
                 ++sides;
-                EXPECT_EQ(printdesk::jsonText(label, "placement"), c.placement);
+                EXPECT_EQ(loose_json::jsonText(label, "placement"), c.placement);
                 EXPECT_FALSE(label.contains("sideMode"));
             } else {
                 EXPECT_FALSE(label.contains("placement")) << c.position;
@@ -160,13 +160,13 @@ TEST_F(SurveyReportPage, LabelPositionRewritesEverySideLabel) {
     const PdDocument kept = buildSurveyReportDocument(model, allPlots(), {});
     const PdJson* raw = kept.elementById("pd2-drawing-main")->rawPayload();
     for (const PdJson& label : raw->at("labels")) {
-        if (printdesk::jsonText(label, "kind") != "seg") {
+        if (loose_json::jsonText(label, "kind") != "seg") {
             EXPECT_FALSE(label.contains("placement"));
             continue;
         }
         const auto shape = static_cast<std::size_t>(label.at("shapeIdx").get<int>());
-        EXPECT_EQ(printdesk::jsonText(label, "placement"),
-                  printdesk::jsonText(raw->at("shapes")[shape].at("sideAnnotation"), "placement"));
+        EXPECT_EQ(loose_json::jsonText(label, "placement"),
+                  loose_json::jsonText(raw->at("shapes")[shape].at("sideAnnotation"), "placement"));
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(SurveyReportPage, APlotThatHidesItsLabelsKeepsOutlineAndRowButNoLabels) {
     addPlots();
     model.drawing().plots[0].labelsHidden = true;
     const PdDocument document = buildSurveyReportDocument(model, allPlots(), {});
-    const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+    const print_page::PdElement* e = document.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     const PdJson& raw = *e->rawPayload();
     ASSERT_EQ(raw.at("shapes").size(), 2u);
@@ -182,19 +182,19 @@ TEST_F(SurveyReportPage, APlotThatHidesItsLabelsKeepsOutlineAndRowButNoLabels) {
     EXPECT_FALSE(raw.at("shapes")[1].at("labelsHidden").get<bool>());
     int secondPlotLabels = 0;
     for (const PdJson& label : raw.at("labels")) {
-        EXPECT_NE(printdesk::looseDoubleOr(printdesk::jsonAt(label, "shapeIdx"), -1), 0);
-        if (printdesk::looseDoubleOr(printdesk::jsonAt(label, "shapeIdx"), -1) == 1)
+        EXPECT_NE(loose_json::looseDoubleOr(loose_json::jsonAt(label, "shapeIdx"), -1), 0);
+        if (loose_json::looseDoubleOr(loose_json::jsonAt(label, "shapeIdx"), -1) == 1)
             ++secondPlotLabels;
     }
     EXPECT_GT(secondPlotLabels, 0);
     // Both plots keep their row in the plot table.
-    const printdesk::PdElement* table = nullptr;
+    const print_page::PdElement* table = nullptr;
     for (const auto& element : document.elements) {
         if (element.type() == "table") table = &element;
     }
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->at("rows").size(), 2u);
-    EXPECT_EQ(printdesk::jsonText(table->at("rows")[0], "area"), "১৩.৭৭৪ শতক");
+    EXPECT_EQ(loose_json::jsonText(table->at("rows")[0], "area"), "১৩.৭৭৪ শতক");
 }
 
 TEST_F(SurveyReportPage, RoadsTakeNoSerialAndPlotsAreNamedByDagNumberFirst) {
@@ -210,14 +210,14 @@ TEST_F(SurveyReportPage, RoadsTakeNoSerialAndPlotsAreNamedByDagNumberFirst) {
     for (const char* id : {"plot:0", "plot:1", "plot:2", "plot:3"}) model.selection.add(id);
 
     const PdDocument document = buildSurveyReportDocument(model, allPlots(), {});
-    const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+    const print_page::PdElement* e = document.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     const PdJson& raw = *e->rawPayload();
-    EXPECT_EQ(printdesk::jsonText(raw.at("shapes")[0], "plotRole"), "road");
+    EXPECT_EQ(loose_json::jsonText(raw.at("shapes")[0], "plotRole"), "road");
     std::map<int, PdJson> identities;
     for (const PdJson& label : raw.at("labels")) {
-        if (printdesk::jsonText(label, "kind") == "plotIdentity") {
-            identities[static_cast<int>(printdesk::looseDoubleOr(label.at("shapeIdx"), -1))] =
+        if (loose_json::jsonText(label, "kind") == "plotIdentity") {
+            identities[static_cast<int>(loose_json::looseDoubleOr(label.at("shapeIdx"), -1))] =
                 label;
         }
     }
@@ -225,12 +225,12 @@ TEST_F(SurveyReportPage, RoadsTakeNoSerialAndPlotsAreNamedByDagNumberFirst) {
     EXPECT_EQ(identities.count(0), 0u);
     EXPECT_EQ(identities.count(3), 0u);
     ASSERT_EQ(identities.count(1), 1u);
-    EXPECT_EQ(printdesk::jsonText(identities[1], "text"), "12");
-    EXPECT_EQ(printdesk::jsonText(identities[1], "serialText"), "১");
+    EXPECT_EQ(loose_json::jsonText(identities[1], "text"), "12");
+    EXPECT_EQ(loose_json::jsonText(identities[1], "serialText"), "১");
     ASSERT_EQ(identities.count(2), 1u);
-    EXPECT_EQ(printdesk::jsonText(identities[2], "text"), "২");
+    EXPECT_EQ(loose_json::jsonText(identities[2], "text"), "২");
 
-    const printdesk::PdElement* table = nullptr;
+    const print_page::PdElement* table = nullptr;
     for (const auto& element : document.elements) {
         if (element.type() == "table") table = &element;
     }
@@ -241,8 +241,8 @@ TEST_F(SurveyReportPage, RoadsTakeNoSerialAndPlotsAreNamedByDagNumberFirst) {
     const std::vector<std::pair<std::string, std::string>> expected{
         {"১", "12"}, {"২", "—"}, {"৩", "গ"}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(printdesk::jsonText(rows[i], "serial"), expected[i].first);
-        EXPECT_EQ(printdesk::jsonText(rows[i], "dag"), expected[i].second);
+        EXPECT_EQ(loose_json::jsonText(rows[i], "serial"), expected[i].first);
+        EXPECT_EQ(loose_json::jsonText(rows[i], "dag"), expected[i].second);
     }
 }
 
@@ -325,13 +325,13 @@ TEST_F(SurveyReportPage, MapScaleLinesWithAMapLayer) {
 
         // With a map scale the drawing has a true scale, and the print scale line tells the
         // drawing's size against it.
-        const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+        const print_page::PdElement* e = document.elementById("pd2-drawing-main");
         ASSERT_NE(e, nullptr);
-        const double trueScale = printdesk::looseDoubleOr(e->at("trueScale"), 0);
+        const double trueScale = loose_json::looseDoubleOr(e->at("trueScale"), 0);
         ASSERT_GT(trueScale, 0);
         const ReportText* print = textStartingWith(frame, "প্রিন্ট স্কেল: মূলের ");
         ASSERT_NE(print, nullptr);
-        const double ratio = printdesk::drawingScale(*e) / trueScale;
+        const double ratio = print_page::drawingScale(*e) / trueScale;
         EXPECT_EQ(print->text,
                   "প্রিন্ট স্কেল: মূলের " + formatBengaliDigits(toStringAsFixed(ratio, 2)) + " গুণ");
         EXPECT_EQ(print->y, 328);

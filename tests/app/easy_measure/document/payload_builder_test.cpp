@@ -19,8 +19,8 @@
 namespace quillmark::easy {
 namespace {
 
-using printdesk::jsonText;
-using printdesk::PdJson;
+using loose_json::jsonText;
+using loose_json::PdJson;
 
 EasyPlot rectangle(double x, double y, double w, double h, std::string name = {}) {
     EasyPlot plot;
@@ -258,7 +258,7 @@ TEST_F(PayloadBuilder, TwoPointPlotHiddenLabelsAndFreeTexts) {
     EXPECT_TRUE(drawing.at("shapes")[1].at("labelsHidden").get<bool>());
     int twoSides = 0;
     for (const PdJson& label : drawing.at("labels")) {
-        const int shape = printdesk::looseDoubleOr(printdesk::jsonAt(label, "shapeIdx"), -1);
+        const int shape = loose_json::looseDoubleOr(loose_json::jsonAt(label, "shapeIdx"), -1);
         EXPECT_NE(shape, 1) << jsonText(label, "text");
         if (shape == 3 && jsonText(label, "kind") == "seg") ++twoSides;
         if (!label.contains("kind")) {
@@ -346,8 +346,8 @@ class SurveyReportFromPayload : public PayloadBuilder {
 TEST_F(SurveyReportFromPayload, CarriesDimensionsHatchesAndTheCollisionPass) {
     model.drawing().dimensions[0].plotIdx = 0;
     const PrintReportSelection selection = chosen({"plot:0", "plot:1"});
-    const printdesk::PdDocument document = buildSurveyReportDocument(model, selection, {});
-    const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+    const print_page::PdDocument document = buildSurveyReportDocument(model, selection, {});
+    const print_page::PdElement* e = document.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     const PdJson& raw = *e->rawPayload();
     ASSERT_EQ(raw.at("shapes").size(), 2u);  // no lines in the report
@@ -369,11 +369,11 @@ TEST_F(SurveyReportFromPayload, TrueScaleAndPrintRatioStayTheMapScale) {
     model.drawing().plots[0] = rectangle(0, 0, 700, 300, "ক");
     model.drawing().plots[1] = rectangle(700, 0, 400, 300, "খ");
     const PrintReportSelection selection = chosen({"plot:0", "plot:1"});
-    const printdesk::PdDocument document = buildSurveyReportDocument(model, selection, {});
-    const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+    const print_page::PdDocument document = buildSurveyReportDocument(model, selection, {});
+    const print_page::PdElement* e = document.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     // Page units per foot: 96 per inch at 16 inches to the mile, whatever the canvas unit.
-    const double trueScale = printdesk::looseDoubleOr(e->at("trueScale"), 0);
+    const double trueScale = loose_json::looseDoubleOr(e->at("trueScale"), 0);
     EXPECT_NEAR(trueScale / model.drawing().feetPerPixel, 96 * 16 / 5280.0, 1e-12);
     // The drawing prints at its map scale, and twice as large at a drawing scale of 2.
     const SurveyReportFrame frame =
@@ -385,10 +385,10 @@ TEST_F(SurveyReportFromPayload, TrueScaleAndPrintRatioStayTheMapScale) {
     EXPECT_TRUE(found);
     PrintReportSettings twice;
     twice.scale = 2;
-    const printdesk::PdDocument grown = buildSurveyReportDocument(model, selection, twice);
-    const printdesk::PdElement* g = grown.elementById("pd2-drawing-main");
+    const print_page::PdDocument grown = buildSurveyReportDocument(model, selection, twice);
+    const print_page::PdElement* g = grown.elementById("pd2-drawing-main");
     ASSERT_NE(g, nullptr);
-    EXPECT_NEAR(printdesk::drawingScale(*g) / trueScale, 2, 1e-9);
+    EXPECT_NEAR(print_page::drawingScale(*g) / trueScale, 2, 1e-9);
 }
 
 // The whole hand-off of a drawing with every kind of thing it carries (polygon plots with a shared

@@ -10,7 +10,7 @@
 
 #include "export/drawing/pd_payload_labels.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 namespace {
 
 PayloadLabelSpec sideLabel(LayoutPoint a, LayoutPoint b, double u, int shape = 0,
@@ -253,4 +253,4 @@ TEST(PayloadLabelCollisions, PulledInsideLabelStaysWhenFree) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

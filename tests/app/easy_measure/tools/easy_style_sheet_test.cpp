@@ -25,7 +25,7 @@ class EasyStyleSheetTest : public EasyScreenFixture {
   protected:
     void SetUp() override {
         EasyScreenFixture::SetUp();
-        primer::setEasyDrawStyleConfigured(false);
+        primer_store::setEasyDrawStyleConfigured(false);
         model = std::make_shared<EasyWorkspaceModel>();
         listening = model->listen([this] { ++notified; });
     }
@@ -103,7 +103,7 @@ TEST_F(EasyStyleSheetTest, QuickSwitchesFlipAndEveryChangeCountsAsAStyleChange) 
     EXPECT_EQ(find("easy-style-corner-pin")->accessibleName(), QStringLiteral("পিন: স্থির"));
     tap("easy-style-corner-pin");
     EXPECT_EQ(settings().cornerPinSize, "zoom");
-    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    EXPECT_TRUE(primer_store::easyDrawStyleConfigured());
     EXPECT_EQ(saved, 4);
     EXPECT_EQ(notified, 4);
     EXPECT_EQ(model->history.size(), 1);
@@ -259,7 +259,7 @@ TEST_F(EasyStyleSheetTest, ResetRestoresTheStyleAndLaysTheServiceDefaultsOverIt)
     EXPECT_EQ(s.measurementLabelUnits, std::vector<std::string>{"meter"});
     EXPECT_FALSE(s.showMagnifier);
     EXPECT_EQ(s.areaLabelPrecision, 2);
-    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    EXPECT_TRUE(primer_store::easyDrawStyleConfigured());
     EXPECT_EQ(saved, 1);
 }
 
@@ -282,7 +282,7 @@ TEST_F(EasyStyleSheetTest, TheInfoButtonChangesNothingAndCloseCallsTheCallback) 
     tap("easy-style-info");
     EXPECT_EQ(settings().toJson(), before);
     EXPECT_EQ(saved, 0);
-    EXPECT_FALSE(primer::easyDrawStyleConfigured());
+    EXPECT_FALSE(primer_store::easyDrawStyleConfigured());
     tap("easy-style-close");
     EXPECT_EQ(closed, 1);
 }
@@ -290,7 +290,7 @@ TEST_F(EasyStyleSheetTest, TheInfoButtonChangesNothingAndCloseCallsTheCallback) 
 class EasyStyleSheetScreenTest : public EasyScreenFixture {};
 
 TEST_F(EasyStyleSheetScreenTest, TheRailButtonOpensTheSheetAndMarksTheStyleConfigured) {
-    primer::setEasyDrawStyleConfigured(false);
+    primer_store::setEasyDrawStyleConfigured(false);
     EasyWorkspace& s = openScreen();
     drawSquare();
     pumpTurns();
@@ -301,7 +301,7 @@ TEST_F(EasyStyleSheetScreenTest, TheRailButtonOpensTheSheetAndMarksTheStyleConfi
     pumpTurns();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
-    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    EXPECT_TRUE(primer_store::easyDrawStyleConfigured());
     QWidget* page = nav->currentRoute()->page();
     auto* close = framework::findByKey<QWidget>(page, "easy-style-close");
     ASSERT_NE(close, nullptr);

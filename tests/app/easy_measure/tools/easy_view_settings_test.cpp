@@ -30,7 +30,7 @@ class EasyViewSettingsTest : public EasyScreenFixture {
   protected:
     void SetUp() override {
         EasyScreenFixture::SetUp();
-        primer::setEasyDrawStyleConfigured(false);
+        primer_store::setEasyDrawStyleConfigured(false);
         model = std::make_shared<EasyWorkspaceModel>();
         model->onHint = [this](const QString& text, int) { hints.push_back(text); };
         listening = model->listen([this] { ++notified; });
@@ -117,7 +117,7 @@ TEST_F(EasyViewSettingsTest, TheHeightSliderStoresHalfFeetAndTheBoxStoresWhatIsT
         EXPECT_DOUBLE_EQ(settings().labelHeightFt, stored) << reported;
     }
     EXPECT_TRUE(settings().labelHeightUser);
-    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    EXPECT_TRUE(primer_store::easyDrawStyleConfigured());
     EXPECT_EQ(saved, 4);
     EXPECT_EQ(notified, 4);
     EXPECT_EQ(model->history.size(), 1) << "view settings are not undoable";
@@ -156,7 +156,7 @@ TEST_F(EasyViewSettingsTest, ScreenModeSwapsTheFeetSliderForTheSizeSliderAndKeep
     mode->choose(1);
     pumpTurns();
     EXPECT_EQ(settings().labelScaleMode, "screen");
-    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    EXPECT_TRUE(primer_store::easyDrawStyleConfigured());
     EXPECT_EQ(find<QWidget>("easy-view-label-height"), nullptr);
     EXPECT_EQ(find<QWidget>("easy-label-height-input"), nullptr);
     auto* size = find<PanelStepSlider>("easy-view-visual-scale");
@@ -188,7 +188,7 @@ TEST_F(EasyViewSettingsTest, AreaDecimalsStepWithinZeroToSixWithoutMarkingTheSty
         EXPECT_EQ(settings().areaLabelPrecision, c.after) << c.key << " at " << c.start;
         delete panel;
     }
-    EXPECT_FALSE(primer::easyDrawStyleConfigured());
+    EXPECT_FALSE(primer_store::easyDrawStyleConfigured());
     EXPECT_EQ(saved, 2);
 }
 
@@ -209,7 +209,7 @@ TEST_F(EasyViewSettingsTest, EveryVisibilityRowFlipsItsSettingAndIsSavedButNotUn
         EXPECT_EQ(saved, ++expectedSaves);
     }
     EXPECT_EQ(model->history.size(), 1);
-    EXPECT_FALSE(primer::easyDrawStyleConfigured());
+    EXPECT_FALSE(primer_store::easyDrawStyleConfigured());
 
     // The side label block opens on a tap and offers the per-plot dialog.
     tap("easy-view-side-labels");
@@ -234,7 +234,7 @@ TEST_F(EasyViewSettingsTest, AColourIsStoredInLowerCaseAndAnUnreadableAnswerIsDr
     EXPECT_EQ(prompts[0],
               std::make_pair(QStringLiteral("রং নির্বাচন করুন"), QStringLiteral("#dc2626")));
     EXPECT_EQ(settings().lineColor, "#16a34a");
-    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    EXPECT_TRUE(primer_store::easyDrawStyleConfigured());
     promptAnswer = QStringLiteral("not a colour");
     find<ColorSwatchButton>("easy-view-colour-dimension")->press();
     pumpTurns();
@@ -305,7 +305,7 @@ TEST_F(EasyViewSettingsTest, UnitChipsToggleThroughThePanelAndRefuseWithAHint) {
     EXPECT_EQ(hints.back(), QStringLiteral("কমপক্ষে ১টি একক চালু রাখুন।"));
     EXPECT_EQ(settings().measurementLabelUnits, std::vector<std::string>{"meter"});
     EXPECT_EQ(saved, 2);
-    EXPECT_FALSE(primer::easyDrawStyleConfigured());
+    EXPECT_FALSE(primer_store::easyDrawStyleConfigured());
 }
 
 // ---- per-plot labels ----
@@ -392,7 +392,7 @@ TEST_F(EasyViewSettingsScreenTest, TheToolbarOpensThePanelAndEachChangeIsWritten
     pumpTurns();
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, row->height() / 2));
     EXPECT_TRUE(s.model().settings().showDiag);
-    const QString file = QString::fromStdString(primer::easySettingsFile(appData()));
+    const QString file = QString::fromStdString(primer_store::easySettingsFile(appData()));
     ASSERT_TRUE(pumpUntil([&] {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"showDiag\":true");

@@ -483,7 +483,7 @@ TEST_F(PlotSheetScreenTest, TheSideMarkPanelEditsTheDefaultsOrTheSelectedPlot) {
     EXPECT_FALSE(plot().sideAnnotation.has_value());
     EXPECT_EQ(s.model().history.entries().back().label, "বাহুর চিহ্ন");
     // The settings file follows every change.
-    const QString file = QString::fromStdString(primer::easySettingsFile(appData()));
+    const QString file = QString::fromStdString(primer_store::easySettingsFile(appData()));
     ASSERT_TRUE(pumpUntil([&] {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) &&
@@ -537,7 +537,7 @@ TEST_F(PlotSheetScreenTest, TheSideMarkPanelEditsTheDefaultsOrTheSelectedPlot) {
 TEST_F(PlotSheetScreenTest, TheWorkFolderGoesOnlyWithTheLastMap) {
     EasyWorkspace& s = openScreen();
     std::optional<workfolders::ToolWorkFolder> folder;
-    primer::openEasyAutosaveFolder(s.options().autosaveSuffix)
+    primer_store::openEasyAutosaveFolder(s.options().autosaveSuffix)
         .then([&folder](const std::optional<workfolders::ToolWorkFolder>& f) { folder = f; });
     ASSERT_TRUE(pumpUntil([&] { return folder.has_value(); }));
     const QString path = QString::fromStdString(folder->folder());

@@ -381,7 +381,7 @@ TEST_F(EasyGeoModeTest, KmlOfPlotsAndLinesNumbersEachAndPlacesThemOnTheGlobe) {
     EXPECT_NE(text.find("<styleUrl>#easy-plot</styleUrl>"), std::string::npos);
 
     const auto kmz = buildKmzArchive(doc);
-    storage::ZipReader zip(kmz, 10);
+    ZipReader zip(kmz, 10);
     ASSERT_EQ(zip.entries().size(), 1u);
     EXPECT_EQ(zip.entries()[0].name, "doc.kml");
 

@@ -280,7 +280,7 @@ TEST(EasyHandedMapPlacement, WorldUnitsBecomeMapOnePixelsWithTheSameFeet) {
     model.maps.push_back(present);
     auto one = fakeSource(400, 200);
     auto two = fakeSource(100, 50);
-    primer::TransferredMaps maps;
+    primer_store::TransferredMaps maps;
     maps.layers = {sentLayer(one, 10, 20, 200, 100), sentLayer(two, 260, 20, 200, 100)};
     maps.document = measureDocument({});
     maps.document["feetPerPixel"] = 1.1;
@@ -329,7 +329,7 @@ TEST(EasyHandedMapPlacement, AWrongShapeLeavesTheModelAndItsMapsAlone) {
     layer.fpp = 1.1;
     model.maps.push_back(layer);
     const int entries = model.history.size();
-    primer::TransferredMaps maps;
+    primer_store::TransferredMaps maps;
     maps.layers = {sentLayer(fakeSource(10, 10), 0, 0, 10, 10)};
     maps.document = measureDocument({});
     maps.document["plots"] = "none";

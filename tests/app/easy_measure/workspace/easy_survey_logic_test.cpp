@@ -24,7 +24,7 @@
 namespace quillmark::easy {
 namespace {
 
-using freeform::survey::parseSurveyPointFile;
+using survey::parseSurveyPointFile;
 
 // Four corners of a field, 3,000 ft east-west and 1,000 ft north-south, in feet; point 3 has no
 // elevation and no code.

@@ -143,7 +143,7 @@ TEST_F(EasySurveyScreenTest, APointFileFromTheStartCardGoesOntoABlankSheet) {
     EXPECT_EQ(d.surveyFrame->source, "field");
     // The longer side (east-west, 3,000 m) spans 1,500 pixels; the most western and most
     // northern point sits at (150, 150).
-    EXPECT_NEAR(d.feetPerPixel * 1500, 3000 * freeform::survey::kFeetPerMetre, 1e-6);
+    EXPECT_NEAR(d.feetPerPixel * 1500, 3000 * survey::kFeetPerMetre, 1e-6);
     EXPECT_NEAR(d.surveyPoints[0].px, 150, 1e-9);
     EXPECT_NEAR(d.surveyPoints[0].py, 150, 1e-9);
     EXPECT_NEAR(d.surveyPoints[2].px - d.surveyPoints[0].px, 1500, 1e-9);
@@ -171,7 +171,7 @@ TEST_F(EasySurveyScreenTest, TheBoundaryQuestionAnsweredByHandStartsThePlotFromT
     auto* message = qobject_cast<QLabel*>(dialogKey("autoplot-message"));
     ASSERT_NE(message, nullptr);
     // Four points with proposals of their order: both ways are offered.
-    EXPECT_TRUE(message->text().contains(freeform::survey::autoPlotQuestionText(true, 4)))
+    EXPECT_TRUE(message->text().contains(survey::autoPlotQuestionText(true, 4)))
         << message->text().toStdString();
     EXPECT_NE(dialogKey("autoplot-auto"), nullptr);
     tapDialog("autoplot-manual");
@@ -185,7 +185,7 @@ TEST_F(EasySurveyScreenTest, TheBoundaryQuestionAnsweredByHandStartsThePlotFromT
 TEST_F(EasySurveyScreenTest, APointFileHandedInIsPlacedAfterStartUp) {
     EasyMeasureOptions o = options();
     o.handIn.surveyImport =
-        SurveyImport{std::any(freeform::survey::parseSurveyPointFile(kFieldCsv)), QString()};
+        SurveyImport{std::any(survey::parseSurveyPointFile(kFieldCsv)), QString()};
     o.handIn.name = QStringLiteral("handed");
     screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
     state = screen->workspace();
@@ -202,7 +202,7 @@ TEST_F(EasySurveyScreenTest, AFileThatIsNoPointFileIsRefusedAndTheDrawingStays) 
     pickNext("notes.txt", "hello\nthis is not a survey\n");
     auto done = runMainMenuEntry(s, "survey-import");
     EXPECT_EQ(dialogText("easy-survey-error-text"),
-              QString::fromUtf8(freeform::survey::kNotSurveyFileMessage));
+              QString::fromUtf8(survey::kNotSurveyFileMessage));
     tapDialog("easy-survey-error-ok");
     waitClosed();
     EXPECT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
@@ -215,7 +215,7 @@ TEST_F(EasySurveyScreenTest, AFileThatIsNoPointFileIsRefusedAndTheDrawingStays) 
     pickNext("field.txt", "1;5000,5;3000,25\n2;5010,5;3001,25\n3;5020,5;3002,25\n");
     auto again = runMainMenuEntry(s, "survey-import");
     EXPECT_EQ(dialogText("easy-survey-error-text"),
-              QString::fromUtf8(freeform::survey::kNotSurveyFileMessage) +
+              QString::fromUtf8(survey::kNotSurveyFileMessage) +
                   QStringLiteral("\nলাইন ১: দশমিকের জায়গায় কমা আছে (5000,5); দশমিক বিন্দু (.) "
                                  "দিয়ে লিখে ফাইলটি আবার দিন।"));
     tapDialog("easy-survey-error-ok");

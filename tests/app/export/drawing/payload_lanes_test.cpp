@@ -2,7 +2,7 @@
 
 #include "export/drawing/pd_payload_lanes.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 namespace {
 
 DimensionRequest request(PdVecPoint a, PdVecPoint b, PdVecPoint inward, int index = 0) {
@@ -166,4 +166,4 @@ TEST(DimensionGeometryParts, TouchingShapesOverlap) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 namespace {
 
 struct Segment {
@@ -143,4 +143,4 @@ TEST(QrMatrix, ModulePathHasOneRectanglePerRun) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -4,7 +4,7 @@
 
 #include "export/drawing/pd_vector_canvas.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 namespace {
 
 std::vector<int> verbsOf(const VectorPath& path) {
@@ -106,4 +106,4 @@ TEST(VectorCanvasRules, AppendedOpsKeepTheirOrder) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -31,8 +31,8 @@ QImage readerRaster(const std::string& markup) {
     const VectorOpList ops = rendered(markup, {0, 0, kPixels, kPixels});
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    printdesk::replayVectorOps(painter, ops,
-                               [](const std::string&) -> const QImage* { return nullptr; });
+    print_page::replayVectorOps(painter, ops,
+                                [](const std::string&) -> const QImage* { return nullptr; });
     painter.end();
     return image;
 }

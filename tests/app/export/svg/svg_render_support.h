@@ -13,16 +13,16 @@
 
 namespace quillmark::svg_testing {
 
-using printdesk::ClipOp;
-using printdesk::ImageOp;
-using printdesk::OpacityOp;
-using printdesk::PathOp;
-using printdesk::RestoreOp;
-using printdesk::TextOp;
-using printdesk::TransformOp;
-using printdesk::VectorCanvas;
-using printdesk::VectorOp;
-using printdesk::VectorOpList;
+using drawing_export::ClipOp;
+using drawing_export::ImageOp;
+using drawing_export::OpacityOp;
+using drawing_export::PathOp;
+using drawing_export::RestoreOp;
+using drawing_export::TextOp;
+using drawing_export::TransformOp;
+using drawing_export::VectorCanvas;
+using drawing_export::VectorOp;
+using drawing_export::VectorOpList;
 
 // Texts are measured with real fonts through the GUI application.
 class GuiEnvironment : public ::testing::Environment {

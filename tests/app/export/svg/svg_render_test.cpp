@@ -69,7 +69,8 @@ TEST(SvgDocumentParse, UnreadableMarkupGivesNoDocument) {
     EXPECT_FALSE(parseSvgDocument("<svg>&#x110000;</svg>"));
     EXPECT_FALSE(parseSvgDocument(""));
     const SvgDocumentHandle clean = parseSvgDocument(
-        "<svg onload='x()'><script>evil()</script><clipPath id='c'/><g><clipPath id='d'/></g></svg>");
+        "<svg onload='x()'><script>evil()</script><clipPath id='c'/><g><clipPath "
+        "id='d'/></g></svg>");
     ASSERT_TRUE(clean);
     EXPECT_TRUE(clean->root.attributes.empty());
     EXPECT_EQ(clean->clipPaths.size(), 2u);
@@ -108,9 +109,9 @@ TEST(SvgRenderFit, PreserveAspectRatioForms) {
 }
 
 TEST(SvgRenderWalk, GroupOpacityWrapsItsShapes) {
-    const VectorOpList ops = inner(
-        rendered("<svg viewBox='0 0 100 100'><g opacity='0.5'><rect width='10' height='10' "
-                 "fill='red'/></g></svg>"));
+    const VectorOpList ops =
+        inner(rendered("<svg viewBox='0 0 100 100'><g opacity='0.5'><rect width='10' height='10' "
+                       "fill='red'/></g></svg>"));
     EXPECT_EQ(shapeOf(ops), "OOPRR");
     EXPECT_DOUBLE_EQ(std::get<OpacityOp>(ops[0]).opacity, 0.5);
     EXPECT_DOUBLE_EQ(std::get<OpacityOp>(ops[1]).opacity, 1);
@@ -133,9 +134,11 @@ TEST(SvgRenderShapes, RoundedRectangles) {
     EXPECT_DOUBLE_EQ(firstMoveX("<rect width='40' height='40' ry='6'/>"), 6);
     EXPECT_DOUBLE_EQ(firstMoveX("<rect width='10' height='40' rx='20'/>"), 5);
     EXPECT_DOUBLE_EQ(firstMoveX("<rect x='3' width='10' height='40'/>"), 3);
-    const auto corners = opsOf<PathOp>(rendered("<svg><rect width='40' height='40' rx='5'/></svg>"));
+    const auto corners =
+        opsOf<PathOp>(rendered("<svg><rect width='40' height='40' rx='5'/></svg>"));
     int cubicCount = 0;
-    corners[0].path.forEachSegment([&](int verb, const std::vector<double>&) { cubicCount += verb == 3; });
+    corners[0].path.forEachSegment(
+        [&](int verb, const std::vector<double>&) { cubicCount += verb == 3; });
     EXPECT_EQ(cubicCount, 4);
 }
 
@@ -182,11 +185,11 @@ TEST(SvgRenderShapes, GeometryTable) {
 }
 
 TEST(SvgRenderShapes, PaintSettingsReachThePathOp) {
-    const auto paths = opsOf<PathOp>(rendered(
-        "<svg><g fill='blue' fill-opacity='0.5' stroke='#f00' stroke-opacity='0.25'>"
-        "<path d='M0 0 L5 5 L0 5 Z' fill-rule='evenodd' stroke-dasharray='2' "
-        "stroke-linecap='round' stroke-linejoin='bevel' stroke-width='3'/>"
-        "<rect width='5' height='5' stroke-width='0'/></g></svg>"));
+    const auto paths = opsOf<PathOp>(
+        rendered("<svg><g fill='blue' fill-opacity='0.5' stroke='#f00' stroke-opacity='0.25'>"
+                 "<path d='M0 0 L5 5 L0 5 Z' fill-rule='evenodd' stroke-dasharray='2' "
+                 "stroke-linecap='round' stroke-linejoin='bevel' stroke-width='3'/>"
+                 "<rect width='5' height='5' stroke-width='0'/></g></svg>"));
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0].fill, 0x800000FFu);
     EXPECT_EQ(paths[0].stroke, 0x40FF0000u);
@@ -209,26 +212,27 @@ TEST(SvgRenderWalk, ClipsComeBeforeOrAfterTheTransformByTheirId) {
     const auto body = [&](const char* element) {
         return inner(rendered("<svg viewBox='0 0 100 100'>" + defs + element + "</svg>"));
     };
-    const VectorOpList own = body("<rect clip-path='url(#as-clip-1)' transform='translate(1 2)' "
-                                  "width='3' height='3'/>");
+    const VectorOpList own = body(
+        "<rect clip-path='url(#as-clip-1)' transform='translate(1 2)' "
+        "width='3' height='3'/>");
     EXPECT_EQ(shapeOf(own), "OCTPR");
     const ClipOp& ownClip = std::get<ClipOp>(own[1]);
     EXPECT_FALSE(ownClip.evenOdd);
     EXPECT_DOUBLE_EQ(ownClip.path.numbers[1], 5);
     EXPECT_DOUBLE_EQ(ownClip.path.numbers[2], 5);
 
-    const VectorOpList other = body("<rect clip-path='url( #mine )' transform='translate(1 2)' "
-                                    "width='3' height='3'/>");
+    const VectorOpList other = body(
+        "<rect clip-path='url( #mine )' transform='translate(1 2)' "
+        "width='3' height='3'/>");
     EXPECT_EQ(shapeOf(other), "OTCPR");
     // The clipPath's own transform, then the group's, then the shape's.
     const PageRect box = std::get<ClipOp>(other[2]).path.bounds();
     EXPECT_DOUBLE_EQ(box.left, 2);
     EXPECT_DOUBLE_EQ(box.right, 4);
 
-    for (const char* unclipped :
-         {"<rect clip-path='url(#missing)' width='3' height='3'/>",
-          "<rect clip-path='url(#words)' width='3' height='3'/>",
-          "<rect clip-path='inset(1px)' width='3' height='3'/>"}) {
+    for (const char* unclipped : {"<rect clip-path='url(#missing)' width='3' height='3'/>",
+                                  "<rect clip-path='url(#words)' width='3' height='3'/>",
+                                  "<rect clip-path='inset(1px)' width='3' height='3'/>"}) {
         EXPECT_EQ(shapeOf(body(unclipped)), "OPR") << unclipped;
     }
     // The defs themselves draw nothing.
@@ -264,7 +268,10 @@ TEST(SvgRenderWalk, NestedViewports) {
         "<svg viewBox='0 0 100 100'><svg x='10' y='10' width='50' height='50' viewBox='0 0 10 10'>"
         "<rect width='10' height='10'/></svg><svg width='0' height='5'><rect width='1' "
         "height='1'/></svg><svg viewBox='0 0 20 10'><rect width='1' height='1'/></svg></svg>"));
-    EXPECT_EQ(shapeOf(ops), "OOCTTTOPRRR" "OR" "OOCTTTOPRRR");
+    EXPECT_EQ(shapeOf(ops),
+              "OOCTTTOPRRR"
+              "OR"
+              "OOCTTTOPRRR");
     const auto transforms = opsOf<TransformOp>(ops);
     expectTransform(transforms[0], {1, 0, 0, 1, 10, 10}, "nested placement");
     expectTransform(transforms[1], {5, 0, 0, 5, 0, 0}, "nested scale");
@@ -276,20 +283,26 @@ TEST(SvgRenderWalk, NestedViewports) {
 
 TEST(SvgRenderImages, OnlyEmbeddedDataIsDrawn) {
     const std::string png = pngDataUrl(100, 50);
-    const auto images = opsOf<ImageOp>(rendered(
-        "<svg viewBox='0 0 100 100'>"
-        "<image href='https://example.com/a.png' width='100' height='100'/>"
-        "<image xlink:href='file:///etc/passwd' width='100' height='100'/>"
-        "<image href='" + png + "' width='100' height='100'/>"
-        "<image xlink:href='" + png + "' width='100' height='100' preserveAspectRatio='none'/>"
-        "<image href='" + png + "' width='0' height='100'/>"
-        "<image href='data:image/png;base64,AAAA' x='1' width='10' height='20'/></svg>"));
+    const auto images = opsOf<ImageOp>(
+        rendered("<svg viewBox='0 0 100 100'>"
+                 "<image href='https://example.com/a.png' width='100' height='100'/>"
+                 "<image xlink:href='file:///etc/passwd' width='100' height='100'/>"
+                 "<image href='" +
+                 png +
+                 "' width='100' height='100'/>"
+                 "<image xlink:href='" +
+                 png +
+                 "' width='100' height='100' preserveAspectRatio='none'/>"
+                 "<image href='" +
+                 png +
+                 "' width='0' height='100'/>"
+                 "<image href='data:image/png;base64,AAAA' x='1' width='10' height='20'/></svg>"));
     ASSERT_EQ(images.size(), 3u);
     EXPECT_EQ(images[0].key, png);
-    EXPECT_EQ(images[0].rect, (printdesk::PdVecRect{0, 25, 100, 50}));
-    EXPECT_EQ(images[1].rect, (printdesk::PdVecRect{0, 0, 100, 100}));
+    EXPECT_EQ(images[0].rect, (drawing_export::PdVecRect{0, 25, 100, 50}));
+    EXPECT_EQ(images[1].rect, (drawing_export::PdVecRect{0, 0, 100, 100}));
     // A size that cannot be read stretches the image over its rectangle.
-    EXPECT_EQ(images[2].rect, (printdesk::PdVecRect{1, 0, 10, 20}));
+    EXPECT_EQ(images[2].rect, (drawing_export::PdVecRect{1, 0, 10, 20}));
 }
 
 TEST(SvgRenderImages, EmbeddedSvgIsDrawnAsVectors) {
@@ -297,11 +310,10 @@ TEST(SvgRenderImages, EmbeddedSvgIsDrawnAsVectors) {
         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><circle cx='5' cy='5' "
         "r='5' fill='green'/></svg>";
     const std::string url =
-        "data:image/svg+xml;base64," +
-        QByteArray::fromStdString(inner).toBase64().toStdString();
-    const VectorOpList ops =
-        rendered("<svg viewBox='0 0 100 100'><image href='" + url + "' x='10' y='10' width='20' "
-                 "height='40'/></svg>");
+        "data:image/svg+xml;base64," + QByteArray::fromStdString(inner).toBase64().toStdString();
+    const VectorOpList ops = rendered("<svg viewBox='0 0 100 100'><image href='" + url +
+                                      "' x='10' y='10' width='20' "
+                                      "height='40'/></svg>");
     const auto paths = opsOf<PathOp>(ops);
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0].fill, 0xFF008000u);
@@ -317,9 +329,10 @@ TEST(SvgRenderImages, SelfEmbeddingIsBounded) {
     // Each level holds the one below as a data URL: drawing stops at the embedding bound.
     std::string markup = "<svg><rect width='1' height='1'/></svg>";
     for (int level = 0; level < kSvgMaxEmbeddingDepth + 3; ++level) {
-        markup = "<svg><rect width='1' height='1'/><image width='1' height='1' href='"
-                 "data:image/svg+xml;base64," +
-                 QByteArray::fromStdString(markup).toBase64().toStdString() + "'/></svg>";
+        markup =
+            "<svg><rect width='1' height='1'/><image width='1' height='1' href='"
+            "data:image/svg+xml;base64," +
+            QByteArray::fromStdString(markup).toBase64().toStdString() + "'/></svg>";
     }
     const auto paths = opsOf<PathOp>(rendered(markup));
     EXPECT_EQ(static_cast<int>(paths.size()), kSvgMaxEmbeddingDepth + 1);
@@ -356,10 +369,11 @@ TEST(SvgHostileDocuments, RenderStaysBalancedAndBounded) {
     // Numbers past the range of a double never reach the display list as infinities.
     const VectorOpList huge = rendered(
         "<svg viewBox='0 0 1e999 10'><g transform='scale(1e999)'><rect width='1' height='1'/></g>"
-        "<text x='1e999'>far</text><circle r='1e400'/><image href='" + pngDataUrl(1, 1) +
-        "' width='1e999' height='5'/></svg>");
+        "<text x='1e999'>far</text><circle r='1e400'/><image href='" +
+        pngDataUrl(1, 1) + "' width='1e999' height='5'/></svg>");
     for (const auto& t : opsOf<TransformOp>(huge)) {
-        EXPECT_TRUE(std::isfinite(t.a) && std::isfinite(t.d) && std::isfinite(t.e) && std::isfinite(t.f));
+        EXPECT_TRUE(std::isfinite(t.a) && std::isfinite(t.d) && std::isfinite(t.e) &&
+                    std::isfinite(t.f));
     }
     EXPECT_TRUE(opsOf<PathOp>(huge).empty());
     EXPECT_TRUE(opsOf<TextOp>(huge).empty());

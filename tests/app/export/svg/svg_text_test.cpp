@@ -11,7 +11,7 @@ namespace quillmark {
 namespace {
 
 using namespace svg_testing;
-using printdesk::PdTextAlign;
+using drawing_export::PdTextAlign;
 
 std::vector<TextOp> texts(const std::string& body) {
     return opsOf<TextOp>(rendered("<svg viewBox='0 0 100 100'>" + body + "</svg>"));
@@ -34,8 +34,8 @@ TEST(SvgTextRuns, TspansFollowTheDirectText) {
         "<text x='10' y='20' dy='5' font-size='12'>Plot <tspan "
         "font-weight='bold'>A</tspan><tspan y='40'>B</tspan></text>");
     ASSERT_EQ(ops.size(), 3u);
-    const double first = printdesk::measureTextWidthCached("Plot", false, 12);
-    const double second = printdesk::measureTextWidthCached("A", true, 12);
+    const double first = drawing_export::measureTextWidthCached("Plot", false, 12);
+    const double second = drawing_export::measureTextWidthCached("A", true, 12);
     ASSERT_GT(first, 0);
     EXPECT_DOUBLE_EQ(ops[0].x, 10);
     EXPECT_DOUBLE_EQ(ops[1].x, 10 + first);

@@ -165,7 +165,7 @@ TEST(LayerVisibility, StartPhaseDrawsNoBoundaryWhateverTheDocumentHolds) {
 TEST(LayerVisibility, CarriedAlongDocumentKeys) {
     struct Case {
         const char* key;
-        freeform::Json value;
+        Json value;
         L layer;
         bool visible;
     };

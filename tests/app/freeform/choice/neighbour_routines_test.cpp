@@ -17,7 +17,7 @@
 namespace quillmark::testing {
 namespace {
 
-using freeform::Json;
+using quillmark::Json;
 
 // --- saving under a name ---
 

@@ -67,7 +67,7 @@ TEST(AutocadDrawing, FixtureEntitiesByLayerInOrder) {
         TextAlign align;
         std::optional<std::uint32_t> colour;
     };
-    const std::string plotArea = freeform::formatAreaWithUnit(600.0);
+    const std::string plotArea = formatAreaWithUnit(600.0);
     const std::vector<Expected> expected{
         // Boundary block centred on the centroid, title on top.
         {"MAIN_PLOT", "মূল জমি", {15, 20 + 0.8 * big}, 1.1 * big, 0, TextAlign::center, {}},
@@ -187,7 +187,7 @@ TEST(AutocadDrawing, UntitledPlotsAndRoadsAreNumberedApart) {
     const auto road = std::find_if(drawing.texts.begin(), drawing.texts.end(),
                                    [](const ExportText& t) { return t.text == "রাস্তা ২"; });
     ASSERT_NE(road, drawing.texts.end());
-    EXPECT_EQ((road + 1)->text, freeform::formatAreaWithUnit(12.0));
+    EXPECT_EQ((road + 1)->text, formatAreaWithUnit(12.0));
 }
 
 TEST(AutocadDrawing, MultiLineFreeTextKeepsBlankLinePlaces) {
@@ -300,10 +300,10 @@ TEST(AutocadDrawing, SubPlotCurvedSidesAndRoadShare) {
     const auto block = std::find_if(drawing.texts.begin(), drawing.texts.end(),
                                     [](const ExportText& t) { return t.text == "ক"; });
     ASSERT_NE(block, drawing.texts.end());
-    const double curvedArea = std::abs(freeform::signedPolygonArea(scene->subPlotOutline(0)));
+    const double curvedArea = std::abs(signedPolygonArea(scene->subPlotOutline(0)));
     EXPECT_GT(curvedArea, 600);
-    EXPECT_EQ((block + 1)->text, freeform::formatAreaWithUnit(curvedArea - 100));
-    EXPECT_EQ((block + 2)->text, "রাস্তা -" + freeform::formatAreaWithUnit(100.0));
+    EXPECT_EQ((block + 1)->text, formatAreaWithUnit(curvedArea - 100));
+    EXPECT_EQ((block + 2)->text, "রাস্তা -" + formatAreaWithUnit(100.0));
     // Roads take their own layer and no share line.
     EXPECT_EQ(drawing.polylines[3].layer, "ROADS");
 }

@@ -181,12 +181,12 @@ TEST(AutocadDxf, NumberAndTextForms) {
     const Case cases[] = {
         {1.5, "1.5"},        {2, "2"},        {0.1234567, "0.123457"}, {-0.0000001, "0"},
         {std::nan(""), "0"}, {INFINITY, "0"}, {-12.25, "-12.25"}};
-    for (const Case& c : cases) EXPECT_EQ(freeform::formatCadNumber(c.value, 6), c.text) << c.value;
-    EXPECT_EQ(freeform::cleanCadText("  a\r\n\r\nb\tc  "), "a b c");
-    EXPECT_EQ(freeform::cleanCadText("\xF0\x9F\x98\x80"), "\\U+1F600");
-    EXPECT_EQ(freeform::cleanCadText("back\\slash"), "back\\slash");
-    EXPECT_EQ(freeform::nearestAciColour(0xFF0000), 1);
-    EXPECT_EQ(freeform::nearestAciColour(0x0000FF), 5);
+    for (const Case& c : cases) EXPECT_EQ(cad::formatCadNumber(c.value, 6), c.text) << c.value;
+    EXPECT_EQ(cad::cleanCadText("  a\r\n\r\nb\tc  "), "a b c");
+    EXPECT_EQ(cad::cleanCadText("\xF0\x9F\x98\x80"), "\\U+1F600");
+    EXPECT_EQ(cad::cleanCadText("back\\slash"), "back\\slash");
+    EXPECT_EQ(cad::nearestAciColour(0xFF0000), 1);
+    EXPECT_EQ(cad::nearestAciColour(0x0000FF), 5);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace quillmark::testing {
 
-using freeform::Json;
+using quillmark::Json;
 
 inline Json rectangleProjectJson() {
     return Json::parse(R"({

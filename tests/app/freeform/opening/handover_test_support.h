@@ -17,7 +17,7 @@
 
 namespace quillmark::testing {
 
-using freeform::Json;
+using quillmark::Json;
 
 inline Json parsed(const char* text) {
     return Json::parse(text);

@@ -14,8 +14,8 @@
 namespace quillmark::testing {
 
 // A written project document: a square of `size` feet, drawn and solved.
-inline freeform::Json writtenProject(const std::string& projectId, const std::string& dag = "",
-                                     double size = 20) {
+inline Json writtenProject(const std::string& projectId, const std::string& dag = "",
+                           double size = 20) {
     freeform::ProjectDocument document;
     document.projectId = projectId;
     document.mainPlotDagNumber = dag;
@@ -24,7 +24,7 @@ inline freeform::Json writtenProject(const std::string& projectId, const std::st
     return freeform::projectDocumentToJson(document);
 }
 
-inline std::string autosaveText(std::int64_t savedAt, const freeform::Json& data) {
+inline std::string autosaveText(std::int64_t savedAt, const Json& data) {
     return "{\"savedAt\":" + std::to_string(savedAt) + ",\"data\":" + encodeJsonText(data) + "}";
 }
 

@@ -22,8 +22,8 @@ namespace quillmark::testing {
 namespace {
 
 using freeform::CurveSpec;
-using freeform::RecordMap;
 using quillmark::LandMeasurementArguments;
+using quillmark::RecordMap;
 
 CurveSpec curve(const char* type, double sagitta) {
     CurveSpec spec;

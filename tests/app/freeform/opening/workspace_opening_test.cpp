@@ -16,7 +16,7 @@
 namespace quillmark::testing {
 namespace {
 
-using freeform::Json;
+using quillmark::Json;
 
 constexpr const char* kRestored = "সর্বশেষ Project আগের ধাপ থেকে পুনরুদ্ধার হয়েছে।";
 

@@ -329,7 +329,7 @@ void expectTiled(const FreeformWorkspace& ws) {
     double total = 0;
     for (std::size_t i = 0; i < plots.size(); ++i) {
         EXPECT_TRUE(geos.isValidPolygon(plots[i])) << i;
-        total += std::abs(freeform::signedPolygonArea(plots[i]));
+        total += std::abs(signedPolygonArea(plots[i]));
         for (std::size_t j = i + 1; j < plots.size(); ++j) {
             EXPECT_NEAR(geos.overlap(plots[i], plots[j]), 0, 1e-6) << i << "," << j;
         }
@@ -426,10 +426,10 @@ TEST_F(AreaFixWorkspace, ReviewCardAcceptsOrKeepsThePreviousArea) {
         ASSERT_NE(frame, nullptr);
         EXPECT_LE(frame->width(), 380);
         EXPECT_EQ(frame->accentColor(), c.accent);
-        const QString previous = QString::fromStdString(freeform::formatAreaWithUnit(c.previous));
+        const QString previous = QString::fromStdString(formatAreaWithUnit(c.previous));
         EXPECT_EQ(framework::findByKey<QLabel>(card, "area-review-change")->text(),
                   previous + QStringLiteral(" → ") +
-                      QString::fromStdString(freeform::formatAreaWithUnit(c.current)));
+                      QString::fromStdString(formatAreaWithUnit(c.current)));
         auto* keep = framework::findByKey<QLabel>(card, "area-review-keep");
         EXPECT_TRUE(keep->text().contains(previous + QStringLiteral(" রাখতে পদক্ষেপ নিন")));
         const bool couldUndo = ws().canUndo();

@@ -115,7 +115,7 @@ TEST_F(DivisionPanelTest, EqualModeDisablesTheValuesAndShowsTheEqualArea) {
 
     find<QPushButton>(panel, "auto-mode-equal")->click();
     EXPECT_EQ(text(panel, "auto-value-head"), "সমান ভাগ");
-    const QString equalArea = QString::fromStdString(freeform::formatAreaNumber(2500.0));
+    const QString equalArea = QString::fromStdString(formatAreaNumber(2500.0));
     for (QLineEdit* field : panel->valueFields()) {
         EXPECT_FALSE(field->isEnabled());
         EXPECT_EQ(field->placeholderText(), equalArea);
@@ -148,8 +148,7 @@ TEST_F(DivisionPanelTest, StartSideAndReferenceLineTexts) {
     ASSERT_EQ(unit->count(), 5);
     unit->setCurrentIndex(2);
     EXPECT_EQ(phase().panelState->options.areaUnit, AreaUnit::katha);
-    EXPECT_EQ(text(panel, "auto-total").toStdString(),
-              freeform::formatAreaWithUnit(5000.0, AreaUnit::katha));
+    EXPECT_EQ(text(panel, "auto-total").toStdString(), formatAreaWithUnit(5000.0, AreaUnit::katha));
     EXPECT_EQ(text(panel, "auto-value-head"), "সমান ভাগ");
     EXPECT_EQ(find<QPushButton>(panel, "auto-pick-start")->text(), "বাহু নির্বাচন");
     EXPECT_EQ(text(panel, "auto-start-status"), "এখনও কোনো বাহু নির্বাচন হয়নি");
@@ -332,7 +331,7 @@ TEST_F(DivisionPanelTest, EqualFrontageGivesEveryOwnerAThirdOfThePickedSide) {
         EXPECT_NEAR(front, 40, 0.01);
         std::vector<PlanePoint> plane;
         for (const auto& p : points) plane.push_back({p.x, p.y});
-        EXPECT_NEAR(std::abs(freeform::signedPolygonArea(plane)), 2400, 0.01);
+        EXPECT_NEAR(std::abs(signedPolygonArea(plane)), 2400, 0.01);
     }
 
     // Halving two sides that meet at a corner cannot give both owners half the land.

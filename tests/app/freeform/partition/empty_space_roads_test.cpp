@@ -31,7 +31,7 @@ TEST(EmptyAreas, StripBetweenTwoPlotsIsOneArea) {
     const auto areas =
         freeform::findEmptyAreas(box(0, 0, 100, 60), {box(0, 0, 48.5, 60), box(51.5, 0, 100, 60)});
     ASSERT_EQ(areas.size(), 1u);
-    EXPECT_NEAR(std::abs(freeform::signedPolygonArea(areas[0])), 180, 1e-6);
+    EXPECT_NEAR(std::abs(signedPolygonArea(areas[0])), 180, 1e-6);
 }
 
 TEST(EmptyAreas, FullyCoveredPlotHasNone) {
@@ -50,7 +50,7 @@ TEST(EmptyAreas, AreasOfOneSquareFootOrLessAreDropped) {
     EXPECT_TRUE(cornerArea(0.8).empty());
     const auto kept = cornerArea(1.2);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_NEAR(std::abs(freeform::signedPolygonArea(kept[0])), 1.2, 1e-9);
+    EXPECT_NEAR(std::abs(signedPolygonArea(kept[0])), 1.2, 1e-9);
 }
 
 TEST(EmptyAreas, ACornerWithinEightHundredthsSplitsTheEdgeAtItsFoot) {
@@ -101,7 +101,7 @@ TEST_F(EmptySpaceRoads, PaletteTurnsTwoGapsIntoGapRoadsOfOneNetwork) {
         EXPECT_EQ(road->roadLocation.value_or(""), "inside");
         EXPECT_TRUE(road->id.value_or("").starts_with("ROAD"));
         EXPECT_FALSE(road->centerline.has_value());
-        EXPECT_NEAR(std::abs(freeform::signedPolygonArea(road->points)), 180, 1e-6);
+        EXPECT_NEAR(std::abs(signedPolygonArea(road->points)), 180, 1e-6);
     }
     EXPECT_TRUE(made[0]->roadNetworkGroup.value_or("").starts_with("ROADNET"));
     EXPECT_EQ(made[0]->roadNetworkGroup, made[1]->roadNetworkGroup);
@@ -169,7 +169,7 @@ TEST_F(CorridorRoads, ThePaletteRunsTheRoadCommandWhichAppendsSelectedGapRoads) 
     ASSERT_EQ(made.size(), 1u);
     const freeform::RoadRecord& road = *made[0];
     EXPECT_EQ(road.label.value_or(""), freeform::kEmptySpaceRoadLabel);
-    EXPECT_NEAR(std::abs(freeform::signedPolygonArea(road.points)), 180, 1e-6);
+    EXPECT_NEAR(std::abs(signedPolygonArea(road.points)), 180, 1e-6);
     EXPECT_EQ(road.gapRoad, true);
     EXPECT_EQ(road.jointless, true);
     EXPECT_EQ(road.color.value_or(""), "#64748b");

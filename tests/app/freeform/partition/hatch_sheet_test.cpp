@@ -10,7 +10,7 @@
 namespace quillmark::testing {
 namespace {
 
-using freeform::Json;
+using quillmark::Json;
 
 class HatchSheetTest : public PartitionWorkspaceFixture {
   protected:

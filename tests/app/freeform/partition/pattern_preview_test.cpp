@@ -259,7 +259,7 @@ TEST_F(PatternPreviewTest, KeepingTheMainPlotAndKeepingWithoutAPreview) {
 TEST_F(PatternPreviewTest, ClosingRestoresExactlyWithoutAnUndoStep) {
     freeform::SubPlotRecord piece =
         pieceRecord("OLD1", "প্লট ক", {{0, 0}, {60, 0}, {60, 50}, {0, 50}});
-    piece.unknownKeys["surveyNote"] = freeform::Json::array({1, 2.5, "x"});
+    piece.unknownKeys["surveyNote"] = Json::array({1, 2.5, "x"});
     piece.noRoad = true;
     piece.labelRotation = 15.0;
     freeform::RoadRecord road;

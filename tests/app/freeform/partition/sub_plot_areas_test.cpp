@@ -17,7 +17,7 @@
 namespace quillmark::testing {
 namespace {
 
-using freeform::Json;
+using quillmark::Json;
 
 Json xy(double x, double y) {
     Json point = Json::object();
@@ -138,7 +138,7 @@ TEST_F(SubPlotAreasTest, TheOutlineFollowsAnInternalCurve) {
     EXPECT_NEAR(std::abs(area - 5000), 2.0 / 3.0 * 100 * 5, 5);
     // The outline kept for the revision is the one the area was taken from.
     const auto& outline = freeform::subPlotOutline(*current, 0);
-    EXPECT_NEAR(std::abs(freeform::signedPolygonArea(outline)), area, 1e-9);
+    EXPECT_NEAR(std::abs(signedPolygonArea(outline)), area, 1e-9);
     EXPECT_EQ(&freeform::subPlotOutline(*cache(), 0), &outline);
 }
 

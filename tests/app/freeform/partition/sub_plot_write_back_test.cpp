@@ -12,9 +12,9 @@
 namespace quillmark::testing {
 namespace {
 
-using freeform::Json;
 using freeform::SubPlot;
 using freeform::SubPlotRecord;
+using quillmark::Json;
 
 SubPlot modelOf(const freeform::PlotRecord& record) {
     return freeform::buildSubPlot(record);

@@ -29,7 +29,7 @@ TEST(PrintPageGeometry, HeaderRulesAreaAndFooterSitWhereTheLayoutPutsThem) {
     const RecordedPage page = recordPage(h.ws(), presetWith(QStringLiteral("Plot Report")));
 
     // The one-line title: 30 units high (24 x 1.25), its box centred on the content, top at m.
-    const printdesk::TextOp* title = textNamed(page, "Plot Report");
+    const drawing_export::TextOp* title = textNamed(page, "Plot Report");
     ASSERT_NE(title, nullptr);
     EXPECT_DOUBLE_EQ(title->x, m + kPrintContentWidth / 2);
     EXPECT_DOUBLE_EQ(title->y, m + 15 + 0.2375 * 24);
@@ -70,14 +70,14 @@ TEST(PrintPageGeometry, HeaderRulesAreaAndFooterSitWhereTheLayoutPutsThem) {
 
     // The signer (bold) centred under the signature line; the note (regular) at the left margin,
     // vertically centred on the line.
-    const printdesk::TextOp* signer = textNamed(page, "Surveyor");
+    const drawing_export::TextOp* signer = textNamed(page, "Surveyor");
     ASSERT_NE(signer, nullptr);
     EXPECT_TRUE(signer->bold);
-    EXPECT_EQ(signer->align, printdesk::PdTextAlign::centre);
+    EXPECT_EQ(signer->align, drawing_export::PdTextAlign::centre);
     EXPECT_DOUBLE_EQ(signer->x, 780.9285714285713 + 296.2142857142857 / 2);
     EXPECT_DOUBLE_EQ(signer->y, 1499.7325714285714 + 17.5 / 2 + 0.2375 * 14);
     EXPECT_EQ(signer->colour, 0xFF0F1B2Du);
-    const printdesk::TextOp* note = textNamed(page, "Signature area");
+    const drawing_export::TextOp* note = textNamed(page, "Signature area");
     ASSERT_NE(note, nullptr);
     EXPECT_FALSE(note->bold);
     EXPECT_EQ(note->size, 11);
@@ -95,7 +95,7 @@ TEST(PrintPageGeometry, ASubtitleGoesUnderTheTitleAndPushesTheRuleDown) {
     CanvasHarness h({probeLayer(sight)});
     const RecordedPage page =
         recordPage(h.ws(), presetWith(QStringLiteral("Plot Report"), QStringLiteral("Mouza 12")));
-    const printdesk::TextOp* subtitle = textNamed(page, "Mouza 12");
+    const drawing_export::TextOp* subtitle = textNamed(page, "Mouza 12");
     ASSERT_NE(subtitle, nullptr);
     EXPECT_FALSE(subtitle->bold) << "weight 500";
     EXPECT_EQ(subtitle->size, 15);
@@ -111,7 +111,7 @@ TEST(PrintPageGeometry, ASubtitleGoesUnderTheTitleAndPushesTheRuleDown) {
 TEST(PrintPageText, OneLineTitleIsABoldTextItemAndTwoLinesStayToolkitText) {
     CanvasHarness h({});
     const RecordedPage one = recordPage(h.ws(), presetWith(QStringLiteral("Plot Report")));
-    const printdesk::TextOp* title = textNamed(one, "Plot Report");
+    const drawing_export::TextOp* title = textNamed(one, "Plot Report");
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->bold) << "weight 800";
     EXPECT_EQ(one.pendingPictures, 0u) << "every page text went out as a text item";
@@ -126,13 +126,13 @@ TEST(PrintPageText, OneLineTitleIsABoldTextItemAndTwoLinesStayToolkitText) {
     EXPECT_DOUBLE_EQ(laidOut.width, kPrintContentWidth);
     const RecordedPage two = recordPage(h.ws(), presetWith(longTitle), true);
     EXPECT_EQ(textNamed(two, longTitle.toStdString()), nullptr);
-    for (const printdesk::TextOp* op : textsOf(two)) {
+    for (const drawing_export::TextOp* op : textsOf(two)) {
         EXPECT_EQ(op->text.find("Boundary"), std::string::npos) << op->text;
     }
     // Its lines went into pictures over the title's box, which were resolved to PNG.
     int pictures = 0;
     for (const DrawnItem& item : two.items) {
-        const printdesk::ImageOp* image = item.image();
+        const drawing_export::ImageOp* image = item.image();
         if (!image || image->key.rfind("as-par-", 0) != 0) continue;
         ++pictures;
         // Within the two lines' 60 units, give or take the font's own leading and the margin.

@@ -250,8 +250,8 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
     releaseControlHolder().setValue(std::nullopt);
     toolStatusService().setStatuses({});
     toolSessionManager().closeAll();
-    const std::optional<printdesk::PdBodySize> body =
-        printdesk::printDeskBodySize(printdesk::printDeskFolder(dir.filePath("app").toStdString()));
+    const std::optional<print_page::PdBodySize> body = print_page::printDeskBodySize(
+        print_page::printDeskFolder(dir.filePath("app").toStdString()));
     ASSERT_TRUE(body.has_value());
     ASSERT_NO_FATAL_FAILURE(openHub());
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("send-print-desk-v2-button")));
@@ -270,10 +270,10 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
         },
         30000))
         << "Print Desk did not open";
-    const printdesk::PdElement* drawing = nullptr;
+    const print_page::PdElement* drawing = nullptr;
     ASSERT_TRUE(pumpUntil(
         [&] {
-            for (const printdesk::PdElement& element :
+            for (const print_page::PdElement& element :
                  desk->printDeskState()->controller()->document.elements) {
                 if (element.id() == "pd2-freeform-vector") drawing = &element;
             }

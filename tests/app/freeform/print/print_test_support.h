@@ -50,13 +50,15 @@ inline CanvasLayer probeLayer(std::shared_ptr<ProbeSight> sight, double order = 
 
 // One drawing op of a finished list with the transform and clip of the groups around it.
 struct DrawnItem {
-    printdesk::VectorOp op;
+    drawing_export::VectorOp op;
     QTransform transform;
     std::optional<QRectF> clip;
 
-    const printdesk::TextOp* text() const { return std::get_if<printdesk::TextOp>(&op); }
-    const printdesk::PathOp* path() const { return std::get_if<printdesk::PathOp>(&op); }
-    const printdesk::ImageOp* image() const { return std::get_if<printdesk::ImageOp>(&op); }
+    const drawing_export::TextOp* text() const { return std::get_if<drawing_export::TextOp>(&op); }
+    const drawing_export::PathOp* path() const { return std::get_if<drawing_export::PathOp>(&op); }
+    const drawing_export::ImageOp* image() const {
+        return std::get_if<drawing_export::ImageOp>(&op);
+    }
 };
 
 inline QRectF boundsOf(const VectorPath& path) {
@@ -64,22 +66,22 @@ inline QRectF boundsOf(const VectorPath& path) {
     return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
 }
 
-inline std::vector<DrawnItem> drawnItems(const printdesk::VectorOpList& ops) {
+inline std::vector<DrawnItem> drawnItems(const drawing_export::VectorOpList& ops) {
     struct Level {
         QTransform transform;
         std::optional<QRectF> clip;
     };
     std::vector<Level> stack{Level{}};
     std::vector<DrawnItem> out;
-    for (const printdesk::VectorOp& op : ops) {
-        if (std::holds_alternative<printdesk::OpacityOp>(op)) {
+    for (const drawing_export::VectorOp& op : ops) {
+        if (std::holds_alternative<drawing_export::OpacityOp>(op)) {
             stack.push_back(stack.back());
-        } else if (std::holds_alternative<printdesk::RestoreOp>(op)) {
+        } else if (std::holds_alternative<drawing_export::RestoreOp>(op)) {
             if (stack.size() > 1) stack.pop_back();
-        } else if (const auto* t = std::get_if<printdesk::TransformOp>(&op)) {
+        } else if (const auto* t = std::get_if<drawing_export::TransformOp>(&op)) {
             stack.back().transform =
                 QTransform(t->a, t->b, t->c, t->d, t->e, t->f) * stack.back().transform;
-        } else if (const auto* c = std::get_if<printdesk::ClipOp>(&op)) {
+        } else if (const auto* c = std::get_if<drawing_export::ClipOp>(&op)) {
             const QRectF box = stack.back().transform.mapRect(boundsOf(c->path));
             stack.back().clip = stack.back().clip ? stack.back().clip->intersected(box) : box;
         } else {
@@ -91,7 +93,7 @@ inline std::vector<DrawnItem> drawnItems(const printdesk::VectorOpList& ops) {
 
 // The page painted on a recording canvas; the ops finished.
 struct RecordedPage {
-    printdesk::VectorOpList ops;
+    drawing_export::VectorOpList ops;
     std::vector<DrawnItem> items;
     std::map<std::string, std::vector<std::uint8_t>> encoded;
     std::size_t pendingPictures = 0;
@@ -99,7 +101,7 @@ struct RecordedPage {
 
 inline RecordedPage recordPage(FreeformWorkspace& workspace, const FreeformPrintPreset& preset,
                                bool resolve = false) {
-    printdesk::VectorCanvas target;
+    drawing_export::VectorCanvas target;
     RecordingCanvas canvas(target);
     {
         QPainter painter(&canvas);
@@ -114,15 +116,15 @@ inline RecordedPage recordPage(FreeformWorkspace& workspace, const FreeformPrint
     return page;
 }
 
-inline std::vector<const printdesk::TextOp*> textsOf(const RecordedPage& page) {
-    std::vector<const printdesk::TextOp*> out;
+inline std::vector<const drawing_export::TextOp*> textsOf(const RecordedPage& page) {
+    std::vector<const drawing_export::TextOp*> out;
     for (const DrawnItem& item : page.items)
         if (item.text()) out.push_back(item.text());
     return out;
 }
 
-inline const printdesk::TextOp* textNamed(const RecordedPage& page, const std::string& text) {
-    for (const printdesk::TextOp* op : textsOf(page))
+inline const drawing_export::TextOp* textNamed(const RecordedPage& page, const std::string& text) {
+    for (const drawing_export::TextOp* op : textsOf(page))
         if (op->text == text) return op;
     return nullptr;
 }
@@ -137,7 +139,7 @@ struct Rule {
 inline std::vector<Rule> rulesOf(const RecordedPage& page) {
     std::vector<Rule> out;
     for (const DrawnItem& item : page.items) {
-        const printdesk::PathOp* path = item.path();
+        const drawing_export::PathOp* path = item.path();
         if (!path || !path->stroke || path->fill) continue;
         const QRectF box = item.transform.mapRect(boundsOf(path->path));
         if (box.height() != 0) continue;

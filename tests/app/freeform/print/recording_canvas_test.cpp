@@ -20,7 +20,7 @@ QImage decodedPng(const std::vector<std::uint8_t>& bytes) {
 
 TEST(RecordingCanvas, ShapesKeepTheirPaintOpacityClipAndTransform) {
     quillmark::testing::ensureApp();
-    printdesk::VectorCanvas target;
+    drawing_export::VectorCanvas target;
     RecordingCanvas canvas(target);
     {
         QPainter painter(&canvas);
@@ -32,12 +32,12 @@ TEST(RecordingCanvas, ShapesKeepTheirPaintOpacityClipAndTransform) {
         painter.setBrush(QColor(0, 0, 255, 128));
         painter.drawRect(QRectF(5, 5, 10, 10));
     }
-    const printdesk::VectorOpList ops = target.finish();
+    const drawing_export::VectorOpList ops = target.finish();
     const std::vector<DrawnItem> items = drawnItems(ops);
     // The fill first, then the stroke, each a path of its own.
     ASSERT_EQ(items.size(), 2u);
-    const printdesk::PathOp* fill = items[0].path();
-    const printdesk::PathOp* stroke = items[1].path();
+    const drawing_export::PathOp* fill = items[0].path();
+    const drawing_export::PathOp* stroke = items[1].path();
     ASSERT_TRUE(fill && stroke);
     EXPECT_EQ(fill->fill, std::optional<ArgbColour>(0x800000FFu));
     EXPECT_FALSE(fill->stroke.has_value());
@@ -49,13 +49,13 @@ TEST(RecordingCanvas, ShapesKeepTheirPaintOpacityClipAndTransform) {
     EXPECT_EQ(items[0].transform, QTransform::fromTranslate(10, 20));
     ASSERT_TRUE(items[0].clip.has_value());
     EXPECT_EQ(*items[0].clip, QRectF(10, 20, 50, 50));
-    ASSERT_TRUE(std::holds_alternative<printdesk::OpacityOp>(ops.front()));
-    EXPECT_DOUBLE_EQ(std::get<printdesk::OpacityOp>(ops.front()).opacity, 0.5);
+    ASSERT_TRUE(std::holds_alternative<drawing_export::OpacityOp>(ops.front()));
+    EXPECT_DOUBLE_EQ(std::get<drawing_export::OpacityOp>(ops.front()).opacity, 0.5);
 }
 
 TEST(RecordingCanvas, ImagesAndToolkitTextBecomeKeyedPicturesThatResolveToPng) {
     quillmark::testing::ensureApp();
-    printdesk::VectorCanvas target;
+    drawing_export::VectorCanvas target;
     RecordingCanvas canvas(target);
     QImage source(40, 20, QImage::Format_ARGB32);
     source.fill(QColor(0, 200, 0));
@@ -99,7 +99,7 @@ TEST(RecordingCanvas, ImagesAndToolkitTextBecomeKeyedPicturesThatResolveToPng) {
     ASSERT_EQ(items.size(), 3u);
     ASSERT_TRUE(items[0].image() && items[1].image());
     EXPECT_EQ(items[0].image()->key, "as-img-0");
-    EXPECT_EQ(items[0].image()->rect, (printdesk::PdVecRect{100, 100, 80, 40}));
+    EXPECT_EQ(items[0].image()->rect, (drawing_export::PdVecRect{100, 100, 80, 40}));
     EXPECT_EQ(items[1].image()->key, "as-par-0");
     EXPECT_DOUBLE_EQ(items[1].image()->rect.x, 48);
     EXPECT_LT(items[1].image()->rect.y, 60 - 2);
@@ -109,7 +109,7 @@ TEST(RecordingCanvas, ImagesAndToolkitTextBecomeKeyedPicturesThatResolveToPng) {
 
 TEST(RecordingCanvas, TheOwnTextOperationWritesRealText) {
     quillmark::testing::ensureApp();
-    printdesk::VectorCanvas target;
+    drawing_export::VectorCanvas target;
     RecordingCanvas canvas(target);
     {
         QPainter painter(&canvas);
@@ -122,25 +122,25 @@ TEST(RecordingCanvas, TheOwnTextOperationWritesRealText) {
     }
     const std::vector<DrawnItem> items = drawnItems(target.finish());
     ASSERT_EQ(items.size(), 2u) << "an empty text and a zero size draw nothing";
-    const printdesk::TextOp* north = items[0].text();
+    const drawing_export::TextOp* north = items[0].text();
     ASSERT_NE(north, nullptr);
     EXPECT_EQ(north->text, "উত্তর");
     EXPECT_TRUE(north->bold);
-    EXPECT_EQ(north->align, printdesk::PdTextAlign::centre);
+    EXPECT_EQ(north->align, drawing_export::PdTextAlign::centre);
     EXPECT_DOUBLE_EQ(north->x, 30);
     EXPECT_DOUBLE_EQ(north->y, 40 + 0.2375 * 10) << "the position is the line's middle";
     EXPECT_EQ(north->colour, 0xFF0F1B2Du);
     EXPECT_EQ(items[0].transform, QTransform::fromScale(2, 2));
-    const printdesk::TextOp* left = items[1].text();
+    const drawing_export::TextOp* left = items[1].text();
     ASSERT_NE(left, nullptr);
-    EXPECT_EQ(left->align, printdesk::PdTextAlign::left);
+    EXPECT_EQ(left->align, drawing_export::PdTextAlign::left);
     EXPECT_EQ(left->halo, std::optional<ArgbColour>(0xFFFFFFFFu));
     EXPECT_EQ(left->haloWidth, 3);
 }
 
 TEST(RecordingCanvas, InvisibleTextAndShapesRecordNothing) {
     quillmark::testing::ensureApp();
-    printdesk::VectorCanvas target;
+    drawing_export::VectorCanvas target;
     RecordingCanvas canvas(target);
     {
         QPainter painter(&canvas);

@@ -13,7 +13,7 @@
 namespace quillmark::testing {
 namespace {
 
-using freeform::Json;
+using quillmark::Json;
 
 class ProjectActionsTest : public ProjectFixture {
   protected:

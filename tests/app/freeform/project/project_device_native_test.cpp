@@ -10,7 +10,6 @@
 #include <QUrl>
 
 #include "embedding/engine.h"
-#include "tests/support/real_plugin.h"
 #include "freeform/document/project_file.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "project_test_support.h"
@@ -18,11 +17,12 @@
 #include "storage/files/native_method.h"
 #include "storage/files/storage_folders.h"
 #include "storage/workfolders/storage_setup.h"
+#include "tests/support/real_plugin.h"
 
 namespace quillmark::testing {
 namespace {
 
-using freeform::Json;
+using quillmark::Json;
 
 QString runTool(const QString& program, const QStringList& arguments, int* exitCode) {
     QProcess process;

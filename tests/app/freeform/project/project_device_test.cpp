@@ -14,7 +14,7 @@
 namespace quillmark::testing {
 namespace {
 
-using freeform::Json;
+using quillmark::Json;
 
 constexpr const char* kFilesChannel = "quillmark/native_files";
 const std::string kStoreFolder = "file:///store/Quillmark/";

@@ -14,7 +14,7 @@
 namespace quillmark::testing {
 namespace {
 
-using freeform::Json;
+using quillmark::Json;
 
 class ProjectPanelTest : public ProjectFixture {
   protected:

@@ -11,7 +11,7 @@
 namespace quillmark::testing {
 namespace {
 
-using freeform::Json;
+using quillmark::Json;
 
 // Every write of the saved-project index fails; the autosave entry still writes.
 class IndexFailingStore : public freeform::MemoryProjectStore {

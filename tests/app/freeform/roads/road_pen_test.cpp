@@ -674,7 +674,7 @@ TEST_F(RoadPen, ResetRoadToolsReturnsToTheRememberedToolOnlyWhenThePhaseAllowsIt
 
 TEST_F(RoadPen, CancelRoadNetworkRestoresTheRecordsWithoutAnUndoStep) {
     open(twoHalves());
-    const freeform::Json before = freeform::plotRecordsJson(ws().document().subPlots);
+    const Json before = freeform::plotRecordsJson(ws().document().subPlots);
     // Nothing to cancel: nothing happens.
     const std::int64_t revision = ws().revision();
     freeform::cancelRoadNetwork(ws());

@@ -81,7 +81,7 @@ TEST(DividerZip, LayoutIsOneStoredEntryWithAFiftyEightByteDirectory) {
     EXPECT_EQ(read32(zip, end + 12), 58u);
     EXPECT_EQ(read32(zip, end + 16), 30u + 12 + data.size());
 
-    storage::ZipReader reader(zip, 4);
+    ZipReader reader(zip, 4);
     ASSERT_EQ(reader.entries().size(), 1u);
     EXPECT_EQ(reader.entries()[0].name, "project.json");
     EXPECT_EQ(reader.entries()[0].method, 0);

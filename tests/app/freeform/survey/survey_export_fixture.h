@@ -30,10 +30,10 @@ struct CaughtFile {
     std::string mime;
 };
 
-inline freeform::Json measuredProjectJson() {
-    freeform::Json json = quillmark::testing::rectangleProjectJson();
+inline Json measuredProjectJson() {
+    Json json = quillmark::testing::rectangleProjectJson();
     json["exactPoints"] = json["points"];
-    json["surveyPoints"] = freeform::Json::parse(
+    json["surveyPoints"] = Json::parse(
         R"([{"id": "BM1", "x": 30, "y": 40, "z": 12.5, "code": "BM"},
             {"id": "BM2", "x": 60, "y": 10, "code": "PEG"}])");
     return json;

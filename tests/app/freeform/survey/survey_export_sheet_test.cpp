@@ -64,7 +64,7 @@ TEST(SurveyExportTexts, CsvPreviewKeepsSixPointsAndNoTrailingLineEnd) {
 class SurveyExportSheetTest : public SurveyExportFixture {};
 
 TEST_F(SurveyExportSheetTest, RefusedWhileNothingIsMeasured) {
-    workspace->loadDocument(quillmark::testing::documentOf(freeform::Json::parse(R"({
+    workspace->loadDocument(quillmark::testing::documentOf(Json::parse(R"({
       "schemaVersion": 8, "projectId": "p-open",
       "points": [{"x": 0, "y": 0, "id": "a"}, {"x": 30, "y": 0, "id": "b"},
                  {"x": 30, "y": 40, "id": "c"}]})")));

@@ -100,8 +100,8 @@ inline FreeformWorkspaceOptions fastOptions() {
     return o;
 }
 
-inline freeform::Json pointsJson(int n, double scale = 10) {
-    freeform::Json list = freeform::Json::array();
+inline Json pointsJson(int n, double scale = 10) {
+    Json list = Json::array();
     for (int i = 0; i < n; ++i) {
         const double angle = 6.283185307179586 * i / n;
         list.push_back({{"x", scale * std::cos(angle)},

@@ -16,7 +16,7 @@ using nlohmann::ordered_json;
 namespace {
 
 std::vector<std::string> entryNames(const std::vector<std::uint8_t>& zip) {
-    quillmark::storage::ZipReader reader(zip, 1000);
+    quillmark::ZipReader reader(zip, 1000);
     std::vector<std::string> names;
     for (const auto& entry : reader.entries()) names.push_back(entry.name);
     return names;
@@ -63,7 +63,7 @@ TEST(GeorefProjectZip, CollectionListsEntriesInOrderAndReadsBackEveryMap) {
     EXPECT_EQ(entryNames(zip),
               (std::vector<std::string>{"maps/0.zip", "maps/1.zip", "overview/1.png", "ready/1.kmz",
                                         "maps/2.zip", "collection.json"}));
-    quillmark::storage::ZipReader reader(zip, 10);
+    quillmark::ZipReader reader(zip, 10);
     EXPECT_EQ(entryText(reader.read(reader.entries().back())), R"({"version":2,"count":3})");
     EXPECT_EQ(entryNames(writeGeorefMapZip(maps[0])),
               (std::vector<std::string>{"project.json", "preview.png", "source.bin"}));

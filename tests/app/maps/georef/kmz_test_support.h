@@ -50,7 +50,7 @@ struct Archive {
 
 inline Archive readArchive(const std::vector<std::uint8_t>& zip) {
     Archive archive;
-    const quillmark::storage::ZipReader reader(std::span<const std::uint8_t>(zip), 100000);
+    const quillmark::ZipReader reader(std::span<const std::uint8_t>(zip), 100000);
     for (const auto& entry : reader.entries()) {
         archive.names.push_back(entry.name);
         archive.bytes[entry.name] = reader.read(entry);

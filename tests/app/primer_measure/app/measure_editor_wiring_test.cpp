@@ -16,6 +16,7 @@
 #include "primer_measure/app/install_primer_measure.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
 #include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/partition/cut_panel.h"
 #include "primer_measure/partition/plot_partition.h"

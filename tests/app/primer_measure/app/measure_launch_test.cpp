@@ -12,6 +12,7 @@
 #include "primer_measure/app/measure_dxf_arguments.h"
 #include "primer_measure/app/measure_editor_wiring.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
+#include "primer_measure/document/store_names.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/primer_store/measure_saving.h"
 #include "survey_points/survey_point_file.h"
@@ -248,8 +249,8 @@ TEST_F(MeasureLaunch, APointFileFromOutsideRunsTheSurveyImport) {
     const std::vector<std::uint8_t> bytes(csv.begin(), csv.end());
     PrimerMeasureArguments arguments;
     arguments.surveySourceBytes = bytes;
-    arguments.surveyImport = SurveyImport{std::any(freeform::survey::readSurveyPointBytes(bytes)),
-                                          QStringLiteral("৪টি পয়েন্ট")};
+    arguments.surveyImport =
+        SurveyImport{std::any(survey::readSurveyPointBytes(bytes)), QStringLiteral("৪টি পয়েন্ট")};
     arguments.name = QStringLiteral("field");  // the router hands the file's stem
     arguments.writable = false;
     MeasureEditorState& state = launch(std::move(arguments));
@@ -391,7 +392,7 @@ TEST_F(MeasureLaunch, DxfWithMapsSavesTheNativePageTiffOfAPdfLayer) {
     const std::size_t savedBefore = exportSaves().size();
     runExport();
     ASSERT_TRUE(pumpUntil([&] { return e.lastError.has_value() && !e.busy; }, 5000));
-    EXPECT_EQ(*e.lastError, u8(primer::kTaskFailedMessage));
+    EXPECT_EQ(*e.lastError, u8(primer_store::kTaskFailedMessage));
     EXPECT_EQ(exportSaves().size(), savedBefore);
     EXPECT_EQ(callsOf("exportMapTiff").size(), 1u);
 }

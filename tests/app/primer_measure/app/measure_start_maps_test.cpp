@@ -8,6 +8,7 @@
 #include "maps/sources/map_source.h"
 #include "primer_measure/app/measure_editor_wiring.h"
 #include "primer_measure/app/measure_projects_wiring.h"
+#include "primer_measure/document/store_names.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/primer_store/measure_start.h"
 #include "wired_screen_support.h"
@@ -222,9 +223,9 @@ TEST_F(MeasureStartMaps, AnImportedProjectReopensItsMapsAndAFailedImportKeepsThe
     // With a drawing open the start panel is gone; the import runs with the services it gave.
     primer::MeasureEditorWiring* wiring = primer::measureEditorWiring(state);
     ASSERT_NE(wiring, nullptr);
-    primer::MeasureStartServices services;
+    primer_store::MeasureStartServices services;
     services.loadProjectMap = primer::measureProjectMapLoader(*wiring);
-    auto imported = primer::importMeasureProject(state.editorPtr(), services);
+    auto imported = primer_store::importMeasureProject(state.editorPtr(), services);
     press("new-work-open");  // over open work the user is asked first
     ASSERT_TRUE(pumpUntil([&] { return imported.isCompleted(); }));
     EXPECT_FALSE(imported.value());
@@ -258,9 +259,9 @@ TEST_F(MeasureStartMaps, ANewDxfClosesTheMapSourcesOfTheDrawingItReplaces) {
     // gives the start panel.
     primer::MeasureEditorWiring* wiring = primer::measureEditorWiring(state);
     ASSERT_NE(wiring, nullptr);
-    primer::MeasureStartServices services;
+    primer_store::MeasureStartServices services;
     services.releaseMaps = primer::measureStartMapRelease(*wiring);
-    auto started = primer::startNewDxfDrawing(state.editorPtr(), services);
+    auto started = primer_store::startNewDxfDrawing(state.editorPtr(), services);
     press("new-work-open");
     press("new-dxf-unit-0");
     ASSERT_TRUE(pumpUntil([&] { return inScreen("project-name-field") != nullptr; }));

@@ -13,7 +13,7 @@
 namespace quillmark::testing {
 namespace {
 
-using primer::CadEditError;
+using cad::CadEditError;
 
 class CadGeometry : public CadStateFixture {
   protected:
@@ -79,7 +79,7 @@ TEST_F(CadGeometry, EachTransformableKindMovesItsGeometry) {
         {"A4", "ins_pt", Json::array({9.0, 9.0, 0})},
         {"A5", "ins_pt", Json::array({11.0, 11.0})},
     };
-    ASSERT_EQ(std::size(rows), primer::transformableCadKinds().size());
+    ASSERT_EQ(std::size(rows), cad::transformableCadKinds().size());
     for (const Row& row : rows) {
         openDrawing();
         transform({row.handle}, 2);
@@ -122,12 +122,12 @@ TEST_F(CadGeometry, RefusalsChangeNothing) {
         const char* message;
     };
     const Row rows[] = {
-        {{"A1", "AE"}, 2, {0, 0}, primer::kCadTransformRefused},
-        {{"A1", "FFFF"}, 2, {0, 0}, primer::kCadTransformRefused},
-        {{"A1"}, 0, {0, 0}, primer::kCadTransformBadInput},
-        {{"A1"}, -2, {0, 0}, primer::kCadTransformBadInput},
-        {{"A1"}, nan, {0, 0}, primer::kCadTransformBadInput},
-        {{"A1"}, 2, {nan, 0}, primer::kCadTransformBadInput},
+        {{"A1", "AE"}, 2, {0, 0}, cad::kCadTransformRefused},
+        {{"A1", "FFFF"}, 2, {0, 0}, cad::kCadTransformRefused},
+        {{"A1"}, 0, {0, 0}, cad::kCadTransformBadInput},
+        {{"A1"}, -2, {0, 0}, cad::kCadTransformBadInput},
+        {{"A1"}, nan, {0, 0}, cad::kCadTransformBadInput},
+        {{"A1"}, 2, {nan, 0}, cad::kCadTransformBadInput},
     };
     for (const Row& row : rows) {
         const Json before = *editor->cadDrawing;

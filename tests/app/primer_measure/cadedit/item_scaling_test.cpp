@@ -102,7 +102,7 @@ TEST(ItemScaling, BadFactorOrCentreChangesNothing) {
         try {
             primer::scaleMeasureItemAbout(plot, Json::object(), centre, true, factor);
             ADD_FAILURE() << factor;
-        } catch (const primer::CadEditError& e) {
+        } catch (const cad::CadEditError& e) {
             EXPECT_STREQ(e.what(), primer::kItemScaleBadFactor);
         }
         EXPECT_EQ(plot, before);

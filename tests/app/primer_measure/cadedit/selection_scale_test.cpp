@@ -201,7 +201,7 @@ TEST_F(SelectionScale, AFailedRunPutsEverythingBack) {
     EXPECT_EQ(state->cadSelection, (std::vector<std::string>{"A1", "AE"}));
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].text, QString::fromUtf8(primer::kScaleFailedPrefix) +
-                                  QString::fromUtf8(primer::kCadTransformRefused));
+                                  QString::fromUtf8(cad::kCadTransformRefused));
     EXPECT_TRUE(toasts[0].error);
 }
 

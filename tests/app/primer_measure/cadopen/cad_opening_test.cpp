@@ -19,6 +19,7 @@
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/cadopen/measure_cad_opening.h"
 #include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/store_names.h"
 #include "shell/common/json_text.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
@@ -75,18 +76,19 @@ class CadOpening : public MapsFixture {
             dwgDialogs.push_back(name);
             return framework::readyFuture(pickDxfOnDwg);
         };
-        session->services.confirm = [this](const primer::MeasureEditorPtr&) {
+        session->services.confirm = [this](const primer_store::MeasureEditorPtr&) {
             ++confirms;
             return framework::readyFuture(confirmAnswer);
         };
-        session->services.askName = [this](const primer::MeasureEditorPtr&) {
+        session->services.askName = [this](const primer_store::MeasureEditorPtr&) {
             return framework::readyFuture(nameAnswer);
         };
         session->services.pickFile = [this](std::vector<std::string> types) {
             pickedTypes = types;
             return framework::readyFuture(pickAnswer);
         };
-        session->services.saveNamed = [this](const primer::MeasureEditorPtr&, std::string name) {
+        session->services.saveNamed = [this](const primer_store::MeasureEditorPtr&,
+                                             std::string name) {
             savedNames.push_back(name);
             return framework::readyFuture(true);
         };
@@ -210,7 +212,7 @@ TEST_F(CadOpening, SavedProjectWritesTheEditedDrawingInItsPlace) {
         document.projectMap["cadDrawing"] = *e.cadDrawing;
         return encodeJsonText(primer::measureProjectMap(document, Json::array()));
     };
-    const Json saved = primer::buildMeasureProjectMap(*editor);
+    const Json saved = primer_store::buildMeasureProjectMap(*editor);
     const std::string text = encodeJsonText(saved);
     EXPECT_EQ(text, copiedIn(*editor));
     ASSERT_TRUE(saved.is_object());
@@ -226,16 +228,16 @@ TEST_F(CadOpening, SavedProjectWritesTheEditedDrawingInItsPlace) {
 
     // Read back into another editor: one form, shared, and the same text when saved again.
     auto other = primer::MeasureEditor::create(nullptr);
-    primer::loadMeasureProjectMap(*other, Json::parse(text));
+    primer_store::loadMeasureProjectMap(*other, Json::parse(text));
     ASSERT_TRUE(other->cadDrawing.has_value());
     EXPECT_EQ(primer::storedCadDrawing(other->document), &*other->cadDrawing);
-    EXPECT_EQ(encodeJsonText(primer::buildMeasureProjectMap(*other)), text);
+    EXPECT_EQ(encodeJsonText(primer_store::buildMeasureProjectMap(*other)), text);
 
     // An edit after the save is what the document reads, and what the next save writes.
     editor->cadDrawing.edit()["visibility"]["0"] = true;
     ASSERT_NE(primer::storedCadDrawing(editor->document), nullptr);
     EXPECT_EQ(primer::storedCadDrawing(editor->document)->at("visibility").at("0"), true);
-    const Json again = primer::buildMeasureProjectMap(*editor);
+    const Json again = primer_store::buildMeasureProjectMap(*editor);
     EXPECT_EQ(again.at("cadDrawing").at("visibility").at("0"), true);
     EXPECT_EQ(encodeJsonText(again), copiedIn(*editor));
 }
@@ -304,7 +306,7 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
                                                           {"ARC", 1},
                                                           {"LWPOLYLINE", 1}}));
 
-    const Json saved = primer::buildMeasureProjectMap(*editor);
+    const Json saved = primer_store::buildMeasureProjectMap(*editor);
     const Json& objects = saved.at("cadDrawing").at("source").at("OBJECTS");
     ASSERT_EQ(objects.size(), expected.size());
     std::set<std::string> kinds;
@@ -328,12 +330,12 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
     // Read back into another editor: the same text when saved again.
     const std::string text = encodeJsonText(saved);
     auto other = primer::MeasureEditor::create(nullptr);
-    primer::loadMeasureProjectMap(*other, Json::parse(text));
+    primer_store::loadMeasureProjectMap(*other, Json::parse(text));
     ASSERT_TRUE(other->cadDrawing.has_value());
-    EXPECT_EQ(encodeJsonText(primer::buildMeasureProjectMap(*other)), text);
+    EXPECT_EQ(encodeJsonText(primer_store::buildMeasureProjectMap(*other)), text);
     // An edit of the drawing after the save is written in the same form.
     other->cadDrawing.edit()["entityColors"]["45"] = "#00ff00";
-    const Json edited = primer::buildMeasureProjectMap(*other);
+    const Json edited = primer_store::buildMeasureProjectMap(*other);
     EXPECT_EQ(edited.at("cadDrawing").at("entityColors").at("45"), "#00ff00");
     EXPECT_EQ(encodeJsonText(edited.at("cadDrawing").at("source")),
               encodeJsonText(saved.at("cadDrawing").at("source")));
@@ -371,8 +373,8 @@ TEST_F(CadOpening, SavedTextIsTheProjectMapsTextWrittenRecordByRecord) {
             runs += cad::isCadRecordRun(record) ? 1 : 0;
         }
         EXPECT_EQ(runs > 0, c.packed);
-        const std::string expected = encodeJsonText(primer::buildMeasureProjectMap(*editor));
-        const primer::MeasureProjectSave save = primer::buildMeasureProjectSave(*editor);
+        const std::string expected = encodeJsonText(primer_store::buildMeasureProjectMap(*editor));
+        const primer::MeasureProjectSave save = primer_store::buildMeasureProjectSave(*editor);
         EXPECT_TRUE(save.map.at("cadDrawing").is_null());
         EXPECT_EQ(primer::measureProjectText(save), expected);
 
@@ -385,12 +387,14 @@ TEST_F(CadOpening, SavedTextIsTheProjectMapsTextWrittenRecordByRecord) {
 
         // A project read back holds the written form; saved again, and edited.
         auto other = primer::MeasureEditor::create(nullptr);
-        primer::loadMeasureProjectMap(*other, Json::parse(expected));
-        EXPECT_EQ(primer::measureProjectText(primer::buildMeasureProjectSave(*other)), expected);
+        primer_store::loadMeasureProjectMap(*other, Json::parse(expected));
+        EXPECT_EQ(primer::measureProjectText(primer_store::buildMeasureProjectSave(*other)),
+                  expected);
         other->cadDrawing.edit()["entityColors"]["45"] = "#00ff00";
-        const std::string edited = encodeJsonText(primer::buildMeasureProjectMap(*other));
+        const std::string edited = encodeJsonText(primer_store::buildMeasureProjectMap(*other));
         EXPECT_NE(edited, expected);
-        EXPECT_EQ(primer::measureProjectText(primer::buildMeasureProjectSave(*other)), edited);
+        EXPECT_EQ(primer::measureProjectText(primer_store::buildMeasureProjectSave(*other)),
+                  edited);
     }
 }
 
@@ -398,7 +402,7 @@ TEST_F(CadOpening, SavedTextIsTheProjectMapsTextWrittenRecordByRecord) {
 // drawing the opening gave, saved to the byte as before.
 TEST_F(CadOpening, AMovedPackedLineIsSavedMovedAndUndoneToTheSameText) {
     ASSERT_EQ(openCad(pickedText("bulk.dxf", bulkKindsDxf())), std::make_pair(true, std::string()));
-    const std::string before = encodeJsonText(primer::buildMeasureProjectMap(*editor));
+    const std::string before = encodeJsonText(primer_store::buildMeasureProjectMap(*editor));
     const auto lineOf = [](const Json& saved) {
         for (const Json& record : saved.at("cadDrawing").at("source").at("OBJECTS")) {
             if (record.value("entity", "") == "LINE") return record;
@@ -410,12 +414,12 @@ TEST_F(CadOpening, AMovedPackedLineIsSavedMovedAndUndoneToTheSameText) {
     primer::pushMeasureUndo(*state, "move");
     // The line's handle 42 (hex) is 66.
     primer::transformMeasureCadEntities(*state, {"66"}, {0, 0}, 2.0, std::nullopt);
-    const Json moved = primer::buildMeasureProjectMap(*editor);
+    const Json moved = primer_store::buildMeasureProjectMap(*editor);
     EXPECT_EQ(lineOf(moved).at("end"), Json::parse("[200.0, 100.0, 0.0]"));
     EXPECT_NE(encodeJsonText(moved), before);
 
     ASSERT_TRUE(primer::undoMeasure(*state));
-    EXPECT_EQ(encodeJsonText(primer::buildMeasureProjectMap(*editor)), before);
+    EXPECT_EQ(encodeJsonText(primer_store::buildMeasureProjectMap(*editor)), before);
 }
 
 // The early size check counts a packed record as the least text its map can be written as, so a
@@ -453,7 +457,7 @@ TEST_F(CadOpening, PackedRecordsAtTheirShortestAreNotCountedPastTheLimit) {
 
     primer::ensureProjectId(editor->document);
     editor->document.projectMap["cadSourceDataUrl"] = "";
-    const std::size_t rest = encodeJsonText(primer::buildMeasureProjectMap(*editor)).size();
+    const std::size_t rest = encodeJsonText(primer_store::buildMeasureProjectMap(*editor)).size();
     editor->document.projectMap["cadSourceDataUrl"] =
         std::string(storage::kQmkMaxDocumentBytes - rest, 'A');
     EXPECT_NO_THROW(primer::refuseOversizedMeasureDocument(editor->document));
@@ -474,7 +478,7 @@ TEST_F(CadOpening, AProjectTooBigToSaveIsRefusedBeforeItsTextIsMade) {
         return quillmark::test::runUnderAddressSpaceCap(48u << 20, [&]() -> std::string {
             try {
                 return std::to_string(
-                    encodeJsonText(primer::buildMeasureProjectMap(*editor)).size());
+                    encodeJsonText(primer_store::buildMeasureProjectMap(*editor)).size());
             } catch (const storage::StorageFormatError& refused) {
                 return refused.what();
             }
@@ -491,7 +495,7 @@ TEST_F(CadOpening, AProjectTooBigToSaveIsRefusedBeforeItsTextIsMade) {
     editor->documentUri = "file:///store/site.qmk";
     editor->nameAtLastDocumentSave = editor->document.name;
     editor->dirty = true;
-    auto saved = primer::saveMeasureProject(editor, false, std::nullopt);
+    auto saved = primer_store::saveMeasureProject(editor, false, std::nullopt);
     ASSERT_TRUE(pumpUntil([&] { return saved.isCompleted() && !editor->busy; }));
     EXPECT_FALSE(saved.value());
     EXPECT_EQ(editor->lastError, QString::fromStdString(tooBig));
@@ -500,7 +504,7 @@ TEST_F(CadOpening, AProjectTooBigToSaveIsRefusedBeforeItsTextIsMade) {
     // A document whose text is the limit to the byte is not refused: the text of the rest of
     // the map, then the data URL's characters.
     editor->document.projectMap["cadSourceDataUrl"] = "";
-    const std::size_t rest = encodeJsonText(primer::buildMeasureProjectMap(*editor)).size();
+    const std::size_t rest = encodeJsonText(primer_store::buildMeasureProjectMap(*editor)).size();
     editor->document.projectMap["cadSourceDataUrl"] =
         std::string(storage::kQmkMaxDocumentBytes - rest, 'A');
     EXPECT_NO_THROW(primer::refuseOversizedMeasureDocument(editor->document));
@@ -676,7 +680,7 @@ TEST_F(CadOpening, NewProjectFromADxfIsSavedUnderItsName) {
 }
 
 TEST_F(CadOpening, MapOpeningAndTheStartPanelHandDxfFilesHere) {
-    primer::MeasureStartPanelActions actions;
+    primer_store::MeasureStartPanelActions actions;
     primer::installMeasureCadOpening(session, &actions, services);
     ASSERT_EQ(open(pickedText("from-outside.dxf", dxfText(6)), false), "");
     EXPECT_EQ(editor->document.name, "from-outside");

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <regex>
 
+#include "primer_measure/document/store_names.h"
 #include "storage/core/storage_errors.h"
 #include "storage/primer_store/measure_start.h"
 #include "tests/app/primer_measure/document/state_test_support.h"
@@ -113,7 +114,7 @@ TEST_F(LegacyQmeOpening, AnImportedProjectOpensAsANewMeasuringProject) {
     // The editor held a stored project: the import must never be saved over it.
     editor->documentUri = "file:///store/kept.qmk";
     editor->documentOpen = false;
-    primer::MeasureStartServices services;
+    primer_store::MeasureStartServices services;
     storage::PickedFile file;
     file.name = "old.zip";
     file.bytes = buildZip({{"PROJECT.QME", kPlots}});
@@ -123,7 +124,7 @@ TEST_F(LegacyQmeOpening, AnImportedProjectOpensAsANewMeasuringProject) {
         return framework::readyFuture(std::optional<storage::PickedFile>(file));
     };
     services.convertLegacy = primer::importLegacyQmeForEditor;
-    auto done = primer::importMeasureProject(editor, services);
+    auto done = primer_store::importMeasureProject(editor, services);
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_TRUE(done.value()) << editor->lastError.value_or(QString()).toStdString();
     EXPECT_TRUE(editor->documentOpen);
@@ -142,7 +143,7 @@ TEST_F(LegacyQmeOpening, AnImportedProjectOpensAsANewMeasuringProject) {
     services.pickFile = [file](std::vector<std::string>) {
         return framework::readyFuture(std::optional<storage::PickedFile>(file));
     };
-    auto refused = primer::importMeasureProject(editor, services);
+    auto refused = primer_store::importMeasureProject(editor, services);
     ASSERT_TRUE(pumpUntil([&] { return refused.isCompleted(); }));
     EXPECT_FALSE(refused.value());
     EXPECT_EQ(

@@ -72,7 +72,7 @@ class CanvasFixture : public ::testing::Test {
     inline static const QTransform kView = QTransform(2, 0, 0, 2, 100, 50);
 
     std::unique_ptr<QWidget> host;
-    primer::MeasureEditorPtr editor;
+    primer_store::MeasureEditorPtr editor;
     std::unique_ptr<primer::MeasureEditorState> state;
     primer::MeasureCanvasView* view = nullptr;
     std::vector<ShownCanvasToast> toasts;

@@ -73,7 +73,7 @@ TEST_F(BasePoint, AFailedCadTransformStillMovesTheItems) {
     primer::startBasePointMove(*state, false);
     tap({0, 0});
     tap({5, 5});
-    EXPECT_EQ(lastToast(), primer::kCadTransformRefused);
+    EXPECT_EQ(lastToast(), cad::kCadTransformRefused);
     EXPECT_TRUE(lastToastIsError());
     EXPECT_EQ(item(0).points[0], (MeasurePoint{5, 5}));
     EXPECT_EQ(undoLabels(), (std::vector<std::string>{primer::kUndoBaseMove}));

@@ -56,7 +56,7 @@ TEST_F(AutosaveSchedule, FailedWriteIsTriedAgain) {
     state->scheduleAutosave();
     ASSERT_TRUE(pumpUntil([&] { return native.count("saveProjectDocument") == 2 && idle(); }));
     EXPECT_FALSE(editor->dirty) << "the retry wrote the drawing";
-    EXPECT_EQ(state->statusHint(), QString::fromUtf8(primer::kAutosaveFailedStatus))
+    EXPECT_EQ(state->statusHint(), QString::fromUtf8(primer_store::kAutosaveFailedStatus))
         << "the failure was reported";
     pumpTurns();
     EXPECT_EQ(native.count("saveProjectDocument"), 2);

@@ -10,8 +10,8 @@ namespace quillmark::cad {
 namespace {
 
 TEST(CadLayerPlacement, ReferenceCornerLandsFortyUnitsInWithYDown) {
-    primer::CadViewEdits edits;
-    edits.referenceBounds = primer::CadReferenceBounds{-100, 10, 300, 50};
+    cad::CadViewEdits edits;
+    edits.referenceBounds = cad::CadReferenceBounds{-100, 10, 300, 50};
     const CadDrawing drawing = buildCadDrawing(
         CadObjectList{{"HEADER", CadObjectList::object()}, {"OBJECTS", CadObjectList::array()}},
         edits);

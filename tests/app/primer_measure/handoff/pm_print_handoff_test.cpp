@@ -201,11 +201,11 @@ TEST(PmPrintHandoff, Refusals) {
 TEST(PmPrintHandoff, PrintDeskIntakeAcceptsTheDocument) {
     const auto doc = buildPrimerPrintDeskHandoff(fixture(), PageBodySize{700, 900}, {}, 16, 1);
     ASSERT_TRUE(doc);
-    quillmark::printdesk::PdDocument page = quillmark::printdesk::PdDocument::create();
-    const auto intake = quillmark::printdesk::importHandoffInto(page, *doc);
+    quillmark::print_page::PdDocument page = quillmark::print_page::PdDocument::create();
+    const auto intake = quillmark::print_page::importHandoffInto(page, *doc);
     EXPECT_EQ(intake.kind, quillmark::PdIntakeKind::structured);
-    const quillmark::printdesk::PdElement* drawing = nullptr;
-    const quillmark::printdesk::PdElement* table = nullptr;
+    const quillmark::print_page::PdElement* drawing = nullptr;
+    const quillmark::print_page::PdElement* table = nullptr;
     for (const auto& e : page.elements) {
         if (e.type() == "drawing") drawing = &e;
         if (e.type() == "table") table = &e;

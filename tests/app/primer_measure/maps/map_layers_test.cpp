@@ -9,6 +9,7 @@
 #include "maps/sources/map_source.h"
 #include "maps/sources/raster_cache.h"
 #include "maps_test_support.h"
+#include "primer_measure/document/store_names.h"
 #include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::testing {
@@ -173,7 +174,7 @@ TEST_F(MapPlacement, WaitingPutsTheEditorInThePlacementTool) {
     EXPECT_FALSE(placed.isCompleted());
     // Meanwhile the busy runner and the panels refuse.
     bool ran = false;
-    auto task = primer::runMeasureSaveTask(editor, "x", [&] {
+    auto task = primer_store::runMeasureSaveTask(editor, "x", [&] {
         ran = true;
         return framework::readyFuture();
     });

@@ -5,6 +5,7 @@
 
 #include "maps_test_support.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/dxf/annotation_dxf.h"
 #include "shell/common/json_text.h"
 #include "storage/files/qmk_bundle.h"
@@ -341,7 +342,7 @@ TEST_F(MapOpening, SavedProjectOpensAsItWasSaved) {
     editor->mapLayers[1].visible = false;
     editor->mapLayers[1].rotationDeg = 12;
     editor->document.items.push_back(plot({{0, 0}, {9, 0}, {9, 9}}));
-    const Json saved = primer::buildMeasureProjectMap(*editor);
+    const Json saved = primer_store::buildMeasureProjectMap(*editor);
 
     auto otherEditor = primer::MeasureEditor::create(anchor);
     primer::MeasureEditorState other(otherEditor);
@@ -378,7 +379,7 @@ TEST_F(MapOpening, SavedCadProjectReopensWithOneCopyOfItsDrawing) {
     editor->shareCadDrawingWithDocument();
     editor->document.projectMap["cadFormat"] = "dxf";
     editor->document.items.push_back(plot({{0, 0}, {9, 0}, {9, 9}}));
-    const Json saved = primer::buildMeasureProjectMap(*editor);
+    const Json saved = primer_store::buildMeasureProjectMap(*editor);
     ASSERT_EQ(saved.begin().key(), "cadDrawing");
 
     auto otherEditor = primer::MeasureEditor::create(anchor);
@@ -391,7 +392,7 @@ TEST_F(MapOpening, SavedCadProjectReopensWithOneCopyOfItsDrawing) {
     EXPECT_EQ(*otherEditor->cadDrawing, saved.at("cadDrawing"));
     EXPECT_EQ(primer::storedCadDrawing(otherEditor->document), &*otherEditor->cadDrawing);
     // All as saved but the drawing settings, which a reopening takes in their normalised form.
-    Json again = primer::buildMeasureProjectMap(*otherEditor);
+    Json again = primer_store::buildMeasureProjectMap(*otherEditor);
     Json before = saved;
     again.erase("drawingSettings");
     before.erase("drawingSettings");
@@ -406,11 +407,11 @@ class MapCommands : public MapsFixture {
     void SetUp() override {
         MapsFixture::SetUp();
         auto& s = session->services;
-        s.confirm = [this](const primer::MeasureEditorPtr&) {
+        s.confirm = [this](const primer_store::MeasureEditorPtr&) {
             asked.push_back("confirm");
             return framework::readyFuture(confirmAnswer);
         };
-        s.askName = [this](const primer::MeasureEditorPtr&) {
+        s.askName = [this](const primer_store::MeasureEditorPtr&) {
             asked.push_back("name");
             return framework::readyFuture(nameAnswer);
         };
@@ -429,7 +430,7 @@ class MapCommands : public MapsFixture {
             }
             return framework::readyFuture(pick);
         };
-        s.saveNamed = [this](const primer::MeasureEditorPtr&, std::string name) {
+        s.saveNamed = [this](const primer_store::MeasureEditorPtr&, std::string name) {
             savedAs.push_back(name);
             return framework::readyFuture(true);
         };
@@ -505,7 +506,7 @@ TEST_F(MapCommands, CancelledStepsAndFailuresLeaveTheDrawing) {
 TEST_F(MapCommands, SavedProjectFromTheListReopensItsMaps) {
     ASSERT_EQ(open(pickedPicture("base.png", 40, 30), false), "");
     editor->mapLayers.front().x = 15;
-    Json saved = primer::buildMeasureProjectMap(*editor);
+    Json saved = primer_store::buildMeasureProjectMap(*editor);
     const auto bundle =
         storage::writeMeasureBundle(saved, "aa11aa11aa11aa11aa11aa11aa11aa11", "base");
     saved["version"] = "something-else";
@@ -526,7 +527,7 @@ TEST_F(MapCommands, SavedProjectFromTheListReopensItsMaps) {
 
     auto failed = primer::openSavedProject(session, "file:///store/b.qmk", readFile(otherTool));
     ASSERT_TRUE(pumpUntil([&] { return failed.isCompleted() && !editor->busy; }));
-    EXPECT_EQ(editor->lastError, QString::fromUtf8(primer::kNotPrimerProject));
+    EXPECT_EQ(editor->lastError, QString::fromUtf8(primer_store::kNotPrimerProject));
     EXPECT_EQ(editor->document.items.size(), 1u);
     EXPECT_EQ(opened.size(), opensBefore);
 
@@ -545,7 +546,7 @@ TEST_F(MapCommands, SavedProjectFromTheListReopensItsMaps) {
 }
 
 TEST_F(MapCommands, StartPanelTilesRunTheMapCommands) {
-    primer::MeasureStartPanelActions actions;
+    primer_store::MeasureStartPanelActions actions;
     primer::fillMeasureStartMapActions(actions, session);
     ASSERT_TRUE(actions.addMapFromFile);
     ASSERT_TRUE(actions.addMapFromCloud);

@@ -195,7 +195,7 @@ class MapPages : public MapsFixture {
   protected:
     void SetUp() override {
         MapsFixture::SetUp();
-        session->services.confirm = [](const primer::MeasureEditorPtr&) {
+        session->services.confirm = [](const primer_store::MeasureEditorPtr&) {
             return framework::readyFuture(true);
         };
     }

@@ -160,7 +160,7 @@ TEST_F(NativeMapSources, ATiffOverThePluginsLimitIsRefusedBeforeItCrossesTheChan
 
 TEST_F(NativeMapSources, AProjectLayerIsReopenedNativelyAndPaintedFromItsTiles) {
     QWidget view;
-    const primer::MeasureEditorPtr editor = primer::MeasureEditor::create(&view);
+    const primer_store::MeasureEditorPtr editor = primer::MeasureEditor::create(&view);
     // Nothing is written in the background while the test runs.
     editor->autosaveDelay = std::chrono::hours(1);
     auto state = std::make_unique<primer::MeasureEditorState>(editor);

@@ -12,7 +12,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Four corners of a 30 × 20 field and a fifth point inside it, easting and northing in feet.
-std::vector<primer::SurveyPoint> fieldPoints() {
+std::vector<survey::SurveyPoint> fieldPoints() {
     return {{"P1", 1000, 500, std::nullopt, "", "", std::nullopt, std::nullopt},
             {"P2", 1030, 500, std::nullopt, "", "", std::nullopt, std::nullopt},
             {"P3", 1030, 520, 4.5, "খুঁটি", "", std::nullopt, std::nullopt},
@@ -23,7 +23,7 @@ std::vector<primer::SurveyPoint> fieldPoints() {
 class SurveyEditing : public MapsFixture {
   protected:
     void importField() {
-        primer::SurveyProjectInstall install;
+        primer_store::SurveyProjectInstall install;
         install.cadDrawing = Json{{"entities", Json::array()}};
         install.points = fieldPoints();
         install.feetPerUnit = 3.280839895013123;
@@ -61,16 +61,16 @@ TEST_F(SurveyEditing, ImportReplacesTheDrawingAndItsHistory) {
     EXPECT_EQ(editor->document.name, "জরিপ");
     EXPECT_EQ(editor->document.projectMap["surveySourceName"], "given");
     EXPECT_FALSE(editor->document.projectMap.contains("surveySourceDataUrl"));
-    EXPECT_EQ(primer::measureSurveyPoints(*editor), fieldPoints());
+    EXPECT_EQ(primer_store::measureSurveyPoints(*editor), fieldPoints());
     EXPECT_EQ(state->statusHint(), QString::fromUtf8("৫টি পয়েন্ট · \"সীমানা\" দিয়ে ক্রমে প্লট বানান"));
 }
 
 TEST_F(SurveyEditing, ChosenPointsBecomeAPlotOrALine) {
     importField();
     int checks = 0;
-    auto inspect = [&](primer::PlaneRing ring) {
+    auto inspect = [&](primer_store::PlaneRing ring) {
         ++checks;
-        return framework::readyFuture(primer::inspectPolygonLocally(ring));
+        return framework::readyFuture(primer_store::inspectPolygonLocally(ring));
     };
     struct Case {
         std::vector<int> order;

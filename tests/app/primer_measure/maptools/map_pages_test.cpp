@@ -29,7 +29,7 @@ class MapPageSwitch : public MapsFixture {
   protected:
     void SetUp() override {
         MapsFixture::SetUp();
-        session->services.confirm = [this](const primer::MeasureEditorPtr&) {
+        session->services.confirm = [this](const primer_store::MeasureEditorPtr&) {
             ++questions;
             return framework::readyFuture(answer);
         };

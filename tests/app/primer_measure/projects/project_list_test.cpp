@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <set>
 
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/projects/measure_project_list.h"
 #include "shell/kits/kit_label.h"
 #include "shell/panels/kit_text.h"
@@ -205,7 +206,7 @@ TEST_F(ProjectListTest, DeletingTheOpenDocumentMakesTheEditorForgetIt) {
     editor->documentUri = "file:///store/PrimerMeasure-a.qmk";
     editor->nameAtLastDocumentSave = "দাগ ১২";
     native.reply(kFiles, "deleteProjectDocument", EncodableValue(true));
-    auto source = primer::measureProjectsOf(editor);
+    auto source = primer_store::measureProjectsOf(editor);
     bool deleted = false;
     source->deleteProject(twoProjects()[1]).then([&](bool ok) { deleted = ok; });
     ASSERT_TRUE(pumpUntil([&] { return deleted; }));

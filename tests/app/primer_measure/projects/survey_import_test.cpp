@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "cad/cad_drawing_model.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/projects/measure_survey_import.h"
 #include "shell/kits/kit_label.h"
@@ -59,8 +60,8 @@ class SurveyImportTest : public ScreenFixture {
             offeredName = initial;
             return framework::readyFuture(nameAnswer);
         };
-        s.importDialog = [this](QWidget*, std::optional<freeform::survey::ParsedPointTable> table,
-                                freeform::survey::ParsedPointFile parsed,
+        s.importDialog = [this](QWidget*, std::optional<survey::ParsedPointTable> table,
+                                survey::ParsedPointFile parsed,
                                 std::optional<std::vector<std::uint8_t>>) {
             dialogHadTable = table.has_value();
             if (!acceptColumns) {
@@ -82,7 +83,7 @@ class SurveyImportTest : public ScreenFixture {
         };
         s.chooseBoundary = [this](QWidget*, const std::vector<std::string>& labels,
                                   const std::vector<std::string>& ids,
-                                  const std::vector<primer::PlanePoint>& positions) {
+                                  const std::vector<primer_store::PlanePoint>& positions) {
             ++boundaryPicks;
             offeredLabels = labels;
             offeredIds = ids;
@@ -109,10 +110,10 @@ class SurveyImportTest : public ScreenFixture {
     std::optional<std::string> nameAnswer = std::string("মাঠ");
     bool acceptColumns = true;
     // By hand unless a test answers otherwise.
-    std::optional<primer::BoundaryChoice> boundaryAnswer = primer::BoundaryChoice{};
+    std::optional<primer_store::BoundaryChoice> boundaryAnswer = primer_store::BoundaryChoice{};
     std::vector<std::string> offeredLabels;
     std::vector<std::string> offeredIds;
-    std::vector<primer::PlanePoint> offeredPositions;
+    std::vector<primer_store::PlanePoint> offeredPositions;
     bool dialogHadTable = false;
     QString offeredName;
     int picks = 0;
@@ -185,10 +186,10 @@ TEST_F(SurveyImportTest, PointFileBecomesTheSurveyDrawingOfANewProject) {
 TEST_F(SurveyImportTest, BoundaryThroughThePointsLiesOnTheDrawnPoints) {
     ASSERT_EQ(run(), std::optional<bool>(true));
     const cad::CadDrawing drawing = cad::cadDrawingFromStored(*editor->cadDrawing);
-    const std::vector<primer::SurveyPoint> points = primer::measureSurveyPoints(*editor);
+    const std::vector<survey::SurveyPoint> points = primer_store::measureSurveyPoints(*editor);
     ASSERT_EQ(points.size(), 4u);
-    const std::optional<primer::PlaneRing> ring =
-        primer::boundaryPoints(*editor, points, {0, 1, 2, 3});
+    const std::optional<primer_store::PlaneRing> ring =
+        primer_store::boundaryPoints(*editor, points, {0, 1, 2, 3});
     ASSERT_TRUE(ring.has_value());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const cad::CadPoint page = drawing.toPage({points[i].easting, points[i].northing});
@@ -198,7 +199,7 @@ TEST_F(SurveyImportTest, BoundaryThroughThePointsLiesOnTheDrawnPoints) {
 }
 
 TEST_F(SurveyImportTest, AChosenOrderBecomesTheBoundaryPlotOnThePoints) {
-    boundaryAnswer = primer::BoundaryChoice{std::vector<int>{0, 1, 2, 3}};
+    boundaryAnswer = primer_store::BoundaryChoice{std::vector<int>{0, 1, 2, 3}};
     ASSERT_EQ(run(), std::optional<bool>(true));
     ASSERT_EQ(boundaryPicks, 1);
     // The chooser is shown the points' descriptions, ids and positions in feet.
@@ -212,9 +213,9 @@ TEST_F(SurveyImportTest, AChosenOrderBecomesTheBoundaryPlotOnThePoints) {
     ASSERT_TRUE(pumpUntil([&] { return editor->document.items.size() == 1; }));
     const auto& plot = editor->document.items.front();
     EXPECT_EQ(plot.kind, "plot");
-    const std::vector<primer::SurveyPoint> points = primer::measureSurveyPoints(*editor);
-    const std::optional<primer::PlaneRing> ring =
-        primer::boundaryPoints(*editor, points, {0, 1, 2, 3});
+    const std::vector<survey::SurveyPoint> points = primer_store::measureSurveyPoints(*editor);
+    const std::optional<primer_store::PlaneRing> ring =
+        primer_store::boundaryPoints(*editor, points, {0, 1, 2, 3});
     ASSERT_TRUE(ring.has_value());
     ASSERT_EQ(plot.points.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -227,7 +228,7 @@ TEST_F(SurveyImportTest, AChosenOrderBecomesTheBoundaryPlotOnThePoints) {
 
 TEST_F(SurveyImportTest, ACrossingOrderIsRefusedByTheOutlineCheck) {
     // 0, 2, 1, 3 crosses itself: refused by the outline check, no plot.
-    boundaryAnswer = primer::BoundaryChoice{std::vector<int>{0, 2, 1, 3}};
+    boundaryAnswer = primer_store::BoundaryChoice{std::vector<int>{0, 2, 1, 3}};
     ASSERT_EQ(run(), std::optional<bool>(true));
     pumpTurns();
     EXPECT_TRUE(editor->document.items.empty());

@@ -39,14 +39,14 @@ class BoundaryCheck : public PropsFixture {
 };
 
 TEST_F(BoundaryCheck, TextsForValidAndInvalidAnswers) {
-    primer::PolygonInspection valid{true, 10000, 400, {}, std::nullopt};
+    primer_store::PolygonInspection valid{true, 10000, 400, {}, std::nullopt};
     editor->document.feetPerPixel = 0.5;
     auto texts = primer::boundaryCheckTexts(*state, items()[0], valid);
     EXPECT_EQ(texts.title, QString::fromUtf8("সীমানা সঠিক"));
     EXPECT_EQ(texts.body.toStdString(),
               "উত্তর ভিটা\nক্ষেত্রফল: " + primer::formatAreaLabel(settings(), 2500) +
                   "\nপরিসীমা: " + primer::formatSideLengthLabel(settings(), 200));
-    primer::PolygonInspection crossing{false, 0, 0, "Self-intersection[5 5]", std::nullopt};
+    primer_store::PolygonInspection crossing{false, 0, 0, "Self-intersection[5 5]", std::nullopt};
     texts = primer::boundaryCheckTexts(*state, items()[1], crossing);
     EXPECT_EQ(texts.title, QString::fromUtf8("সীমানায় সমস্যা আছে"));
     EXPECT_EQ(texts.body, QString::fromUtf8(primer::kBoundaryInvalidText) +

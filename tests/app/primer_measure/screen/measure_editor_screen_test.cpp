@@ -10,6 +10,7 @@
 #include "framework/future.h"
 #include "primer_measure/app/install_primer_measure.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "primer_measure/screen/measure_editor_body.h"
 #include "screen_test_support.h"
@@ -26,7 +27,9 @@ using primer::MeasureEditorScreenOptions;
 using primer::MeasureEditorState;
 using primer::MeasureEditorTool;
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 class EditorScreenTest : public ScreenFixture {
   protected:
@@ -75,7 +78,8 @@ TEST_F(EditorScreenTest, StartPanelUntilADrawingOpensThenTheWorkingColumn) {
     // A state update shows at once in the rebuilt bars; the canvas stays.
     selectMeasureTool(state, MeasureEditorTool::line);
     pumpTurns();
-    auto* line = framework::findByKey<primer::ToolPaletteButton>(screen->body(), "measure-tool-line");
+    auto* line =
+        framework::findByKey<primer::ToolPaletteButton>(screen->body(), "measure-tool-line");
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->highlighted());
     EXPECT_EQ(canvases, 1);
@@ -117,11 +121,11 @@ TEST_F(EditorScreenTest, EndingCompletesAWaitingPlacementWithNoPlace) {
     MeasureEditorScreen* screen = open();
     int answers = 0;
     std::optional<primer::MeasurePoint> answer{primer::MeasurePoint{1, 1}};
-    screen->state().pendingMapPlacement = primer::PendingMapPlacement{
-        0, 0, 10, 10, [&](std::optional<primer::MeasurePoint> at) {
-            ++answers;
-            answer = at;
-        }};
+    screen->state().pendingMapPlacement =
+        primer::PendingMapPlacement{0, 0, 10, 10, [&](std::optional<primer::MeasurePoint> at) {
+                                        ++answers;
+                                        answer = at;
+                                    }};
     std::weak_ptr<primer::MeasureEditor> weak = screen->state().editorPtr();
     delete screen;
     pumpTurns();
@@ -151,7 +155,8 @@ TEST_F(EditorScreenTest, RegisteredScreenDrawsOnTheMeasuringCanvas) {
 TEST(MeasureTabCaption, TrimsAndDropsEmptyNames) {
     EXPECT_EQ(primer::measureTabCaption(std::nullopt), std::nullopt);
     EXPECT_EQ(primer::measureTabCaption(std::string("  ")), std::nullopt);
-    EXPECT_EQ(primer::measureTabCaption(std::string(" দাগ ৪৫ ")), std::optional<QString>(u8("দাগ ৪৫")));
+    EXPECT_EQ(primer::measureTabCaption(std::string(" দাগ ৪৫ ")),
+              std::optional<QString>(u8("দাগ ৪৫")));
 }
 
 // The editor's text prompt answers the text for "ঠিক আছে" and for Enter, none for "বাতিল".
@@ -160,11 +165,12 @@ TEST_F(EditorScreenTest, TextPromptAnswersOkEnterAndCancel) {
         const char* how;
         std::optional<QString> expected;
     };
-    const Case cases[] = {{"ok", u8("নতুন লেখা")}, {"enter", u8("নতুন লেখা")}, {"cancel", std::nullopt}};
+    const Case cases[] = {
+        {"ok", u8("নতুন লেখা")}, {"enter", u8("নতুন লেখা")}, {"cancel", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         std::optional<std::optional<QString>> result;
-        primer::showProjectNamePrompt(anchor, u8("CAD টেক্সট সম্পাদনা"), u8("পুরনো"))
+        primer_store::showProjectNamePrompt(anchor, u8("CAD টেক্সট সম্পাদনা"), u8("পুরনো"))
             .then([&](std::optional<QString> text) { result = text; });
         ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
         EXPECT_EQ(promptTitle(), u8("CAD টেক্সট সম্পাদনা"));

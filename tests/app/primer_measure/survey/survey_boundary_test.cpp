@@ -91,7 +91,7 @@ class SurveyBoundary : public SurveyFixture {
         QTest::mouseClick(button, Qt::LeftButton);
         pumpTurns();
     }
-    std::vector<primer::SurveyPoint> points;
+    std::vector<survey::SurveyPoint> points;
 };
 
 TEST_F(SurveyBoundary, PickingShowsSidesAndAreaAndMakesALine) {
@@ -135,7 +135,7 @@ TEST_F(SurveyBoundary, PickingShowsSidesAndAreaAndMakesALine) {
     EXPECT_EQ(line.kind, "line");
     EXPECT_EQ(line.data["surveyPointIds"], Json({"A", "C", "B"}));
     EXPECT_EQ(line.points.size(), 3u);
-    EXPECT_EQ(undoLabels(), std::vector<std::string>{primer::kBoundaryName});
+    EXPECT_EQ(undoLabels(), std::vector<std::string>{primer_store::kBoundaryName});
     EXPECT_EQ(hint(), primer::kSurveyLineMade);
 }
 

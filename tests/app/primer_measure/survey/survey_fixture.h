@@ -19,10 +19,10 @@
 
 namespace quillmark::testing {
 
-inline primer::SurveyPoint surveyPointOf(std::string id, double e, double n,
+inline survey::SurveyPoint surveyPointOf(std::string id, double e, double n,
                                          std::optional<double> z = std::nullopt,
                                          std::string code = {}) {
-    primer::SurveyPoint p;
+    survey::SurveyPoint p;
     p.id = std::move(id);
     p.easting = e;
     p.northing = n;
@@ -61,7 +61,7 @@ class SurveyFixture : public CadStateFixture {
     }
     primer::MeasureItem& item(std::size_t index) { return editor->document.items.at(index); }
 
-    static primer::SurveyPoint point(std::string id, double e, double n,
+    static survey::SurveyPoint point(std::string id, double e, double n,
                                      std::optional<double> z = std::nullopt,
                                      std::string code = {}) {
         return surveyPointOf(std::move(id), e, n, z, std::move(code));
@@ -69,13 +69,13 @@ class SurveyFixture : public CadStateFixture {
 
     // The CAD object list a survey drawing of `points` has: the two layers, a POINT and a TEXT
     // per point.
-    static Json surveyObjects(const std::vector<primer::SurveyPoint>& points) {
+    static Json surveyObjects(const std::vector<survey::SurveyPoint>& points) {
         Json objects = Json::array();
         objects.push_back({{"object", "BLOCK_HEADER"}, {"handle", "1F"}, {"name", "*Model_Space"}});
         objects.push_back({{"object", "LAYER"}, {"handle", "11"}, {"name", "SURVEY_POINTS"}});
         objects.push_back({{"object", "LAYER"}, {"handle", "12"}, {"name", "SURVEY_LABELS"}});
         int handle = 0x100;
-        for (const primer::SurveyPoint& p : points) {
+        for (const survey::SurveyPoint& p : points) {
             objects.push_back({{"entity", "POINT"},
                                {"handle", std::to_string(handle++)},
                                {"ownerhandle", "1F"},
@@ -94,12 +94,12 @@ class SurveyFixture : public CadStateFixture {
 
     // A survey project of `points`: its drawing generated from them, the points in the project
     // map.
-    void openSurvey(const std::vector<primer::SurveyPoint>& points, Json drawingObjects = {}) {
+    void openSurvey(const std::vector<survey::SurveyPoint>& points, Json drawingObjects = {}) {
         Json stored = storedDrawing();
         stored["source"]["OBJECTS"] =
             drawingObjects.is_null() ? surveyObjects(points) : std::move(drawingObjects);
         editor->cadDrawing = stored;
-        editor->document.projectMap["surveyPoints"] = primer::surveyPointsJson(points);
+        editor->document.projectMap["surveyPoints"] = survey::surveyPointsJson(points);
     }
 
     std::vector<std::string> undoLabels() const { return state->history.undoLabels; }

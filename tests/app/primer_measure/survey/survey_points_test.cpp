@@ -29,7 +29,7 @@ namespace quillmark::testing {
 namespace {
 
 using primer::NewSurveyPointFields;
-using primer::SurveyPoint;
+using survey::SurveyPoint;
 using Json = nlohmann::ordered_json;
 
 TEST(SurveyPointName, ProposedName) {
@@ -88,7 +88,7 @@ class SurveyPoints : public SurveyFixture {
                   point("3", 1030, 2040)};
         openSurvey(points);
     }
-    std::vector<SurveyPoint> stored() const { return primer::measureSurveyPoints(*editor); }
+    std::vector<SurveyPoint> stored() const { return primer_store::measureSurveyPoints(*editor); }
     std::vector<std::string> storedIds() const {
         std::vector<std::string> ids;
         for (const SurveyPoint& p : stored()) ids.push_back(p.id);
@@ -142,7 +142,7 @@ TEST_F(SurveyPoints, PanelRowsUpToFiveHundred) {
         SCOPED_TRACE(count);
         std::vector<SurveyPoint> many;
         for (std::size_t i = 0; i < count; ++i) many.push_back(point(std::to_string(i + 1), i, i));
-        editor->document.projectMap["surveyPoints"] = primer::surveyPointsJson(many);
+        editor->document.projectMap["surveyPoints"] = survey::surveyPointsJson(many);
         editor->document.projectMap.erase("surveyCrs");
         shown = panel();
         const std::size_t rows = std::min<std::size_t>(count, 500);
@@ -211,7 +211,7 @@ TEST_F(SurveyPoints, AddRefusedWithoutSurvey) {
 
 TEST_F(SurveyPoints, DeleteRemovesEveryDuplicateInOneStep) {
     points.push_back(point("2", 5, 5));
-    editor->document.projectMap["surveyPoints"] = primer::surveyPointsJson(points);
+    editor->document.projectMap["surveyPoints"] = survey::surveyPointsJson(points);
     primer::deleteSurveyPoint(*state, "nope");
     EXPECT_TRUE(undoLabels().empty());
 
@@ -407,9 +407,11 @@ TEST(SurveyCsv, FieldsQuotedAndLatitudeColumns) {
 
 TEST_F(SurveyPoints, CsvAndDxfExportsReadByGdal) {
     if (QStandardPaths::findExecutable("ogrinfo").isEmpty()) QM_OUTSIDE_TOOL_MISSING("ogrinfo");
-    auto made = primer::createSurveyPlot(*state, {0, 1, 2}, points, true, [](primer::PlaneRing) {
-        return framework::readyFuture(primer::PolygonInspection{true, 0, 0, {}, std::nullopt});
-    });
+    auto made =
+        primer::createSurveyPlot(*state, {0, 1, 2}, points, true, [](primer_store::PlaneRing) {
+            return framework::readyFuture(
+                primer_store::PolygonInspection{true, 0, 0, {}, std::nullopt});
+        });
     ASSERT_TRUE(pumpUntil([&] { return made.isCompleted(); }));
     ASSERT_TRUE(made.value());
     editor->document.name = "জরিপ";

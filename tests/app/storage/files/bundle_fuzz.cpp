@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto bundle = quillmark::storage::readQmkBundleBytes(std::span(data, size));
         if (!bundle.manifest.is_object() || !bundle.document.is_object()) __builtin_trap();
     } catch (const quillmark::storage::StorageFormatError&) {
-    } catch (const quillmark::storage::ZipFormatError&) {
+    } catch (const quillmark::ZipFormatError&) {
     }
     try {
-        const auto project = quillmark::storage::importLegacyQmeBytes(
+        const auto project = quillmark::cad::importLegacyQmeBytes(
             std::span(data, size), [] { return std::string("00000000000000000000000000000000"); });
         if (!project.is_object() || project["version"] != "qmk-measure-v1") __builtin_trap();
     } catch (const quillmark::storage::StorageFormatError&) {

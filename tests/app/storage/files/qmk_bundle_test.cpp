@@ -38,13 +38,13 @@ ordered_json sampleDocument() {
 
 std::vector<std::string> entryNames(const Bytes& zip) {
     std::vector<std::string> names;
-    const storage::ZipReader reader(zip, 0xFFFF);
+    const ZipReader reader(zip, 0xFFFF);
     for (const auto& entry : reader.entries()) names.push_back(entry.name);
     return names;
 }
 
 std::string entryText(const Bytes& zip, const std::string& name) {
-    const storage::ZipReader reader(zip, 0xFFFF);
+    const ZipReader reader(zip, 0xFFFF);
     for (const auto& entry : reader.entries()) {
         if (entry.name == name) {
             const Bytes bytes = reader.read(entry);
@@ -60,7 +60,7 @@ std::string refusal(F&& action) {
         action();
     } catch (const storage::StorageFormatError& error) {
         return error.what();
-    } catch (const storage::ZipFormatError& error) {
+    } catch (const ZipFormatError& error) {
         return std::string("zip: ") + error.what();
     }
     return "accepted";
@@ -76,7 +76,7 @@ TEST(QmkBundleWriter, PacksDocumentThenManifestWithExactText) {
     EXPECT_EQ(
         entryText(zip, "manifest.json"),
         R"({"format":"quillmark-project","schemaVersion":1,"projectId":"0123456789abcdef0123456789abcdef","toolSlug":"measure-primer","projectName":"দাগ ১২","savedAt":"2026-03-01T08:15:30.123456Z","documentPath":"document.json","sourcePaths":[]})");
-    const storage::ZipReader reader(zip, 0xFFFF);
+    const ZipReader reader(zip, 0xFFFF);
     for (const auto& entry : reader.entries()) {
         EXPECT_EQ(entry.method, 8) << entry.name << " is stored with Deflate";
     }
@@ -112,7 +112,7 @@ TEST(ZipWriter, AnArchiveOfSeveralMegabytesReadsBackWhole) {
     }
     const Bytes zip = storage::packZipArchive(entries);
     ASSERT_GT(zip.size(), 7 * kMiB);
-    const storage::ZipReader reader(zip, 0xFFFF);
+    const ZipReader reader(zip, 0xFFFF);
     ASSERT_EQ(reader.entries().size(), contents.size());
     for (std::size_t i = 0; i < contents.size(); ++i) {
         const auto& entry = reader.entries()[i];
@@ -211,7 +211,7 @@ TEST(QmkBundleWriter, APiecedDocumentIsPackedAsItsWholeText) {
         EXPECT_EQ(entryNames(zip), entryNames(whole)) << c.name;
         EXPECT_EQ(entryText(zip, "document.json"), c.text) << c.name;
         EXPECT_EQ(entryText(zip, "manifest.json"), entryText(whole, "manifest.json")) << c.name;
-        const storage::ZipReader reader(zip, 0xFFFF);
+        const ZipReader reader(zip, 0xFFFF);
         for (const auto& entry : reader.entries()) EXPECT_EQ(entry.method, 8) << entry.name;
         EXPECT_EQ(encodeJsonText(storage::readQmkBundleBytes(zip).document),
                   encodeJsonText(ordered_json::parse(c.text)))

@@ -5,8 +5,10 @@
 
 #include "storage/handoffs/pd_handoff_builder.h"
 
-namespace quillmark::printdesk {
+namespace quillmark {
 namespace {
+
+using loose_json::PdJson;
 
 PlotShapeInput square(double x, double y, double side) {
     PlotShapeInput plot;
@@ -200,4 +202,4 @@ TEST(HandoffBuilder, InteriorPointAvoidsTheNotchOfAnLShape) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark

@@ -68,7 +68,7 @@ TEST(MapFolderCrash, EasyWorkspaceEveryPlaceShowsItsOwnMap) {
         const Json raw = Json::parse(readWhole(folder + "/project.json"), nullptr, false);
         if (!std::filesystem::exists(folder + "/project.json")) return false;
         EXPECT_TRUE(raw.is_object()) << "torn record after kill " << round;
-        const auto restored = primer::readEasyWorkspaceAutosaveNow(folder, 0);
+        const auto restored = primer_store::readEasyWorkspaceAutosaveNow(folder, 0);
         EXPECT_TRUE(restored.has_value()) << "no restore after kill " << round;
         if (!raw.is_object() || !restored) return true;
         const Json& maps = raw.at("maps");

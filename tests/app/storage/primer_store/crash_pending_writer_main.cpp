@@ -13,10 +13,10 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::uint8_t> a(300'000, 'A');
     const std::vector<std::uint8_t> b(200'000, 'B');
-    quillmark::primer::writeThroughPendingNow(argv[1], argv[2], a);
+    quillmark::primer_store::writeThroughPendingNow(argv[1], argv[2], a);
     std::puts("ready");
     std::fflush(stdout);
     for (unsigned i = 0;; ++i) {
-        quillmark::primer::writeThroughPendingNow(argv[1], argv[2], i % 2 ? a : b);
+        quillmark::primer_store::writeThroughPendingNow(argv[1], argv[2], i % 2 ? a : b);
     }
 }

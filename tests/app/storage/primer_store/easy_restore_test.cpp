@@ -40,7 +40,7 @@ class FakeSource : public mapfolders::MapSource {
 class EasyRestore : public PrimerFixture {
   protected:
     // Opens every map as a fake source, or fails for the name `failOn`.
-    primer::EasyMapOpener opener() {
+    primer_store::EasyMapOpener opener() {
         return [this](const std::string& name, const Bytes&, int page) {
             opened.push_back(name);
             if (name == failOn) {
@@ -70,7 +70,7 @@ TEST_F(EasyRestore, FolderIsReadWithItsExistingMapsOnly) {
     writeWhole(folder + "/sources/geo-overlay.kmz", "kmz");
     writeWhole(appFolder + "/measure_easy/outside.png", "not ours");
 
-    auto snapshot = primer::readEasyWorkspaceAutosaveNow(folder, 1'800'000'000'000);
+    auto snapshot = primer_store::readEasyWorkspaceAutosaveNow(folder, 1'800'000'000'000);
     ASSERT_TRUE(snapshot.has_value());
     EXPECT_EQ(encodeJsonText(snapshot->project),
               R"({"version":"qme-v2","expiresAt":9000000000000000,"maps":[)"
@@ -95,17 +95,18 @@ TEST_F(EasyRestore, ExpiredOrUnreadableFoldersOfferNothing) {
     };
     for (const auto& [record, deleted] : cases) {
         writeWhole(folder + "/project.json", record);
-        EXPECT_FALSE(primer::readEasyWorkspaceAutosaveNow(folder, 2000).has_value()) << record;
+        EXPECT_FALSE(primer_store::readEasyWorkspaceAutosaveNow(folder, 2000).has_value())
+            << record;
         EXPECT_EQ(!std::filesystem::exists(folder), deleted) << record;
     }
     std::filesystem::remove_all(folder);
-    EXPECT_FALSE(primer::readEasyWorkspaceAutosaveNow(folder, 2000).has_value());
+    EXPECT_FALSE(primer_store::readEasyWorkspaceAutosaveNow(folder, 2000).has_value());
 
     // Through the app data folder of the tab.
     writeWhole(folder + "/project.json", R"({"maps":[]})");
-    auto opened = settle(primer::openEasyAutosaveFolder("-gmap-tab2"));
+    auto opened = settle(primer_store::openEasyAutosaveFolder("-gmap-tab2"));
     ASSERT_TRUE(opened.value().has_value());
-    auto read = settle(primer::readEasyWorkspaceAutosave(*opened.value()));
+    auto read = settle(primer_store::readEasyWorkspaceAutosave(*opened.value()));
     ASSERT_TRUE(read.value().has_value());
     EXPECT_EQ(read.value()->project, Json::parse(R"({"maps":[]})"));
 }
@@ -126,31 +127,31 @@ TEST_F(EasyRestore, SettingsFileFillsColoursFromThePrefs) {
          R"({"lineColor":"#111111","labelSize":12})", 1, true},
     };
     for (const Case& c : cases) {
-        primer::setEasyDrawStyleConfigured(false);
-        writeWhole(primer::easySettingsFile(appFolder), c.file);
-        primer::EasyMeasureSettings settings;
-        settle(primer::loadEasyMeasureSettings(settings));
+        primer_store::setEasyDrawStyleConfigured(false);
+        writeWhole(primer_store::easySettingsFile(appFolder), c.file);
+        primer_store::EasyMeasureSettings settings;
+        settle(primer_store::loadEasyMeasureSettings(settings));
         EXPECT_TRUE(settings.loaded) << c.file;
         EXPECT_EQ(encodeJsonText(settings.viewSettings), c.view) << c.file;
         EXPECT_EQ(settings.userPresets.size(), c.presets) << c.file;
-        EXPECT_EQ(primer::easyDrawStyleConfigured(), c.configured) << c.file;
+        EXPECT_EQ(primer_store::easyDrawStyleConfigured(), c.configured) << c.file;
     }
 }
 
 TEST_F(EasyRestore, SettingsAreWrittenInTheFileFormat) {
-    primer::setEasyDrawStyleConfigured(true);
-    primer::EasyMeasureSettings settings;
+    primer_store::setEasyDrawStyleConfigured(true);
+    primer_store::EasyMeasureSettings settings;
     settings.viewSettings = Json{{"lineColor", "#123456"}, {"textColor", "#654321"}, {"dpi", 300}};
     settings.userPresets.push_back(Json{{"name", "নীল"}, {"strokeColor", "#00F"}});
-    settle(primer::saveEasyMeasureSettings(settings));
-    EXPECT_EQ(readWhole(primer::easySettingsFile(appFolder)),
+    settle(primer_store::saveEasyMeasureSettings(settings));
+    EXPECT_EQ(readWhole(primer_store::easySettingsFile(appFolder)),
               R"({"qm_mp_settings":{"lineColor":"#123456","textColor":"#654321","dpi":300},)"
               R"("qm_mp_prefs":{"strokeColor":"#123456","labelColor":"#654321",)"
               R"("userPresets":[{"name":"নীল","strokeColor":"#00F"}]},)"
               R"("qm_mp_draw_style_configured":"1"})");
     // And read back the same.
-    primer::EasyMeasureSettings again;
-    settle(primer::loadEasyMeasureSettings(again));
+    primer_store::EasyMeasureSettings again;
+    settle(primer_store::loadEasyMeasureSettings(again));
     EXPECT_EQ(again.viewSettings, settings.viewSettings);
     EXPECT_EQ(again.userPresets, settings.userPresets);
 }
@@ -162,9 +163,9 @@ TEST_F(EasyRestore, TransferredLayersGetNamesScalesAndRotations) {
         R"({"visible":false,"imageDataUrl":"data:image/png;base64,iVBORw0KGgo="},)"
         R"({"imageDataUrl":"data:image/jpeg;base64,/9j/4AAQ","rotationDisplayDeg":180,"x":5,)"
         R"("drawWidth":100,"drawHeight":50,"rescaler":{"reference":true,"inchPerMile":16,"dpi":299.6}}]})");
-    auto result = settle(primer::readTransferredMapLayers(transfer, opener()));
+    auto result = settle(primer_store::readTransferredMapLayers(transfer, opener()));
     ASSERT_TRUE(result.value().has_value());
-    const primer::TransferredMaps& maps = *result.value();
+    const primer_store::TransferredMaps& maps = *result.value();
     EXPECT_EQ(opened, (std::vector<std::string>{"map1.png", "map3.jpg"}));
     ASSERT_EQ(maps.layers.size(), 2u);
     EXPECT_EQ(maps.layers[0].name, "১ নং ম্যাপ");
@@ -207,7 +208,8 @@ TEST_F(EasyRestore, TransferMessagesAndFailures) {
     for (const Case& c : cases) {
         failOn = c.failOn;
         sources.clear();
-        auto result = settle(primer::readTransferredMapLayers(Json::parse(c.transfer), opener()));
+        auto result =
+            settle(primer_store::readTransferredMapLayers(Json::parse(c.transfer), opener()));
         ASSERT_EQ(result.value().has_value(), c.message.has_value()) << c.label;
         if (c.failOn == "b.png") {
             EXPECT_EQ(sources.size(), 1u) << "the first map was opened";
@@ -224,7 +226,7 @@ TEST_F(EasyRestore, TransferMessagesAndFailures) {
     }
     // The splice's layer takes the transfer's scale.
     failOn.clear();
-    auto splice = settle(primer::readTransferredMapLayers(
+    auto splice = settle(primer_store::readTransferredMapLayers(
         Json::parse(R"({"feetPerPixel":2,"mapLayersData":[)" + png + "]}"), opener()));
     EXPECT_EQ(splice.value()->layers.at(0).fpp, 2);
 }
@@ -232,7 +234,7 @@ TEST_F(EasyRestore, TransferMessagesAndFailures) {
 TEST(EasyRotation, NormalisedIntoAHalfOpenRange) {
     const std::pair<double, double> cases[] = {{270, -90}, {180, -180}, {-180, -180},
                                                {0, 0},     {540, -180}, {-270, 90}};
-    for (const auto& [in, out] : cases) EXPECT_EQ(primer::normalizedRotation(in), out) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(primer_store::normalizedRotation(in), out) << in;
 }
 
 }  // namespace

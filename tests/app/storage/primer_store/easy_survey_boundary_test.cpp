@@ -12,10 +12,10 @@ namespace {
 
 using namespace quillmark;
 using namespace quillmark::testing;
-using primer::PlanePoint;
+using primer_store::PlanePoint;
 
 // The easy screen as the boundary step sees it; records what it is asked to do.
-class RecordingScreen : public primer::EasyBoundaryScreen {
+class RecordingScreen : public primer_store::EasyBoundaryScreen {
   public:
     explicit RecordingScreen(QWidget* view) : view_(view) {}
     bool mounted() const override { return !unmounted && view_ != nullptr; }
@@ -50,7 +50,7 @@ class RecordingScreen : public primer::EasyBoundaryScreen {
     int styleSheets = 0;
 };
 
-primer::EasySurvey squareSurvey() {
+primer_store::EasySurvey squareSurvey() {
     return {{{"C1", "P1", {0, 0}},
              {"C2", "P2", {10, 0}},
              {"C3", "P3", {10, 10}},
@@ -61,14 +61,14 @@ class EasyBoundary : public PrimerFixture {
   protected:
     void SetUp() override {
         PrimerFixture::SetUp();
-        primer::setEasyDrawStyleConfigured(false);
+        primer_store::setEasyDrawStyleConfigured(false);
         screen = std::make_shared<RecordingScreen>(anchor);
         // Canvas positions of the placed points: the survey's square, moved.
         screen->placed = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
         services.styleHintDelay = std::chrono::milliseconds(20);
-        services.inspect = [this](primer::PlaneRing ring) {
+        services.inspect = [this](primer_store::PlaneRing ring) {
             inspected.push_back(ring);
-            return framework::readyFuture(primer::inspectPolygonLocally(ring));
+            return framework::readyFuture(primer_store::inspectPolygonLocally(ring));
         };
         services.chooseBoundary = [this](const std::vector<std::string>& labels,
                                          const std::vector<std::string>& ids,
@@ -81,14 +81,14 @@ class EasyBoundary : public PrimerFixture {
         };
     }
     void TearDown() override {
-        primer::setEasyDrawStyleConfigured(false);
+        primer_store::setEasyDrawStyleConfigured(false);
         PrimerFixture::TearDown();
     }
 
     std::shared_ptr<RecordingScreen> screen;
-    primer::EasyBoundaryServices services;
-    std::optional<primer::BoundaryChoice> answer;
-    std::vector<primer::PlaneRing> inspected;
+    primer_store::EasyBoundaryServices services;
+    std::optional<primer_store::BoundaryChoice> answer;
+    std::vector<primer_store::PlaneRing> inspected;
     int choices = 0;
     std::vector<std::string> chosenLabels;
     std::vector<std::string> chosenIds;
@@ -96,8 +96,8 @@ class EasyBoundary : public PrimerFixture {
 };
 
 TEST_F(EasyBoundary, AcceptedOrderClosesANamedPlotAndOffersTheDrawStyle) {
-    answer = primer::BoundaryChoice{std::vector<int>{0, 1, 2, 3}};
-    auto done = settle(primer::offerEasySurveyBoundary(screen, squareSurvey(), services));
+    answer = primer_store::BoundaryChoice{std::vector<int>{0, 1, 2, 3}};
+    auto done = settle(primer_store::offerEasySurveyBoundary(screen, squareSurvey(), services));
     ASSERT_TRUE(done.value());
     EXPECT_EQ(chosenLabels, (std::vector<std::string>{"C1", "C2", "C3", "C4"}));
     EXPECT_EQ(chosenIds, (std::vector<std::string>{"P1", "P2", "P3", "P4"}));
@@ -115,15 +115,15 @@ TEST_F(EasyBoundary, AcceptedOrderClosesANamedPlotAndOffersTheDrawStyle) {
 
     // A second plot of the drawing brings no hint.
     screen->drawing = {{0, 0}, {5, 0}, {5, 5}};
-    settle(primer::finishEasyPlot(screen, services));
+    settle(primer_store::finishEasyPlot(screen, services));
     QTest::qWait(60);
     EXPECT_EQ(screen->plots.size(), 2u);
     EXPECT_EQ(screen->styleSheets, 1);
 }
 
 TEST_F(EasyBoundary, CrossingOrderIsRefusedAndAddsNothing) {
-    answer = primer::BoundaryChoice{std::vector<int>{0, 2, 1, 3}};
-    auto done = settle(primer::offerEasySurveyBoundary(screen, squareSurvey(), services));
+    answer = primer_store::BoundaryChoice{std::vector<int>{0, 2, 1, 3}};
+    auto done = settle(primer_store::offerEasySurveyBoundary(screen, squareSurvey(), services));
     EXPECT_FALSE(done.value());
     EXPECT_EQ(inspected.size(), 1u);
     EXPECT_TRUE(screen->drawing.empty());
@@ -132,28 +132,28 @@ TEST_F(EasyBoundary, CrossingOrderIsRefusedAndAddsNothing) {
 }
 
 TEST_F(EasyBoundary, FailedCheckSaysWhyAndAddsNothing) {
-    answer = primer::BoundaryChoice{std::vector<int>{0, 1, 2, 3}};
-    services.inspect = [](primer::PlaneRing) {
-        return framework::Future<primer::PolygonInspection>::failed(
+    answer = primer_store::BoundaryChoice{std::vector<int>{0, 1, 2, 3}};
+    services.inspect = [](primer_store::PlaneRing) {
+        return framework::Future<primer_store::PolygonInspection>::failed(
             std::make_exception_ptr(std::runtime_error("সীমানা যাচাই করা যায়নি")));
     };
-    auto done = settle(primer::offerEasySurveyBoundary(screen, squareSurvey(), services));
+    auto done = settle(primer_store::offerEasySurveyBoundary(screen, squareSurvey(), services));
     EXPECT_FALSE(done.value());
     EXPECT_TRUE(screen->plots.empty());
     EXPECT_EQ(messageText(), "সীমানা যাচাই হয়নি: সীমানা যাচাই করা যায়নি");
 }
 
 TEST_F(EasyBoundary, NothingIsOfferedUnlessTheSurveyMatchesThePlacedPoints) {
-    answer = primer::BoundaryChoice{std::vector<int>{0, 1, 2}};
-    primer::EasySurvey two;
+    answer = primer_store::BoundaryChoice{std::vector<int>{0, 1, 2}};
+    primer_store::EasySurvey two;
     two.points = {{"A", "1", {0, 0}}, {"B", "2", {1, 0}}};
-    primer::EasySurvey five = squareSurvey();
+    primer_store::EasySurvey five = squareSurvey();
     five.points.push_back({"C5", "P5", {5, 5}});
-    const std::pair<const char*, primer::EasySurvey> cases[] = {{"two points", two},
-                                                                {"more than placed", five}};
+    const std::pair<const char*, primer_store::EasySurvey> cases[] = {{"two points", two},
+                                                                      {"more than placed", five}};
     for (const auto& [label, survey] : cases) {
         if (survey.points.size() == 2) screen->placed.resize(2);
-        auto done = settle(primer::offerEasySurveyBoundary(screen, survey, services));
+        auto done = settle(primer_store::offerEasySurveyBoundary(screen, survey, services));
         EXPECT_FALSE(done.value()) << label;
         screen->placed = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
     }
@@ -172,9 +172,9 @@ TEST_F(EasyBoundary, NoOrderOrARunningPlotStartsByHand) {
     };
     int expected = 0;
     for (const auto& c : cases) {
-        answer = primer::BoundaryChoice{c.order};
+        answer = primer_store::BoundaryChoice{c.order};
         screen->drawing = c.running;
-        auto done = settle(primer::offerEasySurveyBoundary(screen, squareSurvey(), services));
+        auto done = settle(primer_store::offerEasySurveyBoundary(screen, squareSurvey(), services));
         EXPECT_FALSE(done.value()) << c.label;
         EXPECT_EQ(screen->handStarts, ++expected) << c.label;
         EXPECT_EQ(screen->drawing, c.running) << c.label;
@@ -185,20 +185,20 @@ TEST_F(EasyBoundary, NoOrderOrARunningPlotStartsByHand) {
     // A dismissed chooser does nothing at all.
     answer.reset();
     screen->drawing.clear();
-    settle(primer::offerEasySurveyBoundary(screen, squareSurvey(), services));
+    settle(primer_store::offerEasySurveyBoundary(screen, squareSurvey(), services));
     EXPECT_EQ(screen->handStarts, expected);
 }
 
 TEST_F(EasyBoundary, TooFewPointsOnlyHintAndAStyledDrawingGetsNoPanel) {
     screen->drawing = {{0, 0}, {1, 1}};
-    settle(primer::finishEasyPlot(screen, services));
+    settle(primer_store::finishEasyPlot(screen, services));
     EXPECT_TRUE(screen->plots.empty());
     ASSERT_EQ(screen->hints.size(), 1u);
     EXPECT_EQ(screen->hints[0].first, "কমপক্ষে ৩টি পয়েন্ট দরকার!");
 
-    primer::setEasyDrawStyleConfigured(true);
+    primer_store::setEasyDrawStyleConfigured(true);
     screen->drawing = {{0, 0}, {5, 0}, {5, 5}};
-    settle(primer::finishEasyPlot(screen, services));
+    settle(primer_store::finishEasyPlot(screen, services));
     QTest::qWait(60);
     EXPECT_EQ(screen->plots.size(), 1u);
     EXPECT_EQ(screen->styleSheets, 0);

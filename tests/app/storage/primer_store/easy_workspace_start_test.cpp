@@ -13,11 +13,11 @@ using namespace quillmark;
 using namespace quillmark::testing;
 using Json = nlohmann::ordered_json;
 
-class RecordingHost : public primer::EasyWorkspaceHost {
+class RecordingHost : public primer_store::EasyWorkspaceHost {
   public:
     bool mounted() const override { return isMounted; }
     std::string autosaveSuffix() const override { return "-tab2"; }
-    void takeSettings(const primer::EasyMeasureSettings& read) override {
+    void takeSettings(const primer_store::EasyMeasureSettings& read) override {
         log.push_back("settings");
         settings = read;
     }
@@ -28,14 +28,14 @@ class RecordingHost : public primer::EasyWorkspaceHost {
     }
     framework::Future<void> saveSettings() override {
         log.push_back("save settings");
-        return primer::saveEasyMeasureSettings(settings);
+        return primer_store::saveEasyMeasureSettings(settings);
     }
     void notify() override { log.push_back("notify"); }
     void useAutosaveFolder(workfolders::ToolWorkFolder folder) override {
         log.push_back("folder");
         autosaveFolder = folder.folder();
     }
-    void setRestoreCandidate(std::optional<primer::EasyAutosaveSnapshot> snapshot) override {
+    void setRestoreCandidate(std::optional<primer_store::EasyAutosaveSnapshot> snapshot) override {
         log.push_back(snapshot ? "candidate" : "no candidate");
         candidate = std::move(snapshot);
     }
@@ -58,7 +58,7 @@ class RecordingHost : public primer::EasyWorkspaceHost {
         log.push_back("refused");
         return true;
     }
-    void placeTransferredMaps(primer::TransferredMaps maps) override {
+    void placeTransferredMaps(primer_store::TransferredMaps maps) override {
         if (placeFails) throw std::runtime_error("wrong shape");
         log.push_back(maps.adaptLabelSize ? "placed, adapt" : "placed");
         layers = std::move(maps.layers);
@@ -72,8 +72,8 @@ class RecordingHost : public primer::EasyWorkspaceHost {
     bool placeFails = false;
     std::vector<std::string> log;
     std::vector<std::function<void()>> frameSteps;
-    std::optional<primer::EasyAutosaveSnapshot> candidate;
-    primer::EasyMeasureSettings settings;
+    std::optional<primer_store::EasyAutosaveSnapshot> candidate;
+    primer_store::EasyMeasureSettings settings;
     std::string autosaveFolder;
     std::vector<mapfolders::MapImageLayer> layers;
 };
@@ -92,7 +92,7 @@ class NullSource : public mapfolders::MapSource {
     bool closed = false;
 };
 
-primer::EasyMapOpener nullOpener(std::vector<std::shared_ptr<NullSource>>* opened = nullptr) {
+primer_store::EasyMapOpener nullOpener(std::vector<std::shared_ptr<NullSource>>* opened = nullptr) {
     return [opened](const std::string&, const std::vector<std::uint8_t>&, int) {
         auto source = std::make_shared<NullSource>();
         if (opened) opened->push_back(source);
@@ -106,18 +106,19 @@ const char* const kOneMap =
 class EasyStart : public PrimerFixture {};
 
 TEST_F(EasyStart, RestoresInOrderAndLoadsTheTransferAfterTheFirstFrame) {
-    writeWhole(primer::easySettingsFile(appFolder), R"({"qm_mp_prefs":{"strokeColor":"#FF0000"}})");
+    writeWhole(primer_store::easySettingsFile(appFolder),
+               R"({"qm_mp_prefs":{"strokeColor":"#FF0000"}})");
     writeWhole(mapfolders::easyAutosaveFolder(appFolder, "-tab2") + "/project.json",
                R"({"version":"qme-v2","maps":[]})");
     auto host = std::make_shared<RecordingHost>();
     host->defaultsChange = true;
-    primer::EasyWorkspaceArguments arguments;
+    primer_store::EasyWorkspaceArguments arguments;
     arguments.mapTransfer = Json::parse(kOneMap);
-    settle(primer::restoreEasyWorkspace(host, arguments, nullOpener()));
+    settle(primer_store::restoreEasyWorkspace(host, arguments, nullOpener()));
 
     EXPECT_EQ(host->settings.viewSettings.at("lineColor"), "#FF0000");
     // The changed defaults were written back to the settings file.
-    EXPECT_NE(readWhole(primer::easySettingsFile(appFolder)).find(R"("labelSize":14)"),
+    EXPECT_NE(readWhole(primer_store::easySettingsFile(appFolder)).find(R"("labelSize":14)"),
               std::string::npos);
     ASSERT_TRUE(host->candidate.has_value());
     EXPECT_EQ(host->log,
@@ -139,15 +140,16 @@ TEST_F(EasyStart, RestoresInOrderAndLoadsTheTransferAfterTheFirstFrame) {
 
 TEST_F(EasyStart, TransferWithoutMapsSaysSoAndKeepsTheCandidate) {
     auto host = std::make_shared<RecordingHost>();
-    settle(primer::loadTransferredMaps(host, Json::parse(R"({"mapLayersData":[]})"), nullOpener()));
+    settle(primer_store::loadTransferredMaps(host, Json::parse(R"({"mapLayersData":[]})"),
+                                             nullOpener()));
     EXPECT_EQ(host->log,
               (std::vector<std::string>{"busy ম্যাপ লোড হচ্ছে...", "hint ম্যাপ খোলা যায়নি"}));
 
     // Survey and DXF imports wait for the first frame and a mounted screen.
-    primer::EasyWorkspaceArguments arguments;
+    primer_store::EasyWorkspaceArguments arguments;
     arguments.surveyImport = true;
     arguments.dxfImport = true;
-    settle(primer::restoreEasyWorkspace(host, arguments, nullOpener()));
+    settle(primer_store::restoreEasyWorkspace(host, arguments, nullOpener()));
     ASSERT_EQ(host->frameSteps.size(), 2u);
     host->log.clear();
     host->frameSteps[0]();
@@ -191,14 +193,14 @@ TEST_F(EasyStart, ATransferThatCannotBePlacedLeavesNoMapOpen) {
         host->placeFails = c.placeFails;
         std::vector<std::shared_ptr<NullSource>> opened;
         framework::Promise<mapfolders::MapSourcePtr> pending;
-        primer::EasyMapOpener open = [&](const std::string&, const std::vector<std::uint8_t>&,
-                                         int) {
+        primer_store::EasyMapOpener open = [&](const std::string&, const std::vector<std::uint8_t>&,
+                                               int) {
             opened.push_back(std::make_shared<NullSource>());
             if (!c.goneWhileReading)
                 return framework::readyFuture(mapfolders::MapSourcePtr(opened.back()));
             return pending.future();
         };
-        auto loading = primer::loadTransferredMaps(host, Json::parse(c.transfer), open);
+        auto loading = primer_store::loadTransferredMaps(host, Json::parse(c.transfer), open);
         if (c.goneWhileReading) {
             host->isMounted = false;
             pending.complete(opened.back());

@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include "embedding/engine.h"
-#include "tests/support/real_plugin.h"
 #include "shell/app_host.h"
 #include "storage/files/native_method.h"
 #include "storage/files/qmk_bundle.h"
@@ -18,6 +17,7 @@
 #include "storage/primer_store/measure_saving.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/support/real_plugin.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(MeasureThroughPlugin, SavedDocumentAndLocalBundleAreRealBundles) {
         primer::MapSourceFile{"sheet 1.jpg", {0xFF, 0xD8, 0xFF, 0xE0}, false, false, 1});
     editor->mapLayers.push_back(std::move(layer));
 
-    auto saved = settle(primer::saveMeasureProjectNamed(editor, "Plot 7"));
+    auto saved = settle(primer_store::saveMeasureProjectNamed(editor, "Plot 7"));
     ASSERT_TRUE(saved.value()) << editor->lastError.value_or("").toStdString();
     ASSERT_TRUE(editor->documentUri.has_value());
     const QString documentPath = QUrl(QString::fromStdString(*editor->documentUri)).toLocalFile();
@@ -119,7 +119,7 @@ TEST_F(MeasureThroughPlugin, SavedDocumentAndLocalBundleAreRealBundles) {
 
     // A fresh editor offers the bundle for restoring.
     auto fresh = primer::MeasureEditor::create(anchor);
-    settle(primer::restoreMeasureEditorState(fresh, true));
+    settle(primer_store::restoreMeasureEditorState(fresh, true));
     ASSERT_TRUE(fresh->restoreCandidate.has_value());
     EXPECT_EQ(fresh->restoreCandidate->at("name"), "Plot 7");
     EXPECT_EQ(fresh->restoreCandidate->at("qmkProjectId"),

@@ -54,7 +54,7 @@ class MeasureRestore : public PrimerFixture {
 TEST_F(MeasureRestore, LocalBundleIsOfferedWithTheManifestsProjectId) {
     writeWhole(appFolder + "/measure-style.json", R"({"fontHeightFt":4,"lineColor":"#112233"})");
     writeLocalBundle(bundleText(kProject, "aa11aa11aa11aa11aa11aa11aa11aa11"));
-    auto done = settle(primer::openMeasureEditorArguments(editor, {}, {}));
+    auto done = settle(primer_store::openMeasureEditorArguments(editor, {}, {}));
     ASSERT_FALSE(done.hasError());
     ASSERT_TRUE(editor->restoreCandidate.has_value());
     Json expected = kProject;
@@ -65,7 +65,7 @@ TEST_F(MeasureRestore, LocalBundleIsOfferedWithTheManifestsProjectId) {
     EXPECT_FALSE(editor->documentOpen) << "restored work is offered, not applied";
 
     // Accepting it opens the document behind the busy state.
-    auto restored = settle(primer::restoreMeasureAutosave(editor));
+    auto restored = settle(primer_store::restoreMeasureAutosave(editor));
     EXPECT_TRUE(restored.value());
     EXPECT_TRUE(editor->documentOpen);
     EXPECT_FALSE(editor->restoreCandidate.has_value());
@@ -76,7 +76,7 @@ TEST_F(MeasureRestore, LocalBundleIsOfferedWithTheManifestsProjectId) {
 
 TEST_F(MeasureRestore, WithoutALoaderTheRestoredLayersAreDecodedPictures) {
     editor->restoreCandidate = projectWithMap();
-    auto restored = settle(primer::restoreMeasureAutosave(editor));
+    auto restored = settle(primer_store::restoreMeasureAutosave(editor));
     EXPECT_TRUE(restored.value());
     EXPECT_TRUE(editor->documentOpen);
     ASSERT_EQ(editor->mapLayers.size(), 1u);
@@ -95,7 +95,8 @@ TEST_F(MeasureRestore, TheLoaderPutsTheCandidateInPlaceAndAFailedLoadKeepsItOnOf
         const std::string nameBefore = editor->document.name;
         std::vector<Json> handed;
         QString busyText;
-        primer::MeasureProjectMapLoader loader = [&](const Json& map) -> framework::Future<void> {
+        primer_store::MeasureProjectMapLoader loader =
+            [&](const Json& map) -> framework::Future<void> {
             handed.push_back(map);
             busyText = editor->busyText;
             if (fails) {
@@ -108,7 +109,7 @@ TEST_F(MeasureRestore, TheLoaderPutsTheCandidateInPlaceAndAFailedLoadKeepsItOnOf
             editor->restoreCandidate.reset();
             return framework::readyFuture();
         };
-        auto restored = settle(primer::restoreMeasureAutosave(editor, loader));
+        auto restored = settle(primer_store::restoreMeasureAutosave(editor, loader));
         ASSERT_EQ(handed.size(), 1u);
         EXPECT_EQ(encodeJsonText(handed[0]), encodeJsonText(candidate));
         EXPECT_EQ(busyText, "কাজ পুনরুদ্ধার হচ্ছে…");
@@ -142,12 +143,13 @@ TEST_F(MeasureRestore, BundlesThatAreNotPrimerProjectsAreNotOffered) {
     for (const auto& [label, text] : cases) {
         editor = primer::MeasureEditor::create(anchor);
         writeLocalBundle(text);
-        settle(primer::restoreMeasureEditorState(editor, true));
+        settle(primer_store::restoreMeasureEditorState(editor, true));
         EXPECT_FALSE(editor->restoreCandidate.has_value()) << label;
     }
     const std::string other = bundleText(otherVersion, "aa11aa11aa11aa11aa11aa11aa11aa11");
     try {
-        primer::readMeasureAutosaveBundleNow(std::vector<std::uint8_t>(other.begin(), other.end()));
+        primer_store::readMeasureAutosaveBundleNow(
+            std::vector<std::uint8_t>(other.begin(), other.end()));
         FAIL() << "another version was read";
     } catch (const storage::StorageFormatError& e) {
         EXPECT_STREQ(e.what(), "এই QMK প্রজেক্ট Primer Measure-এর নয়");
@@ -167,14 +169,14 @@ TEST_F(MeasureRestore, ScreenOpenedWithAProjectMapOffersNothingAndKeepsItsFile) 
     };
     for (const Case& c : cases) {
         editor = primer::MeasureEditor::create(anchor);
-        primer::MeasureOpenArguments arguments;
+        primer_store::MeasureOpenArguments arguments;
         arguments.projectMap = kProject;
         storage::PickedFile file;
         file.name = "PrimerMeasure-x.qmk";
         file.uri = "file:///store/Quillmark/PrimerMeasure-x.qmk";
         file.writable = c.writable;
         arguments.file = file;
-        settle(primer::openMeasureEditorArguments(editor, arguments, {}));
+        settle(primer_store::openMeasureEditorArguments(editor, arguments, {}));
         EXPECT_FALSE(editor->restoreCandidate.has_value());
         EXPECT_TRUE(editor->documentOpen);
         EXPECT_EQ(editor->documentUri, c.documentUri);
@@ -194,16 +196,16 @@ TEST_F(MeasureRestore, SurveyBytesGoToTheImportUnderTheScreensName) {
         editor = primer::MeasureEditor::create(anchor);
         writeLocalBundle(bundleText(kProject, "aa11aa11aa11aa11aa11aa11aa11aa11"));
         std::optional<storage::PickedFile> handed;
-        primer::MeasureOpenArguments arguments;
+        primer_store::MeasureOpenArguments arguments;
         arguments.surveyBytes = std::vector<std::uint8_t>{'1', ',', '2'};
         arguments.name = c.name;
-        primer::MeasureOpenHooks hooks;
+        primer_store::MeasureOpenHooks hooks;
         hooks.importSurvey = [&](const std::optional<std::string>&,
                                  const std::optional<storage::PickedFile>& file) {
             handed = file;
             return framework::readyFuture();
         };
-        settle(primer::openMeasureEditorArguments(editor, arguments, hooks));
+        settle(primer_store::openMeasureEditorArguments(editor, arguments, hooks));
         ASSERT_TRUE(handed.has_value());
         EXPECT_EQ(handed->name, c.fileName);
         EXPECT_EQ(handed->bytes, (std::vector<std::uint8_t>{'1', ',', '2'}));
@@ -213,12 +215,12 @@ TEST_F(MeasureRestore, SurveyBytesGoToTheImportUnderTheScreensName) {
 
 TEST_F(MeasureRestore, OpenedFileIsNamedOpenedAndSaved) {
     editor->autosaveDelay = std::chrono::seconds(60);
-    primer::MeasureOpenArguments arguments;
+    primer_store::MeasureOpenArguments arguments;
     storage::PickedFile file;
     file.name = "mouza.plan.dxf";
     file.bytes = {'0'};
     arguments.file = file;
-    primer::MeasureOpenHooks hooks;
+    primer_store::MeasureOpenHooks hooks;
     int opened = 0;
     hooks.openFile = [&](const storage::PickedFile& f) {
         ++opened;
@@ -228,7 +230,7 @@ TEST_F(MeasureRestore, OpenedFileIsNamedOpenedAndSaved) {
         editor->documentOpen = true;
         return framework::readyFuture();
     };
-    auto done = primer::openMeasureEditorArguments(editor, arguments, hooks);
+    auto done = primer_store::openMeasureEditorArguments(editor, arguments, hooks);
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     EXPECT_EQ(framework::findByKey<QLineEdit>(dialogPage(), "project-name-field")->text(),
               "mouza.plan");
@@ -243,7 +245,8 @@ TEST_F(MeasureRestore, OpenedFileIsNamedOpenedAndSaved) {
 TEST(MeasureNames, NameWithoutExtension) {
     const std::pair<const char*, const char*> cases[] = {
         {"pts", "pts"}, {"a.b.csv", "a.b"}, {".csv", ""}, {"জরিপ.txt", "জরিপ"}};
-    for (const auto& [file, name] : cases) EXPECT_EQ(primer::nameWithoutExtension(file), name);
+    for (const auto& [file, name] : cases)
+        EXPECT_EQ(primer_store::nameWithoutExtension(file), name);
 }
 
 }  // namespace

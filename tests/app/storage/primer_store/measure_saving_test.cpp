@@ -14,9 +14,9 @@ namespace {
 
 using namespace quillmark;
 using namespace quillmark::testing;
-using primer::autosaveMeasureProject;
-using primer::markMeasureDirty;
-using primer::saveMeasureProject;
+using primer_store::autosaveMeasureProject;
+using primer_store::markMeasureDirty;
+using primer_store::saveMeasureProject;
 using Json = nlohmann::ordered_json;
 
 storage::QmkBundle readBundle(const std::vector<std::uint8_t>& bytes) {
@@ -43,7 +43,7 @@ TEST_F(MeasureSaving, UnsavedProjectIsAutosavedOnlyToTheLocalBundle) {
     EXPECT_EQ(bundle.manifest.at("projectName"), "দাগ ৭");
     EXPECT_EQ(bundle.document.at("qmkProjectId"), editor->document.projectMap.at("qmkProjectId"));
     EXPECT_EQ(encodeJsonText(bundle.document),
-              encodeJsonText(primer::buildMeasureProjectMap(*editor)));
+              encodeJsonText(primer_store::buildMeasureProjectMap(*editor)));
     EXPECT_EQ(readWhole(appFolder + "/measure-style.json"), R"({"fontHeightFt":2})");
     EXPECT_FALSE(std::filesystem::exists(appFolder + "/" + editor->autosaveKey + ".pending"));
     EXPECT_EQ(native.count("saveProjectDocument"), 0);
@@ -68,7 +68,7 @@ TEST_F(MeasureSaving, APackedDrawingIsWrittenAsTheProjectMapHasIt) {
     form["source"]["OBJECTS"].push_back(std::move(points));
     const auto shared = std::make_shared<const Json>(std::move(form));
     primer::shareCadDrawing(editor->document, shared);
-    const std::string expected = encodeJsonText(primer::buildMeasureProjectMap(*editor));
+    const std::string expected = encodeJsonText(primer_store::buildMeasureProjectMap(*editor));
     ASSERT_NE(expected.find(R"("entity":"POINT")"), std::string::npos);
 
     markMeasureDirty(editor);
@@ -346,7 +346,7 @@ TEST_F(MeasureSaving, NewProjectNameIsTrimmedAndSecuresTheFolder) {
     };
     for (const Case& c : cases) {
         native.calls.clear();
-        auto answer = primer::askNewMeasureProjectName(editor, "pts");
+        auto answer = primer_store::askNewMeasureProjectName(editor, "pts");
         ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
         auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
         EXPECT_EQ(field->text(), "pts");
@@ -367,13 +367,13 @@ TEST_F(MeasureSaving, NewProjectNameIsTrimmedAndSecuresTheFolder) {
 }
 
 TEST_F(MeasureSaving, NamedSaveNeedsAnOpenDocumentAndShowsNoToast) {
-    auto closed = settle(primer::saveMeasureProjectNamed(editor, "X"));
+    auto closed = settle(primer_store::saveMeasureProjectNamed(editor, "X"));
     EXPECT_FALSE(closed.value());
     EXPECT_TRUE(native.calls.empty());
 
     openDocument();
     editor->autosaveDelay = std::chrono::seconds(60);
-    auto saved = settle(primer::saveMeasureProjectNamed(editor, "জরিপ"));
+    auto saved = settle(primer_store::saveMeasureProjectNamed(editor, "জরিপ"));
     ASSERT_TRUE(saved.value());
     EXPECT_EQ(dialogPage(), nullptr);
     EXPECT_EQ(argText(callsOf("saveProjectDocument")[0].arguments, "filename"),

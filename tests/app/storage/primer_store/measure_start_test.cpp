@@ -61,9 +61,9 @@ class ListedProjects : public SavedProjectSource {
 
 class MeasureStart : public PrimerFixture {
   protected:
-    primer::MeasureEditorFrame* mountFrame(std::vector<SavedProjectItem> items = {}) {
+    primer_store::MeasureEditorFrame* mountFrame(std::vector<SavedProjectItem> items = {}) {
         projects = std::make_shared<ListedProjects>(std::move(items));
-        primer::MeasureEditorFrameParts parts;
+        primer_store::MeasureEditorFrameParts parts;
         parts.workspace = [](QWidget*) {
             auto* workspace = new QWidget;
             framework::setKey(workspace, "measure-workspace");
@@ -78,7 +78,7 @@ class MeasureStart : public PrimerFixture {
             opened.push_back(item.name);
         };
         parts.start.services.loadProjectMap = loader;
-        auto* frame = primer::buildMeasureEditorFrame(editor, std::move(parts));
+        auto* frame = primer_store::buildMeasureEditorFrame(editor, std::move(parts));
         // The frame fills the page, as the editor's screen does.
         auto* layout = new QVBoxLayout(anchor);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -95,8 +95,8 @@ class MeasureStart : public PrimerFixture {
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
-    primer::MeasureStartServices pickingServices() {
-        primer::MeasureStartServices services;
+    primer_store::MeasureStartServices pickingServices() {
+        primer_store::MeasureStartServices services;
         services.pickFile = [this](std::vector<std::string> types) {
             pickedTypes = types;
             return framework::readyFuture(picked);
@@ -106,7 +106,7 @@ class MeasureStart : public PrimerFixture {
 
     // A loader that records the project maps it is given and puts each in place, as the
     // editor's own loader does (here without map sources), or fails with `loaderFailure`.
-    primer::MeasureProjectMapLoader recordingLoader() {
+    primer_store::MeasureProjectMapLoader recordingLoader() {
         return [this](const Json& map) -> framework::Future<void> {
             loaded.push_back(map);
             loadBusyTexts.push_back(editor->busyText);
@@ -116,13 +116,13 @@ class MeasureStart : public PrimerFixture {
             }
             Json withoutLayers = map;
             withoutLayers.erase("mapLayersData");
-            primer::loadMeasureProjectMap(*editor, withoutLayers);
+            primer_store::loadMeasureProjectMap(*editor, withoutLayers);
             return framework::readyFuture();
         };
     }
 
     std::shared_ptr<ListedProjects> projects;
-    primer::MeasureProjectMapLoader loader;
+    primer_store::MeasureProjectMapLoader loader;
     std::vector<Json> loaded;
     std::vector<QString> loadBusyTexts;
     const char* loaderFailure = nullptr;
@@ -132,9 +132,9 @@ class MeasureStart : public PrimerFixture {
 };
 
 TEST(MeasureStartTexts, ListHeightAndDownloadProgress) {
-    EXPECT_EQ(primer::measureSavedProjectsListHeight(700), 263);
-    EXPECT_EQ(primer::measureSavedProjectsListHeight(300), 150);
-    EXPECT_EQ(primer::measureSavedProjectsListHeight(1000), 398);
+    EXPECT_EQ(primer_store::measureSavedProjectsListHeight(700), 263);
+    EXPECT_EQ(primer_store::measureSavedProjectsListHeight(300), 150);
+    EXPECT_EQ(primer_store::measureSavedProjectsListHeight(1000), 398);
 
     const struct {
         std::int64_t received;
@@ -149,7 +149,8 @@ TEST(MeasureStartTexts, ListHeightAndDownloadProgress) {
         {700, 0, "ম্যাপ ডাউনলোড হচ্ছে…"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(primer::mapDownloadProgressText(c.received, c.total), QString::fromUtf8(c.text))
+        EXPECT_EQ(primer_store::mapDownloadProgressText(c.received, c.total),
+                  QString::fromUtf8(c.text))
             << c.received;
     }
 }
@@ -260,9 +261,9 @@ TEST_F(MeasureStart, BusyVeilShowsTheBusyAndDownloadTexts) {
         arcs += picture.pixel(x, y) != ground;
     EXPECT_GE(arcs, 3) << "three quarters of a ring";
 
-    primer::showMapDownloadProgress(*editor, 512, 1024);
+    primer_store::showMapDownloadProgress(*editor, 512, 1024);
     EXPECT_EQ(byKey<QLabel>("measure-busy-text")->text(), "ম্যাপ ডাউনলোড ৫০%");
-    primer::showMapDownloadProgress(*editor, 512, std::nullopt);
+    primer_store::showMapDownloadProgress(*editor, 512, std::nullopt);
     EXPECT_EQ(byKey<QLabel>("measure-busy-text")->text(), "ম্যাপ ডাউনলোড হচ্ছে…");
 
     editor->busy = false;
@@ -275,11 +276,11 @@ TEST_F(MeasureStart, EscapeCancelsAndBackIsHeldWhileADocumentIsOpen) {
     editor = primer::MeasureEditor::create(page);
     int cancels = 0;
     int leaves = 0;
-    primer::MeasureEditorFrameParts parts;
+    primer_store::MeasureEditorFrameParts parts;
     parts.cancelAction = [&] { ++cancels; };
     parts.leaveHandler = [&] { ++leaves; };
     parts.start.projects = std::make_shared<ListedProjects>(std::vector<SavedProjectItem>{});
-    auto* frame = primer::buildMeasureEditorFrame(editor, std::move(parts), page);
+    auto* frame = primer_store::buildMeasureEditorFrame(editor, std::move(parts), page);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(frame);
     nav->push(std::make_shared<framework::PageRoute>([page](QWidget* parent) {
@@ -339,7 +340,7 @@ TEST_F(MeasureStart, NewDxfDrawingInMetresReplacesTheStoredDocument) {
     editor->restoreCandidate = kStartProject;
     editor->refresh();
 
-    auto done = primer::startNewDxfDrawing(editor);
+    auto done = primer_store::startNewDxfDrawing(editor);
     // Open work is confirmed first.
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     tap(framework::findByKey<QPushButton>(dialogPage(), "new-work-open"));
@@ -415,7 +416,7 @@ TEST_F(MeasureStart, NewDxfDrawingKeepsTheChosenStyleAndFillsTheRest) {
     editor->document.drawingStyle = Json{{"showArea", changed}, {"showGrid", false}};
     editor->refresh();
 
-    auto done = primer::startNewDxfDrawing(editor);
+    auto done = primer_store::startNewDxfDrawing(editor);
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     tap(framework::findByKey<QPushButton>(dialogPage(), "new-work-open"));
     ASSERT_TRUE(pumpUntil([&] {
@@ -439,7 +440,7 @@ TEST_F(MeasureStart, UnitDialogAnswersFeetPerUnitOfEachRow) {
         {"new-dxf-unit-1", "মিটার", 3.280839895013123},
     };
     for (const auto& [key, label, feet] : rows) {
-        auto answer = primer::showNewDxfUnitDialog(anchor);
+        auto answer = primer_store::showNewDxfUnitDialog(anchor);
         ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; })) << key;
         EXPECT_EQ(promptTitle(), "নতুন DXF · কোন এককে আঁকবেন?");
         auto* row = framework::findByKey<QPushButton>(dialogPage(), key);
@@ -454,7 +455,7 @@ TEST_F(MeasureStart, UnitDialogAnswersFeetPerUnitOfEachRow) {
 
 TEST_F(MeasureStart, DismissingTheUnitDialogChangesNothing) {
     mountFrame();
-    auto done = primer::startNewDxfDrawing(editor);
+    auto done = primer_store::startNewDxfDrawing(editor);
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     EXPECT_NE(framework::findByKey<QWidget>(dialogPage(), "new-dxf-unit"), nullptr)
         << "an empty editor asks no confirmation";
@@ -496,7 +497,7 @@ TEST_F(MeasureStart, ProjectImportReadsQmkAndRefusesOtherFiles) {
             c.writable ? std::optional<std::string>("file:///store/Quillmark/PrimerMeasure-x.QMK")
                        : std::optional<std::string>("content://x"),
             c.writable};
-        auto loaded = settle(primer::importMeasureProject(editor, pickingServices()));
+        auto loaded = settle(primer_store::importMeasureProject(editor, pickingServices()));
         ASSERT_TRUE(loaded.value()) << c.label;
         EXPECT_TRUE(editor->documentOpen) << c.label;
         EXPECT_EQ(editor->document.name, "দাগ ১২") << c.label;
@@ -523,9 +524,9 @@ TEST_F(MeasureStart, ImportedProjectGoesToTheLoaderAndAFailedLoadKeepsTheOpenWor
         loadBusyTexts.clear();
         loaderFailure = failure;
         picked = storage::PickedFile{"PrimerMeasure-y.qmk", bytes, uri, true};
-        primer::MeasureStartServices services = pickingServices();
+        primer_store::MeasureStartServices services = pickingServices();
         services.loadProjectMap = recordingLoader();
-        auto done = primer::importMeasureProject(editor, services);
+        auto done = primer_store::importMeasureProject(editor, services);
         // Open work is confirmed first.
         ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
         tap(framework::findByKey<QPushButton>(dialogPage(), "new-work-open"));
@@ -575,7 +576,7 @@ TEST_F(MeasureStart, WithoutALoaderTheImportedLayersAreDecodedPictures) {
         "PrimerMeasure-z.qmk",
         storage::writeMeasureBundle(project, "ee55ee55ee55ee55ee55ee55ee55ee55", "দাগ ১২"),
         std::string("content://z"), false};
-    auto done = settle(primer::importMeasureProject(editor, pickingServices()));
+    auto done = settle(primer_store::importMeasureProject(editor, pickingServices()));
     ASSERT_TRUE(done.value());
     ASSERT_EQ(editor->mapLayers.size(), 1u);
     EXPECT_EQ(editor->mapLayers[0].name, "শিট");
@@ -600,7 +601,7 @@ TEST_F(MeasureStart, SavedProjectOpensAsTheCurrentDocumentOrSaysWhyNot) {
         {"good", good, ""},
     };
     for (const auto& c : cases) {
-        primer::MeasureStartServices services;
+        primer_store::MeasureStartServices services;
         std::vector<std::string> reads;
         services.readFile = [&reads, bytes = c.bytes](const std::string& at) {
             reads.push_back(at);
@@ -611,7 +612,7 @@ TEST_F(MeasureStart, SavedProjectOpensAsTheCurrentDocumentOrSaysWhyNot) {
             return framework::readyFuture(
                 storage::PickedFile{"PrimerMeasure-দাগ ১২.qmk", *bytes, at, true});
         };
-        auto opened = settle(primer::openMeasureSavedProject(editor, uri, services));
+        auto opened = settle(primer_store::openMeasureSavedProject(editor, uri, services));
         EXPECT_EQ(reads, std::vector<std::string>{uri}) << c.label;
         EXPECT_EQ(opened.value(), std::string(c.toast).empty()) << c.label;
         const QString toast = QString::fromUtf8(c.toast);
@@ -634,13 +635,13 @@ TEST_F(MeasureStart, LosingTheForegroundSavesDirtyWorkOnce) {
     openDocument("মাঠ");
     editor->dirty = true;
     // A state that is not a pause does nothing.
-    primer::saveMeasureOnAppPause(editor, framework::AppLifecycleState::hidden);
-    primer::saveMeasureOnAppPause(editor, framework::AppLifecycleState::resumed);
+    primer_store::saveMeasureOnAppPause(editor, framework::AppLifecycleState::hidden);
+    primer_store::saveMeasureOnAppPause(editor, framework::AppLifecycleState::resumed);
     pumpTurns();
     EXPECT_FALSE(std::filesystem::exists(bundlePath()));
     EXPECT_TRUE(editor->dirty);
 
-    auto watch = primer::watchMeasureAppPause(editor);
+    auto watch = primer_store::watchMeasureAppPause(editor);
     framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationInactive);
     ASSERT_TRUE(
         pumpUntil([&] { return std::filesystem::exists(bundlePath()) && !editor->saving; }));

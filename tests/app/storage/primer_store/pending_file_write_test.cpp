@@ -14,7 +14,7 @@
 
 namespace {
 
-using quillmark::primer::writeThroughPendingNow;
+using quillmark::primer_store::writeThroughPendingNow;
 
 std::string readPendingFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -6,8 +6,8 @@
 
 namespace {
 
-using quillmark::primer::inspectPolygonLocally;
-using quillmark::primer::PlaneRing;
+using quillmark::primer_store::inspectPolygonLocally;
+using quillmark::primer_store::PlaneRing;
 
 TEST(PolygonCheck, VerdictsAreaAndPerimeter) {
     struct Case {

@@ -14,7 +14,7 @@ namespace {
 
 using namespace quillmark;
 using namespace quillmark::testing;
-using primer::SurveyPoint;
+using survey::SurveyPoint;
 using Json = nlohmann::ordered_json;
 
 // A 30 x 20 rectangle in survey units, corners listed out of order.
@@ -32,7 +32,7 @@ class SurveyBoundary : public PrimerFixture {
         editor->autosaveDelay = std::chrono::seconds(60);
         editor->documentOpen = true;
         editor->cadDrawing = Json{{"layers", Json::array({"SURVEY_POINTS"})}};
-        editor->document.projectMap["surveyPoints"] = primer::surveyPointsJson(kCorners);
+        editor->document.projectMap["surveyPoints"] = survey::surveyPointsJson(kCorners);
     }
     void clearMessage() {
         host->removeCurrentSnackBar();
@@ -41,20 +41,21 @@ class SurveyBoundary : public PrimerFixture {
 };
 
 // The outline check of the boundary through the points, in the order given.
-framework::Future<bool> checkOrder(const primer::MeasureEditorPtr& editor,
+framework::Future<bool> checkOrder(const primer_store::MeasureEditorPtr& editor,
                                    const std::vector<int>& order) {
-    const std::optional<primer::PlaneRing> ring = primer::boundaryPoints(*editor, kCorners, order);
+    const std::optional<primer_store::PlaneRing> ring =
+        primer_store::boundaryPoints(*editor, kCorners, order);
     EXPECT_TRUE(ring.has_value());
-    return primer::confirmBoundaryOutline(
-        ring.value_or(primer::PlaneRing{}), {}, [editor] { return editor->mounted(); },
+    return primer_store::confirmBoundaryOutline(
+        ring.value_or(primer_store::PlaneRing{}), {}, [editor] { return editor->mounted(); },
         [editor] { return editor->view(); });
 }
 
 TEST_F(SurveyBoundary, GoodOrderLiesOnThePointsAndPassesTheCheck) {
     // (easting − 1000 + 40, 520 − northing + 40)
-    EXPECT_EQ(primer::boundaryPoints(*editor, kCorners, {0, 2, 1, 3}),
-              (primer::PlaneRing{{40, 60}, {70, 60}, {70, 40}, {40, 40}}));
-    EXPECT_EQ(primer::boundaryPoints(*editor, kCorners, {0, 4}), std::nullopt)
+    EXPECT_EQ(primer_store::boundaryPoints(*editor, kCorners, {0, 2, 1, 3}),
+              (primer_store::PlaneRing{{40, 60}, {70, 60}, {70, 40}, {40, 40}}));
+    EXPECT_EQ(primer_store::boundaryPoints(*editor, kCorners, {0, 4}), std::nullopt)
         << "an index past the points";
     // No native check is installed here: GEOS answers in-process.
     auto passed = settle(checkOrder(editor, {0, 2, 1, 3}));
@@ -98,7 +99,7 @@ TEST_F(SurveyBoundary, NewWorkQuestionAnswersOnlyYesForOpen) {
     const std::pair<const char*, bool> cases[] = {
         {"new-work-open", true}, {"new-work-back", false}, {"", false}};
     for (const auto& [key, expected] : cases) {
-        auto answer = primer::confirmInMeasureEditor(editor);
+        auto answer = primer_store::confirmInMeasureEditor(editor);
         ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
         QWidget* page = dialogPage();
         QStringList texts;  // plain texts of the dialog's labels

@@ -13,8 +13,8 @@ using namespace quillmark::landmeasure;
 
 namespace {
 
-printdesk::HandoffExtras fixedClock() {
-    printdesk::HandoffExtras extras;
+HandoffExtras fixedClock() {
+    HandoffExtras extras;
     extras.clock = [] { return std::int64_t{1}; };
     return extras;
 }
@@ -34,7 +34,7 @@ TEST(LandPrintDesk, SolvedRectangleSendsItsTypedSidesDiagonalAndArea) {
     ASSERT_TRUE(handoff);
     EXPECT_EQ((*handoff)["title"], "জমি পরিমাপ রিপোর্ট");
     EXPECT_EQ((*handoff)["source"], "land_measurement");
-    EXPECT_EQ((*handoff)["map"]["scaleLabel"], printdesk::kHandoffDefaultScaleLabel);
+    EXPECT_EQ((*handoff)["map"]["scaleLabel"], kHandoffDefaultScaleLabel);
     EXPECT_GT((*handoff)["map"]["feetPerPixel"].get<double>(), 0);
     EXPECT_EQ(labelTexts(*handoff, "seg"),
               (std::vector<std::string>{"A=১০০.০০", "B=৫০.০০", "C=১০০.০০", "D=৫০.০০"}));

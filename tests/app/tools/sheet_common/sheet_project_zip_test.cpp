@@ -33,8 +33,8 @@ Bytes zipOf(const std::vector<std::pair<std::string, std::string>>& files) {
 }
 
 std::string entryText(const Bytes& archive, const std::string& name) {
-    const storage::ZipReader reader(archive, 100);
-    for (const storage::ZipEntry& entry : reader.entries()) {
+    const ZipReader reader(archive, 100);
+    for (const ZipEntry& entry : reader.entries()) {
         if (entry.name == name) {
             const Bytes bytes = reader.read(entry);
             return std::string(bytes.begin(), bytes.end());
@@ -56,9 +56,9 @@ std::string formatErrorOf(Fn&& fn) {
 TEST(SheetProjectZip, SourcesComeFirstInMapOrderThenTheDocument) {
     const SheetProject project = fullRescalerProject();  // sheet 1 a PDF, sheet 2 a PNG
     const Bytes archive = writeSheetProjectZip(project);
-    const storage::ZipReader reader(archive, 100);
+    const ZipReader reader(archive, 100);
     std::vector<std::string> names;
-    for (const storage::ZipEntry& entry : reader.entries()) {
+    for (const ZipEntry& entry : reader.entries()) {
         names.push_back(entry.name);
         EXPECT_EQ(entry.method, 8) << entry.name;  // Deflate
     }
@@ -242,7 +242,7 @@ TEST(SheetProjectZip, LaterEntryOfTheSameNameWinsAndFoldersAreIgnored) {
             archive[i + standIn.size() - 1] = 'n';
         }
     }
-    const storage::ZipReader reader(archive, 10);
+    const ZipReader reader(archive, 10);
     ASSERT_EQ(reader.entries().size(), 3u);
     ASSERT_EQ(reader.entries()[1].name, "project.json");
     ASSERT_EQ(reader.entries()[2].name, "project.json");

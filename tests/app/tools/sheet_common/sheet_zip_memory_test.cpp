@@ -38,8 +38,8 @@ std::string openingOf(const Bytes& archive, bool splice) {
 }
 
 std::string projectJsonOf(const Bytes& archive) {
-    const storage::ZipReader reader(archive, 100);
-    for (const storage::ZipEntry& entry : reader.entries()) {
+    const ZipReader reader(archive, 100);
+    for (const ZipEntry& entry : reader.entries()) {
         if (entry.name == "project.json") {
             const Bytes bytes = reader.read(entry);
             return std::string(bytes.begin(), bytes.end());
@@ -122,17 +122,17 @@ TEST(SheetZipMemory, AProjectOfSomeSizeStillOpensWithinTheCap) {
 
 TEST(ZipDeclaredSizes, TheFirstLimitBrokenInEntryOrder) {
     const auto entry = [](std::string name, std::uint64_t size) {
-        storage::ZipEntry e;
+        ZipEntry e;
         e.name = std::move(name);
         e.size = size;
         return e;
     };
-    using storage::ZipLimitBreach;
+    using quillmark::ZipLimitBreach;
     struct Case {
-        std::vector<storage::ZipEntry> entries;
+        std::vector<ZipEntry> entries;
         ZipLimitBreach breach;
     };
-    const storage::ZipUnpackLimits limits{100, 250};
+    const ZipUnpackLimits limits{100, 250};
     const Case cases[] = {
         {{}, ZipLimitBreach::none},
         {{entry("a", 100), entry("b", 100), entry("c", 50)}, ZipLimitBreach::none},
@@ -146,12 +146,12 @@ TEST(ZipDeclaredSizes, TheFirstLimitBrokenInEntryOrder) {
         {{entry("a", 90), entry("b", UINT64_MAX - 10)}, ZipLimitBreach::entryTooLarge},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(storage::checkDeclaredSizes(c.entries, limits), c.breach) << c.entries.size();
+        EXPECT_EQ(checkDeclaredSizes(c.entries, limits), c.breach) << c.entries.size();
     }
-    const storage::ZipUnpackLimits totalOnly{.maxTotalBytes = 250};
-    EXPECT_EQ(storage::checkDeclaredSizes(std::vector{entry("a", 200), entry("b", UINT64_MAX - 10)},
-                                          totalOnly),
-              ZipLimitBreach::totalTooLarge);
+    const ZipUnpackLimits totalOnly{.maxTotalBytes = 250};
+    EXPECT_EQ(
+        checkDeclaredSizes(std::vector{entry("a", 200), entry("b", UINT64_MAX - 10)}, totalOnly),
+        ZipLimitBreach::totalTooLarge);
 }
 
 }  // namespace

@@ -11,13 +11,14 @@
 #include "export/print_page/model/pd_template_apply.h"
 #include "tests/toolkit/framework/test_support.h"
 
-namespace quillmark::printdesk::frame_testing {
+namespace quillmark::print_page::frame_testing {
 
 class FrameEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         quillmark::testing::ensureApp();
-        installPrintDeskFrames({wrapTextLines, measureTextWidthCached});
+        installPrintDeskFrames(
+            {drawing_export::wrapTextLines, drawing_export::measureTextWidthCached});
     }
 };
 inline const bool kFrameEnvironmentAdded =
@@ -41,4 +42,4 @@ inline std::size_t countClassicParts(const PdDocument& page) {
     return n;
 }
 
-}  // namespace quillmark::printdesk::frame_testing
+}  // namespace quillmark::print_page::frame_testing

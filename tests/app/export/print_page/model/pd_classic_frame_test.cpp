@@ -9,8 +9,8 @@
 
 namespace {
 
-using namespace quillmark::printdesk;
-using namespace quillmark::printdesk::frame_testing;
+using namespace quillmark::print_page;
+using namespace quillmark::print_page::frame_testing;
 
 PdDocument newPad(PdPaper paper = PdPaper::a4, bool landscape = false) {
     PdDocumentInit init;

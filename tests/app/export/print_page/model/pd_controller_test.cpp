@@ -10,7 +10,7 @@
 #include "export/print_page/model/pd_files.h"
 #include "pd_test_support.h"
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 using pdtest::ManualScheduler;
 
 namespace {

@@ -9,7 +9,7 @@
 #include "pd_test_support.h"
 #include "shell/common/json_text.h"
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 using quillmark::encodeJsonText;
 
 using pdtest::keysOf;

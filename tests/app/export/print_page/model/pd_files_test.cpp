@@ -8,7 +8,7 @@
 
 #include "tests/app/export/print_page/model/pd_test_support.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 namespace {
 
 class PdFilesTest : public ::testing::Test {
@@ -61,4 +61,4 @@ TEST_F(PdFilesTest, BodySizeOfThePagePrintDeskWouldOpen) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

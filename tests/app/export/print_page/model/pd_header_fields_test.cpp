@@ -12,7 +12,7 @@
 #include "export/print_page/model/pd_header_blocks.h"
 #include "tests/app/export/print_page/model/pd_test_support.h"
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 using pdtest::ManualScheduler;
 
 namespace {

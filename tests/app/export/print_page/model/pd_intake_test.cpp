@@ -10,7 +10,7 @@
 
 #include "shell/common/json_text.h"
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 using quillmark::encodeJsonText;
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 
 namespace {
 

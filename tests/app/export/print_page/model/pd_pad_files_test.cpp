@@ -9,7 +9,7 @@
 
 #include "export/print_page/model/pd_files.h"
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "export/print_page/model/pd_intake.h"
 #include "pd_test_support.h"
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 
 using pdtest::keysOf;
 

@@ -10,7 +10,7 @@
 
 #include "export/print_page/model/pd_files.h"
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 
 TEST(PdQr, JsonFormKeepsKeyOrderAndReadsLeniently) {
     PdQrSpec spec;

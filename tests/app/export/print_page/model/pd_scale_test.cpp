@@ -6,7 +6,7 @@
 
 #include "shell/common/bengali_text.h"
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 using quillmark::trimNumberText;
 
 namespace {

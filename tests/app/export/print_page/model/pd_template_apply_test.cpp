@@ -10,8 +10,8 @@
 
 namespace {
 
-using namespace quillmark::printdesk;
-using namespace quillmark::printdesk::frame_testing;
+using namespace quillmark::print_page;
+using namespace quillmark::print_page::frame_testing;
 
 PdDocument classicPad() {
     PdDocumentInit init;

@@ -12,8 +12,8 @@
 
 namespace {
 
-using namespace quillmark::printdesk;
-using namespace quillmark::printdesk::frame_testing;
+using namespace quillmark::print_page;
+using namespace quillmark::print_page::frame_testing;
 
 // The worked figures are given to two decimals and were taken with the A4 width rounded to
 // 595.28 points; the paper table holds 595.2756.

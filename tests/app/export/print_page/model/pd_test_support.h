@@ -12,7 +12,7 @@
 
 namespace pdtest {
 
-using namespace quillmark::printdesk;
+using namespace quillmark::print_page;
 
 class ManualScheduler : public PdScheduler {
   public:

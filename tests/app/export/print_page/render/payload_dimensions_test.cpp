@@ -4,7 +4,7 @@
 
 #include "payload_test_support.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 namespace {
 
 using namespace test;
@@ -314,4 +314,4 @@ TEST(PayloadDimensions, CadNeedsAllLabelsAndTheDeskSource) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

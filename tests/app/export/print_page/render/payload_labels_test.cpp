@@ -5,7 +5,7 @@
 #include "export/drawing/pd_payload_geometry.h"
 #include "payload_test_support.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 namespace {
 
 using namespace test;
@@ -398,4 +398,4 @@ TEST(PayloadLabels, CentredSideAndDiagonalLabels) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -5,7 +5,7 @@
 
 #include "payload_test_support.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 namespace {
 
 using namespace test;
@@ -326,4 +326,4 @@ TEST(PayloadShapes, PaintingLeavesTheElementUnchangedAndEmptyPayloadsPaintNothin
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

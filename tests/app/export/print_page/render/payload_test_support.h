@@ -9,7 +9,7 @@
 
 #include "export/print_page/render/pd_payload_painter.h"
 
-namespace quillmark::printdesk::test {
+namespace quillmark::print_page::test {
 
 // A rectangle plot (box 10,10 160 x 120) with a diagonal and a horizontal hatch, its identity
 // label in the middle, labels on its top and right sides, and one stored dimension under it.
@@ -109,4 +109,4 @@ inline int alphaOf(ArgbColour c) {
     return static_cast<int>(c >> 24);
 }
 
-}  // namespace quillmark::printdesk::test
+}  // namespace quillmark::print_page::test

@@ -5,7 +5,7 @@
 #include "render_test_support.h"
 #include "shell/common/bengali_text.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 namespace {
 
 using namespace render_testing;
@@ -206,4 +206,4 @@ TEST(Decorations, UnknownKindDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -3,7 +3,7 @@
 
 #include "render_test_support.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 namespace {
 
 using namespace render_testing;
@@ -60,4 +60,4 @@ TEST(QrElement, SymbolIsASquareCentredInTheBox) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -6,7 +6,7 @@
 #include "export/print_page/render/pd_page_recording.h"
 #include "render_test_support.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 namespace {
 
 using namespace render_testing;
@@ -401,4 +401,4 @@ TEST(IdentityLabelOffsets, ALabelWithNoRoomStaysPut) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

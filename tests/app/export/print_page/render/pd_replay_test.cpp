@@ -6,7 +6,7 @@
 #include "export/print_page/render/pd_page_recording.h"
 #include "render_test_support.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 namespace {
 
 using namespace render_testing;
@@ -160,7 +160,7 @@ std::pair<int, int> inkedColumns(const QImage& image, Pred pred) {
 TEST(Replay, TextIsAlignedOnItsAnchor) {
     const std::string text = "HH";
     const double size = 40;
-    const double width = pdTextAdvance(text, true, false, size);
+    const double width = drawing_export::pdTextAdvance(text, true, false, size);
     ASSERT_GT(width, 20);
     EXPECT_NEAR(width, measureTextWidthCached(text, true, size), 1e-9);
     const auto dark = [](QRgb p) { return qGray(p) < 128; };
@@ -252,4 +252,4 @@ TEST(Replay, RendersAWholePageOnWhiteWithItsPictures) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -8,7 +8,7 @@
 #include "export/print_page/render/pd_svg_vector.h"
 #include "render_test_support.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 namespace {
 
 using namespace render_testing;
@@ -250,4 +250,4 @@ TEST(ImageCache, APendingDecodeOfADestroyedCacheIsDropped) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

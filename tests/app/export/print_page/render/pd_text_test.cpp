@@ -5,7 +5,7 @@
 #include "export/print_page/render/pd_text_painter.h"
 #include "render_test_support.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::print_page {
 namespace {
 
 using namespace render_testing;
@@ -81,10 +81,10 @@ TEST(TextWrap, BreaksLongWordsBetweenCharactersWhenAsked) {
 }
 
 TEST(TextWrap, MeasuresWithACacheAndProportionalToSize) {
-    const std::size_t before = textWidthCacheSize();
+    const std::size_t before = drawing_export::textWidthCacheSize();
     EXPECT_EQ(measureTextWidthCached("", true, 12), 0);
     EXPECT_EQ(measureTextWidthCached("abc", true, 0), 0);
-    EXPECT_EQ(textWidthCacheSize(), before);
+    EXPECT_EQ(drawing_export::textWidthCacheSize(), before);
     const double w10 = measureTextWidthCached("measure me", false, 10);
     EXPECT_GT(w10, 0);
     EXPECT_NEAR(measureTextWidthCached("measure me", false, 20), 2 * w10, 1e-9);
@@ -256,4 +256,4 @@ TEST(PlotTable, UsesTheFirstThreeStoredHeaders) {
 }
 
 }  // namespace
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::print_page

@@ -13,7 +13,7 @@
 #include "export/print_page/model/pd_document.h"
 #include "tests/toolkit/framework/test_support.h"
 
-namespace quillmark::printdesk::render_testing {
+namespace quillmark::print_page::render_testing {
 
 inline void ensureGui() {
     quillmark::testing::ensureApp();
@@ -101,4 +101,4 @@ inline std::string svgDataUrl(const std::string& svg) {
     return "data:image/svg+xml;base64," + QByteArray::fromStdString(svg).toBase64().toStdString();
 }
 
-}  // namespace quillmark::printdesk::render_testing
+}  // namespace quillmark::print_page::render_testing

@@ -15,8 +15,8 @@ using namespace quillmark;
 
 // Text widths come from the fonts through Qt's font metrics, which need a GUI application; here a
 // fixed advance per byte stands in, so that text layout runs without one.
-double quillmark::printdesk::measureTextWidthCached(const std::string& text, bool bold,
-                                                    double size) {
+double quillmark::drawing_export::measureTextWidthCached(const std::string& text, bool bold,
+                                                         double size) {
     return static_cast<double>(text.size()) * size * (bold ? 0.6 : 0.5);
 }
 
@@ -28,7 +28,7 @@ void check(bool ok) {
 
 void draw(const SvgDocumentHandle& document) {
     if (!document) return;
-    printdesk::VectorCanvas canvas;
+    drawing_export::VectorCanvas canvas;
     document->render(canvas, SvgRect{10, 20, 310, 220});
     check(canvas.depth() == 0);
     (void)canvas.finish();

@@ -34,8 +34,8 @@ void check(bool ok, const char* what) {
 // Every entry of the archive reads to its declared size or is refused as damaged.
 void readEveryEntry(std::span<const std::uint8_t> bytes) {
     try {
-        const storage::ZipReader zip(bytes, 64);
-        for (const storage::ZipEntry& entry : zip.entries()) {
+        const ZipReader zip(bytes, 64);
+        for (const ZipEntry& entry : zip.entries()) {
             // The fuzzer's inputs are small: no entry may claim more than a Deflate stream of them
             // can give, so this bounds what a test input unpacks.
             if (entry.size > 64 * 1024 * 1024) continue;
@@ -43,10 +43,10 @@ void readEveryEntry(std::span<const std::uint8_t> bytes) {
                 const std::vector<std::uint8_t> data = zip.read(entry);
                 check(data.size() == entry.size, "an entry reads to its declared size");
                 zip.verify(entry);
-            } catch (const storage::ZipFormatError&) {
+            } catch (const ZipFormatError&) {
             }
         }
-    } catch (const storage::ZipFormatError&) {
+    } catch (const ZipFormatError&) {
     }
 }
 

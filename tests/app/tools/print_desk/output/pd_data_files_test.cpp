@@ -15,6 +15,7 @@
 #include "pd_output_test_support.h"
 #include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "export/print_page/model/pd_document.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace pdouttest {
 

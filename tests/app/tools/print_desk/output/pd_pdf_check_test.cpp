@@ -7,6 +7,7 @@
 
 #include "export/drawing/pd_image_pdf.h"
 #include "pd_output_test_support.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "tools/print_desk/output/pd_pdf_check.h"
 #include "tools/print_desk/output/pd_pdf_fold.h"
 #include "tools/print_desk/output/pd_pdf_output.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "export/print_page/model/pd_controller.h"
 #include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_layout_stage.h"
 
 namespace pdcanvas {

@@ -12,6 +12,7 @@
 #include "export/print_page/model/pd_controller.h"
 #include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace pdacttest {
 

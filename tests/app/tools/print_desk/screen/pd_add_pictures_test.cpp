@@ -13,6 +13,8 @@
 namespace pdacttest {
 namespace {
 
+using quillmark::DataUrlContent;
+using quillmark::readDataUrl;
 using quillmark::storage::PickedFile;
 
 PickedFile file(const std::string& name, const QByteArray& bytes) {

@@ -16,14 +16,15 @@
 #include "framework/keys.h"
 #include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace pdtest {
 
-inline quillmark::printdesk::PdJson element(const std::string& id, const std::string& type,
-                                            double x = 100, double y = 400, double w = 200,
-                                            double h = 100) {
-    return quillmark::printdesk::PdJson{{"id", id}, {"type", type}, {"zone", "body"}, {"x", x},
-                                        {"y", y},   {"w", w},       {"h", h}};
+inline quillmark::loose_json::PdJson element(const std::string& id, const std::string& type,
+                                             double x = 100, double y = 400, double w = 200,
+                                             double h = 100) {
+    return quillmark::loose_json::PdJson{{"id", id}, {"type", type}, {"zone", "body"}, {"x", x},
+                                         {"y", y},   {"w", w},       {"h", h}};
 }
 
 class PdControllerFixture : public quillmark::testing::KitFixture {
@@ -50,7 +51,7 @@ class PdControllerFixture : public quillmark::testing::KitFixture {
     // Deletes what the test showed, before the controller goes.
     virtual void closeShown() {}
 
-    quillmark::printdesk::PdElement& add(quillmark::printdesk::PdJson map) {
+    quillmark::printdesk::PdElement& add(quillmark::loose_json::PdJson map) {
         controller->document.elements.emplace_back(std::move(map));
         return controller->document.elements.back();
     }

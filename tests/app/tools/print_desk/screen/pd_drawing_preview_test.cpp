@@ -10,6 +10,7 @@
 
 #include "export/print_page/render/pd_image_cache.h"
 #include "props_support.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_drawing_cards.h"
 
 namespace pdprops {

@@ -9,6 +9,7 @@
 #include "export/print_page/render/pd_plot_table.h"
 #include "pd_actions_support.h"
 #include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace pdacttest {
 namespace {

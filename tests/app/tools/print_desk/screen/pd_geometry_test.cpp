@@ -7,6 +7,7 @@
 
 #include "canvas_test_support.h"
 #include "export/print_page/render/pd_plot_table.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_hit_test.h"
 

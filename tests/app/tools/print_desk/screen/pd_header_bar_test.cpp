@@ -12,6 +12,7 @@
 #include "shell/panels/tool_header_bar.h"
 #include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
 #include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 

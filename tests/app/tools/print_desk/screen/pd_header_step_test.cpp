@@ -16,6 +16,7 @@
 #include "export/print_page/model/pd_header_blocks.h"
 #include "export/print_page/model/pd_header_fields.h"
 #include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_date_picker.h"
 #include "tools/print_desk/screen/pd_legend_adder.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

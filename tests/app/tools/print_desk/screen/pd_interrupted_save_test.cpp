@@ -14,6 +14,7 @@
 #include "pd_screen_fixture.h"
 #include "tests/app/storage/files/kill_test_support.h"
 #include "tests/support/built_files.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 namespace {

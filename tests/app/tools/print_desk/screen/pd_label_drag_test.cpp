@@ -9,6 +9,7 @@
 
 #include "canvas_test_support.h"
 #include "export/print_page/render/pd_page_recording.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 
 using namespace pdcanvas;

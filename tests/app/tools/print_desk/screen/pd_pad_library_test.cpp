@@ -11,6 +11,7 @@
 #include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_pad_files.h"
 #include "tests/app/export/print_page/model/pd_test_support.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -9,6 +9,7 @@
 #include "export/print_page/render/pd_page_recording.h"
 #include "export/print_page/render/pd_qr_element.h"
 #include "props_support.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_layout_stage.h"
 
 namespace pdprops {

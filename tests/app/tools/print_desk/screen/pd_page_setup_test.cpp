@@ -15,6 +15,7 @@
 
 #include "export/print_page/model/pd_templates.h"
 #include "pd_setup_fixture.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_template_settings.h"

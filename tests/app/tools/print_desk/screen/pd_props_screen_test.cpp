@@ -2,6 +2,7 @@
 // the Print Desk screen.
 #include "export/print_page/render/pd_page_recording.h"
 #include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_properties_sheet.h"

@@ -13,6 +13,7 @@
 #include "export/print_page/model/pd_pad_files.h"
 #include "framework/modal_route.h"
 #include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::printdesk {

@@ -7,6 +7,7 @@
 
 #include "export/print_page/model/pd_scale.h"
 #include "props_support.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace pdprops {
 namespace {

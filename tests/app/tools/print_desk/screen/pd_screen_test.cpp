@@ -14,6 +14,7 @@
 #include "shell/registry/tool_registry.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/handoffs/freeform_print_desk.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/install_print_desk.h"
 #include "tools/print_desk/screen/pd_editor_bars.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

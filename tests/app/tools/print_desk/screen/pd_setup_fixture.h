@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk::setup_test {
 

@@ -7,6 +7,7 @@
 
 #include "export/print_page/render/pd_page_recording.h"
 #include "props_support.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 
 namespace pdprops {

@@ -7,6 +7,7 @@
 #include "canvas_test_support.h"
 #include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_merge_keys.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 
 using namespace pdcanvas;
@@ -16,7 +17,7 @@ namespace {
 // Whether a value has the shape of a layout snapshot: exactly the keys "elements" (a list),
 // "header" and "footer" (maps), "bodyScale" (a number), "paper" (a text), "landscape" (a flag)
 // and "padTitle" (a text).
-bool isLayoutSnapshot(const quillmark::printdesk::PdJson& value) {
+bool isLayoutSnapshot(const quillmark::loose_json::PdJson& value) {
     if (!value.is_object() || value.size() != 7) return false;
     const auto has = [&](const char* key) { return value.contains(key); };
     return has("elements") && value["elements"].is_array() && has("header") &&

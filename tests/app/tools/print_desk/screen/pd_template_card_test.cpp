@@ -5,6 +5,7 @@
 
 #include "align_support.h"
 #include "export/print_page/render/pd_image_cache.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_page_painters.h"
 #include "tools/print_desk/screen/pd_template_gallery.h"
 

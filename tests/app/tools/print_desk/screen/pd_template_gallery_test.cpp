@@ -9,6 +9,7 @@
 
 #include "export/print_page/model/pd_templates.h"
 #include "pd_setup_fixture.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace quillmark::printdesk::setup_test {
 namespace {

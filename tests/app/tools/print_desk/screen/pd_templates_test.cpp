@@ -9,6 +9,7 @@
 
 #include "shell/images/pd_data_url.h"
 #include "tests/app/tools/print_desk/screen/pd_setup_fixture.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_page_setup.h"
 #include "tools/print_desk/screen/pd_template_settings.h"
 

@@ -15,6 +15,7 @@
 #include "framework/keys.h"
 #include "pd_actions_support.h"
 #include "tests/app/tools/print_desk/screen/pd_controller_fixture.h"
+#include "tools/print_desk/print_page_names.h"
 
 namespace pdacttest {
 namespace {

@@ -8,6 +8,7 @@
 #include "export/print_page/model/pd_document.h"
 #include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_pad_files.h"
+#include "tools/print_desk/print_page_names.h"
 
 using namespace quillmark::printdesk;
 
