@@ -10,7 +10,7 @@
 
 namespace quillmark::geometry {
 
-using freeform::signedPolygonArea;
+using ::quillmark::signedPolygonArea;
 
 bool insidePolygon(PlanePoint p, std::span<const PlanePoint> polygon) {
     return polygonContains(p, polygon);

@@ -12,7 +12,7 @@
 namespace quillmark::geometry {
 
 using Json = nlohmann::ordered_json;
-using freeform::numberOfKey;
+using ::quillmark::numberOfKey;
 
 namespace {
 

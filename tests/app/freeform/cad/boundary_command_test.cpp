@@ -282,7 +282,7 @@ TEST(BoundaryDimensions, RegeneratingReplacesOnlyTheOwnersDimensions) {
 // measured height, as the canvas draws it, not at the height drawn in the tracing's own units.
 TEST(BoundaryCommand, ASolvedCurvedSideIsLookedForAtItsMeasuredHeight) {
     for (const double height : {0.8, 4.0}) {
-        freeform::Json json = freeform::Json::parse(R"({
+        quillmark::Json json = quillmark::Json::parse(R"({
           "schemaVersion": 8,
           "points": [{"x": 200, "y": 400}, {"x": 500, "y": 400}, {"x": 500, "y": 800},
                      {"x": 200, "y": 800}],
@@ -307,7 +307,7 @@ TEST(BoundaryCommand, ASolvedCurvedSideIsLookedForAtItsMeasuredHeight) {
 // A dragged corner standing on a solved curved side is on the main boundary: the card measures
 // to the side at its measured height, not at the height drawn in the tracing's own units.
 TEST(PartitionCornerCard, ACornerOnASolvedCurvedSideIsOnTheMainBoundary) {
-    freeform::Json json = freeform::Json::parse(R"({
+    quillmark::Json json = quillmark::Json::parse(R"({
       "schemaVersion": 8,
       "points": [{"x": 200, "y": 400}, {"x": 500, "y": 400}, {"x": 500, "y": 800},
                  {"x": 200, "y": 800}],
