@@ -1250,6 +1250,53 @@ QRect paintedUnderPanels(QWidget* canvas, QColor colour) {
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The canvas's zoom buttons show glyphs, not text signs, and a sheet that cannot be read keeps
+// the busy card up (a turning ring over the message on white) until its message is closed.
+TEST_F(MapSpliceProgramTest, ZoomButtonsShowGlyphsAndTheBusyCardHasItsRing) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    shoot(QStringLiteral("splice-screen"));
+    for (const char* key : {"splice-zoom-in", "splice-zoom-out", "splice-zoom-fit"}) {
+        auto* button = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_TRUE(button->text().isEmpty()) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << key;
+        // The glyph is painted dark in the middle of the white button.
+        const QRect ink = paintedBox(button, QColor(0x33, 0x41, 0x55));
+        ASSERT_TRUE(ink.isValid()) << key;
+        const QPoint mid = button->rect().center();
+        EXPECT_TRUE(ink.intersects(QRect(mid - QPoint(3, 3), QSize(7, 7)))) << key;
+    }
+
+    const QString broken = Program::instance().home() + "/bhanga.png";
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG not a picture at all");
+    }
+    answerFileDialog(broken);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilShown(QStringLiteral("splice-sheet-card-2"), QStringLiteral("sheet-message-ok")));
+    QWidget* card = waitShown(QStringLiteral("splice-busy-card"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    auto* ring = waitShown(QStringLiteral("splice-busy-ring"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(card->isAncestorOf(ring));
+    auto* text = qobject_cast<QLabel*>(waitShown(QStringLiteral("splice-busy-text")));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(card->isAncestorOf(text));
+    EXPECT_EQ(text->text(), QString::fromUtf8("প্রসেসিং হচ্ছে, দ\u09DFা করে অপেক্ষা করুন..."));
+    // The ring sits above the message, both inside the card; the card is painted white and
+    // the ring in its ink.
+    EXPECT_LT(ring->geometry().bottom(), text->geometry().top());
+    const QImage picture = card->grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, 4)), QColor(Qt::white));
+    EXPECT_TRUE(paintedBox(ring, QColor(0x4F, 0x46, 0xE5)).isValid());
+    shoot(QStringLiteral("splice-busy"));
+    click(waitShown(QStringLiteral("sheet-message-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-busy-card")));
+}
+
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the
 // Rescaler under its map setup: the whole sheet lies in the part of the canvas the panel leaves
 // free, and fills it. Closing the panel fits the sheet into the whole canvas again, but not once

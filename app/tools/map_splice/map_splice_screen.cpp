@@ -1,5 +1,6 @@
 #include "tools/map_splice/map_splice_screen.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include "shell/common/json_limits.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
+#include "shell/panels/progress_ring.h"
 #include "storage/files/storage_folders.h"
 #include "storage/saved_projects/native_project_sources.h"
 #include "storage/saved_projects/start_panel.h"
@@ -434,17 +436,24 @@ void MapSpliceState::createFrame() {
     zoomColumn_ = new QWidget(canvas_);
     auto* zoomButtons = new QVBoxLayout(zoomColumn_);
     zoomButtons->setContentsMargins(0, 0, 0, 0);
-    auto addZoom = [&](const char* label, const char* tip, const char* key,
+    // Round white buttons with their glyph, the name as tooltip and accessible name.
+    auto addZoom = [&](const char* icon, const char* name, const char* key,
                        std::function<void()> action) {
-        auto* b =
-            spliceKeyedButton(QString::fromUtf8(label), QString::fromUtf8(key), std::move(action));
-        b->setToolTip(QString::fromUtf8(tip));
+        auto* b = spliceKeyedButton(QString(), QString::fromUtf8(key), std::move(action));
+        b->setIcon(namedFontIcon(icon, QColor(0x33, 0x41, 0x55), 22));
+        b->setIconSize(QSize(22, 22));
+        b->setToolTip(QString::fromUtf8(name));
+        b->setAccessibleName(QString::fromUtf8(name));
         b->setFixedSize(44, 44);
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background: white; border: 1px solid "
+                           "#E0E3DE; border-radius: 22px; }"
+                           "QPushButton:pressed { background: #EEF2FF; }"));
         zoomButtons->addWidget(b);
     };
-    addZoom("+", "Zoom in", "splice-zoom-in", [this] { zoomInStep(); });
-    addZoom("−", "Zoom out", "splice-zoom-out", [this] { zoomOutStep(); });
-    addZoom("⤢", "ফিট", "splice-zoom-fit", [this] { fitButton(); });
+    addZoom("add", "Zoom in", "splice-zoom-in", [this] { zoomInStep(); });
+    addZoom("remove", "Zoom out", "splice-zoom-out", [this] { zoomOutStep(); });
+    addZoom("fit_screen", "ফিট", "splice-zoom-fit", [this] { fitButton(); });
     zoomColumn_->adjustSize();
 
     busy_ = new QWidget(root);
@@ -453,13 +462,27 @@ void MapSpliceState::createFrame() {
     // Black at 38 % opacity; the barrier takes every press so nothing below reacts.
     busy_->setStyleSheet(QStringLiteral("#splice-busy { background: rgba(0, 0, 0, 97); }"));
     auto* busyColumn = new QVBoxLayout(busy_);
-    busyText_ = new QLabel(busy_);
+    // The centred white card: a turning ring over the message.
+    auto* busyCard = new QFrame(busy_);
+    framework::setKey(busyCard, QStringLiteral("splice-busy-card"));
+    busyCard->setStyleSheet(
+        QStringLiteral("#splice-busy-card { background: white; border-radius: 18px; }"));
+    auto* cardColumn = new QVBoxLayout(busyCard);
+    cardColumn->setContentsMargins(24, 20, 24, 20);
+    cardColumn->setSpacing(12);
+    auto* ring = new ProgressRing(busyCard, 36, QColor(0x4F, 0x46, 0xE5), 3.5);
+    framework::setKey(ring, QStringLiteral("splice-busy-ring"));
+    cardColumn->addWidget(ring, 0, Qt::AlignHCenter);
+    busyText_ = new QLabel(busyCard);
     busyText_->setStyleSheet(
-        QStringLiteral("background: white; color: #0F1B2D; border-radius: 18px; padding: 20px; "
-                       "font-family: SolaimanLipi; font-weight: 600;"));
+        QStringLiteral("color: #0F1B2D; font-family: SolaimanLipi; "
+                       "font-weight: 600; font-size: 14px;"));
     busyText_->setAlignment(Qt::AlignCenter);
+    busyText_->setWordWrap(true);
+    busyText_->setMaximumWidth(320);
     framework::setKey(busyText_, QStringLiteral("splice-busy-text"));
-    busyColumn->addWidget(busyText_, 0, Qt::AlignCenter);
+    cardColumn->addWidget(busyText_, 0, Qt::AlignHCenter);
+    busyColumn->addWidget(busyCard, 0, Qt::AlignCenter);
     busy_->hide();
 
     keep(repaintTick_.listen([this] {
