@@ -1297,6 +1297,93 @@ TEST_F(MapSpliceProgramTest, ZoomButtonsShowGlyphsAndTheBusyCardHasItsRing) {
     ASSERT_TRUE(waitGone(QStringLiteral("splice-busy-card")));
 }
 
+// The tool panels over the canvas head their line with a glyph, close with the red cross icon
+// and give their primary button its glyph; none writes a sign in place of an icon.
+TEST_F(MapSpliceProgramTest, ToolPanelsShowTheirGlyphsAndTheCleanGuideASwitch) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    const auto iconOf = [](const QString& key) {
+        QWidget* w = waitShown(key, 5000);
+        return w ? w->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    const auto expectClose = [](const QString& key) {
+        auto* close = qobject_cast<QPushButton*>(waitShown(key, 5000));
+        ASSERT_NE(close, nullptr) << key.toStdString();
+        EXPECT_TRUE(close->text().isEmpty()) << key.toStdString();
+        EXPECT_FALSE(close->icon().isNull()) << key.toStdString();
+        EXPECT_EQ(close->property("iconName").toString(), QStringLiteral("close"));
+        EXPECT_EQ(close->toolTip(), QString::fromUtf8("বন্ধ করুন"));
+        EXPECT_TRUE(paintedBox(close, QColor(0xDC, 0x26, 0x26)).isValid()) << key.toStdString();
+    };
+    // No button or line of a panel starts with a pictograph standing in for an icon.
+    const auto expectNoSigns = [](const QString& panelKey) {
+        QWidget* panel = waitShown(panelKey, 5000);
+        ASSERT_NE(panel, nullptr) << panelKey.toStdString();
+        const QString signs = QString::fromUtf8("✕✓⛶⬚↗➚⌫✨ⓘ▾▴⟳");
+        for (auto* b : panel->findChildren<QPushButton*>()) {
+            for (const QChar c : b->text())
+                EXPECT_FALSE(signs.contains(c)) << b->text().toStdString();
+        }
+        for (auto* l : panel->findChildren<QLabel*>()) {
+            for (const QChar c : l->text())
+                EXPECT_FALSE(signs.contains(c)) << l->text().toStdString();
+        }
+    };
+
+    // The cleaning guide opens for the new sheet.
+    ASSERT_NE(waitShown(QStringLiteral("splice-guide-panel")), nullptr) << shownKeys();
+    shoot(QStringLiteral("splice-guide-clean"));
+    expectNoSigns(QStringLiteral("splice-guide-panel"));
+    ASSERT_NO_FATAL_FAILURE(expectClose(QStringLiteral("splice-guide-close")));
+    EXPECT_EQ(iconOf(QStringLiteral("splice-guide-help-fold")), QStringLiteral("expand_more"));
+    EXPECT_EQ(iconOf(QStringLiteral("splice-guide-next")), QStringLiteral("check"));
+    auto* help = qobject_cast<QPushButton*>(waitShown(QStringLiteral("splice-guide-help")));
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->icon().isNull());
+    click(help);
+    ASSERT_NE(waitShown(QStringLiteral("splice-guide-help-text")), nullptr);
+    EXPECT_EQ(iconOf(QStringLiteral("splice-guide-help-fold")), QStringLiteral("expand_less"));
+    // "আসল রং" is a switch: a click shows the scan's own colours and hides the level.
+    QWidget* original = waitShown(QStringLiteral("splice-guide-original"));
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(original->accessibleName(), QString::fromUtf8("আসল রং"));
+    EXPECT_NE(findShown(QStringLiteral("splice-guide-clean-level")), nullptr);
+    click(original);
+    EXPECT_TRUE(waitGone(QStringLiteral("splice-guide-clean-level")));
+    click(waitShown(QStringLiteral("splice-guide-original")));
+    EXPECT_NE(waitShown(QStringLiteral("splice-guide-clean-level")), nullptr);
+    click(waitShown(QStringLiteral("splice-guide-next")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-guide-done")), nullptr);
+    shoot(QStringLiteral("splice-guide-rotate"));
+    expectNoSigns(QStringLiteral("splice-guide-panel"));
+    EXPECT_EQ(iconOf(QStringLiteral("splice-guide-done")), QStringLiteral("check"));
+    click(waitShown(QStringLiteral("splice-guide-done")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-guide-panel")));
+
+    // The crop and select tools' area panels, then the sheet crop.
+    for (const auto& [rail, glyph] : {std::pair{"splice-rail-crop", "crop"},
+                                      std::pair{"splice-rail-select", "highlight_alt"}}) {
+        click(waitShown(QString::fromLatin1(rail)));
+        ASSERT_NE(waitShown(QStringLiteral("splice-area-panel")), nullptr) << rail;
+        expectNoSigns(QStringLiteral("splice-area-panel"));
+        bool headed = false;
+        for (auto* l : findShown(QStringLiteral("splice-area-panel"))->findChildren<QLabel*>()) {
+            headed = headed || l->property("iconName").toString() == QLatin1String(glyph);
+        }
+        EXPECT_TRUE(headed) << rail;
+        ASSERT_NO_FATAL_FAILURE(expectClose(QStringLiteral("splice-area-close")));
+        click(waitShown(QStringLiteral("splice-area-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("splice-area-panel")));
+    }
+    click(waitShown(QStringLiteral("splice-rail-sheet-crop")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-sheet-crop-panel")), nullptr);
+    shoot(QStringLiteral("splice-sheet-crop"));
+    expectNoSigns(QStringLiteral("splice-sheet-crop-panel"));
+    EXPECT_EQ(iconOf(QStringLiteral("splice-sheet-crop-confirm")), QStringLiteral("crop"));
+    ASSERT_NO_FATAL_FAILURE(expectClose(QStringLiteral("splice-sheet-crop-close")));
+    click(waitShown(QStringLiteral("splice-sheet-crop-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-sheet-crop-panel")));
+}
+
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the
 // Rescaler under its map setup: the whole sheet lies in the part of the canvas the panel leaves
 // free, and fills it. Closing the panel fits the sheet into the whole canvas again, but not once
