@@ -1384,6 +1384,85 @@ TEST_F(MapSpliceProgramTest, ToolPanelsShowTheirGlyphsAndTheCleanGuideASwitch) {
     ASSERT_TRUE(waitGone(QStringLiteral("splice-sheet-crop-panel")));
 }
 
+// The matching card's buttons are glyphs: its fold and close in the header, Undo, Redo and
+// Reset as glyphs over their labels, and the main button with a forward arrow, then the join.
+TEST_F(MapSpliceProgramTest, TheMatchingCardShowsGlyphsForItsButtons) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("sit-2.png"))));
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    click(waitShown(QStringLiteral("align-two-points")));
+    QWidget* card = waitShown(QStringLiteral("splice-wizard-card"));
+    ASSERT_NE(card, nullptr);
+    shoot(QStringLiteral("splice-matching-card"));
+    const auto glyph = [](const char* key) {
+        auto* b = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key), 5000));
+        return b ? b->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    const struct {
+        const char* key;
+        const char* icon;
+        QColor ink;
+    } glyphs[] = {
+        {"splice-wizard-collapse", "expand_less", QColor(0x4A, 0x5A, 0x70)},
+        {"splice-wizard-close", "close", QColor(0xDC, 0x26, 0x26)},
+        {"splice-wizard-undo", "undo", QColor(0x8B, 0x98, 0xAC)},
+        {"splice-wizard-redo", "redo", QColor(0x8B, 0x98, 0xAC)},
+        {"splice-wizard-reset", "restart_alt", QColor(0x4A, 0x5A, 0x70)},
+        {"splice-wizard-advance", "arrow_forward", QColor(Qt::white)},
+    };
+    const QString signs = QString::fromUtf8("✕✓↶↷⟲→⛓▾▴");
+    for (const auto& g : glyphs) {
+        SCOPED_TRACE(g.key);
+        EXPECT_EQ(glyph(g.key), QString::fromLatin1(g.icon));
+        auto* b = qobject_cast<QPushButton*>(findShown(QString::fromLatin1(g.key)));
+        ASSERT_NE(b, nullptr);
+        for (const QChar c : b->text()) EXPECT_FALSE(signs.contains(c));
+        EXPECT_FALSE(b->toolTip().isEmpty() && b->text().isEmpty());
+        // The glyph is painted in its ink in the upper half of the button.
+        const QRect ink = paintedBox(b, g.ink);
+        ASSERT_TRUE(ink.isValid());
+        EXPECT_LT(ink.top(), b->height() / 2);
+    }
+    // The zoom buttons stand clear below the card, whatever height it lays out to.
+    QWidget* zoomIn = waitShown(QStringLiteral("splice-zoom-in"));
+    QWidget* canvasArea = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(zoomIn, nullptr);
+    const auto zoomTop = [&] { return zoomIn->mapTo(canvasArea, QPoint(0, 0)).y(); };
+    const auto cardBottom = [&] {
+        QWidget* shown = findShown(QStringLiteral("splice-wizard-card"));
+        return shown ? shown->mapTo(canvasArea, QPoint(0, shown->height())).y() : -1;
+    };
+    const auto pressReachesZoom = [&] {
+        QWidget* top = canvasArea->childAt(zoomIn->mapTo(canvasArea, zoomIn->rect().center()));
+        return top == zoomIn;
+    };
+    EXPECT_GE(zoomTop(), 200);
+    EXPECT_GT(zoomTop(), cardBottom());
+    EXPECT_TRUE(pressReachesZoom());
+    click(waitShown(QStringLiteral("splice-wizard-collapse")));
+    EXPECT_EQ(glyph("splice-wizard-collapse"), QStringLiteral("expand_more"));
+    pumpTurns(4);
+    EXPECT_EQ(zoomTop(), 70);
+    EXPECT_GT(zoomTop(), cardBottom());
+    EXPECT_TRUE(pressReachesZoom());
+    click(waitShown(QStringLiteral("splice-wizard-collapse")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-wizard-advance")), nullptr);
+
+    // Two points on the reference sheet, then the main button leads to the target's side.
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    const QRect one = paintedBox(canvas, QColor(0xEF, 0x44, 0x44));
+    ASSERT_TRUE(one.isValid());
+    for (const QPoint at : {within(one, 0.2, 0.25), within(one, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+    ASSERT_TRUE(pumpUntil([&] { return glyph("splice-wizard-advance") == "call_merge"; }))
+        << glyph("splice-wizard-advance").toStdString();
+    click(waitShown(QStringLiteral("splice-wizard-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-wizard-card")));
+}
+
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the
 // Rescaler under its map setup: the whole sheet lies in the part of the canvas the panel leaves
 // free, and fills it. Closing the panel fits the sheet into the whole canvas again, but not once

@@ -1,6 +1,7 @@
 #include "tools/map_splice/map_splice_screen.h"
 
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -436,7 +437,8 @@ void MapSpliceState::createFrame() {
     zoomColumn_ = new QWidget(canvas_);
     auto* zoomButtons = new QVBoxLayout(zoomColumn_);
     zoomButtons->setContentsMargins(0, 0, 0, 0);
-    // Round white buttons with their glyph, the name as tooltip and accessible name.
+    // Round white buttons with a soft shadow and their glyph, the name as tooltip and accessible
+    // name.
     auto addZoom = [&](const char* icon, const char* name, const char* key,
                        std::function<void()> action) {
         auto* b = spliceKeyedButton(QString(), QString::fromUtf8(key), std::move(action));
@@ -746,15 +748,17 @@ void MapSpliceState::buildNextStepBar() {
 
 void MapSpliceState::placeOverlays() {
     if (!canvas_) return;
-    if (zoomColumn_) {
-        const int top = zoomColumnTop(wizardCard_ != nullptr, wizardCardCollapsed_);
-        zoomColumn_->move(canvas_->width() - zoomColumn_->width() - 8, top);
-        zoomColumn_->raise();
-    }
     if (wizardCard_) {
         wizardCard_->setGeometry(8, 8, std::max(0, canvas_->width() - 16),
                                  wizardCard_->sizeHint().height());
         wizardCard_->raise();
+    }
+    if (zoomColumn_) {
+        int top = zoomColumnTop(wizardCard_ != nullptr, wizardCardCollapsed_);
+        // A card that lays out taller than its usual height must not cover the zoom buttons.
+        if (wizardCard_) top = std::max(top, wizardCard_->geometry().bottom() + 1 + 8);
+        zoomColumn_->move(canvas_->width() - zoomColumn_->width() - 8, top);
+        zoomColumn_->raise();
     }
     if (toolPanel_) {
         // The tool panel sits at the foot of the canvas.
