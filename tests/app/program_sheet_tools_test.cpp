@@ -1463,6 +1463,57 @@ TEST_F(MapSpliceProgramTest, TheMatchingCardShowsGlyphsForItsButtons) {
     ASSERT_TRUE(waitGone(QStringLiteral("splice-wizard-card")));
 }
 
+// The sheet panel's lock badge, add button and "প্যানেল" button are glyphs: the badge a lock in
+// its colour standing out over the card's corner, the add button a plus, the panel button a white
+// tune glyph over its label.
+TEST_F(MapSpliceProgramTest, TheSheetPanelShowsItsLockAddAndPanelGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    QWidget* card = waitShown(QStringLiteral("splice-sheet-card-1"));
+    auto* badge = qobject_cast<QPushButton*>(waitShown(QStringLiteral("splice-sheet-lock-1")));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(badge, nullptr);
+    shoot(QStringLiteral("splice-sheet-panel"));
+    // The strip between the cards is the panel's white.
+    QWidget* strip = waitShown(QStringLiteral("splice-sheet-panel"));
+    ASSERT_NE(strip, nullptr);
+    const QImage ground = strip->grab().toImage();
+    const QPoint between = card->mapTo(strip, QPoint(card->width() / 2, card->height() + 2));
+    EXPECT_EQ(QColor(ground.pixel(between * ground.devicePixelRatio())).name(),
+              QStringLiteral("#ffffff"));
+    EXPECT_TRUE(badge->text().isEmpty());
+    EXPECT_EQ(badge->property("iconName").toString(), QStringLiteral("lock_open"));
+    EXPECT_TRUE(paintedBox(badge, QColor(0x8B, 0x98, 0xAC)).isValid());
+    // 6 above the card's top and 4 beyond its right edge.
+    const QPoint cardTopRight = card->mapToGlobal(QPoint(card->width(), 0));
+    const QPoint badgeTopRight = badge->mapToGlobal(QPoint(badge->width(), 0));
+    EXPECT_EQ(badgeTopRight - cardTopRight, QPoint(4, -6));
+    click(badge);
+    badge = qobject_cast<QPushButton*>(waitShown(QStringLiteral("splice-sheet-lock-1")));
+    ASSERT_TRUE(pumpUntil([&] {
+        badge = qobject_cast<QPushButton*>(findShown(QStringLiteral("splice-sheet-lock-1")));
+        return badge && badge->property("iconName").toString() == QLatin1String("lock");
+    }));
+    EXPECT_TRUE(paintedBox(badge, QColor(0xB4, 0x53, 0x09)).isValid());
+    EXPECT_EQ(badge->accessibleName(), QString::fromUtf8("সিট আনলক করুন"));
+
+    auto* add = qobject_cast<QPushButton*>(waitShown(QStringLiteral("splice-add-sheet")));
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->text().isEmpty());
+    EXPECT_EQ(add->property("iconName").toString(), QStringLiteral("add"));
+    EXPECT_TRUE(paintedBox(add, QColor(0x25, 0x63, 0xEB)).isValid());
+
+    auto* panel = qobject_cast<QPushButton*>(waitShown(QStringLiteral("splice-open-panel")));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), QString::fromUtf8("প্যানেল"));
+    EXPECT_EQ(panel->property("iconName").toString(), QStringLiteral("tune"));
+    // White glyph in the upper half, white label in the lower, on indigo.
+    const QRect white = paintedBox(panel, QColor(Qt::white));
+    ASSERT_TRUE(white.isValid());
+    EXPECT_LT(white.top(), panel->height() / 2);
+    EXPECT_GT(white.bottom(), panel->height() / 2);
+    EXPECT_TRUE(paintedBox(panel, QColor(0x4F, 0x46, 0xE5)).isValid());
+}
+
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the
 // Rescaler under its map setup: the whole sheet lies in the part of the canvas the panel leaves
 // free, and fills it. Closing the panel fits the sheet into the whole canvas again, but not once

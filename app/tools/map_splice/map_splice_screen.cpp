@@ -423,6 +423,12 @@ void MapSpliceState::createFrame() {
     // A title line, the 56-high cards with their badges, and room for the scroll bar.
     cardScroll->setFixedHeight(92);
     auto* cards = new QWidget();
+    // The strip is white like the panel around it: neither the scroll area nor its row paints a
+    // ground of its own.
+    cardScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    cardScroll->viewport()->setAutoFillBackground(false);
+    cards->setAutoFillBackground(false);
+    cards->setAttribute(Qt::WA_TranslucentBackground);
     sheetRow_ = new QHBoxLayout(cards);
     sheetRow_->setContentsMargins(0, 0, 0, 0);
     cardScroll->setWidget(cards);

@@ -20,6 +20,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
@@ -759,13 +760,44 @@ void SheetControlPanel::buildLayersTab(QWidget* body, const SheetPanelView& view
     }
 }
 
+namespace {
+
+// The indigo "প্যানেল" button: a white tune glyph over its white label.
+class ControlPanelButton : public QPushButton {
+  public:
+    ControlPanelButton() : QPushButton(u("প্যানেল")) {
+        setProperty("iconName", QStringLiteral("tune"));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isDown() ? QColor(0x43, 0x38, 0xCA) : QColor(0x4F, 0x46, 0xE5));
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        paintFontIcon(p, ToolIcon{0, "tune"}, QRectF(width() / 2.0 - 11, 8, 22, 22), Qt::white);
+        QFont font = this->font();
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 32, width(), height() - 34), Qt::AlignHCenter | Qt::AlignTop, text());
+    }
+};
+
+}  // namespace
+
 QPushButton* controlPanelButton(const QString& key, std::function<void()> onTap) {
-    auto* button = keyed(QStringLiteral("☷\n") + u("প্যানেল"), key, std::move(onTap));
+    auto* button = new ControlPanelButton();
+    framework::setKey(button, key);
+    QObject::connect(button, &QPushButton::clicked, button, [onTap] {
+        if (onTap) onTap();
+    });
     button->setFixedSize(62, 56);
     button->setToolTip(u(kControlPanelTitle));
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #4F46E5; color: white; border: none; border-radius: 12px; "
-        "font-size: 11px; font-weight: 600; }"));
+    button->setAccessibleName(u("প্যানেল"));
     return button;
 }
 
