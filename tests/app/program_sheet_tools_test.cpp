@@ -1514,6 +1514,73 @@ TEST_F(MapSpliceProgramTest, TheSheetPanelShowsItsLockAddAndPanelGlyphs) {
     EXPECT_TRUE(paintedBox(panel, QColor(0x4F, 0x46, 0xE5)).isValid());
 }
 
+// The control panel's header and its layers tab show glyphs: the tune glyph and the close, the
+// text and arrow starters, and on a layer row its kind, eye, padlock and red bin.
+TEST_F(MapSpliceProgramTest, TheControlPanelAndItsLayerRowsShowGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    const auto iconOf = [](const QString& key) {
+        QWidget* w = waitShown(key, 5000);
+        return w ? w->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    const auto expectGlyphButton = [&](const QString& key, const char* icon) {
+        auto* b = qobject_cast<QAbstractButton*>(waitShown(key, 5000));
+        ASSERT_NE(b, nullptr) << key.toStdString();
+        EXPECT_TRUE(b->text().isEmpty()) << key.toStdString();
+        EXPECT_FALSE(b->icon().isNull()) << key.toStdString();
+        EXPECT_EQ(b->property("iconName").toString(), QString::fromLatin1(icon));
+        EXPECT_FALSE(b->toolTip().isEmpty()) << key.toStdString();
+    };
+    click(waitShown(QStringLiteral("splice-open-panel")));
+    ASSERT_NE(waitShown(QStringLiteral("sheet-panel")), nullptr) << shownKeys();
+    EXPECT_EQ(iconOf(QStringLiteral("sheet-panel-icon")), QStringLiteral("tune"));
+    ASSERT_NO_FATAL_FAILURE(expectGlyphButton(QStringLiteral("sheet-panel-close"), "close"));
+    click(waitShown(QStringLiteral("sheet-panel-tab-layers")));
+    EXPECT_EQ(iconOf(QStringLiteral("sheet-panel-add-text")), QStringLiteral("text_fields"));
+    EXPECT_EQ(iconOf(QStringLiteral("sheet-panel-add-arrow")), QStringLiteral("north_east"));
+    // An arrow drawn on the canvas becomes a layer.
+    click(waitShown(QStringLiteral("sheet-panel-add-arrow")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-panel")));
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const QPoint from = canvas->rect().center() - QPoint(60, 40);
+    const QPoint to = canvas->rect().center() + QPoint(40, 20);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 8; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + (to - from) * i / 8),
+                         canvas->mapToGlobal(QPointF(from + (to - from) * i / 8)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("splice-open-panel")));
+    ASSERT_NE(waitShown(QStringLiteral("sheet-panel")), nullptr);
+    click(waitShown(QStringLiteral("sheet-panel-tab-layers")));
+    ASSERT_NE(waitShown(QStringLiteral("sheet-panel-layer-0")), nullptr) << shownKeys();
+    shoot(QStringLiteral("splice-layers-tab"));
+    EXPECT_EQ(iconOf(QStringLiteral("sheet-panel-layer-icon-0")), QStringLiteral("north_east"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectGlyphButton(QStringLiteral("sheet-panel-layer-visible-0"), "visibility"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectGlyphButton(QStringLiteral("sheet-panel-layer-lock-0"), "lock_open"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectGlyphButton(QStringLiteral("sheet-panel-layer-delete-0"), "delete"));
+    EXPECT_TRUE(paintedBox(findShown(QStringLiteral("sheet-panel-layer-delete-0")),
+                           QColor(0xDC, 0x26, 0x26))
+                    .isValid());
+    // The glyphs follow the layer's state.
+    click(waitShown(QStringLiteral("sheet-panel-layer-visible-0")));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return iconOf(QStringLiteral("sheet-panel-layer-visible-0")) == "visibility_off"; }));
+    click(waitShown(QStringLiteral("sheet-panel-layer-lock-0")));
+    ASSERT_TRUE(
+        pumpUntil([&] { return iconOf(QStringLiteral("sheet-panel-layer-lock-0")) == "lock"; }));
+    // Arrows have no edit button.
+    EXPECT_EQ(findShown(QStringLiteral("sheet-panel-layer-edit-0")), nullptr);
+    click(waitShown(QStringLiteral("sheet-panel-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-panel")));
+}
+
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the
 // Rescaler under its map setup: the whole sheet lies in the part of the canvas the panel leaves
 // free, and fills it. Closing the panel fits the sheet into the whole canvas again, but not once

@@ -428,7 +428,6 @@ void MapSpliceState::createFrame() {
     cardScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     cardScroll->viewport()->setAutoFillBackground(false);
     cards->setAutoFillBackground(false);
-    cards->setAttribute(Qt::WA_TranslucentBackground);
     sheetRow_ = new QHBoxLayout(cards);
     sheetRow_->setContentsMargins(0, 0, 0, 0);
     cardScroll->setWidget(cards);
