@@ -950,5 +950,69 @@ TEST_F(PrintDeskProgramTest, TheStartScreenDrawsItsIconsAndCutsALongNameAtTwoLin
     shoot(QStringLiteral("print-desk-start-long-name"));
 }
 
+// The guided panel's steps head with a glyph and give their buttons glyphs, never a sign written
+// as text: the body step's map, reload, add-photo, align and text glyphs and its sliders' resets,
+// the final step's check mark and its print, PDF, picture, share and polyline glyphs.
+TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    const auto iconOf = [](const char* key) {
+        QWidget* w = waitShown(QString::fromLatin1(key), 5000);
+        return w ? w->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    // No button's or heading's text begins with a pictograph.
+    const auto expectNoSigns = [] {
+        QWidget* panel = findShown(QStringLiteral("pd-step-panel"));
+        ASSERT_NE(panel, nullptr);
+        for (auto* b : panel->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) continue;
+            const QChar first = b->text().front();
+            EXPECT_TRUE(first.isLetterOrNumber() || first == u'+' || first == u'−' || first == u'←')
+                << b->text().toStdString();
+        }
+        for (auto* l : panel->findChildren<QLabel*>()) {
+            if (l->isVisible() && !l->text().isEmpty()) {
+                EXPECT_TRUE(l->text().front().isLetterOrNumber()) << l->text().toStdString();
+            }
+        }
+    };
+    const struct {
+        int step;
+        const char* heading;
+        std::vector<std::pair<const char*, const char*>> glyphs;
+    } steps[] = {
+        {1,
+         "map",
+         {{"pd-reload-handoff", "refresh"},
+          {"pd-add-device-pictures", "add_photo_alternate"},
+          {"pd-align-layers", "align_horizontal_center"},
+          {"pd-add-text-plain", "text_fields"},
+          {"pd-mul-lineMul-reset", "restart_alt"}}},
+        {2, "vertical_align_top", {}},
+        {3, "vertical_align_bottom", {}},
+        {4,
+         "check_circle",
+         {{"pd-final-print", "print"},
+          {"pd-final-pdf", "picture_as_pdf"},
+          {"pd-final-jpg", "image"},
+          {"pd-final-share-pdf", "share"},
+          {"pd-final-svg", "polyline"}}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        click(waitShown(QStringLiteral("pd-step-chip-%1").arg(s.step)));
+        ASSERT_TRUE(pumpUntil([&] { return iconOf("pd-step-heading-icon") == s.heading; }))
+            << iconOf("pd-step-heading-icon").toStdString();
+        shootPage(QStringLiteral("pd-step-%1").arg(s.step), QStringLiteral("pd-step-heading"));
+        for (const auto& [key, glyph] : s.glyphs) {
+            EXPECT_EQ(iconOf(key), QString::fromLatin1(glyph)) << key;
+            auto* b = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(key)));
+            ASSERT_NE(b, nullptr) << key;
+            EXPECT_FALSE(b->icon().isNull()) << key;
+        }
+        ASSERT_NO_FATAL_FAILURE(expectNoSigns());
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

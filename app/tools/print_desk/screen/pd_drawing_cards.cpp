@@ -397,11 +397,11 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
     addChild(new PdButtonRow(
         {compact(
              QStringLiteral("দাগ সরান"), QStringLiteral("pd-plot-identity-move"),
-             [&c] { togglePlotIdentityMove(c); }, QStringLiteral("✥"),
+             [&c] { togglePlotIdentityMove(c); }, QStringLiteral("open_with"),
              moving ? std::optional<QColor>(QColor(0x02, 0x84, 0xc7)) : std::nullopt),
          compact(
              QStringLiteral("অবস্থান রিসেট"), QStringLiteral("pd-plot-identity-reset"),
-             [&c] { resetPlotIdentityOffsets(c); }, QStringLiteral("⟲"))},
+             [&c] { resetPlotIdentityOffsets(c); }, QStringLiteral("restart_alt"))},
         6));
     addChild(new PdNoteText(
         QStringLiteral("“দাগ সরান” চালু করে দাগ নম্বর টেনে প্লটের ভেতরে পছন্দের স্থানে রাখুন।")));
@@ -425,7 +425,7 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
 
     PdActionButtonSpec label;
     label.label = QStringLiteral("কাস্টম লেবেল যোগ করুন");
-    label.icon = QStringLiteral("🏷");
+    label.icon = QStringLiteral("label");
     label.key = QStringLiteral("pd-plot-add-label");
     label.action = [&c] { (void)addCustomPlotLabel(c); };
     addChild(new PdActionButton(std::move(label)));
@@ -628,7 +628,7 @@ PdFreeformVectorCard::PdFreeformVectorCard(PdController& controller, std::functi
     if (saveSvg) {
         PdActionButtonSpec download;
         download.label = QStringLiteral("Original SVG ডাউনলোড");
-        download.icon = QStringLiteral("⬇");
+        download.icon = QStringLiteral("download");
         download.key = QStringLiteral("pd-freeform-download");
         download.action = std::move(saveSvg);
         addChild(new PdActionButton(std::move(download)));

@@ -308,7 +308,7 @@ void buildHeaderStep(QVBoxLayout& column, PdController& controller,
             [&controller, setup = actions.openProfileSetup] {
                 if (!savePermanentSurveyorProfile(controller) && setup) setup();
             },
-            QStringLiteral("pd-profile-permanent"), QStringLiteral("✔")));
+            QStringLiteral("pd-profile-permanent"), QStringLiteral("verified_user")));
         const std::optional<PdJson> active = controller.presets.activeProfile();
         QString note;
         if (active) {
