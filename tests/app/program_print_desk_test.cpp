@@ -988,7 +988,12 @@ TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
           {"pd-align-layers", "align_horizontal_center"},
           {"pd-add-text-plain", "text_fields"},
           {"pd-mul-lineMul-reset", "restart_alt"}}},
-        {2, "vertical_align_top", {}},
+        {2,
+         "vertical_align_top",
+         {{"pd-preset-manage-title", "add"},
+          {"pd-preset-manage-tapsil", "add"},
+          {"pd-preset-manage-profile", "add"},
+          {"pd-date-box", "event"}}},
         {3, "vertical_align_bottom", {}},
         {4,
          "check_circle",
@@ -1011,6 +1016,15 @@ TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
             EXPECT_FALSE(b->icon().isNull()) << key;
         }
         ASSERT_NO_FATAL_FAILURE(expectNoSigns());
+        if (s.step == 2) {
+            // The empty date box's calendar is grey like its text, not white on its pale fill.
+            auto* box = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-date-box")));
+            ASSERT_NE(box, nullptr);
+            const QImage glyph = iconImage(box->icon(), 18);
+            const Ink grey = inkOf(glyph, QColor(0x94, 0xA3, 0xB8));
+            EXPECT_GT(grey.drawn, 10);
+            EXPECT_GT(grey.near, grey.drawn * 8 / 10);
+        }
     }
 }
 
