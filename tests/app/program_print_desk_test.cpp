@@ -1016,6 +1016,35 @@ TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
             EXPECT_FALSE(b->icon().isNull()) << key;
         }
         ASSERT_NO_FATAL_FAILURE(expectNoSigns());
+        if (s.step == 3) {
+            // A survey type of the user's own gets a red bin glyph to delete it.
+            QWidget* name = nullptr;
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("pd-legend-new-name-")) name = w;
+            }
+            ASSERT_NE(name, nullptr) << shownKeys();
+            auto* field = name->findChild<QLineEdit*>();
+            if (!field) field = qobject_cast<QLineEdit*>(name);
+            ASSERT_NE(field, nullptr);
+            click(field);
+            QTest::keyClicks(field, QStringLiteral("Sheet survey"));
+            click(waitShown(QStringLiteral("pd-legend-add")));
+            QAbstractButton* bin = nullptr;
+            ASSERT_TRUE(pumpUntil([&] {
+                for (auto* b : programView()->findChildren<QAbstractButton*>()) {
+                    if (b->isVisible() && b->objectName().startsWith("pd-legend-") &&
+                        b->objectName().endsWith("-delete"))
+                        bin = b;
+                }
+                return bin != nullptr;
+            })) << shownKeys();
+            EXPECT_TRUE(bin->text().isEmpty());
+            EXPECT_EQ(bin->property("iconName").toString(), QStringLiteral("delete"));
+            EXPECT_EQ(bin->toolTip(), QString::fromUtf8("মুছুন"));
+            const Ink red = inkOf(iconImage(bin->icon(), 18), QColor(0xDC, 0x26, 0x26));
+            EXPECT_GT(red.drawn, 10);
+            EXPECT_GT(red.near, red.drawn / 2);
+        }
         if (s.step == 2) {
             // The empty date box's calendar is grey like its text, not white on its pale fill.
             auto* box = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-date-box")));
