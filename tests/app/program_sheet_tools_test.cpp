@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -619,6 +620,45 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
     click(dim);
     ASSERT_TRUE(waitGone(QStringLiteral("pd-dim-desk")));
     pumpTurns(10);
+    shootPage(QStringLiteral("print-desk-drawing-body"), QStringLiteral("pd-step-heading"));
+    // The drawing's cards show glyphs where their buttons name one: the inspector's bin and
+    // padlock, the layer row's eye and arrows, the plot set's move, reset and label buttons and
+    // the fold of its collision limit.
+    const auto glyphOf = [](const QString& key) {
+        QWidget* w = findShown(key);
+        return w ? w->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    for (const auto& [key, glyph] :
+         {std::pair{"pd-inspector-delete", "delete"}, std::pair{"pd-inspector-lock", "lock_open"},
+          std::pair{"pd-layer-0-visible", "visibility"},
+          std::pair{"pd-layer-0-front", "arrow_upward"},
+          std::pair{"pd-layer-0-back", "arrow_downward"},
+          std::pair{"pd-plot-identity-move", "open_with"},
+          std::pair{"pd-plot-identity-reset", "restart_alt"},
+          std::pair{"pd-plot-add-label", "label"},
+          std::pair{"pd-plot-collision-toggle", "chevron_right"}}) {
+        EXPECT_EQ(glyphOf(QString::fromLatin1(key)), QString::fromLatin1(glyph)) << key;
+        auto* b = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(b, nullptr) << key;
+        EXPECT_FALSE(b->icon().isNull()) << key;
+        for (const QChar sign : QString::fromUtf8("🗑🔒🔓👁⊘↑↓✥⟲🏷▸▾")) {
+            EXPECT_FALSE(b->text().contains(sign)) << key;
+        }
+    }
+    {
+        auto* fold =
+            qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-plot-collision-toggle")));
+        ASSERT_NE(fold, nullptr);
+        fold->click();
+        pumpTurns(2);
+        EXPECT_EQ(glyphOf(QStringLiteral("pd-plot-collision-toggle")),
+                  QStringLiteral("expand_more"));
+        EXPECT_NE(waitShown(QStringLiteral("pd-plot-dim-max")), nullptr);
+        fold->click();
+        pumpTurns(2);
+        EXPECT_EQ(glyphOf(QStringLiteral("pd-plot-collision-toggle")),
+                  QStringLiteral("chevron_right"));
+    }
 
     // The header's action labels fit their buttons, measured with the labels' own font.
     QWidget* bar = waitShown(QStringLiteral("pd-header-bar"));

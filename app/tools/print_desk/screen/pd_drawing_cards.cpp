@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/pd_json.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_drawing_preview.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
@@ -281,8 +282,15 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
     const std::string id = e.id();
     const bool open = openCollisionGroups().count(id) > 0;
     auto* toggle = new QToolButton();
-    toggle->setText((open ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) +
-                    QStringLiteral("সংঘর্ষের দূরত্ব সীমা"));
+    toggle->setText(QStringLiteral("সংঘর্ষের দূরত্ব সীমা"));
+    toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The fold's arrow: pointing down while the group is open, to the right while it is closed.
+    const auto showFold = [](QToolButton* b, bool isOpen) {
+        const char* arrow = isOpen ? "expand_more" : "chevron_right";
+        b->setIcon(namedFontIcon(arrow, QColor(0x0F, 0x17, 0x2A), 18));
+        b->setProperty("iconName", QString::fromLatin1(arrow));
+    };
+    showFold(toggle, open);
     toggle->setFont(printDeskFont(13, true));
     toggle->setAutoRaise(true);
     framework::setKey(toggle, QStringLiteral("pd-plot-collision-toggle"));
@@ -301,7 +309,7 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
     auto* mostRow = new PdSliderRow(std::move(most));
     mostRow->setVisible(open);
     addChild(mostRow);
-    QObject::connect(toggle, &QToolButton::clicked, toggle, [toggle, mostRow, id] {
+    QObject::connect(toggle, &QToolButton::clicked, toggle, [toggle, mostRow, id, showFold] {
         const bool nowOpen = mostRow->isHidden();
         if (nowOpen) {
             openCollisionGroups().insert(id);
@@ -309,8 +317,7 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
             openCollisionGroups().erase(id);
         }
         mostRow->setVisible(nowOpen);
-        toggle->setText((nowOpen ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) +
-                        QStringLiteral("সংঘর্ষের দূরত্ব সীমা"));
+        showFold(toggle, nowOpen);
     });
 
     auto* checks = new QWidget();
