@@ -1053,11 +1053,11 @@ TEST_F(MapSpliceProgramTest, TheJointAsksHowManyPointsAndEachChoiceSetsTheMatchi
     const Row rows[] = {
         {"align-two-points",
          "২টি রেফারেন্স পয়েন্ট · প্রস্তাবিত\n"
-         "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।",
+         "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।",
          "০/২", QColor(0xEE, 0xF0, 0xFF), true},
         {"align-more-points",
          "২-এর বেশি পয়েন্ট\n"
-         "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।",
+         "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।",
          "০ পয়েন্ট", QColor(0xE9, 0xEB, 0xE8), false},
     };
     for (const Row& row : rows) {
@@ -1619,6 +1619,82 @@ TEST_F(MapSpliceProgramTest, TheControlPanelAndItsLayerRowsShowGlyphs) {
     EXPECT_EQ(findShown(QStringLiteral("sheet-panel-layer-edit-0")), nullptr);
     click(waitShown(QStringLiteral("sheet-panel-close")));
     ASSERT_TRUE(waitGone(QStringLiteral("sheet-panel")));
+}
+
+// The legend menu leads each command with its indigo glyph and a grey subtitle; the editor
+// carries the legend glyph, a plus on "নতুন", a red bin per line and its note about Apply.
+TEST_F(MapSpliceProgramTest, TheLegendMenuAndEditorShowTheirGlyphsAndNote) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    click(waitShown(QStringLiteral("splice-rail-legend")));
+    ASSERT_NE(waitShown(QStringLiteral("legend-menu")), nullptr) << shownKeys();
+    for (const auto& [key, glyph] :
+         {std::pair{"legend-menu-edit", "edit_note"}, std::pair{"legend-menu-move", "open_with"},
+          std::pair{"legend-menu-toggle", "visibility"},
+          std::pair{"legend-menu-delete", "delete"}}) {
+        QWidget* entry = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(entry, nullptr) << key;
+        EXPECT_EQ(entry->property("iconName").toString(), QString::fromLatin1(glyph)) << key;
+        // The whole glyph is painted: its indigo ink keeps clear of the entry's edges and is as
+        // tall as a glyph, not a cut sliver.
+        const QRect ink = paintedBox(entry, QColor(0x4F, 0x46, 0xE5));
+        ASSERT_TRUE(ink.isValid()) << key;
+        EXPECT_GE(ink.height(), 12) << key;
+        EXPECT_GE(ink.width(), 10) << key;
+    }
+    auto* editTitle = qobject_cast<QLabel*>(waitShown(QStringLiteral("legend-menu-edit-title")));
+    ASSERT_NE(editTitle, nullptr);
+    EXPECT_EQ(editTitle->text(), QString::fromUtf8("তৈরি / Edit"));
+    ASSERT_TRUE(waitRested(editTitle));
+    // The title stands whole inside its entry.
+    QWidget* editEntry = findShown(QStringLiteral("legend-menu-edit"));
+    EXPECT_TRUE(editEntry->rect().contains(
+        QRect(editTitle->mapTo(editEntry, QPoint(0, 0)), editTitle->size())));
+    EXPECT_GE(editTitle->height(), editTitle->sizeHint().height());
+    shoot(QStringLiteral("splice-legend-menu"));
+    click(waitShown(QStringLiteral("legend-menu-edit")));
+    ASSERT_NE(waitShown(QStringLiteral("legend-editor-name-0")), nullptr) << shownKeys();
+    auto* add = qobject_cast<QPushButton*>(waitShown(QStringLiteral("legend-editor-add")));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->property("iconName").toString(), QStringLiteral("add"));
+    EXPECT_FALSE(add->icon().isNull());
+    auto* bin = qobject_cast<QPushButton*>(waitShown(QStringLiteral("legend-editor-remove-0")));
+    ASSERT_NE(bin, nullptr);
+    EXPECT_TRUE(bin->text().isEmpty());
+    EXPECT_EQ(bin->toolTip(), QString::fromUtf8("মুছুন"));
+    EXPECT_TRUE(paintedBox(bin, QColor(0xDC, 0x26, 0x26)).isValid());
+    auto* swatch = waitShown(QStringLiteral("legend-editor-colour-0"));
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->size(), QSize(30, 30));
+    auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("legend-editor-name-0")));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->hasFrame());
+    // Nor does a style draw one: no outline of the theme's grey or focus indigo around it.
+    name->setFocus();
+    pumpTurns(4);
+    EXPECT_FALSE(paintedBox(name, QColor(0x4F, 0x46, 0xE5)).isValid());
+    EXPECT_FALSE(paintedBox(name, QColor(0xCB, 0xD5, 0xE1)).isValid());
+    QWidget* note = waitShown(QStringLiteral("legend-editor-note"));
+    ASSERT_NE(note, nullptr);
+    bool said = false;
+    // The note's text, read from whichever of its children carries a "text" property.
+    for (auto* w : note->findChildren<QWidget*>()) {
+        said = said || w->property("text").toString() ==
+                           QString::fromUtf8(
+                               "Apply করার পর canvas-এ card drag করে চূড়ান্ত অবস্থান Confirm করুন।");
+    }
+    EXPECT_TRUE(said);
+    shoot(QStringLiteral("splice-legend-editor"));
+    // A line's bin removes it.
+    const int before = [] {
+        int n = 0;
+        while (findShown(QStringLiteral("legend-editor-name-%1").arg(n))) ++n;
+        return n;
+    }();
+    click(bin);
+    ASSERT_TRUE(pumpUntil([&] {
+        return findShown(QStringLiteral("legend-editor-name-%1").arg(before - 1)) == nullptr;
+    }));
+    click(waitShown(QStringLiteral("legend-editor-drop")));
 }
 
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the
