@@ -1697,6 +1697,30 @@ TEST_F(MapSpliceProgramTest, TheLegendMenuAndEditorShowTheirGlyphsAndNote) {
     click(waitShown(QStringLiteral("legend-editor-drop")));
 }
 
+// The step hint's flag is a glyph, and the erase method's two tiles show their pointing-hand and
+// drawing glyphs in their own colours.
+TEST_F(MapSpliceProgramTest, TheStepFlagAndTheEraseTilesAreGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    QWidget* flag = waitShown(QStringLiteral("splice-step-flag"));
+    ASSERT_NE(flag, nullptr) << shownKeys();
+    EXPECT_EQ(flag->property("iconName").toString(), QStringLiteral("flag"));
+    EXPECT_TRUE(paintedBox(flag, QColor(0x4F, 0x46, 0xE5)).isValid());
+    click(waitShown(QStringLiteral("splice-rail-erase")));
+    for (const auto& [key, glyph, ink] :
+         {std::tuple{"erase-method-hand", "touch_app", QColor(0xC2, 0x41, 0x0C)},
+          std::tuple{"erase-method-pen", "draw", QColor(0x6D, 0x28, 0xD9)}}) {
+        auto* tile = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(tile, nullptr) << key << " among " << shownKeys();
+        EXPECT_EQ(tile->property("iconName").toString(), QString::fromLatin1(glyph));
+        EXPECT_FALSE(tile->icon().isNull());
+        EXPECT_TRUE(tile->text().front().isLetter()) << tile->text().toStdString();
+        EXPECT_TRUE(paintedBox(tile, ink).isValid()) << key;
+        EXPECT_EQ(tile->height(), 76) << key;
+    }
+    shoot(QStringLiteral("splice-erase-method"));
+    click(waitShown(QStringLiteral("erase-method-cancel")));
+}
+
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the
 // Rescaler under its map setup: the whole sheet lies in the part of the canvas the panel leaves
 // free, and fills it. Closing the panel fits the sheet into the whole canvas again, but not once

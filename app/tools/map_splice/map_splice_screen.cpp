@@ -734,8 +734,10 @@ void MapSpliceState::buildNextStepBar() {
                             : QStringLiteral("font-size: 12px; font-weight: 600; color: #4A5A70;"));
     framework::setKey(text, QStringLiteral("splice-step-hint"));
     if (action) {
-        auto* flag = new QLabel(QStringLiteral("⚑"));
-        flag->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 15px;"));
+        auto* flag = new QLabel();
+        flag->setPixmap(namedFontIcon("flag", QColor(0x4F, 0x46, 0xE5), 15).pixmap(15, 15));
+        flag->setProperty("iconName", QStringLiteral("flag"));
+        framework::setKey(flag, QStringLiteral("splice-step-flag"));
         hintRow_->addWidget(flag);
         hintRow_->addSpacing(5);
     }

@@ -504,9 +504,10 @@ void SheetControlPanel::buildMapTab(QWidget* body, const SheetPanelView& view) {
 
     // 9. Removing a crop (no undo step of its own).
     if (host_.offersCropRemoval && hasCropMask(*sheet)) {
-        auto* crop = stepButton(QStringLiteral("⌗  ") + u("ক্রপ মুছুন"),
-                                QStringLiteral("sheet-panel-clear-crop"),
+        auto* crop = stepButton(u("ক্রপ মুছুন"), QStringLiteral("sheet-panel-clear-crop"),
                                 [this] { editSheet(false, removeCropMasks); });
+        crop->setIcon(namedFontIcon("crop", QColor(0x4A, 0x5A, 0x70), 18));
+        crop->setProperty("iconName", QStringLiteral("crop"));
         column->addWidget(crop, 0, Qt::AlignLeft);
     }
 
