@@ -126,6 +126,7 @@ QWidget* MapSpliceState::buildGuidePanel(const SpliceSheetLayer& sheet) {
         help->setStyleSheet(
             QStringLiteral("QPushButton { border: none; color: #334155; "
                            "padding: 2px 4px; text-align: left; }"));
+        help->setMinimumHeight(28);
         helpRow->addWidget(help);
         auto* fold = spliceKeyedButton(QString(), QStringLiteral("splice-guide-help-fold"),
                                        [this] { toggleGuideHelp(); });
@@ -133,7 +134,10 @@ QWidget* MapSpliceState::buildGuidePanel(const SpliceSheetLayer& sheet) {
         fold->setIcon(namedFontIcon(arrow, QColor(0x4A, 0x5A, 0x70), 18));
         fold->setIconSize(QSize(18, 18));
         fold->setProperty("iconName", QString::fromLatin1(arrow));
-        fold->setFixedSize(24, 24);
+        fold->setFixedSize(28, 28);
+        // The arrow says what a press does.
+        fold->setToolTip(guideHelpOpen_ ? u("নির্দেশনা লুকান") : u("নির্দেশনা দেখুন"));
+        fold->setAccessibleName(fold->toolTip());
         fold->setStyleSheet(
             QStringLiteral("QPushButton { border: none; background: transparent; }"));
         helpRow->addWidget(fold);
