@@ -950,5 +950,112 @@ TEST_F(PrintDeskProgramTest, TheStartScreenDrawsItsIconsAndCutsALongNameAtTwoLin
     shoot(QStringLiteral("print-desk-start-long-name"));
 }
 
+// The guided panel's steps head with a glyph and give their buttons glyphs, never a sign written
+// as text: the body step's map, reload, add-photo, align and text glyphs and its sliders' resets,
+// the final step's check mark and its print, PDF, picture, share and polyline glyphs.
+TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    const auto iconOf = [](const char* key) {
+        QWidget* w = waitShown(QString::fromLatin1(key), 5000);
+        return w ? w->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    // No button's or heading's text begins with a pictograph.
+    const auto expectNoSigns = [] {
+        QWidget* panel = findShown(QStringLiteral("pd-step-panel"));
+        ASSERT_NE(panel, nullptr);
+        for (auto* b : panel->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) continue;
+            const QChar first = b->text().front();
+            EXPECT_TRUE(first.isLetterOrNumber() || first == u'+' || first == u'−' || first == u'←')
+                << b->text().toStdString();
+        }
+        for (auto* l : panel->findChildren<QLabel*>()) {
+            if (l->isVisible() && !l->text().isEmpty()) {
+                EXPECT_TRUE(l->text().front().isLetterOrNumber()) << l->text().toStdString();
+            }
+        }
+    };
+    const struct {
+        int step;
+        const char* heading;
+        std::vector<std::pair<const char*, const char*>> glyphs;
+    } steps[] = {
+        {1,
+         "map",
+         {{"pd-reload-handoff", "refresh"},
+          {"pd-add-device-pictures", "add_photo_alternate"},
+          {"pd-align-layers", "align_horizontal_center"},
+          {"pd-add-text-plain", "text_fields"},
+          {"pd-mul-lineMul-reset", "restart_alt"}}},
+        {2,
+         "vertical_align_top",
+         {{"pd-preset-manage-title", "add"},
+          {"pd-preset-manage-tapsil", "add"},
+          {"pd-preset-manage-profile", "add"},
+          {"pd-date-box", "event"}}},
+        {3, "vertical_align_bottom", {}},
+        {4,
+         "check_circle",
+         {{"pd-final-print", "print"},
+          {"pd-final-pdf", "picture_as_pdf"},
+          {"pd-final-jpg", "image"},
+          {"pd-final-share-pdf", "share"},
+          {"pd-final-svg", "polyline"}}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        click(waitShown(QStringLiteral("pd-step-chip-%1").arg(s.step)));
+        ASSERT_TRUE(pumpUntil([&] { return iconOf("pd-step-heading-icon") == s.heading; }))
+            << iconOf("pd-step-heading-icon").toStdString();
+        shootPage(QStringLiteral("pd-step-%1").arg(s.step), QStringLiteral("pd-step-heading"));
+        for (const auto& [key, glyph] : s.glyphs) {
+            EXPECT_EQ(iconOf(key), QString::fromLatin1(glyph)) << key;
+            auto* b = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(key)));
+            ASSERT_NE(b, nullptr) << key;
+            EXPECT_FALSE(b->icon().isNull()) << key;
+        }
+        ASSERT_NO_FATAL_FAILURE(expectNoSigns());
+        if (s.step == 3) {
+            // A survey type of the user's own gets a red bin glyph to delete it.
+            QWidget* name = nullptr;
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("pd-legend-new-name-")) name = w;
+            }
+            ASSERT_NE(name, nullptr) << shownKeys();
+            auto* field = name->findChild<QLineEdit*>();
+            if (!field) field = qobject_cast<QLineEdit*>(name);
+            ASSERT_NE(field, nullptr);
+            click(field);
+            QTest::keyClicks(field, QStringLiteral("Sheet survey"));
+            click(waitShown(QStringLiteral("pd-legend-add")));
+            QAbstractButton* bin = nullptr;
+            ASSERT_TRUE(pumpUntil([&] {
+                for (auto* b : programView()->findChildren<QAbstractButton*>()) {
+                    if (b->isVisible() && b->objectName().startsWith("pd-legend-") &&
+                        b->objectName().endsWith("-delete"))
+                        bin = b;
+                }
+                return bin != nullptr;
+            })) << shownKeys();
+            EXPECT_TRUE(bin->text().isEmpty());
+            EXPECT_EQ(bin->property("iconName").toString(), QStringLiteral("delete"));
+            EXPECT_EQ(bin->toolTip(), QString::fromUtf8("মুছুন"));
+            const Ink red = inkOf(iconImage(bin->icon(), 18), QColor(0xDC, 0x26, 0x26));
+            EXPECT_GT(red.drawn, 10);
+            EXPECT_GT(red.near, red.drawn / 2);
+        }
+        if (s.step == 2) {
+            // The empty date box's calendar is grey like its text, not white on its pale fill.
+            auto* box = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-date-box")));
+            ASSERT_NE(box, nullptr);
+            const QImage glyph = iconImage(box->icon(), 18);
+            const Ink grey = inkOf(glyph, QColor(0x94, 0xA3, 0xB8));
+            EXPECT_GT(grey.drawn, 10);
+            EXPECT_GT(grey.near, grey.drawn * 8 / 10);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

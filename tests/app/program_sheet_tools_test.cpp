@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -621,6 +622,45 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
     click(dim);
     ASSERT_TRUE(waitGone(QStringLiteral("pd-dim-desk")));
     pumpTurns(10);
+    shootPage(QStringLiteral("print-desk-drawing-body"), QStringLiteral("pd-step-heading"));
+    // The drawing's cards show glyphs where their buttons name one: the inspector's bin and
+    // padlock, the layer row's eye and arrows, the plot set's move, reset and label buttons and
+    // the fold of its collision limit.
+    const auto glyphOf = [](const QString& key) {
+        QWidget* w = findShown(key);
+        return w ? w->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    for (const auto& [key, glyph] :
+         {std::pair{"pd-inspector-delete", "delete"}, std::pair{"pd-inspector-lock", "lock_open"},
+          std::pair{"pd-layer-0-visible", "visibility"},
+          std::pair{"pd-layer-0-front", "arrow_upward"},
+          std::pair{"pd-layer-0-back", "arrow_downward"},
+          std::pair{"pd-plot-identity-move", "open_with"},
+          std::pair{"pd-plot-identity-reset", "restart_alt"},
+          std::pair{"pd-plot-add-label", "label"},
+          std::pair{"pd-plot-collision-toggle", "chevron_right"}}) {
+        EXPECT_EQ(glyphOf(QString::fromLatin1(key)), QString::fromLatin1(glyph)) << key;
+        auto* b = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(b, nullptr) << key;
+        EXPECT_FALSE(b->icon().isNull()) << key;
+        for (const QChar sign : QString::fromUtf8("🗑🔒🔓👁⊘↑↓✥⟲🏷▸▾")) {
+            EXPECT_FALSE(b->text().contains(sign)) << key;
+        }
+    }
+    {
+        auto* fold =
+            qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-plot-collision-toggle")));
+        ASSERT_NE(fold, nullptr);
+        fold->click();
+        pumpTurns(2);
+        EXPECT_EQ(glyphOf(QStringLiteral("pd-plot-collision-toggle")),
+                  QStringLiteral("expand_more"));
+        EXPECT_NE(waitShown(QStringLiteral("pd-plot-dim-max")), nullptr);
+        fold->click();
+        pumpTurns(2);
+        EXPECT_EQ(glyphOf(QStringLiteral("pd-plot-collision-toggle")),
+                  QStringLiteral("chevron_right"));
+    }
 
     // The header's action labels fit their buttons, measured with the labels' own font.
     QWidget* bar = waitShown(QStringLiteral("pd-header-bar"));
@@ -1411,11 +1451,11 @@ TEST_F(MapSpliceProgramTest, TheJointAsksHowManyPointsAndEachChoiceSetsTheMatchi
     const Row rows[] = {
         {"align-two-points",
          "২টি রেফারেন্স পয়েন্ট · প্রস্তাবিত\n"
-         "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।",
+         "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।",
          "০/২", QColor(0xEE, 0xF0, 0xFF), true},
         {"align-more-points",
          "২-এর বেশি পয়েন্ট\n"
-         "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।",
+         "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।",
          "০ পয়েন্ট", QColor(0xE9, 0xEB, 0xE8), false},
     };
     for (const Row& row : rows) {
@@ -1646,6 +1686,437 @@ QRect paintedUnderPanels(QWidget* canvas, QColor colour) {
         }
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The canvas's zoom buttons show glyphs, not text signs, and a sheet that cannot be read keeps
+// the busy card up (a turning ring over the message on white) until its message is closed.
+TEST_F(MapSpliceProgramTest, ZoomButtonsShowGlyphsAndTheBusyCardHasItsRing) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    shoot(QStringLiteral("splice-screen"));
+    for (const char* key : {"splice-zoom-in", "splice-zoom-out", "splice-zoom-fit"}) {
+        auto* button = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_TRUE(button->text().isEmpty()) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << key;
+        // The glyph is painted dark in the middle of the white button.
+        const QRect ink = paintedBox(button, QColor(0x33, 0x41, 0x55));
+        ASSERT_TRUE(ink.isValid()) << key;
+        const QPoint mid = button->rect().center();
+        EXPECT_TRUE(ink.intersects(QRect(mid - QPoint(3, 3), QSize(7, 7)))) << key;
+    }
+
+    const QString broken = Program::instance().home() + "/bhanga.png";
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG not a picture at all");
+    }
+    answerFileDialog(broken);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilShown(QStringLiteral("splice-sheet-card-2"), QStringLiteral("sheet-message-ok")));
+    QWidget* card = waitShown(QStringLiteral("splice-busy-card"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    auto* ring = waitShown(QStringLiteral("splice-busy-ring"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(card->isAncestorOf(ring));
+    auto* text = qobject_cast<QLabel*>(waitShown(QStringLiteral("splice-busy-text")));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(card->isAncestorOf(text));
+    EXPECT_EQ(text->text(), QString::fromUtf8("প্রসেসিং হচ্ছে, দ\u09DFা করে অপেক্ষা করুন..."));
+    // The ring sits above the message, both inside the card; the card is painted white and
+    // the ring in its ink.
+    EXPECT_LT(ring->geometry().bottom(), text->geometry().top());
+    const QImage picture = card->grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, 4)), QColor(Qt::white));
+    EXPECT_TRUE(paintedBox(ring, QColor(0x4F, 0x46, 0xE5)).isValid());
+    shoot(QStringLiteral("splice-busy"));
+    click(waitShown(QStringLiteral("sheet-message-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-busy-card")));
+}
+
+// The tool panels over the canvas head their line with a glyph, close with the red cross icon
+// and give their primary button its glyph; none writes a sign in place of an icon.
+TEST_F(MapSpliceProgramTest, ToolPanelsShowTheirGlyphsAndTheCleanGuideASwitch) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    const auto iconOf = [](const QString& key) {
+        QWidget* w = waitShown(key, 5000);
+        return w ? w->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    const auto expectClose = [](const QString& key) {
+        auto* close = qobject_cast<QPushButton*>(waitShown(key, 5000));
+        ASSERT_NE(close, nullptr) << key.toStdString();
+        EXPECT_TRUE(close->text().isEmpty()) << key.toStdString();
+        EXPECT_FALSE(close->icon().isNull()) << key.toStdString();
+        EXPECT_EQ(close->property("iconName").toString(), QStringLiteral("close"));
+        EXPECT_EQ(close->toolTip(), QString::fromUtf8("বন্ধ করুন"));
+        EXPECT_TRUE(paintedBox(close, QColor(0xDC, 0x26, 0x26)).isValid()) << key.toStdString();
+    };
+    // No button or line of a panel starts with a pictograph standing in for an icon.
+    const auto expectNoSigns = [](const QString& panelKey) {
+        QWidget* panel = waitShown(panelKey, 5000);
+        ASSERT_NE(panel, nullptr) << panelKey.toStdString();
+        const QString signs = QString::fromUtf8("✕✓⛶⬚↗➚⌫✨ⓘ▾▴⟳");
+        for (auto* b : panel->findChildren<QPushButton*>()) {
+            for (const QChar c : b->text())
+                EXPECT_FALSE(signs.contains(c)) << b->text().toStdString();
+        }
+        for (auto* l : panel->findChildren<QLabel*>()) {
+            for (const QChar c : l->text())
+                EXPECT_FALSE(signs.contains(c)) << l->text().toStdString();
+        }
+    };
+
+    // The cleaning guide opens for the new sheet.
+    ASSERT_NE(waitShown(QStringLiteral("splice-guide-panel")), nullptr) << shownKeys();
+    shoot(QStringLiteral("splice-guide-clean"));
+    expectNoSigns(QStringLiteral("splice-guide-panel"));
+    ASSERT_NO_FATAL_FAILURE(expectClose(QStringLiteral("splice-guide-close")));
+    EXPECT_EQ(iconOf(QStringLiteral("splice-guide-help-fold")), QStringLiteral("expand_more"));
+    EXPECT_EQ(iconOf(QStringLiteral("splice-guide-next")), QStringLiteral("check"));
+    auto* help = qobject_cast<QPushButton*>(waitShown(QStringLiteral("splice-guide-help")));
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->icon().isNull());
+    click(help);
+    ASSERT_NE(waitShown(QStringLiteral("splice-guide-help-text")), nullptr);
+    EXPECT_EQ(iconOf(QStringLiteral("splice-guide-help-fold")), QStringLiteral("expand_less"));
+    // "আসল রং" is a switch: a click shows the scan's own colours and hides the level.
+    QWidget* original = waitShown(QStringLiteral("splice-guide-original"));
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(original->accessibleName(), QString::fromUtf8("আসল রং"));
+    EXPECT_NE(findShown(QStringLiteral("splice-guide-clean-level")), nullptr);
+    click(original);
+    EXPECT_TRUE(waitGone(QStringLiteral("splice-guide-clean-level")));
+    click(waitShown(QStringLiteral("splice-guide-original")));
+    EXPECT_NE(waitShown(QStringLiteral("splice-guide-clean-level")), nullptr);
+    click(waitShown(QStringLiteral("splice-guide-next")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-guide-done")), nullptr);
+    shoot(QStringLiteral("splice-guide-rotate"));
+    expectNoSigns(QStringLiteral("splice-guide-panel"));
+    EXPECT_EQ(iconOf(QStringLiteral("splice-guide-done")), QStringLiteral("check"));
+    click(waitShown(QStringLiteral("splice-guide-done")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-guide-panel")));
+
+    // The crop and select tools' area panels, then the sheet crop.
+    for (const auto& [rail, glyph] : {std::pair{"splice-rail-crop", "crop"},
+                                      std::pair{"splice-rail-select", "highlight_alt"}}) {
+        click(waitShown(QString::fromLatin1(rail)));
+        ASSERT_NE(waitShown(QStringLiteral("splice-area-panel")), nullptr) << rail;
+        expectNoSigns(QStringLiteral("splice-area-panel"));
+        bool headed = false;
+        for (auto* l : findShown(QStringLiteral("splice-area-panel"))->findChildren<QLabel*>()) {
+            headed = headed || l->property("iconName").toString() == QLatin1String(glyph);
+        }
+        EXPECT_TRUE(headed) << rail;
+        ASSERT_NO_FATAL_FAILURE(expectClose(QStringLiteral("splice-area-close")));
+        click(waitShown(QStringLiteral("splice-area-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("splice-area-panel")));
+    }
+    click(waitShown(QStringLiteral("splice-rail-sheet-crop")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-sheet-crop-panel")), nullptr);
+    shoot(QStringLiteral("splice-sheet-crop"));
+    expectNoSigns(QStringLiteral("splice-sheet-crop-panel"));
+    EXPECT_EQ(iconOf(QStringLiteral("splice-sheet-crop-confirm")), QStringLiteral("crop"));
+    ASSERT_NO_FATAL_FAILURE(expectClose(QStringLiteral("splice-sheet-crop-close")));
+    click(waitShown(QStringLiteral("splice-sheet-crop-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-sheet-crop-panel")));
+}
+
+// The matching card's buttons are glyphs: its fold and close in the header, Undo, Redo and
+// Reset as glyphs over their labels, and the main button with a forward arrow, then the join.
+TEST_F(MapSpliceProgramTest, TheMatchingCardShowsGlyphsForItsButtons) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("sit-2.png"))));
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    click(waitShown(QStringLiteral("align-two-points")));
+    QWidget* card = waitShown(QStringLiteral("splice-wizard-card"));
+    ASSERT_NE(card, nullptr);
+    shoot(QStringLiteral("splice-matching-card"));
+    const auto glyph = [](const char* key) {
+        auto* b = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key), 5000));
+        return b ? b->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    const struct {
+        const char* key;
+        const char* icon;
+        QColor ink;
+    } glyphs[] = {
+        {"splice-wizard-collapse", "expand_less", QColor(0x4A, 0x5A, 0x70)},
+        {"splice-wizard-close", "close", QColor(0xDC, 0x26, 0x26)},
+        {"splice-wizard-undo", "undo", QColor(0x8B, 0x98, 0xAC)},
+        {"splice-wizard-redo", "redo", QColor(0x8B, 0x98, 0xAC)},
+        {"splice-wizard-reset", "restart_alt", QColor(0x4A, 0x5A, 0x70)},
+        {"splice-wizard-advance", "arrow_forward", QColor(Qt::white)},
+    };
+    const QString signs = QString::fromUtf8("✕✓↶↷⟲→⛓▾▴");
+    for (const auto& g : glyphs) {
+        SCOPED_TRACE(g.key);
+        EXPECT_EQ(glyph(g.key), QString::fromLatin1(g.icon));
+        auto* b = qobject_cast<QPushButton*>(findShown(QString::fromLatin1(g.key)));
+        ASSERT_NE(b, nullptr);
+        for (const QChar c : b->text()) EXPECT_FALSE(signs.contains(c));
+        EXPECT_FALSE(b->toolTip().isEmpty() && b->text().isEmpty());
+        // The glyph is painted in its ink in the upper half of the button.
+        const QRect ink = paintedBox(b, g.ink);
+        ASSERT_TRUE(ink.isValid());
+        EXPECT_LT(ink.top(), b->height() / 2);
+    }
+    // The zoom buttons stand clear below the card, whatever height it lays out to.
+    QWidget* zoomIn = waitShown(QStringLiteral("splice-zoom-in"));
+    QWidget* canvasArea = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(zoomIn, nullptr);
+    const auto zoomTop = [&] { return zoomIn->mapTo(canvasArea, QPoint(0, 0)).y(); };
+    const auto cardBottom = [&] {
+        QWidget* shown = findShown(QStringLiteral("splice-wizard-card"));
+        return shown ? shown->mapTo(canvasArea, QPoint(0, shown->height())).y() : -1;
+    };
+    const auto pressReachesZoom = [&] {
+        QWidget* top = canvasArea->childAt(zoomIn->mapTo(canvasArea, zoomIn->rect().center()));
+        return top == zoomIn;
+    };
+    EXPECT_GE(zoomTop(), 200);
+    EXPECT_GT(zoomTop(), cardBottom());
+    EXPECT_TRUE(pressReachesZoom());
+    click(waitShown(QStringLiteral("splice-wizard-collapse")));
+    EXPECT_EQ(glyph("splice-wizard-collapse"), QStringLiteral("expand_more"));
+    pumpTurns(4);
+    EXPECT_EQ(zoomTop(), 70);
+    EXPECT_GT(zoomTop(), cardBottom());
+    EXPECT_TRUE(pressReachesZoom());
+    click(waitShown(QStringLiteral("splice-wizard-collapse")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-wizard-advance")), nullptr);
+
+    // Two points on the reference sheet, then the main button leads to the target's side.
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    const QRect one = paintedBox(canvas, QColor(0xEF, 0x44, 0x44));
+    ASSERT_TRUE(one.isValid());
+    for (const QPoint at : {within(one, 0.2, 0.25), within(one, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+    ASSERT_TRUE(pumpUntil([&] { return glyph("splice-wizard-advance") == "call_merge"; }))
+        << glyph("splice-wizard-advance").toStdString();
+    click(waitShown(QStringLiteral("splice-wizard-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-wizard-card")));
+}
+
+// The sheet panel's lock badge, add button and "প্যানেল" button are glyphs: the badge a lock in
+// its colour standing out over the card's corner, the add button a plus, the panel button a white
+// tune glyph over its label.
+TEST_F(MapSpliceProgramTest, TheSheetPanelShowsItsLockAddAndPanelGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    QWidget* card = waitShown(QStringLiteral("splice-sheet-card-1"));
+    auto* badge = qobject_cast<QPushButton*>(waitShown(QStringLiteral("splice-sheet-lock-1")));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(badge, nullptr);
+    shoot(QStringLiteral("splice-sheet-panel"));
+    // The strip between the cards is the panel's white.
+    QWidget* strip = waitShown(QStringLiteral("splice-sheet-panel"));
+    ASSERT_NE(strip, nullptr);
+    const QImage ground = strip->grab().toImage();
+    const QPoint between = card->mapTo(strip, QPoint(card->width() / 2, card->height() + 2));
+    EXPECT_EQ(QColor(ground.pixel(between * ground.devicePixelRatio())).name(),
+              QStringLiteral("#ffffff"));
+    EXPECT_TRUE(badge->text().isEmpty());
+    EXPECT_EQ(badge->property("iconName").toString(), QStringLiteral("lock_open"));
+    EXPECT_TRUE(paintedBox(badge, QColor(0x8B, 0x98, 0xAC)).isValid());
+    // 6 above the card's top and 4 beyond its right edge.
+    const QPoint cardTopRight = card->mapToGlobal(QPoint(card->width(), 0));
+    const QPoint badgeTopRight = badge->mapToGlobal(QPoint(badge->width(), 0));
+    EXPECT_EQ(badgeTopRight - cardTopRight, QPoint(4, -6));
+    click(badge);
+    badge = qobject_cast<QPushButton*>(waitShown(QStringLiteral("splice-sheet-lock-1")));
+    ASSERT_TRUE(pumpUntil([&] {
+        badge = qobject_cast<QPushButton*>(findShown(QStringLiteral("splice-sheet-lock-1")));
+        return badge && badge->property("iconName").toString() == QLatin1String("lock");
+    }));
+    EXPECT_TRUE(paintedBox(badge, QColor(0xB4, 0x53, 0x09)).isValid());
+    EXPECT_EQ(badge->accessibleName(), QString::fromUtf8("সিট আনলক করুন"));
+
+    auto* add = qobject_cast<QPushButton*>(waitShown(QStringLiteral("splice-add-sheet")));
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->text().isEmpty());
+    EXPECT_EQ(add->property("iconName").toString(), QStringLiteral("add"));
+    EXPECT_TRUE(paintedBox(add, QColor(0x25, 0x63, 0xEB)).isValid());
+
+    auto* panel = qobject_cast<QPushButton*>(waitShown(QStringLiteral("splice-open-panel")));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), QString::fromUtf8("প্যানেল"));
+    EXPECT_EQ(panel->property("iconName").toString(), QStringLiteral("tune"));
+    // White glyph in the upper half, white label in the lower, on indigo.
+    const QRect white = paintedBox(panel, QColor(Qt::white));
+    ASSERT_TRUE(white.isValid());
+    EXPECT_LT(white.top(), panel->height() / 2);
+    EXPECT_GT(white.bottom(), panel->height() / 2);
+    EXPECT_TRUE(paintedBox(panel, QColor(0x4F, 0x46, 0xE5)).isValid());
+}
+
+// The control panel's header and its layers tab show glyphs: the tune glyph and the close, the
+// text and arrow starters, and on a layer row its kind, eye, padlock and red bin.
+TEST_F(MapSpliceProgramTest, TheControlPanelAndItsLayerRowsShowGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    const auto iconOf = [](const QString& key) {
+        QWidget* w = waitShown(key, 5000);
+        return w ? w->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    const auto expectGlyphButton = [&](const QString& key, const char* icon) {
+        auto* b = qobject_cast<QAbstractButton*>(waitShown(key, 5000));
+        ASSERT_NE(b, nullptr) << key.toStdString();
+        EXPECT_TRUE(b->text().isEmpty()) << key.toStdString();
+        EXPECT_FALSE(b->icon().isNull()) << key.toStdString();
+        EXPECT_EQ(b->property("iconName").toString(), QString::fromLatin1(icon));
+        EXPECT_FALSE(b->toolTip().isEmpty()) << key.toStdString();
+    };
+    click(waitShown(QStringLiteral("splice-open-panel")));
+    ASSERT_NE(waitShown(QStringLiteral("sheet-panel")), nullptr) << shownKeys();
+    EXPECT_EQ(iconOf(QStringLiteral("sheet-panel-icon")), QStringLiteral("tune"));
+    ASSERT_NO_FATAL_FAILURE(expectGlyphButton(QStringLiteral("sheet-panel-close"), "close"));
+    click(waitShown(QStringLiteral("sheet-panel-tab-layers")));
+    EXPECT_EQ(iconOf(QStringLiteral("sheet-panel-add-text")), QStringLiteral("text_fields"));
+    EXPECT_EQ(iconOf(QStringLiteral("sheet-panel-add-arrow")), QStringLiteral("north_east"));
+    // An arrow drawn on the canvas becomes a layer.
+    click(waitShown(QStringLiteral("sheet-panel-add-arrow")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-panel")));
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const QPoint from = canvas->rect().center() - QPoint(60, 40);
+    const QPoint to = canvas->rect().center() + QPoint(40, 20);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 8; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + (to - from) * i / 8),
+                         canvas->mapToGlobal(QPointF(from + (to - from) * i / 8)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("splice-open-panel")));
+    ASSERT_NE(waitShown(QStringLiteral("sheet-panel")), nullptr);
+    click(waitShown(QStringLiteral("sheet-panel-tab-layers")));
+    ASSERT_NE(waitShown(QStringLiteral("sheet-panel-layer-0")), nullptr) << shownKeys();
+    shoot(QStringLiteral("splice-layers-tab"));
+    EXPECT_EQ(iconOf(QStringLiteral("sheet-panel-layer-icon-0")), QStringLiteral("north_east"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectGlyphButton(QStringLiteral("sheet-panel-layer-visible-0"), "visibility"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectGlyphButton(QStringLiteral("sheet-panel-layer-lock-0"), "lock_open"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectGlyphButton(QStringLiteral("sheet-panel-layer-delete-0"), "delete"));
+    EXPECT_TRUE(paintedBox(findShown(QStringLiteral("sheet-panel-layer-delete-0")),
+                           QColor(0xDC, 0x26, 0x26))
+                    .isValid());
+    // The glyphs follow the layer's state.
+    click(waitShown(QStringLiteral("sheet-panel-layer-visible-0")));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return iconOf(QStringLiteral("sheet-panel-layer-visible-0")) == "visibility_off"; }));
+    click(waitShown(QStringLiteral("sheet-panel-layer-lock-0")));
+    ASSERT_TRUE(
+        pumpUntil([&] { return iconOf(QStringLiteral("sheet-panel-layer-lock-0")) == "lock"; }));
+    // Arrows have no edit button.
+    EXPECT_EQ(findShown(QStringLiteral("sheet-panel-layer-edit-0")), nullptr);
+    click(waitShown(QStringLiteral("sheet-panel-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-panel")));
+}
+
+// The legend menu leads each command with its indigo glyph and a grey subtitle; the editor
+// carries the legend glyph, a plus on "নতুন", a red bin per line and its note about Apply.
+TEST_F(MapSpliceProgramTest, TheLegendMenuAndEditorShowTheirGlyphsAndNote) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    click(waitShown(QStringLiteral("splice-rail-legend")));
+    ASSERT_NE(waitShown(QStringLiteral("legend-menu")), nullptr) << shownKeys();
+    for (const auto& [key, glyph] :
+         {std::pair{"legend-menu-edit", "edit_note"}, std::pair{"legend-menu-move", "open_with"},
+          std::pair{"legend-menu-toggle", "visibility"},
+          std::pair{"legend-menu-delete", "delete"}}) {
+        QWidget* entry = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(entry, nullptr) << key;
+        EXPECT_EQ(entry->property("iconName").toString(), QString::fromLatin1(glyph)) << key;
+        // The whole glyph is painted: its indigo ink keeps clear of the entry's edges and is as
+        // tall as a glyph, not a cut sliver.
+        const QRect ink = paintedBox(entry, QColor(0x4F, 0x46, 0xE5));
+        ASSERT_TRUE(ink.isValid()) << key;
+        EXPECT_GE(ink.height(), 12) << key;
+        EXPECT_GE(ink.width(), 10) << key;
+    }
+    auto* editTitle = qobject_cast<QLabel*>(waitShown(QStringLiteral("legend-menu-edit-title")));
+    ASSERT_NE(editTitle, nullptr);
+    EXPECT_EQ(editTitle->text(), QString::fromUtf8("তৈরি / Edit"));
+    ASSERT_TRUE(waitRested(editTitle));
+    // The title stands whole inside its entry.
+    QWidget* editEntry = findShown(QStringLiteral("legend-menu-edit"));
+    EXPECT_TRUE(editEntry->rect().contains(
+        QRect(editTitle->mapTo(editEntry, QPoint(0, 0)), editTitle->size())));
+    EXPECT_GE(editTitle->height(), editTitle->sizeHint().height());
+    shoot(QStringLiteral("splice-legend-menu"));
+    click(waitShown(QStringLiteral("legend-menu-edit")));
+    ASSERT_NE(waitShown(QStringLiteral("legend-editor-name-0")), nullptr) << shownKeys();
+    auto* add = qobject_cast<QPushButton*>(waitShown(QStringLiteral("legend-editor-add")));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->property("iconName").toString(), QStringLiteral("add"));
+    EXPECT_FALSE(add->icon().isNull());
+    auto* bin = qobject_cast<QPushButton*>(waitShown(QStringLiteral("legend-editor-remove-0")));
+    ASSERT_NE(bin, nullptr);
+    EXPECT_TRUE(bin->text().isEmpty());
+    EXPECT_EQ(bin->toolTip(), QString::fromUtf8("মুছুন"));
+    EXPECT_TRUE(paintedBox(bin, QColor(0xDC, 0x26, 0x26)).isValid());
+    auto* swatch = waitShown(QStringLiteral("legend-editor-colour-0"));
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->size(), QSize(30, 30));
+    auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("legend-editor-name-0")));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->hasFrame());
+    // Nor does a style draw one: no outline of the theme's grey or focus indigo around it.
+    name->setFocus();
+    pumpTurns(4);
+    EXPECT_FALSE(paintedBox(name, QColor(0x4F, 0x46, 0xE5)).isValid());
+    EXPECT_FALSE(paintedBox(name, QColor(0xCB, 0xD5, 0xE1)).isValid());
+    QWidget* note = waitShown(QStringLiteral("legend-editor-note"));
+    ASSERT_NE(note, nullptr);
+    bool said = false;
+    // The note's text, read from whichever of its children carries a "text" property.
+    for (auto* w : note->findChildren<QWidget*>()) {
+        said = said || w->property("text").toString() ==
+                           QString::fromUtf8(
+                               "Apply করার পর canvas-এ card drag করে চূড়ান্ত অবস্থান Confirm করুন।");
+    }
+    EXPECT_TRUE(said);
+    shoot(QStringLiteral("splice-legend-editor"));
+    // A line's bin removes it.
+    const int before = [] {
+        int n = 0;
+        while (findShown(QStringLiteral("legend-editor-name-%1").arg(n))) ++n;
+        return n;
+    }();
+    click(bin);
+    ASSERT_TRUE(pumpUntil([&] {
+        return findShown(QStringLiteral("legend-editor-name-%1").arg(before - 1)) == nullptr;
+    }));
+    click(waitShown(QStringLiteral("legend-editor-drop")));
+}
+
+// The step hint's flag is a glyph, and the erase method's two tiles show their pointing-hand and
+// drawing glyphs in their own colours.
+TEST_F(MapSpliceProgramTest, TheStepFlagAndTheEraseTilesAreGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    QWidget* flag = waitShown(QStringLiteral("splice-step-flag"));
+    ASSERT_NE(flag, nullptr) << shownKeys();
+    EXPECT_EQ(flag->property("iconName").toString(), QStringLiteral("flag"));
+    EXPECT_TRUE(paintedBox(flag, QColor(0x4F, 0x46, 0xE5)).isValid());
+    click(waitShown(QStringLiteral("splice-rail-erase")));
+    for (const auto& [key, glyph, ink] :
+         {std::tuple{"erase-method-hand", "touch_app", QColor(0xC2, 0x41, 0x0C)},
+          std::tuple{"erase-method-pen", "draw", QColor(0x6D, 0x28, 0xD9)}}) {
+        auto* tile = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(tile, nullptr) << key << " among " << shownKeys();
+        EXPECT_EQ(tile->property("iconName").toString(), QString::fromLatin1(glyph));
+        EXPECT_FALSE(tile->icon().isNull());
+        EXPECT_TRUE(tile->text().front().isLetter()) << tile->text().toStdString();
+        EXPECT_TRUE(paintedBox(tile, ink).isValid()) << key;
+        EXPECT_EQ(tile->height(), 76) << key;
+    }
+    shoot(QStringLiteral("splice-erase-method"));
+    click(waitShown(QStringLiteral("erase-method-cancel")));
 }
 
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the

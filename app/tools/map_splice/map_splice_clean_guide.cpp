@@ -1,7 +1,6 @@
 // The clean and rotate guide of a new sheet: its commands and its panel.
 #include "tools/map_splice/map_splice_clean_guide.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -11,6 +10,8 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/kit_controls.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/map_splice/map_splice_tool_panels.h"
 #include "tools/sheet_common/map_splice_widgets.h"
@@ -85,9 +86,8 @@ QWidget* MapSpliceState::buildGuidePanel(const SpliceSheetLayer& sheet) {
     column->setContentsMargins(12, 8, 8, 10);
 
     auto* head = new QHBoxLayout();
-    auto* icon = new QLabel(clean ? QStringLiteral("✨") : QStringLiteral("⟳"));
-    icon->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 16px;"));
-    head->addWidget(icon);
+    head->addWidget(
+        toolPanelIcon(clean ? "cleaning_services" : "rotate_right", QColor(0x4F, 0x46, 0xE5)));
     head->addWidget(toolPanelText(clean ? u("২. ম্যাপ পরিষ্কার করুন")
                                         : QString::fromStdString(sheet.name) + u(" — ৩. রোটেট করুন"),
                                   QStringLiteral("splice-guide-title"), u("#0F1B2D")),
@@ -116,20 +116,39 @@ QWidget* MapSpliceState::buildGuidePanel(const SpliceSheetLayer& sheet) {
 
     if (clean) {
         auto* helpRow = new QHBoxLayout();
-        QPushButton* help =
-            spliceKeyedButton(u("ⓘ নির্দেশনা দেখুন ") + (guideHelpOpen_ ? u("▴") : u("▾")),
-                              QStringLiteral("splice-guide-help"), [this] { toggleGuideHelp(); });
+        helpRow->setSpacing(6);
+        // The whole left of the row folds the help: the info glyph, the words and the arrow.
+        QPushButton* help = spliceKeyedButton(
+            u("নির্দেশনা দেখুন"), QStringLiteral("splice-guide-help"), [this] { toggleGuideHelp(); });
         help->setFlat(true);
+        help->setIcon(namedFontIcon("info", QColor(0x4A, 0x5A, 0x70), 16));
+        help->setIconSize(QSize(16, 16));
+        help->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; color: #334155; "
+                           "padding: 2px 4px; text-align: left; }"));
+        help->setMinimumHeight(28);
         helpRow->addWidget(help);
+        auto* fold = spliceKeyedButton(QString(), QStringLiteral("splice-guide-help-fold"),
+                                       [this] { toggleGuideHelp(); });
+        const char* arrow = guideHelpOpen_ ? "expand_less" : "expand_more";
+        fold->setIcon(namedFontIcon(arrow, QColor(0x4A, 0x5A, 0x70), 18));
+        fold->setIconSize(QSize(18, 18));
+        fold->setProperty("iconName", QString::fromLatin1(arrow));
+        fold->setFixedSize(28, 28);
+        // The arrow says what a press does.
+        fold->setToolTip(guideHelpOpen_ ? u("নির্দেশনা লুকান") : u("নির্দেশনা দেখুন"));
+        fold->setAccessibleName(fold->toolTip());
+        fold->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; }"));
+        helpRow->addWidget(fold);
         helpRow->addStretch(1);
-        // The box carries its own label, so that a press on the words toggles it too.
-        auto* original = new QCheckBox(u("আসল রং"));
-        original->setLayoutDirection(Qt::RightToLeft);
-        original->setMinimumHeight(24);
+        auto* originalLabel = new QLabel(u("আসল রং"));
+        originalLabel->setStyleSheet(QStringLiteral("color: #334155;"));
+        helpRow->addWidget(originalLabel);
+        auto* original = new kit::ToggleSwitch(!sheet.recolor, QColor(0x4F, 0x46, 0xE5));
+        original->setAccessibleName(u("আসল রং"));
         framework::setKey(original, QStringLiteral("splice-guide-original"));
-        original->setChecked(!sheet.recolor);
-        QObject::connect(original, &QCheckBox::toggled, original,
-                         [this](bool on) { setGuideOriginalColours(on); });
+        original->setOnToggle([this](bool on) { setGuideOriginalColours(on); });
         helpRow->addWidget(original);
         column->addLayout(helpRow);
         if (guideHelpOpen_) {

@@ -2,15 +2,18 @@
 #include "tools/map_splice/map_splice_matching_card.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/choices.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_model.h"
@@ -93,11 +96,15 @@ QWidget* sheetToolCard(QWidget* content, const QString& border, QWidget* parent)
 }
 
 QPushButton* sheetToolActionButton(const QString& label, const QString& key,
-                                   std::function<void()> action, bool primary,
-                                   const QString& icon) {
-    auto* button = new QPushButton(primary ? icon + QStringLiteral("  ") + label : label);
+                                   std::function<void()> action, bool primary, const char* icon) {
+    auto* button = new QPushButton(label);
     framework::setKey(button, key);
     button->setMinimumHeight(38);
+    if (primary && icon) {
+        button->setIcon(namedFontIcon(icon, Qt::white, 17));
+        button->setIconSize(QSize(17, 17));
+        button->setProperty("iconName", QString::fromLatin1(icon));
+    }
     button->setStyleSheet(
         primary ? QStringLiteral("QPushButton { background: #4F46E5; color: white; border: none; "
                                  "border-radius: 10px; padding: 0 12px; font-weight: 600; } "
@@ -113,15 +120,48 @@ QPushButton* sheetToolActionButton(const QString& label, const QString& key,
     return button;
 }
 
-QPushButton* sheetToolIconAction(const QString& glyph, const QString& label, const QString& key,
+namespace {
+
+// The glyph over its small label in a bordered rounded square, dark or, disabled, grey.
+class IconActionButton : public QPushButton {
+  public:
+    IconActionButton(const char* icon, const QString& label)
+        : QPushButton(label), icon_(QString::fromLatin1(icon)) {
+        setProperty("iconName", icon_);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = isEnabled() ? QColor(0x4A, 0x5A, 0x70) : QColor(0x8B, 0x98, 0xAC);
+        p.setPen(QPen(QColor(0xE0, 0xE3, 0xDE), 1));
+        p.setBrush(isDown() ? QColor(0xEE, 0xF0, 0xFF) : QColor(Qt::white));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        const QByteArray name = icon_.toLatin1();
+        paintFontIcon(p, ToolIcon{0, name.constData()}, QRectF(width() / 2.0 - 8.5, 6, 17, 17),
+                      ink);
+        QFont font = this->font();
+        font.setPointSizeF(9.5 * 0.75);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(QRectF(0, 24, width(), height() - 26), Qt::AlignHCenter | Qt::AlignTop,
+                   QFontMetrics(font).elidedText(text(), Qt::ElideRight, width() - 2));
+    }
+
+  private:
+    QString icon_;
+};
+
+}  // namespace
+
+QPushButton* sheetToolIconAction(const char* icon, const QString& label, const QString& key,
                                  std::function<void()> action) {
-    auto* button = new QPushButton(glyph + QStringLiteral("\n") + label);
+    auto* button = new IconActionButton(icon, label);
     framework::setKey(button, key);
     button->setToolTip(label);
+    button->setAccessibleName(label);
     button->setFixedSize(40, 44);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: white; color: #4A5A70; border: 1px solid #E0E3DE; "
-        "border-radius: 10px; font-size: 9.5px; } QPushButton:disabled { color: #8B98AC; }"));
     if (action) {
         QObject::connect(button, &QPushButton::clicked, button, std::move(action));
     } else {
@@ -164,16 +204,27 @@ QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent) {
                        "border-radius: 9px; padding: 2px 7px;"));
     header->addWidget(countChip, 0, Qt::AlignTop);
     const bool collapsed = state.wizardCardCollapsed();
-    auto* size = new QPushButton(collapsed ? QStringLiteral("▾") : QStringLiteral("▴"));
+    const char* sizeIcon = collapsed ? "expand_more" : "expand_less";
+    auto* size = new QPushButton();
+    size->setIcon(namedFontIcon(sizeIcon, QColor(0x4A, 0x5A, 0x70), 20));
+    size->setIconSize(QSize(20, 20));
+    size->setProperty("iconName", QString::fromLatin1(sizeIcon));
     framework::setKey(size, QStringLiteral("splice-wizard-collapse"));
-    size->setToolTip(collapsed ? u("কার্ড বড় করুন") : u("কার্ড ছোট করুন"));
+    size->setToolTip(collapsed ? u("কার্ড বড় করুন") : u("কার্ড ছোট করুন"));
+    size->setAccessibleName(size->toolTip());
     size->setFixedSize(28, 28);
+    size->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     QObject::connect(size, &QPushButton::clicked, size, [s] { s->toggleWizardCard(); });
     header->addWidget(size, 0, Qt::AlignTop);
-    auto* close = new QPushButton(QStringLiteral("✕"));
+    auto* close = new QPushButton();
+    close->setIcon(namedFontIcon("close", QColor(0xDC, 0x26, 0x26), 20));
+    close->setIconSize(QSize(20, 20));
+    close->setProperty("iconName", QStringLiteral("close"));
     framework::setKey(close, QStringLiteral("splice-wizard-close"));
-    close->setToolTip(u("পয়েন্ট মেলানো বন্ধ করুন"));
+    close->setToolTip(u("পয়েন্ট মেলানো বন্ধ করুন"));
+    close->setAccessibleName(close->toolTip());
     close->setFixedSize(28, 28);
+    close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     QObject::connect(close, &QPushButton::clicked, close, [s] { s->closeJointMatching(); });
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
@@ -227,12 +278,12 @@ QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent) {
         auto* actions = new QHBoxLayout();
         actions->setSpacing(6);
         actions->addWidget(sheetToolIconAction(
-            QStringLiteral("↶"), QStringLiteral("Undo"), QStringLiteral("splice-wizard-undo"),
+            "undo", QStringLiteral("Undo"), QStringLiteral("splice-wizard-undo"),
             c.undoEnabled ? std::function<void()>([s] { s->undoWizardPoint(); }) : nullptr));
         actions->addWidget(sheetToolIconAction(
-            QStringLiteral("↷"), QStringLiteral("Redo"), QStringLiteral("splice-wizard-redo"),
+            "redo", QStringLiteral("Redo"), QStringLiteral("splice-wizard-redo"),
             c.redoEnabled ? std::function<void()>([s] { s->redoWizardPoint(); }) : nullptr));
-        actions->addWidget(sheetToolIconAction(QStringLiteral("⟲"), u("রিসেট"),
+        actions->addWidget(sheetToolIconAction("restart_alt", u("রিসেট"),
                                                QStringLiteral("splice-wizard-reset"),
                                                [s] { s->resetWizardSide(); }));
         auto* snapLabel = new QLabel(u("স্ন্যাপ"));
@@ -247,7 +298,7 @@ QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent) {
         actions->addWidget(sheetToolActionButton(
             q(c.advanceLabel), QStringLiteral("splice-wizard-advance"),
             c.advanceEnabled ? std::function<void()>([s] { s->advanceJointMatching(); }) : nullptr,
-            true, state.wizardStep() == 1 ? QStringLiteral("→") : QStringLiteral("⛓")));
+            true, state.wizardStep() == 1 ? "arrow_forward" : "call_merge"));
         column->addLayout(actions);
     }
 

@@ -53,13 +53,14 @@ int zoomColumnTop(bool cardShown, bool collapsed);
 // White at 97 %, corner radius 16, a 1 px border in `border`, 10 of inner space.
 QWidget* sheetToolCard(QWidget* content, const QString& border = QStringLiteral("#E0E3DE"),
                        QWidget* parent = nullptr);
-// A button 38 high: filled when primary, else outlined; disabled without an action.
+// A button 38 high: filled with the 17 px glyph `icon` when primary, else outlined; disabled
+// without an action.
 QPushButton* sheetToolActionButton(const QString& label, const QString& key,
                                    std::function<void()> action, bool primary = false,
-                                   const QString& icon = QStringLiteral("✓"));
-// A 40 × 44 target with a glyph over a small label (also its tooltip); greyed and disabled
-// without an action.
-QPushButton* sheetToolIconAction(const QString& glyph, const QString& label, const QString& key,
+                                   const char* icon = "check");
+// A 40 × 44 target with the 17 px glyph `icon` over a small label (also its tooltip); greyed and
+// disabled without an action.
+QPushButton* sheetToolIconAction(const char* icon, const QString& label, const QString& key,
                                  std::function<void()> action);
 
 // The card for the state's joint being entered; none unless the wizard runs with a draft.

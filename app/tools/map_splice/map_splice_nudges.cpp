@@ -11,8 +11,10 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "tools/map_splice/map_splice_canvas.h"
 #include "tools/map_splice/map_splice_screen.h"
+#include "tools/map_splice/map_splice_tool_panels.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/resc_affine.h"
 #include "tools/sheet_common/sheet_control_panel.h"
@@ -103,6 +105,17 @@ QPushButton* stepButton(const QString& text, const QString& key, const QString& 
     if (!tip.isEmpty()) button->setToolTip(tip);
     button->setEnabled(enabled);
     button->setMinimumSize(40, 32);
+    return button;
+}
+
+// A square step button that shows the glyph `icon` in `colour`, its name as tooltip.
+QPushButton* iconStep(const char* icon, const QColor& colour, const QString& key,
+                      const QString& tip, std::function<void()> onTap) {
+    QPushButton* button = stepButton(QString(), key, tip, std::move(onTap));
+    button->setIcon(namedFontIcon(icon, colour, 20));
+    button->setIconSize(QSize(20, 20));
+    button->setAccessibleName(tip);
+    button->setProperty("iconName", QString::fromLatin1(icon));
     return button;
 }
 
@@ -207,8 +220,8 @@ QWidget* MapSpliceState::buildNudgePanel(const SpliceSheetLayer& sheet) {
         head->addWidget(locked);
     }
     head->addStretch(1);
-    head->addWidget(stepButton(QStringLiteral("✕"), QStringLiteral("splice-nudge-close"),
-                               u("বন্ধ করুন"), [this] { closeNudgePanel(); }));
+    head->addWidget(
+        toolPanelClose(QStringLiteral("splice-nudge-close"), [this] { closeNudgePanel(); }));
     column->addLayout(head);
 
     auto* rotation = new QLabel(u("রোটেশন ") + fixedBengali(sheet.rotation, 2) + u("°"));
@@ -256,25 +269,24 @@ QWidget* MapSpliceState::buildTextPanel(const SheetAnnotation& text) {
                               [this] { resizeSelectedText(false); }));
     row->addWidget(stepButton(QStringLiteral("A+"), QStringLiteral("splice-text-larger"), {},
                               [this] { resizeSelectedText(true); }));
-    row->addWidget(stepButton(QStringLiteral("⟲"), QStringLiteral("splice-text-rotate-left"),
-                              u("বামে ঘোরান"), [this] { rotateSelectedText(-5); }));
-    row->addWidget(stepButton(QStringLiteral("⟳"), QStringLiteral("splice-text-rotate-right"),
-                              u("ডানে ঘোরান"), [this] { rotateSelectedText(5); }));
-    QPushButton* colour = stepButton(QStringLiteral("●"), QStringLiteral("splice-text-colour"),
-                                     u("টেক্সট কালার"), [this] { chooseSelectedTextColour(); });
-    colour->setStyleSheet(
-        QStringLiteral("color: %1;")
-            .arg(QColor::fromRgba(static_cast<QRgb>(text.color)).name(QColor::HexRgb)));
-    row->addWidget(colour);
+    row->addWidget(iconStep("rotate_left", QColor(0x33, 0x41, 0x55),
+                            QStringLiteral("splice-text-rotate-left"), u("বামে ঘোরান"),
+                            [this] { rotateSelectedText(-5); }));
+    row->addWidget(iconStep("rotate_right", QColor(0x33, 0x41, 0x55),
+                            QStringLiteral("splice-text-rotate-right"), u("ডানে ঘোরান"),
+                            [this] { rotateSelectedText(5); }));
+    // A filled circle in the text's own colour.
+    row->addWidget(iconStep("circle", QColor::fromRgba(static_cast<QRgb>(text.color)),
+                            QStringLiteral("splice-text-colour"), u("টেক্সট কালার"),
+                            [this] { chooseSelectedTextColour(); }));
     const std::int64_t id = text.id;
-    row->addWidget(stepButton(QStringLiteral("✎"), QStringLiteral("splice-text-edit"),
-                              u("টেক্সট Edit করুন"), [this, id] { editTextAnnotation(id); }));
-    QPushButton* remove = stepButton(QStringLiteral("🗑"), QStringLiteral("splice-text-delete"),
-                                     u("টেক্সট মুছুন"), [this] { deleteSelectedText(); });
-    remove->setStyleSheet(QStringLiteral("color: #DC2626;"));
-    row->addWidget(remove);
-    row->addWidget(stepButton(QStringLiteral("✕"), QStringLiteral("splice-text-close"),
-                              u("বন্ধ করুন"), [this] { closeTextPanel(); }));
+    row->addWidget(iconStep("edit", QColor(0x33, 0x41, 0x55), QStringLiteral("splice-text-edit"),
+                            u("টেক্সট Edit করুন"), [this, id] { editTextAnnotation(id); }));
+    row->addWidget(iconStep("delete", QColor(0xDC, 0x26, 0x26),
+                            QStringLiteral("splice-text-delete"), u("টেক্সট মুছুন"),
+                            [this] { deleteSelectedText(); }));
+    row->addWidget(
+        toolPanelClose(QStringLiteral("splice-text-close"), [this] { closeTextPanel(); }));
     column->addLayout(row);
     auto* hint = new QLabel(u("টেক্সট ধরে সরান · Long press করলে সম্পূর্ণ Edit"));
     hint->setAlignment(Qt::AlignCenter);
@@ -293,23 +305,28 @@ QWidget* MapSpliceState::buildMovePointPanel() {
                              u(" · Move Point"));
     title->setStyleSheet(QStringLiteral("font-weight: bold; color: #059669;"));
     framework::setKey(title, QStringLiteral("splice-move-point-title"));
-    column->addWidget(title);
+    auto* titleRow = new QHBoxLayout();
+    titleRow->addWidget(toolPanelIcon("open_with", QColor(0x05, 0x96, 0x69)));
+    titleRow->addWidget(title, 1);
+    column->addLayout(titleRow);
     auto* subtitle = new QLabel(u("যেকোনো পয়েন্ট ধরে সরান · মোড বন্ধ করলে সব পয়েন্ট লক হবে"));
     subtitle->setWordWrap(true);
     subtitle->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
     column->addWidget(subtitle);
     auto* row = new QHBoxLayout();
-    row->addWidget(stepButton(
-        QStringLiteral("Undo"), QStringLiteral("splice-move-point-undo"), {}, [this] { undo(); },
-        !undoStack_.empty()));
+    row->addWidget(toolPanelButton(
+        QStringLiteral("Undo"), QStringLiteral("splice-move-point-undo"), [this] { undo(); }, false,
+        !undoStack_.empty(), "undo"));
     if (refineSheetId_) {
         const std::int64_t id = *refineSheetId_;
-        row->addWidget(stepButton(u("মেলানোর ফল"), QStringLiteral("splice-move-point-result"), {},
-                                  [this, id] { reviewJointResult(id); }));
+        row->addWidget(toolPanelButton(
+            u("মেলানোর ফল"), QStringLiteral("splice-move-point-result"),
+            [this, id] { reviewJointResult(id); }, false, true, "analytics"));
     }
     row->addStretch(1);
-    row->addWidget(stepButton(u("শেষ করুন"), QStringLiteral("splice-move-point-finish"), {},
-                              [this] { finishMovePoint(); }));
+    row->addWidget(toolPanelButton(
+        u("শেষ করুন"), QStringLiteral("splice-move-point-finish"), [this] { finishMovePoint(); },
+        true));
     column->addLayout(row);
     return frame;
 }

@@ -1,5 +1,7 @@
 #include "tools/map_splice/map_splice_screen.h"
 
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -15,6 +17,7 @@
 #include "shell/common/json_limits.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
+#include "shell/panels/progress_ring.h"
 #include "storage/files/storage_folders.h"
 #include "storage/saved_projects/native_project_sources.h"
 #include "storage/saved_projects/start_panel.h"
@@ -420,6 +423,11 @@ void MapSpliceState::createFrame() {
     // A title line, the 56-high cards with their badges, and room for the scroll bar.
     cardScroll->setFixedHeight(92);
     auto* cards = new QWidget();
+    // The strip is white like the panel around it: neither the scroll area nor its row paints a
+    // ground of its own.
+    cardScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    cardScroll->viewport()->setAutoFillBackground(false);
+    cards->setAutoFillBackground(false);
     sheetRow_ = new QHBoxLayout(cards);
     sheetRow_->setContentsMargins(0, 0, 0, 0);
     cardScroll->setWidget(cards);
@@ -434,17 +442,25 @@ void MapSpliceState::createFrame() {
     zoomColumn_ = new QWidget(canvas_);
     auto* zoomButtons = new QVBoxLayout(zoomColumn_);
     zoomButtons->setContentsMargins(0, 0, 0, 0);
-    auto addZoom = [&](const char* label, const char* tip, const char* key,
+    // Round white buttons with a soft shadow and their glyph, the name as tooltip and accessible
+    // name.
+    auto addZoom = [&](const char* icon, const char* name, const char* key,
                        std::function<void()> action) {
-        auto* b =
-            spliceKeyedButton(QString::fromUtf8(label), QString::fromUtf8(key), std::move(action));
-        b->setToolTip(QString::fromUtf8(tip));
+        auto* b = spliceKeyedButton(QString(), QString::fromUtf8(key), std::move(action));
+        b->setIcon(namedFontIcon(icon, QColor(0x33, 0x41, 0x55), 22));
+        b->setIconSize(QSize(22, 22));
+        b->setToolTip(QString::fromUtf8(name));
+        b->setAccessibleName(QString::fromUtf8(name));
         b->setFixedSize(44, 44);
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background: white; border: 1px solid "
+                           "#E0E3DE; border-radius: 22px; }"
+                           "QPushButton:pressed { background: #EEF2FF; }"));
         zoomButtons->addWidget(b);
     };
-    addZoom("+", "Zoom in", "splice-zoom-in", [this] { zoomInStep(); });
-    addZoom("−", "Zoom out", "splice-zoom-out", [this] { zoomOutStep(); });
-    addZoom("⤢", "ফিট", "splice-zoom-fit", [this] { fitButton(); });
+    addZoom("add", "Zoom in", "splice-zoom-in", [this] { zoomInStep(); });
+    addZoom("remove", "Zoom out", "splice-zoom-out", [this] { zoomOutStep(); });
+    addZoom("fit_screen", "ফিট", "splice-zoom-fit", [this] { fitButton(); });
     zoomColumn_->adjustSize();
 
     busy_ = new QWidget(root);
@@ -453,13 +469,27 @@ void MapSpliceState::createFrame() {
     // Black at 38 % opacity; the barrier takes every press so nothing below reacts.
     busy_->setStyleSheet(QStringLiteral("#splice-busy { background: rgba(0, 0, 0, 97); }"));
     auto* busyColumn = new QVBoxLayout(busy_);
-    busyText_ = new QLabel(busy_);
+    // The centred white card: a turning ring over the message.
+    auto* busyCard = new QFrame(busy_);
+    framework::setKey(busyCard, QStringLiteral("splice-busy-card"));
+    busyCard->setStyleSheet(
+        QStringLiteral("#splice-busy-card { background: white; border-radius: 18px; }"));
+    auto* cardColumn = new QVBoxLayout(busyCard);
+    cardColumn->setContentsMargins(24, 20, 24, 20);
+    cardColumn->setSpacing(12);
+    auto* ring = new ProgressRing(busyCard, 36, QColor(0x4F, 0x46, 0xE5), 3.5);
+    framework::setKey(ring, QStringLiteral("splice-busy-ring"));
+    cardColumn->addWidget(ring, 0, Qt::AlignHCenter);
+    busyText_ = new QLabel(busyCard);
     busyText_->setStyleSheet(
-        QStringLiteral("background: white; color: #0F1B2D; border-radius: 18px; padding: 20px; "
-                       "font-family: SolaimanLipi; font-weight: 600;"));
+        QStringLiteral("color: #0F1B2D; font-family: SolaimanLipi; "
+                       "font-weight: 600; font-size: 14px;"));
     busyText_->setAlignment(Qt::AlignCenter);
+    busyText_->setWordWrap(true);
+    busyText_->setMaximumWidth(320);
     framework::setKey(busyText_, QStringLiteral("splice-busy-text"));
-    busyColumn->addWidget(busyText_, 0, Qt::AlignCenter);
+    cardColumn->addWidget(busyText_, 0, Qt::AlignHCenter);
+    busyColumn->addWidget(busyCard, 0, Qt::AlignCenter);
     busy_->hide();
 
     keep(repaintTick_.listen([this] {
@@ -704,8 +734,10 @@ void MapSpliceState::buildNextStepBar() {
                             : QStringLiteral("font-size: 12px; font-weight: 600; color: #4A5A70;"));
     framework::setKey(text, QStringLiteral("splice-step-hint"));
     if (action) {
-        auto* flag = new QLabel(QStringLiteral("⚑"));
-        flag->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 15px;"));
+        auto* flag = new QLabel();
+        flag->setPixmap(namedFontIcon("flag", QColor(0x4F, 0x46, 0xE5), 15).pixmap(15, 15));
+        flag->setProperty("iconName", QStringLiteral("flag"));
+        framework::setKey(flag, QStringLiteral("splice-step-flag"));
         hintRow_->addWidget(flag);
         hintRow_->addSpacing(5);
     }
@@ -723,15 +755,17 @@ void MapSpliceState::buildNextStepBar() {
 
 void MapSpliceState::placeOverlays() {
     if (!canvas_) return;
-    if (zoomColumn_) {
-        const int top = zoomColumnTop(wizardCard_ != nullptr, wizardCardCollapsed_);
-        zoomColumn_->move(canvas_->width() - zoomColumn_->width() - 8, top);
-        zoomColumn_->raise();
-    }
     if (wizardCard_) {
         wizardCard_->setGeometry(8, 8, std::max(0, canvas_->width() - 16),
                                  wizardCard_->sizeHint().height());
         wizardCard_->raise();
+    }
+    if (zoomColumn_) {
+        int top = zoomColumnTop(wizardCard_ != nullptr, wizardCardCollapsed_);
+        // A card that lays out taller than its usual height must not cover the zoom buttons.
+        if (wizardCard_) top = std::max(top, wizardCard_->geometry().bottom() + 1 + 8);
+        zoomColumn_->move(canvas_->width() - zoomColumn_->width() - 8, top);
+        zoomColumn_->raise();
     }
     if (toolPanel_) {
         // The tool panel sits at the foot of the canvas.

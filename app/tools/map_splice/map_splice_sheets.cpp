@@ -15,6 +15,7 @@
 #include "framework/modal_route.h"
 #include "framework/popup_menu.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/core/storage_errors.h"
@@ -156,18 +157,17 @@ QWidget* MapSpliceState::buildSheetCard(const SpliceSheetLayer& sheet) {
     top->addStretch(1);
     const bool cropped = std::any_of(sheet.masks.begin(), sheet.masks.end(),
                                      [](const SheetMask& m) { return m.kind == "keep"; });
-    if (cropped) {
-        auto* crop = new QLabel(QStringLiteral("⌗"));
-        crop->setStyleSheet(QStringLiteral("color: #8B98AC; font-size: 11px;"));
-        framework::setKey(crop, QStringLiteral("splice-sheet-cropped-%1").arg(id));
-        top->addWidget(crop);
-    }
-    if (!sheet.visible) {
-        auto* hidden = new QLabel(QStringLiteral("⊘"));
-        hidden->setStyleSheet(QStringLiteral("color: #8B98AC; font-size: 11px;"));
-        framework::setKey(hidden, QStringLiteral("splice-sheet-hidden-%1").arg(id));
-        top->addWidget(hidden);
-    }
+    // The small grey glyphs of a cropped and of a hidden sheet.
+    const auto mark = [&](const char* icon, const QString& key) {
+        auto* label = new QLabel();
+        label->setPixmap(namedFontIcon(icon, QColor(0x8B, 0x98, 0xAC), 11).pixmap(11, 11));
+        label->setFixedSize(11, 11);
+        label->setProperty("iconName", QString::fromLatin1(icon));
+        framework::setKey(label, key);
+        top->addWidget(label);
+    };
+    if (cropped) mark("crop", QStringLiteral("splice-sheet-cropped-%1").arg(id));
+    if (!sheet.visible) mark("visibility_off", QStringLiteral("splice-sheet-hidden-%1").arg(id));
     top->addSpacing(24);
     lines->addLayout(top);
     auto* name = new QLabel();
@@ -185,19 +185,30 @@ QWidget* MapSpliceState::buildSheetCard(const SpliceSheetLayer& sheet) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    auto* badge = new QPushButton(sheet.locked ? QStringLiteral("🔒") : QStringLiteral("🔓"), card);
+    // The lock badge stands 6 above the card's top and 4 beyond its right edge: the card and the
+    // badge share a holder a little larger than the card.
+    auto* holder = new QWidget();
+    holder->setFixedSize(84 + 4, 56 + 6);
+    card->setParent(holder);
+    card->move(0, 6);
+    const char* lockIcon = sheet.locked ? "lock" : "lock_open";
+    auto* badge = new QPushButton(holder);
+    badge->setIcon(namedFontIcon(
+        lockIcon, sheet.locked ? QColor(0xB4, 0x53, 0x09) : QColor(0x8B, 0x98, 0xAC), 13));
+    badge->setIconSize(QSize(13, 13));
+    badge->setProperty("iconName", QString::fromLatin1(lockIcon));
     framework::setKey(badge, QStringLiteral("splice-sheet-lock-%1").arg(id));
     badge->setFixedSize(26, 26);
-    badge->move(84 - 26, 0);
+    badge->move(84 + 4 - 26, 0);
+    badge->raise();
     badge->setToolTip(u(sheet.locked ? kLockedTip : kUnlockedTip));
     badge->setAccessibleName(u(sheet.locked ? "সিট আনলক করুন" : "সিট লক করুন"));
     badge->setStyleSheet(
         QStringLiteral("QPushButton { background: white; border-radius: 13px; "
-                       "border: 1px solid %1; color: %2; font-size: 13px; }")
-            .arg(sheet.locked ? QStringLiteral("#FCD34D") : QStringLiteral("#E0E3DE"),
-                 sheet.locked ? QStringLiteral("#B45309") : QStringLiteral("#8B98AC")));
+                       "border: 1px solid %1; }")
+            .arg(sheet.locked ? QStringLiteral("#FCD34D") : QStringLiteral("#E0E3DE")));
     QObject::connect(badge, &QPushButton::clicked, badge, [this, id] { toggleSheetLock(id); });
-    return card;
+    return holder;
 }
 
 void MapSpliceState::buildSheetPanel() {
@@ -219,14 +230,18 @@ void MapSpliceState::buildSheetPanel() {
             row->addWidget(buildSheetCard(sheet));
         }
         if (!base) {
-            auto* add = spliceKeyedButton(QStringLiteral("+"), QStringLiteral("splice-add-sheet"),
+            auto* add = spliceKeyedButton(QString(), QStringLiteral("splice-add-sheet"),
                                           [this] { addSheets(); });
+            add->setIcon(namedFontIcon("add", QColor(0x25, 0x63, 0xEB), 22));
+            add->setIconSize(QSize(22, 22));
+            add->setProperty("iconName", QStringLiteral("add"));
             add->setToolTip(u("যুক্ত সিটসমূহ যোগ করুন"));
+            add->setAccessibleName(add->toolTip());
             add->setFixedSize(40, 56);
             add->setStyleSheet(QStringLiteral(
                 "QPushButton { background: white; border: 1px solid #93C5FD; border-radius: 10px; "
-                "font-size: 18px; color: #2563EB; }"));
-            row->addWidget(add);
+                "}"));
+            row->addWidget(add, 0, Qt::AlignBottom);
         }
         row->addStretch(1);
         column->addLayout(row);

@@ -15,6 +15,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/sheet_control_panel.h"
@@ -52,10 +53,17 @@ QWidget* toolPanelCard(const QString& key, const QString& tint) {
 }
 
 QPushButton* toolPanelButton(const QString& text, const QString& key, std::function<void()> onTap,
-                             bool filled, bool enabled) {
+                             bool filled, bool enabled, const char* icon) {
     QPushButton* button = spliceKeyedButton(text, key, std::move(onTap));
     button->setEnabled(enabled);
     button->setMinimumHeight(32);
+    if (filled && !icon) icon = "check";
+    if (icon) {
+        button->setIcon(
+            namedFontIcon(icon, filled ? QColor(Qt::white) : QColor(0x33, 0x41, 0x55), 16));
+        button->setIconSize(QSize(16, 16));
+        button->setProperty("iconName", QString::fromLatin1(icon));
+    }
     button->setStyleSheet(filled
                               ? QStringLiteral("QPushButton { background: #4F46E5; color: white; "
                                                "border: none; border-radius: 10px; "
@@ -69,13 +77,27 @@ QPushButton* toolPanelButton(const QString& text, const QString& key, std::funct
 }
 
 QPushButton* toolPanelClose(const QString& key, std::function<void()> onTap) {
-    QPushButton* button = spliceKeyedButton(QStringLiteral("✕"), key, std::move(onTap));
+    QPushButton* button = spliceKeyedButton(QString(), key, std::move(onTap));
+    button->setIcon(namedFontIcon("close", QColor(0xDC, 0x26, 0x26), 20));
+    button->setIconSize(QSize(20, 20));
+    button->setProperty("iconName", QStringLiteral("close"));
     button->setToolTip(u("বন্ধ করুন"));
+    button->setAccessibleName(u("বন্ধ করুন"));
     button->setFixedSize(32, 32);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { color: #DC2626; border: none; "
-                       "font-weight: bold; }"));
+        QStringLiteral("QPushButton { border: none; background: transparent; "
+                       "border-radius: 16px; }"
+                       "QPushButton:pressed { background: #FEE2E2; }"));
     return button;
+}
+
+QLabel* toolPanelIcon(const char* icon, const QColor& colour) {
+    auto* label = new QLabel();
+    label->setPixmap(namedFontIcon(icon, colour, 18).pixmap(18, 18));
+    label->setFixedSize(20, 20);
+    label->setAlignment(Qt::AlignCenter);
+    label->setProperty("iconName", QString::fromLatin1(icon));
+    return label;
 }
 
 QLabel* toolPanelText(const QString& text, const QString& key, const QString& colour) {
@@ -396,9 +418,7 @@ QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
             QWidget* frame = toolPanelCard(QStringLiteral("splice-eraser-panel"), u("#E0E3DE"));
             auto* row = new QHBoxLayout(frame);
             row->setContentsMargins(12, 8, 8, 8);
-            auto* icon = new QLabel(QStringLiteral("⌫"));
-            icon->setStyleSheet(QStringLiteral("color: #F97316; font-size: 16px;"));
-            row->addWidget(icon);
+            row->addWidget(toolPanelIcon("auto_fix_normal", QColor(0xF9, 0x73, 0x16)));
             std::string target = "সকল ম্যাপ";
             if (eraseSheetId_) {
                 const SpliceSheetLayer* sheet = project_.findSheet(*eraseSheetId_);
@@ -428,7 +448,7 @@ QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
                 QStringLiteral("Undo"), QStringLiteral("splice-pen-undo"),
                 [this] { undoDraftPoint(); }, false, !draftPoints_.empty()));
             row->addWidget(toolPanelButton(
-                u("✓ ইরেজ নিশ্চিত"), QStringLiteral("splice-pen-confirm"),
+                u("ইরেজ নিশ্চিত"), QStringLiteral("splice-pen-confirm"),
                 [this] { confirmPenErase(); }, true));
             row->addWidget(
                 toolPanelClose(QStringLiteral("splice-pen-close"), [this] { closeToolPanel(); }));
@@ -442,17 +462,16 @@ QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
             auto* row = new QHBoxLayout();
             column->addLayout(row);
             if (!selectionRect_) {
-                auto* icon = new QLabel(crop ? QStringLiteral("⛶") : QStringLiteral("⬚"));
-                icon->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 16px;"));
-                row->addWidget(icon);
+                row->addWidget(
+                    toolPanelIcon(crop ? "crop" : "highlight_alt", QColor(0x4F, 0x46, 0xE5)));
                 row->addWidget(toolPanelText(u(crop ? "ক্রপ" : "সিলেক্ট") + u(" · এরিয়া সিলেক্ট করুন"),
                                              QStringLiteral("splice-area-title"), u("#0F1B2D")),
                                1);
             } else if (crop) {
                 row->addStretch(1);
                 row->addWidget(toolPanelButton(
-                    u("⛶ ক্রপ ওয়ার্কস্পেস"), QStringLiteral("splice-area-crop"),
-                    [this] { cropWorkspace(); }, true));
+                    u("ক্রপ ওয়ার্কস্পেস"), QStringLiteral("splice-area-crop"),
+                    [this] { cropWorkspace(); }, true, true, "crop"));
             } else {
                 row->addWidget(toolPanelButton(u("ইরেজ"), QStringLiteral("splice-area-erase"),
                                                [this] { eraseSelection(); }));
@@ -474,8 +493,8 @@ QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
                                                 QStringLiteral("splice-area-desk-store"),
                                                 [this] { sendPartToPrintDesk(false); }));
                 desk->addWidget(toolPanelButton(
-                    u("↗ প্রিন্ট ডেস্কতে পাঠান"), QStringLiteral("splice-area-desk-open"),
-                    [this] { sendPartToPrintDesk(true); }, true));
+                    u("প্রিন্ট ডেস্কতে পাঠান"), QStringLiteral("splice-area-desk-open"),
+                    [this] { sendPartToPrintDesk(true); }, true, true, "open_in_new"));
                 column->addLayout(desk);
             }
             row->addWidget(
@@ -489,7 +508,8 @@ QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
             auto* column = new QVBoxLayout(frame);
             column->setContentsMargins(12, 8, 8, 8);
             auto* head = new QHBoxLayout();
-            head->addWidget(toolPanelText(u("⛶ সিট ক্রপ · ") + q(sheet ? sheet->name : ""),
+            head->addWidget(toolPanelIcon("crop", QColor(0x4F, 0x46, 0xE5)));
+            head->addWidget(toolPanelText(u("সিট ক্রপ · ") + q(sheet ? sheet->name : ""),
                                           QStringLiteral("splice-sheet-crop-title"), u("#0F1B2D")),
                             1);
             auto* group = new QButtonGroup(frame);
@@ -529,8 +549,8 @@ QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
             row->addStretch(1);
             const bool ready = polygonCrop_ ? draftPoints_.size() >= 3 : selectionRect_.has_value();
             row->addWidget(toolPanelButton(
-                u("⛶ ক্রপ করুন"), QStringLiteral("splice-sheet-crop-confirm"),
-                [this] { confirmSheetCrop(); }, true, ready));
+                u("ক্রপ করুন"), QStringLiteral("splice-sheet-crop-confirm"),
+                [this] { confirmSheetCrop(); }, true, ready, "crop"));
             column->addLayout(row);
             return frame;
         }
@@ -549,7 +569,7 @@ QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
             row->addWidget(toolPanelButton(u("বাতিল"), QStringLiteral("splice-export-crop-cancel"),
                                            [this] { endPartSelection(); }));
             row->addWidget(toolPanelButton(
-                u("✓ কনফার্ম"), QStringLiteral("splice-export-crop-confirm"),
+                u("কনফার্ম"), QStringLiteral("splice-export-crop-confirm"),
                 [this] { confirmPartSelection(); }, true));
             return frame;
         }
@@ -557,9 +577,7 @@ QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
             QWidget* frame = toolPanelCard(QStringLiteral("splice-arrow-panel"), u("#E0E3DE"));
             auto* row = new QHBoxLayout(frame);
             row->setContentsMargins(12, 8, 8, 8);
-            auto* icon = new QLabel(QStringLiteral("➚"));
-            icon->setStyleSheet(QStringLiteral("color: #F97316; font-size: 16px;"));
-            row->addWidget(icon);
+            row->addWidget(toolPanelIcon("north_east", QColor(0xF9, 0x73, 0x16)));
             row->addWidget(toolPanelText(u("অ্যারো · ক্লিক করে ড্র্যাগ করুন।"),
                                          QStringLiteral("splice-arrow-title"), u("#0F1B2D")),
                            1);
@@ -586,14 +604,16 @@ QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
             sub->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
             texts->addWidget(sub);
             row->addLayout(texts, 1);
-            row->addWidget(toolPanelButton(u("− ছোট"), QStringLiteral("splice-legend-smaller"),
-                                           [this] { stepLegendScale(false); }));
+            row->addWidget(toolPanelButton(
+                u("ছোট"), QStringLiteral("splice-legend-smaller"),
+                [this] { stepLegendScale(false); }, false, true, "remove"));
             row->addWidget(toolPanelText(q(legendScaleText(project_.legend.scale)),
                                          QStringLiteral("splice-legend-scale"), u("#0F1B2D")));
-            row->addWidget(toolPanelButton(u("+ বড়"), QStringLiteral("splice-legend-larger"),
-                                           [this] { stepLegendScale(true); }));
             row->addWidget(toolPanelButton(
-                QStringLiteral("✓ Confirm"), QStringLiteral("splice-legend-confirm"),
+                u("বড়"), QStringLiteral("splice-legend-larger"), [this] { stepLegendScale(true); },
+                false, true, "add"));
+            row->addWidget(toolPanelButton(
+                QStringLiteral("Confirm"), QStringLiteral("splice-legend-confirm"),
                 [this] { confirmLegend(); }, true));
             return frame;
         }

@@ -3,6 +3,7 @@
 // plain and filled buttons, its red close cross and its instruction line. The panels themselves
 // are built by the screen state from the active tool.
 
+#include <QColor>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -13,11 +14,14 @@ namespace quillmark::sheets {
 
 // A white card with a rounded border in `tint` (the panel's frame).
 QWidget* toolPanelCard(const QString& key, const QString& tint);
-// A panel button; `filled` makes it the panel's primary action.
+// A panel button; `filled` makes it the panel's primary action, which carries the glyph `icon`
+// (a check mark when none is named). A plain button shows `icon` only when one is named.
 QPushButton* toolPanelButton(const QString& text, const QString& key, std::function<void()> onTap,
-                             bool filled = false, bool enabled = true);
-// The red cross with the tooltip "বন্ধ করুন".
+                             bool filled = false, bool enabled = true, const char* icon = nullptr);
+// The icon button with the red cross and the tooltip "বন্ধ করুন".
 QPushButton* toolPanelClose(const QString& key, std::function<void()> onTap);
+// The glyph `icon` in `colour` at the head of a panel line; its name is the label's "iconName".
+QLabel* toolPanelIcon(const char* icon, const QColor& colour);
 // A bold instruction or title line in `colour`.
 QLabel* toolPanelText(const QString& text, const QString& key, const QString& colour);
 

@@ -1,5 +1,6 @@
 #include "tools/sheet_common/sheet_control_panel.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
@@ -61,6 +63,29 @@ QPushButton* keyed(const QString& text, const QString& key, std::function<void()
         button->setEnabled(false);
     }
     return button;
+}
+
+// Shows the glyph `icon` in `colour` in place of a text; the label stays as accessible name when
+// one is given.
+void showGlyph(QAbstractButton* button, const char* icon, const QColor& colour, int size = 18,
+               const QString& name = QString()) {
+    button->setText(QString());
+    button->setIcon(namedFontIcon(icon, colour, size));
+    button->setIconSize(QSize(size, size));
+    button->setProperty("iconName", QString::fromLatin1(icon));
+    if (!name.isEmpty()) button->setAccessibleName(name);
+}
+
+// A label that shows the glyph `icon` in `colour`.
+QLabel* glyphLabel(const char* icon, const QColor& colour, int size) {
+    auto* label = new QLabel();
+    label->setPixmap(namedFontIcon(icon, colour, size).pixmap(size, size));
+    label->setFixedSize(size + 2, size + 2);
+    label->setAlignment(Qt::AlignCenter);
+    // On the ground of whatever row holds it.
+    label->setStyleSheet(QStringLiteral("background: transparent;"));
+    label->setProperty("iconName", QString::fromLatin1(icon));
+    return label;
 }
 
 // A small outlined step button whose tooltip is its label.
@@ -232,17 +257,19 @@ SheetControlPanel::SheetControlPanel(SheetControlPanelHost host, QWidget* parent
     column->setSpacing(6);
 
     auto* header = new QHBoxLayout();
-    auto* icon = new QLabel(QStringLiteral("☷"));
-    icon->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 18px;"));
+    QLabel* icon = glyphLabel("tune", QColor(0x4F, 0x46, 0xE5), 20);
+    framework::setKey(icon, QStringLiteral("sheet-panel-icon"));
     header->addWidget(icon);
     auto* title = new QLabel(u(kControlPanelTitle));
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F1B2D;"));
     framework::setKey(title, QStringLiteral("sheet-panel-title"));
     header->addWidget(title, 1);
-    auto* close = keyed(QStringLiteral("✕"), QStringLiteral("sheet-panel-close"), [this] {
+    auto* close = keyed(QString(), QStringLiteral("sheet-panel-close"), [this] {
         if (host_.close) host_.close();
     });
     close->setToolTip(u("বন্ধ করুন"));
+    showGlyph(close, "close", QColor(0x4A, 0x5A, 0x70), 20, u("বন্ধ করুন"));
+    close->setFixedSize(32, 32);
     close->setFlat(true);
     header->addWidget(close);
     column->addLayout(header);
@@ -477,9 +504,10 @@ void SheetControlPanel::buildMapTab(QWidget* body, const SheetPanelView& view) {
 
     // 9. Removing a crop (no undo step of its own).
     if (host_.offersCropRemoval && hasCropMask(*sheet)) {
-        auto* crop = stepButton(QStringLiteral("⌗  ") + u("ক্রপ মুছুন"),
-                                QStringLiteral("sheet-panel-clear-crop"),
+        auto* crop = stepButton(u("ক্রপ মুছুন"), QStringLiteral("sheet-panel-clear-crop"),
                                 [this] { editSheet(false, removeCropMasks); });
+        crop->setIcon(namedFontIcon("crop", QColor(0x4A, 0x5A, 0x70), 18));
+        crop->setProperty("iconName", QStringLiteral("crop"));
         column->addWidget(crop, 0, Qt::AlignLeft);
     }
 
@@ -625,16 +653,19 @@ void SheetControlPanel::buildLayersTab(QWidget* body, const SheetPanelView& view
     if (host_.addText || host_.addArrow) {
         auto* tools = new QHBoxLayout();
         if (host_.addText) {
-            tools->addWidget(
-                stepButton(QStringLiteral("T  ") + u("টেক্সট"),
-                           QStringLiteral("sheet-panel-add-text"), leaveFor(host_.addText)),
-                1);
+            QPushButton* text = stepButton(u("টেক্সট"), QStringLiteral("sheet-panel-add-text"),
+                                           leaveFor(host_.addText));
+            text->setIcon(namedFontIcon("text_fields", QColor(0x4F, 0x46, 0xE5), 18));
+            text->setProperty("iconName", QStringLiteral("text_fields"));
+            tools->addWidget(text, 1);
         }
         if (host_.addArrow) {
-            tools->addWidget(
-                stepButton(QStringLiteral("↗  ") + u("অ্যারো (তীর)"),
-                           QStringLiteral("sheet-panel-add-arrow"), leaveFor(host_.addArrow)),
-                1);
+            QPushButton* arrow =
+                stepButton(u("অ্যারো (তীর)"), QStringLiteral("sheet-panel-add-arrow"),
+                           leaveFor(host_.addArrow));
+            arrow->setIcon(namedFontIcon("north_east", QColor(0xF9, 0x73, 0x16), 18));
+            arrow->setProperty("iconName", QStringLiteral("north_east"));
+            tools->addWidget(arrow, 1);
         }
         column->addLayout(tools);
     }
@@ -683,9 +714,10 @@ void SheetControlPanel::buildLayersTab(QWidget* body, const SheetPanelView& view
                 .arg(index));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(8, 4, 6, 4);
-        auto* icon = new QLabel(a.type == SheetAnnotationType::text ? QStringLiteral("T")
-                                                                    : QStringLiteral("↗"));
-        icon->setStyleSheet(QStringLiteral("font-weight: 700; color: #4A5A70;"));
+        QLabel* icon =
+            glyphLabel(a.type == SheetAnnotationType::text ? "text_fields" : "north_east",
+                       QColor(0x4A, 0x5A, 0x70), 18);
+        framework::setKey(icon, QStringLiteral("sheet-panel-layer-icon-%1").arg(index));
         line->addWidget(icon);
         // At most two lines, a longer name cut with an ellipsis.
         auto* name = new KitText(q(a.name));
@@ -719,31 +751,35 @@ void SheetControlPanel::buildLayersTab(QWidget* body, const SheetPanelView& view
 
         if (a.type == SheetAnnotationType::text && host_.editText) {
             auto editText = host_.editText;
-            auto* pencil =
-                keyed(QStringLiteral("✎"), QStringLiteral("sheet-panel-layer-edit-%1").arg(index),
-                      leaveFor([editText, id] { editText(id); }));
+            auto* pencil = keyed(QString(), QStringLiteral("sheet-panel-layer-edit-%1").arg(index),
+                                 leaveFor([editText, id] { editText(id); }));
             pencil->setToolTip(QStringLiteral("Edit text"));
+            showGlyph(pencil, "edit", QColor(0x4A, 0x5A, 0x70), 18, QStringLiteral("Edit text"));
             line->addWidget(pencil);
         }
 
-        auto* visible = keyed(
-            a.visible ? QStringLiteral("👁") : QStringLiteral("⊘"),
-            QStringLiteral("sheet-panel-layer-visible-%1").arg(index), [editLayer, undoSimple] {
-                editLayer(undoSimple, [](SheetAnnotation& x) { x.visible = !x.visible; });
-            });
+        auto* visible =
+            keyed(QString(), QStringLiteral("sheet-panel-layer-visible-%1").arg(index),
+                  [editLayer, undoSimple] {
+                      editLayer(undoSimple, [](SheetAnnotation& x) { x.visible = !x.visible; });
+                  });
         visible->setToolTip(u("দেখান/লুকান"));
+        showGlyph(visible, a.visible ? "visibility" : "visibility_off", QColor(0x4A, 0x5A, 0x70),
+                  18, u("দেখান/লুকান"));
         visible->setProperty("shown", a.visible);
         line->addWidget(visible);
         auto* lock =
-            keyed(a.locked ? QStringLiteral("🔒") : QStringLiteral("🔓"),
-                  QStringLiteral("sheet-panel-layer-lock-%1").arg(index), [editLayer, undoSimple] {
+            keyed(QString(), QStringLiteral("sheet-panel-layer-lock-%1").arg(index),
+                  [editLayer, undoSimple] {
                       editLayer(undoSimple, [](SheetAnnotation& x) { x.locked = !x.locked; });
                   });
         lock->setToolTip(u("লক"));
+        showGlyph(lock, a.locked ? "lock" : "lock_open",
+                  a.locked ? QColor(0xB4, 0x53, 0x09) : QColor(0x4A, 0x5A, 0x70), 18, u("লক"));
         lock->setProperty("locked", a.locked);
         line->addWidget(lock);
         auto* remove = keyed(
-            QStringLiteral("🗑"), QStringLiteral("sheet-panel-layer-delete-%1").arg(index),
+            QString(), QStringLiteral("sheet-panel-layer-delete-%1").arg(index),
             [this, locate, index, id] {
                 // Removed at once without asking; Undo brings it back.
                 edit(true, [&](SheetPanelEdit& e) {
@@ -753,19 +789,50 @@ void SheetControlPanel::buildLayersTab(QWidget* body, const SheetPanelView& view
                 });
             });
         remove->setToolTip(u("মুছুন"));
-        remove->setStyleSheet(QStringLiteral("color: #DC2626;"));
+        showGlyph(remove, "delete", QColor(0xDC, 0x26, 0x26), 18, u("মুছুন"));
         line->addWidget(remove);
         column->addWidget(row);
     }
 }
 
+namespace {
+
+// The indigo "প্যানেল" button: a white tune glyph over its white label.
+class ControlPanelButton : public QPushButton {
+  public:
+    ControlPanelButton() : QPushButton(u("প্যানেল")) {
+        setProperty("iconName", QStringLiteral("tune"));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isDown() ? QColor(0x43, 0x38, 0xCA) : QColor(0x4F, 0x46, 0xE5));
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        paintFontIcon(p, ToolIcon{0, "tune"}, QRectF(width() / 2.0 - 11, 8, 22, 22), Qt::white);
+        QFont font = this->font();
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 32, width(), height() - 34), Qt::AlignHCenter | Qt::AlignTop, text());
+    }
+};
+
+}  // namespace
+
 QPushButton* controlPanelButton(const QString& key, std::function<void()> onTap) {
-    auto* button = keyed(QStringLiteral("☷\n") + u("প্যানেল"), key, std::move(onTap));
+    auto* button = new ControlPanelButton();
+    framework::setKey(button, key);
+    QObject::connect(button, &QPushButton::clicked, button, [onTap] {
+        if (onTap) onTap();
+    });
     button->setFixedSize(62, 56);
     button->setToolTip(u(kControlPanelTitle));
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #4F46E5; color: white; border: none; border-radius: 12px; "
-        "font-size: 11px; font-weight: 600; }"));
+    button->setAccessibleName(u("প্যানেল"));
     return button;
 }
 

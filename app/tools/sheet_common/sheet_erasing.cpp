@@ -10,8 +10,10 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 
@@ -124,27 +126,38 @@ framework::Future<std::optional<EraseMethod>> showEraseMethodDialog(
             method.target = model->joinedChosen ? std::nullopt : model->target;
             framework::closeModal(holder, std::any(method));
         };
-        auto* hand = dialogButton(QStringLiteral("✋  ") + u("হাত দিয়ে ইরেজ"),
-                                  DialogButtonKind::outlined, [answerWith] { answerWith(true); });
+        auto* hand = dialogButton(u("হাত দিয়ে ইরেজ"), DialogButtonKind::outlined,
+                                  [answerWith] { answerWith(true); });
         framework::setKey(hand, QStringLiteral("erase-method-hand"));
-        auto* pen = dialogButton(QStringLiteral("✎  ") + u("সিলেক্ট করে ইরেজ"),
-                                 DialogButtonKind::outlined, [answerWith] { answerWith(false); });
+        auto* pen = dialogButton(u("সিলেক্ট করে ইরেজ"), DialogButtonKind::outlined,
+                                 [answerWith] { answerWith(false); });
         framework::setKey(pen, QStringLiteral("erase-method-pen"));
         // Two equal tiles, each tinted with its own colour at 8 % opacity.
-        const auto tile = [](QPushButton* button, const char* colour, const char* tint) {
+        const auto tile = [](QPushButton* button, const char* colour, const char* tint,
+                             const char* icon) {
+            button->setIcon(namedFontIcon(icon, QColor(QString::fromLatin1(colour)), 22));
+            button->setIconSize(QSize(22, 22));
+            button->setProperty("iconName", QString::fromLatin1(icon));
             button->setMinimumHeight(76);
             button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; "
                                                  "font-size: 13px; font-weight: bold; "
-                                                 "border: none; border-radius: 12px; }")
+                                                 "border: none; border-radius: 12px; "
+                                                 "min-height: 76px; max-height: 76px; "
+                                                 "padding: 0 8px; }")
                                       .arg(QString::fromLatin1(tint), QString::fromLatin1(colour)));
         };
-        tile(hand, "#C2410C", "rgba(194, 65, 12, 20)");
-        tile(pen, "#6D28D9", "rgba(109, 40, 217, 20)");
+        tile(hand, "#C2410C", "rgba(194, 65, 12, 20)", "touch_app");
+        tile(pen, "#6D28D9", "rgba(109, 40, 217, 20)", "draw");
         column->addWidget(new SpacedRow({hand, pen}));
 
         auto* cancel = dialogAnswerButton(u("বাতিল"), std::any());
         framework::setKey(cancel, QStringLiteral("erase-method-cancel"));
-        outer->addWidget(new DialogFrame({u("ইরেজ পদ্ধতি"), {}, {}, {body}, {cancel}, 360}));
+        outer->addWidget(new DialogFrame({u("ইরেজ পদ্ধতি"),
+                                          {},
+                                          namedFontIcon("auto_fix_high", kit::kIndigo, 18),
+                                          {body},
+                                          {cancel},
+                                          360}));
         return holder;
     };
     return showLightThemedDialogFor<EraseMethod>(context, builder);

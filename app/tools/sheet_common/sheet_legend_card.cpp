@@ -16,8 +16,10 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_style.h"
 #include "tools/sheet_common/sheet_annotations.h"
 #include "tools/sheet_common/sheet_painter.h"
 #include "tools/sheet_common/sheet_qt_text.h"
@@ -89,20 +91,45 @@ framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context) {
         const char* text;
     };
     static const Row rows[] = {
-        {"edit", "✎", "তৈরি / Edit", "Layer-এর জরিপের নাম ও color"},
-        {"move", "✥", "কার্ড Move", "Canvas-এর যেকোনো জায়গায় বসান"},
-        {"toggle", "◐", "Show / Hide", "Card সাময়িক দেখান বা লুকান"},
-        {"delete", "🗑", "Delete", "সাংকেতিক card মুছে দিন"},
+        {"edit", "edit_note", "তৈরি / Edit", "Layer-এর জরিপের নাম ও color"},
+        {"move", "open_with", "কার্ড Move", "Canvas-এর যেকোনো জায়গায় বসান"},
+        {"toggle", "visibility", "Show / Hide", "Card সাময়িক দেখান বা লুকান"},
+        {"delete", "delete", "Delete", "সাংকেতিক card মুছে দিন"},
     };
     auto builder = [](QWidget*) -> QWidget* {
         auto* body = new QWidget();
         framework::setKey(body, QStringLiteral("legend-menu"));
         auto* column = new QVBoxLayout(body);
         for (const Row& row : rows) {
-            auto* button = dialogAnswerButton(u(row.icon) + QStringLiteral("  ") + u(row.title) +
-                                                  QStringLiteral("\n") + u(row.text),
-                                              std::any(std::string(row.key)));
-            button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 12px;"));
+            // The indigo glyph before the title, its subtitle small and grey below it.
+            auto* button = dialogAnswerButton(QString(), std::any(std::string(row.key)));
+            button->setAccessibleName(u(row.title));
+            button->setProperty("iconName", QString::fromLatin1(row.icon));
+            // Selected by type, so the labels inside keep no padding of their own.
+            button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0; }"));
+            auto* line = new QHBoxLayout(button);
+            line->setContentsMargins(12, 8, 12, 8);
+            line->setSpacing(12);
+            auto* glyph = new QLabel();
+            glyph->setPixmap(namedFontIcon(row.icon, kit::kIndigo, 22).pixmap(22, 22));
+            glyph->setFixedSize(24, 24);
+            line->addWidget(glyph);
+            auto* texts = new QVBoxLayout();
+            texts->setSpacing(1);
+            auto* title = new QLabel(u(row.title));
+            title->setStyleSheet(
+                QStringLiteral("font-size: 14px; font-weight: 600; color: #0F1B2D;"));
+            framework::setKey(title, QStringLiteral("legend-menu-%1-title").arg(u(row.key)));
+            texts->addWidget(title);
+            auto* subtitle = new QLabel(u(row.text));
+            subtitle->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+            texts->addWidget(subtitle);
+            line->addLayout(texts, 1);
+            for (QLabel* label : {glyph, title, subtitle}) {
+                label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            }
+            // The button grows with its lines: a push button does not ask its layout.
+            line->setSizeConstraint(QLayout::SetMinimumSize);
             framework::setKey(button, QStringLiteral("legend-menu-") + u(row.key));
             column->addWidget(button);
         }
@@ -144,9 +171,12 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
         column->setContentsMargins(0, 0, 0, 0);
         auto* header = new QHBoxLayout();
         auto* count = new QLabel();
+        count->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 600;"));
         framework::setKey(count, QStringLiteral("legend-editor-count"));
         header->addWidget(count, 1);
         auto* add = new QPushButton(u("নতুন"));
+        add->setIcon(namedFontIcon("add", kit::kIndigo, 18));
+        add->setProperty("iconName", QStringLiteral("add"));
         framework::setKey(add, QStringLiteral("legend-editor-add"));
         header->addWidget(add);
         column->addLayout(header);
@@ -171,10 +201,16 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
                 delete item;
             }
             for (std::size_t i = 0; i < model->rows.size(); ++i) {
+                // One bordered box per line.
                 auto* row = new QWidget();
-                framework::setKey(row, QStringLiteral("legend-editor-row-%1").arg(i));
+                const QString rowKey = QStringLiteral("legend-editor-row-%1").arg(i);
+                framework::setKey(row, rowKey);
+                row->setAttribute(Qt::WA_StyledBackground);
+                row->setStyleSheet(QStringLiteral("#%1 { border: 1px solid #E0E3DE; "
+                                                  "border-radius: 10px; }")
+                                       .arg(rowKey));
                 auto* line = new QHBoxLayout(row);
-                line->setContentsMargins(0, 0, 0, 0);
+                line->setContentsMargins(8, 4, 4, 4);
                 auto* include = new QCheckBox();
                 framework::setKey(include, QStringLiteral("legend-editor-include-%1").arg(i));
                 include->setChecked(model->rows[i].included);
@@ -185,16 +221,23 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
                                  });
                 auto* name = new QLineEdit(QString::fromStdString(model->rows[i].item.name));
                 framework::setKey(name, QStringLiteral("legend-editor-name-%1").arg(i));
+                name->setFrame(false);
+                // Borderless also under the dialog theme's field style and its focus ring.
+                name->setStyleSheet(
+                    QStringLiteral("QLineEdit, QLineEdit:focus { border: none; "
+                                   "background: transparent; }"));
                 QObject::connect(name, &QLineEdit::textChanged, name,
                                  [model, i](const QString& text) {
                                      model->rows[i].item.name = text.toStdString();
                                  });
                 auto* swatch = new QPushButton();
                 framework::setKey(swatch, QStringLiteral("legend-editor-colour-%1").arg(i));
-                swatch->setFixedSize(28, 28);
+                swatch->setFixedSize(30, 30);
                 swatch->setStyleSheet(
                     QStringLiteral(
-                        "background: %1; border-radius: 14px; border: 1px solid #CBD5E1;")
+                        "background: %1; border-radius: 15px; border: 1px solid #CBD5E1; "
+                        "min-width: 28px; max-width: 28px; min-height: 28px; max-height: 28px; "
+                        "padding: 0;")
                         .arg(QColor::fromRgba(model->rows[i].item.color).name()));
                 QObject::connect(swatch, &QPushButton::clicked, swatch, [model, i, rebuild, list] {
                     QPointer<QWidget> alive(list);
@@ -205,7 +248,13 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
                             (*rebuild)();
                         });
                 });
-                auto* remove = new QPushButton(u("মুছুন"));
+                auto* remove = new QPushButton();
+                remove->setIcon(namedFontIcon("delete", QColor(0xDC, 0x26, 0x26), 20));
+                remove->setIconSize(QSize(20, 20));
+                remove->setProperty("iconName", QStringLiteral("delete"));
+                remove->setToolTip(u("মুছুন"));
+                remove->setAccessibleName(u("মুছুন"));
+                remove->setFlat(true);
                 framework::setKey(remove, QStringLiteral("legend-editor-remove-%1").arg(i));
                 QObject::connect(remove, &QPushButton::clicked, remove, [model, i, rebuild] {
                     if (i < model->rows.size()) {
@@ -227,6 +276,11 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
             (*rebuild)();
         });
 
+        auto* note =
+            new NoteBox(u("Apply করার পর canvas-এ card drag করে চূড়ান্ত অবস্থান Confirm করুন।"));
+        framework::setKey(note, QStringLiteral("legend-editor-note"));
+        column->addWidget(note);
+
         auto* drop = dialogAnswerButton(u("কার্ড বাদ দিন"), std::any(std::vector<LegendItem>{}));
         framework::setKey(drop, QStringLiteral("legend-editor-drop"));
         auto* apply =
@@ -247,10 +301,10 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
         framework::setKey(apply, QStringLiteral("legend-editor-apply"));
         outer->addWidget(new DialogFrame({u("সাংকেতিক চিহ্ন"),
                                           u("জরিপের ধরন, সংখ্যা ও line color নির্ধারণ করুন"),
-                                          {},
+                                          namedFontIcon("legend_toggle", kit::kIndigo, 18),
                                           {body},
                                           {drop, apply},
-                                          440}));
+                                          400}));
         return holder;
     };
     return showLightThemedDialogFor<std::vector<LegendItem>>(context, builder);

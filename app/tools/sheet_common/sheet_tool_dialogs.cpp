@@ -247,11 +247,11 @@ framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
             return row;
         };
         auto* two = option("২টি রেফারেন্স পয়েন্ট",
-                           "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।", "⇄",
-                           true, true, "align-two-points");
+                           "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।",
+                           "compare_arrows", true, true, "align-two-points");
         auto* many = option("২-এর বেশি পয়েন্ট",
-                            "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।",
-                            "⁘", false, false, "align-more-points");
+                            "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।",
+                            "scatter_plot", false, false, "align-more-points");
         auto* cancel =
             keyed(dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any()), "point-count-cancel");
         auto* tip = dialogText(QString::fromUtf8(

@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/pd_json.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_drawing_preview.h"
@@ -282,8 +283,15 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
     const std::string id = e.id();
     const bool open = openCollisionGroups().count(id) > 0;
     auto* toggle = new QToolButton();
-    toggle->setText((open ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) +
-                    QStringLiteral("সংঘর্ষের দূরত্ব সীমা"));
+    toggle->setText(QStringLiteral("সংঘর্ষের দূরত্ব সীমা"));
+    toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The fold's arrow: pointing down while the group is open, to the right while it is closed.
+    const auto showFold = [](QToolButton* b, bool isOpen) {
+        const char* arrow = isOpen ? "expand_more" : "chevron_right";
+        b->setIcon(namedFontIcon(arrow, QColor(0x0F, 0x17, 0x2A), 18));
+        b->setProperty("iconName", QString::fromLatin1(arrow));
+    };
+    showFold(toggle, open);
     toggle->setFont(printDeskFont(13, true));
     toggle->setAutoRaise(true);
     framework::setKey(toggle, QStringLiteral("pd-plot-collision-toggle"));
@@ -302,7 +310,7 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
     auto* mostRow = new PdSliderRow(std::move(most));
     mostRow->setVisible(open);
     addChild(mostRow);
-    QObject::connect(toggle, &QToolButton::clicked, toggle, [toggle, mostRow, id] {
+    QObject::connect(toggle, &QToolButton::clicked, toggle, [toggle, mostRow, id, showFold] {
         const bool nowOpen = mostRow->isHidden();
         if (nowOpen) {
             openCollisionGroups().insert(id);
@@ -310,8 +318,7 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
             openCollisionGroups().erase(id);
         }
         mostRow->setVisible(nowOpen);
-        toggle->setText((nowOpen ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) +
-                        QStringLiteral("সংঘর্ষের দূরত্ব সীমা"));
+        showFold(toggle, nowOpen);
     });
 
     auto* checks = new QWidget();
@@ -398,11 +405,11 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
     addChild(new PdButtonRow(
         {compact(
              QStringLiteral("দাগ সরান"), QStringLiteral("pd-plot-identity-move"),
-             [&c] { togglePlotIdentityMove(c); }, QStringLiteral("✥"),
+             [&c] { togglePlotIdentityMove(c); }, QStringLiteral("open_with"),
              moving ? std::optional<QColor>(QColor(0x02, 0x84, 0xc7)) : std::nullopt),
          compact(
              QStringLiteral("অবস্থান রিসেট"), QStringLiteral("pd-plot-identity-reset"),
-             [&c] { resetPlotIdentityOffsets(c); }, QStringLiteral("⟲"))},
+             [&c] { resetPlotIdentityOffsets(c); }, QStringLiteral("restart_alt"))},
         6));
     addChild(new PdNoteText(
         QStringLiteral("“দাগ সরান” চালু করে দাগ নম্বর টেনে প্লটের ভেতরে পছন্দের স্থানে রাখুন।")));
@@ -426,7 +433,7 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
 
     PdActionButtonSpec label;
     label.label = QStringLiteral("কাস্টম লেবেল যোগ করুন");
-    label.icon = QStringLiteral("🏷");
+    label.icon = QStringLiteral("label");
     label.key = QStringLiteral("pd-plot-add-label");
     label.action = [&c] { (void)addCustomPlotLabel(c); };
     addChild(new PdActionButton(std::move(label)));
@@ -629,7 +636,7 @@ PdFreeformVectorCard::PdFreeformVectorCard(PdController& controller, std::functi
     if (saveSvg) {
         PdActionButtonSpec download;
         download.label = QStringLiteral("Original SVG ডাউনলোড");
-        download.icon = QStringLiteral("⬇");
+        download.icon = QStringLiteral("download");
         download.key = QStringLiteral("pd-freeform-download");
         download.action = std::move(saveSvg);
         addChild(new PdActionButton(std::move(download)));

@@ -273,10 +273,11 @@ PdElementInspector::PdElementInspector(PdController& controller, QWidget* parent
     const PdElement e = *found;
     PdController& c = controller;
 
-    auto* remove = new QPushButton(QStringLiteral("🗑"));
+    auto* remove = new QPushButton();
     remove->setFlat(true);
     remove->setToolTip(QStringLiteral("মুছুন"));
-    remove->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    remove->setAccessibleName(QStringLiteral("মুছুন"));
+    showPdGlyph(remove, "delete", QColor(0xDC, 0x26, 0x26));
     framework::setKey(remove, QStringLiteral("pd-inspector-delete"));
     QObject::connect(remove, &QPushButton::clicked, remove, [&c] { deleteSelectedLayer(c); });
     PdSectionCardSpec spec;
@@ -394,7 +395,7 @@ PdElementInspector::PdElementInspector(PdController& controller, QWidget* parent
          compact(
              locked ? QStringLiteral("আনলক") : QStringLiteral("লক"), QStringLiteral("লক / আনলক"),
              QStringLiteral("pd-inspector-lock"), [&c] { toggleElementLock(c); },
-             locked ? QStringLiteral("🔒") : QStringLiteral("🔓"))},
+             locked ? QStringLiteral("lock") : QStringLiteral("lock_open"))},
         4));
 }
 
@@ -448,24 +449,29 @@ PdLayerRow::PdLayerRow(PdController& controller, const PdElement& element, int p
     QObject::connect(pick, &QPushButton::clicked, pick, [&c, id] { selectElement(c, id); });
     row->addWidget(pick, 1);
 
-    const auto icon = [&row, position](const QString& glyph, const QString& tooltip,
-                                       const QString& name, std::function<void()> action) {
-        auto* b = new QPushButton(glyph);
+    const auto icon = [&row, position](const char* glyph, const QColor& colour,
+                                       const QString& tooltip, const QString& name,
+                                       std::function<void()> action) {
+        auto* b = new QPushButton();
+        showPdGlyph(b, glyph, colour);
         b->setFlat(true);
         b->setToolTip(tooltip);
+        b->setAccessibleName(tooltip);
         b->setFixedSize(32, 32);
         framework::setKey(b, QStringLiteral("pd-layer-%1-%2").arg(position).arg(name));
         QObject::connect(b, &QPushButton::clicked, b, std::move(action));
         row->addWidget(b);
     };
     const bool visible = element.isVisible();
-    icon(visible ? QStringLiteral("👁") : QStringLiteral("⊘"),
+    // The open eye green while the picture shows, the crossed eye grey while it is hidden.
+    icon(visible ? "visibility" : "visibility_off",
+         visible ? QColor(0x05, 0x96, 0x69) : QColor(0x94, 0xA3, 0xB8),
          visible ? QStringLiteral("লুকান") : QStringLiteral("দেখান"), QStringLiteral("visible"),
          [&c, id] { toggleElementVisible(c, id); });
-    icon(QStringLiteral("↑"), QStringLiteral("সামনে"), QStringLiteral("front"),
+    icon("arrow_upward", QColor(0x33, 0x41, 0x55), QStringLiteral("সামনে"), QStringLiteral("front"),
          [&c, id] { moveLayerToFrontOrBack(c, id, "front"); });
-    icon(QStringLiteral("↓"), QStringLiteral("পেছনে"), QStringLiteral("back"),
-         [&c, id] { moveLayerToFrontOrBack(c, id, "back"); });
+    icon("arrow_downward", QColor(0x33, 0x41, 0x55), QStringLiteral("পেছনে"),
+         QStringLiteral("back"), [&c, id] { moveLayerToFrontOrBack(c, id, "back"); });
 }
 
 }  // namespace quillmark::printdesk

@@ -86,16 +86,14 @@ void pdApplyPaperValue(PdController& controller, const QString& value) {
 
 void buildFinalStep(QWidget& owner, QVBoxLayout& column, PdController& controller,
                     const PdScreenActions& actions) {
-    auto* heading = new QLabel(QStringLiteral("✓  ফাইনাল প্রিভিউ"), &owner);
-    heading->setFont(printDeskFont(16, true));
-    framework::setKey(heading, QStringLiteral("pd-step-heading"));
-    column.addWidget(heading);
+    column.addWidget(pdStepHeading("check_circle", QStringLiteral("ফাইনাল প্রিভিউ"),
+                                   QStringLiteral("pd-step-heading"), &owner));
     column.addWidget(new PdNoteText(QStringLiteral(
         "হেডার, বডি ও ফুটারসহ সম্পূর্ণ পেজ প্রস্তুত। নিচে ফলাফল অনুযায়ী একটি option বেছে নিন।")));
 
     // Outputs the screen does not offer get no button.
     if (actions.printPage) {
-        column.addWidget(outputButton(QStringLiteral("সরাসরি প্রিন্ট"), QStringLiteral("⎙"),
+        column.addWidget(outputButton(QStringLiteral("সরাসরি প্রিন্ট"), QStringLiteral("print"),
                                       actions.printPage, QStringLiteral("pd-final-print"), true));
     }
     if (actions.savePagePdf || actions.savePageJpeg || actions.shareAs) {
@@ -106,30 +104,31 @@ void buildFinalStep(QWidget& owner, QVBoxLayout& column, PdController& controlle
         std::vector<QWidget*> saves;
         if (actions.savePagePdf) {
             saves.push_back(outputButton(
-                QStringLiteral("A4 PDF"), QStringLiteral("▤"),
+                QStringLiteral("A4 PDF"), QStringLiteral("picture_as_pdf"),
                 [save = actions.savePagePdf] { save(false); }, QStringLiteral("pd-final-pdf")));
         }
         if (actions.savePageJpeg) {
             saves.push_back(outputButton(
-                QStringLiteral("JPG পেজ"), QStringLiteral("🖼"),
+                QStringLiteral("JPG পেজ"), QStringLiteral("image"),
                 [save = actions.savePageJpeg] { save(false); }, QStringLiteral("pd-final-jpg")));
         }
         if (!saves.empty()) card->addChild(new PdButtonRow(saves, 6));
         if (actions.shareAs) {
-            card->addChild(new PdButtonRow({outputButton(
-                                                QStringLiteral("PDF শেয়ার"), QStringLiteral("⇪"),
-                                                [share = actions.shareAs] { share("pdf"); },
-                                                QStringLiteral("pd-final-share-pdf")),
-                                            outputButton(
-                                                QStringLiteral("JPG শেয়ার"), QStringLiteral("⇪"),
-                                                [share = actions.shareAs] { share("jpg"); },
-                                                QStringLiteral("pd-final-share-jpg"))},
-                                           6));
+            card->addChild(
+                new PdButtonRow({outputButton(
+                                     QStringLiteral("PDF শেয়ার"), QStringLiteral("share"),
+                                     [share = actions.shareAs] { share("pdf"); },
+                                     QStringLiteral("pd-final-share-pdf")),
+                                 outputButton(
+                                     QStringLiteral("JPG শেয়ার"), QStringLiteral("share"),
+                                     [share = actions.shareAs] { share("jpg"); },
+                                     QStringLiteral("pd-final-share-jpg"))},
+                                6));
         }
         column.addWidget(card);
     }
     if (actions.exportPlotSvg) {
-        column.addWidget(outputButton(QStringLiteral("শুধু প্লট SVG"), QStringLiteral("∿"),
+        column.addWidget(outputButton(QStringLiteral("শুধু প্লট SVG"), QStringLiteral("polyline"),
                                       actions.exportPlotSvg, QStringLiteral("pd-final-svg"), false,
                                       QStringLiteral("শুধু vector plot; header/footer নয়")));
     }

@@ -65,7 +65,7 @@ QWidget* legendRow(PdController& controller, const PdJson& item) {
     const PdJson& builtin = jsonAt(item, "builtin");
     if (!(builtin.is_boolean() && builtin.get<bool>())) {
         PdActionButtonSpec remove;
-        remove.label = QStringLiteral("✕");
+        remove.icon = QStringLiteral("delete");
         remove.destructive = true;
         remove.compact = true;
         remove.tooltip = QStringLiteral("মুছুন");

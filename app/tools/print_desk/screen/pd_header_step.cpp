@@ -13,6 +13,7 @@
 #include "export/print_page/model/pd_presets.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
@@ -62,7 +63,7 @@ QWidget* presetPickerRow(PdController& controller, const PdScreenActions& action
     line->addWidget(new PdDropdownField(std::move(spec)), 1);
     if (actions.managePresets) {
         PdActionButtonSpec plus;
-        plus.label = QStringLiteral("+");
+        plus.icon = QStringLiteral("add");
         plus.action = [manage = actions.managePresets, kind] { manage(kind); };
         plus.tooltip = QString::fromUtf8(row.tooltip);
         plus.key = QStringLiteral("pd-preset-manage-") + q(kind);
@@ -245,9 +246,13 @@ void buildHeaderStep(QVBoxLayout& column, PdController& controller,
         if (iso.empty()) box.fill = QColor(0xF8, 0xFA, 0xFC);
         box.key = QStringLiteral("pd-date-box");
         auto* dateBox = new PdActionButton(std::move(box));
-        if (iso.empty())
+        if (iso.empty()) {
             dateBox->setStyleSheet(dateBox->styleSheet() +
                                    QStringLiteral("QPushButton{color:#94A3B8;}"));
+            // The pale box's calendar is drawn in the grey of its text, not in the white a
+            // filled button's glyph gets.
+            dateBox->setIcon(namedFontIcon("event", QColor(0x94, 0xA3, 0xB8), 18));
+        }
         memo->addChild(dateBox);
         memo->addChild(new PdButtonRow(
             {button(
@@ -309,7 +314,7 @@ void buildHeaderStep(QVBoxLayout& column, PdController& controller,
             [&controller, setup = actions.openProfileSetup] {
                 if (!savePermanentSurveyorProfile(controller) && setup) setup();
             },
-            QStringLiteral("pd-profile-permanent"), QStringLiteral("✔")));
+            QStringLiteral("pd-profile-permanent"), QStringLiteral("verified_user")));
         const std::optional<PdJson> active = controller.presets.activeProfile();
         QString note;
         if (active) {

@@ -42,7 +42,15 @@ void keyed(QWidget* widget, const QString& key) {
 
 QPushButton* squareButton(const QString& text, const std::function<void()>& action, QWidget* parent,
                           const QString& key) {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new QPushButton(parent);
+    // A glyph's name is shown as its picture, any other text as itself.
+    if (isNamedIconSign(text)) {
+        button->setIcon(namedFontIcon(text.toLatin1().constData(), QColor(0x0F, 0x1B, 0x2D), 20));
+        button->setIconSize(QSize(20, 20));
+        button->setProperty("iconName", text);
+    } else {
+        button->setText(text);
+    }
     button->setFixedSize(42, 42);
     button->setFont(printDeskFont(16, true));
     button->setStyleSheet(
@@ -67,6 +75,34 @@ void showPdCloseIcon(QPushButton* button) {
     button->setIconSize(QSize(22, 22));
     button->setToolTip(QStringLiteral("বন্ধ করুন"));
     button->setAccessibleName(QStringLiteral("বন্ধ করুন"));
+}
+
+void showPdGlyph(QPushButton* button, const char* icon, const QColor& colour, int size) {
+    button->setText(QString());
+    button->setIcon(namedFontIcon(icon, colour, size));
+    button->setIconSize(QSize(size, size));
+    button->setProperty("iconName", QString::fromLatin1(icon));
+}
+
+QWidget* pdStepHeading(const char* icon, const QString& title, const QString& key,
+                       QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* glyph = new QLabel(row);
+    glyph->setPixmap(namedFontIcon(icon, kPlainText, 20).pixmap(20, 20));
+    glyph->setFixedSize(22, 22);
+    glyph->setAlignment(Qt::AlignCenter);
+    glyph->setProperty("iconName", QString::fromLatin1(icon));
+    keyed(glyph, key + QStringLiteral("-icon"));
+    line->addWidget(glyph, 0, Qt::AlignTop);
+    auto* label = new QLabel(title, row);
+    label->setFont(printDeskFont(16, true));
+    label->setWordWrap(true);
+    keyed(label, key);
+    line->addWidget(label, 1);
+    return row;
 }
 
 QFont printDeskFont(double pixelSize, bool bold) {
@@ -108,6 +144,7 @@ PdActionButton::PdActionButton(PdActionButtonSpec spec, QWidget* parent)
     if (isNamedIconSign(spec_.icon)) {
         setText(spec_.label);
         setIcon(namedFontIcon(spec_.icon.toLatin1().constData(), look_.text, 18));
+        setProperty("iconName", spec_.icon);
     } else {
         setText(spec_.icon.isEmpty() ? spec_.label
                                      : spec_.icon + QStringLiteral("  ") + spec_.label);
@@ -303,7 +340,7 @@ PdSliderRow::PdSliderRow(PdSliderRowSpec spec, QWidget* parent)
     }
     if (spec_.onReset) {
         controls->addSpacing(4);
-        controls->addWidget(squareButton(QStringLiteral("↺"), spec_.onReset, this,
+        controls->addWidget(squareButton(QStringLiteral("restart_alt"), spec_.onReset, this,
                                          base + QStringLiteral("-reset")));
     }
     column->addLayout(controls);

@@ -28,8 +28,15 @@ double printDeskTextScale();
 
 // The close button of a Print Desk dialog or sheet shows the close icon, its tooltip "বন্ধ করুন".
 void showPdCloseIcon(QPushButton* button);
+// The button shows the glyph `icon` in `colour` instead of a text; the name is kept as the
+// button's "iconName".
+void showPdGlyph(QPushButton* button, const char* icon, const QColor& colour, int size = 20);
 // The texts of every Print Desk control at a size in logical pixels, times the text scale.
 QFont printDeskFont(double pixelSize, bool bold = false);
+// A step heading: the glyph `icon` before the bold title (16). The title is the label keyed
+// `key`; the glyph is keyed `key` + "-icon" and carries its name as "iconName".
+QWidget* pdStepHeading(const char* icon, const QString& title, const QString& key,
+                       QWidget* parent = nullptr);
 
 struct PdActionButtonSpec {
     QString label;

@@ -9,6 +9,7 @@
 #include "export/print_page/render/pd_page_recording.h"
 #include "framework/keys.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_drawing_cards.h"
@@ -87,7 +88,13 @@ PdQuickButton::PdQuickButton(PdQuickButtonSpec spec, QWidget* parent)
     setFont(printDeskFont(13, true));
     setCursor(Qt::PointingHandCursor);
     if (!spec_.key.isEmpty()) framework::setKey(this, spec_.key);
-    if (!spec_.dot) setText(spec_.text);
+    if (isNamedIconSign(spec_.text)) {
+        // The glyph's name names the button; the tooltip says what it does.
+        setProperty("iconName", spec_.text);
+        setAccessibleName(spec_.tooltip);
+    } else if (!spec_.dot) {
+        setText(spec_.text);
+    }
     connect(this, &QPushButton::clicked, this, [this] {
         if (spec_.action) spec_.action();
     });
@@ -116,6 +123,13 @@ void PdQuickButton::paintEvent(QPaintEvent*) {
         p.setPen(QPen(QColor(0x94, 0xA3, 0xB8), 1));
         p.setBrush(*spec_.dot);
         p.drawEllipse(box.center(), 7, 7);
+        return;
+    }
+    // A glyph's name is painted as its picture, any other text as itself.
+    if (isNamedIconSign(spec_.text)) {
+        const QByteArray name = spec_.text.toLatin1();
+        paintFontIcon(p, ToolIcon{0, name.constData()},
+                      QRectF(box.center().x() - 9, box.center().y() - 9, 18, 18), spec_.textColour);
         return;
     }
     p.setPen(spec_.textColour);
@@ -240,10 +254,10 @@ PdQuickBar::PdQuickBar(PdLayoutStage& stage, PdController& controller, std::stri
     }
 
     separator();
-    button(plain(QStringLiteral("◐"), QStringLiteral("Opacity কমান"),
+    button(plain(QStringLiteral("contrast"), QStringLiteral("Opacity কমান"),
                  QStringLiteral("pd-quick-opacity-down"),
                  [&c] { stepSelectedPictureOpacity(c, -0.1); }));
-    button(plain(QStringLiteral("☀"), QStringLiteral("Opacity বাড়ান"),
+    button(plain(QStringLiteral("light_mode"), QStringLiteral("Opacity বাড়ান"),
                  QStringLiteral("pd-quick-opacity-up"),
                  [&c] { stepSelectedPictureOpacity(c, 0.1); }));
 
@@ -256,7 +270,7 @@ PdQuickBar::PdQuickBar(PdLayoutStage& stage, PdController& controller, std::stri
 
     separator();
     PdQuickButtonSpec bin =
-        plain(QStringLiteral("🗑"), QStringLiteral("Delete"), QStringLiteral("pd-quick-delete"),
+        plain(QStringLiteral("delete"), QStringLiteral("Delete"), QStringLiteral("pd-quick-delete"),
               [&c] { deleteSelectedLayer(c); });
     bin.textColour = QColor(0xDC, 0x26, 0x26);
     button(std::move(bin));

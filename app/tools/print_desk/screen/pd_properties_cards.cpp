@@ -284,7 +284,7 @@ QWidget* buildTextCard(PdPropertiesSheet& sheet, PdController& controller, const
         const bool bold = element.flag("bold");
         PdActionButtonSpec b;
         b.label = bold ? QStringLiteral("বোল্ড ✓") : QStringLiteral("বোল্ড");
-        b.icon = QStringLiteral("𝐁");
+        b.icon = QStringLiteral("format_bold");
         b.compact = true;
         b.key = QStringLiteral("pd-props-bold");
         b.action = [&c, id, bold] { setElementProperty(c, id, "bold", !bold); };

@@ -15,6 +15,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
 #include "shell/common/pd_json.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_custom_labels.h"
 #include "tools/print_desk/screen/pd_delete.h"
@@ -256,8 +257,10 @@ QWidget* PdPropertiesSheet::buildHeader(const PdElement& element) {
     column->addWidget(handle, 0, Qt::AlignHCenter);
 
     auto* row = new QHBoxLayout();
-    auto* icon = new QLabel(QStringLiteral("⚙"), header);
-    icon->setFont(printDeskFont(20));
+    auto* icon = new QLabel(header);
+    icon->setPixmap(namedFontIcon("tune", QColor(0x0F, 0x1B, 0x2D), 22).pixmap(22, 22));
+    icon->setProperty("iconName", QStringLiteral("tune"));
+    framework::setKey(icon, QStringLiteral("pd-props-icon"));
     row->addWidget(icon);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(0);
@@ -274,13 +277,16 @@ QWidget* PdPropertiesSheet::buildHeader(const PdElement& element) {
     titles->addWidget(subtitle);
     row->addLayout(titles, 1);
 
-    auto* undo = iconButton(QStringLiteral("↶"), QStringLiteral("আগের অবস্থায় ফিরুন"),
+    auto* undo = iconButton(QString(), QStringLiteral("আগের অবস্থায় ফিরুন"),
                             QStringLiteral("pd-props-undo"), header);
+    showPdGlyph(undo, "undo", QColor(0x33, 0x41, 0x55));
     undo->setEnabled(controller_.canUndo());
     QObject::connect(undo, &QPushButton::clicked, this, [this] { controller_.undo(); });
     row->addWidget(undo);
-    auto* close = iconButton(QStringLiteral("✕"), QStringLiteral("বন্ধ করুন"),
-                             QStringLiteral("pd-props-close"), header);
+    auto* close =
+        iconButton(QString(), QStringLiteral("বন্ধ করুন"), QStringLiteral("pd-props-close"), header);
+    showPdCloseIcon(close);
+    close->setProperty("iconName", QStringLiteral("close"));
     QObject::connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     row->addWidget(close);
     column->addLayout(row);
@@ -389,13 +395,14 @@ QWidget* PdPropertiesSheet::buildActionsCard(const PdElement& element) {
     }
     const bool locked = element.isLocked();
     add(locked ? QStringLiteral("আনলক") : QStringLiteral("লক"),
-        locked ? QStringLiteral("🔒") : QStringLiteral("🔓"), QStringLiteral("pd-props-lock"),
+        locked ? QStringLiteral("lock") : QStringLiteral("lock_open"),
+        QStringLiteral("pd-props-lock"),
         [&c, id, locked] { setElementProperty(c, id, "locked", !locked); });
     card->addChild(new PdButtonRow(buttons, 4));
 
     PdActionButtonSpec remove;
     remove.label = QStringLiteral("মুছে ফেলুন");
-    remove.icon = QStringLiteral("🗑");
+    remove.icon = QStringLiteral("delete");
     remove.destructive = true;
     remove.key = QStringLiteral("pd-props-delete");
     QPointer<PdPropertiesSheet> self(this);

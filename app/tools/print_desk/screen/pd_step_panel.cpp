@@ -177,12 +177,8 @@ PdStepPanel::PdStepPanel(PdController& controller, PdScreenActions actions, QWid
     column_->addStretch(1);
 }
 
-QWidget* PdStepPanel::heading(const QString& icon, const QString& title) {
-    auto* label = new QLabel(icon + QStringLiteral("  ") + title);
-    label->setFont(printDeskFont(16, true));
-    label->setWordWrap(true);
-    framework::setKey(label, QStringLiteral("pd-step-heading"));
-    return label;
+QWidget* PdStepPanel::heading(const char* icon, const QString& title) {
+    return pdStepHeading(icon, title, QStringLiteral("pd-step-heading"));
 }
 
 QWidget* PdStepPanel::navigation(std::optional<std::pair<QString, int>> back,
@@ -211,12 +207,12 @@ void PdStepPanel::buildPlainStep(int step) {
     // The header and footer editors live in their own files; the step adds its heading and the
     // way on around them.
     if (step == 2) {
-        column_->addWidget(heading(QStringLiteral("▤"), QStringLiteral("হেডার ঠিক করুন")));
+        column_->addWidget(heading("vertical_align_top", QStringLiteral("হেডার ঠিক করুন")));
         buildHeaderStep(*column_, controller_, actions_);
         column_->addWidget(navigation(std::pair(QStringLiteral("← বডি"), 1),
                                       std::pair(QStringLiteral("ফুটার →"), 3)));
     } else {
-        column_->addWidget(heading(QStringLiteral("▥"), QStringLiteral("ফুটার ঠিক করুন")));
+        column_->addWidget(heading("vertical_align_bottom", QStringLiteral("ফুটার ঠিক করুন")));
         buildFooterStep(*column_, controller_);
         column_->addWidget(navigation(std::pair(QStringLiteral("← হেডার"), 2),
                                       std::pair(QStringLiteral("ফাইনাল →"), 4)));
@@ -226,7 +222,7 @@ void PdStepPanel::buildPlainStep(int step) {
 void PdStepPanel::buildBodyStep() {
     PdController& controller = controller_;
     PdDocument& page = controller.document;
-    column_->addWidget(heading(QStringLiteral("🗺"), QStringLiteral("বডি — প্লট বসান")));
+    column_->addWidget(heading("map", QStringLiteral("বডি — প্লট বসান")));
 
     if (controller.sourceLabel && !controller.sourceLabel->empty()) {
         PdSectionCardSpec spec;
@@ -259,7 +255,7 @@ void PdStepPanel::buildBodyStep() {
         PdActionButtonSpec spec;
         spec.label = reloadHandoffLabel(
             controller.keptHandoff ? jsonText(*controller.keptHandoff, "source") : std::string());
-        spec.icon = QStringLiteral("⟳");
+        spec.icon = QStringLiteral("refresh");
         spec.action = actions_.reloadHandoff;
         spec.key = QStringLiteral("pd-reload-handoff");
         column_->addWidget(new PdActionButton(std::move(spec)));
@@ -267,7 +263,7 @@ void PdStepPanel::buildBodyStep() {
     if (actions_.addPictures) {
         PdActionButtonSpec spec;
         spec.label = QStringLiteral("ডিভাইস থেকে ছবি / SVG যোগ করুন");
-        spec.icon = QStringLiteral("🖼");
+        spec.icon = QStringLiteral("add_photo_alternate");
         spec.action = [add = actions_.addPictures] { add("Device"); };
         spec.key = QStringLiteral("pd-add-device-pictures");
         column_->addWidget(new PdActionButton(std::move(spec)));
@@ -281,7 +277,8 @@ void PdStepPanel::buildBodyStep() {
         spec.key = QStringLiteral("pd-layers-card");
         if (actions_.alignLayers) {
             spec.trailing = compactButton(QStringLiteral("Align"), actions_.alignLayers,
-                                          QStringLiteral("pd-align-layers"), QStringLiteral("⇹"));
+                                          QStringLiteral("pd-align-layers"),
+                                          QStringLiteral("align_horizontal_center"));
         }
         auto* card = new PdSectionCard(std::move(spec));
         const std::vector<PdElement*> layers = drawingLayers(page);
@@ -300,7 +297,7 @@ void PdStepPanel::buildBodyStep() {
         spec.key = QStringLiteral("pd-body-text-card");
         spec.trailing = compactButton(
             QStringLiteral("টেক্সট"), [&controller] { addBodyText(controller); },
-            QStringLiteral("pd-add-text-plain"), QStringLiteral("T"));
+            QStringLiteral("pd-add-text-plain"), QStringLiteral("text_fields"));
         auto* card = new PdSectionCard(std::move(spec));
         card->addChild(
             new PdButtonRow({compactButton(

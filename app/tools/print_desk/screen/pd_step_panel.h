@@ -59,7 +59,7 @@ class PdStepPanel : public QWidget {
   private:
     void buildBodyStep();
     void buildPlainStep(int step);
-    QWidget* heading(const QString& icon, const QString& title);
+    QWidget* heading(const char* icon, const QString& title);
     QWidget* navigation(std::optional<std::pair<QString, int>> back,
                         std::optional<std::pair<QString, int>> forward);
 

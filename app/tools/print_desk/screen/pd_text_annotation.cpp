@@ -12,6 +12,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/pd_json.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_delete.h"
@@ -62,7 +63,15 @@ namespace {
 // A square toggle: bordered, pale blue while on.
 QPushButton* toggleSquare(const QString& text, const QString& tooltip, bool on, const QString& key,
                           std::function<void()> action, bool heavy) {
-    auto* b = new QPushButton(text);
+    auto* b = new QPushButton();
+    // The letter toggles show their letter; the others name a glyph, drawn in the toggle's ink.
+    if (isNamedIconSign(text)) {
+        showPdGlyph(b, text.toLatin1().constData(),
+                    on ? QColor(0x1E, 0x3A, 0x8A) : QColor(0x0F, 0x17, 0x2A));
+        b->setAccessibleName(tooltip);
+    } else {
+        b->setText(text);
+    }
     b->setFixedSize(44, 42);
     b->setToolTip(tooltip);
     b->setFont(printDeskFont(15, heavy));
@@ -107,10 +116,11 @@ PdAnnotationEditor::PdAnnotationEditor(PdController& controller, QWidget* parent
         return [&c, key](const PdJson& value) { setAnnotationProperty(c, key, value); };
     };
 
-    auto* remove = new QPushButton(QStringLiteral("🗑"));
+    auto* remove = new QPushButton();
     remove->setFlat(true);
     remove->setToolTip(QStringLiteral("টেক্সট মুছুন"));
-    remove->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    remove->setAccessibleName(QStringLiteral("টেক্সট মুছুন"));
+    showPdGlyph(remove, "delete", QColor(0xDC, 0x26, 0x26));
     framework::setKey(remove, QStringLiteral("pd-annotation-delete"));
     QObject::connect(remove, &QPushButton::clicked, remove, [&c] { deleteSelectedText(c); });
     PdSectionCardSpec spec;
@@ -172,8 +182,8 @@ PdAnnotationEditor::PdAnnotationEditor(PdController& controller, QWidget* parent
     }
     const bool locked = e.isLocked();
     toggleRow->addWidget(toggleSquare(
-        locked ? QStringLiteral("🔒") : QStringLiteral("🔓"), QStringLiteral("লক / আনলক"), locked,
-        QStringLiteral("pd-annotation-locked"), [&c] { toggleAnnotationFlag(c, "locked"); },
+        locked ? QStringLiteral("lock") : QStringLiteral("lock_open"), QStringLiteral("লক / আনলক"),
+        locked, QStringLiteral("pd-annotation-locked"), [&c] { toggleAnnotationFlag(c, "locked"); },
         false));
     std::string align = e.text("align");
     if (align != "center" && align != "right") align = "left";
@@ -181,9 +191,9 @@ PdAnnotationEditor::PdAnnotationEditor(PdController& controller, QWidget* parent
         {"left", "বামে"}, {"center", "মাঝে"}, {"right", "ডানে"}};
     for (const auto& [value, tooltip] : kAligns) {
         const std::string v = value;
-        const QString glyph = v == "left"     ? QStringLiteral("⯇")
-                              : v == "center" ? QStringLiteral("≡")
-                                              : QStringLiteral("⯈");
+        const QString glyph = v == "left"     ? QStringLiteral("format_align_left")
+                              : v == "center" ? QStringLiteral("format_align_center")
+                                              : QStringLiteral("format_align_right");
         toggleRow->addWidget(toggleSquare(
             glyph, QString::fromUtf8(tooltip), align == v,
             QStringLiteral("pd-annotation-align-") + q(v), [set, v] { set("align")(PdJson(v)); },

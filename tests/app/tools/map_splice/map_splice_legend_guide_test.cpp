@@ -4,6 +4,7 @@
 #include <QSlider>
 
 #include "map_splice_rest_fixture.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::sheets {
 namespace {
@@ -150,22 +151,27 @@ TEST_F(MapSpliceGuideTest, TheCleanStepFoldsItsHelpAndHidesTheLevelForOriginalCo
     EXPECT_TRUE(s.guideHelpOpen());
     EXPECT_NE(control<QLabel>("splice-guide-help-text"), nullptr);
 
-    auto* original = control<QCheckBox>("splice-guide-original");
+    // "আসল রং" is a switch: it shows the opposite of the recolouring, and a click turns it over.
+    auto* original = control<kit::ToggleSwitch>("splice-guide-original");
     ASSERT_NE(original, nullptr);
-    EXPECT_FALSE(original->isChecked());
+    EXPECT_FALSE(original->isOn());
     ASSERT_NE(control<QWidget>("splice-guide-clean-level"), nullptr);
     s.setGuideCleanLevel(37.4);
     pumpTurns();
     EXPECT_EQ(s.project().findSheet(2)->cleanLevel, 37);
     // The panel was built again with the new level.
-    original = control<QCheckBox>("splice-guide-original");
+    original = control<kit::ToggleSwitch>("splice-guide-original");
     ASSERT_NE(original, nullptr);
-    original->setChecked(true);
+    QTest::mouseClick(original, Qt::LeftButton);
     pumpTurns();
     EXPECT_FALSE(s.project().findSheet(2)->recolor);
     EXPECT_EQ(control<QWidget>("splice-guide-clean-level"), nullptr);
-    control<QCheckBox>("splice-guide-original")->setChecked(false);
+    original = control<kit::ToggleSwitch>("splice-guide-original");
+    ASSERT_NE(original, nullptr);
+    EXPECT_TRUE(original->isOn());
+    QTest::mouseClick(original, Qt::LeftButton);
     pumpTurns();
+    EXPECT_TRUE(s.project().findSheet(2)->recolor);
     ASSERT_NE(control<QWidget>("splice-guide-clean-level-slider"), nullptr);
     EXPECT_EQ(control<QSlider>("splice-guide-clean-level-slider")->value(), 37);
 

@@ -254,7 +254,7 @@ TEST_F(MapSpliceToolsTest, TheSheetMenuCropsThatSheet) {
     EXPECT_EQ(s.tool(), SplTool::sheetCrop);
     EXPECT_FALSE(s.polygonCrop());
     EXPECT_EQ(textOf("splice-sheet-crop-title"),
-              u("⛶ সিট ক্রপ · ") + QString::fromStdString(s.project().findSheet(2)->name));
+              u("সিট ক্রপ · ") + QString::fromStdString(s.project().findSheet(2)->name));
 }
 
 TEST_F(MapSpliceToolsTest, ToolsThatNeedAnImageOnlyShowTheirMessageWithoutOne) {

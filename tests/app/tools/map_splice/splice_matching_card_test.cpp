@@ -2,6 +2,7 @@
 // explanation, the collapse moving the zoom column, and the reference and target choices that
 // restart the matching.
 #include <QComboBox>
+#include <algorithm>
 
 #include "shell/panels/choices.h"
 #include "tests/app/tools/map_splice/map_splice_fixture.h"
@@ -188,7 +189,10 @@ TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {
 TEST_F(MatchingCardTest, CollapsingMovesTheZoomButtonsUp) {
     startWizard("align-two-points");
     auto zoomTop = [&] { return card("splice-zoom-in")->parentWidget()->y(); };
-    EXPECT_EQ(zoomTop(), 200);
+    // Under the large card at 200, or lower still where the card lays out taller, never under it.
+    const QWidget* large = card("splice-wizard-card");
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(zoomTop(), std::max(200, large->geometry().bottom() + 1 + 8));
     EXPECT_TRUE(card("splice-wizard-explanation"));
     QTest::mouseClick(card<QPushButton>("splice-wizard-collapse"), Qt::LeftButton);
     pumpTurns();
