@@ -955,13 +955,17 @@ TEST_F(ProgramPartitionScreensTest, TheSettingsSheetsOnOffRowsAreSwitches) {
     EXPECT_TRUE(switchShowsOn(findKeyed(QStringLiteral("switch-grid"))));
     QWidget* ruler = findKeyed(QStringLiteral("switch-ruler"));
     ASSERT_NE(ruler, nullptr);
-    for (QWidget* w = ruler->parentWidget(); w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            area->ensureWidgetVisible(ruler);
-            break;
+    // The sheet slides in and its page scrolls: press once the switch stands where the window
+    // shows it.
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w = ruler->parentWidget(); w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(ruler);
+                break;
+            }
         }
-    }
-    pumpTurns(4);
+        return onTopAt(ruler, ruler->rect().center());
+    })) << chainAt(ruler->mapTo(programView(), ruler->rect().center()));
     EXPECT_FALSE(switchShowsOn(ruler));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(ruler));
     EXPECT_TRUE(pumpUntil([&] { return switchShowsOn(ruler); })) << "the ruler stays off";

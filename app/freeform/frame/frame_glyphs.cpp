@@ -7,6 +7,8 @@
 #include <array>
 #include <utility>
 
+#include "freeform/frame/magnet_glyph.h"
+
 namespace quillmark::freeform {
 
 namespace {
@@ -223,22 +225,7 @@ constexpr Glyph kGlyphs[] = {
          shackle.arcTo(QRectF(9.5, 2, 7, 7), 0, 180);
          p.drawPath(shackle);
      }},
-    {"magnet",
-     [](QPainter& p, const QColor&) {
-         QPainterPath outer;
-         outer.moveTo(4, 3.5);
-         outer.lineTo(4, 12);
-         outer.arcTo(QRectF(4, 4, 16, 16), 180, 180);
-         outer.lineTo(20, 3.5);
-         outer.lineTo(15.5, 3.5);
-         outer.lineTo(15.5, 12);
-         outer.arcTo(QRectF(8.5, 8.5, 7, 7), 0, -180);
-         outer.lineTo(8.5, 3.5);
-         outer.closeSubpath();
-         p.drawPath(outer);
-         p.drawLine(QPointF(4, 8), QPointF(8.5, 8));
-         p.drawLine(QPointF(15.5, 8), QPointF(20, 8));
-     }},
+    {"magnet", [](QPainter& p, const QColor&) { drawMagnetGlyph(p); }},
     {"snap-off",
      [](QPainter& p, const QColor&) {
          p.drawEllipse(QPointF(12, 12), 8.5, 8.5);

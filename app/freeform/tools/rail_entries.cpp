@@ -22,6 +22,7 @@
 #include "freeform/dialogs/section_card.h"
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/document/project_document.h"
+#include "freeform/frame/magnet_glyph.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/workspace_geometry.h"
@@ -138,19 +139,7 @@ QPixmap magnetPicture(const QColor& colour, int size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 24.0, size / 24.0);
     p.setPen(QPen(colour, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath outer;
-    outer.moveTo(4, 3.5);
-    outer.lineTo(4, 12);
-    outer.arcTo(QRectF(4, 4, 16, 16), 180, 180);
-    outer.lineTo(20, 3.5);
-    outer.lineTo(15.5, 3.5);
-    outer.lineTo(15.5, 12);
-    outer.arcTo(QRectF(8.5, 8.5, 7, 7), 0, -180);
-    outer.lineTo(8.5, 3.5);
-    outer.closeSubpath();
-    p.drawPath(outer);
-    p.drawLine(QPointF(4, 8), QPointF(8.5, 8));
-    p.drawLine(QPointF(15.5, 8), QPointF(20, 8));
+    drawMagnetGlyph(p);
     return pixmap;
 }
 
