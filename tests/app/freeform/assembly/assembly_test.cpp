@@ -613,6 +613,10 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByATieLine) {
         return false;
     }));
     const QString k = card->objectName().mid(9);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        quillmark::testing::pumpTurns(4);
+        card->window()->grab().save(dir + "/freeform-tie-line-card.png");
+    }
     const auto field = [&](const char* name) { return shown<QLineEdit>(QLatin1String(name) + k); };
     const auto type = [&](const char* name, const char* text) {
         QLineEdit* edit = field(name);
@@ -722,6 +726,44 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
     auto* chord = shown<QLineEdit>(QStringLiteral("curve-chord"));
     auto* height = shown<QLineEdit>(QStringLiteral("curve-height"));
     ASSERT_TRUE(chord && height);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        if (QWidget* sheet = shown(QStringLiteral("curve-side-sheet")))
+            sheet->grab().save(dir + "/freeform-curve-sheet.png");
+    }
+    // The sheet's signs are drawn glyphs: a freehand curve in its header, a radio mark on each
+    // type card (the chosen one in violet, not a character) and an icon on each action.
+    const auto violetPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 180 && c.red() > 90 && c.red() < 150 && c.green() < 90) ++count;
+            }
+        }
+        return count;
+    };
+    auto* headerIcon = shown<QLabel>(QStringLiteral("curve-sheet-icon"));
+    ASSERT_NE(headerIcon, nullptr);
+    EXPECT_GT(violetPixels(headerIcon->grab().toImage()), 20);
+    for (const char* key : {"curve-model-parabolic", "curve-model-arc"}) {
+        SCOPED_TRACE(key);
+        QWidget* typeCard = shown(QLatin1String(key));
+        ASSERT_NE(typeCard, nullptr);
+        auto* radio = typeCard->findChild<QLabel*>(QStringLiteral("radio"));
+        ASSERT_NE(radio, nullptr);
+        EXPECT_TRUE(radio->text().isEmpty()) << radio->text().toStdString();
+        const int violet = violetPixels(radio->grab().toImage());
+        if (std::string(key) == "curve-model-parabolic") {
+            EXPECT_GT(violet, 10);
+        } else {
+            EXPECT_EQ(violet, 0);
+        }
+    }
+    for (const char* key : {"curve-flip", "curve-apply"}) {
+        auto* action = shown<QPushButton>(QLatin1String(key));
+        ASSERT_NE(action, nullptr) << key;
+        EXPECT_FALSE(action->icon().isNull()) << key;
+    }
     chord->selectAll();
     QTest::keyClicks(chord, QStringLiteral("40"));
     height->selectAll();
