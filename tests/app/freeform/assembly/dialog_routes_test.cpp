@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <any>
 #include <string>
 #include <vector>
@@ -100,6 +102,30 @@ TEST_F(DividerDialogRoutes, TheHeadersProjectAndResetButtonsOpenRoutesOfThePage)
     QWidget* reset = testing::waitShown<QWidget>(QStringLiteral("reset-dialog"));
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->window(), screen->window());
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        reset->grab().save(dir + "/freeform-reset-dialog.png");
+    // Its restart sign is a drawn glyph in red, not a character, and each action carries its icon.
+    auto* badge = framework::findByKey<QLabel>(reset, QStringLiteral("reset-badge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->text().isEmpty()) << badge->text().toStdString();
+    const QImage badgeImage = badge->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < badgeImage.height(); ++y) {
+        for (int x = 0; x < badgeImage.width(); ++x) {
+            const QColor c = badgeImage.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++red;
+        }
+    }
+    EXPECT_GT(red, 20);
+    for (const char* key : {"reset-download", "reset-confirm"}) {
+        auto* action = framework::findByKey<QPushButton>(reset, QLatin1String(key));
+        ASSERT_NE(action, nullptr) << key;
+        EXPECT_FALSE(action->icon().isNull()) << key;
+    }
+    const QImage confirmImage =
+        framework::findByKey<QPushButton>(reset, QStringLiteral("reset-confirm"))->grab().toImage();
+    EXPECT_EQ(confirmImage.pixelColor(confirmImage.width() / 8, confirmImage.height() / 2),
+              QColor(0xDC, 0x26, 0x26));
     // Cancelling keeps the work; confirming clears it back to the start page.
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("reset-cancel")));
     ASSERT_TRUE(
