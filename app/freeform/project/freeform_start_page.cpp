@@ -130,7 +130,7 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
 
     QPointer<FreeformStartPage> self(this);
     auto* tiles = new QHBoxLayout();
-    tiles->addWidget(new StartActionTile({QStringLiteral("＋"),
+    tiles->addWidget(new StartActionTile({QStringLiteral("add"),
                                           QStringLiteral("নতুন প্রজেক্ট"),
                                           QStringLiteral("নাম দিয়ে শুরু"),
                                           {},
@@ -138,7 +138,7 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
                                           true,
                                           QStringLiteral("start-create-project")},
                                          this));
-    tiles->addWidget(new StartActionTile({QStringLiteral("▤"),
+    tiles->addWidget(new StartActionTile({QStringLiteral("folder_open"),
                                           QStringLiteral("প্রজেক্ট খুলুন"),
                                           QStringLiteral("ZIP ফাইল · নাম বদল"),
                                           {},
@@ -151,7 +151,7 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
     column->addWidget(sectionTitle(this, QStringLiteral("কীভাবে প্লট তৈরি করবেন?"),
                                    QStringLiteral("start-section-make")));
     column->addWidget(
-        new StartActionTile({QStringLiteral("✎"),
+        new StartActionTile({QStringLiteral("edit"),
                              QStringLiteral("Freeform-এ নিজে আকৃতি আঁকুন"),
                              QStringLiteral("Project 1, 2 নামে সরাসরি শুরু; পরে নাম বদলানো যাবে।"),
                              {},
@@ -160,7 +160,7 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
                              QStringLiteral("start-card-manual")},
                             this));
     beforeSurveyCard_ = new StartActionTile(
-        {QStringLiteral("◿"), QStringLiteral("জমি পরিমাপ (যেকোনো আকৃতি)"),
+        {QStringLiteral("square_foot"), QStringLiteral("জমি পরিমাপ (যেকোনো আকৃতি)"),
          QStringLiteral("আকৃতি আঁকুন, মাপ দিন, তারপর এখানে বণ্টন করুন।"), QStringLiteral("জনপ্রিয়"),
          [this] { showLandHowTo(); }, false, QStringLiteral("start-card-land")},
         this);
@@ -170,18 +170,18 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
     column->addWidget(sectionTitle(this, QStringLiteral("মৌজা নকশার উপরে আঁকুন"),
                                    QStringLiteral("start-section-mouza")));
     column->addWidget(new StartActionTile(
-        {QStringLiteral("🗺"), QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)"),
+        {QStringLiteral("map"), QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)"),
          QStringLiteral("মৌজা নকশায় প্লট এঁকে এখানে এনে ভাগবণ্টন।"), QStringLiteral("সহজ"),
          [this] { openCatalogToolBySlug(this, *workspace_, "measure-primer-easy"); }, false,
          QStringLiteral("start-card-primer")},
         this));
-    column->addWidget(
-        new StartActionTile({QStringLiteral("◫"), QStringLiteral("মৌজা ম্যাপ পরিমাপ (অ্যাডভান্স)"),
-                             QStringLiteral("CAD-মানের টুল, DXF ও polyline দিয়ে নির্ভুল অঙ্কন।"),
-                             QStringLiteral("অ্যাডভান্স"),
-                             [this] { openCatalogToolBySlug(this, *workspace_, "measure-primer"); },
-                             false, QStringLiteral("start-card-primer-2")},
-                            this));
+    column->addWidget(new StartActionTile(
+        {QStringLiteral("layers"), QStringLiteral("মৌজা ম্যাপ পরিমাপ (অ্যাডভান্স)"),
+         QStringLiteral("CAD-মানের টুল, DXF ও polyline দিয়ে নির্ভুল অঙ্কন।"),
+         QStringLiteral("অ্যাডভান্স"),
+         [this] { openCatalogToolBySlug(this, *workspace_, "measure-primer"); }, false,
+         QStringLiteral("start-card-primer-2")},
+        this));
     column->addStretch();
 
     attach(workspace);
@@ -229,7 +229,7 @@ void FreeformStartPage::placeSurveyCard() {
         surveyCard_ = nullptr;
     } else if (wanted && surveyCard_ == nullptr) {
         surveyCard_ = new StartActionTile(
-            {QStringLiteral("⌖"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল থেকে"),
+            {QStringLiteral("satellite_alt"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল থেকে"),
              QStringLiteral("CSV/TXT/PTS ফাইল দিন — অ্যাপ নিজে প্লট বানাবে।"),
              QStringLiteral("অটো প্লট"), [this] { workspace_->runCommand("survey.import", this); },
              false, QStringLiteral("start-card-survey")},

@@ -7,12 +7,17 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <any>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/project/start_action_tile.h"
+#include "shell/icons/font_icon.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/storage/files/storage_test_support.h"
 
@@ -83,6 +88,51 @@ TEST_F(DividerDialogRoutes, EachDialogOpensOverTheWorkspaceScreenWithoutAContext
         closeDialogs();
         ASSERT_TRUE(
             pumpUntil([&] { return findShown<QWidget>(QString::fromLatin1(c.shown)) == nullptr; }));
+    }
+}
+
+// The start page's choices carry the icons of the icon font, painted as glyphs at the tile's
+// left: each tile's icon box shows the same pixels as the named glyph on the tile's fill.
+TEST_F(DividerDialogRoutes, TheStartPagesChoicesPaintTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ws->setPhase(FreeformWorkflow::start);
+    const std::vector<std::pair<const char*, const char*>> tiles = {
+        {"start-create-project", "add"}, {"start-load-project", "folder_open"},
+        {"start-card-manual", "edit"},   {"start-card-land", "square_foot"},
+        {"start-card-primer", "map"},    {"start-card-primer-2", "layers"},
+    };
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        testing::waitShown<StartActionTile>(QStringLiteral("start-card-manual"));
+        screen->window()->grab().save(dir + "/freeform-start-page.png");
+    }
+    for (const auto& [key, glyph] : tiles) {
+        SCOPED_TRACE(key);
+        auto* tile = testing::waitShown<StartActionTile>(QLatin1String(key));
+        ASSERT_NE(tile, nullptr);
+        const int side = StartActionTile::kIconSize;
+        const QRect box(14, (tile->height() - side) / 2, side, side);
+        const QImage shown = tile->grab().toImage().copy(box).convertToFormat(QImage::Format_RGB32);
+        QImage expected(box.size(), QImage::Format_RGB32);
+        expected.fill(tile->fillColour());
+        {
+            QPainter painter(&expected);
+            namedFontIcon(glyph, tile->iconColour(), side).paint(&painter, expected.rect());
+        }
+        int inked = 0;
+        int differing = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const QColor a = shown.pixelColor(x, y);
+                const QColor b = expected.pixelColor(x, y);
+                if (b != tile->fillColour()) ++inked;
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                        std::abs(a.blue() - b.blue()) >
+                    90)
+                    ++differing;
+            }
+        }
+        EXPECT_GT(inked, 20) << "the glyph draws nothing";
+        EXPECT_LT(differing, inked / 5) << differing << " of " << inked;
     }
 }
 
