@@ -144,6 +144,21 @@ TEST_F(DividerDialogRoutes, TheHeadersProjectAndResetButtonsOpenRoutesOfThePage)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->window(), screen->window()) << "opened on the page's own navigator";
     EXPECT_NE(framework::findByKey<QWidget>(sheet, QStringLiteral("project-sheet")), nullptr);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        sheet->grab().save(dir + "/freeform-project-sheet.png");
+    // Each of its buttons carries its icon; the main one is filled in the tool's dark green.
+    for (const char* key : {"project-save-current", "project-export-file", "project-import-file",
+                            "project-sample-0"}) {
+        auto* button = framework::findByKey<QPushButton>(sheet, QLatin1String(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+    }
+    const QImage saveImage =
+        framework::findByKey<QPushButton>(sheet, QStringLiteral("project-save-current"))
+            ->grab()
+            .toImage();
+    EXPECT_EQ(saveImage.pixelColor(saveImage.width() / 10, saveImage.height() / 2),
+              QColor(0x10, 0x3D, 0x32));
     closeDialogs();
     ASSERT_TRUE(pumpUntil(
         [&] { return findShown<QWidget>(QStringLiteral("project-sheet-dialog")) == nullptr; }));
