@@ -1,6 +1,5 @@
 #include "freeform/project/freeform_start_page.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,7 +11,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "framework/modal_route.h"
 #include "freeform/dialogs/section_card.h"
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/opening/freeform_store_source.h"
 #include "freeform/opening/plot_handoff_result.h"
 #include "freeform/project/project_actions.h"
@@ -21,6 +22,7 @@
 #include "freeform/store/project_index.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/text_forms.h"
+#include "shell/kits/panel_controls.h"
 #include "shell/registry/tool_catalog.h"
 
 namespace quillmark::freeform {
@@ -298,37 +300,45 @@ void FreeformStartPage::resizeEvent(QResizeEvent* event) {
 }
 
 void FreeformStartPage::showLandHowTo() {
-    auto* dialog = new QDialog(window());
-    dialog->setObjectName(QStringLiteral("land-howto"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* column = new QVBoxLayout(dialog);
-    auto* text = new QLabel(
-        QStringLiteral("১. আকৃতি আঁকুন। ২. বাহু, প্রয়োজনীয় কর্ণ এবং curve-এর জ্যা ও h দিন। ৩. "
-                       "ক্ষেত্রফল বের করুন। ৪. ফলাফলের “Freeform Divider (বণ্টন)” বাটনে চাপুন। "
-                       "প্লটটি এই tool-এর ভাগবণ্টন mode-এ ফিরে আসবে।"),
-        dialog);
-    text->setObjectName(QStringLiteral("land-howto-text"));
-    text->setWordWrap(true);
-    auto* section = new SectionCard(QStringLiteral("সহজ অঙ্কন থেকে ভাগবণ্টন"), {}, routeIcon(), text,
-                                    nullptr, QMargins(16, 16, 16, 16), {}, dialog);
-    section->titleLabel()->setObjectName(QStringLiteral("land-howto-title"));
-    column->addWidget(section);
-    auto* row = new QHBoxLayout();
-    auto* back = new QPushButton(QStringLiteral("ফিরুন"), dialog);
-    back->setObjectName(QStringLiteral("land-howto-back"));
-    auto* start = new QPushButton(QStringLiteral("বুঝেছি · অঙ্কন শুরু"), dialog);
-    start->setObjectName(QStringLiteral("land-howto-start"));
-    row->addWidget(back, 1);
-    row->addWidget(start, 2);
-    column->addLayout(row);
-    connect(back, &QPushButton::clicked, dialog, &QDialog::close);
+    // A dialog of the workspace, over its page like every other sheet of the tool.
     QPointer<FreeformStartPage> self(this);
-    connect(start, &QPushButton::clicked, dialog, [dialog, self] {
-        dialog->close();
-        // The tool answers with the measured plot, which then opens here as a hand-off.
-        if (self) loadPlotFromLandMeasurement(self, *self->workspace_);
-    });
-    dialog->open();
+    (void)showWorkspaceDialog(
+        this,
+        [self](QWidget* parent) -> QWidget* {
+            auto* dialog = new QWidget(parent);
+            dialog->setObjectName(QStringLiteral("land-howto"));
+            auto* column = new QVBoxLayout(dialog);
+            auto* text = new QLabel(
+                QStringLiteral("১. আকৃতি আঁকুন। ২. বাহু, প্রয়োজনীয় কর্ণ এবং curve-এর জ্যা ও h দিন। ৩. "
+                               "ক্ষেত্রফল বের করুন। ৪. ফলাফলের “Freeform Divider (বণ্টন)” বাটনে চাপুন। "
+                               "প্লটটি এই tool-এর ভাগবণ্টন mode-এ ফিরে আসবে।"),
+                dialog);
+            text->setObjectName(QStringLiteral("land-howto-text"));
+            text->setWordWrap(true);
+            auto* section =
+                new SectionCard(QStringLiteral("সহজ অঙ্কন থেকে ভাগবণ্টন"), {}, routeIcon(), text,
+                                nullptr, QMargins(16, 16, 16, 16), {}, dialog);
+            section->titleLabel()->setObjectName(QStringLiteral("land-howto-title"));
+            column->addWidget(section);
+            auto* row = new QHBoxLayout();
+            auto* back = new OutlineActionButton(
+                QStringLiteral("land-howto-back"), QStringLiteral("ফিরুন"),
+                [dialog] { framework::closeModal(dialog); }, {}, 40, false, dialog);
+            auto* start = new FilledActionButton(
+                QStringLiteral("land-howto-start"), QStringLiteral("বুঝেছি · অঙ্কন শুরু"),
+                [dialog, self] {
+                    framework::closeModal(dialog);
+                    // The tool answers with the measured plot, which then opens here as a
+                    // hand-off.
+                    if (self) loadPlotFromLandMeasurement(self, *self->workspace_);
+                },
+                {}, std::nullopt, 40, dialog);
+            row->addWidget(back, 1);
+            row->addWidget(start, 2);
+            column->addLayout(row);
+            return dialog;
+        },
+        *workspace_);
 }
 
 }  // namespace quillmark::freeform

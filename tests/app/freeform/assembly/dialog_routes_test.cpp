@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <any>
 #include <cstdlib>
@@ -134,6 +135,14 @@ TEST_F(DividerDialogRoutes, TheStartPagesChoicesPaintTheirIcons) {
         EXPECT_GT(inked, 20) << "the glyph draws nothing";
         EXPECT_LT(differing, inked / 5) << differing << " of " << inked;
     }
+    // The land card's how-to opens as a dialog of the page, not as a window of its own, and its
+    // back button closes it.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("start-card-land")));
+    QPointer<QWidget> howTo = testing::waitShown<QWidget>(QStringLiteral("land-howto"));
+    ASSERT_NE(howTo, nullptr);
+    EXPECT_EQ(howTo->window(), screen->window());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("land-howto-back")));
+    EXPECT_TRUE(pumpUntil([&] { return !howTo || !howTo->isVisible(); }));
 }
 
 TEST_F(DividerDialogRoutes, TheHeadersProjectAndResetButtonsOpenRoutesOfThePage) {
