@@ -785,6 +785,23 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
     };
     const std::string inShatak = liveText();
     EXPECT_FALSE(inShatak.empty());
+    // The card's check-circle is a drawn glyph in green, not a character (waited for: the card
+    // may still be laying out its row).
+    const auto liveIconGreen = [&] {
+        auto* liveIcon = shown<QLabel>(QStringLiteral("live-area-icon"));
+        if (liveIcon == nullptr || !liveIcon->text().isEmpty()) return 0;
+        const QImage image = liveIcon->grab().toImage();
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.green() > 100 && c.red() < 80 && c.blue() < 80) ++green;
+            }
+        }
+        return green;
+    };
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return liveIconGreen() > 20; }))
+        << liveIconGreen();
     auto* unit = shown<QComboBox>(QStringLiteral("live-area-unit"));
     ASSERT_NE(unit, nullptr);
     unit->setFocus();
