@@ -882,6 +882,13 @@ TEST_F(FreeformQuadrilateral, IsBroughtToAWantedAreaBySmartRecommendation) {
     // The preview of a longer first side.
     entry->selectAll();
     QTest::keyClicks(entry, QStringLiteral("44"));
+    // The adjustment's buttons carry their icons: an eye, a flag and a check mark.
+    const auto hasIcon = [&](const char* key) {
+        auto* button = shown<QPushButton>(QLatin1String(key));
+        return button != nullptr && !button->icon().isNull();
+    };
+    EXPECT_TRUE(hasIcon("measure-preview"));
+    EXPECT_TRUE(hasIcon("measure-target-toggle"));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-preview")));
     auto* previewed = shown<QLabel>(QStringLiteral("measure-preview-value"));
     ASSERT_NE(previewed, nullptr);
@@ -899,6 +906,7 @@ TEST_F(FreeformQuadrilateral, IsBroughtToAWantedAreaBySmartRecommendation) {
     ASSERT_NE(wanted, nullptr);
     QTest::mouseClick(wanted, Qt::LeftButton);
     QTest::keyClicks(wanted, QString::number(target, 'f', 0));
+    EXPECT_TRUE(hasIcon("measure-target-solve"));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-target-solve")));
     QWidget* first = shown(QStringLiteral("measure-target-card-0"));
     ASSERT_NE(first, nullptr);
