@@ -722,6 +722,10 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
     QPushButton* main = dockMain(QStringLiteral("পরিমাপ দিন..."));
     ASSERT_NE(main, nullptr);
     QTest::mouseClick(main, Qt::LeftButton);
+    // The prompt's offer to bend the side shows a curve icon beside its label.
+    auto* addCurve = shown<QPushButton>(QStringLiteral("measure-add-curve"));
+    ASSERT_NE(addCurve, nullptr);
+    EXPECT_FALSE(addCurve->icon().isNull());
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-add-curve")));
     auto* chord = shown<QLineEdit>(QStringLiteral("curve-chord"));
     auto* height = shown<QLineEdit>(QStringLiteral("curve-height"));
