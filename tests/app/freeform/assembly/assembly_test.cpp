@@ -1081,6 +1081,14 @@ TEST_F(FreeformQuadrilateral, TheMethodChoiceShowsWholeAtTheFootOfThePage) {
     quillmark::testing::pumpTurns(20);
     const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
     if (!dir.isEmpty()) canvas->window()->grab().save(dir + "/freeform-method-choice.png");
+    // The method chips are pills: the chosen one's tint fills its middle, not its corner.
+    auto* chip = shown<QPushButton>(QStringLiteral("method-diagonal"));
+    ASSERT_NE(chip, nullptr);
+    ASSERT_TRUE(chip->isChecked());
+    const QImage chipImage = chip->grab().toImage();
+    const QColor tint = chipImage.pixelColor(chipImage.width() / 2, chipImage.height() - 4);
+    EXPECT_NE(chipImage.pixelColor(2, 2), tint) << chipImage.width() << "x" << chipImage.height();
+    EXPECT_GE(chipImage.height(), 28);
     auto* card = shown(QStringLiteral("measurement-card"));
     ASSERT_NE(card, nullptr);
     auto* inner = card->findChild<QScrollArea*>();
