@@ -10,6 +10,7 @@
 #include "framework/keys.h"
 #include "freeform/measure/area_display_text.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -51,8 +52,9 @@ AreaPreviewCard::AreaPreviewCard(FreeformWorkspace& workspace, double area, bool
 
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
-    auto* icon = new QLabel(QStringLiteral("✔"), this);
-    icon->setStyleSheet(QStringLiteral("color: #2e7d32; font-size: 16px;"));
+    auto* icon = new QLabel(this);
+    framework::setKey(icon, keyPrefix + QStringLiteral("-icon"));
+    icon->setPixmap(namedFontIcon("check_circle", QColor(0x2E, 0x7D, 0x32), 18).pixmap(18, 18));
     row->addWidget(icon);
     auto* label = new QLabel(QStringLiteral("ক্ষেত্রফল"), this);
     row->addWidget(label);

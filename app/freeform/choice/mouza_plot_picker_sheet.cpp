@@ -11,6 +11,7 @@
 #include "freeform/choice/tap_frame.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -51,8 +52,9 @@ MouzaPlotPickerSheet::MouzaPlotPickerSheet(FreeformWorkspace& workspace,
     column->setSpacing(10);
 
     auto* header = new QHBoxLayout();
-    auto* icon = new QLabel(QStringLiteral("⑂"), this);
-    icon->setStyleSheet(QStringLiteral("color: #00695c; font-size: 18px;"));
+    auto* icon = new QLabel(this);
+    framework::setKey(icon, QStringLiteral("mouza-pick-icon"));
+    icon->setPixmap(namedFontIcon("call_split", QColor(0x00, 0x69, 0x5C), 22).pixmap(22, 22));
     header->addWidget(icon);
     auto* title = boldLabel(QStringLiteral("ভাগবণ্টনের plot বাছুন"), this);
     framework::setKey(title, QStringLiteral("mouza-pick-title"));
@@ -70,8 +72,11 @@ MouzaPlotPickerSheet::MouzaPlotPickerSheet(FreeformWorkspace& workspace,
     tiles_->setSpacing(6);
     column->addLayout(tiles_);
 
-    auto* confirmButton = new QPushButton(QStringLiteral("নির্বাচিত plot নিয়ে ভাগবণ্টন  →"), this);
+    auto* confirmButton = new QPushButton(QStringLiteral("নির্বাচিত plot নিয়ে ভাগবণ্টন"), this);
     framework::setKey(confirmButton, QStringLiteral("mouza-partition-confirm"));
+    // The forward arrow is drawn after the label.
+    confirmButton->setIcon(namedFontIcon("arrow_forward", Qt::white, 18));
+    confirmButton->setLayoutDirection(Qt::RightToLeft);
     confirmButton->setMinimumHeight(40);
     confirmButton->setStyleSheet(
         QStringLiteral("QPushButton { background: #00695c; color: white; border-radius: 8px;"
@@ -140,9 +145,12 @@ void MouzaPlotPickerSheet::rebuildTiles() {
                                                     " background: white; }"));
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 6, 10, 6);
-        auto* box = new QLabel(ticked ? QStringLiteral("☑") : QStringLiteral("☐"), tile);
-        box->setStyleSheet(ticked ? QStringLiteral("color: #1b5e20; font-size: 18px;")
-                                  : QStringLiteral("color: #9e9e9e; font-size: 18px;"));
+        auto* box = new QLabel(tile);
+        box->setObjectName(QStringLiteral("tick"));
+        box->setPixmap(namedFontIcon(ticked ? "check_box" : "check_box_outline_blank",
+                                     ticked ? QColor(0x1B, 0x5E, 0x20) : QColor(0x9E, 0x9E, 0x9E),
+                                     22)
+                           .pixmap(22, 22));
         row->addWidget(box);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);

@@ -19,10 +19,14 @@
 #include "freeform/entry/local_number.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 namespace {
+
+const QColor kViolet(0x7C, 0x3A, 0xED);
+constexpr int kRadioSize = 18;
 
 QString q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -63,8 +67,22 @@ CurveSideSheet::CurveSideSheet(FreeformWorkspace& workspace, int edgeIndex, QWid
     auto* subtitle =
         new QLabel(QStringLiteral("পাতলা লাইনে ট্যাপ নয়—এখান থেকেই ধরন ও মাপ দিন"), this);
     subtitle->setStyleSheet(QStringLiteral("color: #64748b;"));
-    column->addWidget(title);
-    column->addWidget(subtitle);
+    // The header: a freehand curve beside the title and its line.
+    auto* header = new QHBoxLayout();
+    header->setSpacing(12);
+    auto* icon = new QLabel(this);
+    framework::setKey(icon, QStringLiteral("curve-sheet-icon"));
+    icon->setPixmap(namedFontIcon("gesture", kViolet, 26).pixmap(26, 26));
+    icon->setFixedSize(40, 40);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("background: #f5f3ff; border-radius: 10px;"));
+    auto* headerTexts = new QVBoxLayout();
+    headerTexts->setSpacing(2);
+    headerTexts->addWidget(title);
+    headerTexts->addWidget(subtitle);
+    header->addWidget(icon, 0, Qt::AlignTop);
+    header->addLayout(headerTexts, 1);
+    column->addLayout(header);
 
     auto* cards = new QHBoxLayout();
     parabolicCard_ =
@@ -126,16 +144,16 @@ CurveSideSheet::CurveSideSheet(FreeformWorkspace& workspace, int edgeIndex, QWid
             state_.flipped = !state_.flipped;
             refresh();
         },
-        {}, 38, false, this));
+        namedFontIcon("swap_vert", panel_colors::kMuted, 18), 38, false, this));
     if (hasStoredCurve(workspace.document(), edgeIndex)) {
         actions->addWidget(new OutlineActionButton(
             QStringLiteral("curve-remove"), QStringLiteral("সোজা করুন"), [this] { straighten(); },
-            {}, 38, true, this));
+            namedFontIcon("horizontal_rule", panel_colors::kDanger, 18), 38, true, this));
     }
     column->addLayout(actions);
     column->addWidget(new FilledActionButton(
-        QStringLiteral("curve-apply"), QStringLiteral("কার্ভ প্রয়োগ করুন"), [this] { apply(); }, {},
-        QColor(0x7C, 0x3A, 0xED), 40, this));
+        QStringLiteral("curve-apply"), QStringLiteral("কার্ভ প্রয়োগ করুন"), [this] { apply(); },
+        namedFontIcon("check", Qt::white, 18), kViolet, 40, this));
     refresh();
 }
 
@@ -158,6 +176,7 @@ QWidget* CurveSideSheet::buildTypeCard(const char* type, const QString& title,
     auto* row = new QHBoxLayout(card);
     auto* radio = new QLabel(card);
     radio->setObjectName(QStringLiteral("radio"));
+    radio->setFixedSize(kRadioSize, kRadioSize);
     row->addWidget(radio);
     row->addWidget(new CurveDiagram(typeText == "arc", false, card));
     auto* texts = new QVBoxLayout();
@@ -188,7 +207,10 @@ void CurveSideSheet::refresh() {
                                                       "background: white; border-radius: 10px; }")
                                            .arg(card->objectName()));
         if (auto* radio = card->findChild<QLabel*>(QStringLiteral("radio"))) {
-            radio->setText(selected ? QStringLiteral("◉") : QStringLiteral("○"));
+            radio->setPixmap(
+                namedFontIcon(selected ? "radio_button_checked" : "radio_button_unchecked",
+                              selected ? kViolet : QColor(0x94, 0xA3, 0xB8), kRadioSize)
+                    .pixmap(kRadioSize, kRadioSize));
         }
     }
     diagram_->setArc(arc);

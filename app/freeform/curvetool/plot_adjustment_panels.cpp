@@ -15,6 +15,7 @@
 #include "freeform/measure/area_display_text.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
@@ -65,7 +66,7 @@ MeasurementChangePreview::MeasurementChangePreview(FreeformWorkspace& workspace,
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new OutlineActionButton(
         QStringLiteral("measure-preview"), QStringLiteral("পরিবর্তন দেখুন"), [this] { preview(); },
-        {}, 38, false, this));
+        namedFontIcon("visibility", panel_colors::kMuted, 18), 38, false, this));
 }
 
 void MeasurementChangePreview::preview() {
@@ -191,7 +192,8 @@ void AreaTargetPanel::rebuild() {
     if (!expanded_) {
         outer->addWidget(new OutlineActionButton(
             QStringLiteral("measure-target-toggle"), QStringLiteral("কাঙ্ক্ষিত ক্ষেত্রফল দিন"),
-            [this] { expand(); }, {}, 38, false, body_));
+            [this] { expand(); }, namedFontIcon("flag", panel_colors::kMuted, 18), 38, false,
+            body_));
         return;
     }
     QVBoxLayout* column = nullptr;
@@ -246,7 +248,8 @@ void AreaTargetPanel::rebuild() {
     row->addWidget(units);
     row->addWidget(new FilledActionButton(
         QStringLiteral("measure-target-solve"), QStringLiteral("প্রস্তাবিত পরিমাপ বের করুন"),
-        [this] { solve(); }, {}, QColor(0x16, 0x65, 0x34), 40, box));
+        [this] { solve(); }, namedFontIcon("check", Qt::white, 18), QColor(0x16, 0x65, 0x34), 40,
+        box));
     column->addLayout(row);
 
     const auto unitKeyOfInput = workspace_.document().inputUnit;

@@ -6,6 +6,7 @@
 #include "framework/keys.h"
 #include "freeform/document/project_document.h"
 #include "freeform/entry/measurement_entry.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -70,6 +71,7 @@ void MeasurementExtras::rebuild() {
     if (offersCurveButton_) {
         auto* button = new QPushButton(QString::fromUtf8("এই বাহু বাঁকা করুন"), this);
         framework::setKey(button, QStringLiteral("measure-add-curve"));
+        button->setIcon(namedFontIcon("gesture", QColor(0x7C, 0x3A, 0xED), 18));
         button->setFixedHeight(38);
         const int side = key_.index;
         connect(button, &QPushButton::clicked, this, [this, side] {

@@ -285,13 +285,15 @@ QWidget* MeasuringPanel::buildMethodChips(const MeasurementPlan& plan) {
         chip->setCheckable(true);
         chip->setChecked(method == plan.method());
         chip->setEnabled(static_cast<bool>(choose));
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: "
-                                           "14px; padding: 4px 12px; background: white; }"
-                                           "QPushButton:checked { background: %2; color: %3; "
-                                           "font-weight: bold; border-color: %3; }")
-                                .arg(panel_style::outlineGrey().name(),
-                                     panel_style::lightGreenTint().name(),
-                                     panel_style::darkGreen().name()));
+        // Tall enough for its corners to round into a pill: a radius beyond half the height is
+        // not drawn.
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid %1; border-radius: "
+                           "14px; padding: 4px 12px; min-height: 20px; background: white; }"
+                           "QPushButton:checked { background: %2; color: %3; "
+                           "font-weight: bold; border-color: %3; }")
+                .arg(panel_style::outlineGrey().name(), panel_style::lightGreenTint().name(),
+                     panel_style::darkGreen().name()));
         connect(chip, &QPushButton::clicked, chip,
                 [this, chip, method, selected = chip->isChecked()] {
                     // A chip only shows the plan's method; the rebuild after the choice marks the

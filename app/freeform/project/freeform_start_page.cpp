@@ -1,6 +1,5 @@
 #include "freeform/project/freeform_start_page.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,7 +11,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "framework/modal_route.h"
 #include "freeform/dialogs/section_card.h"
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/opening/freeform_store_source.h"
 #include "freeform/opening/plot_handoff_result.h"
 #include "freeform/project/project_actions.h"
@@ -21,6 +22,7 @@
 #include "freeform/store/project_index.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/text_forms.h"
+#include "shell/kits/panel_controls.h"
 #include "shell/registry/tool_catalog.h"
 
 namespace quillmark::freeform {
@@ -130,7 +132,7 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
 
     QPointer<FreeformStartPage> self(this);
     auto* tiles = new QHBoxLayout();
-    tiles->addWidget(new StartActionTile({QStringLiteral("＋"),
+    tiles->addWidget(new StartActionTile({QStringLiteral("add"),
                                           QStringLiteral("নতুন প্রজেক্ট"),
                                           QStringLiteral("নাম দিয়ে শুরু"),
                                           {},
@@ -138,7 +140,7 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
                                           true,
                                           QStringLiteral("start-create-project")},
                                          this));
-    tiles->addWidget(new StartActionTile({QStringLiteral("▤"),
+    tiles->addWidget(new StartActionTile({QStringLiteral("folder_open"),
                                           QStringLiteral("প্রজেক্ট খুলুন"),
                                           QStringLiteral("ZIP ফাইল · নাম বদল"),
                                           {},
@@ -151,7 +153,7 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
     column->addWidget(sectionTitle(this, QStringLiteral("কীভাবে প্লট তৈরি করবেন?"),
                                    QStringLiteral("start-section-make")));
     column->addWidget(
-        new StartActionTile({QStringLiteral("✎"),
+        new StartActionTile({QStringLiteral("edit"),
                              QStringLiteral("Freeform-এ নিজে আকৃতি আঁকুন"),
                              QStringLiteral("Project 1, 2 নামে সরাসরি শুরু; পরে নাম বদলানো যাবে।"),
                              {},
@@ -160,7 +162,7 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
                              QStringLiteral("start-card-manual")},
                             this));
     beforeSurveyCard_ = new StartActionTile(
-        {QStringLiteral("◿"), QStringLiteral("জমি পরিমাপ (যেকোনো আকৃতি)"),
+        {QStringLiteral("square_foot"), QStringLiteral("জমি পরিমাপ (যেকোনো আকৃতি)"),
          QStringLiteral("আকৃতি আঁকুন, মাপ দিন, তারপর এখানে বণ্টন করুন।"), QStringLiteral("জনপ্রিয়"),
          [this] { showLandHowTo(); }, false, QStringLiteral("start-card-land")},
         this);
@@ -170,18 +172,18 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
     column->addWidget(sectionTitle(this, QStringLiteral("মৌজা নকশার উপরে আঁকুন"),
                                    QStringLiteral("start-section-mouza")));
     column->addWidget(new StartActionTile(
-        {QStringLiteral("🗺"), QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)"),
+        {QStringLiteral("map"), QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)"),
          QStringLiteral("মৌজা নকশায় প্লট এঁকে এখানে এনে ভাগবণ্টন।"), QStringLiteral("সহজ"),
          [this] { openCatalogToolBySlug(this, *workspace_, "measure-primer-easy"); }, false,
          QStringLiteral("start-card-primer")},
         this));
-    column->addWidget(
-        new StartActionTile({QStringLiteral("◫"), QStringLiteral("মৌজা ম্যাপ পরিমাপ (অ্যাডভান্স)"),
-                             QStringLiteral("CAD-মানের টুল, DXF ও polyline দিয়ে নির্ভুল অঙ্কন।"),
-                             QStringLiteral("অ্যাডভান্স"),
-                             [this] { openCatalogToolBySlug(this, *workspace_, "measure-primer"); },
-                             false, QStringLiteral("start-card-primer-2")},
-                            this));
+    column->addWidget(new StartActionTile(
+        {QStringLiteral("layers"), QStringLiteral("মৌজা ম্যাপ পরিমাপ (অ্যাডভান্স)"),
+         QStringLiteral("CAD-মানের টুল, DXF ও polyline দিয়ে নির্ভুল অঙ্কন।"),
+         QStringLiteral("অ্যাডভান্স"),
+         [this] { openCatalogToolBySlug(this, *workspace_, "measure-primer"); }, false,
+         QStringLiteral("start-card-primer-2")},
+        this));
     column->addStretch();
 
     attach(workspace);
@@ -229,7 +231,7 @@ void FreeformStartPage::placeSurveyCard() {
         surveyCard_ = nullptr;
     } else if (wanted && surveyCard_ == nullptr) {
         surveyCard_ = new StartActionTile(
-            {QStringLiteral("⌖"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল থেকে"),
+            {QStringLiteral("satellite_alt"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল থেকে"),
              QStringLiteral("CSV/TXT/PTS ফাইল দিন — অ্যাপ নিজে প্লট বানাবে।"),
              QStringLiteral("অটো প্লট"), [this] { workspace_->runCommand("survey.import", this); },
              false, QStringLiteral("start-card-survey")},
@@ -298,37 +300,45 @@ void FreeformStartPage::resizeEvent(QResizeEvent* event) {
 }
 
 void FreeformStartPage::showLandHowTo() {
-    auto* dialog = new QDialog(window());
-    dialog->setObjectName(QStringLiteral("land-howto"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* column = new QVBoxLayout(dialog);
-    auto* text = new QLabel(
-        QStringLiteral("১. আকৃতি আঁকুন। ২. বাহু, প্রয়োজনীয় কর্ণ এবং curve-এর জ্যা ও h দিন। ৩. "
-                       "ক্ষেত্রফল বের করুন। ৪. ফলাফলের “Freeform Divider (বণ্টন)” বাটনে চাপুন। "
-                       "প্লটটি এই tool-এর ভাগবণ্টন mode-এ ফিরে আসবে।"),
-        dialog);
-    text->setObjectName(QStringLiteral("land-howto-text"));
-    text->setWordWrap(true);
-    auto* section = new SectionCard(QStringLiteral("সহজ অঙ্কন থেকে ভাগবণ্টন"), {}, routeIcon(), text,
-                                    nullptr, QMargins(16, 16, 16, 16), {}, dialog);
-    section->titleLabel()->setObjectName(QStringLiteral("land-howto-title"));
-    column->addWidget(section);
-    auto* row = new QHBoxLayout();
-    auto* back = new QPushButton(QStringLiteral("ফিরুন"), dialog);
-    back->setObjectName(QStringLiteral("land-howto-back"));
-    auto* start = new QPushButton(QStringLiteral("বুঝেছি · অঙ্কন শুরু"), dialog);
-    start->setObjectName(QStringLiteral("land-howto-start"));
-    row->addWidget(back, 1);
-    row->addWidget(start, 2);
-    column->addLayout(row);
-    connect(back, &QPushButton::clicked, dialog, &QDialog::close);
+    // A dialog of the workspace, over its page like every other sheet of the tool.
     QPointer<FreeformStartPage> self(this);
-    connect(start, &QPushButton::clicked, dialog, [dialog, self] {
-        dialog->close();
-        // The tool answers with the measured plot, which then opens here as a hand-off.
-        if (self) loadPlotFromLandMeasurement(self, *self->workspace_);
-    });
-    dialog->open();
+    (void)showWorkspaceDialog(
+        this,
+        [self](QWidget* parent) -> QWidget* {
+            auto* dialog = new QWidget(parent);
+            dialog->setObjectName(QStringLiteral("land-howto"));
+            auto* column = new QVBoxLayout(dialog);
+            auto* text = new QLabel(
+                QStringLiteral("১. আকৃতি আঁকুন। ২. বাহু, প্রয়োজনীয় কর্ণ এবং curve-এর জ্যা ও h দিন। ৩. "
+                               "ক্ষেত্রফল বের করুন। ৪. ফলাফলের “Freeform Divider (বণ্টন)” বাটনে চাপুন। "
+                               "প্লটটি এই tool-এর ভাগবণ্টন mode-এ ফিরে আসবে।"),
+                dialog);
+            text->setObjectName(QStringLiteral("land-howto-text"));
+            text->setWordWrap(true);
+            auto* section =
+                new SectionCard(QStringLiteral("সহজ অঙ্কন থেকে ভাগবণ্টন"), {}, routeIcon(), text,
+                                nullptr, QMargins(16, 16, 16, 16), {}, dialog);
+            section->titleLabel()->setObjectName(QStringLiteral("land-howto-title"));
+            column->addWidget(section);
+            auto* row = new QHBoxLayout();
+            auto* back = new OutlineActionButton(
+                QStringLiteral("land-howto-back"), QStringLiteral("ফিরুন"),
+                [dialog] { framework::closeModal(dialog); }, {}, 40, false, dialog);
+            auto* start = new FilledActionButton(
+                QStringLiteral("land-howto-start"), QStringLiteral("বুঝেছি · অঙ্কন শুরু"),
+                [dialog, self] {
+                    framework::closeModal(dialog);
+                    // The tool answers with the measured plot, which then opens here as a
+                    // hand-off.
+                    if (self) loadPlotFromLandMeasurement(self, *self->workspace_);
+                },
+                {}, std::nullopt, 40, dialog);
+            row->addWidget(back, 1);
+            row->addWidget(start, 2);
+            column->addLayout(row);
+            return dialog;
+        },
+        *workspace_);
 }
 
 }  // namespace quillmark::freeform

@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -16,20 +18,25 @@
 #include "freeform/project/project_actions.h"
 #include "freeform/project/saved_project_row.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/panel_controls.h"
 #include "shell/panels/kit_glyphs.h"
 
 namespace quillmark::freeform {
 namespace {
 
-QPushButton* panelButton(QWidget* parent, const char* key, const QString& label, bool filled) {
-    auto* button = new QPushButton(label, parent);
-    button->setObjectName(QString::fromLatin1(key));
+// The sheet's filled main button or one of its outlined buttons, with the icon-font glyph named.
+QPushButton* panelButton(QWidget* parent, const char* key, const QString& label, bool filled,
+                         const char* glyph, std::function<void()> onPressed) {
+    const QString id = QString::fromLatin1(key);
     if (filled) {
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background: #2563eb; color: white; padding: 8px; "
-                           "border-radius: 8px; }"));
+        return new FilledActionButton(id, label, std::move(onPressed),
+                                      namedFontIcon(glyph, Qt::white, 18), std::nullopt, 40,
+                                      parent);
     }
-    return button;
+    return new OutlineActionButton(id, label, std::move(onPressed),
+                                   namedFontIcon(glyph, panel_colors::kMuted, 18), 38, false,
+                                   parent);
 }
 
 QLabel* heading(QWidget* parent, const QString& text) {
@@ -56,46 +63,46 @@ ProjectPanel::ProjectPanel(FreeformWorkspace& workspace, QWidget* parent)
 
     QPointer<ProjectPanel> self(this);
     QPushButton* save =
-        panelButton(this, "project-save-current", QStringLiteral("বর্তমান কাজ সেভ করুন"), true);
-    connect(save, &QPushButton::clicked, this, [this] { saveCurrentWorkAs(this, *workspace_); });
+        panelButton(this, "project-save-current", QStringLiteral("বর্তমান কাজ সেভ করুন"), true,
+                    "save", [this] { saveCurrentWorkAs(this, *workspace_); });
     column->addWidget(save);
 
     auto* fileRow = new QHBoxLayout();
     QPushButton* exportFile =
-        panelButton(this, "project-export-file", QStringLiteral("ফাইলে এক্সপোর্ট"), false);
-    connect(exportFile, &QPushButton::clicked, this,
-            [this] { exportFreeformProjectZip(this, *workspace_); });
-    QPushButton* importFile =
-        panelButton(this, "project-import-file", QStringLiteral("ফাইল থেকে ইম্পোর্ট"), false);
-    connect(importFile, &QPushButton::clicked, this, [this, self] {
-        // The panel closes only once the import has loaded a project; on failure it stays.
-        importProjectFile(*workspace_).onComplete([self](const framework::Future<bool>& done) {
-            if (self && !done.hasError() && done.value() && self->isVisible()) self->closePanel();
+        panelButton(this, "project-export-file", QStringLiteral("ফাইলে এক্সপোর্ট"), false, "share",
+                    [this] { exportFreeformProjectZip(this, *workspace_); });
+    QPushButton* importFile = panelButton(
+        this, "project-import-file", QStringLiteral("ফাইল থেকে ইম্পোর্ট"), false, "file_open",
+        [this, self] {
+            // The panel closes only once the import has loaded a project; on failure it stays.
+            importProjectFile(*workspace_).onComplete([self](const framework::Future<bool>& done) {
+                if (self && !done.hasError() && done.value() && self->isVisible())
+                    self->closePanel();
+            });
         });
-    });
     fileRow->addWidget(exportFile, 1);
     fileRow->addWidget(importFile, 1);
     column->addLayout(fileRow);
 
     if (workspace.hasCommand("survey.openHub")) {
-        QPushButton* hub = panelButton(this, "project-survey-hub",
-                                       QStringLiteral("টোটাল স্টেশন / RTK · CAD (DXF)"), false);
-        connect(hub, &QPushButton::clicked, this, [this] {
-            FreeformWorkspace* ws = workspace_;
-            QWidget* context = parentWidget() ? parentWidget()->parentWidget() : nullptr;
-            closePanel();
-            ws->runCommand("survey.openHub", context);
-        });
+        QPushButton* hub = panelButton(
+            this, "project-survey-hub", QStringLiteral("টোটাল স্টেশন / RTK · CAD (DXF)"), false,
+            "satellite_alt", [this] {
+                FreeformWorkspace* ws = workspace_;
+                QWidget* context = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+                closePanel();
+                ws->runCommand("survey.openHub", context);
+            });
         column->addWidget(hub);
     }
     if (workspace.hasCommand("survey.export")) {
-        QPushButton* dxf = panelButton(this, "project-export-dxf",
-                                       QStringLiteral("DXF (AutoCAD) · CAD-এ খোলার ফাইল"), false);
-        connect(dxf, &QPushButton::clicked, this, [this] {
-            FreeformWorkspace* ws = workspace_;
-            closePanel();
-            ws->runCommand("survey.export", nullptr, std::string("acad"));
-        });
+        QPushButton* dxf = panelButton(
+            this, "project-export-dxf", QStringLiteral("DXF (AutoCAD) · CAD-এ খোলার ফাইল"), false,
+            "architecture", [this] {
+                FreeformWorkspace* ws = workspace_;
+                closePanel();
+                ws->runCommand("survey.export", nullptr, std::string("acad"));
+            });
         column->addWidget(dxf);
     }
 
@@ -110,12 +117,12 @@ ProjectPanel::ProjectPanel(FreeformWorkspace& workspace, QWidget* parent)
 
     column->addWidget(heading(this, QStringLiteral("নমুনা প্রজেক্ট")));
     QPushButton* sample =
-        panelButton(this, "project-sample-0", QString::fromUtf8(kSampleProjectName), false);
-    connect(sample, &QPushButton::clicked, this, [this] {
-        FreeformWorkspace* ws = workspace_;
-        closePanel();
-        loadSampleProject(*ws);
-    });
+        panelButton(this, "project-sample-0", QString::fromUtf8(kSampleProjectName), false,
+                    "auto_fix_high", [this] {
+                        FreeformWorkspace* ws = workspace_;
+                        closePanel();
+                        loadSampleProject(*ws);
+                    });
     column->addWidget(sample);
 
     column->addWidget(heading(this, QStringLiteral("সাম্প্রতিক Project · সর্বোচ্চ ২০টি")));

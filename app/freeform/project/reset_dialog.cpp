@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
@@ -11,6 +10,8 @@
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/project/project_actions.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 
@@ -19,8 +20,9 @@ ResetDialog::ResetDialog(FreeformWorkspace& workspace, QWidget* parent)
     framework::setKey(this, QStringLiteral("reset-dialog"));
     setMaximumWidth(380);
     auto* column = new QVBoxLayout(this);
-    auto* badge = new QLabel(QStringLiteral("⟳"), this);
+    auto* badge = new QLabel(this);
     badge->setObjectName(QStringLiteral("reset-badge"));
+    badge->setPixmap(namedFontIcon("restart_alt", panel_colors::kDanger, 26).pixmap(26, 26));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(48, 48);
     badge->setStyleSheet(QStringLiteral("border-radius: 24px; background: #fee2e2;"));
@@ -39,32 +41,31 @@ ResetDialog::ResetDialog(FreeformWorkspace& workspace, QWidget* parent)
     column->addWidget(message_);
 
     auto* row = new QHBoxLayout();
-    auto* download = new QPushButton(QStringLiteral("Download"), this);
-    download->setObjectName(QStringLiteral("reset-download"));
-    auto* confirm = new QPushButton(QStringLiteral("Reset"), this);
-    confirm->setObjectName(QStringLiteral("reset-confirm"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: #dc2626; color: white; }"));
+    QPointer<ResetDialog> self(this);
+    auto* download = new FilledActionButton(
+        QStringLiteral("reset-download"), QStringLiteral("Download"),
+        [this, self] {
+            exportFreeformProjectZip(this, *workspace_)
+                .onComplete([self](const framework::Future<bool>& saved) {
+                    if (!self || !self->isVisible() || saved.hasError() || !saved.value()) return;
+                    self->message_->setText(QString::fromUtf8(kResetDownloadedMessage));
+                });
+        },
+        namedFontIcon("download", Qt::white, 18), std::nullopt, 40, this);
+    auto* confirm = new FilledActionButton(
+        QStringLiteral("reset-confirm"), QStringLiteral("Reset"),
+        [this] {
+            FreeformWorkspace* ws = workspace_;
+            close();
+            resetAll(*ws);
+        },
+        namedFontIcon("cleaning_services", Qt::white, 18), panel_colors::kDanger, 40, this);
     row->addWidget(download, 1);
     row->addWidget(confirm, 1);
     column->addLayout(row);
-    auto* cancel = new QPushButton(QStringLiteral("বাতিল"), this);
-    cancel->setObjectName(QStringLiteral("reset-cancel"));
-    column->addWidget(cancel);
-
-    QPointer<ResetDialog> self(this);
-    connect(download, &QPushButton::clicked, this, [this, self] {
-        exportFreeformProjectZip(this, *workspace_)
-            .onComplete([self](const framework::Future<bool>& saved) {
-                if (!self || !self->isVisible() || saved.hasError() || !saved.value()) return;
-                self->message_->setText(QString::fromUtf8(kResetDownloadedMessage));
-            });
-    });
-    connect(confirm, &QPushButton::clicked, this, [this] {
-        FreeformWorkspace* ws = workspace_;
-        close();
-        resetAll(*ws);
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    column->addWidget(new OutlineActionButton(
+        QStringLiteral("reset-cancel"), QStringLiteral("বাতিল"), [this] { close(); }, {}, 38, false,
+        this));
 }
 
 QString ResetDialog::message() const {

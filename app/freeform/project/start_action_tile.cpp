@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_style.h"
 #include "shell/panels/panel_palette.h"
 
@@ -154,7 +155,9 @@ void StartActionTile::paintEvent(QPaintEvent*) {
 
     painter.setFont(iconFont());
     painter.setPen(iconColour());
-    painter.drawText(QRect(kPadding, 0, kIconSize, height()), Qt::AlignCenter, options_.icon);
+    // A glyph of the icon font by its name; any other sign as text in the icon font.
+    paintSign(painter, options_.icon,
+              QRectF(kPadding, (height() - kIconSize) / 2.0, kIconSize, kIconSize), iconColour());
 
     const QFont title = titleFont();
     const QFont subtitle = subtitleFont();

@@ -14,7 +14,7 @@
 namespace quillmark::freeform {
 
 struct StartActionTileOptions {
-    QString icon;  // a short glyph shown at 22 pixels
+    QString icon;  // an icon-font glyph name ("add") or a short sign, shown at 22 pixels
     QString title;
     QString subtitle;
     QString badge;

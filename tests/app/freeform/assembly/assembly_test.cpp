@@ -613,6 +613,10 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByATieLine) {
         return false;
     }));
     const QString k = card->objectName().mid(9);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        quillmark::testing::pumpTurns(4);
+        card->window()->grab().save(dir + "/freeform-tie-line-card.png");
+    }
     const auto field = [&](const char* name) { return shown<QLineEdit>(QLatin1String(name) + k); };
     const auto type = [&](const char* name, const char* text) {
         QLineEdit* edit = field(name);
@@ -718,10 +722,52 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
     QPushButton* main = dockMain(QStringLiteral("পরিমাপ দিন..."));
     ASSERT_NE(main, nullptr);
     QTest::mouseClick(main, Qt::LeftButton);
+    // The prompt's offer to bend the side shows a curve icon beside its label.
+    auto* addCurve = shown<QPushButton>(QStringLiteral("measure-add-curve"));
+    ASSERT_NE(addCurve, nullptr);
+    EXPECT_FALSE(addCurve->icon().isNull());
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-add-curve")));
     auto* chord = shown<QLineEdit>(QStringLiteral("curve-chord"));
     auto* height = shown<QLineEdit>(QStringLiteral("curve-height"));
     ASSERT_TRUE(chord && height);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        if (QWidget* sheet = shown(QStringLiteral("curve-side-sheet")))
+            sheet->grab().save(dir + "/freeform-curve-sheet.png");
+    }
+    // The sheet's signs are drawn glyphs: a freehand curve in its header, a radio mark on each
+    // type card (the chosen one in violet, not a character) and an icon on each action.
+    const auto violetPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 180 && c.red() > 90 && c.red() < 150 && c.green() < 90) ++count;
+            }
+        }
+        return count;
+    };
+    auto* headerIcon = shown<QLabel>(QStringLiteral("curve-sheet-icon"));
+    ASSERT_NE(headerIcon, nullptr);
+    EXPECT_GT(violetPixels(headerIcon->grab().toImage()), 20);
+    for (const char* key : {"curve-model-parabolic", "curve-model-arc"}) {
+        SCOPED_TRACE(key);
+        QWidget* typeCard = shown(QLatin1String(key));
+        ASSERT_NE(typeCard, nullptr);
+        auto* radio = typeCard->findChild<QLabel*>(QStringLiteral("radio"));
+        ASSERT_NE(radio, nullptr);
+        EXPECT_TRUE(radio->text().isEmpty()) << radio->text().toStdString();
+        const int violet = violetPixels(radio->grab().toImage());
+        if (std::string(key) == "curve-model-parabolic") {
+            EXPECT_GT(violet, 10);
+        } else {
+            EXPECT_EQ(violet, 0);
+        }
+    }
+    for (const char* key : {"curve-flip", "curve-apply"}) {
+        auto* action = shown<QPushButton>(QLatin1String(key));
+        ASSERT_NE(action, nullptr) << key;
+        EXPECT_FALSE(action->icon().isNull()) << key;
+    }
     chord->selectAll();
     QTest::keyClicks(chord, QStringLiteral("40"));
     height->selectAll();
@@ -743,6 +789,23 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
     };
     const std::string inShatak = liveText();
     EXPECT_FALSE(inShatak.empty());
+    // The card's check-circle is a drawn glyph in green, not a character (waited for: the card
+    // may still be laying out its row).
+    const auto liveIconGreen = [&] {
+        auto* liveIcon = shown<QLabel>(QStringLiteral("live-area-icon"));
+        if (liveIcon == nullptr || !liveIcon->text().isEmpty()) return 0;
+        const QImage image = liveIcon->grab().toImage();
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.green() > 100 && c.red() < 80 && c.blue() < 80) ++green;
+            }
+        }
+        return green;
+    };
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return liveIconGreen() > 20; }))
+        << liveIconGreen();
     auto* unit = shown<QComboBox>(QStringLiteral("live-area-unit"));
     ASSERT_NE(unit, nullptr);
     unit->setFocus();
@@ -823,6 +886,13 @@ TEST_F(FreeformQuadrilateral, IsBroughtToAWantedAreaBySmartRecommendation) {
     // The preview of a longer first side.
     entry->selectAll();
     QTest::keyClicks(entry, QStringLiteral("44"));
+    // The adjustment's buttons carry their icons: an eye, a flag and a check mark.
+    const auto hasIcon = [&](const char* key) {
+        auto* button = shown<QPushButton>(QLatin1String(key));
+        return button != nullptr && !button->icon().isNull();
+    };
+    EXPECT_TRUE(hasIcon("measure-preview"));
+    EXPECT_TRUE(hasIcon("measure-target-toggle"));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-preview")));
     auto* previewed = shown<QLabel>(QStringLiteral("measure-preview-value"));
     ASSERT_NE(previewed, nullptr);
@@ -840,6 +910,7 @@ TEST_F(FreeformQuadrilateral, IsBroughtToAWantedAreaBySmartRecommendation) {
     ASSERT_NE(wanted, nullptr);
     QTest::mouseClick(wanted, Qt::LeftButton);
     QTest::keyClicks(wanted, QString::number(target, 'f', 0));
+    EXPECT_TRUE(hasIcon("measure-target-solve"));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-target-solve")));
     QWidget* first = shown(QStringLiteral("measure-target-card-0"));
     ASSERT_NE(first, nullptr);
@@ -1010,6 +1081,14 @@ TEST_F(FreeformQuadrilateral, TheMethodChoiceShowsWholeAtTheFootOfThePage) {
     quillmark::testing::pumpTurns(20);
     const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
     if (!dir.isEmpty()) canvas->window()->grab().save(dir + "/freeform-method-choice.png");
+    // The method chips are pills: the chosen one's tint fills its middle, not its corner.
+    auto* chip = shown<QPushButton>(QStringLiteral("method-diagonal"));
+    ASSERT_NE(chip, nullptr);
+    ASSERT_TRUE(chip->isChecked());
+    const QImage chipImage = chip->grab().toImage();
+    const QColor tint = chipImage.pixelColor(chipImage.width() / 2, chipImage.height() - 4);
+    EXPECT_NE(chipImage.pixelColor(2, 2), tint) << chipImage.width() << "x" << chipImage.height();
+    EXPECT_GE(chipImage.height(), 28);
     auto* card = shown(QStringLiteral("measurement-card"));
     ASSERT_NE(card, nullptr);
     auto* inner = card->findChild<QScrollArea*>();

@@ -311,6 +311,25 @@ TEST(MouzaPlotPickerSheet, TilesShowEachPlotAndConfirmStartsWithThePickedOnes) {
         hasLabel("কমপক্ষে একটি plot নির্বাচন করতে হবে। একাধিক নিলে selector দিয়ে একটির পর "
                  "একটি ভাগ করতে পারবেন।"));
 
+    // Its split sign, the tick boxes and the confirm arrow are drawn glyphs, not characters.
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        sheet.grab().save(dir + "/freeform-mouza-picker.png");
+    auto* splitIcon = framework::findByKey<QLabel>(&sheet, "mouza-pick-icon");
+    ASSERT_NE(splitIcon, nullptr);
+    EXPECT_TRUE(splitIcon->text().isEmpty());
+    EXPECT_FALSE(splitIcon->pixmap().isNull());
+    for (const char* id : {"P1", "P2", "P3"}) {
+        auto* tile = framework::findByKey<QWidget>(&sheet, QStringLiteral("mouza-pick-") + id);
+        auto* tick = tile->findChild<QLabel*>(QStringLiteral("tick"));
+        ASSERT_NE(tick, nullptr) << id;
+        EXPECT_TRUE(tick->text().isEmpty()) << id;
+        EXPECT_FALSE(tick->pixmap().isNull()) << id;
+    }
+    auto* arrowed = framework::findByKey<QPushButton>(&sheet, "mouza-partition-confirm");
+    ASSERT_NE(arrowed, nullptr);
+    EXPECT_FALSE(arrowed->icon().isNull());
+    EXPECT_FALSE(arrowed->text().contains(QChar(0x2192))) << arrowed->text().toStdString();
+
     // Untick P3, tick P3 again and P1: the division starts with P1 (document order).
     auto tapTile = [&](const char* id) {
         auto* tile = framework::findByKey<QWidget>(&sheet, QStringLiteral("mouza-pick-") + id);

@@ -1,6 +1,8 @@
 // The Freeform start page driven by its keys over a real workspace.
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 
 #include "freeform/dialogs/section_card.h"
@@ -41,9 +43,13 @@ TEST_F(StartPageTest, EmptyListAndTheChoices) {
 }
 
 TEST_F(StartPageTest, TheHowToDialogFramesItsTextInASectionCard) {
+    ASSERT_NO_FATAL_FAILURE(hostDialogs());
     auto page = openPage();
     page->findChild<QAbstractButton*>("start-card-land")->click();
-    QDialog* howTo = dialog("land-howto");
+    // A dialog of the workspace over its page, not a window of its own.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible() && widget->objectName() == "land-howto");
+    QPointer<QWidget> howTo = route("land-howto");
     ASSERT_NE(howTo, nullptr);
     auto* card = howTo->findChild<freeform::SectionCard*>();
     ASSERT_NE(card, nullptr);
@@ -54,7 +60,7 @@ TEST_F(StartPageTest, TheHowToDialogFramesItsTextInASectionCard) {
     EXPECT_EQ(title->text(), "সহজ অঙ্কন থেকে ভাগবণ্টন");
     EXPECT_EQ(card->body(), howTo->findChild<QLabel*>("land-howto-text"));
     howTo->findChild<QPushButton*>("land-howto-back")->click();
-    EXPECT_TRUE(pumpUntil([&] { return !howTo->isVisible(); }));
+    EXPECT_TRUE(pumpUntil([&] { return !howTo || !howTo->isVisible(); }));
 }
 
 TEST_F(StartPageTest, ListHeightLimit) {
