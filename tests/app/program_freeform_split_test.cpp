@@ -244,8 +244,8 @@ std::vector<std::pair<std::string, QRect>> barsOverCanvas(QWidget* canvas) {
     std::vector<std::pair<std::string, QRect>> bars;
     for (QWidget* w : programView()->findChildren<QWidget*>()) {
         if (!w->isVisible() || canvas->isAncestorOf(w)) continue;
-        if (!w->inherits("quillmark::freeform::PartitionBarFrame") &&
-            !w->inherits("quillmark::freeform::RoadPanelCard") &&
+        if (!w->inherits("quillmark::kit::PartitionBarFrame") &&
+            !w->inherits("quillmark::kit::RoadPanelCard") &&
             !w->inherits("quillmark::freeform::WorkspaceRailBar")) {
             continue;
         }

@@ -47,7 +47,7 @@ std::optional<geometry::HatchSpec> initialHatchFor(const EasyWorkspaceModel& mod
 }
 
 bool applyHatchChoice(EasyWorkspaceModel& model, const std::vector<int>& plots,
-                      const freeform::HatchChoice& choice) {
+                      const kit::HatchChoice& choice) {
     const auto valid = validPlotIndexes(model, plots);
     if (valid.empty()) return false;
     // An answer that neither removes nor carries a hatch would write nothing usable.
@@ -57,7 +57,7 @@ bool applyHatchChoice(EasyWorkspaceModel& model, const std::vector<int>& plots,
         if (choice.remove) {
             plot.hatch.reset();
         } else {
-            plot.hatch = normalizedHatchJson(freeform::hatchSpecToJson(*choice.spec));
+            plot.hatch = normalizedHatchJson(kit::hatchSpecToJson(*choice.spec));
         }
     }
     model.commit(sheetLabel(QStringLiteral("hatch.title")).toStdString());
@@ -78,8 +78,8 @@ framework::Future<void> openHatchForPlots(QWidget* context,
     const QString subtitle = hatchSubtitleFor(*model, valid);
     // The answer is written only while the workspace is still open.
     std::weak_ptr<EasyWorkspaceModel> weak = model;
-    return freeform::showHatchSheet(context, initial, colour, subtitle.toStdString())
-        .then([weak, valid](const std::optional<freeform::HatchChoice>& choice) {
+    return kit::showHatchSheet(context, initial, colour, subtitle.toStdString())
+        .then([weak, valid](const std::optional<kit::HatchChoice>& choice) {
             const auto target = weak.lock();
             if (!choice || !target || target->disposed()) return;
             applyHatchChoice(*target, valid, *choice);

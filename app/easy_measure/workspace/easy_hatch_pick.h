@@ -32,7 +32,7 @@ std::optional<geometry::HatchSpec> initialHatchFor(const EasyWorkspaceModel& mod
 // Writes the sheet's answer into every listed valid plot (removed: no hatch), commits "হ্যাচ"
 // and shows the applied or removed hint. False when no listed plot is valid.
 bool applyHatchChoice(EasyWorkspaceModel& model, const std::vector<int>& plots,
-                      const freeform::HatchChoice& choice);
+                      const kit::HatchChoice& choice);
 
 // Opens the hatch sheet for the plots and applies its answer (a dismissal changes nothing). No
 // valid plot: nothing, without a message. Completes when the sheet is done.

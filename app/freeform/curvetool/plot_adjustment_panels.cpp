@@ -14,9 +14,9 @@
 #include "freeform/document/project_document.h"
 #include "freeform/measure/area_display_text.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -15,13 +15,12 @@
 #include "freeform/dialogs/live_sheet.h"
 #include "freeform/dialogs/section_card.h"
 #include "freeform/opening/plot_handoff_result.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/wizard/calculation_step.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

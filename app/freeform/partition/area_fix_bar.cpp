@@ -10,11 +10,10 @@
 #include "framework/keys.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/area_fix.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -18,11 +18,17 @@
 class QHBoxLayout;
 class QLabel;
 
-namespace quillmark::freeform {
-
+namespace quillmark::kit {
 class BarChip;
 class FilledActionButton;
 class PartitionBarFrame;
+}  // namespace quillmark::kit
+
+namespace quillmark::freeform {
+
+using ::quillmark::kit::BarChip;
+using ::quillmark::kit::FilledActionButton;
+using ::quillmark::kit::PartitionBarFrame;
 
 // The record of the open fix for a workspace (the tool's pick).
 using AreaFixPickSlot = std::function<std::optional<AreaFixPick>&(FreeformWorkspace&)>;

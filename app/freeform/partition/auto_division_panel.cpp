@@ -23,6 +23,7 @@
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/auto_pick.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/pattern_generator.h"
@@ -34,8 +35,6 @@
 #include "shell/common/number_text.h"
 #include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -26,15 +26,21 @@ namespace quillmark {
 class FreeformWorkspace;
 }
 
+namespace quillmark::kit {
+class BarChip;
+class FilledActionButton;
+class OutlineActionButton;
+}  // namespace quillmark::kit
+
 namespace quillmark::freeform {
 
 struct PartitionOptions;
 struct PartitionPanelState;
 struct PartitionPhaseState;
-class BarChip;
+using ::quillmark::kit::BarChip;
 class CheckRow;
-class FilledActionButton;
-class OutlineActionButton;
+using ::quillmark::kit::FilledActionButton;
+using ::quillmark::kit::OutlineActionButton;
 class PatternPreviewPanel;
 
 class AutoDivisionPanel : public QWidget {

@@ -19,6 +19,7 @@
 #include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/auto_division_panel.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/pattern_preview.h"
@@ -28,8 +29,6 @@
 #include "geometry/polygon_helpers.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -23,10 +23,14 @@ namespace quillmark {
 class FreeformWorkspace;
 }
 
+namespace quillmark::kit {
+class FilledActionButton;
+}  // namespace quillmark::kit
+
 namespace quillmark::freeform {
 
 struct PartitionPhaseState;
-class FilledActionButton;
+using ::quillmark::kit::FilledActionButton;
 
 inline constexpr const char* kAutoPickTool = "partition-auto-pick";
 inline constexpr const char* kPartitionTool = "partition";

@@ -17,12 +17,12 @@
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/partition/hatch_sheet_names.h"
 #include "freeform/partition/palette_actions.h"
 #include "freeform/partition/sub_plot_hatch.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "geometry/hatch_geometry.h"
-#include "shell/kits/hatch_sheet.h"
 #include "shell/kits/sheet_labels.h"
 
 namespace quillmark::freeform {

@@ -22,12 +22,11 @@
 #include "freeform/entry/local_number.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -16,10 +16,9 @@
 #include "freeform/choice/area_preview_card.h"
 #include "freeform/choice/workspace_calculation.h"
 #include "freeform/panel/measuring_panel.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "framework/keys.h"
-#include "shell/kits/partition_text_style.h"
+#include "freeform/partition/panel_kit_names.h"
 
 namespace quillmark::freeform {
 

@@ -17,11 +17,10 @@
 #include "freeform/panel/panel_icons.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/integrity_check.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/status_card.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

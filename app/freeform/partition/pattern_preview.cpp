@@ -21,6 +21,7 @@
 #include "freeform/partition/auto_division_panel.h"
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/auto_pick.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
@@ -29,8 +30,6 @@
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

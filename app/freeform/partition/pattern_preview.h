@@ -16,11 +16,15 @@ namespace quillmark {
 class FreeformWorkspace;
 }
 
+namespace quillmark::kit {
+class PartitionBarFrame;
+}  // namespace quillmark::kit
+
 namespace quillmark::freeform {
 
 struct PartitionPanelState;
 struct PartitionPhaseState;
-class PartitionBarFrame;
+using ::quillmark::kit::PartitionBarFrame;
 
 inline constexpr int kPreviewThumbnailLimit = 8;
 

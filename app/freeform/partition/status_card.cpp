@@ -11,12 +11,12 @@
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/integrity_check.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -2,7 +2,7 @@
 // How a hatch choice is written into a sub-plot record of the divider's document: the hatch under
 // the "hatch" key among the record's extra keys, as the hatch's JSON map.
 
-#include "shell/kits/hatch_sheet.h"
+#include "freeform/partition/hatch_sheet_names.h"
 
 namespace quillmark::freeform {
 

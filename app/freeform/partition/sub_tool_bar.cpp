@@ -9,10 +9,9 @@
 #include "freeform/partition/auto_pick.h"
 #include "freeform/partition/integrity_check.h"
 #include "freeform/partition/palette_tool_button.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/workspace/freeform_workspace.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

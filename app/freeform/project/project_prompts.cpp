@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "shell/kits/panel_controls.h"
+#include "freeform/partition/panel_kit_names.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "framework/keys.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/overlay_region.h"
-#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "shell/kits/panel_controls.h"
+#include "freeform/partition/panel_kit_names.h"
 
 class QScrollArea;
 

@@ -4,12 +4,12 @@
 #include <QVBoxLayout>
 #include <variant>
 
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/roads/road_display.h"
 #include "freeform/roads/road_edit_sheet_panel.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
-#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/roads/road_wizard_elements.h"
-#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

@@ -11,6 +11,7 @@
 #include "framework/keys.h"
 #include "framework/listenable.h"
 #include "freeform/canvas/view_transform.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_results.h"
@@ -20,7 +21,6 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
-#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

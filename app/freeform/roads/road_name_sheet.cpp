@@ -18,6 +18,7 @@
 #include "freeform/dialogs/section_card.h"
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/panel/panel_icons.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/road_engine/road_geometry.h"
 #include "freeform/roads/road_edit_sheet_panel.h"
@@ -25,7 +26,6 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
-#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_delete.h"
@@ -18,7 +19,6 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
-#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

@@ -9,13 +9,13 @@
 #include <algorithm>
 
 #include "framework/keys.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/roads/road_wizard.h"
 #include "freeform/roads/road_wizard_elements.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

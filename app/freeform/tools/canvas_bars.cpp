@@ -21,6 +21,7 @@
 #include "freeform/partition/measuring_overlays.h"
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/partition/mouza_trace_finish.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/tools/action_availability.h"
 #include "freeform/tools/dimension_tool.h"
@@ -31,8 +32,6 @@
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 #include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform {

@@ -8,13 +8,12 @@
 #include <cstdlib>
 
 #include "framework/keys.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

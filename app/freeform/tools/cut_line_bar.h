@@ -14,10 +14,15 @@ namespace quillmark {
 class FreeformWorkspace;
 }
 
-namespace quillmark::freeform {
-
+namespace quillmark::kit {
 class BarChip;
 class FilledActionButton;
+}  // namespace quillmark::kit
+
+namespace quillmark::freeform {
+
+using ::quillmark::kit::BarChip;
+using ::quillmark::kit::FilledActionButton;
 
 // The hint text of the split bar for the workspace's cut now: empty without a cut, the pick hint
 // before a plot is picked, the adjusting hint after.

@@ -35,6 +35,7 @@
 #include "freeform/partition/area_fix_install.h"
 #include "freeform/partition/live_font_bar.h"
 #include "freeform/partition/palette_actions.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/settings_panel/settings_actions.h"
 #include "freeform/tools/annotation_bars.h"
@@ -48,8 +49,6 @@
 #include "geometry/polygon_overlap.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_controls.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -14,6 +14,7 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/layers/subplot_diagonals.h"
 #include "freeform/partition/auto_division_run.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/tools/auto_dimensions.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -21,8 +22,6 @@
 #include "geometry/measure_geometry.h"
 #include "geometry/point_in_polygon.h"
 #include "shell/common/bengali_text.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -16,9 +16,13 @@
 #include "freeform/workspace/command_group.h"
 #include "geometry/plane_point.h"
 
+namespace quillmark::kit {
+class PartitionBarFrame;
+}  // namespace quillmark::kit
+
 namespace quillmark::freeform {
 
-class PartitionBarFrame;
+using ::quillmark::kit::PartitionBarFrame;
 
 inline constexpr const char* kDiagonalTool = "partition-diag";
 inline constexpr const char* kNeedFourSidedPlot = "কর্ণ দেখাতে অন্তত চার বাহুর একটি সাব-প্লট প্রয়োজন।";

@@ -24,6 +24,7 @@
 #include "freeform/document/project_document.h"
 #include "freeform/entry/local_number.h"
 #include "freeform/panel/panel_kit.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/free_text_dialog.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -31,8 +32,6 @@
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_controls.h"
-#include "shell/kits/panel_controls.h"
-#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -109,8 +109,7 @@ std::vector<std::string> orderDownloadKeys(const std::vector<std::string>& keys,
     const auto count = static_cast<std::int64_t>(keys.size());
     // The stored start may be any integer; taken modulo the count before it narrows.
     const int first = count > 0 ? static_cast<int>(start % count) : 0;
-    for (const int position :
-         primer::driveKeyOrder(static_cast<int>(keys.size()), first, cooldowns, nowMs))
+    for (const int position : driveKeyOrder(static_cast<int>(keys.size()), first, cooldowns, nowMs))
         out.push_back(keys[static_cast<std::size_t>(position)]);
     return out;
 }

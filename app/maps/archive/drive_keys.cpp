@@ -1,6 +1,6 @@
 #include "maps/archive/drive_keys.h"
 
-namespace quillmark::primer {
+namespace quillmark {
 
 bool isDriveKeyResting(const nlohmann::ordered_json& cooldowns, int position,
                        std::int64_t nowSeconds) {
@@ -23,4 +23,4 @@ std::vector<int> driveKeyOrder(int keyCount, int start, const nlohmann::ordered_
     return awake.empty() ? rotated : awake;
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-namespace quillmark::primer {
+namespace quillmark {
 
 // True while the key at `position` cools down: its entry in `cooldowns` (keyed by the position
 // written as text) is not earlier than `nowSeconds`. Only the comparison matters, so any clock
@@ -20,4 +20,4 @@ bool isDriveKeyResting(const nlohmann::ordered_json& cooldowns, int position,
 std::vector<int> driveKeyOrder(int keyCount, int start, const nlohmann::ordered_json& cooldowns,
                                std::int64_t nowSeconds);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark

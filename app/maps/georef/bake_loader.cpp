@@ -126,8 +126,8 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     column->addWidget(tipText_);
     tipText_->setText(QString::fromUtf8(kTips[0]));
     // The tip moves on with the placement's phase timer, only while the loader is shown.
-    tipTimer_ = new tetrawise::PlacementPhaseTimer([this] { return isVisible(); },
-                                                   [this] { showTip(); }, this);
+    tipTimer_ =
+        new PlacementPhaseTimer([this] { return isVisible(); }, [this] { showTip(); }, this);
     tipTimer_->start();
     setProgress(0, false, false);
 }

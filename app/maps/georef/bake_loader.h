@@ -15,11 +15,9 @@
 class QLabel;
 class QProgressBar;
 
-namespace quillmark::tetrawise {
-class PlacementPhaseTimer;
-}
-
 namespace quillmark::georef {
+
+class PlacementPhaseTimer;
 
 // The value the bar shows: 1 once finished, else the progress within 0 .. 0.99.
 double bakeShownValue(double progress, bool finished);
@@ -67,7 +65,7 @@ class BakeLoader : public QWidget {
     std::vector<QLabel*> steps_;
     QLabel* tipText_ = nullptr;
     void showTip();
-    tetrawise::PlacementPhaseTimer* tipTimer_ = nullptr;
+    PlacementPhaseTimer* tipTimer_ = nullptr;
 };
 
 }  // namespace quillmark::georef

@@ -367,12 +367,12 @@ void RefineSettingsPanel::requestHint(workfolders::DeskPrefs& prefs) {
         const auto a = alive.lock();
         return a && *a;
     };
-    tetrawise::scheduleRefineSettingsHint([this, live] { return live() && isVisible(); },
-                                          [this, live] { return live() && expanded_; },
-                                          [this, live] {
-                                              if (live() && isVisible() && !expanded_) startHint();
-                                          },
-                                          prefs);
+    scheduleRefineSettingsHint([this, live] { return live() && isVisible(); },
+                               [this, live] { return live() && expanded_; },
+                               [this, live] {
+                                   if (live() && isVisible() && !expanded_) startHint();
+                               },
+                               prefs);
 }
 
 // --- the render strip -----------------------------------------------------------------------

@@ -5,9 +5,11 @@
 
 #include "framework/frame_scheduler.h"
 
-namespace quillmark::tetrawise {
+namespace quillmark::georef {
 
-framework::Future<void> loadDeskPrefs(workfolders::DeskPrefs& prefs) { return prefs.ensureLoaded(); }
+framework::Future<void> loadDeskPrefs(workfolders::DeskPrefs& prefs) {
+    return prefs.ensureLoaded();
+}
 
 std::optional<int> refineSettingsPeekCount(const workfolders::DeskPrefs& prefs) {
     const auto& values = prefs.values();
@@ -32,8 +34,8 @@ void scheduleRefineSettingsHint(std::function<bool()> stillShown, std::function<
     });
 }
 
-PlacementPhaseTimer::PlacementPhaseTimer(std::function<bool()> shown,
-                                         std::function<void()> rebuild, QObject* parent)
+PlacementPhaseTimer::PlacementPhaseTimer(std::function<bool()> shown, std::function<void()> rebuild,
+                                         QObject* parent)
     : QObject(parent), shown_(std::move(shown)), rebuild_(std::move(rebuild)) {
     timer_.setInterval(kIntervalMs);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
@@ -45,4 +47,4 @@ void PlacementPhaseTimer::tick() {
     if (rebuild_) rebuild_();
 }
 
-}  // namespace quillmark::tetrawise
+}  // namespace quillmark::georef

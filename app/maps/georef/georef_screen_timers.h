@@ -11,7 +11,7 @@
 #include "framework/future.h"
 #include "storage/workfolders/desk_prefs.h"
 
-namespace quillmark::tetrawise {
+namespace quillmark::georef {
 
 // Loads "desk-prefs.json" once; every later call shares the same completion. Never fails.
 framework::Future<void> loadDeskPrefs(workfolders::DeskPrefs& prefs = workfolders::deskPrefs());
@@ -50,4 +50,4 @@ class PlacementPhaseTimer : public QObject {
     int phase_ = 0;
 };
 
-}  // namespace quillmark::tetrawise
+}  // namespace quillmark::georef

@@ -40,7 +40,7 @@ QWidget* hatchDialogContent(const std::shared_ptr<HatchDialogState>& dialog,
     // The chooser reports each change into the dialog state; `refresh` then shows the rows the
     // chosen pattern needs.
     auto refresh = std::make_shared<std::function<void()>>();
-    auto* chooser = new freeform::HatchSheet(
+    auto* chooser = new kit::HatchSheet(
         dialog->pattern, dialog->colour, dialog->opacity,
         [dialog, refresh](const std::string& pattern) {
             dialog->pattern = pattern;
@@ -73,7 +73,7 @@ QWidget* hatchDialogContent(const std::shared_ptr<HatchDialogState>& dialog,
     QPointer<QWidget> angleRow = angleBox;
     QPointer<framework::TextField> angleField = angle;
     QPointer<NoteBox> errorLine = error;
-    QPointer<freeform::HatchSheet> sheet = chooser;
+    QPointer<kit::HatchSheet> sheet = chooser;
     *refresh = [dialog, fieldRow, angleRow, angleField, errorLine, sheet] {
         if (sheet) sheet->setValues(dialog->pattern, dialog->colour, dialog->opacity);
         const bool lines = dialog->pattern != "solid";

@@ -12,7 +12,7 @@
 #include "framework/future.h"
 #include "primer_measure/style/measure_item_styles.h"
 
-namespace quillmark::freeform {
+namespace quillmark::kit {
 class HatchSheet;
 }
 namespace quillmark::framework {

@@ -25,7 +25,7 @@
 #include "shell/kits/partition_text_style.h"
 #include "shell/kits/sheet_labels.h"
 
-namespace quillmark::freeform {
+namespace quillmark::kit {
 
 namespace {
 
@@ -502,4 +502,4 @@ framework::Future<std::optional<HatchChoice>> showHatchSheet(QWidget* context,
         });
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::kit

@@ -15,7 +15,7 @@
 class QLabel;
 class QSlider;
 
-namespace quillmark::freeform {
+namespace quillmark::kit {
 
 using geometry::HatchSpec;
 
@@ -111,4 +111,4 @@ framework::Future<std::optional<HatchChoice>> showHatchSheet(QWidget* context,
                                                              const std::string& colour,
                                                              const std::string& title);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::kit

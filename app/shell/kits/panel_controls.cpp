@@ -17,7 +17,7 @@
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_style.h"
 
-namespace quillmark::freeform {
+namespace quillmark::kit {
 
 namespace {
 
@@ -472,4 +472,4 @@ void RoadPanelCard::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::kit

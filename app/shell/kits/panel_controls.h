@@ -20,7 +20,7 @@
 class QPainter;
 class QVariantAnimation;
 
-namespace quillmark::freeform {
+namespace quillmark::kit {
 
 // The colours of these controls.
 namespace panel_colors {
@@ -220,4 +220,4 @@ class RoadPanelCard : public QWidget {
     QWidget* child_ = nullptr;
 };
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::kit

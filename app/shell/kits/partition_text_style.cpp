@@ -6,7 +6,7 @@
 #include "framework/keys.h"
 #include "shell/kits/kit_style.h"
 
-namespace quillmark::freeform {
+namespace quillmark::kit {
 
 TextStyle partitionTextStyle(double size, int weight, QColor colour) {
     return bengaliTextStyle(size, 1.35, colour, std::clamp(weight, 100, 900));
@@ -22,4 +22,4 @@ QLabel* partitionLabel(const QString& text, double size, int weight, const QColo
     return label;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::kit

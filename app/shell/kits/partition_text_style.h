@@ -10,7 +10,7 @@
 class QLabel;
 class QWidget;
 
-namespace quillmark::freeform {
+namespace quillmark::kit {
 
 // The default colour of panel text.
 inline const QColor kPartitionTextInk{0x0F, 0x1B, 0x2D};
@@ -22,4 +22,4 @@ TextStyle partitionTextStyle(double size, int weight = 500, QColor colour = kPar
 QLabel* partitionLabel(const QString& text, double size, int weight, const QColor& colour,
                        QWidget* parent, const QString& key = {}, bool wordWrap = false);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::kit

@@ -289,7 +289,7 @@ TEST_F(PlotSheetLogicTest, TheHatchOfSeveralPlotsIsOneStep) {
     EXPECT_EQ(initial->pattern, "dots");
     EXPECT_FALSE(initialHatchFor(model, {0, 2}).has_value());
 
-    freeform::HatchChoice apply;
+    kit::HatchChoice apply;
     apply.spec = geometry::HatchSpec{};
     apply.spec->pattern = "cross";
     apply.spec->opacity = 0.4;
@@ -305,7 +305,7 @@ TEST_F(PlotSheetLogicTest, TheHatchOfSeveralPlotsIsOneStep) {
     }
     EXPECT_EQ((*plot(1).hatch)["pattern"], "dots");
 
-    freeform::HatchChoice remove;
+    kit::HatchChoice remove;
     remove.remove = true;
     EXPECT_TRUE(applyHatchChoice(model, {0, 1}, remove));
     EXPECT_FALSE(plot(0).hatch.has_value());

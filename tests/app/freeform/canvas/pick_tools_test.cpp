@@ -20,6 +20,7 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/partition/auto_pick.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/tools/cut_line_bar.h"
 #include "freeform/tools/cut_line_geometry.h"
@@ -27,7 +28,6 @@
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/tools/partition_tools.h"
-#include "shell/kits/panel_controls.h"
 #include "tests/app/freeform/partition/geos_reference.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 

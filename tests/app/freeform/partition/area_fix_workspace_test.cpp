@@ -10,8 +10,8 @@
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/subplot_tool_marks.h"
 #include "freeform/partition/area_fix.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "shell/common/area_format.h"
-#include "shell/kits/panel_controls.h"
 #include "tests/app/freeform/partition/geos_reference.h"
 
 namespace quillmark::testing {

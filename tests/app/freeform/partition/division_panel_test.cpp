@@ -13,10 +13,10 @@
 #include "division_panel_support.h"
 #include "freeform/partition/auto_division_panel.h"
 #include "freeform/partition/auto_division_run.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/pattern_preview.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
-#include "shell/kits/panel_controls.h"
 
 namespace quillmark::testing {
 namespace {

@@ -6,8 +6,8 @@
 
 namespace {
 
-using quillmark::primer::driveKeyOrder;
-using quillmark::primer::isDriveKeyResting;
+using quillmark::driveKeyOrder;
+using quillmark::isDriveKeyResting;
 using Json = nlohmann::ordered_json;
 
 TEST(DriveKeys, RotatedOrderLeavesOutRestingKeys) {

@@ -10,7 +10,7 @@
 
 using namespace quillmark;
 using namespace quillmark::testing;
-using namespace quillmark::tetrawise;
+using namespace quillmark::georef;
 
 namespace {
 
@@ -66,7 +66,8 @@ TEST_F(TwScreenTimers, TheHintShowsOnceMoreAtTwoAndNeverAtThree) {
 TEST_F(TwScreenTimers, AHintAlreadyShowingIsNotShownAgain) {
     workfolders::DeskPrefs prefs(fixedFolder(home.path()));
     int shown = 0;
-    scheduleRefineSettingsHint([] { return true; }, [] { return true; }, [&shown] { ++shown; }, prefs);
+    scheduleRefineSettingsHint([] { return true; }, [] { return true; }, [&shown] { ++shown; },
+                               prefs);
     pumpUntil([&] { return refineSettingsPeekCount(prefs).has_value(); }, 3000);
     QElapsedTimer wait;
     wait.start();

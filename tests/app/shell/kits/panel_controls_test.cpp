@@ -17,7 +17,7 @@
 #include "shell/kits/partition_text_style.h"
 #include "tests/toolkit/framework/test_support.h"
 
-namespace quillmark::freeform {
+namespace quillmark::kit {
 namespace {
 
 using quillmark::testing::ensureApp;
@@ -314,4 +314,4 @@ TEST_F(PanelControls, ThePanelTextStyle) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform
+}  // namespace quillmark::kit
