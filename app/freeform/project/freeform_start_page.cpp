@@ -16,13 +16,13 @@
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/opening/freeform_store_source.h"
 #include "freeform/opening/plot_handoff_result.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/project/project_actions.h"
 #include "freeform/project/project_prompts.h"
 #include "freeform/project/start_action_tile.h"
 #include "freeform/store/project_index.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/text_forms.h"
-#include "shell/kits/panel_controls.h"
 #include "shell/registry/tool_catalog.h"
 
 namespace quillmark::freeform {

@@ -8,10 +8,10 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/project/project_actions.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 
