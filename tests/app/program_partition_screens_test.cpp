@@ -408,8 +408,20 @@ TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
     ASSERT_TRUE(waitGone(QStringLiteral("confirm-ok")));
     row = waitShown(QStringLiteral("project-row-") + name);
     ASSERT_NE(row, nullptr) << "the project was deleted";
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(
-        row->findChild<QAbstractButton*>(QStringLiteral("project-open-") + name)));
+    // The sheet lists the project again: scrolled to it, as a user would, its open button is
+    // pressed where the window shows it.
+    auto* open = row->findChild<QAbstractButton*>(QStringLiteral("project-open-") + name);
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w = open->parentWidget(); w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(open);
+                break;
+            }
+        }
+        return onTopAt(open, open->rect().center());
+    })) << chainAt(open->mapTo(programView(), open->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(open));
     EXPECT_TRUE(waitGone(QStringLiteral("project-sheet")));
     EXPECT_TRUE(toastShows(QStringLiteral("\"") + name + QStringLiteral("\" প্রজেক্ট লোড হয়েছে।")));
 }
