@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <optional>
 
 #include "tests/app/program_fixture.h"
@@ -488,6 +490,78 @@ TEST_F(ProgramPrimerRoadTest, TheDrawingPanelsAreOpaqueOverTheHomeScreen) {
             click(close);
         ASSERT_TRUE(pumpUntil([&] { return !findShown(key); }, 5000));
     }
+}
+
+// The map panel opened from the "ম্যাপ + −" tab of the editor on a map: each map's card shows its
+// show or hide control and its remove control as icons of the icon font (the eye, the struck eye
+// once the map is hidden, and a cross), painted in the button, never as a pictograph written as
+// text, which the program's fonts cannot show.
+TEST_F(ProgramPrimerRoadTest, TheMapPanelsCardShowsItsControlsAsIcons) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("cards.jpg"), QStringLiteral("cards"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    if (!findShown(QStringLiteral("ribbon-map-panel"))) {
+        QWidget* tab = waitShown(QStringLiteral("measure-tab-maps"));
+        ASSERT_NE(tab, nullptr) << shownKeys("measure");
+        click(tab);
+    }
+    QWidget* manage = waitShown(QStringLiteral("ribbon-map-panel"));
+    ASSERT_NE(manage, nullptr) << shownKeys("ribbon");
+    click(manage);
+    auto* eye = qobject_cast<QPushButton*>(waitShown(QStringLiteral("map-layer-visible-0")));
+    ASSERT_NE(eye, nullptr) << shownKeys("map");
+    pumpTurns(10);
+    shootPage(QStringLiteral("primer-map-panel"), QStringLiteral("measure-map-panel"));
+
+    // What the button paints: some of its pixels are the icon's dark grey ink, none of it text.
+    const auto inked = [](QPushButton* b) {
+        const QImage seen = b->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                ink += c.lightness() < 120 && std::abs(c.red() - c.blue()) < 40;
+            }
+        }
+        return ink;
+    };
+    const auto glyphOf = [](QPushButton* b) { return b->property("glyph").toString(); };
+    auto* remove = qobject_cast<QPushButton*>(findShown(QStringLiteral("map-layer-remove-0")));
+    ASSERT_NE(remove, nullptr);
+    for (QPushButton* b : {eye, remove}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->text().isEmpty()) << b->text().toStdString();
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_GT(inked(b), 12);
+    }
+    EXPECT_EQ(glyphOf(eye), QStringLiteral("visibility"));
+    EXPECT_EQ(eye->toolTip(), QStringLiteral("লুকান"));
+    EXPECT_EQ(glyphOf(remove), QStringLiteral("close"));
+    EXPECT_EQ(remove->toolTip(), QStringLiteral("ম্যাপ সরান"));
+    const QImage shownOpen = eye->grab().toImage();
+
+    // Hidden, the card is built anew with the struck eye and the tooltip that shows it again.
+    click(eye);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* now = qobject_cast<QPushButton*>(findShown(QStringLiteral("map-layer-visible-0")));
+        return now && now != eye && now->toolTip() == QStringLiteral("দেখান");
+    })) << shownKeys("map");
+    auto* struck = qobject_cast<QPushButton*>(findShown(QStringLiteral("map-layer-visible-0")));
+    ASSERT_NE(struck, nullptr);
+    pumpTurns(4);
+    EXPECT_TRUE(struck->text().isEmpty());
+    EXPECT_EQ(glyphOf(struck), QStringLiteral("visibility_off"));
+    EXPECT_GT(inked(struck), 12);
+    EXPECT_NE(struck->grab().toImage(), shownOpen);
+    shootPage(QStringLiteral("primer-map-panel-hidden"), QStringLiteral("measure-map-panel"));
+    // Shown again, so the map is as the case found it.
+    click(struck);
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* now = findShown(QStringLiteral("map-layer-visible-0"));
+        return now && now->toolTip() == QStringLiteral("লুকান");
+    }));
+    if (QWidget* close = findShown(QStringLiteral("measure-tool-sheet-close"))) click(close);
 }
 
 }  // namespace
