@@ -7,6 +7,7 @@
 // layer of the page.
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -562,6 +563,89 @@ TEST_F(ProgramPrimerRoadTest, TheMapPanelsCardShowsItsControlsAsIcons) {
         return now && now->toolTip() == QStringLiteral("লুকান");
     }));
     if (QWidget* close = findShown(QStringLiteral("measure-tool-sheet-close"))) click(close);
+}
+
+// The cut bar of a plot chosen for the manual cut: its rotate and re-centre controls are icon
+// buttons and "কাটুন" carries a check icon (glyphs of the icon font, painted, never a sign written
+// as text); "কাটুন" is the filled accent button, twice as wide as the outlined "বাতিল".
+TEST_F(ProgramPrimerRoadTest, TheCutBarsControlsAreIconsAndTheConfirmIsFilled) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnAMap(QStringLiteral("cut.jpg"), QStringLiteral("cut"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const QPoint middle = canvas->rect().center();
+    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+        click(waitShown(QStringLiteral("measure-tool-plot")));
+    }
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    for (const QPoint corner :
+         {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("measure-status-finish")));
+    nameProject(QStringLiteral("7"));
+    pumpTurns(10);
+    if (!findShown(QStringLiteral("ribbon-manual-cut"))) {
+        QWidget* tab = waitShown(QStringLiteral("measure-tab-partition"));
+        ASSERT_NE(tab, nullptr) << shownKeys("measure");
+        click(tab);
+    }
+    QWidget* manual = waitShown(QStringLiteral("ribbon-manual-cut"));
+    ASSERT_NE(manual, nullptr) << shownKeys("ribbon");
+    click(manual);
+    pumpTurns(10);
+    if (!findShown(QStringLiteral("measure-cut-bar"))) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + QPoint(0, -10));
+    }
+    QWidget* bar = waitShown(QStringLiteral("measure-cut-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys("measure");
+    pumpTurns(10);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        bar->grab().save(dir + "/primer-cut-bar.png");
+    }
+
+    struct Case {
+        const char* key;
+        const char* glyph;
+        const char* tooltip;
+        bool light;  // white ink on the filled button, else dark ink on white
+    };
+    for (const Case c :
+         {Case{"measure-cut-rotate", "rotate_90_degrees_ccw", "রেখা ৯০° ঘোরান", false},
+          Case{"measure-cut-recentre", "filter_center_focus", "রেখা আবার মাঝে আনুন", false},
+          Case{"measure-cut-confirm", "check", "", true}}) {
+        SCOPED_TRACE(c.key);
+        auto* b = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.key)));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->property("glyph").toString(), QString::fromLatin1(c.glyph));
+        EXPECT_FALSE(b->icon().isNull());
+        if (*c.tooltip) {
+            EXPECT_EQ(b->toolTip(), QString::fromUtf8(c.tooltip));
+        }
+        // No sign stands in the text: the icon buttons have none, the confirm reads "কাটুন".
+        EXPECT_EQ(b->text(), c.light ? QStringLiteral("কাটুন") : QString());
+        // The glyph is painted: the icon's own ink shows in the button's picture.
+        const QImage icon = b->icon().pixmap(20, 20).toImage();
+        int glyphInk = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) glyphInk += icon.pixelColor(x, y).alpha() > 128;
+        }
+        EXPECT_GT(glyphInk, 12);
+    }
+    auto* cancel = qobject_cast<QPushButton*>(findShown(QStringLiteral("measure-cut-cancel")));
+    auto* confirm = qobject_cast<QPushButton*>(findShown(QStringLiteral("measure-cut-confirm")));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->isEnabled());
+    // The confirm is filled with the accent; the cancel's ground is white inside its outline.
+    const QImage filled = confirm->grab().toImage();
+    const QColor ground = filled.pixelColor(6, filled.height() / 2);
+    EXPECT_EQ(ground, QColor(0x4F, 0x46, 0xE5)) << ground.name().toStdString();
+    const QImage outlined = cancel->grab().toImage();
+    EXPECT_EQ(outlined.pixelColor(6, outlined.height() / 2), QColor(Qt::white));
+    EXPECT_NEAR(confirm->width(), 2 * cancel->width(), 4);
+    click(cancel);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-cut-bar")));
 }
 
 }  // namespace

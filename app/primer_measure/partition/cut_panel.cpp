@@ -1,5 +1,6 @@
 #include "primer_measure/partition/cut_panel.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,9 +12,21 @@
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::primer {
 namespace {
+
+// The icon buttons of the action row and the check of the confirm button: glyphs of the icon
+// font (the program's fonts carry no such signs as text).
+constexpr int kCutIconSize = 20;
+const QColor kCutIconColour(0x37, 0x41, 0x51);
+
+void showGlyph(QAbstractButton* button, const char* glyph, const QColor& colour) {
+    button->setIcon(namedFontIcon(glyph, colour, kCutIconSize));
+    button->setIconSize(QSize(kCutIconSize, kCutIconSize));
+    button->setProperty("glyph", QString::fromLatin1(glyph));
+}
 
 nlohmann::ordered_json settingsOf(const MeasureEditorState& state) {
     try {
@@ -152,7 +165,7 @@ CutPanel::CutPanel(MeasureEditorState& state, CutGesture& gesture, QWidget* pare
     auto* actions = new QHBoxLayout();
     auto* rotate = new QToolButton(this);
     rotate->setObjectName(QStringLiteral("measure-cut-rotate"));
-    rotate->setText(QStringLiteral("⟳"));
+    showGlyph(rotate, "rotate_90_degrees_ccw", kCutIconColour);
     rotate->setToolTip(QStringLiteral("রেখা ৯০° ঘোরান"));
     connect(rotate, &QToolButton::clicked, this, [this] {
         rotateCutLine(state_, gesture_);
@@ -160,7 +173,7 @@ CutPanel::CutPanel(MeasureEditorState& state, CutGesture& gesture, QWidget* pare
     });
     auto* recentre = new QToolButton(this);
     recentre->setObjectName(QStringLiteral("measure-cut-recentre"));
-    recentre->setText(QStringLiteral("⌖"));
+    showGlyph(recentre, "filter_center_focus", kCutIconColour);
     recentre->setToolTip(QStringLiteral("রেখা আবার মাঝে আনুন"));
     connect(recentre, &QToolButton::clicked, this, [this] {
         recentreCutLine(state_, gesture_);
@@ -168,12 +181,19 @@ CutPanel::CutPanel(MeasureEditorState& state, CutGesture& gesture, QWidget* pare
     });
     auto* cancel = new QPushButton(QStringLiteral("বাতিল"), this);
     cancel->setObjectName(QStringLiteral("measure-cut-cancel"));
+    cancel->setStyleSheet(QStringLiteral(
+        "QPushButton{background:white;color:#4F46E5;border:1px solid #4F46E5;border-radius:8px;"
+        "padding:8px 12px;font-weight:bold;}"));
     connect(cancel, &QPushButton::clicked, this, [this] {
         cancelCut(state_);
         refresh();
     });
-    confirm_ = new QPushButton(QStringLiteral("✓ কাটুন"), this);
+    confirm_ = new QPushButton(QStringLiteral("কাটুন"), this);
+    showGlyph(confirm_, "check", Qt::white);
     confirm_->setObjectName(QStringLiteral("measure-cut-confirm"));
+    confirm_->setStyleSheet(QStringLiteral(
+        "QPushButton{background:#4F46E5;color:white;border:none;border-radius:8px;"
+        "padding:8px 12px;font-weight:bold;}QPushButton:disabled{background:#C7C9D9;}"));
     connect(confirm_, &QPushButton::clicked, this, [this] {
         applyCut(state_);
         refresh();
