@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -646,6 +647,67 @@ TEST_F(ProgramPrimerRoadTest, TheCutBarsControlsAreIconsAndTheConfirmIsFilled) {
     EXPECT_NEAR(confirm->width(), 2 * cancel->width(), 4);
     click(cancel);
     ASSERT_TRUE(waitGone(QStringLiteral("measure-cut-bar")));
+}
+
+// The map scale panel's preset chips mark the chosen scale with a check circle and the others
+// with an empty circle, and the map alignment's dialog opens under a map icon: glyphs of the icon
+// font, painted, never pictographs written as text.
+TEST_F(ProgramPrimerRoadTest, TheScaleChipsAndTheAlignmentDialogShowTheirIcons) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("chips.jpg"), QStringLiteral("chips"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const auto inked = [](const QIcon& icon) {
+        const QImage seen = icon.pixmap(18, 18).toImage();
+        int ink = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) ink += seen.pixelColor(x, y).alpha() > 128;
+        }
+        return ink;
+    };
+    click(waitShown(QStringLiteral("measure-tab-scale")));
+    ASSERT_NE(waitShown(QStringLiteral("map-scale-panel")), nullptr) << shownKeys("");
+    pumpTurns(10);
+    shootPage(QStringLiteral("primer-scale-panel"), QStringLiteral("map-scale-panel"));
+    for (const int preset : {16, 32, 64, 80}) {
+        SCOPED_TRACE(preset);
+        auto* chip = qobject_cast<QPushButton*>(
+            findShown(QStringLiteral("map-scale-preset-") + QString::number(preset)));
+        ASSERT_NE(chip, nullptr);
+        const bool chosen = preset == 16;
+        EXPECT_EQ(
+            chip->property("glyph").toString(),
+            chosen ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"));
+        EXPECT_GT(inked(chip->icon()), 12);
+        EXPECT_EQ(chip->isChecked(), chosen);
+        EXPECT_EQ(chip->font().bold(), chosen);
+        // The label is the scale alone, with no sign written before it.
+        EXPECT_FALSE(chip->text().startsWith(QStringLiteral("◉")));
+        EXPECT_FALSE(chip->text().startsWith(QStringLiteral("○")));
+    }
+    // Another preset chosen moves the check circle to it.
+    click(findShown(QStringLiteral("map-scale-preset-32")));
+    ASSERT_TRUE(pumpUntil([] {
+        auto* chip = qobject_cast<QPushButton*>(findShown(QStringLiteral("map-scale-preset-32")));
+        return chip && chip->property("glyph").toString() == QStringLiteral("check_circle");
+    })) << shownKeys("map-scale");
+    if (QWidget* closer = findShown(QStringLiteral("ribbon-close"))) click(closer);
+    pumpTurns(10);
+
+    // With the one map the alignment asks its mode at once, under the map icon.
+    click(waitShown(QStringLiteral("measure-tab-maps")));
+    QWidget* align = waitShown(QStringLiteral("ribbon-map-align"));
+    ASSERT_NE(align, nullptr) << shownKeys("ribbon");
+    click(align);
+    ASSERT_NE(waitShown(QStringLiteral("map-align-mode")), nullptr) << shownKeys("map");
+    auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("map-dialog-icon")));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+    ASSERT_FALSE(icon->pixmap().isNull());
+    EXPECT_GT(inked(QIcon(icon->pixmap())), 12);
+    shootPage(QStringLiteral("primer-align-mode"), QStringLiteral("map-align-mode"));
+    click(waitShown(QStringLiteral("map-align-mode-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("map-align-mode")));
 }
 
 }  // namespace
