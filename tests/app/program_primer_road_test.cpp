@@ -710,5 +710,56 @@ TEST_F(ProgramPrimerRoadTest, TheScaleChipsAndTheAlignmentDialogShowTheirIcons) 
     ASSERT_TRUE(waitGone(QStringLiteral("map-align-mode")));
 }
 
+// The side annotation strip over the canvas opens with the ruler icon while no plot is its target,
+// its size chip carries the size icon, and a changed size offers its reset as the restart icon:
+// glyphs of the icon font, painted, not signs written as text.
+TEST_F(ProgramPrimerRoadTest, TheSideAnnotationStripShowsItsIcons) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("sides.jpg"), QStringLiteral("sides"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const auto inked = [](const QPixmap& picture) {
+        const QImage seen = picture.toImage();
+        int ink = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) ink += seen.pixelColor(x, y).alpha() > 128;
+        }
+        return ink;
+    };
+    QWidget* strip = waitShown(QStringLiteral("measure-side-annotation"));
+    ASSERT_NE(strip, nullptr) << shownKeys("measure");
+    auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("side-annotation-icon")));
+    ASSERT_NE(icon, nullptr) << shownKeys("side");
+    EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+    EXPECT_EQ(icon->property("glyph").toString(), QStringLiteral("straighten"));
+    EXPECT_GT(inked(icon->pixmap()), 12);
+
+    auto* size =
+        qobject_cast<QPushButton*>(findShown(QStringLiteral("side-annotation-scale-toggle")));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->property("glyph").toString(), QStringLiteral("format_size"));
+    EXPECT_GT(inked(size->icon().pixmap(16, 16)), 12);
+    click(size);
+    QWidget* plus = waitShown(QStringLiteral("side-annotation-text-plus"));
+    ASSERT_NE(plus, nullptr) << shownKeys("side");
+    EXPECT_EQ(findShown(QStringLiteral("side-annotation-scale-reset")), nullptr);
+    click(plus);
+    auto* reset =
+        qobject_cast<QPushButton*>(waitShown(QStringLiteral("side-annotation-scale-reset")));
+    ASSERT_NE(reset, nullptr) << shownKeys("side");
+    EXPECT_TRUE(reset->text().isEmpty()) << reset->text().toStdString();
+    EXPECT_EQ(reset->property("glyph").toString(), QStringLiteral("restart_alt"));
+    EXPECT_GT(inked(reset->icon().pixmap(16, 16)), 12);
+    pumpTurns(6);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        findShown(QStringLiteral("measure-side-annotation"))
+            ->grab()
+            .save(dir + "/primer-sides.png");
+    }
+    // The size set back to its default, the reset goes again.
+    click(reset);
+    ASSERT_TRUE(waitGone(QStringLiteral("side-annotation-scale-reset")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
