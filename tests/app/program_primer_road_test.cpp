@@ -761,5 +761,54 @@ TEST_F(ProgramPrimerRoadTest, TheSideAnnotationStripShowsItsIcons) {
     ASSERT_TRUE(waitGone(QStringLiteral("side-annotation-scale-reset")));
 }
 
+// A plot's corner tapped with the pan tool gets the corner pin, whose delete button is the close
+// glyph of the icon font painted white on the red disc, with no sign written as text.
+TEST_F(ProgramPrimerRoadTest, TheCornerPinsDeleteButtonIsTheCloseIcon) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnAMap(QStringLiteral("pin.jpg"), QStringLiteral("pin"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const QPoint middle = canvas->rect().center();
+    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+        click(waitShown(QStringLiteral("measure-tool-plot")));
+    }
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    const std::vector<QPoint> corners{middle + QPoint(-80, -70), middle + QPoint(80, -70),
+                                      middle + QPoint(80, 50), middle + QPoint(-80, 50)};
+    for (const QPoint corner : corners) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, corner);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("measure-status-finish")));
+    nameProject(QStringLiteral("9"));
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("measure-tool-pan")));
+    pumpTurns(6);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, corners[1]);
+    auto* remove = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("corner-pin-delete")));
+    ASSERT_NE(remove, nullptr) << shownKeys("corner");
+    pumpTurns(6);
+    EXPECT_TRUE(remove->text().isEmpty()) << remove->text().toStdString();
+    EXPECT_EQ(remove->property("glyph").toString(), QStringLiteral("close"));
+    EXPECT_EQ(remove->toolTip(), QStringLiteral("এই পয়েন্ট মুছুন"));
+    // What the button paints: the red disc and, inside it, the white cross.
+    const QImage seen = remove->grab().toImage();
+    int red = 0;
+    int white = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            const QColor c = seen.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+            white += c.red() > 230 && c.green() > 230 && c.blue() > 230;
+        }
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(white, 12);
+    // The cross sits in the disc's middle, where the red ground leaves it white.
+    EXPECT_GT(seen.pixelColor(seen.width() / 2, seen.height() / 2).lightness(), 200);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        canvas->grab().save(dir + "/primer-corner-pin.png");
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
