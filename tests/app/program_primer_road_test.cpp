@@ -810,5 +810,49 @@ TEST_F(ProgramPrimerRoadTest, TheCornerPinsDeleteButtonIsTheCloseIcon) {
     }
 }
 
+// The help entry of the workspace menu opens the steps in an amber note headed by a light bulb
+// (the icon font's glyph, painted in amber), the steps wrapping inside the note.
+TEST_F(ProgramPrimerRoadTest, TheHelpSheetsNoteCarriesTheLightBulb) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("help.jpg"), QStringLiteral("help"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("measure-menu-help"));
+    ASSERT_NE(entry, nullptr) << shownKeys("measure-menu");
+    click(entry);
+    auto* bulb = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-help-note-icon")));
+    ASSERT_NE(bulb, nullptr) << shownKeys("measure-help");
+    auto* note = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-help-note")));
+    ASSERT_NE(note, nullptr);
+    pumpTurns(6);
+    EXPECT_TRUE(note->text().startsWith(
+        QStringLiteral("১. Cloud থেকে মৌজা ম্যাপ অথবা Device থেকে PDF / ছবি খুলুন।")));
+    EXPECT_TRUE(note->wordWrap());
+    // The bulb is painted amber, beside the steps' first line.
+    ASSERT_FALSE(bulb->pixmap().isNull());
+    const QImage seen = bulb->grab().toImage();
+    int amber = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            const QColor c = seen.pixelColor(x, y);
+            amber += c.red() > 140 && c.green() > 50 && c.green() < 130 && c.blue() < 60;
+        }
+    }
+    EXPECT_GT(amber, 12);
+    const QPoint bulbAt = bulb->mapTo(bulb->window(), QPoint(0, 0));
+    const QPoint noteAt = note->mapTo(note->window(), QPoint(0, 0));
+    EXPECT_LT(bulbAt.x() + bulb->width(), noteAt.x() + 2);
+    EXPECT_LT(std::abs(bulbAt.y() - noteAt.y()), 16);
+    // The note's ground is the pale amber where neither the bulb nor the text stands.
+    QWidget* box = findShown(QStringLiteral("measure-help-note-box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->grab().toImage().pixelColor(box->width() - 4, box->height() / 2),
+              QColor(0xFF, 0xF7, 0xE6));
+    shootPage(QStringLiteral("primer-help-sheet"), QStringLiteral("measure-help-sheet"));
+    QTest::keyClick(note->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-help-note")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

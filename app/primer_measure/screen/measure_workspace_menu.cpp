@@ -1,5 +1,6 @@
 #include "primer_measure/screen/measure_workspace_menu.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -343,13 +344,23 @@ void showMeasureHelpSheet(MeasureEditorState& state) {
             kit::plainLabel(u8("Primer Measure · ব্যবহারবিধি"), 16, 700, kit::kInk, page));
         QStringList steps;
         for (const char* step : kHelpSteps) steps << u8(step);
-        auto* note =
-            kit::plainLabel(steps.join(QStringLiteral("\n\n")), 13, 500, kit::kAmber, page);
-        note->setAutoFillBackground(true);
-        note->setStyleSheet(
-            QStringLiteral("background: #FFF7E6; border-radius: 10px; padding: 12px;"));
+        // The note: a light bulb beside the steps, amber on the pale amber ground.
+        auto* box = new QFrame(page);
+        framework::setKey(box, "measure-help-note-box");
+        box->setStyleSheet(
+            QStringLiteral("#measure-help-note-box { background: #FFF7E6; border-radius: 10px; }"));
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(10);
+        auto* bulb = new QLabel(box);
+        framework::setKey(bulb, "measure-help-note-icon");
+        showSign(bulb, QStringLiteral("lightbulb"), 22, kit::kAmber);
+        row->addWidget(bulb, 0, Qt::AlignTop);
+        auto* note = kit::plainLabel(steps.join(QStringLiteral("\n\n")), 13, 500, kit::kAmber, box);
+        note->setWordWrap(true);
         framework::setKey(note, "measure-help-note");
-        column->addWidget(note);
+        row->addWidget(note, 1);
+        column->addWidget(box);
         return page;
     };
     framework::showAdaptiveSheet(editor.view(), builder);
