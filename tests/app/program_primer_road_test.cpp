@@ -854,5 +854,69 @@ TEST_F(ProgramPrimerRoadTest, TheHelpSheetsNoteCarriesTheLightBulb) {
     ASSERT_TRUE(waitGone(QStringLiteral("measure-help-note")));
 }
 
+// A right click inside a plot opens its action card: the header's plot square, the close cross
+// and every row's icon are glyphs of the icon font, painted, with no sign written as text.
+TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("card.jpg"), QStringLiteral("card"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const QPoint middle = canvas->rect().center();
+    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+        click(waitShown(QStringLiteral("measure-tool-plot")));
+    }
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    for (const QPoint corner :
+         {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("measure-status-finish")));
+    nameProject(QStringLiteral("5"));
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("measure-tool-pan")));
+    pumpTurns(6);
+    QTest::mouseClick(canvas, Qt::RightButton, {}, middle + QPoint(-30, 20));
+    QWidget* card = waitShown(QStringLiteral("plot-sheet"));
+    ASSERT_NE(card, nullptr) << shownKeys("plot");
+    pumpTurns(10);
+    shootPage(QStringLiteral("primer-plot-card"), QStringLiteral("plot-sheet"));
+    const auto inked = [](const QImage& seen) {
+        int ink = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) ink += seen.pixelColor(x, y).alpha() > 128;
+        }
+        return ink;
+    };
+    auto* sign = qobject_cast<QLabel*>(findShown(QStringLiteral("plot-sheet-sign")));
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(sign->text().isEmpty()) << sign->text().toStdString();
+    EXPECT_EQ(sign->property("glyph").toString(), QStringLiteral("crop_square"));
+    EXPECT_GT(inked(sign->pixmap().toImage()), 12);
+    auto* close = qobject_cast<QPushButton*>(findShown(QStringLiteral("plot-sheet-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_GT(inked(close->icon().pixmap(22, 22).toImage()), 12);
+    struct Row {
+        const char* id;
+        const char* glyph;
+    };
+    for (const Row r :
+         {Row{"sides", "straighten"}, Row{"area", "square_foot"}, Row{"number", "tag"},
+          Row{"renumber", "mode_edit_outline"}, Row{"hide-all", "visibility_off"},
+          Row{"road", "add_road"}, Row{"hatch", "texture"}, Row{"divide", "call_split"},
+          Row{"edit", "edit_note"}, Row{"label-size", "format_size"}}) {
+        SCOPED_TRACE(r.id);
+        const QString key = QStringLiteral("plot-sheet-") + QString::fromLatin1(r.id);
+        auto* icon = qobject_cast<QLabel*>(findShown(key + QStringLiteral("-icon")));
+        ASSERT_NE(icon, nullptr) << shownKeys("plot-sheet");
+        EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+        EXPECT_EQ(icon->property("glyph").toString(), QString::fromLatin1(r.glyph));
+        EXPECT_GT(inked(icon->pixmap().toImage()), 12);
+    }
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("plot-sheet")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
