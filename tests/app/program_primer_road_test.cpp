@@ -918,5 +918,91 @@ TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
     ASSERT_TRUE(waitGone(QStringLiteral("plot-sheet")));
 }
 
+// The workspace menu sheet: a grab handle over the title, the close cross (tooltip "বন্ধ করুন"),
+// each section's rule to the right edge, and tiles that show their icon, their wrapped title and
+// their badge as an accent pill, eight pixels apart.
+TEST_F(ProgramPrimerRoadTest, TheWorkspaceMenusTilesShowIconsAndBadges) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("menu.jpg"), QStringLiteral("menu"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-menu-sheet")), nullptr) << shownKeys("measure");
+    pumpTurns(10);
+    shootPage(QStringLiteral("primer-menu-sheet"), QStringLiteral("measure-menu-sheet"));
+    QWidget* handle = findShown(QStringLiteral("measure-menu-handle"));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->size(), QSize(38, 4));
+    auto* close = qobject_cast<QPushButton*>(findShown(QStringLiteral("measure-menu-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+    EXPECT_EQ(close->property("glyph").toString(), QStringLiteral("close"));
+    // The rule of a section reaches to near the sheet's right edge.
+    QWidget* rule = findShown(QStringLiteral("measure-menu-rule-প্রজেক্ট"));
+    ASSERT_NE(rule, nullptr);
+    QWidget* sheet = findShown(QStringLiteral("measure-menu-sheet"));
+    EXPECT_GT(rule->mapTo(sheet, QPoint(rule->width(), 0)).x(), sheet->width() - 40);
+    EXPECT_GT(rule->width(), 40);
+
+    const auto inked = [](const QImage& seen) {
+        int ink = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) ink += seen.pixelColor(x, y).alpha() > 128;
+        }
+        return ink;
+    };
+    for (const char* key : {"save", "insert", "freeform", "help"}) {
+        SCOPED_TRACE(key);
+        const QString tileKey = QStringLiteral("measure-menu-") + QString::fromLatin1(key);
+        auto* tile = qobject_cast<QPushButton*>(findShown(tileKey));
+        ASSERT_NE(tile, nullptr) << shownKeys("measure-menu");
+        EXPECT_GE(tile->height(), 54);
+        auto* icon = qobject_cast<QLabel*>(findShown(tileKey + QStringLiteral("-icon")));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_GT(inked(icon->pixmap().toImage()), 12);
+        // The title is whole inside its tile, wrapped rather than cut.
+        auto* title = qobject_cast<QLabel*>(findShown(tileKey + QStringLiteral("-title")));
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->wordWrap());
+        EXPECT_TRUE(tile->rect().contains(QRect(title->mapTo(tile, QPoint(0, 0)), title->size())));
+    }
+    // The badge "নতুন" is a pill of the accent colour, not text in brackets.
+    auto* badge = qobject_cast<QLabel*>(findShown(QStringLiteral("measure-menu-freeform-badge")));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), QStringLiteral("নতুন"));
+    const QImage pill = badge->grab().toImage();
+    EXPECT_EQ(pill.pixelColor(pill.width() / 2, 1), QColor(0x4F, 0x46, 0xE5));
+    auto* freeformTitle =
+        qobject_cast<QLabel*>(findShown(QStringLiteral("measure-menu-freeform-title")));
+    ASSERT_NE(freeformTitle, nullptr);
+    EXPECT_FALSE(freeformTitle->text().contains(QLatin1Char('[')));
+    // A tile is as tall as its wrapped title and subtitle need: the subtitle stands whole inside.
+    QWidget* freeform = findShown(QStringLiteral("measure-menu-freeform"));
+    auto* freeformSub =
+        qobject_cast<QLabel*>(findShown(QStringLiteral("measure-menu-freeform-subtitle")));
+    ASSERT_NE(freeformSub, nullptr);
+    EXPECT_TRUE(freeform->rect().contains(
+        QRect(freeformSub->mapTo(freeform, QPoint(0, 0)), freeformSub->size())));
+    // Its lines are as many as it needs up to two, from its first line on; the tooltip holds all.
+    const int lines = freeformSub->fontMetrics().lineSpacing();
+    EXPECT_GE(freeformSub->height(),
+              std::min(freeformSub->heightForWidth(freeformSub->width()), 2 * lines));
+    EXPECT_LE(freeformSub->height(), 2 * lines + 2);
+    EXPECT_TRUE(freeformSub->alignment() & Qt::AlignTop);
+    EXPECT_TRUE(freeform->toolTip().contains(freeformSub->text()));
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        freeform->grab().save(dir + "/primer-menu-tile.png");
+    }
+    // Tiles of one row stand eight pixels apart.
+    QWidget* save = findShown(QStringLiteral("measure-menu-save"));
+    QWidget* saveAs = findShown(QStringLiteral("measure-menu-saveAs"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_EQ(saveAs->x() - (save->x() + save->width()), 8);
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-menu-sheet")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
