@@ -914,8 +914,15 @@ TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
         EXPECT_EQ(icon->property("glyph").toString(), QString::fromLatin1(r.glyph));
         EXPECT_GT(inked(icon->pixmap().toImage()), 12);
     }
-    click(close);
-    ASSERT_TRUE(waitGone(QStringLiteral("plot-sheet")));
+    // The hatch row opens the hatch sheet, whose own-colour button carries the colorize icon.
+    click(findShown(QStringLiteral("plot-sheet-hatch")));
+    auto* own = qobject_cast<QPushButton*>(waitShown(QStringLiteral("hatch-color-own")));
+    ASSERT_NE(own, nullptr) << shownKeys("hatch");
+    EXPECT_EQ(own->property("glyph").toString(), QStringLiteral("colorize"));
+    EXPECT_GT(inked(own->icon().pixmap(18, 18).toImage()), 12);
+    EXPECT_EQ(own->text(), QStringLiteral("নিজের রং"));
+    QTest::keyClick(own->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("hatch-color-own")));
 }
 
 // The workspace menu sheet: a grab handle over the title, the close cross (tooltip "বন্ধ করুন"),
