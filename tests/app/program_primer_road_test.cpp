@@ -645,6 +645,18 @@ TEST_F(ProgramPrimerRoadTest, TheCutBarsControlsAreIconsAndTheConfirmIsFilled) {
     const QImage outlined = cancel->grab().toImage();
     EXPECT_EQ(outlined.pixelColor(6, outlined.height() / 2), QColor(Qt::white));
     EXPECT_NEAR(confirm->width(), 2 * cancel->width(), 4);
+    // Fine control is an on/off switch (with the map's scale set it reacts): on, its row shows.
+    QWidget* fine = findShown(QStringLiteral("cut-fine-toggle"));
+    ASSERT_NE(fine, nullptr);
+    EXPECT_STREQ(fine->metaObject()->className(), "quillmark::kit::ToggleSwitch");
+    const QImage off = fine->grab().toImage();
+    EXPECT_EQ(findShown(QStringLiteral("cut-fine-minus")), nullptr);
+    click(fine);
+    ASSERT_NE(waitShown(QStringLiteral("cut-fine-minus")), nullptr);
+    pumpTurns(4);
+    EXPECT_NE(fine->grab().toImage(), off) << "the switch does not show it is on";
+    click(fine);
+    ASSERT_TRUE(waitGone(QStringLiteral("cut-fine-minus")));
     click(cancel);
     ASSERT_TRUE(waitGone(QStringLiteral("measure-cut-bar")));
 }

@@ -1,7 +1,6 @@
 #include "primer_measure/partition/cut_panel.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::primer {
 namespace {
@@ -122,9 +122,10 @@ CutPanel::CutPanel(MeasureEditorState& state, CutGesture& gesture, QWidget* pare
     fineSubtitle_->setObjectName(QStringLiteral("cut-fine-subtitle"));
     fineTexts->addWidget(fineSubtitle_);
     fineHead->addLayout(fineTexts, 1);
-    fineToggle_ = new QCheckBox(this);
+    // An on/off switch that shows the state; a press asks for the change.
+    fineToggle_ = new kit::ToggleSwitch(false, QColor(0x4f, 0x46, 0xe5), this);
     fineToggle_->setObjectName(QStringLiteral("cut-fine-toggle"));
-    connect(fineToggle_, &QCheckBox::clicked, this, [this] {
+    fineToggle_->setOnToggle([this](bool) {
         toggleCutFineControl(state_, gesture_);
         refresh();
     });
@@ -226,7 +227,7 @@ void CutPanel::refresh() {
     const bool fine = cutFineOn(state_, gesture_);
     fineSubtitle_->setText(scale ? QStringLiteral("প্রতি ধাপে ১ ইঞ্চি সরে")
                                  : QStringLiteral("আগে ম্যাপের স্কেল দিন"));
-    fineToggle_->setChecked(fine);
+    fineToggle_->setOn(fine);
     fineToggle_->setEnabled(scale);
     fineRow_->setVisible(fine);
     fineOffset_->setText(
