@@ -1023,5 +1023,51 @@ TEST_F(ProgramPrimerRoadTest, TheWorkspaceMenusTilesShowIconsAndBadges) {
     ASSERT_TRUE(waitGone(QStringLiteral("measure-menu-sheet")));
 }
 
+// The style panel's colour swatches mark the current colour with the check glyph of the icon
+// font (black on a light colour, white on a dark one), not a tick written as text.
+TEST_F(ProgramPrimerRoadTest, TheStyleSwatchesMarkTheColourWithTheCheckIcon) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("swatch.jpg"), QStringLiteral("swatch"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("measure-tab-style")));
+    // The first palette colour (red) and the ninth (near black) chosen in turn as the line colour.
+    for (const int index : {0, 8}) {
+        SCOPED_TRACE(index);
+        const QString key = QStringLiteral("style-line-colour-") + QString::number(index);
+        QWidget* swatch = waitShown(key);
+        ASSERT_NE(swatch, nullptr) << shownKeys("style");
+        click(swatch);
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* b = qobject_cast<QPushButton*>(findShown(key));
+            return b && b->isChecked();
+        })) << shownKeys("style");
+        pumpTurns(4);
+        auto* marked = qobject_cast<QPushButton*>(findShown(key));
+        ASSERT_NE(marked, nullptr);
+        EXPECT_TRUE(marked->text().isEmpty()) << marked->text().toStdString();
+        EXPECT_EQ(marked->property("glyph").toString(), QStringLiteral("check"));
+        const QImage icon = marked->icon().pixmap(18, 18).toImage();
+        int white = 0;
+        int black = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() < 200) continue;
+                white += c.lightness() > 200;
+                black += c.lightness() < 50;
+            }
+        }
+        // Red and near black are both dark enough for a white check.
+        EXPECT_GT(white, 12);
+        EXPECT_EQ(black, 0);
+        // The other swatches of the row carry no mark.
+        auto* other = qobject_cast<QPushButton*>(
+            findShown(QStringLiteral("style-line-colour-") + QString::number(index == 0 ? 1 : 0)));
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(other->icon().isNull());
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
