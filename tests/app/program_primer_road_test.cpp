@@ -1069,5 +1069,30 @@ TEST_F(ProgramPrimerRoadTest, TheStyleSwatchesMarkTheColourWithTheCheckIcon) {
     }
 }
 
+// A ribbon group's panel closes with the close glyph of the icon font (hint "submenu বন্ধ করুন"),
+// not a cross written as text, and the panel goes when it is pressed.
+TEST_F(ProgramPrimerRoadTest, TheRibbonPanelClosesWithTheCloseIcon) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("ribbon.jpg"), QStringLiteral("ribbon"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    if (!findShown(QStringLiteral("ribbon-map-panel")))
+        click(waitShown(QStringLiteral("measure-tab-maps")));
+    ASSERT_NE(waitShown(QStringLiteral("ribbon-map-panel")), nullptr) << shownKeys("ribbon");
+    auto* close = qobject_cast<QPushButton*>(waitShown(QStringLiteral("ribbon-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_EQ(close->property("glyph").toString(), QStringLiteral("close"));
+    EXPECT_EQ(close->toolTip(), QStringLiteral("submenu বন্ধ করুন"));
+    const QImage icon = close->icon().pixmap(20, 20).toImage();
+    int ink = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) ink += icon.pixelColor(x, y).alpha() > 128;
+    }
+    EXPECT_GT(ink, 12);
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("ribbon-map-panel")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
