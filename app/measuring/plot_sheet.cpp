@@ -23,6 +23,7 @@
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
 #include "shell/frame/step_drag.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -146,7 +147,11 @@ class PlotSheetRow : public QWidget {
         row_ = new QHBoxLayout(this);
         row_->setContentsMargins(16, 6, 12, 6);
         row_->setSpacing(12);
-        auto* icon = kit::plainLabel(sign, 17, 600, drawn, this);
+        // The row's icon: a glyph of the icon font, muted with the row.
+        auto* icon = new QLabel(this);
+        icon->setObjectName(key + QStringLiteral("-icon"));
+        icon->setProperty("glyph", sign);
+        showSign(icon, sign, 22, drawn);
         icon->setFixedWidth(24);
         icon->setAlignment(Qt::AlignCenter);
         row_->addWidget(icon);
@@ -313,8 +318,11 @@ void PlotSheetCard::rebuild() {
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 6, 6, 4);
     headerRow->setSpacing(10);
-    auto* sign = kit::plainLabel(s.isRoad ? QStringLiteral("⛙") : QStringLiteral("▢"), 18, 700,
-                                 kAccent, header);
+    auto* sign = new QLabel(header);
+    const QString headerGlyph =
+        s.isRoad ? QStringLiteral("add_road") : QStringLiteral("crop_square");
+    showSign(sign, headerGlyph, 24, kAccent);
+    sign->setProperty("glyph", headerGlyph);
     sign->setObjectName(QStringLiteral("plot-sheet-sign"));
     headerRow->addWidget(sign);
     auto* title = kit::plainLabel(title_, 15, 800, kInk, header);
@@ -329,7 +337,10 @@ void PlotSheetCard::rebuild() {
             QStringLiteral("background:#E2E8F0;border-radius:8px;padding:2px 8px;"));
         headerRow->addWidget(pill);
     }
-    auto* close = new QPushButton(QStringLiteral("✕"), header);
+    auto* close = new QPushButton(header);
+    close->setIcon(namedFontIcon("close", kInk, 22));
+    close->setIconSize(QSize(22, 22));
+    close->setProperty("glyph", QStringLiteral("close"));
     framework::setKey(close, QStringLiteral("plot-sheet-close"));
     close->setToolTip(plotSheetLabel("plotSheet.close"));
     close->setFixedSize(48, 48);
@@ -358,18 +369,21 @@ void PlotSheetCard::rebuild() {
         return row;
     };
 
-    addSwitch(PlotSheetAction::sides, QStringLiteral("↔"), "plotSheet.sides", s.showLabels,
+    addSwitch(PlotSheetAction::sides, QStringLiteral("straighten"), "plotSheet.sides", s.showLabels,
               !s.hideAll);
-    addSwitch(PlotSheetAction::area, QStringLiteral("◰"), "plotSheet.area", s.showsArea,
+    addSwitch(PlotSheetAction::area, QStringLiteral("square_foot"), "plotSheet.area", s.showsArea,
               !s.hideAll);
-    addSwitch(PlotSheetAction::number, QStringLiteral("#"), "plotSheet.number", s.showsNumber,
+    addSwitch(PlotSheetAction::number, QStringLiteral("tag"), "plotSheet.number", s.showsNumber,
               !s.hideAll);
-    addAction(PlotSheetAction::renumber, QStringLiteral("✎"), plotSheetLabel("plotSheet.renumber"),
+    addAction(PlotSheetAction::renumber, QStringLiteral("mode_edit_outline"),
+              plotSheetLabel("plotSheet.renumber"),
               s.dagNo.isEmpty() ? plotSheetLabel("plotSheet.noNumber") : s.dagNo, kInk,
               choose(PlotSheetAction::renumber));
-    addSwitch(PlotSheetAction::hideAll, QStringLiteral("⊘"), "plotSheet.hideAll", s.hideAll, true);
+    addSwitch(PlotSheetAction::hideAll, QStringLiteral("visibility_off"), "plotSheet.hideAll",
+              s.hideAll, true);
     column_->addWidget(separator(body_));
-    addAction(PlotSheetAction::road, s.isRoad ? QStringLiteral("▢") : QStringLiteral("⛙"),
+    addAction(PlotSheetAction::road,
+              s.isRoad ? QStringLiteral("crop_square") : QStringLiteral("add_road"),
               plotSheetLabel(s.isRoad ? "plotSheet.unmarkRoad" : "plotSheet.markRoad"), QString(),
               kInk, flip(PlotSheetAction::road));
     QString hatchText = plotSheetLabel("hatch.none");
@@ -378,30 +392,31 @@ void PlotSheetCard::rebuild() {
             sheetLabel(QStringLiteral("hatch.pattern.") +
                        QString::fromStdString(geometry::hatchPatternCatalog(s.hatch->pattern).id));
     }
-    auto* hatchRow =
-        addAction(PlotSheetAction::hatch, QStringLiteral("▨"), plotSheetLabel("plotSheet.hatch"),
-                  hatchText, kInk, choose(PlotSheetAction::hatch));
+    auto* hatchRow = addAction(PlotSheetAction::hatch, QStringLiteral("texture"),
+                               plotSheetLabel("plotSheet.hatch"), hatchText, kInk,
+                               choose(PlotSheetAction::hatch));
     if (s.hatch) {
         auto* swatch = new HatchSwatchSign(*s.hatch, s.colour, hatchRow);
         swatch->setObjectName(QStringLiteral("plot-sheet-hatch-swatch"));
         hatchRow->addTrailing(swatch);
     }
     if (!s.isRoad) {
-        addAction(PlotSheetAction::divide, QStringLiteral("✂"), plotSheetLabel("plotSheet.divide"),
-                  QString(), kInk, choose(PlotSheetAction::divide));
+        addAction(PlotSheetAction::divide, QStringLiteral("call_split"),
+                  plotSheetLabel("plotSheet.divide"), QString(), kInk,
+                  choose(PlotSheetAction::divide));
     }
     if (!optional_.empty()) column_->addWidget(separator(body_));
     if (optional_.contains(PlotSheetAction::edit)) {
-        addAction(PlotSheetAction::edit, QStringLiteral("✐"), plotSheetLabel("plotSheet.edit"),
-                  QString(), kInk, choose(PlotSheetAction::edit));
+        addAction(PlotSheetAction::edit, QStringLiteral("edit_note"),
+                  plotSheetLabel("plotSheet.edit"), QString(), kInk, choose(PlotSheetAction::edit));
     }
     if (optional_.contains(PlotSheetAction::labelSize)) {
-        addAction(PlotSheetAction::labelSize, QStringLiteral("A"),
+        addAction(PlotSheetAction::labelSize, QStringLiteral("format_size"),
                   plotSheetLabel("plotSheet.labelSize"), s.labelSizeText, kInk,
                   choose(PlotSheetAction::labelSize));
     }
     if (optional_.contains(PlotSheetAction::delete_)) {
-        addAction(PlotSheetAction::delete_, QStringLiteral("🗑"),
+        addAction(PlotSheetAction::delete_, QStringLiteral("delete_outline"),
                   plotSheetLabel("plotSheet.delete"), QString(), kError,
                   choose(PlotSheetAction::delete_));
     }

@@ -1,6 +1,7 @@
 #include "measuring/side_mark_editor.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark::measuring {
@@ -36,6 +38,16 @@ QPushButton* sideMarkChip(const QString& text, const QString& key, bool selected
                                     "QPushButton:checked{background:#2563EB;color:white;}")
                          .arg(ink));
     return b;
+}
+
+// A chip's or button's icon: a glyph of the icon font in the chip's ink (white while selected).
+void chipGlyph(QPushButton* b, const char* glyph, const QColor& ink) {
+    QIcon icon;
+    icon.addPixmap(namedFontIcon(glyph, ink, 16).pixmap(16, 16), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(namedFontIcon(glyph, Qt::white, 16).pixmap(16, 16), QIcon::Normal, QIcon::On);
+    b->setIcon(icon);
+    b->setIconSize(QSize(16, 16));
+    b->setProperty("glyph", QString::fromLatin1(glyph));
 }
 
 QWidget* group(QWidget* parent, bool dark) {
@@ -83,8 +95,12 @@ void SideMarkEditor::rebuild() {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     const QColor ink = dark ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x0F, 0x17, 0x2A);
-    line->addWidget(kit::plainLabel(inputs_.hasTarget ? QStringLiteral("▢") : QStringLiteral("↔"),
-                                    14, 700, ink, row));
+    auto* icon = new QLabel(row);
+    icon->setObjectName(QStringLiteral("side-annotation-icon"));
+    const char* glyph = inputs_.hasTarget ? "crop_square" : "straighten";
+    showSign(icon, QString::fromLatin1(glyph), 18, ink);
+    icon->setProperty("glyph", QString::fromLatin1(glyph));
+    line->addWidget(icon);
     auto* name =
         kit::plainLabel(inputs_.hasTarget ? target : QStringLiteral("বাহু"), 12, 700, ink, row);
     name->setObjectName(QStringLiteral("side-annotation-target"));
@@ -128,6 +144,7 @@ void SideMarkEditor::rebuild() {
         auto* size =
             sideMarkChip(QStringLiteral("আকার"), QStringLiteral("side-annotation-scale-toggle"),
                          sizeOpen_, dark, row);
+        chipGlyph(size, "format_size", ink);
         QObject::connect(size, &QPushButton::clicked, size, [self] {
             if (!self) return;
             self->sizeOpen_ = !self->sizeOpen_;
@@ -139,6 +156,7 @@ void SideMarkEditor::rebuild() {
         auto* reset = sideMarkChip(QStringLiteral("ডিফল্ট"), QStringLiteral("side-annotation-reset"),
                                    false, dark, row);
         reset->setCheckable(false);
+        chipGlyph(reset, "restart_alt", ink);
         QObject::connect(reset, &QPushButton::clicked, reset, [self] {
             if (self && self->inputs_.onReset) self->inputs_.onReset();
         });
@@ -189,8 +207,9 @@ void SideMarkEditor::rebuild() {
     stepper(QStringLiteral("রেখা"), "line", scale.line, kLineMin, kLineMax, false);
     const bool defaultScale = std::abs(scale.text - 1) < 1e-9 && std::abs(scale.line - 1) < 1e-9;
     if (!defaultScale) {
-        auto* reset = new QPushButton(QStringLiteral("↺"), sizes);
+        auto* reset = new QPushButton(sizes);
         framework::setKey(reset, QStringLiteral("side-annotation-scale-reset"));
+        chipGlyph(reset, "restart_alt", ink);
         reset->setFixedSize(26, 26);
         QObject::connect(reset, &QPushButton::clicked, reset, [reportScale] {
             reportScale(SideMarkScale{1.0, 1.0});

@@ -7,16 +7,20 @@
 // layer of the page.
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <optional>
 
 #include "tests/app/program_fixture.h"
@@ -488,6 +492,606 @@ TEST_F(ProgramPrimerRoadTest, TheDrawingPanelsAreOpaqueOverTheHomeScreen) {
             click(close);
         ASSERT_TRUE(pumpUntil([&] { return !findShown(key); }, 5000));
     }
+}
+
+// The map panel opened from the "ম্যাপ + −" tab of the editor on a map: each map's card shows its
+// show or hide control and its remove control as icons of the icon font (the eye, the struck eye
+// once the map is hidden, and a cross), painted in the button, never as a pictograph written as
+// text, which the program's fonts cannot show.
+TEST_F(ProgramPrimerRoadTest, TheMapPanelsCardShowsItsControlsAsIcons) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("cards.jpg"), QStringLiteral("cards"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    if (!findShown(QStringLiteral("ribbon-map-panel"))) {
+        QWidget* tab = waitShown(QStringLiteral("measure-tab-maps"));
+        ASSERT_NE(tab, nullptr) << shownKeys("measure");
+        click(tab);
+    }
+    QWidget* manage = waitShown(QStringLiteral("ribbon-map-panel"));
+    ASSERT_NE(manage, nullptr) << shownKeys("ribbon");
+    click(manage);
+    auto* eye = qobject_cast<QPushButton*>(waitShown(QStringLiteral("map-layer-visible-0")));
+    ASSERT_NE(eye, nullptr) << shownKeys("map");
+    pumpTurns(10);
+    shootPage(QStringLiteral("primer-map-panel"), QStringLiteral("measure-map-panel"));
+
+    // What the button paints: some of its pixels are the icon's dark grey ink, none of it text.
+    const auto inked = [](QPushButton* b) {
+        const QImage seen = b->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                ink += c.lightness() < 120 && std::abs(c.red() - c.blue()) < 40;
+            }
+        }
+        return ink;
+    };
+    const auto glyphOf = [](QPushButton* b) { return b->property("glyph").toString(); };
+    auto* remove = qobject_cast<QPushButton*>(findShown(QStringLiteral("map-layer-remove-0")));
+    ASSERT_NE(remove, nullptr);
+    for (QPushButton* b : {eye, remove}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->text().isEmpty()) << b->text().toStdString();
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_GT(inked(b), 12);
+    }
+    EXPECT_EQ(glyphOf(eye), QStringLiteral("visibility"));
+    EXPECT_EQ(eye->toolTip(), QStringLiteral("লুকান"));
+    EXPECT_EQ(glyphOf(remove), QStringLiteral("close"));
+    EXPECT_EQ(remove->toolTip(), QStringLiteral("ম্যাপ সরান"));
+    const QImage shownOpen = eye->grab().toImage();
+
+    // Hidden, the card is built anew with the struck eye and the tooltip that shows it again.
+    click(eye);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* now = qobject_cast<QPushButton*>(findShown(QStringLiteral("map-layer-visible-0")));
+        return now && now != eye && now->toolTip() == QStringLiteral("দেখান");
+    })) << shownKeys("map");
+    auto* struck = qobject_cast<QPushButton*>(findShown(QStringLiteral("map-layer-visible-0")));
+    ASSERT_NE(struck, nullptr);
+    pumpTurns(4);
+    EXPECT_TRUE(struck->text().isEmpty());
+    EXPECT_EQ(glyphOf(struck), QStringLiteral("visibility_off"));
+    EXPECT_GT(inked(struck), 12);
+    EXPECT_NE(struck->grab().toImage(), shownOpen);
+    shootPage(QStringLiteral("primer-map-panel-hidden"), QStringLiteral("measure-map-panel"));
+    // Shown again, so the map is as the case found it.
+    click(struck);
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* now = findShown(QStringLiteral("map-layer-visible-0"));
+        return now && now->toolTip() == QStringLiteral("লুকান");
+    }));
+    if (QWidget* close = findShown(QStringLiteral("measure-tool-sheet-close"))) click(close);
+}
+
+// The cut bar of a plot chosen for the manual cut: its rotate and re-centre controls are icon
+// buttons and "কাটুন" carries a check icon (glyphs of the icon font, painted, never a sign written
+// as text); "কাটুন" is the filled accent button, twice as wide as the outlined "বাতিল".
+TEST_F(ProgramPrimerRoadTest, TheCutBarsControlsAreIconsAndTheConfirmIsFilled) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnAMap(QStringLiteral("cut.jpg"), QStringLiteral("cut"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const QPoint middle = canvas->rect().center();
+    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+        click(waitShown(QStringLiteral("measure-tool-plot")));
+    }
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    for (const QPoint corner :
+         {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("measure-status-finish")));
+    nameProject(QStringLiteral("7"));
+    pumpTurns(10);
+    if (!findShown(QStringLiteral("ribbon-manual-cut"))) {
+        QWidget* tab = waitShown(QStringLiteral("measure-tab-partition"));
+        ASSERT_NE(tab, nullptr) << shownKeys("measure");
+        click(tab);
+    }
+    QWidget* manual = waitShown(QStringLiteral("ribbon-manual-cut"));
+    ASSERT_NE(manual, nullptr) << shownKeys("ribbon");
+    click(manual);
+    pumpTurns(10);
+    if (!findShown(QStringLiteral("measure-cut-bar"))) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + QPoint(0, -10));
+    }
+    QWidget* bar = waitShown(QStringLiteral("measure-cut-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys("measure");
+    pumpTurns(10);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        bar->grab().save(dir + "/primer-cut-bar.png");
+    }
+
+    struct Case {
+        const char* key;
+        const char* glyph;
+        const char* tooltip;
+        bool light;  // white ink on the filled button, else dark ink on white
+    };
+    for (const Case c :
+         {Case{"measure-cut-rotate", "rotate_90_degrees_ccw", "রেখা ৯০° ঘোরান", false},
+          Case{"measure-cut-recentre", "filter_center_focus", "রেখা আবার মাঝে আনুন", false},
+          Case{"measure-cut-confirm", "check", "", true}}) {
+        SCOPED_TRACE(c.key);
+        auto* b = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.key)));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->property("glyph").toString(), QString::fromLatin1(c.glyph));
+        EXPECT_FALSE(b->icon().isNull());
+        if (*c.tooltip) {
+            EXPECT_EQ(b->toolTip(), QString::fromUtf8(c.tooltip));
+        }
+        // No sign stands in the text: the icon buttons have none, the confirm reads "কাটুন".
+        EXPECT_EQ(b->text(), c.light ? QStringLiteral("কাটুন") : QString());
+        // The glyph is painted: the icon's own ink shows in the button's picture.
+        const QImage icon = b->icon().pixmap(20, 20).toImage();
+        int glyphInk = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) glyphInk += icon.pixelColor(x, y).alpha() > 128;
+        }
+        EXPECT_GT(glyphInk, 12);
+    }
+    auto* cancel = qobject_cast<QPushButton*>(findShown(QStringLiteral("measure-cut-cancel")));
+    auto* confirm = qobject_cast<QPushButton*>(findShown(QStringLiteral("measure-cut-confirm")));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->isEnabled());
+    // The confirm is filled with the accent; the cancel's ground is white inside its outline.
+    const QImage filled = confirm->grab().toImage();
+    const QColor ground = filled.pixelColor(6, filled.height() / 2);
+    EXPECT_EQ(ground, QColor(0x4F, 0x46, 0xE5)) << ground.name().toStdString();
+    const QImage outlined = cancel->grab().toImage();
+    EXPECT_EQ(outlined.pixelColor(6, outlined.height() / 2), QColor(Qt::white));
+    EXPECT_NEAR(confirm->width(), 2 * cancel->width(), 4);
+    // Fine control is an on/off switch (with the map's scale set it reacts): on, its row shows.
+    QWidget* fine = findShown(QStringLiteral("cut-fine-toggle"));
+    ASSERT_NE(fine, nullptr);
+    EXPECT_STREQ(fine->metaObject()->className(), "quillmark::kit::ToggleSwitch");
+    const QImage off = fine->grab().toImage();
+    EXPECT_EQ(findShown(QStringLiteral("cut-fine-minus")), nullptr);
+    click(fine);
+    ASSERT_NE(waitShown(QStringLiteral("cut-fine-minus")), nullptr);
+    pumpTurns(4);
+    EXPECT_NE(fine->grab().toImage(), off) << "the switch does not show it is on";
+    click(fine);
+    ASSERT_TRUE(waitGone(QStringLiteral("cut-fine-minus")));
+    click(cancel);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-cut-bar")));
+}
+
+// The map scale panel's preset chips mark the chosen scale with a check circle and the others
+// with an empty circle, and the map alignment's dialog opens under a map icon: glyphs of the icon
+// font, painted, never pictographs written as text.
+TEST_F(ProgramPrimerRoadTest, TheScaleChipsAndTheAlignmentDialogShowTheirIcons) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("chips.jpg"), QStringLiteral("chips"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const auto inked = [](const QIcon& icon) {
+        const QImage seen = icon.pixmap(18, 18).toImage();
+        int ink = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) ink += seen.pixelColor(x, y).alpha() > 128;
+        }
+        return ink;
+    };
+    click(waitShown(QStringLiteral("measure-tab-scale")));
+    ASSERT_NE(waitShown(QStringLiteral("map-scale-panel")), nullptr) << shownKeys("");
+    pumpTurns(10);
+    shootPage(QStringLiteral("primer-scale-panel"), QStringLiteral("map-scale-panel"));
+    for (const int preset : {16, 32, 64, 80}) {
+        SCOPED_TRACE(preset);
+        auto* chip = qobject_cast<QPushButton*>(
+            findShown(QStringLiteral("map-scale-preset-") + QString::number(preset)));
+        ASSERT_NE(chip, nullptr);
+        const bool chosen = preset == 16;
+        EXPECT_EQ(
+            chip->property("glyph").toString(),
+            chosen ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"));
+        EXPECT_GT(inked(chip->icon()), 12);
+        EXPECT_EQ(chip->isChecked(), chosen);
+        EXPECT_EQ(chip->font().bold(), chosen);
+        // The label is the scale alone, with no sign written before it.
+        EXPECT_FALSE(chip->text().startsWith(QStringLiteral("◉")));
+        EXPECT_FALSE(chip->text().startsWith(QStringLiteral("○")));
+    }
+    // Another preset chosen moves the check circle to it.
+    click(findShown(QStringLiteral("map-scale-preset-32")));
+    ASSERT_TRUE(pumpUntil([] {
+        auto* chip = qobject_cast<QPushButton*>(findShown(QStringLiteral("map-scale-preset-32")));
+        return chip && chip->property("glyph").toString() == QStringLiteral("check_circle");
+    })) << shownKeys("map-scale");
+    if (QWidget* closer = findShown(QStringLiteral("ribbon-close"))) click(closer);
+    pumpTurns(10);
+
+    // With the one map the alignment asks its mode at once, under the map icon.
+    click(waitShown(QStringLiteral("measure-tab-maps")));
+    QWidget* align = waitShown(QStringLiteral("ribbon-map-align"));
+    ASSERT_NE(align, nullptr) << shownKeys("ribbon");
+    click(align);
+    ASSERT_NE(waitShown(QStringLiteral("map-align-mode")), nullptr) << shownKeys("map");
+    auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("map-dialog-icon")));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+    ASSERT_FALSE(icon->pixmap().isNull());
+    EXPECT_GT(inked(QIcon(icon->pixmap())), 12);
+    shootPage(QStringLiteral("primer-align-mode"), QStringLiteral("map-align-mode"));
+    click(waitShown(QStringLiteral("map-align-mode-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("map-align-mode")));
+}
+
+// The side annotation strip over the canvas opens with the ruler icon while no plot is its target,
+// its size chip carries the size icon, and a changed size offers its reset as the restart icon:
+// glyphs of the icon font, painted, not signs written as text.
+TEST_F(ProgramPrimerRoadTest, TheSideAnnotationStripShowsItsIcons) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("sides.jpg"), QStringLiteral("sides"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const auto inked = [](const QPixmap& picture) {
+        const QImage seen = picture.toImage();
+        int ink = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) ink += seen.pixelColor(x, y).alpha() > 128;
+        }
+        return ink;
+    };
+    QWidget* strip = waitShown(QStringLiteral("measure-side-annotation"));
+    ASSERT_NE(strip, nullptr) << shownKeys("measure");
+    auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("side-annotation-icon")));
+    ASSERT_NE(icon, nullptr) << shownKeys("side");
+    EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+    EXPECT_EQ(icon->property("glyph").toString(), QStringLiteral("straighten"));
+    EXPECT_GT(inked(icon->pixmap()), 12);
+
+    auto* size =
+        qobject_cast<QPushButton*>(findShown(QStringLiteral("side-annotation-scale-toggle")));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->property("glyph").toString(), QStringLiteral("format_size"));
+    EXPECT_GT(inked(size->icon().pixmap(16, 16)), 12);
+    click(size);
+    QWidget* plus = waitShown(QStringLiteral("side-annotation-text-plus"));
+    ASSERT_NE(plus, nullptr) << shownKeys("side");
+    EXPECT_EQ(findShown(QStringLiteral("side-annotation-scale-reset")), nullptr);
+    click(plus);
+    auto* reset =
+        qobject_cast<QPushButton*>(waitShown(QStringLiteral("side-annotation-scale-reset")));
+    ASSERT_NE(reset, nullptr) << shownKeys("side");
+    EXPECT_TRUE(reset->text().isEmpty()) << reset->text().toStdString();
+    EXPECT_EQ(reset->property("glyph").toString(), QStringLiteral("restart_alt"));
+    EXPECT_GT(inked(reset->icon().pixmap(16, 16)), 12);
+    pumpTurns(6);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        findShown(QStringLiteral("measure-side-annotation"))
+            ->grab()
+            .save(dir + "/primer-sides.png");
+    }
+    // The size set back to its default, the reset goes again.
+    click(reset);
+    ASSERT_TRUE(waitGone(QStringLiteral("side-annotation-scale-reset")));
+}
+
+// A plot's corner tapped with the pan tool gets the corner pin, whose delete button is the close
+// glyph of the icon font painted white on the red disc, with no sign written as text.
+TEST_F(ProgramPrimerRoadTest, TheCornerPinsDeleteButtonIsTheCloseIcon) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnAMap(QStringLiteral("pin.jpg"), QStringLiteral("pin"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const QPoint middle = canvas->rect().center();
+    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+        click(waitShown(QStringLiteral("measure-tool-plot")));
+    }
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    const std::vector<QPoint> corners{middle + QPoint(-80, -70), middle + QPoint(80, -70),
+                                      middle + QPoint(80, 50), middle + QPoint(-80, 50)};
+    for (const QPoint corner : corners) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, corner);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("measure-status-finish")));
+    nameProject(QStringLiteral("9"));
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("measure-tool-pan")));
+    pumpTurns(6);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, corners[1]);
+    auto* remove = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("corner-pin-delete")));
+    ASSERT_NE(remove, nullptr) << shownKeys("corner");
+    pumpTurns(6);
+    EXPECT_TRUE(remove->text().isEmpty()) << remove->text().toStdString();
+    EXPECT_EQ(remove->property("glyph").toString(), QStringLiteral("close"));
+    EXPECT_EQ(remove->toolTip(), QStringLiteral("এই পয়েন্ট মুছুন"));
+    // What the button paints: the red disc and, inside it, the white cross.
+    const QImage seen = remove->grab().toImage();
+    int red = 0;
+    int white = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            const QColor c = seen.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+            white += c.red() > 230 && c.green() > 230 && c.blue() > 230;
+        }
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(white, 12);
+    // The cross sits in the disc's middle, where the red ground leaves it white.
+    EXPECT_GT(seen.pixelColor(seen.width() / 2, seen.height() / 2).lightness(), 200);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        canvas->grab().save(dir + "/primer-corner-pin.png");
+    }
+}
+
+// The help entry of the workspace menu opens the steps in an amber note headed by a light bulb
+// (the icon font's glyph, painted in amber), the steps wrapping inside the note.
+TEST_F(ProgramPrimerRoadTest, TheHelpSheetsNoteCarriesTheLightBulb) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("help.jpg"), QStringLiteral("help"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("measure-menu-help"));
+    ASSERT_NE(entry, nullptr) << shownKeys("measure-menu");
+    click(entry);
+    auto* bulb = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-help-note-icon")));
+    ASSERT_NE(bulb, nullptr) << shownKeys("measure-help");
+    auto* note = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-help-note")));
+    ASSERT_NE(note, nullptr);
+    pumpTurns(6);
+    EXPECT_TRUE(note->text().startsWith(
+        QStringLiteral("১. Cloud থেকে মৌজা ম্যাপ অথবা Device থেকে PDF / ছবি খুলুন।")));
+    EXPECT_TRUE(note->wordWrap());
+    // The bulb is painted amber, beside the steps' first line.
+    ASSERT_FALSE(bulb->pixmap().isNull());
+    const QImage seen = bulb->grab().toImage();
+    int amber = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            const QColor c = seen.pixelColor(x, y);
+            amber += c.red() > 140 && c.green() > 50 && c.green() < 130 && c.blue() < 60;
+        }
+    }
+    EXPECT_GT(amber, 12);
+    const QPoint bulbAt = bulb->mapTo(bulb->window(), QPoint(0, 0));
+    const QPoint noteAt = note->mapTo(note->window(), QPoint(0, 0));
+    EXPECT_LT(bulbAt.x() + bulb->width(), noteAt.x() + 2);
+    EXPECT_LT(std::abs(bulbAt.y() - noteAt.y()), 16);
+    // The note's ground is the pale amber where neither the bulb nor the text stands.
+    QWidget* box = findShown(QStringLiteral("measure-help-note-box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->grab().toImage().pixelColor(box->width() - 4, box->height() / 2),
+              QColor(0xFF, 0xF7, 0xE6));
+    shootPage(QStringLiteral("primer-help-sheet"), QStringLiteral("measure-help-sheet"));
+    QTest::keyClick(note->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-help-note")));
+}
+
+// A right click inside a plot opens its action card: the header's plot square, the close cross
+// and every row's icon are glyphs of the icon font, painted, with no sign written as text.
+TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("card.jpg"), QStringLiteral("card"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const QPoint middle = canvas->rect().center();
+    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+        click(waitShown(QStringLiteral("measure-tool-plot")));
+    }
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    for (const QPoint corner :
+         {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("measure-status-finish")));
+    nameProject(QStringLiteral("5"));
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("measure-tool-pan")));
+    pumpTurns(6);
+    QTest::mouseClick(canvas, Qt::RightButton, {}, middle + QPoint(-30, 20));
+    QWidget* card = waitShown(QStringLiteral("plot-sheet"));
+    ASSERT_NE(card, nullptr) << shownKeys("plot");
+    pumpTurns(10);
+    shootPage(QStringLiteral("primer-plot-card"), QStringLiteral("plot-sheet"));
+    const auto inked = [](const QImage& seen) {
+        int ink = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) ink += seen.pixelColor(x, y).alpha() > 128;
+        }
+        return ink;
+    };
+    auto* sign = qobject_cast<QLabel*>(findShown(QStringLiteral("plot-sheet-sign")));
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(sign->text().isEmpty()) << sign->text().toStdString();
+    EXPECT_EQ(sign->property("glyph").toString(), QStringLiteral("crop_square"));
+    EXPECT_GT(inked(sign->pixmap().toImage()), 12);
+    auto* close = qobject_cast<QPushButton*>(findShown(QStringLiteral("plot-sheet-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_GT(inked(close->icon().pixmap(22, 22).toImage()), 12);
+    struct Row {
+        const char* id;
+        const char* glyph;
+    };
+    for (const Row r :
+         {Row{"sides", "straighten"}, Row{"area", "square_foot"}, Row{"number", "tag"},
+          Row{"renumber", "mode_edit_outline"}, Row{"hide-all", "visibility_off"},
+          Row{"road", "add_road"}, Row{"hatch", "texture"}, Row{"divide", "call_split"},
+          Row{"edit", "edit_note"}, Row{"label-size", "format_size"}}) {
+        SCOPED_TRACE(r.id);
+        const QString key = QStringLiteral("plot-sheet-") + QString::fromLatin1(r.id);
+        auto* icon = qobject_cast<QLabel*>(findShown(key + QStringLiteral("-icon")));
+        ASSERT_NE(icon, nullptr) << shownKeys("plot-sheet");
+        EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+        EXPECT_EQ(icon->property("glyph").toString(), QString::fromLatin1(r.glyph));
+        EXPECT_GT(inked(icon->pixmap().toImage()), 12);
+    }
+    // The hatch row opens the hatch sheet, whose own-colour button carries the colorize icon.
+    click(findShown(QStringLiteral("plot-sheet-hatch")));
+    auto* own = qobject_cast<QPushButton*>(waitShown(QStringLiteral("hatch-color-own")));
+    ASSERT_NE(own, nullptr) << shownKeys("hatch");
+    EXPECT_EQ(own->property("glyph").toString(), QStringLiteral("colorize"));
+    EXPECT_GT(inked(own->icon().pixmap(18, 18).toImage()), 12);
+    EXPECT_EQ(own->text(), QStringLiteral("নিজের রং"));
+    QTest::keyClick(own->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("hatch-color-own")));
+}
+
+// The workspace menu sheet: a grab handle over the title, the close cross (tooltip "বন্ধ করুন"),
+// each section's rule to the right edge, and tiles that show their icon, their wrapped title and
+// their badge as an accent pill, eight pixels apart.
+TEST_F(ProgramPrimerRoadTest, TheWorkspaceMenusTilesShowIconsAndBadges) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("menu.jpg"), QStringLiteral("menu"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-menu-sheet")), nullptr) << shownKeys("measure");
+    pumpTurns(10);
+    shootPage(QStringLiteral("primer-menu-sheet"), QStringLiteral("measure-menu-sheet"));
+    QWidget* handle = findShown(QStringLiteral("measure-menu-handle"));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->size(), QSize(38, 4));
+    auto* close = qobject_cast<QPushButton*>(findShown(QStringLiteral("measure-menu-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+    EXPECT_EQ(close->property("glyph").toString(), QStringLiteral("close"));
+    // The rule of a section reaches to near the sheet's right edge.
+    QWidget* rule = findShown(QStringLiteral("measure-menu-rule-প্রজেক্ট"));
+    ASSERT_NE(rule, nullptr);
+    QWidget* sheet = findShown(QStringLiteral("measure-menu-sheet"));
+    EXPECT_GT(rule->mapTo(sheet, QPoint(rule->width(), 0)).x(), sheet->width() - 40);
+    EXPECT_GT(rule->width(), 40);
+
+    const auto inked = [](const QImage& seen) {
+        int ink = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) ink += seen.pixelColor(x, y).alpha() > 128;
+        }
+        return ink;
+    };
+    for (const char* key : {"save", "insert", "freeform", "help"}) {
+        SCOPED_TRACE(key);
+        const QString tileKey = QStringLiteral("measure-menu-") + QString::fromLatin1(key);
+        auto* tile = qobject_cast<QPushButton*>(findShown(tileKey));
+        ASSERT_NE(tile, nullptr) << shownKeys("measure-menu");
+        EXPECT_GE(tile->height(), 54);
+        auto* icon = qobject_cast<QLabel*>(findShown(tileKey + QStringLiteral("-icon")));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_GT(inked(icon->pixmap().toImage()), 12);
+        // The title is whole inside its tile, wrapped rather than cut.
+        auto* title = qobject_cast<QLabel*>(findShown(tileKey + QStringLiteral("-title")));
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->wordWrap());
+        EXPECT_TRUE(tile->rect().contains(QRect(title->mapTo(tile, QPoint(0, 0)), title->size())));
+    }
+    // The badge "নতুন" is a pill of the accent colour, not text in brackets.
+    auto* badge = qobject_cast<QLabel*>(findShown(QStringLiteral("measure-menu-freeform-badge")));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), QStringLiteral("নতুন"));
+    const QImage pill = badge->grab().toImage();
+    EXPECT_EQ(pill.pixelColor(pill.width() / 2, 1), QColor(0x4F, 0x46, 0xE5));
+    auto* freeformTitle =
+        qobject_cast<QLabel*>(findShown(QStringLiteral("measure-menu-freeform-title")));
+    ASSERT_NE(freeformTitle, nullptr);
+    EXPECT_FALSE(freeformTitle->text().contains(QLatin1Char('[')));
+    // A tile is as tall as its wrapped title and subtitle need: the subtitle stands whole inside.
+    QWidget* freeform = findShown(QStringLiteral("measure-menu-freeform"));
+    auto* freeformSub =
+        qobject_cast<QLabel*>(findShown(QStringLiteral("measure-menu-freeform-subtitle")));
+    ASSERT_NE(freeformSub, nullptr);
+    EXPECT_TRUE(freeform->rect().contains(
+        QRect(freeformSub->mapTo(freeform, QPoint(0, 0)), freeformSub->size())));
+    // Its lines are as many as it needs up to two, from its first line on; the tooltip holds all.
+    const int lines = freeformSub->fontMetrics().lineSpacing();
+    EXPECT_GE(freeformSub->height(),
+              std::min(freeformSub->heightForWidth(freeformSub->width()), 2 * lines));
+    EXPECT_LE(freeformSub->height(), 2 * lines + 2);
+    EXPECT_TRUE(freeformSub->alignment() & Qt::AlignTop);
+    EXPECT_TRUE(freeform->toolTip().contains(freeformSub->text()));
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        freeform->grab().save(dir + "/primer-menu-tile.png");
+    }
+    // Tiles of one row stand eight pixels apart.
+    QWidget* save = findShown(QStringLiteral("measure-menu-save"));
+    QWidget* saveAs = findShown(QStringLiteral("measure-menu-saveAs"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_EQ(saveAs->x() - (save->x() + save->width()), 8);
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-menu-sheet")));
+}
+
+// The style panel's colour swatches mark the current colour with the check glyph of the icon
+// font (black on a light colour, white on a dark one), not a tick written as text.
+TEST_F(ProgramPrimerRoadTest, TheStyleSwatchesMarkTheColourWithTheCheckIcon) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("swatch.jpg"), QStringLiteral("swatch"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("measure-tab-style")));
+    // The first palette colour (red) and the ninth (near black) chosen in turn as the line colour.
+    for (const int index : {0, 8}) {
+        SCOPED_TRACE(index);
+        const QString key = QStringLiteral("style-line-colour-") + QString::number(index);
+        QWidget* swatch = waitShown(key);
+        ASSERT_NE(swatch, nullptr) << shownKeys("style");
+        click(swatch);
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* b = qobject_cast<QPushButton*>(findShown(key));
+            return b && b->isChecked();
+        })) << shownKeys("style");
+        pumpTurns(4);
+        auto* marked = qobject_cast<QPushButton*>(findShown(key));
+        ASSERT_NE(marked, nullptr);
+        EXPECT_TRUE(marked->text().isEmpty()) << marked->text().toStdString();
+        EXPECT_EQ(marked->property("glyph").toString(), QStringLiteral("check"));
+        const QImage icon = marked->icon().pixmap(18, 18).toImage();
+        int white = 0;
+        int black = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() < 200) continue;
+                white += c.lightness() > 200;
+                black += c.lightness() < 50;
+            }
+        }
+        // Red and near black are both dark enough for a white check.
+        EXPECT_GT(white, 12);
+        EXPECT_EQ(black, 0);
+        // The other swatches of the row carry no mark.
+        auto* other = qobject_cast<QPushButton*>(
+            findShown(QStringLiteral("style-line-colour-") + QString::number(index == 0 ? 1 : 0)));
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(other->icon().isNull());
+    }
+}
+
+// A ribbon group's panel closes with the close glyph of the icon font (hint "submenu বন্ধ করুন"),
+// not a cross written as text, and the panel goes when it is pressed.
+TEST_F(ProgramPrimerRoadTest, TheRibbonPanelClosesWithTheCloseIcon) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("ribbon.jpg"), QStringLiteral("ribbon"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    if (!findShown(QStringLiteral("ribbon-map-panel")))
+        click(waitShown(QStringLiteral("measure-tab-maps")));
+    ASSERT_NE(waitShown(QStringLiteral("ribbon-map-panel")), nullptr) << shownKeys("ribbon");
+    auto* close = qobject_cast<QPushButton*>(waitShown(QStringLiteral("ribbon-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_EQ(close->property("glyph").toString(), QStringLiteral("close"));
+    EXPECT_EQ(close->toolTip(), QStringLiteral("submenu বন্ধ করুন"));
+    const QImage icon = close->icon().pixmap(20, 20).toImage();
+    int ink = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) ink += icon.pixelColor(x, y).alpha() > 128;
+    }
+    EXPECT_GT(ink, 12);
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("ribbon-map-panel")));
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "primer_measure/taps/measure_midpoints.h"
 #include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/prefs/app_measure_preferences.h"
 
 namespace quillmark::primer {
@@ -292,7 +293,10 @@ MeasureCanvasView::MeasureCanvasView(MeasureEditorState& state, QWidget* parent)
     pinDelete_ = new QToolButton(this);
     pinDelete_->setObjectName(QStringLiteral("corner-pin-delete"));
     pinDelete_->setToolTip(u("এই পয়েন্ট মুছুন"));
-    pinDelete_->setText(QStringLiteral("✕"));
+    // The close glyph of the icon font, white on the red disc.
+    pinDelete_->setIcon(namedFontIcon("close", Qt::white, 18));
+    pinDelete_->setIconSize(QSize(18, 18));
+    pinDelete_->setProperty("glyph", QStringLiteral("close"));
     pinDelete_->setFixedSize(26, 26);
     pinDelete_->setStyleSheet(
         QStringLiteral("QToolButton { background: #DC2626; color: white; border-radius: 13px; "
@@ -600,7 +604,9 @@ void MeasureCanvasView::rebuildBanner() {
         }
         auto* row = new QHBoxLayout(banner_);
         row->setContentsMargins(10, 6, 10, 6);
-        auto* eye = new QLabel(QStringLiteral("👁"), banner_);
+        auto* eye = new QLabel(banner_);
+        eye->setObjectName(QStringLiteral("dwg-view-only-icon"));
+        showSign(eye, QStringLiteral("visibility"), 18, QColor(0xB4, 0x53, 0x09));
         auto* text =
             new QLabel(u("DWG · শুধু দেখার মোড — এডিট করতে AutoCAD থেকে DXF করে খুলুন"), banner_);
         text->setObjectName(QStringLiteral("dwg-view-only-text"));

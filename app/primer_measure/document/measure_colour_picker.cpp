@@ -15,6 +15,7 @@
 
 #include "framework/keys.h"
 #include "primer_measure/document/measure_item_labels.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
@@ -242,6 +243,8 @@ ColorChip::ColorChip(const QString& key, const QString& label, const QString& va
     }
     auto* own = new QPushButton(QStringLiteral("নিজের রং"));
     own->setFlat(true);
+    own->setIcon(namedFontIcon("colorize", QColor(0x4f, 0x46, 0xe5), 18));
+    own->setProperty("glyph", QStringLiteral("colorize"));
     framework::setKey(own, key + QStringLiteral("-own"));
     connect(own, &QPushButton::clicked, this, [this] {
         QPointer<ColorChip> self(this);

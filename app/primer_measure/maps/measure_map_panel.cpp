@@ -11,6 +11,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 
 namespace quillmark::primer {
@@ -43,6 +44,19 @@ QPushButton* button(const QString& text, const QString& key, std::function<void(
     framework::setKey(b, key);
     QObject::connect(b, &QPushButton::clicked, b,
                      [onPressed = std::move(onPressed)] { onPressed(); });
+    return b;
+}
+
+// The card's icon buttons (show or hide, remove) and the page note's bulb: glyphs of the icon
+// font, the program's fonts carry no pictographs to write them as text.
+constexpr int kPanelIconSize = 20;
+const QColor kPanelIconColour(0x45, 0x5a, 0x64);
+
+QPushButton* iconButton(const char* glyph, const QString& key, std::function<void()> onPressed) {
+    auto* b = button(QString(), key, std::move(onPressed));
+    b->setIcon(namedFontIcon(glyph, kPanelIconColour, kPanelIconSize));
+    b->setIconSize(QSize(kPanelIconSize, kPanelIconSize));
+    b->setProperty("glyph", QString::fromLatin1(glyph));
     return b;
 }
 
@@ -248,9 +262,9 @@ QWidget* MeasureMapPanel::buildCard(std::size_t i) {
     };
 
     auto* head = new QHBoxLayout();
-    auto* eye = button(layer.visible ? QStringLiteral("👁") : QStringLiteral("🚫"),
-                       keyed("map-layer-visible-", i),
-                       act([i](MeasureEditorState& s) { toggleMapLayerVisible(s, i); }));
+    auto* eye =
+        iconButton(layer.visible ? "visibility" : "visibility_off", keyed("map-layer-visible-", i),
+                   act([i](MeasureEditorState& s) { toggleMapLayerVisible(s, i); }));
     eye->setToolTip(layer.visible ? QStringLiteral("লুকান") : QStringLiteral("দেখান"));
     head->addWidget(eye);
     auto* titles = new QVBoxLayout();
@@ -262,7 +276,7 @@ QWidget* MeasureMapPanel::buildCard(std::size_t i) {
     titles->addWidget(title);
     titles->addWidget(rotation);
     head->addLayout(titles, 1);
-    auto* remove = button(QStringLiteral("✕"), keyed("map-layer-remove-", i), [this, weak, i] {
+    auto* remove = iconButton("close", keyed("map-layer-remove-", i), [this, weak, i] {
         auto ask = confirmRemove ? confirmRemove : confirmMapRemoval;
         QPointer<MeasureMapPanel> panel(this);
         ask(this).then([panel, weak, i](bool yes) {
@@ -364,7 +378,11 @@ QWidget* MeasureMapPanel::buildPageSection() {
     row->addWidget(next);
     column->addLayout(row);
     auto* noteRow = new QHBoxLayout();
-    noteRow->addWidget(new QLabel(QStringLiteral("💡")));
+    auto* bulb = new QLabel();
+    framework::setKey(bulb, QStringLiteral("map-page-note-icon"));
+    bulb->setPixmap(namedFontIcon("lightbulb_outline", kPanelIconColour, kPanelIconSize)
+                        .pixmap(kPanelIconSize, kPanelIconSize));
+    noteRow->addWidget(bulb, 0, Qt::AlignTop);
     auto* note =
         new QLabel(QStringLiteral("অন্য পাতা খুললে বর্তমান প্লট ও লাইন সরবে। আগে Project সেভ করুন।"));
     note->setWordWrap(true);

@@ -14,6 +14,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_size_input.h"
 #include "primer_measure/maptools/panel_chips.h"
+#include "shell/icons/font_icon.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "storage/files/storage_folders.h"
 
@@ -238,7 +239,16 @@ void DrawingStylePanel::rebuild() {
             swatch->setCheckable(true);
             swatch->setChecked(marked);
             swatch->setFixedSize(26, 26);
-            swatch->setText(marked ? QStringLiteral("✓") : QString());
+            if (marked) {
+                // The check glyph, black on a light colour and white on a dark one.
+                const QColor ground(colour);
+                const double luminance =
+                    0.2126 * ground.redF() + 0.7152 * ground.greenF() + 0.0722 * ground.blueF();
+                swatch->setIcon(
+                    namedFontIcon("check", luminance > 0.45 ? Qt::black : Qt::white, 18));
+                swatch->setIconSize(QSize(18, 18));
+                swatch->setProperty("glyph", QStringLiteral("check"));
+            }
             swatch->setToolTip(QString::fromUtf8(row.label) + QStringLiteral(": ") +
                                QString::fromUtf8(entry.name));
             swatch->setAccessibleName(swatch->toolTip());

@@ -19,6 +19,7 @@
 #include "primer_measure/taps/measure_tap_actions.h"
 #include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/kit_controls.h"
 
@@ -69,7 +70,9 @@ QWidget* dialogHeader(const QString& title, const QString& subtitle) {
     auto* header = new QWidget();
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new QLabel(QStringLiteral("🗺"));
+    auto* icon = new QLabel();
+    framework::setKey(icon, QStringLiteral("map-dialog-icon"));
+    showSign(icon, QStringLiteral("map"), 24, QColor(0x4f, 0x46, 0xe5));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout();
     column->addWidget(dialogTitle(title));
@@ -228,7 +231,9 @@ Future<std::optional<std::size_t>> chooseMapToAlign(MeasureEditorState& state) {
             const QString name = QString::fromStdString(names[i]);
             const QString shown =
                 row->fontMetrics().elidedText(name, Qt::ElideRight, kDialogWidth - 72);
-            row->setText(QStringLiteral("🗺  ") + shown);
+            row->setText(shown);
+            row->setIcon(namedFontIcon("map", QColor(0x4f, 0x46, 0xe5), 20));
+            row->setIconSize(QSize(20, 20));
             row->setToolTip(name);
             row->setFlat(true);
             QObject::connect(row, &QPushButton::clicked, row,

@@ -16,6 +16,7 @@
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 
 namespace quillmark::primer {
@@ -195,7 +196,10 @@ Future<void> editMapScale(const MeasureMapSessionPtr& session) {
         box->setFixedWidth(360);
         auto* column = new QVBoxLayout(box);
         auto* header = new QHBoxLayout();
-        header->addWidget(new QLabel(QStringLiteral("🗺")), 0, Qt::AlignTop);
+        auto* mapIcon = new QLabel();
+        framework::setKey(mapIcon, QStringLiteral("map-scale-properties-icon"));
+        showSign(mapIcon, QStringLiteral("map"), 24, QColor(0x4f, 0x46, 0xe5));
+        header->addWidget(mapIcon, 0, Qt::AlignTop);
         auto* titles = new QVBoxLayout();
         titles->addWidget(dialogTitle(utf8("স্কেল প্রপার্টিজ")));
         auto* sub = new QLabel(name);

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::primer {
 
@@ -15,8 +16,14 @@ QLabel* panelHeading(const QString& title) {
 
 QPushButton* scaleChoiceChip(const QString& label, bool chosen, std::function<void()> action,
                              const QString& key) {
-    auto* chip = new QPushButton((chosen ? QStringLiteral("◉ ") : QStringLiteral("○ ")) + label);
+    auto* chip = new QPushButton(label);
     framework::setKey(chip, key);
+    // A check circle marks the chosen chip, an empty circle the others: icon-font glyphs.
+    const char* glyph = chosen ? "check_circle" : "radio_button_unchecked";
+    chip->setIcon(
+        namedFontIcon(glyph, chosen ? QColor(0x4f, 0x46, 0xe5) : QColor(0x6b, 0x72, 0x80), 18));
+    chip->setIconSize(QSize(18, 18));
+    chip->setProperty("glyph", QString::fromLatin1(glyph));
     chip->setCheckable(true);
     chip->setChecked(chosen);
     QFont font = chip->font();

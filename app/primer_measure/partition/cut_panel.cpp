@@ -1,6 +1,6 @@
 #include "primer_measure/partition/cut_panel.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,9 +11,22 @@
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::primer {
 namespace {
+
+// The icon buttons of the action row and the check of the confirm button: glyphs of the icon
+// font (the program's fonts carry no such signs as text).
+constexpr int kCutIconSize = 20;
+const QColor kCutIconColour(0x37, 0x41, 0x51);
+
+void showGlyph(QAbstractButton* button, const char* glyph, const QColor& colour) {
+    button->setIcon(namedFontIcon(glyph, colour, kCutIconSize));
+    button->setIconSize(QSize(kCutIconSize, kCutIconSize));
+    button->setProperty("glyph", QString::fromLatin1(glyph));
+}
 
 nlohmann::ordered_json settingsOf(const MeasureEditorState& state) {
     try {
@@ -109,9 +122,10 @@ CutPanel::CutPanel(MeasureEditorState& state, CutGesture& gesture, QWidget* pare
     fineSubtitle_->setObjectName(QStringLiteral("cut-fine-subtitle"));
     fineTexts->addWidget(fineSubtitle_);
     fineHead->addLayout(fineTexts, 1);
-    fineToggle_ = new QCheckBox(this);
+    // An on/off switch that shows the state; a press asks for the change.
+    fineToggle_ = new kit::ToggleSwitch(false, QColor(0x4f, 0x46, 0xe5), this);
     fineToggle_->setObjectName(QStringLiteral("cut-fine-toggle"));
-    connect(fineToggle_, &QCheckBox::clicked, this, [this] {
+    fineToggle_->setOnToggle([this](bool) {
         toggleCutFineControl(state_, gesture_);
         refresh();
     });
@@ -152,7 +166,7 @@ CutPanel::CutPanel(MeasureEditorState& state, CutGesture& gesture, QWidget* pare
     auto* actions = new QHBoxLayout();
     auto* rotate = new QToolButton(this);
     rotate->setObjectName(QStringLiteral("measure-cut-rotate"));
-    rotate->setText(QStringLiteral("⟳"));
+    showGlyph(rotate, "rotate_90_degrees_ccw", kCutIconColour);
     rotate->setToolTip(QStringLiteral("রেখা ৯০° ঘোরান"));
     connect(rotate, &QToolButton::clicked, this, [this] {
         rotateCutLine(state_, gesture_);
@@ -160,7 +174,7 @@ CutPanel::CutPanel(MeasureEditorState& state, CutGesture& gesture, QWidget* pare
     });
     auto* recentre = new QToolButton(this);
     recentre->setObjectName(QStringLiteral("measure-cut-recentre"));
-    recentre->setText(QStringLiteral("⌖"));
+    showGlyph(recentre, "filter_center_focus", kCutIconColour);
     recentre->setToolTip(QStringLiteral("রেখা আবার মাঝে আনুন"));
     connect(recentre, &QToolButton::clicked, this, [this] {
         recentreCutLine(state_, gesture_);
@@ -168,12 +182,19 @@ CutPanel::CutPanel(MeasureEditorState& state, CutGesture& gesture, QWidget* pare
     });
     auto* cancel = new QPushButton(QStringLiteral("বাতিল"), this);
     cancel->setObjectName(QStringLiteral("measure-cut-cancel"));
+    cancel->setStyleSheet(QStringLiteral(
+        "QPushButton{background:white;color:#4F46E5;border:1px solid #4F46E5;border-radius:8px;"
+        "padding:8px 12px;font-weight:bold;}"));
     connect(cancel, &QPushButton::clicked, this, [this] {
         cancelCut(state_);
         refresh();
     });
-    confirm_ = new QPushButton(QStringLiteral("✓ কাটুন"), this);
+    confirm_ = new QPushButton(QStringLiteral("কাটুন"), this);
+    showGlyph(confirm_, "check", Qt::white);
     confirm_->setObjectName(QStringLiteral("measure-cut-confirm"));
+    confirm_->setStyleSheet(QStringLiteral(
+        "QPushButton{background:#4F46E5;color:white;border:none;border-radius:8px;"
+        "padding:8px 12px;font-weight:bold;}QPushButton:disabled{background:#C7C9D9;}"));
     connect(confirm_, &QPushButton::clicked, this, [this] {
         applyCut(state_);
         refresh();
@@ -206,7 +227,7 @@ void CutPanel::refresh() {
     const bool fine = cutFineOn(state_, gesture_);
     fineSubtitle_->setText(scale ? QStringLiteral("প্রতি ধাপে ১ ইঞ্চি সরে")
                                  : QStringLiteral("আগে ম্যাপের স্কেল দিন"));
-    fineToggle_->setChecked(fine);
+    fineToggle_->setOn(fine);
     fineToggle_->setEnabled(scale);
     fineRow_->setVisible(fine);
     fineOffset_->setText(

@@ -11,7 +11,9 @@
 
 #include "primer_measure/partition/plot_cut.h"
 
-class QCheckBox;
+namespace quillmark::kit {
+class ToggleSwitch;
+}  // namespace quillmark::kit
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -44,7 +46,7 @@ class CutPanel : public QWidget {
     QLabel* length_ = nullptr;
     QLabel* invalid_ = nullptr;
     QLabel* fineSubtitle_ = nullptr;
-    QCheckBox* fineToggle_ = nullptr;
+    kit::ToggleSwitch* fineToggle_ = nullptr;
     QWidget* fineRow_ = nullptr;
     QLabel* fineOffset_ = nullptr;
     QPushButton* confirm_ = nullptr;

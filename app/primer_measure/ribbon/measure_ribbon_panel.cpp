@@ -23,6 +23,7 @@
 #include "primer_measure/screen/measure_editor_bars.h"
 #include "primer_measure/taps/measure_hit_tests.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
 
@@ -559,8 +560,11 @@ void RibbonPanel::buildHeader() {
                 [&state = state_, command = commands_->styleSheet] { command(state); });
         row->addWidget(all);
     }
-    auto* close = new QPushButton(QString(QChar(0x2715)), header);
+    auto* close = new QPushButton(header);
     framework::setKey(close, "ribbon-close");
+    close->setIcon(namedFontIcon("close", kit::kMuted, 20));
+    close->setIconSize(QSize(20, 20));
+    close->setProperty("glyph", QStringLiteral("close"));
     close->setFlat(true);
     close->setFixedSize(30, 30);
     close->setCursor(Qt::PointingHandCursor);

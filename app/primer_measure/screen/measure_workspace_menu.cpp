@@ -1,5 +1,6 @@
 #include "primer_measure/screen/measure_workspace_menu.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 
 #include "framework/dialogs.h"
 #include "framework/frame_scheduler.h"
@@ -140,8 +143,136 @@ QLabel* sectionIcon(const ToolIcon& icon, QWidget* parent) {
     return label;
 }
 
-// The sheet's content: the title with the close button "বন্ধ করুন", then each section's icon and
-// title over its entries, `columns` to a row, scrolling within `maxHeight` (none when 0).
+// The icon of each entry's tile, by its key (the help icon for any other).
+const char* entryGlyph(const std::string& key) {
+    static const std::map<std::string, const char*> glyphs = {
+        {"save", "save"},
+        {"saveAs", "save_as"},
+        {"projects", "folder_open"},
+        {"storage", "folder_special"},
+        {"surveyImport", "upload_file"},
+        {"surveyBoundary", "timeline"},
+        {"surveyPoints", "list"},
+        {"surveyLabels", "label"},
+        {"surveyCsv", "table_view"},
+        {"surveyDxf", "architecture"},
+        {"insert", "add_photo_alternate"},
+        {"scale", "square_foot"},
+        {"calibration", "straighten"},
+        {"maps", "layers"},
+        {"rotate", "rotate_right"},
+        {"reset", "center_focus_strong"},
+        {"freeform", "call_split"},
+        {"partRatio", "pie_chart"},
+        {"partArea", "crop_square"},
+        {"partCut", "content_cut"},
+        {"partReport", "picture_as_pdf"},
+        {"desk", "dashboard"},
+        {"model", "print"},
+        {"plotDxf", "architecture"},
+        {"coords", "table_chart"},
+        {"export", "ios_share"},
+        {"style", "palette"},
+        {"properties", "tune"},
+        {"dimstyle", "straighten"},
+        {"quickSelect", "filter_alt"},
+        {"history", "history"},
+        {"help", "help_outline"},
+    };
+    const auto it = glyphs.find(key);
+    return it != glyphs.end() ? it->second : "help_outline";
+}
+
+constexpr int kMenuTileMinWidth = 148;
+
+// A tile button sized by its content: its wrapped title and subtitle make it as tall as they
+// need at the width the sheet gives it.
+class MenuTile : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override {
+        return layout() ? layout()->sizeHint().expandedTo(QSize(kMenuTileMinWidth, 54))
+                        : QPushButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        return layout() ? QSize(kMenuTileMinWidth, 54) : QPushButton::minimumSizeHint();
+    }
+    bool hasHeightForWidth() const override { return layout() != nullptr; }
+    int heightForWidth(int width) const override {
+        return layout() ? std::max(54, layout()->totalHeightForWidth(width))
+                        : QPushButton::heightForWidth(width);
+    }
+};
+
+// A label that lets the pointer through to the tile under it.
+QLabel* tileLabel(const QString& text, double size, int weight, const QColor& colour,
+                  QWidget* parent) {
+    QLabel* label = kit::plainLabel(text, size, weight, colour, parent);
+    label->setWordWrap(true);
+    // Capped at a number of lines, a label shows its first lines (the tile's tooltip has all).
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// One entry's tile: its icon (20), its title (wrapping, up to four lines), its subtitle (up to
+// two lines) and its badge as a small accent pill; the whole tile takes the tap.
+QPushButton* entryTile(const WorkspaceMenuEntry& entry, QWidget* parent) {
+    auto* tile = new MenuTile(parent);
+    framework::setKey(tile, QString::fromStdString("measure-menu-" + entry.key));
+    tile->setAccessibleName(entry.title);
+    tile->setToolTip(entry.subtitle.isEmpty()
+                         ? entry.title
+                         : entry.title + QStringLiteral(" · ") + entry.subtitle);
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setMinimumHeight(54);
+    // Wide enough for a title's words whole; the sheet grows to hold a row of tiles.
+    tile->setMinimumWidth(kMenuTileMinWidth);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    tile->setSizePolicy(policy);
+    tile->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid #E0E3DE; border-radius: "
+                       "10px; background: white; }"
+                       "QPushButton:hover { background: #F5F6FB; }"));
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(10);
+    auto* icon = new QLabel(tile);
+    const char* glyph = entryGlyph(entry.key);
+    framework::setKey(icon, QString::fromStdString("measure-menu-" + entry.key + "-icon"));
+    icon->setProperty("glyph", QString::fromLatin1(glyph));
+    showSign(icon, QString::fromLatin1(glyph), 20, kit::kIndigo);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    auto* title = tileLabel(entry.title, 13, 600, kit::kInk, tile);
+    framework::setKey(title, QString::fromStdString("measure-menu-" + entry.key + "-title"));
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 4 + 2);
+    texts->addWidget(title);
+    if (!entry.subtitle.isEmpty()) {
+        auto* sub = tileLabel(entry.subtitle, 11.5, 400, kit::kMuted, tile);
+        framework::setKey(sub, QString::fromStdString("measure-menu-" + entry.key + "-subtitle"));
+        sub->setMaximumHeight(sub->fontMetrics().lineSpacing() * 2 + 2);
+        texts->addWidget(sub);
+    }
+    row->addLayout(texts, 1);
+    if (!entry.badge.isEmpty()) {
+        auto* badge = kit::plainLabel(entry.badge, 10.5, 700, Qt::white, tile);
+        framework::setKey(badge, QString::fromStdString("measure-menu-" + entry.key + "-badge"));
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        badge->setStyleSheet(
+            QStringLiteral("background: #4F46E5; color: white; border-radius: 8px; "
+                           "padding: 1px 7px;"));
+        row->addWidget(badge, 0, Qt::AlignTop);
+    }
+    return tile;
+}
+
+// The sheet's content: a grab handle, the title with the close button, then each section's icon,
+// title and rule over its entries' tiles, `columns` to a row, scrolling within `maxHeight` (none
+// when 0).
 QWidget* menuContent(const QString& title, const std::vector<WorkspaceMenuSection>& sections,
                      int columns, int maxHeight) {
     auto* page = new QWidget;
@@ -149,10 +280,20 @@ QWidget* menuContent(const QString& title, const std::vector<WorkspaceMenuSectio
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(6);
+    auto* handle = new QFrame(page);
+    framework::setKey(handle, "measure-menu-handle");
+    handle->setFixedSize(38, 4);
+    handle->setStyleSheet(QStringLiteral("background: #E0E3DE; border-radius: 2px;"));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
     auto* header = new QHBoxLayout();
     header->addWidget(kit::plainLabel(title, 16, 700, kit::kInk, page), 1);
-    auto* close = new QPushButton(u8("বন্ধ করুন"), page);
-    close->setFont(kit::kitFont(13, 600));
+    auto* close = new QPushButton(page);
+    close->setIcon(namedFontIcon("close", kit::kMuted, 22));
+    close->setIconSize(QSize(22, 22));
+    close->setProperty("glyph", QStringLiteral("close"));
+    close->setToolTip(u8("বন্ধ করুন"));
+    close->setAccessibleName(u8("বন্ধ করুন"));
+    close->setFixedSize(40, 40);
     close->setCursor(Qt::PointingHandCursor);
     close->setFlat(true);
     framework::setKey(close, "measure-menu-close");
@@ -169,36 +310,31 @@ QWidget* menuContent(const QString& title, const std::vector<WorkspaceMenuSectio
     auto* body = new QWidget(scroll);
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(6);
+    list->setSpacing(8);
     for (const WorkspaceMenuSection& section : sections) {
         auto* heading = new QHBoxLayout();
         heading->setSpacing(6);
         heading->addWidget(sectionIcon(section.icon, body));
         auto* name = kit::plainLabel(section.title, 12, 600, kit::kMuted, body);
         framework::setKey(name, QStringLiteral("measure-menu-section-") + section.title);
-        heading->addWidget(name, 1);
+        heading->addWidget(name);
+        // The rule runs from the title to the right edge.
+        auto* rule = new QFrame(body);
+        framework::setKey(rule, QStringLiteral("measure-menu-rule-") + section.title);
+        rule->setFixedHeight(1);
+        rule->setStyleSheet(QStringLiteral("background: #E0E3DE;"));
+        heading->addWidget(rule, 1, Qt::AlignVCenter);
         list->addLayout(heading);
         auto* grid = new QGridLayout();
-        grid->setSpacing(6);
+        grid->setSpacing(8);
         for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
         int index = 0;
         for (const WorkspaceMenuEntry& entry : section.entries) {
-            QString text = entry.title;
-            if (!entry.badge.isEmpty()) text += QStringLiteral("  [") + entry.badge + "]";
-            if (!entry.subtitle.isEmpty()) text += "\n" + entry.subtitle;
-            auto* row = new QPushButton(text, body);
-            row->setFont(kit::kitFont(13, 500));
-            row->setCursor(Qt::PointingHandCursor);
-            row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-            row->setStyleSheet(
-                QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
-                               "border: 1px solid #E0E3DE; border-radius: 10px; "
-                               "background: white; color: #0F1B2D; }"));
-            framework::setKey(row, QString::fromStdString("measure-menu-" + entry.key));
+            QPushButton* tile = entryTile(entry, body);
             const std::string key = entry.key;
-            QObject::connect(row, &QPushButton::clicked, row,
-                             [row, key] { framework::closeModal(row, std::any(key)); });
-            grid->addWidget(row, index / columns, index % columns);
+            QObject::connect(tile, &QPushButton::clicked, tile,
+                             [tile, key] { framework::closeModal(tile, std::any(key)); });
+            grid->addWidget(tile, index / columns, index % columns);
             ++index;
         }
         list->addLayout(grid);
@@ -343,13 +479,23 @@ void showMeasureHelpSheet(MeasureEditorState& state) {
             kit::plainLabel(u8("Primer Measure · ব্যবহারবিধি"), 16, 700, kit::kInk, page));
         QStringList steps;
         for (const char* step : kHelpSteps) steps << u8(step);
-        auto* note =
-            kit::plainLabel(steps.join(QStringLiteral("\n\n")), 13, 500, kit::kAmber, page);
-        note->setAutoFillBackground(true);
-        note->setStyleSheet(
-            QStringLiteral("background: #FFF7E6; border-radius: 10px; padding: 12px;"));
+        // The note: a light bulb beside the steps, amber on the pale amber ground.
+        auto* box = new QFrame(page);
+        framework::setKey(box, "measure-help-note-box");
+        box->setStyleSheet(
+            QStringLiteral("#measure-help-note-box { background: #FFF7E6; border-radius: 10px; }"));
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(10);
+        auto* bulb = new QLabel(box);
+        framework::setKey(bulb, "measure-help-note-icon");
+        showSign(bulb, QStringLiteral("lightbulb"), 22, kit::kAmber);
+        row->addWidget(bulb, 0, Qt::AlignTop);
+        auto* note = kit::plainLabel(steps.join(QStringLiteral("\n\n")), 13, 500, kit::kAmber, box);
+        note->setWordWrap(true);
         framework::setKey(note, "measure-help-note");
-        column->addWidget(note);
+        row->addWidget(note, 1);
+        column->addWidget(box);
         return page;
     };
     framework::showAdaptiveSheet(editor.view(), builder);

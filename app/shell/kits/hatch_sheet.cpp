@@ -326,6 +326,8 @@ void HatchSheet::rebuildColours() {
     }
     auto* own = new QPushButton(label("hatch.ownColor"), colourRow_);
     framework::setKey(own, QStringLiteral("hatch-color-own"));
+    own->setIcon(namedFontIcon("colorize", QColor(0x4f, 0x46, 0xe5), 18));
+    own->setProperty("glyph", QStringLiteral("colorize"));
     own->setCursor(Qt::PointingHandCursor);
     own->setFont(partitionTextStyle(11.5, 600).font());
     QObject::connect(own, &QPushButton::clicked, this, [self] {

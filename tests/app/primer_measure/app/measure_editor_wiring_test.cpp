@@ -361,7 +361,11 @@ TEST_F(WiredScreenTest, MenuSurveyLabelEntryFollowsTheLabelsItToggles) {
             return (row = qobject_cast<QAbstractButton*>(inScreen("measure-menu-surveyLabels"))) !=
                    nullptr;
         }));
-        return row ? row->text() : QString();
+        // The tile shows its title in its title label.
+        auto* title =
+            row ? row->findChild<QLabel*>(QStringLiteral("measure-menu-surveyLabels-title"))
+                : nullptr;
+        return title ? title->text() : QString();
     };
     EXPECT_EQ(entryText(), u8("পয়েন্টের নাম লুকান"));
     press("measure-menu-surveyLabels");

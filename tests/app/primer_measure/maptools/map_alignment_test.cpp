@@ -261,6 +261,19 @@ TEST_F(MapAlign, CommandPicksTheLayer) {
     EXPECT_EQ(state->tool, primer::MeasureEditorTool::draw);
 
     auto picked = primer::startMapAlign(*state);
+    // Each row shows the map's name beside the map icon (a glyph, no pictograph in the text).
+    ASSERT_TRUE(pumpUntil([&] {
+        return dialogPage() &&
+               framework::findByKey<QPushButton>(dialogPage(), "map-align-choose-1");
+    }));
+    for (const char* key : {"map-align-choose-0", "map-align-choose-1"}) {
+        auto* row = framework::findByKey<QPushButton>(dialogPage(), key);
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_FALSE(row->icon().isNull()) << key;
+        EXPECT_FALSE(row->text().contains(QString::fromUtf8("🗺"))) << key;
+    }
+    EXPECT_EQ(framework::findByKey<QPushButton>(dialogPage(), "map-align-choose-1")->text(),
+              QString::fromUtf8("দ্বিতীয়"));
     press("map-align-choose-1");
     press("map-align-manual");
     ASSERT_TRUE(pumpUntil([&] { return picked.isCompleted(); }));

@@ -104,8 +104,9 @@ TEST_F(MapScale, PresetChipsAndTypedValues) {
     build();
     // No scale yet: 16 is the editor's value but not chosen.
     EXPECT_FALSE(find<QPushButton>("map-scale-preset-16")->isChecked());
-    EXPECT_EQ(find<QPushButton>("map-scale-preset-16")->text(),
-              QString::fromUtf8("○ 16″ = ১ মাইল"));
+    EXPECT_EQ(find<QPushButton>("map-scale-preset-16")->text(), QString::fromUtf8("16″ = ১ মাইল"));
+    EXPECT_EQ(find<QPushButton>("map-scale-preset-16")->property("glyph").toString(),
+              QStringLiteral("radio_button_unchecked"));
     click("map-scale-preset-16");
     EXPECT_DOUBLE_EQ(editor->document.feetPerPixel, 1.1);
     EXPECT_FALSE(state->openPanel);

@@ -75,7 +75,9 @@ TEST_F(MenuSheetTest, CloseButtonRunsNothing) {
     ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr; }));
     auto* close = framework::findByKey<QPushButton>(sheet(), "measure-menu-close");
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->text(), QString::fromUtf8("বন্ধ করুন"));
+    // The close cross carries its name as the tooltip.
+    EXPECT_EQ(close->toolTip(), QString::fromUtf8("বন্ধ করুন"));
+    EXPECT_FALSE(close->icon().isNull());
     close->click();
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
     pumpTurns();
