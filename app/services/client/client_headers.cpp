@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "embedding/encodable_value.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "framework/future.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/native_call.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 
