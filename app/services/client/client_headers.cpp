@@ -82,19 +82,6 @@ ClientHeaders::PackageInfoSource nativePackageInfo(NativeCall native) {
     };
 }
 
-std::optional<PackageReply> readPackageReply(const NativeReply& answer) {
-    if (!answer) return std::nullopt;
-    const auto* name = embedding::findStringKey(*answer, "packageName");
-    const auto* build = embedding::findStringKey(*answer, "buildNumber");
-    if (!name || !name->is<std::string>() || !build || !build->is<std::string>()) {
-        return std::nullopt;
-    }
-    const auto* version = embedding::findStringKey(*answer, "version");
-    return PackageReply{
-        name->as<std::string>(), build->as<std::string>(),
-        version && version->is<std::string>() ? version->as<std::string>() : std::string()};
-}
-
 ClientHeaders::InstallationIdSource storedInstallationId(FolderResolver appDataFolder) {
     auto known = std::make_shared<std::string>();
     return [appDataFolder, known]() -> framework::Future<std::string> {
