@@ -11,8 +11,8 @@
 #include "framework/future.h"
 #include "shell/app_services.h"
 #include "shell/home/main_navigation_shell.h"
+#include "shell/seams/app_folders.h"
 #include "shell/tabs/tool_session_manager.h"
-#include "storage/files/app_folders.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "memo/memo_records.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 namespace quillmark {
 

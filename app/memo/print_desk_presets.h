@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 namespace quillmark::print_desk {
 

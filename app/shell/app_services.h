@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "framework/future.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/auth_session.h"
 #include "shell/seams/clock.h"
 #include "shell/seams/native_call.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

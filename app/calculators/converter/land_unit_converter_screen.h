@@ -23,7 +23,7 @@
 #include "calculators/converter/land_unit_store.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -15,7 +15,7 @@
 
 #include "calculators/converter/land_units.h"
 #include "framework/future.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 namespace quillmark {
 

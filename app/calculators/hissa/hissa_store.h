@@ -14,7 +14,7 @@
 
 #include "calculators/hissa/hissa_calculation.h"
 #include "framework/future.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 namespace quillmark {
 

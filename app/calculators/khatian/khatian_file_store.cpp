@@ -9,9 +9,9 @@
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
+#include "shell/seams/store_saves.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/storage_folders.h"
-#include "storage/files/store_saves.h"
 
 namespace quillmark::khatian {
 

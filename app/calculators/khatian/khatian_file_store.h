@@ -13,7 +13,7 @@
 
 #include "calculators/khatian/khatian_draft.h"
 #include "framework/future.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 namespace quillmark::khatian {
 

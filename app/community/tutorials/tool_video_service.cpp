@@ -8,8 +8,8 @@
 #include "services/client/service_endpoints.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

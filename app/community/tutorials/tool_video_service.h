@@ -13,8 +13,8 @@
 #include "community/tutorials/tutorial_records.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/clock.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -12,10 +12,10 @@
 #include "framework/keys.h"
 #include "shell/common/json_text.h"
 #include "shell/kits/kit_style.h"
+#include "shell/seams/store_saves.h"
 #include "storage/core/json_bytes.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/storage_folders.h"
-#include "storage/files/store_saves.h"
 #include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::easy {

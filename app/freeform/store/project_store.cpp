@@ -15,7 +15,7 @@
 #include "freeform/store/project_index.h"
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 namespace quillmark::freeform {
 

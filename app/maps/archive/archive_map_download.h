@@ -16,7 +16,7 @@
 #include "framework/future.h"
 #include "maps/archive/mouza_archive_actions.h"
 #include "services/client/http_client.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 namespace quillmark {
 

@@ -12,9 +12,9 @@
 #include "services/client/qt_http_client.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
-#include "storage/files/store_saves.h"
+#include "shell/seams/store_saves.h"
 
 namespace quillmark {
 

@@ -15,8 +15,8 @@
 #include "framework/future.h"
 #include "maps/archive/mouza_archive_actions.h"
 #include "services/client/http_client.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/auth_session.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -10,8 +10,8 @@
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

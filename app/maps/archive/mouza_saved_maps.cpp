@@ -11,8 +11,8 @@
 #include "maps/archive/mouza_archive_client.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

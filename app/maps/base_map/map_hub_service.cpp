@@ -6,8 +6,8 @@
 #include "maps/base_map/tile_cache.h"
 #include "services/client/map_hub_state.h"
 #include "services/client/service_timers.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -18,9 +18,9 @@
 #include "maps/base_map/map_hub_config.h"
 #include "maps/base_map/map_hub_remote.h"
 #include "shell/enums/account_enums.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/auth_session.h"
 #include "shell/seams/clock.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -12,9 +12,9 @@
 
 #include "services/client/service_timers.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/app_folders.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/app_folders.h"
-#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

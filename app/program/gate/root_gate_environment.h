@@ -9,9 +9,9 @@
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/clock.h"
 #include "shell/seams/release_status.h"
-#include "storage/files/app_folders.h"
 
 class QWidget;
 

@@ -13,8 +13,8 @@
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "services/account/account_icon.h"
-#include "services/account/brand_lockup.h"
 #include "shell/frame/app_style.h"
+#include "shell/frame/brand_lockup.h"
 
 namespace quillmark {
 

@@ -20,8 +20,8 @@
 #include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
 #include "shell/images/image_decoding.h"
+#include "shell/seams/store_saves.h"
 #include "storage/files/file_writes.h"
-#include "storage/files/store_saves.h"
 
 namespace quillmark {
 

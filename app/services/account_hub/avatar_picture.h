@@ -14,7 +14,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "storage/files/file_picking.h"
 
 namespace quillmark {

@@ -7,8 +7,8 @@
 #include "services/client/http_client.h"
 #include "services/client/service_timers.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

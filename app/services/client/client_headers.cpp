@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "embedding/encodable_value.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 
@@ -80,19 +80,6 @@ ClientHeaders::PackageInfoSource nativePackageInfo(NativeCall native) {
                 return ClientHeaders::PackageInfo{package->build, package->name};
             });
     };
-}
-
-std::optional<PackageReply> readPackageReply(const NativeReply& answer) {
-    if (!answer) return std::nullopt;
-    const auto* name = embedding::findStringKey(*answer, "packageName");
-    const auto* build = embedding::findStringKey(*answer, "buildNumber");
-    if (!name || !name->is<std::string>() || !build || !build->is<std::string>()) {
-        return std::nullopt;
-    }
-    const auto* version = embedding::findStringKey(*answer, "version");
-    return PackageReply{
-        name->as<std::string>(), build->as<std::string>(),
-        version && version->is<std::string>() ? version->as<std::string>() : std::string()};
 }
 
 ClientHeaders::InstallationIdSource storedInstallationId(FolderResolver appDataFolder) {

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "framework/future.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/native_call.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/package_reply.h"
 
 namespace quillmark {
 
@@ -54,15 +55,6 @@ class ClientHeaders {
 
 // The runner's package information ("getAll" on "quillmark_plugins/package_info").
 ClientHeaders::PackageInfoSource nativePackageInfo(NativeCall native);
-
-// The package record the native side answers: its name and build number (both required; none
-// when either is missing or not text) and its version when it gives one.
-struct PackageReply {
-    std::string name;
-    std::string build;
-    std::string version;
-};
-std::optional<PackageReply> readPackageReply(const NativeReply& answer);
 
 // The installation identifier kept in "installation_id" in the app data folder: a random
 // identifier written the first time (readable only by the user) and read back afterwards. Fails

@@ -16,9 +16,9 @@
 
 #include "framework/future.h"
 #include "services/client/future_steps.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/auth_session.h"
 #include "shell/seams/clock.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

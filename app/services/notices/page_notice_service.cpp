@@ -9,9 +9,9 @@
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
+#include "shell/seams/store_saves.h"
 #include "storage/files/file_writes.h"
-#include "storage/files/store_saves.h"
 
 namespace quillmark {
 

@@ -22,8 +22,8 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "services/notices/page_notice.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/clock.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

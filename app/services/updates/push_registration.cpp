@@ -7,7 +7,7 @@
 #include "services/client/future_steps.h"
 #include "services/client/service_timers.h"
 #include "services/updates/push_messaging.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 namespace quillmark {
 

@@ -13,8 +13,8 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/auth_session.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

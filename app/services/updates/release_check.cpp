@@ -11,10 +11,10 @@
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/update_action_reader.h"
 #include "shell/settings/platform_wording.h"
 #include "shell/settings/safe_links.h"
-#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

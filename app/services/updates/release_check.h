@@ -11,9 +11,9 @@
 #include <string>
 
 #include "framework/future.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/release_status.h"
 #include "shell/settings/release_control_restore.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -15,9 +15,9 @@
 
 #include "framework/future.h"
 #include "services/client/client_headers.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/clock.h"
 #include "shell/seams/update_check.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

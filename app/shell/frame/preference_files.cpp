@@ -10,7 +10,7 @@
 
 #include "framework/background.h"
 #include "shell/app_services.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 namespace quillmark {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "storage/files/store_saves.h"
+#include "shell/seams/store_saves.h"
 
 namespace quillmark {
 

@@ -13,9 +13,9 @@
 #include "framework/curves.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
-#include "services/account/splash_pieces.h"
 #include "shell/app_observables.h"
 #include "shell/frame/motion_level.h"
+#include "shell/frame/splash_pieces.h"
 
 namespace quillmark {
 

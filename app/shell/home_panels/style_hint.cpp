@@ -13,9 +13,9 @@
 #include "framework/motion.h"
 #include "shell/app_services.h"
 #include "shell/frame/motion_level.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
-#include "storage/files/store_saves.h"
+#include "shell/seams/store_saves.h"
 
 namespace quillmark {
 

@@ -13,8 +13,8 @@
 #include "framework/animation_controller.h"
 #include "framework/subscription.h"
 #include "shell/frame/arm_timer.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/clock.h"
-#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

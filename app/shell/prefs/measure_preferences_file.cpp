@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "shell/common/json_limits.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 namespace quillmark {
 

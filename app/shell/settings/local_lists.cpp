@@ -12,9 +12,9 @@
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
-#include "storage/files/store_saves.h"
+#include "shell/seams/store_saves.h"
 
 namespace quillmark {
 

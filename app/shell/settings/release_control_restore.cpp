@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "embedding/encodable_value.h"
-#include "services/client/client_headers.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/seams/native_call.h"
+#include "shell/seams/package_reply.h"
 #include "shell/seams/release_status.h"
 #include "shell/seams/service_files.h"
 #include "shell/seams/update_action_reader.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "framework/future.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 namespace quillmark {
 

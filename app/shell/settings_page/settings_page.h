@@ -12,7 +12,7 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "shell/prefs/measure_preferences.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 class QLabel;
 

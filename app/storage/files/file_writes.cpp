@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 namespace quillmark::storage {
 

@@ -11,11 +11,11 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/data_url.h"
 #include "shell/common/json_text.h"
+#include "shell/seams/store_saves.h"
 #include "storage/core/json_bytes.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/files/storage_folders.h"
-#include "storage/files/store_saves.h"
 #include "storage/map_folders/map_tool_autosave.h"
 
 namespace quillmark::primer_store {

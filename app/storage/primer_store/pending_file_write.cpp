@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "framework/background.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 namespace quillmark::primer_store {
 

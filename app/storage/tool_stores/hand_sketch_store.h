@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "shell/seams/app_folders.h"
 #include "shell/seams/clock.h"
-#include "storage/files/app_folders.h"
 #include "storage/tool_stores/sketch_document.h"
 
 namespace quillmark {

@@ -11,7 +11,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 namespace quillmark::workfolders {
 

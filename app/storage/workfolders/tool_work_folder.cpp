@@ -10,8 +10,8 @@
 #include "framework/background.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/store_file.h"
+#include "shell/seams/store_saves.h"
 #include "storage/files/file_writes.h"
-#include "storage/files/store_saves.h"
 
 namespace quillmark::workfolders {
 

@@ -14,7 +14,7 @@
 
 #include "memo_test_support.h"
 #include "shell/common/json_text.h"
-#include "storage/files/store_saves.h"
+#include "shell/seams/store_saves.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {

@@ -8,7 +8,7 @@
 #include "export/print_page/model/pd_json_names.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 namespace quillmark::print_page {
 

@@ -11,7 +11,7 @@
 #include "export/report/pdf_render.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/pressable_card.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "storage/files/saved_exports.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"

@@ -18,7 +18,7 @@
 #include "framework/navigator.h"
 #include "services/client/rest_clients.h"
 #include "shell/community_kit/support_contact_card.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "tests/app/services/client/community_fixture.h"
 
 using namespace quillmark;

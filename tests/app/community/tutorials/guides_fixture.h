@@ -15,7 +15,7 @@
 #include "community/tutorials/tool_video_service.h"
 #include "community/tutorials/tutorial_service.h"
 #include "services/client/qt_http_client.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/services/client/service_fakes.h"
 #include "tests/app/services/client/test_await.h"

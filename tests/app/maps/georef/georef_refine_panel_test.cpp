@@ -18,7 +18,7 @@
 
 #include "framework/keys.h"
 #include "framework/media_settings.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "storage/workfolders/desk_prefs.h"
 #include "tests/toolkit/framework/test_support.h"
 

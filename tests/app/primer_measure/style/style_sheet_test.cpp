@@ -21,7 +21,7 @@
 #include "primer_measure/document/measure_size_input.h"
 #include "primer_measure/document/measure_style_sheet.h"
 #include "shell/kits/kit_controls.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 
 using namespace quillmark;

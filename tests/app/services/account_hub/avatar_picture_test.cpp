@@ -13,7 +13,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "storage/files/store_saves.h"
+#include "shell/seams/store_saves.h"
 #include "tests/app/services/client/service_client_fixture.h"
 
 using namespace quillmark;

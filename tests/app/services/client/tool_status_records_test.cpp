@@ -8,8 +8,8 @@
 
 #include "service_client_fixture.h"
 #include "service_fakes.h"
+#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
-#include "storage/files/atomic_file.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -18,8 +18,8 @@
 #include "shell/frame/motion_settings.h"
 #include "shell/frame/preference_files.h"
 #include "shell/frame/startup_veil.h"
-#include "storage/files/atomic_file.h"
-#include "storage/files/store_saves.h"
+#include "shell/seams/atomic_file.h"
+#include "shell/seams/store_saves.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;

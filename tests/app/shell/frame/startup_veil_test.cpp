@@ -10,7 +10,7 @@
 #include "fake_timers.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
-#include "services/account/splash_pieces.h"
+#include "shell/frame/splash_pieces.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;

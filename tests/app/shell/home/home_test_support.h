@@ -16,8 +16,8 @@
 #include "framework/media_settings.h"
 #include "shell/app_services.h"
 #include "shell/registry/tool_status.h"
+#include "shell/seams/app_folders.h"
 #include "shell/settings/local_lists.h"
-#include "storage/files/app_folders.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {

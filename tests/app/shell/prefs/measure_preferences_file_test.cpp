@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "shell/prefs/app_measure_preferences.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 namespace quillmark {
 namespace {

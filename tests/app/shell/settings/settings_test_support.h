@@ -22,8 +22,8 @@
 #include "embedding/method_channel.h"
 #include "shell/app_host.h"
 #include "shell/app_services.h"
+#include "shell/seams/app_folders.h"
 #include "shell/settings/service_links.h"
-#include "storage/files/app_folders.h"
 #include "tests/toolkit/framework/settle.h"
 #include "tests/toolkit/framework/test_support.h"
 

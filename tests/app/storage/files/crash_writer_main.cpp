@@ -12,7 +12,7 @@
 #include <string>
 
 #include "crash_document.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

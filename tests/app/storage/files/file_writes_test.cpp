@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "shell/common/store_file.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 #include "storage_test_support.h"
 
 using namespace quillmark;

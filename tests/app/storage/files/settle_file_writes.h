@@ -3,8 +3,8 @@
 
 #include <QCoreApplication>
 
-#include "storage/files/atomic_file.h"
-#include "storage/files/store_saves.h"
+#include "shell/seams/atomic_file.h"
+#include "shell/seams/store_saves.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 namespace quillmark {
 namespace {

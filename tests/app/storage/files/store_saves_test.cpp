@@ -1,11 +1,11 @@
 // The stores' saves: counted from their start to their end, so a wait for them leaves every
 // file whole on the disk before a folder goes or the program ends.
-#include "storage/files/store_saves.h"
+#include "shell/seams/store_saves.h"
 
 #include <QTimer>
 
 #include "framework/background.h"
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 #include "storage_test_support.h"
 
 using namespace quillmark;

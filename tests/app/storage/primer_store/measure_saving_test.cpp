@@ -7,8 +7,8 @@
 #include "cad/cad_packed_points.h"
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
+#include "shell/seams/store_saves.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/store_saves.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "shell/common/json_text.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "storage/tool_stores/hand_sketch_autosave.h"
 #include "storage/tool_stores/hand_sketch_store.h"
 #include "tests/app/storage/files/storage_test_support.h"

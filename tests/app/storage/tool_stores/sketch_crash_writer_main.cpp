@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "storage/tool_stores/hand_sketch_autosave.h"
 #include "storage/workfolders/tool_work_folder.h"
 

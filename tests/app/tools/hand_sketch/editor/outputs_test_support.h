@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "framework/navigator.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tools/hand_sketch/editor/hand_sketch_screen.h"

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/app_lifecycle.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
 #include "tests/toolkit/framework/test_support.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "framework/navigator.h"
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"

@@ -1,4 +1,4 @@
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "storage/files/store_saves.h"
+#include "shell/seams/store_saves.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "storage/files/atomic_file.h"
+#include "shell/seams/atomic_file.h"
 
 namespace quillmark {
 

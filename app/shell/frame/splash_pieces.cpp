@@ -1,4 +1,4 @@
-#include "services/account/splash_pieces.h"
+#include "shell/frame/splash_pieces.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "framework/theme.h"
-#include "services/account/brand_lockup.h"
+#include "shell/frame/brand_lockup.h"
 #include "shell/settings/service_links.h"
 
 namespace quillmark {

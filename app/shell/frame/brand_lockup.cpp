@@ -1,4 +1,4 @@
-#include "services/account/brand_lockup.h"
+#include "shell/frame/brand_lockup.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

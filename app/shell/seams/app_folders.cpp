@@ -1,4 +1,4 @@
-#include "storage/files/app_folders.h"
+#include "shell/seams/app_folders.h"
 
 #include <sys/stat.h>
 
