@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <limits>
@@ -237,6 +239,88 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
     }
     EXPECT_TRUE(pumpUntil([&] { return status().startsWith(QStringLiteral("৪ পয়েন্ট")); }))
         << status().toStdString();
+}
+
+// The layer sheet opened from the CAD strip over a DXF with a layer table: the unit row leads with
+// its ruler icon, each layer row has an eye drawn as an icon (open, then crossed out once pressed)
+// and a small tune icon at its end, and no sign stands in for either as text.
+TEST_F(ProgramPrimerCanvasTest, TheLayerSheetShowsItsEyesAndTuneMarksAsIcons) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/layers.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    {
+        QFile file(dxf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray body = file.readAll();
+        file.close();
+        const QByteArray tables =
+            "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n5\n10\n2\nWALL\n70\n0\n"
+            "62\n7\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n";
+        const qsizetype afterHeader = body.indexOf("0\nENDSEC\n") + 9;
+        body.insert(afterHeader, tables);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(body);
+    }
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("layers"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("measure-cad-layers")));
+
+    auto* unit = qobject_cast<QPushButton*>(waitShown(QStringLiteral("layer-sheet-unit")));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FALSE(unit->icon().isNull());
+    auto* eye = qobject_cast<QToolButton*>(waitShown(QStringLiteral("cad-layer-row-WALL-eye")));
+    ASSERT_NE(eye, nullptr);
+    auto* row = qobject_cast<QPushButton*>(waitShown(QStringLiteral("cad-layer-row-WALL")));
+    ASSERT_NE(row, nullptr);
+    auto* tune = qobject_cast<QToolButton*>(waitShown(QStringLiteral("cad-layer-row-WALL-icon")));
+    ASSERT_NE(tune, nullptr);
+    ASSERT_TRUE(waitRested(eye));
+    EXPECT_TRUE(row->text().startsWith(QStringLiteral("WALL\n")));
+    EXPECT_FALSE(row->text().contains(QStringLiteral("⚙")));
+    EXPECT_TRUE(eye->text().isEmpty());
+    EXPECT_FALSE(tune->icon().isNull());
+    // The tune mark stands at the row's end, right of its title.
+    EXPECT_GE(tune->mapToGlobal(QPoint(0, 0)).x(), row->mapToGlobal(QPoint(row->width(), 0)).x());
+    EXPECT_EQ(eye->toolTip(), QString::fromUtf8("লেয়ার লুকান"));
+    // The eye paints its glyph: some of its pixels are dark ink on the sheet.
+    const auto inked = [](QWidget* w) {
+        const QImage seen = w->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) dark += seen.pixelColor(x, y).lightness() < 140;
+        }
+        return dark;
+    };
+    EXPECT_GT(inked(eye), 10);
+    const QImage openEye = eye->grab().toImage();
+    shoot(QStringLiteral("primer-layer-sheet"));
+    click(eye);
+    // The sheet is built anew after the press: the eye is looked up each time.
+    const auto shownEye = [] {
+        return qobject_cast<QToolButton*>(findShown(QStringLiteral("cad-layer-row-WALL-eye")));
+    };
+    ASSERT_TRUE(pumpUntil([&] {
+        QToolButton* now = shownEye();
+        return now && now->toolTip() == QString::fromUtf8("লেয়ার দেখান");
+    }));
+    QToolButton* hidden = shownEye();
+    EXPECT_NE(hidden->grab().toImage(), openEye) << "the hidden layer's eye is crossed out";
+    EXPECT_GT(inked(hidden), 10);
+    shoot(QStringLiteral("primer-layer-sheet-hidden"));
 }
 
 // The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
