@@ -321,6 +321,36 @@ TEST_F(ProgramPrimerCanvasTest, TheLayerSheetShowsItsEyesAndTuneMarksAsIcons) {
     EXPECT_NE(hidden->grab().toImage(), openEye) << "the hidden layer's eye is crossed out";
     EXPECT_GT(inked(hidden), 10);
     shoot(QStringLiteral("primer-layer-sheet-hidden"));
+
+    // The layer's row opens its properties: the hidden layer's "দৃশ্যমান" is a switch, off, and
+    // a press turns it on.
+    click(waitShown(QStringLiteral("cad-layer-row-WALL")));
+    QWidget* dialog = waitShown(QStringLiteral("cad-layer-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    QWidget* visible = waitShown(QStringLiteral("cad-layer-visible"));
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->accessibleName(), QString::fromUtf8("দৃশ্যমান"));
+    // A switch that is on fills its track with the accent; one that is off does not.
+    const auto accentPixels = [](QWidget* w) {
+        const QImage seen = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                n += std::abs(c.red() - 0x4F) < 24 && std::abs(c.green() - 0x46) < 24 &&
+                     std::abs(c.blue() - 0xE5) < 24;
+            }
+        }
+        return n;
+    };
+    EXPECT_LT(accentPixels(visible), 10) << "the hidden layer's switch starts off";
+    shoot(QStringLiteral("primer-cad-layer-dialog"));
+    click(visible);
+    ASSERT_TRUE(pumpUntil([&] { return accentPixels(visible) > 200; }))
+        << "a press turns the switch on";
+    click(waitShown(QStringLiteral("cad-layer-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("cad-layer-dialog")));
 }
 
 // The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
