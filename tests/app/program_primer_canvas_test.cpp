@@ -353,6 +353,76 @@ TEST_F(ProgramPrimerCanvasTest, TheLayerSheetShowsItsEyesAndTuneMarksAsIcons) {
     ASSERT_TRUE(waitGone(QStringLiteral("cad-layer-dialog")));
 }
 
+// The print and export sheet from the header's menu: the hint card shows a light bulb beside its
+// note, and every entry row leads with an icon; the export kinds' download icons are drawn in the
+// accent, the project row's save icon is not.
+TEST_F(ProgramPrimerCanvasTest, ThePrintAndExportSheetShowsARowIconOnEveryEntry) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/export.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("export"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+
+    QWidget* hint = waitShown(QStringLiteral("measure-output-hint"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(waitRested(hint));
+    auto* bulb = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-output-hint-icon")));
+    ASSERT_NE(bulb, nullptr);
+    EXPECT_FALSE(bulb->pixmap().isNull()) << "the hint's light bulb is an icon";
+    auto* note = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-output-hint-text")));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(QString::fromUtf8("নির্বাচিত মাপ থাকলে")));
+    // Pixels of a row's icon near the accent colour.
+    const auto accentInIcon = [](QPushButton* row) {
+        const QImage seen = row->icon().pixmap(row->iconSize()).toImage();
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                n += c.alpha() > 128 && std::abs(c.red() - 0x4F) < 30 &&
+                     std::abs(c.green() - 0x46) < 30 && std::abs(c.blue() - 0xE5) < 30;
+            }
+        }
+        return n;
+    };
+    int rows = 0;
+    int kinds = 0;
+    for (QPushButton* row : programView()->findChildren<QPushButton*>()) {
+        const QString key = row->objectName();
+        if (!row->isVisible() || !key.startsWith(QStringLiteral("measure-output-"))) continue;
+        ++rows;
+        EXPECT_FALSE(row->icon().isNull()) << key.toStdString() << " has no icon";
+        if (key.startsWith(QStringLiteral("measure-output-export-"))) {
+            ++kinds;
+            EXPECT_GT(accentInIcon(row), 8) << key.toStdString() << ": the download is in accent";
+        }
+    }
+    EXPECT_GE(rows, 15) << "five command rows and the ten export kinds";
+    EXPECT_EQ(kinds, 10);
+    auto* project = qobject_cast<QPushButton*>(waitShown(QStringLiteral("measure-output-project")));
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(accentInIcon(project), 0);
+    shootPage(QStringLiteral("primer-export-sheet"), QStringLiteral("measure-output-project"));
+    QTest::keyClick(hint->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-output-hint")));
+}
+
 // The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
 // export sheet: its page image shows the DXF's own lines dark and several pixels wide, as they
 // read on the screen, not as a hairline that the page's scale turns pale.
