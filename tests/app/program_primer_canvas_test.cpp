@@ -1,9 +1,11 @@
 // Primer Measure's canvas over a CAD drawing in the assembled program: a DXF opened from the
 // start page, its first fit, the controls that stand over the canvas, and corners tapped on it.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -421,6 +423,79 @@ TEST_F(ProgramPrimerCanvasTest, ThePrintAndExportSheetShowsARowIconOnEveryEntry)
     shootPage(QStringLiteral("primer-export-sheet"), QStringLiteral("measure-output-project"));
     QTest::keyClick(hint->window(), Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("measure-output-hint")));
+}
+
+// The CAD text picker from the CAD strip: its search field leads with a search icon, a long text
+// is listed on two lines cut with an ellipsis over its layer, a short one whole, and typing a
+// layer's name keeps the texts on that layer.
+TEST_F(ProgramPrimerCanvasTest, TheCadTextPickerShowsASearchIconAndCutsLongTextsAtTwoLines) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/texts.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    const QString longText = QStringLiteral(
+        "MOUZA DAG 101 PLAN OF THE LAND HELD JOINTLY BY FOUR OWNERS ALONG THE EASTERN ROAD "
+        "SURVEYED AGAIN AFTER THE FLOOD WITH EVERY CORNER PILLAR MEASURED TWICE FROM THE ROAD");
+    {
+        QFile file(dxf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray body = file.readAll();
+        file.close();
+        const QByteArray text =
+            "0\nTEXT\n8\nNOTES\n10\n0\n20\n-20\n30\n0\n40\n3\n1\n" + longText.toLatin1() + "\n";
+        body.insert(body.lastIndexOf("0\nENDSEC\n"), text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(body);
+    }
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("texts"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("measure-cad-text-list")));
+
+    auto* search = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("cad-text-search")));
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(waitRested(search));
+    QAction* lens = nullptr;
+    for (QAction* action : search->actions()) {
+        if (action->objectName() == QStringLiteral("cad-text-search-icon")) lens = action;
+    }
+    ASSERT_NE(lens, nullptr) << "the search field has its search icon";
+    EXPECT_FALSE(lens->icon().isNull());
+    auto* list = qobject_cast<QListWidget*>(waitShown(QStringLiteral("cad-text-list")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    const QStringList shortRow = list->item(0)->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(shortRow, (QStringList{QStringLiteral("DAG 101 PLAN"), QStringLiteral("0")}));
+    const QStringList longRow = list->item(1)->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(longRow.size(), 3) << "two title lines over the layer";
+    EXPECT_TRUE(longRow[1].endsWith(QChar(0x2026))) << longRow[1].toStdString();
+    EXPECT_EQ(longRow[2], QStringLiteral("NOTES"));
+    EXPECT_TRUE(longText.startsWith(longRow[0]));
+    // Each title line fits the row.
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LE(metrics.horizontalAdvance(longRow[i]), list->viewport()->width())
+            << longRow[i].toStdString();
+    }
+    shoot(QStringLiteral("primer-cad-text-picker"));
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("notes"));
+    ASSERT_TRUE(pumpUntil([&] { return list->count() == 1; }));
+    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("\nNOTES")));
+    click(waitShown(QStringLiteral("cad-text-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("cad-text-dialog")));
 }
 
 // The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
