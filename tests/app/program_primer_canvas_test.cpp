@@ -498,6 +498,66 @@ TEST_F(ProgramPrimerCanvasTest, TheCadTextPickerShowsASearchIconAndCutsLongTexts
     ASSERT_TRUE(waitGone(QStringLiteral("cad-text-dialog")));
 }
 
+// The drawing palette in the assembled editor: a tap on "লাইন" lights its button, which fades in
+// over 180 ms from the plain look, while "Pan" fades out; a button whose highlight stays has no
+// fade. At rest the lit button is filled with the wash and "Pan" is not.
+TEST_F(ProgramPrimerCanvasTest, ThePalettesHighlightFadesToTheToolTapped) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/palette.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("palette"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    QWidget* line = waitShown(QStringLiteral("measure-tool-line"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(waitRested(line));
+    // Pixels of the wash (#EEF0FF) a button is filled with while highlighted.
+    const auto washed = [](QWidget* w) {
+        const QImage seen = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) n += seen.pixelColor(x, y) == QColor(0xEEF0FF);
+        }
+        return n;
+    };
+    EXPECT_EQ(washed(line), 0);
+    const auto fadeOf = [](const QString& key) {
+        QWidget* button = findShown(key);
+        return button
+                   ? button->findChild<QVariantAnimation*>(QStringLiteral("measure-palette-fade"))
+                   : nullptr;
+    };
+    // No events run between the tap and the look below: the rebuilt buttons' fades stand at
+    // their start.
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, line->rect().center());
+    QVariantAnimation* lit = fadeOf(QStringLiteral("measure-tool-line"));
+    ASSERT_NE(lit, nullptr) << "the tapped tool's button fades in";
+    EXPECT_EQ(lit->duration(), 180);
+    QVariantAnimation* out = fadeOf(QStringLiteral("measure-tool-pan"));
+    ASSERT_NE(out, nullptr) << "Pan's button fades out";
+    EXPECT_EQ(out->duration(), 180);
+    EXPECT_EQ(fadeOf(QStringLiteral("measure-tool-text")), nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* now = findShown(QStringLiteral("measure-tool-line"));
+        QWidget* pan = findShown(QStringLiteral("measure-tool-pan"));
+        return now && pan && washed(now) > 400 && washed(pan) == 0;
+    }));
+    shoot(QStringLiteral("primer-palette-line"));
+}
+
 // The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
 // export sheet: its page image shows the DXF's own lines dark and several pixels wide, as they
 // read on the screen, not as a hairline that the page's scale turns pale.
