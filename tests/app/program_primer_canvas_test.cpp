@@ -353,6 +353,30 @@ TEST_F(ProgramPrimerCanvasTest, TheLayerSheetShowsItsEyesAndTuneMarksAsIcons) {
         << "a press turns the switch on";
     click(waitShown(QStringLiteral("cad-layer-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("cad-layer-dialog")));
+
+    // The history sheet lists the eye's press with the history icon.
+    click(waitShown(QStringLiteral("measure-tab-history")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-history-0")), nullptr);
+    // The newest row: the highest number shown.
+    QPushButton* history = nullptr;
+    for (int n = 0; auto* row = qobject_cast<QPushButton*>(
+                        findShown(QStringLiteral("measure-history-%1").arg(n)));
+         ++n) {
+        history = row;
+    }
+    ASSERT_NE(history, nullptr);
+    // Compared in one Unicode form: the stored label may spell "য়" either way.
+    EXPECT_TRUE(
+        history->text()
+            .normalized(QString::NormalizationForm_C)
+            .startsWith(
+                QString::fromUtf8("CAD লেয়ার দৃশ্যমানতা\n").normalized(QString::NormalizationForm_C)))
+        << history->text().toStdString();
+    EXPECT_FALSE(history->icon().isNull()) << "each history row leads with the history icon";
+    ASSERT_TRUE(waitRested(history));
+    shoot(QStringLiteral("primer-history-sheet"));
+    QTest::keyClick(history->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-history-0")));
 }
 
 // The print and export sheet from the header's menu: the hint card shows a light bulb beside its
@@ -534,6 +558,22 @@ TEST_F(ProgramPrimerCanvasTest, ThePalettesHighlightFadesToTheToolTapped) {
         return n;
     };
     EXPECT_EQ(washed(line), 0);
+    // Before any change the history sheet shows its hint card with a light bulb.
+    click(waitShown(QStringLiteral("measure-tab-history")));
+    auto* bulb = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-history-empty-icon")));
+    ASSERT_NE(bulb, nullptr);
+    EXPECT_FALSE(bulb->pixmap().isNull());
+    auto* empty = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-history-empty-text")));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QString::fromUtf8("এখনো কোনো পরিবর্তন নেই।"));
+    ASSERT_TRUE(waitRested(bulb));
+    shoot(QStringLiteral("primer-history-empty"));
+    QTest::keyClick(bulb->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-history-empty-icon")));
+    // The editor was built anew as the sheet closed.
+    line = waitShown(QStringLiteral("measure-tool-line"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(waitRested(line));
     const auto fadeOf = [](const QString& key) {
         QWidget* button = findShown(key);
         return button

@@ -1,5 +1,6 @@
 #include "primer_measure/screen/measure_editor_bars.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -461,11 +462,22 @@ void showMeasureHistory(MeasureEditorState& state) {
         column->setSpacing(6);
         column->addWidget(kit::plainLabel(u8("কাজের হিস্টোরি"), 16, 700, kit::kInk, page));
         if (labels.empty()) {
-            auto* hint = kit::plainLabel(u8("এখনো কোনো পরিবর্তন নেই।"), 13, 500, kit::kAmber, page);
-            hint->setAutoFillBackground(true);
-            hint->setStyleSheet(
-                QStringLiteral("background: #FFF7E6; border-radius: 10px; "
-                               "padding: 10px;"));
+            // The hint card: a light bulb beside the amber note, on cream.
+            auto* hint = new QFrame(page);
+            hint->setObjectName(QStringLiteral("measure-history-empty"));
+            hint->setStyleSheet(QStringLiteral(
+                "QFrame#measure-history-empty { background: #FFF7E6; border-radius: 10px; }"));
+            auto* hintLine = new QHBoxLayout(hint);
+            hintLine->setContentsMargins(10, 10, 10, 10);
+            hintLine->setSpacing(8);
+            auto* bulb = new QLabel(hint);
+            framework::setKey(bulb, "measure-history-empty-icon");
+            bulb->setPixmap(namedFontIcon("lightbulb", kit::kAmber, 18)
+                                .pixmap(QSize(18, 18), page->devicePixelRatioF()));
+            hintLine->addWidget(bulb, 0, Qt::AlignTop);
+            auto* note = kit::plainLabel(u8("এখনো কোনো পরিবর্তন নেই।"), 13, 500, kit::kAmber, hint);
+            framework::setKey(note, "measure-history-empty-text");
+            hintLine->addWidget(note, 1);
             framework::setKey(hint, "measure-history-empty");
             column->addWidget(hint);
         }
@@ -475,7 +487,8 @@ void showMeasureHistory(MeasureEditorState& state) {
             auto* row = new QPushButton(QString::fromStdString(labels[n]) + "\n" + subtitle, page);
             row->setFont(kit::kitFont(13, 500));
             row->setCursor(Qt::PointingHandCursor);
-            row->setIcon(QIcon());
+            row->setIcon(namedFontIcon("history", kit::kSlate, 20));
+            row->setIconSize(QSize(20, 20));
             row->setStyleSheet(
                 QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
                                "border: 1px solid #E0E3DE; border-radius: 10px; "
