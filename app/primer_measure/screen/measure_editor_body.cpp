@@ -138,7 +138,7 @@ void EditorBody::rebuild() {
     QPointer<EditorToolbar> toolbarBefore;
     for (const QPointer<QWidget>& bar : bars_) {
         if (auto* palette = qobject_cast<ToolPalette*>(bar.data())) before = palette;
-        if (auto* toolbar = qobject_cast<EditorToolbar*>(bar.data())) toolbarBefore = toolbar;
+        if (auto* top = qobject_cast<EditorToolbar*>(bar.data())) toolbarBefore = top;
     }
     for (const QPointer<QWidget>& bar : bars_) retire(bar);
     bars_.clear();
