@@ -598,6 +598,68 @@ TEST_F(ProgramPrimerCanvasTest, ThePalettesHighlightFadesToTheToolTapped) {
     shoot(QStringLiteral("primer-palette-line"));
 }
 
+// The style panel's size rows: each ends in a 32 x 32 tonal button drawing a check icon (no text
+// sign) on the accent's wash, named by its tooltip; a size typed and confirmed with it is taken.
+TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/sizes.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("sizes"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("measure-tab-style")));
+    auto* apply = qobject_cast<QToolButton*>(waitShown(QStringLiteral("font-size-apply")));
+    ASSERT_NE(apply, nullptr);
+    ASSERT_TRUE(waitRested(apply));
+    ASSERT_TRUE(pumpUntil([] {
+        return programView()
+            ->findChildren<QVariantAnimation*>(QStringLiteral("measure-panel-slide"))
+            .isEmpty();
+    }));
+    EXPECT_TRUE(apply->text().isEmpty());
+    EXPECT_FALSE(apply->icon().isNull());
+    EXPECT_EQ(apply->size(), QSize(32, 32));
+    EXPECT_EQ(apply->toolTip(), QString::fromUtf8("লেখার সাইজ প্রয়োগ"));
+    const QImage seen = apply->grab().toImage();
+    int wash = 0;
+    int accent = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            const QColor c = seen.pixelColor(x, y);
+            wash += c == QColor(0xEEF0FF);
+            accent += std::abs(c.red() - 0x4F) < 30 && std::abs(c.green() - 0x46) < 30 &&
+                      std::abs(c.blue() - 0xE5) < 30;
+        }
+    }
+    EXPECT_GT(wash, 300) << "the button is filled with the wash";
+    EXPECT_GT(accent, 8) << "the check is drawn in the accent";
+    shoot(QStringLiteral("primer-style-sizes"));
+    auto* feet = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("font-size-feet")));
+    ASSERT_NE(feet, nullptr);
+    QTest::mouseClick(feet, Qt::LeftButton);
+    feet->selectAll();
+    QTest::keyClicks(feet, QStringLiteral("3"));
+    click(apply);
+    ASSERT_TRUE(pumpUntil([] {
+        auto* now = qobject_cast<QLineEdit*>(findShown(QStringLiteral("font-size-feet")));
+        return now && now->text() == QStringLiteral("3");
+    }));
+    EXPECT_EQ(findShown(QStringLiteral("font-size-error")), nullptr);
+}
+
 // The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
 // export sheet: its page image shows the DXF's own lines dark and several pixels wide, as they
 // read on the screen, not as a hairline that the page's scale turns pale.
