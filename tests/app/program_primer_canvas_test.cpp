@@ -658,6 +658,57 @@ TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
         return now && now->text() == QStringLiteral("3");
     }));
     EXPECT_EQ(findShown(QStringLiteral("font-size-error")), nullptr);
+
+    // The whole style sheet, from the panel's "সব সেটিংস": its header shows the tune icon and a
+    // check button; each group leads with its icon and ends in an arrow icon, which turns as the
+    // group opens; the restore row has its icon. No sign stands in for an icon as text.
+    click(waitShown(QStringLiteral("ribbon-all-settings")));
+    auto* done = qobject_cast<QToolButton*>(waitShown(QStringLiteral("style-sheet-done")));
+    ASSERT_NE(done, nullptr);
+    ASSERT_TRUE(waitRested(done));
+    EXPECT_TRUE(done->text().isEmpty());
+    EXPECT_FALSE(done->icon().isNull());
+    EXPECT_EQ(done->toolTip(), QString::fromUtf8("সম্পন্ন"));
+    auto* tune = qobject_cast<QLabel*>(waitShown(QStringLiteral("style-sheet-icon")));
+    ASSERT_NE(tune, nullptr);
+    EXPECT_FALSE(tune->pixmap().isNull());
+    int groups = 0;
+    for (QPushButton* header : programView()->findChildren<QPushButton*>()) {
+        const QString key = header->objectName();
+        if (!header->isVisible() || !key.startsWith(QStringLiteral("style-group-")) ||
+            !key.endsWith(QStringLiteral("-header"))) {
+            continue;
+        }
+        ++groups;
+        EXPECT_FALSE(header->icon().isNull()) << key.toStdString();
+        EXPECT_EQ(header->text().trimmed(), header->text()) << key.toStdString();
+        // The title starts the text: no sign stands before it.
+        EXPECT_TRUE(!header->text().isEmpty() && header->text().at(0).isLetter())
+            << key.toStdString();
+    }
+    EXPECT_GE(groups, 10);
+    auto* visibilityHeader =
+        qobject_cast<QPushButton*>(waitShown(QStringLiteral("style-group-visibility-header")));
+    ASSERT_NE(visibilityHeader, nullptr);
+    EXPECT_EQ(visibilityHeader->text(), QString::fromUtf8("দৃশ্যমানতা"));
+    auto* arrow =
+        qobject_cast<QToolButton*>(waitShown(QStringLiteral("style-group-visibility-arrow")));
+    ASSERT_NE(arrow, nullptr);
+    const QImage closedArrow = arrow->icon().pixmap(18).toImage();
+    click(arrow);
+    ASSERT_NE(waitShown(QStringLiteral("style-showNames")), nullptr) << "the arrow opens the group";
+    auto* openArrow =
+        qobject_cast<QToolButton*>(waitShown(QStringLiteral("style-group-visibility-arrow")));
+    ASSERT_NE(openArrow, nullptr);
+    EXPECT_NE(openArrow->icon().pixmap(18).toImage(), closedArrow) << "the arrow turns";
+    auto* restore = qobject_cast<QPushButton*>(waitShown(QStringLiteral("style-restore")));
+    ASSERT_NE(restore, nullptr);
+    EXPECT_FALSE(restore->icon().isNull());
+    EXPECT_EQ(restore->text().normalized(QString::NormalizationForm_C),
+              QString::fromUtf8("ডিফল্ট স্টাইল ফিরিয়ে আনুন").normalized(QString::NormalizationForm_C));
+    shoot(QStringLiteral("primer-style-sheet"));
+    click(waitShown(QStringLiteral("style-sheet-done")));
+    ASSERT_TRUE(waitGone(QStringLiteral("style-sheet")));
 }
 
 // The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
