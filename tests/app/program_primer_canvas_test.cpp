@@ -1,9 +1,13 @@
 // Primer Measure's canvas over a CAD drawing in the assembled program: a DXF opened from the
 // start page, its first fit, the controls that stand over the canvas, and corners tapped on it.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <limits>
@@ -237,6 +241,474 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
     }
     EXPECT_TRUE(pumpUntil([&] { return status().startsWith(QStringLiteral("৪ পয়েন্ট")); }))
         << status().toStdString();
+}
+
+// The layer sheet opened from the CAD strip over a DXF with a layer table: the unit row leads with
+// its ruler icon, each layer row has an eye drawn as an icon (open, then crossed out once pressed)
+// and a small tune icon at its end, and no sign stands in for either as text.
+TEST_F(ProgramPrimerCanvasTest, TheLayerSheetShowsItsEyesAndTuneMarksAsIcons) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/layers.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    {
+        QFile file(dxf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray body = file.readAll();
+        file.close();
+        const QByteArray tables =
+            "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n5\n10\n2\nWALL\n70\n0\n"
+            "62\n7\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n";
+        const qsizetype afterHeader = body.indexOf("0\nENDSEC\n") + 9;
+        body.insert(afterHeader, tables);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(body);
+    }
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("layers"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("measure-cad-layers")));
+
+    auto* unit = qobject_cast<QPushButton*>(waitShown(QStringLiteral("layer-sheet-unit")));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FALSE(unit->icon().isNull());
+    auto* eye = qobject_cast<QToolButton*>(waitShown(QStringLiteral("cad-layer-row-WALL-eye")));
+    ASSERT_NE(eye, nullptr);
+    auto* row = qobject_cast<QPushButton*>(waitShown(QStringLiteral("cad-layer-row-WALL")));
+    ASSERT_NE(row, nullptr);
+    auto* tune = qobject_cast<QToolButton*>(waitShown(QStringLiteral("cad-layer-row-WALL-icon")));
+    ASSERT_NE(tune, nullptr);
+    ASSERT_TRUE(waitRested(eye));
+    EXPECT_TRUE(row->text().startsWith(QStringLiteral("WALL\n")));
+    EXPECT_FALSE(row->text().contains(QStringLiteral("⚙")));
+    EXPECT_TRUE(eye->text().isEmpty());
+    EXPECT_FALSE(tune->icon().isNull());
+    // The tune mark stands at the row's end, right of its title.
+    EXPECT_GE(tune->mapToGlobal(QPoint(0, 0)).x(), row->mapToGlobal(QPoint(row->width(), 0)).x());
+    EXPECT_EQ(eye->toolTip(), QString::fromUtf8("লেয়ার লুকান"));
+    // The eye paints its glyph: some of its pixels are dark ink on the sheet.
+    const auto inked = [](QWidget* w) {
+        const QImage seen = w->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) dark += seen.pixelColor(x, y).lightness() < 140;
+        }
+        return dark;
+    };
+    EXPECT_GT(inked(eye), 10);
+    const QImage openEye = eye->grab().toImage();
+    shoot(QStringLiteral("primer-layer-sheet"));
+    click(eye);
+    // The sheet is built anew after the press: the eye is looked up each time.
+    const auto shownEye = [] {
+        return qobject_cast<QToolButton*>(findShown(QStringLiteral("cad-layer-row-WALL-eye")));
+    };
+    ASSERT_TRUE(pumpUntil([&] {
+        QToolButton* now = shownEye();
+        return now && now->toolTip() == QString::fromUtf8("লেয়ার দেখান");
+    }));
+    QToolButton* hidden = shownEye();
+    EXPECT_NE(hidden->grab().toImage(), openEye) << "the hidden layer's eye is crossed out";
+    EXPECT_GT(inked(hidden), 10);
+    shoot(QStringLiteral("primer-layer-sheet-hidden"));
+
+    // The layer's row opens its properties: the hidden layer's "দৃশ্যমান" is a switch, off, and
+    // a press turns it on.
+    click(waitShown(QStringLiteral("cad-layer-row-WALL")));
+    QWidget* dialog = waitShown(QStringLiteral("cad-layer-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    QWidget* visible = waitShown(QStringLiteral("cad-layer-visible"));
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->accessibleName(), QString::fromUtf8("দৃশ্যমান"));
+    // A switch that is on fills its track with the accent; one that is off does not.
+    const auto accentPixels = [](QWidget* w) {
+        const QImage seen = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                n += std::abs(c.red() - 0x4F) < 24 && std::abs(c.green() - 0x46) < 24 &&
+                     std::abs(c.blue() - 0xE5) < 24;
+            }
+        }
+        return n;
+    };
+    EXPECT_LT(accentPixels(visible), 10) << "the hidden layer's switch starts off";
+    shoot(QStringLiteral("primer-cad-layer-dialog"));
+    click(visible);
+    ASSERT_TRUE(pumpUntil([&] { return accentPixels(visible) > 200; }))
+        << "a press turns the switch on";
+    click(waitShown(QStringLiteral("cad-layer-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("cad-layer-dialog")));
+
+    // The history sheet lists the eye's press with the history icon.
+    click(waitShown(QStringLiteral("measure-tab-history")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-history-0")), nullptr);
+    // The newest row: the highest number shown.
+    QPushButton* history = nullptr;
+    for (int n = 0; auto* row = qobject_cast<QPushButton*>(
+                        findShown(QStringLiteral("measure-history-%1").arg(n)));
+         ++n) {
+        history = row;
+    }
+    ASSERT_NE(history, nullptr);
+    // Compared in one Unicode form: the stored label may spell "য়" either way.
+    EXPECT_TRUE(
+        history->text()
+            .normalized(QString::NormalizationForm_C)
+            .startsWith(
+                QString::fromUtf8("CAD লেয়ার দৃশ্যমানতা\n").normalized(QString::NormalizationForm_C)))
+        << history->text().toStdString();
+    EXPECT_FALSE(history->icon().isNull()) << "each history row leads with the history icon";
+    ASSERT_TRUE(waitRested(history));
+    shoot(QStringLiteral("primer-history-sheet"));
+    QTest::keyClick(history->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-history-0")));
+}
+
+// The print and export sheet from the header's menu: the hint card shows a light bulb beside its
+// note, and every entry row leads with an icon; the export kinds' download icons are drawn in the
+// accent, the project row's save icon is not.
+TEST_F(ProgramPrimerCanvasTest, ThePrintAndExportSheetShowsARowIconOnEveryEntry) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/export.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("export"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+
+    QWidget* hint = waitShown(QStringLiteral("measure-output-hint"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(waitRested(hint));
+    auto* bulb = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-output-hint-icon")));
+    ASSERT_NE(bulb, nullptr);
+    EXPECT_FALSE(bulb->pixmap().isNull()) << "the hint's light bulb is an icon";
+    auto* note = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-output-hint-text")));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(QString::fromUtf8("নির্বাচিত মাপ থাকলে")));
+    // Pixels of a row's icon near the accent colour.
+    const auto accentInIcon = [](QPushButton* row) {
+        const QImage seen = row->icon().pixmap(row->iconSize()).toImage();
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                n += c.alpha() > 128 && std::abs(c.red() - 0x4F) < 30 &&
+                     std::abs(c.green() - 0x46) < 30 && std::abs(c.blue() - 0xE5) < 30;
+            }
+        }
+        return n;
+    };
+    int rows = 0;
+    int kinds = 0;
+    for (QPushButton* row : programView()->findChildren<QPushButton*>()) {
+        const QString key = row->objectName();
+        if (!row->isVisible() || !key.startsWith(QStringLiteral("measure-output-"))) continue;
+        ++rows;
+        EXPECT_FALSE(row->icon().isNull()) << key.toStdString() << " has no icon";
+        if (key.startsWith(QStringLiteral("measure-output-export-"))) {
+            ++kinds;
+            EXPECT_GT(accentInIcon(row), 8) << key.toStdString() << ": the download is in accent";
+        }
+    }
+    EXPECT_GE(rows, 15) << "five command rows and the ten export kinds";
+    EXPECT_EQ(kinds, 10);
+    auto* project = qobject_cast<QPushButton*>(waitShown(QStringLiteral("measure-output-project")));
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(accentInIcon(project), 0);
+    shootPage(QStringLiteral("primer-export-sheet"), QStringLiteral("measure-output-project"));
+    QTest::keyClick(hint->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-output-hint")));
+}
+
+// The CAD text picker from the CAD strip: its search field leads with a search icon, a long text
+// is listed on two lines cut with an ellipsis over its layer, a short one whole, and typing a
+// layer's name keeps the texts on that layer.
+TEST_F(ProgramPrimerCanvasTest, TheCadTextPickerShowsASearchIconAndCutsLongTextsAtTwoLines) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/texts.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    const QString longText = QStringLiteral(
+        "MOUZA DAG 101 PLAN OF THE LAND HELD JOINTLY BY FOUR OWNERS ALONG THE EASTERN ROAD "
+        "SURVEYED AGAIN AFTER THE FLOOD WITH EVERY CORNER PILLAR MEASURED TWICE FROM THE ROAD");
+    {
+        QFile file(dxf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray body = file.readAll();
+        file.close();
+        const QByteArray text =
+            "0\nTEXT\n8\nNOTES\n10\n0\n20\n-20\n30\n0\n40\n3\n1\n" + longText.toLatin1() + "\n";
+        body.insert(body.lastIndexOf("0\nENDSEC\n"), text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(body);
+    }
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("texts"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("measure-cad-text-list")));
+
+    auto* search = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("cad-text-search")));
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(waitRested(search));
+    QAction* lens = nullptr;
+    for (QAction* action : search->actions()) {
+        if (action->objectName() == QStringLiteral("cad-text-search-icon")) lens = action;
+    }
+    ASSERT_NE(lens, nullptr) << "the search field has its search icon";
+    EXPECT_FALSE(lens->icon().isNull());
+    auto* list = qobject_cast<QListWidget*>(waitShown(QStringLiteral("cad-text-list")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    const QStringList shortRow = list->item(0)->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(shortRow, (QStringList{QStringLiteral("DAG 101 PLAN"), QStringLiteral("0")}));
+    const QStringList longRow = list->item(1)->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(longRow.size(), 3) << "two title lines over the layer";
+    EXPECT_TRUE(longRow[1].endsWith(QChar(0x2026))) << longRow[1].toStdString();
+    EXPECT_EQ(longRow[2], QStringLiteral("NOTES"));
+    EXPECT_TRUE(longText.startsWith(longRow[0]));
+    // Each title line fits the row.
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LE(metrics.horizontalAdvance(longRow[i]), list->viewport()->width())
+            << longRow[i].toStdString();
+    }
+    shoot(QStringLiteral("primer-cad-text-picker"));
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("notes"));
+    ASSERT_TRUE(pumpUntil([&] { return list->count() == 1; }));
+    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("\nNOTES")));
+    click(waitShown(QStringLiteral("cad-text-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("cad-text-dialog")));
+}
+
+// The drawing palette in the assembled editor: a tap on "লাইন" lights its button, which fades in
+// over 180 ms from the plain look, while "Pan" fades out; a button whose highlight stays has no
+// fade. At rest the lit button is filled with the wash and "Pan" is not.
+TEST_F(ProgramPrimerCanvasTest, ThePalettesHighlightFadesToTheToolTapped) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/palette.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("palette"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    QWidget* line = waitShown(QStringLiteral("measure-tool-line"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(waitRested(line));
+    // Pixels of the wash (#EEF0FF) a button is filled with while highlighted.
+    const auto washed = [](QWidget* w) {
+        const QImage seen = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) n += seen.pixelColor(x, y) == QColor(0xEEF0FF);
+        }
+        return n;
+    };
+    EXPECT_EQ(washed(line), 0);
+    // Before any change the history sheet shows its hint card with a light bulb.
+    click(waitShown(QStringLiteral("measure-tab-history")));
+    auto* bulb = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-history-empty-icon")));
+    ASSERT_NE(bulb, nullptr);
+    EXPECT_FALSE(bulb->pixmap().isNull());
+    auto* empty = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-history-empty-text")));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QString::fromUtf8("এখনো কোনো পরিবর্তন নেই।"));
+    ASSERT_TRUE(waitRested(bulb));
+    shoot(QStringLiteral("primer-history-empty"));
+    QTest::keyClick(bulb->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-history-empty-icon")));
+    // The editor was built anew as the sheet closed.
+    line = waitShown(QStringLiteral("measure-tool-line"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(waitRested(line));
+    const auto fadeOf = [](const QString& key) {
+        QWidget* button = findShown(key);
+        return button
+                   ? button->findChild<QVariantAnimation*>(QStringLiteral("measure-palette-fade"))
+                   : nullptr;
+    };
+    // No events run between the tap and the look below: the rebuilt buttons' fades stand at
+    // their start.
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, line->rect().center());
+    QVariantAnimation* lit = fadeOf(QStringLiteral("measure-tool-line"));
+    ASSERT_NE(lit, nullptr) << "the tapped tool's button fades in";
+    EXPECT_EQ(lit->duration(), 180);
+    QVariantAnimation* out = fadeOf(QStringLiteral("measure-tool-pan"));
+    ASSERT_NE(out, nullptr) << "Pan's button fades out";
+    EXPECT_EQ(out->duration(), 180);
+    EXPECT_EQ(fadeOf(QStringLiteral("measure-tool-text")), nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* now = findShown(QStringLiteral("measure-tool-line"));
+        QWidget* pan = findShown(QStringLiteral("measure-tool-pan"));
+        return now && pan && washed(now) > 400 && washed(pan) == 0;
+    }));
+    shoot(QStringLiteral("primer-palette-line"));
+}
+
+// The style panel's size rows: each ends in a 32 x 32 tonal button drawing a check icon (no text
+// sign) on the accent's wash, named by its tooltip; a size typed and confirmed with it is taken.
+TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/sizes.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("sizes"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("measure-tab-style")));
+    auto* apply = qobject_cast<QToolButton*>(waitShown(QStringLiteral("font-size-apply")));
+    ASSERT_NE(apply, nullptr);
+    ASSERT_TRUE(waitRested(apply));
+    ASSERT_TRUE(pumpUntil([] {
+        return programView()
+            ->findChildren<QVariantAnimation*>(QStringLiteral("measure-panel-slide"))
+            .isEmpty();
+    }));
+    EXPECT_TRUE(apply->text().isEmpty());
+    EXPECT_FALSE(apply->icon().isNull());
+    EXPECT_EQ(apply->size(), QSize(32, 32));
+    EXPECT_EQ(apply->toolTip(), QString::fromUtf8("লেখার সাইজ প্রয়োগ"));
+    const QImage seen = apply->grab().toImage();
+    int wash = 0;
+    int accent = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            const QColor c = seen.pixelColor(x, y);
+            wash += c == QColor(0xEEF0FF);
+            accent += std::abs(c.red() - 0x4F) < 30 && std::abs(c.green() - 0x46) < 30 &&
+                      std::abs(c.blue() - 0xE5) < 30;
+        }
+    }
+    EXPECT_GT(wash, 300) << "the button is filled with the wash";
+    EXPECT_GT(accent, 8) << "the check is drawn in the accent";
+    shoot(QStringLiteral("primer-style-sizes"));
+    auto* feet = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("font-size-feet")));
+    ASSERT_NE(feet, nullptr);
+    QTest::mouseClick(feet, Qt::LeftButton);
+    feet->selectAll();
+    QTest::keyClicks(feet, QStringLiteral("3"));
+    click(apply);
+    ASSERT_TRUE(pumpUntil([] {
+        auto* now = qobject_cast<QLineEdit*>(findShown(QStringLiteral("font-size-feet")));
+        return now && now->text() == QStringLiteral("3");
+    }));
+    EXPECT_EQ(findShown(QStringLiteral("font-size-error")), nullptr);
+
+    // The whole style sheet, from the panel's "সব সেটিংস": its header shows the tune icon and a
+    // check button; each group leads with its icon and ends in an arrow icon, which turns as the
+    // group opens; the restore row has its icon. No sign stands in for an icon as text.
+    click(waitShown(QStringLiteral("ribbon-all-settings")));
+    auto* done = qobject_cast<QToolButton*>(waitShown(QStringLiteral("style-sheet-done")));
+    ASSERT_NE(done, nullptr);
+    ASSERT_TRUE(waitRested(done));
+    EXPECT_TRUE(done->text().isEmpty());
+    EXPECT_FALSE(done->icon().isNull());
+    EXPECT_EQ(done->toolTip(), QString::fromUtf8("সম্পন্ন"));
+    auto* tune = qobject_cast<QLabel*>(waitShown(QStringLiteral("style-sheet-icon")));
+    ASSERT_NE(tune, nullptr);
+    EXPECT_FALSE(tune->pixmap().isNull());
+    int groups = 0;
+    for (QPushButton* header : programView()->findChildren<QPushButton*>()) {
+        const QString key = header->objectName();
+        if (!header->isVisible() || !key.startsWith(QStringLiteral("style-group-")) ||
+            !key.endsWith(QStringLiteral("-header"))) {
+            continue;
+        }
+        ++groups;
+        EXPECT_FALSE(header->icon().isNull()) << key.toStdString();
+        EXPECT_EQ(header->text().trimmed(), header->text()) << key.toStdString();
+        // The title starts the text: no sign stands before it.
+        EXPECT_TRUE(!header->text().isEmpty() && header->text().at(0).isLetter())
+            << key.toStdString();
+    }
+    EXPECT_GE(groups, 10);
+    auto* visibilityHeader =
+        qobject_cast<QPushButton*>(waitShown(QStringLiteral("style-group-visibility-header")));
+    ASSERT_NE(visibilityHeader, nullptr);
+    EXPECT_EQ(visibilityHeader->text(), QString::fromUtf8("দৃশ্যমানতা"));
+    auto* arrow =
+        qobject_cast<QToolButton*>(waitShown(QStringLiteral("style-group-visibility-arrow")));
+    ASSERT_NE(arrow, nullptr);
+    const QImage closedArrow = arrow->icon().pixmap(18).toImage();
+    click(arrow);
+    ASSERT_NE(waitShown(QStringLiteral("style-showNames")), nullptr) << "the arrow opens the group";
+    auto* openArrow =
+        qobject_cast<QToolButton*>(waitShown(QStringLiteral("style-group-visibility-arrow")));
+    ASSERT_NE(openArrow, nullptr);
+    EXPECT_NE(openArrow->icon().pixmap(18).toImage(), closedArrow) << "the arrow turns";
+    auto* restore = qobject_cast<QPushButton*>(waitShown(QStringLiteral("style-restore")));
+    ASSERT_NE(restore, nullptr);
+    EXPECT_FALSE(restore->icon().isNull());
+    EXPECT_EQ(restore->text().normalized(QString::NormalizationForm_C),
+              QString::fromUtf8("ডিফল্ট স্টাইল ফিরিয়ে আনুন").normalized(QString::NormalizationForm_C));
+    shoot(QStringLiteral("primer-style-sheet"));
+    click(waitShown(QStringLiteral("style-sheet-done")));
+    ASSERT_TRUE(waitGone(QStringLiteral("style-sheet")));
 }
 
 // The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and

@@ -1,7 +1,8 @@
 #include "primer_measure/cadedit/measure_cad_properties.h"
 
-#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_controls.h"
 #include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
@@ -160,10 +162,19 @@ framework::Future<void> editCadLayer(MeasureEditorState& state, const Json& laye
                                           "cad-layer-colour", form->colourText, &colour);
         QObject::connect(colour, &QLineEdit::textEdited,
                          [form](const QString& text) { form->colourText = text; });
-        auto* visible = new QCheckBox(QString::fromUtf8("দৃশ্যমান"));
-        visible->setChecked(form->visible);
-        framework::setKey(visible, "cad-layer-visible");
-        QObject::connect(visible, &QCheckBox::toggled, [form](bool on) { form->visible = on; });
+        // "দৃশ্যমান" as a titled on/off switch.
+        auto* visible = new QWidget;
+        auto* visibleLine = new QHBoxLayout(visible);
+        visibleLine->setContentsMargins(0, 0, 0, 0);
+        visibleLine->addWidget(new QLabel(QString::fromUtf8("দৃশ্যমান")), 1);
+        auto* toggle = new kit::ToggleSwitch(form->visible, QColor(0x4F, 0x46, 0xE5));
+        toggle->setAccessibleName(QString::fromUtf8("দৃশ্যমান"));
+        framework::setKey(toggle, "cad-layer-visible");
+        toggle->setOnToggle([form, toggle](bool on) {
+            form->visible = on;
+            toggle->setOn(on);
+        });
+        visibleLine->addWidget(toggle);
         auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), false);
         framework::setKey(cancel, "cad-layer-cancel");
         auto* apply = dialogButton(QString::fromUtf8("প্রয়োগ"), DialogButtonKind::filled);

@@ -9,6 +9,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::primer {
 
@@ -82,7 +83,13 @@ FeetValueField::FeetValueField(const QString& label, const QString& keyPrefix, d
     row->addWidget(unitInput(inches_, QStringLiteral("ইঞ্চি")), 1);
 
     apply_ = new QToolButton();
-    apply_->setText(QStringLiteral("✓"));
+    // A tonal button: the check icon in the accent on its pale wash.
+    apply_->setIcon(namedFontIcon("check", QColor(0x4F, 0x46, 0xE5), 18));
+    apply_->setIconSize(QSize(18, 18));
+    apply_->setStyleSheet(
+        QStringLiteral("QToolButton { background: #EEF0FF; border: none; border-radius: 8px; }"
+                       "QToolButton:hover { background: #E0E3FF; }"));
+    apply_->setCursor(Qt::PointingHandCursor);
     apply_->setFixedSize(32, 32);
     apply_->setToolTip(label + QStringLiteral(" প্রয়োগ"));
     apply_->setAccessibleName(apply_->toolTip());

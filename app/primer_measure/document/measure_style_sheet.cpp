@@ -22,6 +22,7 @@
 #include "primer_measure/document/measure_size_input.h"
 #include "services/client/service_client.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/wrap_layout.h"
 
@@ -159,13 +160,17 @@ DrawingStyleSheet::DrawingStyleSheet(DrawingStyleSheetInputs inputs, QWidget* pa
     column->setSpacing(6);
 
     auto* header = new QHBoxLayout();
-    auto* icon = new QLabel(QStringLiteral("☰"));
-    icon->setStyleSheet(QStringLiteral("color:#4F46E5;font-size:16px;"));
+    auto* icon = new QLabel();
+    framework::setKey(icon, QStringLiteral("style-sheet-icon"));
+    icon->setPixmap(namedFontIcon("tune", QColor(0x4F, 0x46, 0xE5), 18)
+                        .pixmap(QSize(18, 18), devicePixelRatioF()));
     auto* title = new QLabel(this->title());
     title->setStyleSheet(QStringLiteral("font-size:14pt;font-weight:700;color:#0F1B2D;"));
     framework::setKey(title, QStringLiteral("style-sheet-title"));
     auto* done = new QToolButton();
-    done->setText(QStringLiteral("✓"));
+    done->setIcon(namedFontIcon("check", QColor(0x4F, 0x46, 0xE5), 20));
+    done->setIconSize(QSize(20, 20));
+    done->setAutoRaise(true);
     done->setToolTip(QStringLiteral("সম্পন্ন"));
     done->setAccessibleName(done->toolTip());
     framework::setKey(done, QStringLiteral("style-sheet-done"));
@@ -319,14 +324,15 @@ void DrawingStyleSheet::rebuild() {
         const bool drawing = full && !selection;
         const Json& s = editedSettings();
         if (drawing)
-            bodyLayout_->addWidget(group("canvas", "◐", "ক্যানভাসের রং", [&](QVBoxLayout* g) {
-                g->addWidget(colourRow("কাজের ক্যানভাসের পটভূমি", "canvasColor", canvasPresets));
-                g->addWidget(
-                    note("শুধু কাজের পর্দার পটভূমি বদলায়। Export, প্রিন্ট ও PDF-এর কাগজ আলাদা, সেখানে এই "
-                         "রং যায় না।"));
-            }));
+            bodyLayout_->addWidget(
+                group("canvas", "dark_mode", "ক্যানভাসের রং", [&](QVBoxLayout* g) {
+                    g->addWidget(colourRow("কাজের ক্যানভাসের পটভূমি", "canvasColor", canvasPresets));
+                    g->addWidget(note(
+                        "শুধু কাজের পর্দার পটভূমি বদলায়। Export, প্রিন্ট ও PDF-এর কাগজ আলাদা, সেখানে এই "
+                        "রং যায় না।"));
+                }));
         if (full)
-            bodyLayout_->addWidget(group("side-labels", "🏷", "বাহুর লেবেল", [&](QVBoxLayout* g) {
+            bodyLayout_->addWidget(group("side-labels", "label", "বাহুর লেবেল", [&](QVBoxLayout* g) {
                 g->addWidget(choiceRow("লেবেলের অবস্থান", "segLabelPos",
                                        {{"outside", "প্লটের বাইরে"},
                                         {"inside", "প্লটের ভিতরে"},
@@ -342,7 +348,7 @@ void DrawingStyleSheet::rebuild() {
             }));
         if (full)
             bodyLayout_->addWidget(
-                group("middle-text", "◔", "প্লটের মাঝের লেখা", [&](QVBoxLayout* g) {
+                group("middle-text", "area_chart", "প্লটের মাঝের লেখা", [&](QVBoxLayout* g) {
                     g->addWidget(switchRow("ক্ষেত্রফল / দাগের পটভূমি", "areaBackground"));
                     g->addWidget(colourRow("ক্ষেত্রফল / দাগের রং", "areaTextColor"));
                     if (settingsIsOn(s, "areaBackground"))
@@ -350,7 +356,7 @@ void DrawingStyleSheet::rebuild() {
                 }));
         if (full)
             bodyLayout_->addWidget(
-                group("line-colours", "🎨", "রেখা ও আলাদা লেখার রং", [&](QVBoxLayout* g) {
+                group("line-colours", "palette", "রেখা ও আলাদা লেখার রং", [&](QVBoxLayout* g) {
                     g->addWidget(colourRow("প্লট / বাহুর রেখা", "lineColor"));
                     g->addWidget(colourRow("আলাদা লেখার রং", "textColor"));
                     g->addWidget(switchRow("আলাদা লেখার পটভূমি", "textBackground"));
@@ -358,140 +364,149 @@ void DrawingStyleSheet::rebuild() {
                         g->addWidget(colourRow("লেখার পটভূমির রং", "textBackgroundColor"));
                 }));
         if (full)
-            bodyLayout_->addWidget(group("text", "T", "লেখা", [&](QVBoxLayout* g) {
+            bodyLayout_->addWidget(group("text", "text_fields", "লেখা", [&](QVBoxLayout* g) {
                 g->addWidget(sizeRow("লেখার সাইজ", "settings-font-size", "fontHeightFt"));
                 g->addWidget(note("নকশার স্কেলে সাইজ · জুমের সাথে ছোট–বড় হবে"));
             }));
         if (full)
-            bodyLayout_->addWidget(group("line-width", "≡", "লাইনের পুরুত্ব", [&](QVBoxLayout* g) {
-                g->addWidget(sizeRow("লাইনের পুরুত্ব", "settings-line-width", "lineWidthFt"));
-                g->addWidget(choiceRow("লাইনের ধরন", "newLineStyle",
-                                       {{"normal", "সলিড"}, {"dashed", "ড্যাশ"}, {"dotted", "ডট"}}));
-                g->addWidget(sliderRow("ড্যাশের ব্যবধান", "newLineDashSpacing", 0.5, 3));
-            }));
-        bodyLayout_->addWidget(group("dimension", "📏", "Dimension স্টাইল", [&](QVBoxLayout* g) {
-            g->addWidget(
-                sizeRow("Dimension রেখার পুরুত্ব", "dimension-width", "dimensionLineWidthFt"));
-            g->addWidget(
-                sizeRow("Dimension লেখার সাইজ", "dimension-font", "dimensionFontHeightFt"));
-            g->addWidget(sizeRow("তিরচিহ্নের সাইজ", "dimension-arrow", "dimensionArrowSizeFt"));
-            g->addWidget(choiceRow("তিরচিহ্ন", "dimensionArrowStyle",
-                                   {{"closed", "ভরা তির"},
-                                    {"open", "খোলা তির"},
-                                    {"tick", "তির্যক দাগ"},
-                                    {"none", "চিহ্ন নেই"}}));
-            g->addWidget(colourRow("Dimension রেখা", "dimensionColor"));
-            g->addWidget(colourRow("Dimension লেখা", "dimensionTextColor"));
-            g->addWidget(switchRow("Dimension লেখায় স্ট্রোক", "dimensionTextStroke"));
-            if (settingsIsOn(s, "dimensionTextStroke"))
-                g->addWidget(
-                    colourRow("Dimension স্ট্রোকের রং", "dimensionBackgroundColor", strokePresets));
-            if (!selection)
-                g->addWidget(switchRow("Dimension লেখা লাইনের উপরে", "dimensionTextAbove"));
-        }));
-        if (drawing) {
-            bodyLayout_->addWidget(group("text-stroke", "A", "লেখার স্ট্রোক", [&](QVBoxLayout* g) {
-                auto* row = new QWidget();
-                auto* chips = new kit::WrapLayout(row, 8, 6, Qt::AlignLeft);
-                chips->setContentsMargins(0, 0, 0, 0);
-                chips->addWidget(new QLabel(QStringLiteral("স্ট্রোকের পুরুত্ব")));
-                for (const auto& [value, label] :
-                     {std::pair<const char*, const char*>{"thin", "চিকন"}, {"medium", "মাঝারি"}}) {
-                    const QString v = QString::fromLatin1(value);
-                    auto* chip = chipButton(QString::fromUtf8(label),
-                                            QStringLiteral("measure-haloWidth-") + v);
-                    connect(chip, &QPushButton::clicked, this, [this, v] {
-                        setValue("haloWidth", v.toStdString());
-                        refresh();
-                    });
-                    refreshers_.push_back([this, chip, v] {
-                        chip->setChecked(textOf(editedSettings(), "haloWidth") == v);
-                    });
-                    chips->addWidget(chip);
-                }
-                g->addWidget(row);
-                g->addWidget(
-                    note("লেখার চারপাশে চিকন কিনারা, লেখার মাপ অনুযায়ী, যাতে যেকোনো ম্যাপে পড়া যায়। "
-                         "বেশির ভাগ ম্যাপে সাদা ভালো; হালকা ম্যাপে কালো।"));
-            }));
-            bodyLayout_->addWidget(group("fills", "▧", "রং ভরাট", [&](QVBoxLayout* g) {
-                g->addWidget(switchRow("রাস্তায় রং", "roadFill"));
-                const auto road = s.find("roadFill");
-                if (!(road != s.end() && road->is_boolean() && !road->get<bool>())) {
-                    g->addWidget(colourRow("রাস্তার রং", "roadFillColor", fillPresets));
-                    g->addWidget(sliderRow("রাস্তার রঙের ঘনত্ব", "roadFillOpacity", 0.05, 1));
-                }
-                g->addWidget(switchRow("প্লটে রং", "plotFill"));
-                if (settingsIsOn(s, "plotFill")) {
-                    g->addWidget(colourRow("প্লটের রং", "plotFillColor", fillPresets));
-                    g->addWidget(sliderRow("প্লটের রঙের ঘনত্ব", "plotFillOpacity", 0.05, 1));
-                }
-                g->addWidget(note(
-                    "যে প্লট বা রাস্তায় নিজের হ্যাচ আছে, সেটি তা-ই রাখবে। রঙের নিচে ম্যাপ দেখা যাবে।"));
-            }));
             bodyLayout_->addWidget(
-                group("length-units", "📐", "বাহু ও Dimension-এর একক", [&](QVBoxLayout* g) {
+                group("line-width", "line_weight", "লাইনের পুরুত্ব", [&](QVBoxLayout* g) {
+                    g->addWidget(sizeRow("লাইনের পুরুত্ব", "settings-line-width", "lineWidthFt"));
+                    g->addWidget(
+                        choiceRow("লাইনের ধরন", "newLineStyle",
+                                  {{"normal", "সলিড"}, {"dashed", "ড্যাশ"}, {"dotted", "ডট"}}));
+                    g->addWidget(sliderRow("ড্যাশের ব্যবধান", "newLineDashSpacing", 0.5, 3));
+                }));
+        bodyLayout_->addWidget(
+            group("dimension", "straighten", "Dimension স্টাইল", [&](QVBoxLayout* g) {
+                g->addWidget(
+                    sizeRow("Dimension রেখার পুরুত্ব", "dimension-width", "dimensionLineWidthFt"));
+                g->addWidget(
+                    sizeRow("Dimension লেখার সাইজ", "dimension-font", "dimensionFontHeightFt"));
+                g->addWidget(sizeRow("তিরচিহ্নের সাইজ", "dimension-arrow", "dimensionArrowSizeFt"));
+                g->addWidget(choiceRow("তিরচিহ্ন", "dimensionArrowStyle",
+                                       {{"closed", "ভরা তির"},
+                                        {"open", "খোলা তির"},
+                                        {"tick", "তির্যক দাগ"},
+                                        {"none", "চিহ্ন নেই"}}));
+                g->addWidget(colourRow("Dimension রেখা", "dimensionColor"));
+                g->addWidget(colourRow("Dimension লেখা", "dimensionTextColor"));
+                g->addWidget(switchRow("Dimension লেখায় স্ট্রোক", "dimensionTextStroke"));
+                if (settingsIsOn(s, "dimensionTextStroke"))
+                    g->addWidget(colourRow("Dimension স্ট্রোকের রং", "dimensionBackgroundColor",
+                                           strokePresets));
+                if (!selection)
+                    g->addWidget(switchRow("Dimension লেখা লাইনের উপরে", "dimensionTextAbove"));
+            }));
+        if (drawing) {
+            bodyLayout_->addWidget(
+                group("text-stroke", "format_color_text", "লেখার স্ট্রোক", [&](QVBoxLayout* g) {
+                    auto* row = new QWidget();
+                    auto* chips = new kit::WrapLayout(row, 8, 6, Qt::AlignLeft);
+                    chips->setContentsMargins(0, 0, 0, 0);
+                    chips->addWidget(new QLabel(QStringLiteral("স্ট্রোকের পুরুত্ব")));
+                    for (const auto& [value, label] :
+                         {std::pair<const char*, const char*>{"thin", "চিকন"},
+                          {"medium", "মাঝারি"}}) {
+                        const QString v = QString::fromLatin1(value);
+                        auto* chip = chipButton(QString::fromUtf8(label),
+                                                QStringLiteral("measure-haloWidth-") + v);
+                        connect(chip, &QPushButton::clicked, this, [this, v] {
+                            setValue("haloWidth", v.toStdString());
+                            refresh();
+                        });
+                        refreshers_.push_back([this, chip, v] {
+                            chip->setChecked(textOf(editedSettings(), "haloWidth") == v);
+                        });
+                        chips->addWidget(chip);
+                    }
+                    g->addWidget(row);
+                    g->addWidget(note(
+                        "লেখার চারপাশে চিকন কিনারা, লেখার মাপ অনুযায়ী, যাতে যেকোনো ম্যাপে পড়া যায়। "
+                        "বেশির ভাগ ম্যাপে সাদা ভালো; হালকা ম্যাপে কালো।"));
+                }));
+            bodyLayout_->addWidget(
+                group("fills", "format_color_fill", "রং ভরাট", [&](QVBoxLayout* g) {
+                    g->addWidget(switchRow("রাস্তায় রং", "roadFill"));
+                    const auto road = s.find("roadFill");
+                    if (!(road != s.end() && road->is_boolean() && !road->get<bool>())) {
+                        g->addWidget(colourRow("রাস্তার রং", "roadFillColor", fillPresets));
+                        g->addWidget(sliderRow("রাস্তার রঙের ঘনত্ব", "roadFillOpacity", 0.05, 1));
+                    }
+                    g->addWidget(switchRow("প্লটে রং", "plotFill"));
+                    if (settingsIsOn(s, "plotFill")) {
+                        g->addWidget(colourRow("প্লটের রং", "plotFillColor", fillPresets));
+                        g->addWidget(sliderRow("প্লটের রঙের ঘনত্ব", "plotFillOpacity", 0.05, 1));
+                    }
+                    g->addWidget(
+                        note("যে প্লট বা রাস্তায় নিজের হ্যাচ আছে, সেটি তা-ই রাখবে। রঙের নিচে ম্যাপ "
+                             "দেখা যাবে।"));
+                }));
+            bodyLayout_->addWidget(
+                group("length-units", "straighten", "বাহু ও Dimension-এর একক", [&](QVBoxLayout* g) {
                     g->addWidget(unitChips("segLabelUnits", lengthUnits()));
                     g->addWidget(note("সর্বোচ্চ ২টি · একই লাইনে দেখাবে"));
                 }));
-            bodyLayout_->addWidget(group("area", "◔", "প্লটের ক্ষেত্রফল", [&](QVBoxLayout* g) {
-                g->addWidget(unitChips("areaLabelUnits", areaUnits()));
-                auto* row = new QWidget();
-                auto* line = new QHBoxLayout(row);
-                line->setContentsMargins(0, 0, 0, 0);
-                line->addWidget(new QLabel(QStringLiteral("দশমিকের সর্বোচ্চ ঘর")), 1);
-                auto* minus = new QToolButton();
-                minus->setText(QStringLiteral("−"));
-                minus->setToolTip(QStringLiteral("দশমিকের ঘর কমান"));
-                framework::setKey(minus, QStringLiteral("style-areaLabelPrecision-minus"));
-                auto* value = new QLabel();
-                value->setAlignment(Qt::AlignCenter);
-                value->setMinimumWidth(24);
-                framework::setKey(value, QStringLiteral("style-areaLabelPrecision-value"));
-                auto* plus = new QToolButton();
-                plus->setText(QStringLiteral("+"));
-                plus->setToolTip(QStringLiteral("দশমিকের ঘর বাড়ান"));
-                framework::setKey(plus, QStringLiteral("style-areaLabelPrecision-plus"));
-                line->addWidget(minus);
-                line->addWidget(value);
-                line->addWidget(plus);
-                const auto whole = [this] {
-                    const double n = numberOr(editedSettings(), "areaLabelPrecision", 0);
-                    return std::isfinite(n) ? static_cast<long long>(std::trunc(n)) : 0LL;
-                };
-                connect(minus, &QToolButton::clicked, this, [this, whole] {
-                    if (numberOr(editedSettings(), "areaLabelPrecision", 0) > 0)
-                        setValue("areaLabelPrecision", whole() - 1);
-                });
-                connect(plus, &QToolButton::clicked, this, [this, whole] {
-                    if (numberOr(editedSettings(), "areaLabelPrecision", 0) < 6)
-                        setValue("areaLabelPrecision", whole() + 1);
-                });
-                refreshers_.push_back([this, minus, plus, value, whole] {
-                    const double stored = numberOr(editedSettings(), "areaLabelPrecision", 0);
-                    value->setText(QString::number(whole()));
-                    minus->setEnabled(stored > 0);
-                    plus->setEnabled(stored < 6);
-                });
-                g->addWidget(row);
-            }));
-            bodyLayout_->addWidget(group("visibility", "👁", "দৃশ্যমানতা", [&](QVBoxLayout* g) {
-                const std::pair<const char*, const char*> switches[] = {
-                    {"ম্যাপের ছবি", "showMap"},
-                    {"ক্যানভাসের গ্রিড", "showGrid"},
-                    {"প্লটের কর্ণরেখা", "showDiag"},
-                    {"প্লটের ক্ষেত্রফল", "showArea"},
-                    {"স্ন্যাপ টু নোড", "snap"},
-                    {"প্লট নম্বর", "showNames"},
-                    {"দাগ নং", "showDag"},
-                    {"লাইন লেবেল", "showSegLabels"},
-                    {"ক্ষেত্রফল লেবেল", "showDecLabels"},
-                    {"পয়েন্ট সার্কেল", "showCornerDots"},
-                    {"কোণ সবসময়", "showAnglesAlways"}};
-                for (const auto& [label, key] : switches)
-                    g->addWidget(switchRow(QString::fromUtf8(label), key));
-            }));
-            bodyLayout_->addWidget(group("points", "◎", "পয়েন্ট স্টাইল", [&](QVBoxLayout* g) {
+            bodyLayout_->addWidget(
+                group("area", "area_chart", "প্লটের ক্ষেত্রফল", [&](QVBoxLayout* g) {
+                    g->addWidget(unitChips("areaLabelUnits", areaUnits()));
+                    auto* row = new QWidget();
+                    auto* line = new QHBoxLayout(row);
+                    line->setContentsMargins(0, 0, 0, 0);
+                    line->addWidget(new QLabel(QStringLiteral("দশমিকের সর্বোচ্চ ঘর")), 1);
+                    auto* minus = new QToolButton();
+                    minus->setText(QStringLiteral("−"));
+                    minus->setToolTip(QStringLiteral("দশমিকের ঘর কমান"));
+                    framework::setKey(minus, QStringLiteral("style-areaLabelPrecision-minus"));
+                    auto* value = new QLabel();
+                    value->setAlignment(Qt::AlignCenter);
+                    value->setMinimumWidth(24);
+                    framework::setKey(value, QStringLiteral("style-areaLabelPrecision-value"));
+                    auto* plus = new QToolButton();
+                    plus->setText(QStringLiteral("+"));
+                    plus->setToolTip(QStringLiteral("দশমিকের ঘর বাড়ান"));
+                    framework::setKey(plus, QStringLiteral("style-areaLabelPrecision-plus"));
+                    line->addWidget(minus);
+                    line->addWidget(value);
+                    line->addWidget(plus);
+                    const auto whole = [this] {
+                        const double n = numberOr(editedSettings(), "areaLabelPrecision", 0);
+                        return std::isfinite(n) ? static_cast<long long>(std::trunc(n)) : 0LL;
+                    };
+                    connect(minus, &QToolButton::clicked, this, [this, whole] {
+                        if (numberOr(editedSettings(), "areaLabelPrecision", 0) > 0)
+                            setValue("areaLabelPrecision", whole() - 1);
+                    });
+                    connect(plus, &QToolButton::clicked, this, [this, whole] {
+                        if (numberOr(editedSettings(), "areaLabelPrecision", 0) < 6)
+                            setValue("areaLabelPrecision", whole() + 1);
+                    });
+                    refreshers_.push_back([this, minus, plus, value, whole] {
+                        const double stored = numberOr(editedSettings(), "areaLabelPrecision", 0);
+                        value->setText(QString::number(whole()));
+                        minus->setEnabled(stored > 0);
+                        plus->setEnabled(stored < 6);
+                    });
+                    g->addWidget(row);
+                }));
+            bodyLayout_->addWidget(
+                group("visibility", "visibility", "দৃশ্যমানতা", [&](QVBoxLayout* g) {
+                    const std::pair<const char*, const char*> switches[] = {
+                        {"ম্যাপের ছবি", "showMap"},
+                        {"ক্যানভাসের গ্রিড", "showGrid"},
+                        {"প্লটের কর্ণরেখা", "showDiag"},
+                        {"প্লটের ক্ষেত্রফল", "showArea"},
+                        {"স্ন্যাপ টু নোড", "snap"},
+                        {"প্লট নম্বর", "showNames"},
+                        {"দাগ নং", "showDag"},
+                        {"লাইন লেবেল", "showSegLabels"},
+                        {"ক্ষেত্রফল লেবেল", "showDecLabels"},
+                        {"পয়েন্ট সার্কেল", "showCornerDots"},
+                        {"কোণ সবসময়", "showAnglesAlways"}};
+                    for (const auto& [label, key] : switches)
+                        g->addWidget(switchRow(QString::fromUtf8(label), key));
+                }));
+            bodyLayout_->addWidget(group("points", "adjust", "পয়েন্ট স্টাইল", [&](QVBoxLayout* g) {
                 g->addWidget(choiceRow("পয়েন্টের চিহ্ন", "pointRingStyle",
                                        {{"ring", "রিং"},
                                         {"dot", "ডট"},
@@ -501,7 +516,9 @@ void DrawingStyleSheet::rebuild() {
                 g->addWidget(sliderRow("পয়েন্টের স্বচ্ছতা", "pointRingOpacity", 0.2, 0.9));
             }));
         }
-        auto* restore = new QPushButton(QStringLiteral("↺  ডিফল্ট স্টাইল ফিরিয়ে আনুন"));
+        auto* restore = new QPushButton(QStringLiteral("ডিফল্ট স্টাইল ফিরিয়ে আনুন"));
+        restore->setIcon(namedFontIcon("restart_alt", QColor(0x4A, 0x5A, 0x70), 18));
+        restore->setIconSize(QSize(18, 18));
         restore->setFlat(true);
         framework::setKey(restore, QStringLiteral("style-restore"));
         connect(restore, &QPushButton::clicked, this, &DrawingStyleSheet::restoreDefaults);
@@ -527,13 +544,27 @@ QWidget* DrawingStyleSheet::group(const QString& id, const QString& icon, const 
         QStringLiteral("#style-group-%1{background:#FFFFFF;border-radius:12px;}").arg(id));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(10, 6, 10, 8);
-    auto* header = new QPushButton(icon + QStringLiteral("  ") + title +
-                                   (open ? QStringLiteral("  ▴") : QStringLiteral("  ▾")));
+    // The header: the group's icon and title, and the arrow that says whether it is open.
+    auto* header = new QPushButton(title);
+    header->setIcon(namedFontIcon(icon.toLatin1().constData(), QColor(0x4F, 0x46, 0xE5), 18));
+    header->setIconSize(QSize(18, 18));
     header->setFlat(true);
     header->setStyleSheet(QStringLiteral("text-align:left;font-weight:600;padding:6px 2px;"));
     framework::setKey(header, QStringLiteral("style-group-") + id + QStringLiteral("-header"));
     connect(header, &QPushButton::clicked, this, [this, id] { setGroupOpen(id, !open_[id]); });
-    column->addWidget(header);
+    auto* arrow = new QToolButton();
+    arrow->setIcon(
+        namedFontIcon(open ? "expand_less" : "expand_more", QColor(0x8B, 0x98, 0xAC), 18));
+    arrow->setIconSize(QSize(18, 18));
+    arrow->setAutoRaise(true);
+    arrow->setFocusPolicy(Qt::NoFocus);
+    framework::setKey(arrow, QStringLiteral("style-group-") + id + QStringLiteral("-arrow"));
+    connect(arrow, &QToolButton::clicked, this, [this, id] { setGroupOpen(id, !open_[id]); });
+    auto* headerRow = new QHBoxLayout();
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(header, 1);
+    headerRow->addWidget(arrow);
+    column->addLayout(headerRow);
     auto* body = new QWidget();
     framework::setKey(body, QStringLiteral("style-group-") + id + QStringLiteral("-body"));
     auto* bodyColumn = new QVBoxLayout(body);

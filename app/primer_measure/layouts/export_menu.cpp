@@ -1,5 +1,7 @@
 #include "primer_measure/layouts/export_menu.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <any>
@@ -18,6 +20,7 @@
 #include "primer_measure/layouts/model_print_area.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/report/plot_export_sheet.h"
+#include "shell/icons/font_icon.h"
 #include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
@@ -34,10 +37,22 @@ long long wholePixels(double value) {
     return static_cast<long long>(std::trunc(value));
 }
 
-// One tappable list row: the title over the subtitle; a tap closes the sheet with `answer`.
+// The ink of the rows' icons, and the accent of the export kinds and Print Desk.
+const QColor kRowIconInk{0x47, 0x55, 0x69};
+const QColor kRowIconAccent{0x4F, 0x46, 0xE5};
+constexpr int kRowIconSize = 22;
+
+// One tappable list row: the icon (when named), then the title over the subtitle; a tap closes
+// the sheet with `answer`.
 QPushButton* listRow(QWidget* context, const std::string& key, const std::string& title,
-                     const std::string& subtitle, std::any answer) {
+                     const std::string& subtitle, std::any answer, const std::string& icon = {},
+                     bool accent = false) {
     auto* row = new QPushButton(u(title + "\n" + subtitle), context);
+    if (!icon.empty()) {
+        row->setIcon(
+            namedFontIcon(icon.c_str(), accent ? kRowIconAccent : kRowIconInk, kRowIconSize));
+        row->setIconSize(QSize(kRowIconSize, kRowIconSize));
+    }
     row->setObjectName(u(key));
     row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px 12px; }"));
     QObject::connect(row, &QPushButton::clicked, row,
@@ -54,24 +69,28 @@ std::string sourceMapSizeText(double width, double height) {
 std::vector<ExportMenuRow> exportMenuRows(const ExportMenuActions& actions) {
     std::vector<ExportMenuRow> rows;
     const auto add = [&rows](const char* key, const char* title, const char* subtitle,
-                             const std::function<void()>& run) {
-        if (run) rows.push_back({key, title, subtitle, run});
+                             const std::function<void()>& run, const char* icon,
+                             bool accent = false) {
+        if (run) rows.push_back({key, title, subtitle, run, icon, accent});
     };
-    add("measure-output-project", kMenuProjectTitle, kMenuProjectSubtitle, actions.saveProject);
-    add("measure-output-desk", kMenuDeskTitle, kMenuDeskSubtitle, actions.sendToPrintDesk);
-    add("measure-output-plot-dxf", kMenuPlotDxfTitle, kMenuPlotDxfSubtitle, actions.plotDxf);
+    add("measure-output-project", kMenuProjectTitle, kMenuProjectSubtitle, actions.saveProject,
+        "save");
+    add("measure-output-desk", kMenuDeskTitle, kMenuDeskSubtitle, actions.sendToPrintDesk,
+        "dashboard", true);
+    add("measure-output-plot-dxf", kMenuPlotDxfTitle, kMenuPlotDxfSubtitle, actions.plotDxf,
+        "polyline");
     add("measure-output-coordinates", kMenuCoordinatesTitle, kMenuCoordinatesSubtitle,
-        actions.coordinateReport);
-    add("measure-output-model", kMenuModelTitle, kMenuModelSubtitle, actions.modelPrint);
+        actions.coordinateReport, "table_chart");
+    add("measure-output-model", kMenuModelTitle, kMenuModelSubtitle, actions.modelPrint, "print");
     add("measure-output-source-map", kMenuSourceMapTitle, kMenuSourceMapSubtitle,
-        actions.saveSourceMap);
+        actions.saveSourceMap, "image");
     if (actions.exportDrawing) {
         for (const std::string& id : actions.drawingKinds) {
             const std::optional<DrawingExportKind> kind = drawingExportKind(id);
             if (!kind) continue;
             const auto run = actions.exportDrawing;
             rows.push_back({"measure-output-export-" + id, kind->title, kind->subtitle,
-                            [run, id] { run(id); }});
+                            [run, id] { run(id); }, "download", true});
         }
     }
     return rows;
@@ -156,16 +175,30 @@ framework::Future<void> showExportMenu(MeasureEditorState& state, ExportMenuActi
                state, u(kExportSheetTitle),
                [rows](QWidget* context, const std::function<void()>&) {
                    std::vector<QWidget*> elements;
-                   auto* hint = new QLabel(QStringLiteral("💡 ") + u(kExportSelectionNote), context);
+                   // The hint card: a light bulb beside the note on what is exported.
+                   auto* hint = new QFrame(context);
                    hint->setObjectName(QStringLiteral("measure-output-hint"));
-                   hint->setWordWrap(true);
-                   hint->setStyleSheet(
-                       QStringLiteral("background: #FEF9C3; color: #713F12; border-radius: 8px; "
-                                      "padding: 8px;"));
+                   hint->setStyleSheet(QStringLiteral(
+                       "QFrame#measure-output-hint { background: #FEF9C3; border-radius: 8px; }"));
+                   auto* line = new QHBoxLayout(hint);
+                   line->setContentsMargins(10, 8, 10, 8);
+                   line->setSpacing(8);
+                   auto* bulb = new QLabel(hint);
+                   bulb->setObjectName(QStringLiteral("measure-output-hint-icon"));
+                   bulb->setPixmap(namedFontIcon("lightbulb", QColor(0xA1, 0x62, 0x07), 20)
+                                       .pixmap(QSize(20, 20), hint->devicePixelRatioF()));
+                   bulb->setAlignment(Qt::AlignTop);
+                   line->addWidget(bulb, 0, Qt::AlignTop);
+                   auto* note = new QLabel(u(kExportSelectionNote), hint);
+                   note->setObjectName(QStringLiteral("measure-output-hint-text"));
+                   note->setWordWrap(true);
+                   note->setStyleSheet(QStringLiteral("color: #713F12;"));
+                   line->addWidget(note, 1);
                    elements.push_back(hint);
                    for (std::size_t i = 0; i < rows.size(); ++i) {
                        elements.push_back(listRow(context, rows[i].key, rows[i].title,
-                                                  rows[i].subtitle, std::any(i)));
+                                                  rows[i].subtitle, std::any(i), rows[i].icon,
+                                                  rows[i].accent));
                    }
                    return elements;
                })

@@ -55,6 +55,8 @@ struct ExportMenuRow {
     std::string title;
     std::string subtitle;
     std::function<void()> run;
+    std::string icon;     // the font glyph in front of the title
+    bool accent = false;  // drawn in the accent colour rather than the row's ink
 };
 
 // The rows in menu order: project, Print Desk, plot DXF, coordinate report, model print, source
@@ -80,7 +82,8 @@ struct ExportMenuServices {
     DrawingRenderServices render;
     std::optional<HandoffCommandServices> handoff;
     std::function<std::vector<SourceMapChoice>(const MeasureEditorState&)> sourceMaps;
-    std::function<framework::Future<void>(MeasureEditorState&, std::size_t layer)> saveSourceMapTiff;
+    std::function<framework::Future<void>(MeasureEditorState&, std::size_t layer)>
+        saveSourceMapTiff;
 };
 
 // The editor's own commands for every row this program has.

@@ -23,6 +23,9 @@
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/props/measure_properties.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/kit_controls.h"
+#include "shell/kits/kit_style.h"
 
 namespace quillmark::primer {
 
@@ -60,11 +63,18 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// The sheet's accent for switches and the ink of its icons.
+const QColor kSwitchAccent{0x4F, 0x46, 0xE5};
+constexpr int kRowIcon = 20;
+
 QToolButton* eyeButton(const QString& key, bool open, const QString& tip) {
     auto* eye = new QToolButton;
     // An open eye, or the same eye struck through.
-    eye->setText(open ? QStringLiteral("\U0001F441") : QStringLiteral("\u2298"));
+    eye->setIcon(namedFontIcon(open ? "visibility" : "visibility_off", kit::kSlate, kRowIcon));
+    eye->setIconSize(QSize(kRowIcon, kRowIcon));
+    eye->setAutoRaise(true);
     eye->setToolTip(tip);
+    eye->setAccessibleName(tip);
     eye->setCheckable(false);
     framework::setKey(eye, key);
     return eye;
@@ -76,9 +86,14 @@ QLabel* heading(const char* title) {
     return label;
 }
 
-// A row with an optional leading eye, a title and subtitle, pressed as a whole.
+// Where a row carries its icon: in front of the title, or a small one at its end.
+enum class RowIcon { none, leading, trailing };
+
+// A row with an optional leading eye, a title and subtitle, pressed as a whole; `icon` names the
+// font glyph it carries.
 QWidget* sheetRow(const QString& key, const QString& title, const QString& subtitle,
-                  QToolButton* eye, std::function<void(QWidget*)> pressed) {
+                  QToolButton* eye, std::function<void(QWidget*)> pressed,
+                  const char* icon = nullptr, RowIcon where = RowIcon::none) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -88,8 +103,41 @@ QWidget* sheetRow(const QString& key, const QString& title, const QString& subti
     auto* button = new QPushButton(label);
     button->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
     framework::setKey(button, key);
+    if (icon && where == RowIcon::leading) {
+        button->setIcon(namedFontIcon(icon, kit::kSlate, kRowIcon));
+        button->setIconSize(QSize(kRowIcon, kRowIcon));
+    }
     QObject::connect(button, &QPushButton::clicked, [button, pressed] { pressed(button); });
     line->addWidget(button, 1);
+    if (icon && where == RowIcon::trailing) {
+        // The small mark at the row's end: a press on it opens the row as well.
+        auto* end = new QToolButton;
+        constexpr int small = 16;
+        end->setIcon(namedFontIcon(icon, kit::kSlate, small));
+        end->setIconSize(QSize(small, small));
+        end->setAutoRaise(true);
+        end->setFocusPolicy(Qt::NoFocus);
+        framework::setKey(end, key + QStringLiteral("-icon"));
+        QObject::connect(end, &QToolButton::clicked, [button, pressed] { pressed(button); });
+        line->addWidget(end);
+    }
+    return row;
+}
+
+// An on/off switch titled `title`: a press asks for the other state.
+QWidget* switchRow(const QString& key, const QString& title, bool on,
+                   std::function<void(bool)> changed) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 2, 0, 2);
+    auto* label = new QLabel(title);
+    label->setWordWrap(true);
+    line->addWidget(label, 1);
+    auto* toggle = new kit::ToggleSwitch(on, kSwitchAccent);
+    toggle->setAccessibleName(title);
+    framework::setKey(toggle, key);
+    toggle->setOnToggle(std::move(changed));
+    line->addWidget(toggle);
     return row;
 }
 
@@ -197,7 +245,8 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
         if (editor.cadDrawing) {
             rows.push_back(sheetRow(
                 "layer-sheet-unit", text("CAD-এর মূল একক"), {}, nullptr,
-                [s, closeWith](QWidget* w) { closeWith(w, [s] { editDrawingUnit(*s); }); }));
+                [s, closeWith](QWidget* w) { closeWith(w, [s] { editDrawingUnit(*s); }); },
+                "straighten", RowIcon::leading));
             rows.push_back(heading("CAD লেয়ার"));
             if (const auto model = measureCadModel(*s)) {
                 for (const cad::CadRecordRef& entry : model->records) {
@@ -217,10 +266,11 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
                         if (toggleCadLayerVisibility(*s, name)) redraw();
                     });
                     rows.push_back(sheetRow(
-                        key, QString::fromStdString(name) + QStringLiteral("  ⚙"),
-                        text("নির্বাচন করে প্রপার্টিজ খুলুন"), eye, [s, record, closeWith](QWidget* w) {
+                        key, QString::fromStdString(name), text("নির্বাচন করে প্রপার্টিজ খুলুন"), eye,
+                        [s, record, closeWith](QWidget* w) {
                             closeWith(w, [s, record] { editCadLayer(*s, record); });
-                        }));
+                        },
+                        "tune", RowIcon::trailing));
                 }
             }
             auto* divider = new QFrame;
@@ -234,15 +284,16 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
                 const QString key = QStringLiteral("map-layer-row-%1").arg(i);
                 // A map's visibility belongs to the map panel; here a row opens its scale.
                 const auto open = commands.editMapScale;
-                rows.push_back(sheetRow(key,
-                                        QString::fromStdString(layer.name) + QStringLiteral("  ⚙"),
-                                        {}, nullptr, [s, i, open, closeWith](QWidget* w) {
-                                            closeWith(w, [s, i, open] {
-                                                s->selectedMapLayer = i;
-                                                s->update();
-                                                if (open) open();
-                                            });
-                                        }));
+                rows.push_back(sheetRow(
+                    key, QString::fromStdString(layer.name), {}, nullptr,
+                    [s, i, open, closeWith](QWidget* w) {
+                        closeWith(w, [s, i, open] {
+                            s->selectedMapLayer = i;
+                            s->update();
+                            if (open) open();
+                        });
+                    },
+                    "tune", RowIcon::trailing));
             }
         }
         const auto& items = editor.document.items;
@@ -288,10 +339,12 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
             if (expanded->contains(i)) {
                 const auto props = commands.editItemProperties;
                 if (props) {
-                    column->addWidget(sheetRow(key + QStringLiteral("-props"), text("প্রপার্টিজ"), {},
-                                               nullptr, [i, props, closeWith](QWidget* w) {
-                                                   closeWith(w, [i, props] { props(i); });
-                                               }));
+                    column->addWidget(sheetRow(
+                        key + QStringLiteral("-props"), text("প্রপার্টিজ"), {}, nullptr,
+                        [i, props, closeWith](QWidget* w) {
+                            closeWith(w, [i, props] { props(i); });
+                        },
+                        "tune", RowIcon::leading));
                 }
                 auto* pick = new QCheckBox(text("নির্বাচন করুন"));
                 const auto& sel = s->itemSelection();
@@ -303,26 +356,24 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
                 });
                 column->addWidget(pick);
                 if (item.kind == "plot" || item.kind == "line") {
-                    auto* all = new QCheckBox(text("এই প্লট / লাইনের সব বাহুর লেবেল"));
-                    all->setChecked(showsSideLabels(item));
-                    framework::setKey(all, key + QStringLiteral("-labels"));
-                    QObject::connect(all, &QCheckBox::toggled, [s, i, redraw](bool on) {
-                        setItemSideLabels(*s, i, on);
-                        redraw();
-                    });
-                    column->addWidget(all);
+                    column->addWidget(switchRow(key + QStringLiteral("-labels"),
+                                                text("এই প্লট / লাইনের সব বাহুর লেবেল"),
+                                                showsSideLabels(item), [s, i, redraw](bool on) {
+                                                    setItemSideLabels(*s, i, on);
+                                                    redraw();
+                                                }));
                     const std::vector<std::int64_t> hidden = hiddenEdges(item);
                     for (std::size_t side = 0; side < sideCount(item); ++side) {
-                        auto* one = new QCheckBox(
-                            text("বাহু ") + QString::fromStdString(formatBengaliDigits(side + 1)));
-                        one->setChecked(std::find(hidden.begin(), hidden.end(),
-                                                  static_cast<std::int64_t>(side)) == hidden.end());
-                        framework::setKey(one, key + QStringLiteral("-side-%1").arg(side + 1));
-                        QObject::connect(one, &QCheckBox::toggled, [s, i, side, redraw](bool on) {
-                            setSideLabelShown(*s, i, side, on);
-                            redraw();
-                        });
-                        column->addWidget(one);
+                        const bool shown =
+                            std::find(hidden.begin(), hidden.end(),
+                                      static_cast<std::int64_t>(side)) == hidden.end();
+                        column->addWidget(switchRow(
+                            key + QStringLiteral("-side-%1").arg(side + 1),
+                            text("বাহু ") + QString::fromStdString(formatBengaliDigits(side + 1)),
+                            shown, [s, i, side, redraw](bool on) {
+                                setSideLabelShown(*s, i, side, on);
+                                redraw();
+                            }));
                     }
                 }
                 auto* restore = new QPushButton(text("সব লেবেল পুনরুদ্ধার"));

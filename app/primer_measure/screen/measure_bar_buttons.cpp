@@ -3,7 +3,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
+#include "framework/motion.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 
@@ -11,7 +16,9 @@ namespace quillmark::primer {
 
 namespace {
 
-QColor hex(const char* text) { return QColor(QString::fromLatin1(text)); }
+QColor hex(const char* text) {
+    return QColor(QString::fromLatin1(text));
+}
 
 // One line of `text` centred in `box`, cut with an ellipsis.
 void drawLabel(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
@@ -30,7 +37,9 @@ void connectAction(QAbstractButton* button, const std::function<void()>& action)
 
 }  // namespace
 
-ToolIcon barIcon(const char* name, char32_t codePoint) { return ToolIcon{codePoint, name, false}; }
+ToolIcon barIcon(const char* name, char32_t codePoint) {
+    return ToolIcon{codePoint, name, false};
+}
 
 // --- PanelButton ---------------------------------------------------------------------------
 
@@ -49,18 +58,26 @@ QColor PanelButton::foreground() const {
     return kit::kSlate;
 }
 
-QColor PanelButton::fillColour() const { return options_.active ? kit::kIndigoWash : Qt::white; }
+QColor PanelButton::fillColour() const {
+    return options_.active ? kit::kIndigoWash : Qt::white;
+}
 
 QColor PanelButton::borderColour() const {
     if (options_.active) return kit::kIndigo;
     return options_.danger ? hex("#FEF2F2") : kit::kHairline;
 }
 
-double PanelButton::borderWidth() const { return options_.active ? 1.4 : 1.0; }
+double PanelButton::borderWidth() const {
+    return options_.active ? 1.4 : 1.0;
+}
 
-int PanelButton::labelWeight() const { return options_.active ? 700 : 500; }
+int PanelButton::labelWeight() const {
+    return options_.active ? 700 : 500;
+}
 
-QSize PanelButton::sizeHint() const { return {64, 44}; }
+QSize PanelButton::sizeHint() const {
+    return {64, 44};
+}
 
 void PanelButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -97,7 +114,9 @@ QColor ToolbarIconButton::labelColour() const {
     return options_.action ? options_.colour : kit::kMuted;
 }
 
-QSize ToolbarIconButton::sizeHint() const { return {40, 38}; }
+QSize ToolbarIconButton::sizeHint() const {
+    return {40, 38};
+}
 
 void ToolbarIconButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -114,6 +133,27 @@ void ToolbarIconButton::paintEvent(QPaintEvent*) {
 
 // --- ToolPaletteButton -----------------------------------------------------------------------
 
+namespace {
+
+QColor mixed(const QColor& from, const QColor& to, double t) {
+    const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
+                  mix(from.blue(), to.blue()), mix(from.alpha(), to.alpha()));
+}
+
+QColor paletteInk(bool highlighted) {
+    return highlighted ? kit::kIndigo : kit::kSlate;
+}
+
+// The wash with its colour kept when clear, so a fade passes through the wash alone.
+QColor paletteFill(bool highlighted) {
+    QColor fill = kit::kIndigoWash;
+    if (!highlighted) fill.setAlpha(0);
+    return fill;
+}
+
+}  // namespace
+
 ToolPaletteButton::ToolPaletteButton(Options options, QWidget* parent)
     : QAbstractButton(parent), options_(std::move(options)) {
     setText(options_.label);
@@ -121,24 +161,70 @@ ToolPaletteButton::ToolPaletteButton(Options options, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFixedSize(options_.opensPanel ? 70 : 62, 46);
     connectAction(this, options_.action);
+    const PaletteLook own{paletteInk(options_.highlighted), paletteFill(options_.highlighted),
+                          options_.highlighted, 0};
+    if (options_.before) {
+        const PaletteLook& was = *options_.before;
+        // A changed highlight fades for the whole time; a fade cut short by a rebuild goes on
+        // from where it stood for the time it had left.
+        const int ms = was.highlighted != options_.highlighted
+                           ? static_cast<int>(framework::motionDurationOf(
+                                                  nullptr, std::chrono::milliseconds(kFadeMs))
+                                                  .count())
+                           : was.remainingMs;
+        if (ms > 0 && (was.ink != own.ink || was.fill != own.fill)) {
+            fromInk_ = was.ink;
+            fromFill_ = was.fill;
+            look_ = 0;
+            // The fade is kept once it has run, so the change it showed can be read back.
+            fade_ = new QVariantAnimation(this);
+            fade_->setObjectName(QStringLiteral("measure-palette-fade"));
+            fade_->setDuration(ms);
+            fade_->setStartValue(0.0);
+            fade_->setEndValue(1.0);
+            connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+                look_ = value.toDouble();
+                update();
+            });
+            fade_->start();
+        }
+    }
 }
 
 QColor ToolPaletteButton::foreground() const {
-    return options_.highlighted ? kit::kIndigo : kit::kSlate;
+    if (look_ >= 1) return paletteInk(options_.highlighted);
+    return mixed(fromInk_, paletteInk(options_.highlighted), look_);
 }
 
 QColor ToolPaletteButton::fillColour() const {
-    return options_.highlighted ? kit::kIndigoWash : QColor(Qt::transparent);
+    if (look_ >= 1) return paletteFill(options_.highlighted);
+    return mixed(fromFill_, paletteFill(options_.highlighted), look_);
 }
 
-QSize ToolPaletteButton::sizeHint() const { return size(); }
+std::optional<PaletteLook> paletteLookIn(const QWidget* bar, const QString& key) {
+    if (bar == nullptr) return std::nullopt;
+    for (const ToolPaletteButton* button : bar->findChildren<ToolPaletteButton*>()) {
+        if (button->objectName() == key) return button->look();
+    }
+    return std::nullopt;
+}
+
+PaletteLook ToolPaletteButton::look() const {
+    const bool running = fade_ && fade_->state() == QAbstractAnimation::Running;
+    return {foreground(), fillColour(), options_.highlighted,
+            running ? std::max(0, fade_->duration() - fade_->currentTime()) : 0};
+}
+
+QSize ToolPaletteButton::sizeHint() const {
+    return size();
+}
 
 void ToolPaletteButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (options_.highlighted) {
+    if (const QColor fill = fillColour(); fill.alpha() > 0) {
         p.setPen(Qt::NoPen);
-        p.setBrush(fillColour());
+        p.setBrush(fill);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
     }
     const QColor colour = foreground();

@@ -9,8 +9,11 @@
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "shell/registry/tool_catalog.h"
+
+class QVariantAnimation;
 
 namespace quillmark::primer {
 
@@ -76,6 +79,19 @@ class ToolbarIconButton : public QAbstractButton {
     Options options_;
 };
 
+// What a palette button shows at a moment: its ink, its fill, and how long its fade still runs.
+struct PaletteLook {
+    QColor ink;
+    QColor fill;
+    bool highlighted = false;
+    int remainingMs = 0;
+};
+
+class ToolPaletteButton;
+
+// The look of the palette button keyed `key` inside `bar`; none without a bar or such a button.
+std::optional<PaletteLook> paletteLookIn(const QWidget* bar, const QString& key);
+
 class ToolPaletteButton : public QAbstractButton {
     Q_OBJECT
   public:
@@ -85,8 +101,13 @@ class ToolPaletteButton : public QAbstractButton {
         std::function<void()> action;
         bool highlighted = false;
         bool opensPanel = false;
+        // How the same button looked before the palette was rebuilt: when that differs from
+        // this button's look, the fill and colours pass from it to the new look.
+        std::optional<PaletteLook> before;
     };
     explicit ToolPaletteButton(Options options, QWidget* parent = nullptr);
+    // How long the fill and colours take to follow a change of the highlight.
+    static constexpr int kFadeMs = 180;
 
     bool highlighted() const { return options_.highlighted; }
     bool opensPanel() const { return options_.opensPanel; }
@@ -94,6 +115,8 @@ class ToolPaletteButton : public QAbstractButton {
     bool arrowUp() const { return options_.opensPanel && options_.highlighted; }
     QColor foreground() const;
     QColor fillColour() const;
+    // The look shown now, to be carried into the button that replaces this one.
+    PaletteLook look() const;
     QSize sizeHint() const override;
 
   protected:
@@ -101,6 +124,10 @@ class ToolPaletteButton : public QAbstractButton {
 
   private:
     Options options_;
+    QColor fromInk_;
+    QColor fromFill_;
+    double look_ = 1;  // 0: the look faded from, 1: this button's own
+    QVariantAnimation* fade_ = nullptr;
 };
 
 }  // namespace quillmark::primer

@@ -1,8 +1,12 @@
 #include "primer_measure/screen/measure_cad_text_picker.h"
 
+#include <QAction>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <exception>
 #include <memory>
@@ -14,6 +18,7 @@
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/document/store_names.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/primer_store/project_name_prompt.h"
@@ -41,6 +46,27 @@ std::string handleOf(const Json& record) {
     return it == record.end() ? std::string("0") : cad::cadHandleKey(*it);
 }
 
+// `text` as at most two lines of `width` pixels in `font`: what runs past the second line is cut
+// with an ellipsis. A text's own line breaks are kept.
+QString twoLineTitle(const QString& text, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    QString flowing = text;
+    flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flowing, font);
+    layout.beginLayout();
+    std::vector<std::pair<int, int>> lines;  // start and length of each laid-out line
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.emplace_back(line.textStart(), line.textLength());
+        if (lines.size() > 2) break;
+    }
+    layout.endLayout();
+    if (lines.size() <= 2) return text;
+    const QString first = flowing.mid(lines[0].first, lines[0].second).trimmed();
+    const QString rest = flowing.mid(lines[1].first).simplified();
+    return first + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);
+}
+
 // The picker's content: the search field over the list of the texts it matches.
 class CadTextPicker : public QWidget {
   public:
@@ -54,6 +80,10 @@ class CadTextPicker : public QWidget {
         framework::setKey(search_, "cad-text-search");
         search_->setPlaceholderText(u8("লেখা / লেয়ার খুঁজুন"));
         search_->setClearButtonEnabled(true);
+        search_->setAccessibleName(u8("লেখা / লেয়ার খুঁজুন"));
+        auto* lens = search_->addAction(namedFontIcon("search", QColor(0x64, 0x74, 0x8B), 18),
+                                        QLineEdit::LeadingPosition);
+        lens->setObjectName(QStringLiteral("cad-text-search-icon"));
         list_ = new QListWidget(this);
         framework::setKey(list_, "cad-text-list");
         list_->setWordWrap(true);
@@ -71,9 +101,16 @@ class CadTextPicker : public QWidget {
   private:
     void refill() {
         list_->clear();
+        // The room a row's title has: the list's width less its frame, a scroll bar and the
+        // row's own margins.
+        const int room = width() - 2 * list_->frameWidth() -
+                         list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 16;
         for (std::size_t position : filterCadTexts(entries_, search_->text())) {
             const CadTextEntry& entry = entries_[position];
-            auto* item = new QListWidgetItem(entry.text + "\n" + entry.layer, list_);
+            auto* item = new QListWidgetItem(
+                twoLineTitle(entry.text, list_->font(), std::max(room, 80)) + "\n" + entry.layer,
+                list_);
+            item->setToolTip(entry.text);
             item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(position));
             item->setData(Qt::AccessibleTextRole,
                           QStringLiteral("cad-text-row-") + QString::number(position));

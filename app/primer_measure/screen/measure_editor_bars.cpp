@@ -1,5 +1,6 @@
 #include "primer_measure/screen/measure_editor_bars.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -30,7 +31,9 @@ namespace {
 using T = MeasureEditorTool;
 using Json = nlohmann::ordered_json;
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 constexpr double kMetreFeet = 3.280839895013123;
 
@@ -139,7 +142,7 @@ void toggleSelectTool(MeasureEditorState& state) {
 // --- Toolbar ---------------------------------------------------------------------------------
 
 EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorCommands& commands,
-                             QWidget* parent)
+                             QWidget* parent, const QWidget* before)
     : QWidget(parent) {
     framework::setKey(this, "measure-toolbar");
     paintWhiteBar(this, false);
@@ -150,8 +153,9 @@ EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorComma
     auto* group = new QWidget(this);
     group->setObjectName(QStringLiteral("measure-toolbar-group"));
     group->setAttribute(Qt::WA_StyledBackground, true);
-    group->setStyleSheet(QStringLiteral("#measure-toolbar-group { background: #E9EDE9; border: 1px "
-                                        "solid #E0E3DE; border-radius: 10px; }"));
+    group->setStyleSheet(
+        QStringLiteral("#measure-toolbar-group { background: #E9EDE9; border: 1px "
+                       "solid #E0E3DE; border-radius: 10px; }"));
     auto* groupRow = new QHBoxLayout(group);
     groupRow->setContentsMargins(2, 1, 2, 1);
     groupRow->setSpacing(0);
@@ -167,14 +171,14 @@ EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorComma
     if (!state.history.undoEntries.empty()) undo = [&state] { undoMeasure(state); };
     std::function<void()> redo;
     if (!state.history.redoEntries.empty()) redo = [&state] { redoMeasure(state); };
-    groupRow->addWidget(new ToolbarIconButton({barIcon("undo", 0xE166), QStringLiteral("Undo"),
-                                               undo, QColor(u8(kBarSlate)), QString(),
-                                               QStringLiteral("measure-undo")},
-                                              group));
-    groupRow->addWidget(new ToolbarIconButton({barIcon("redo", 0xE15A), QStringLiteral("Redo"),
-                                               redo, QColor(u8(kBarSlate)), QString(),
-                                               QStringLiteral("measure-redo")},
-                                              group));
+    groupRow->addWidget(
+        new ToolbarIconButton({barIcon("undo", 0xE166), QStringLiteral("Undo"), undo,
+                               QColor(u8(kBarSlate)), QString(), QStringLiteral("measure-undo")},
+                              group));
+    groupRow->addWidget(
+        new ToolbarIconButton({barIcon("redo", 0xE15A), QStringLiteral("Redo"), redo,
+                               QColor(u8(kBarSlate)), QString(), QStringLiteral("measure-redo")},
+                              group));
     row->addWidget(group);
 
     struct Tab {
@@ -187,12 +191,9 @@ EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorComma
     };
     auto panelTab = [&state](const char* key, const char* label, ToolIcon icon) {
         const std::string name = key;
-        return Tab{key,
-                   label,
-                   icon,
-                   state.openPanel == name,
-                   true,
-                   [&state, name] { state.openMeasurePanel(name); }};
+        return Tab{key,  label,
+                   icon, state.openPanel == name,
+                   true, [&state, name] { state.openMeasurePanel(name); }};
     };
     const std::vector<Tab> tabs = {
         panelTab("manage", "Manage", barIcon("handyman", 0xF10B)),
@@ -210,9 +211,10 @@ EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorComma
     };
     std::vector<QWidget*> buttons;
     for (const Tab& tab : tabs) {
-        auto* button = new ToolPaletteButton(
-            {u8(tab.label), tab.icon, tab.action, tab.selected, tab.opensPanel});
-        framework::setKey(button, QStringLiteral("measure-tab-") + QString::fromLatin1(tab.key));
+        const QString key = QStringLiteral("measure-tab-") + QString::fromLatin1(tab.key);
+        auto* button = new ToolPaletteButton({u8(tab.label), tab.icon, tab.action, tab.selected,
+                                              tab.opensPanel, paletteLookIn(before, key)});
+        framework::setKey(button, key);
         buttons.push_back(button);
     }
     row->addWidget(scrollingRow(buttons, 48, false, this), 1);
@@ -230,7 +232,8 @@ CadInfoStrip::CadInfoStrip(MeasureEditorState& state, const MeasureEditorCommand
     row->setSpacing(6);
     auto entry = [](const char* key, const char* label, ToolIcon icon,
                     std::function<void()> action) -> QWidget* {
-        auto* button = new PanelButton({u8(label), icon, std::move(action), QString(), false, false});
+        auto* button =
+            new PanelButton({u8(label), icon, std::move(action), QString(), false, false});
         framework::setKey(button, QStringLiteral("measure-cad-") + QString::fromLatin1(key));
         return button;
     };
@@ -299,7 +302,7 @@ CadInfoStrip::CadInfoStrip(MeasureEditorState& state, const MeasureEditorCommand
 // --- Drawing tools palette -------------------------------------------------------------------
 
 ToolPalette::ToolPalette(MeasureEditorState& state, const MeasureEditorCommands& commands,
-                         QWidget* parent)
+                         QWidget* parent, const QWidget* before)
     : QWidget(parent) {
     framework::setKey(this, "measure-palette");
     paintWhiteBar(this, true);
@@ -333,8 +336,8 @@ ToolPalette::ToolPalette(MeasureEditorState& state, const MeasureEditorCommands&
          panel == "plot" || tool == T::draw || tool == T::bend, true, panelAction("plot")},
         {"hatch", u8("হ্যাচ"), barIcon("texture", 0xE421), panel == "hatch", true,
          panelAction("hatch")},
-        {"point", u8("Point"), barIcon("control_point", 0xE3BA), panel == "point" || tool == T::point,
-         true, panelAction("point")},
+        {"point", u8("Point"), barIcon("control_point", 0xE3BA),
+         panel == "point" || tool == T::point, true, panelAction("point")},
         {"pan", u8("Pan"), barIcon("pan_tool", 0xE925), tool == T::pan, false, toolAction(T::pan)},
         {"line", u8("লাইন"), barIcon("timeline", 0xE922), tool == T::line, false,
          toolAction(T::line)},
@@ -357,9 +360,10 @@ ToolPalette::ToolPalette(MeasureEditorState& state, const MeasureEditorCommands&
     std::vector<QWidget*> buttons;
     for (const Entry& e : entries) {
         if (!e.action) continue;  // a command not wired in gets no button
-        auto* button =
-            new ToolPaletteButton({e.label, e.icon, e.action, e.highlighted, e.opensPanel});
-        framework::setKey(button, QStringLiteral("measure-tool-") + QString::fromLatin1(e.key));
+        const QString key = QStringLiteral("measure-tool-") + QString::fromLatin1(e.key);
+        auto* button = new ToolPaletteButton(
+            {e.label, e.icon, e.action, e.highlighted, e.opensPanel, paletteLookIn(before, key)});
+        framework::setKey(button, key);
         buttons.push_back(button);
     }
     column->addWidget(scrollingRow(buttons, 52, true, this));
@@ -378,10 +382,10 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
     row->setContentsMargins(4, 0, 6, 0);
     row->setSpacing(6);
 
-    auto* fit = new ToolbarIconButton({barIcon("fit_screen", 0xEA10), QString(),
-                                       [&state] { state.zoomToFit(); }, QColor(u8(kBarSlate)),
-                                       u8("পুরো ম্যাপ ফিট"), QStringLiteral("measure-status-fit")},
-                                      this);
+    auto* fit = new ToolbarIconButton(
+        {barIcon("fit_screen", 0xEA10), QString(), [&state] { state.zoomToFit(); },
+         QColor(u8(kBarSlate)), u8("পুরো ম্যাপ ফিট"), QStringLiteral("measure-status-fit")},
+        this);
     fit->setFixedSize(32, 32);
     row->addWidget(fit);
 
@@ -394,8 +398,8 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
         status = state.statusHint();
     }
     auto* text = new kit::KitLabel(
-        status,
-        kit::TextLook{13, 400, kit::kSlate, 0, 1, Qt::AlignLeft | Qt::AlignVCenter, false}, this);
+        status, kit::TextLook{13, 400, kit::kSlate, 0, 1, Qt::AlignLeft | Qt::AlignVCenter, false},
+        this);
     framework::setKey(text, "measure-status-text");
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(text, 1);
@@ -407,9 +411,10 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
         bend->setToolTip(u8("বাহু বাঁকান"));
         bend->setCursor(Qt::PointingHandCursor);
         bend->setFont(kit::kitFont(11, 600));
-        bend->setStyleSheet(QStringLiteral("QPushButton { color: #3730A3; background: #EEF0FF; "
-                                           "border: 1px solid #C7CCF7; border-radius: 12px; "
-                                           "padding: 2px 10px; }"));
+        bend->setStyleSheet(
+            QStringLiteral("QPushButton { color: #3730A3; background: #EEF0FF; "
+                           "border: 1px solid #C7CCF7; border-radius: 12px; "
+                           "padding: 2px 10px; }"));
         connect(bend, &QPushButton::clicked, bend,
                 [&state, command = commands.startBend] { command(state); });
         row->addWidget(bend);
@@ -424,9 +429,10 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
             framework::setKey(finish, "measure-status-finish");
             finish->setCursor(Qt::PointingHandCursor);
             finish->setFont(kit::kitFont(12, 700));
-            finish->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #4F46E5; "
-                                                 "border: none; border-radius: 9px; "
-                                                 "padding: 4px 12px; }"));
+            finish->setStyleSheet(
+                QStringLiteral("QPushButton { color: white; background: #4F46E5; "
+                               "border: none; border-radius: 9px; "
+                               "padding: 4px 12px; }"));
             connect(finish, &QPushButton::clicked, finish,
                     [&state, command = commands.finishDrawing] { command(state); });
             row->addWidget(finish);
@@ -456,10 +462,22 @@ void showMeasureHistory(MeasureEditorState& state) {
         column->setSpacing(6);
         column->addWidget(kit::plainLabel(u8("কাজের হিস্টোরি"), 16, 700, kit::kInk, page));
         if (labels.empty()) {
-            auto* hint = kit::plainLabel(u8("এখনো কোনো পরিবর্তন নেই।"), 13, 500, kit::kAmber, page);
-            hint->setAutoFillBackground(true);
-            hint->setStyleSheet(QStringLiteral("background: #FFF7E6; border-radius: 10px; "
-                                               "padding: 10px;"));
+            // The hint card: a light bulb beside the amber note, on cream.
+            auto* hint = new QFrame(page);
+            hint->setObjectName(QStringLiteral("measure-history-empty"));
+            hint->setStyleSheet(QStringLiteral(
+                "QFrame#measure-history-empty { background: #FFF7E6; border-radius: 10px; }"));
+            auto* hintLine = new QHBoxLayout(hint);
+            hintLine->setContentsMargins(10, 10, 10, 10);
+            hintLine->setSpacing(8);
+            auto* bulb = new QLabel(hint);
+            framework::setKey(bulb, "measure-history-empty-icon");
+            bulb->setPixmap(namedFontIcon("lightbulb", kit::kAmber, 18)
+                                .pixmap(QSize(18, 18), page->devicePixelRatioF()));
+            hintLine->addWidget(bulb, 0, Qt::AlignTop);
+            auto* note = kit::plainLabel(u8("এখনো কোনো পরিবর্তন নেই।"), 13, 500, kit::kAmber, hint);
+            framework::setKey(note, "measure-history-empty-text");
+            hintLine->addWidget(note, 1);
             framework::setKey(hint, "measure-history-empty");
             column->addWidget(hint);
         }
@@ -469,10 +487,12 @@ void showMeasureHistory(MeasureEditorState& state) {
             auto* row = new QPushButton(QString::fromStdString(labels[n]) + "\n" + subtitle, page);
             row->setFont(kit::kitFont(13, 500));
             row->setCursor(Qt::PointingHandCursor);
-            row->setIcon(QIcon());
-            row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
-                                              "border: 1px solid #E0E3DE; border-radius: 10px; "
-                                              "background: white; color: #0F1B2D; }"));
+            row->setIcon(namedFontIcon("history", kit::kSlate, 20));
+            row->setIconSize(QSize(20, 20));
+            row->setStyleSheet(
+                QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
+                               "border: 1px solid #E0E3DE; border-radius: 10px; "
+                               "background: white; color: #0F1B2D; }"));
             framework::setKey(row, QStringLiteral("measure-history-") + QString::number(n));
             QObject::connect(row, &QPushButton::clicked, row,
                              [row, n] { framework::closeModal(row, std::any(n)); });
@@ -483,16 +503,17 @@ void showMeasureHistory(MeasureEditorState& state) {
     };
     std::weak_ptr<MeasureEditor> weak = state.editorPtr();
     MeasureEditorState* target = &state;
-    framework::showAdaptiveSheet(editor.view(), builder).then([weak, target](const std::any& answer) {
-        auto e = weak.lock();
-        // The state lives as long as its screen, which is the editor's view.
-        if (!e || !e->mounted() || target->disposed()) return;
-        const std::size_t* n = std::any_cast<std::size_t>(&answer);
-        if (n == nullptr) return;
-        restoreBeforeAction(*target, *n);
-        target->update();
-        target->scheduleAutosave();
-    });
+    framework::showAdaptiveSheet(editor.view(), builder)
+        .then([weak, target](const std::any& answer) {
+            auto e = weak.lock();
+            // The state lives as long as its screen, which is the editor's view.
+            if (!e || !e->mounted() || target->disposed()) return;
+            const std::size_t* n = std::any_cast<std::size_t>(&answer);
+            if (n == nullptr) return;
+            restoreBeforeAction(*target, *n);
+            target->update();
+            target->scheduleAutosave();
+        });
 }
 
 }  // namespace quillmark::primer

@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <string>
 
+#include "primer_measure/screen/measure_bar_buttons.h"
 #include "primer_measure/screen/measure_editor_parts.h"
 
 namespace quillmark::primer {
@@ -31,8 +33,9 @@ void toggleSelectTool(MeasureEditorState& state);
 class EditorToolbar : public QWidget {
     Q_OBJECT
   public:
+    // `before` is the toolbar this one replaces, whose tab highlights the new tabs fade from.
     EditorToolbar(MeasureEditorState& state, const MeasureEditorCommands& commands,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, const QWidget* before = nullptr);
 };
 
 class CadInfoStrip : public QWidget {
@@ -45,8 +48,9 @@ class CadInfoStrip : public QWidget {
 class ToolPalette : public QWidget {
     Q_OBJECT
   public:
+    // `before` is the palette this one replaces, whose highlights the buttons fade from.
     ToolPalette(MeasureEditorState& state, const MeasureEditorCommands& commands,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, const QWidget* before = nullptr);
 };
 
 class EditorStatusBar : public QWidget {

@@ -132,6 +132,14 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
 }
 
 void EditorBody::rebuild() {
+    // The palette and toolbar being replaced: their highlights are where the new buttons'
+    // fades start.
+    QPointer<ToolPalette> before;
+    QPointer<EditorToolbar> toolbarBefore;
+    for (const QPointer<QWidget>& bar : bars_) {
+        if (auto* palette = qobject_cast<ToolPalette*>(bar.data())) before = palette;
+        if (auto* top = qobject_cast<EditorToolbar*>(bar.data())) toolbarBefore = top;
+    }
     for (const QPointer<QWidget>& bar : bars_) retire(bar);
     bars_.clear();
     while (layout_->count() > 0) delete layout_->takeAt(0);
@@ -147,7 +155,7 @@ void EditorBody::rebuild() {
         bar->show();
     };
     const MeasureEditorCommands& commands = parts_.commands;
-    addBar(new EditorToolbar(state_, commands, this));
+    addBar(new EditorToolbar(state_, commands, this, toolbarBefore.data()));
     if (state_.editor().cadDrawing) addBar(new CadInfoStrip(state_, commands, this));
     for (QWidget* panel : {top_.leaving.data(), top_.widget.data()}) {
         if (panel == nullptr) continue;
@@ -169,7 +177,7 @@ void EditorBody::rebuild() {
         layout_->addWidget(panel);
         panel->show();
     }
-    addBar(new ToolPalette(state_, commands, this));
+    addBar(new ToolPalette(state_, commands, this, before.data()));
     addBar(new EditorStatusBar(state_, commands, this));
     if (parts_.afterRebuild) parts_.afterRebuild(state_);
 }

@@ -160,13 +160,12 @@ QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
         presets.emplace_back(QString::fromUtf8(name), QString::fromLatin1(hex));
     }
     // Its choice redraws every tile in the new colour.
-    auto* colourRow = new ColorChip(
-        QStringLiteral("symbol-colour"), QString::fromUtf8("চিহ্নের রং"),
-        QString::fromStdString(dialog->colour), std::move(presets),
-        [dialog, refresh](const QString& value) {
-            dialog->colour = value.toStdString();
-            refresh();
-        });
+    auto* colourRow = new ColorChip(QStringLiteral("symbol-colour"), QString::fromUtf8("চিহ্নের রং"),
+                                    QString::fromStdString(dialog->colour), std::move(presets),
+                                    [dialog, refresh](const QString& value) {
+                                        dialog->colour = value.toStdString();
+                                        refresh();
+                                    });
     content.push_back(colourRow);
     QPointer<ColorChip> colourGuard = colourRow;
     refreshers->push_back([dialog, colourGuard] {
@@ -195,11 +194,18 @@ QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
     QObject::connect(label, &QLineEdit::textChanged,
                      [dialog](const QString& text) { dialog->labelText = text; });
 
+    // The warning note stands 8 below the label field, gap and note only while there is an error.
+    auto* errorGap = new QWidget;
+    errorGap->setFixedHeight(8);
+    framework::setKey(errorGap, "symbol-error-gap");
+    content.push_back(errorGap);
     auto* error = new NoteBox(QString(), true);
     framework::setKey(error, "symbol-error");
     content.push_back(error);
     QPointer<NoteBox> errorLine = error;
-    refreshers->push_back([dialog, errorLine] {
+    QPointer<QWidget> errorSpace = errorGap;
+    refreshers->push_back([dialog, errorLine, errorSpace] {
+        if (errorSpace) errorSpace->setVisible(dialog->error.has_value());
         if (!errorLine) return;
         errorLine->setVisible(dialog->error.has_value());
         if (dialog->error) errorLine->textLabel()->setText(*dialog->error);

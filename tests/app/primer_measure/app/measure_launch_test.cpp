@@ -551,7 +551,9 @@ TEST_F(MeasureLaunch, LayersTheFileSwitchedOffOrFrozeStartHiddenAndCanBeShown) {
     const auto eyeOpen = [&](const char* layer) {
         const std::string key = std::string("cad-layer-row-") + layer + "-eye";
         auto* eye = qobject_cast<QToolButton*>(inScreen(key.c_str()));
-        return eye != nullptr && eye->text() == QStringLiteral("\U0001F441");
+        // An open eye offers to hide the layer; a crossed one offers to show it.
+        return eye != nullptr && !eye->icon().isNull() &&
+               eye->toolTip() == QString::fromUtf8("লেয়ার লুকান");
     };
     EXPECT_TRUE(eyeOpen("SHOWN"));
     EXPECT_FALSE(eyeOpen("SWITCHED_OFF"));

@@ -12,6 +12,7 @@
 #include "framework/keys.h"
 #include "primer_measure/cadedit/measure_cad_properties.h"
 #include "primer_measure/document/measure_history.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::testing {
 namespace {
@@ -160,10 +161,10 @@ TEST_F(CadProperties, LayerDialogKeepsABadColourAndAppliesAGoodOne) {
     auto done = primer::editCadLayer(*state, layerRecord());
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     auto* colour = framework::findByKey<QLineEdit>(dialogPage(), "cad-layer-colour");
-    auto* visible = framework::findByKey<QCheckBox>(dialogPage(), "cad-layer-visible");
+    auto* visible = framework::findByKey<kit::ToggleSwitch>(dialogPage(), "cad-layer-visible");
     auto* apply = framework::findByKey<QPushButton>(dialogPage(), "cad-layer-apply");
-    ASSERT_TRUE(colour && visible && apply);
-    EXPECT_TRUE(visible->isChecked());
+    ASSERT_TRUE(colour && visible && apply) << "the visible flag is a switch";
+    EXPECT_TRUE(visible->isOn());
 
     colour->setText("abcdef");
     emit colour->textEdited("abcdef");
@@ -175,7 +176,8 @@ TEST_F(CadProperties, LayerDialogKeepsABadColourAndAppliesAGoodOne) {
 
     colour->setText("#ABCDEF");
     emit colour->textEdited("#ABCDEF");
-    visible->setChecked(false);
+    QTest::mouseClick(visible, Qt::LeftButton);
+    EXPECT_FALSE(visible->isOn());
     QTest::mouseClick(apply, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return !state->history.undoEntries.empty(); }));
     EXPECT_EQ(cad("layerColors")["WALL"], "#ABCDEF");

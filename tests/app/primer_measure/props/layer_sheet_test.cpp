@@ -11,6 +11,7 @@
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/props/measure_layer_sheet.h"
 #include "props_test_support.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::testing {
 namespace {
@@ -54,10 +55,18 @@ TEST_F(LayerSheet, CadLayerEyeStoresFalseThenTrue) {
     auto* eye = shown<QToolButton>("cad-layer-row-WALL-eye");
     ASSERT_NE(eye, nullptr);
     EXPECT_EQ(eye->toolTip(), QString::fromUtf8("লেয়ার লুকান"));
+    // The eye is an icon, open while the layer shows and crossed out once it is hidden.
+    EXPECT_TRUE(eye->text().isEmpty());
+    ASSERT_FALSE(eye->icon().isNull());
+    const QImage openEye = eye->icon().pixmap(20).toImage();
     click("cad-layer-row-WALL-eye");
     EXPECT_EQ(cad("visibility")["WALL"], false);
     EXPECT_EQ(shown<QToolButton>("cad-layer-row-WALL-eye")->toolTip(),
               QString::fromUtf8("লেয়ার দেখান"));
+    EXPECT_NE(shown<QToolButton>("cad-layer-row-WALL-eye")->icon().pixmap(20).toImage(), openEye);
+    auto* unitRow = shown<QPushButton>("layer-sheet-unit");
+    ASSERT_NE(unitRow, nullptr);
+    EXPECT_FALSE(unitRow->icon().isNull()) << "the unit row leads with its ruler icon";
     click("cad-layer-row-WALL-eye");
     EXPECT_EQ(cad("visibility")["WALL"], true);
     EXPECT_EQ(state->history.undoLabels,
@@ -82,11 +91,16 @@ TEST_F(LayerSheet, ItemEyesHideAndShowAndMapRowsOpenTheirScale) {
     click("layer-item-0-eye");
     EXPECT_EQ(items()[0].data["visible"], true);
     EXPECT_EQ(state->history.undoLabels, std::vector<std::string>(2, "লেয়ার দৃশ্যমানতা"));
-    // A map row carries its name and the tune mark, and no eye: the map panel shows and hides.
+    // A map row carries its name and the tune icon at its end, and no eye: the map panel shows
+    // and hides.
     EXPECT_EQ(inDialog("map-layer-row-0-eye"), nullptr);
     auto* mapRow = inDialog<QPushButton>("map-layer-row-0");
     ASSERT_NE(mapRow, nullptr);
-    EXPECT_TRUE(mapRow->text().endsWith(QStringLiteral("⚙")));
+    EXPECT_FALSE(mapRow->text().contains(QStringLiteral("⚙")));
+    auto* tune = inDialog<QToolButton>("map-layer-row-0-icon");
+    ASSERT_NE(tune, nullptr);
+    EXPECT_FALSE(tune->icon().isNull());
+    EXPECT_TRUE(tune->text().isEmpty());
     // The map layer's row makes it the active layer and opens its scale sheet.
     int scaleSheets = 0;
     click("map-layer-row-0");
@@ -104,10 +118,13 @@ TEST_F(LayerSheet, SideSwitchesAndRestore) {
     EXPECT_EQ(shown("layer-item-0-side-1"), nullptr) << "cards start collapsed";
     click("layer-item-0-expand");
     ASSERT_NE(shown("layer-item-0-side-4"), nullptr);
-    EXPECT_EQ(shown<QCheckBox>("layer-item-0-side-2")->text(), QString::fromUtf8("বাহু ২"));
+    auto* side2 = shown<kit::ToggleSwitch>("layer-item-0-side-2");
+    ASSERT_NE(side2, nullptr) << "each side is a switch";
+    EXPECT_EQ(side2->accessibleName(), QString::fromUtf8("বাহু ২"));
+    EXPECT_TRUE(side2->isOn());
     click("layer-item-0-side-2");
     EXPECT_EQ(items()[0].data["hiddenEdges"], Json::array({1}));
-    EXPECT_FALSE(shown<QCheckBox>("layer-item-0-side-2")->isChecked());
+    EXPECT_FALSE(shown<kit::ToggleSwitch>("layer-item-0-side-2")->isOn());
     click("layer-item-0-side-2");
     EXPECT_EQ(items()[0].data["hiddenEdges"], Json::array());
     click("layer-item-0-side-3");
@@ -125,9 +142,11 @@ TEST_F(LayerSheet, AllSidesSwitchKeepsOnlyNonDefaultValues) {
     click("layer-item-1-expand");  // a road: labels off by default
     EXPECT_EQ(shown("layer-item-1-side-3"), nullptr) << "a line has one side fewer";
     ASSERT_NE(shown("layer-item-1-side-2"), nullptr);
-    EXPECT_FALSE(shown<QCheckBox>("layer-item-1-labels")->isChecked());
+    ASSERT_NE(shown<kit::ToggleSwitch>("layer-item-1-labels"), nullptr);
+    EXPECT_FALSE(shown<kit::ToggleSwitch>("layer-item-1-labels")->isOn());
     click("layer-item-1-labels");
     EXPECT_EQ(items()[1].data["showLabels"], true);
+    EXPECT_TRUE(shown<kit::ToggleSwitch>("layer-item-1-labels")->isOn());
     click("layer-item-1-labels");
     EXPECT_FALSE(items()[1].data.contains("showLabels"));
     click("layer-item-0-expand");

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QVariantAnimation>
+#include <memory>
+#include <optional>
 
 #include "tests/toolkit/framework/test_support.h"
 
@@ -31,8 +34,8 @@ TEST(PanelButtonLook, FlagsChooseColoursBorderAndWeight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "active " << c.active << " danger " << c.danger);
-        PanelButton button({QStringLiteral("Manage"), barIcon("edit", 0xE3C9), {}, QString(),
-                            c.active, c.danger});
+        PanelButton button(
+            {QStringLiteral("Manage"), barIcon("edit", 0xE3C9), {}, QString(), c.active, c.danger});
         EXPECT_EQ(button.foreground().name().toStdString(), c.foreground);
         EXPECT_EQ(button.fillColour().name().toStdString(), c.fill);
         EXPECT_EQ(button.borderColour().name().toStdString(), c.border);
@@ -45,10 +48,14 @@ TEST(PanelButtonLook, FlagsChooseColoursBorderAndWeight) {
 TEST(PanelButtonLook, TooltipDefaultsToLabelAndTapRunsAction) {
     testing::ensureApp();
     int taps = 0;
-    PanelButton plain(
-        {QStringLiteral("লেয়ার"), barIcon("layers", 0xE53B), [&] { ++taps; }, QString(), false, false});
-    PanelButton named({QStringLiteral("লেয়ার"), barIcon("layers", 0xE53B), {},
-                       QStringLiteral("সব লেয়ার"), false, false});
+    PanelButton plain({QStringLiteral("লেয়ার"), barIcon("layers", 0xE53B), [&] { ++taps; },
+                       QString(), false, false});
+    PanelButton named({QStringLiteral("লেয়ার"),
+                       barIcon("layers", 0xE53B),
+                       {},
+                       QStringLiteral("সব লেয়ার"),
+                       false,
+                       false});
     EXPECT_EQ(plain.toolTip(), QStringLiteral("লেয়ার"));
     EXPECT_EQ(named.toolTip(), QStringLiteral("সব লেয়ার"));
     plain.click();
@@ -61,8 +68,12 @@ TEST(ToolbarIconButtonLook, WithoutActionItIsDisabledAndMuted) {
     int taps = 0;
     ToolbarIconButton live({barIcon("undo", 0xE166), QStringLiteral("Undo"), [&] { ++taps; },
                             QColor("#4F46E5"), QString(), QString()});
-    ToolbarIconButton dead(
-        {barIcon("redo", 0xE15A), QStringLiteral("Redo"), {}, QColor("#4A5A70"), QString(), QString()});
+    ToolbarIconButton dead({barIcon("redo", 0xE15A),
+                            QStringLiteral("Redo"),
+                            {},
+                            QColor("#4A5A70"),
+                            QString(),
+                            QString()});
     EXPECT_TRUE(live.isEnabled());
     EXPECT_EQ(live.iconColour(), QColor("#4F46E5"));
     EXPECT_EQ(live.labelColour(), QColor("#4F46E5"));
@@ -87,11 +98,76 @@ TEST(ToolPaletteButtonLook, HighlightTintsAndTurnsThePanelArrow) {
                           {false, true, false, "#4a5a70"},
                           {true, true, true, "#4f46e5"}};
     for (const Case& c : cases) {
-        ToolPaletteButton button({QStringLiteral("আঁকুন"), barIcon("polyline", 0xEBBB), {},
-                                  c.highlighted, c.opensPanel});
+        ToolPaletteButton button({QStringLiteral("আঁকুন"),
+                                  barIcon("polyline", 0xEBBB),
+                                  {},
+                                  c.highlighted,
+                                  c.opensPanel,
+                                  std::nullopt});
         EXPECT_EQ(button.arrowUp(), c.arrowUp);
         EXPECT_EQ(button.foreground().name().toStdString(), c.foreground);
         EXPECT_EQ(button.fillColour().alpha() != 0, c.highlighted);
+    }
+}
+
+// A button whose highlight changed since the palette's last build passes from the old look to the
+// new one over 180 ms; one whose highlight stayed shows its look at once; a fade cut short by a
+// rebuild goes on from where it stood for the time it had left.
+TEST(ToolPaletteButtonLook, AChangedHighlightFadesOver180Ms) {
+    testing::ensureApp();
+    const auto build = [](bool highlighted, std::optional<PaletteLook> before) {
+        return std::make_unique<ToolPaletteButton>(ToolPaletteButton::Options{
+            QStringLiteral("লাইন"), barIcon("timeline", 0xE922), {}, highlighted, false, before});
+    };
+    const PaletteLook plain = build(false, std::nullopt)->look();
+    const PaletteLook lit = build(true, std::nullopt)->look();
+    EXPECT_EQ(plain.fill.alpha(), 0);
+    EXPECT_EQ(lit.fill.name(), QStringLiteral("#eef0ff"));
+    EXPECT_EQ(lit.ink.name(), QStringLiteral("#4f46e5"));
+
+    struct Case {
+        const char* name;
+        bool was;
+        bool now;
+        bool fades;
+    };
+    for (const Case& c :
+         {Case{"lit", false, true, true}, Case{"put out", true, false, true},
+          Case{"stays lit", true, true, false}, Case{"stays plain", false, false, false}}) {
+        auto button = build(c.now, c.was ? lit : plain);
+        auto* fade = button->findChild<QVariantAnimation*>(QStringLiteral("measure-palette-fade"));
+        EXPECT_EQ(fade != nullptr, c.fades) << c.name;
+        const PaletteLook end = c.now ? lit : plain;
+        if (!fade) {
+            EXPECT_EQ(button->fillColour(), end.fill) << c.name;
+            continue;
+        }
+        EXPECT_EQ(fade->duration(), ToolPaletteButton::kFadeMs) << c.name;
+        EXPECT_EQ(ToolPaletteButton::kFadeMs, 180);
+        fade->pause();
+        fade->setCurrentTime(0);
+        EXPECT_EQ(button->fillColour(), (c.was ? lit : plain).fill) << c.name;
+        EXPECT_EQ(button->foreground(), (c.was ? lit : plain).ink) << c.name;
+        fade->setCurrentTime(90);
+        const QColor half = button->fillColour();
+        EXPECT_GT(half.alpha(), 0) << c.name;
+        EXPECT_LT(half.alpha(), 255) << c.name;
+        EXPECT_NE(button->foreground(), lit.ink) << c.name;
+        EXPECT_NE(button->foreground(), plain.ink) << c.name;
+        // Rebuilt halfway: the new button goes on from the half look for the 90 ms left.
+        fade->resume();
+        const PaletteLook middle = button->look();
+        EXPECT_EQ(middle.remainingMs, 90) << c.name;
+        auto again = build(c.now, middle);
+        auto* rest = again->findChild<QVariantAnimation*>(QStringLiteral("measure-palette-fade"));
+        ASSERT_NE(rest, nullptr) << c.name;
+        EXPECT_EQ(rest->duration(), 90) << c.name;
+        rest->pause();
+        rest->setCurrentTime(0);
+        EXPECT_EQ(again->fillColour(), half) << c.name;
+        rest->setCurrentTime(90);
+        EXPECT_EQ(again->fillColour(), end.fill) << c.name;
+        EXPECT_EQ(again->foreground(), end.ink) << c.name;
     }
 }
 

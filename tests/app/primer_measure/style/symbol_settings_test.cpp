@@ -96,6 +96,8 @@ TEST_F(SymbolSettings, PlacingArmsTheToolWithTheChosenLook) {
     EXPECT_EQ(field("symbol-size")->text(), "20");
     EXPECT_EQ(framework::findByKey<QPushButton>(symbolDialog(), "symbol-confirm")->text(),
               QString::fromUtf8("বসান"));
+    EXPECT_TRUE(framework::findByKey<QWidget>(symbolDialog(), "symbol-error")->isHidden());
+    EXPECT_TRUE(framework::findByKey<QWidget>(symbolDialog(), "symbol-error-gap")->isHidden());
     click("symbol-choice-star");
     click("symbol-colour-preset-6");  // বেগুনি #9333ea
     field("symbol-size")->setText("0");
@@ -103,6 +105,11 @@ TEST_F(SymbolSettings, PlacingArmsTheToolWithTheChosenLook) {
     pumpTurns();
     ASSERT_NE(symbolDialog(), nullptr) << "refused, stays open";
     EXPECT_FALSE(framework::findByKey<QWidget>(symbolDialog(), "symbol-error")->isHidden());
+    // The note stands 8 below the label field.
+    QWidget* gap = framework::findByKey<QWidget>(symbolDialog(), "symbol-error-gap");
+    ASSERT_NE(gap, nullptr);
+    EXPECT_FALSE(gap->isHidden());
+    EXPECT_EQ(gap->height(), 8);
 
     field("symbol-size")->setText("35");
     field("symbol-label")->setText(" ক ");
@@ -141,9 +148,9 @@ TEST_F(SymbolSettings, TilesFollowTheChosenSymbolAndColour) {
         return ids;
     };
     EXPECT_EQ(selectedIds(), std::vector<std::string>{"arrow"});
-    EXPECT_EQ(tile("tree")->toolTip(),
-              QString::fromUtf8("চিহ্ন: ") +
-                  QString::fromStdString(primer::findSymbol("tree").label));
+    EXPECT_EQ(
+        tile("tree")->toolTip(),
+        QString::fromUtf8("চিহ্ন: ") + QString::fromStdString(primer::findSymbol("tree").label));
     for (const primer::SymbolTile* t : tiles) EXPECT_EQ(t->colour(), QColor(0xdc, 0x26, 0x26));
 
     click("symbol-choice-tree");
