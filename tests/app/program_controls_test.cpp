@@ -5,10 +5,13 @@
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "tests/app/program_tool_roads.h"
@@ -235,6 +238,112 @@ TEST_F(ProgramControlsTest, MapSplicesRailButtonsShowAnIconOverTheirLabel) {
         return b && b->text() == QStringLiteral("বাইন্ড");
     }));
     bind = findKeyed(QStringLiteral("splice-rail-bind"));
+    EXPECT_EQ(bind->property("iconName").toString(), QStringLiteral("link"));
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(bind)->isChecked());
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+namespace {
+
+// How many of `widget`'s painted pixels lie near `colour`, in the band of rows [top, bottom).
+int pixelsNear(QWidget* widget, const QColor& colour, int top, int bottom) {
+    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = std::max(0, top); y < std::min(bottom, picture.height()); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (std::abs(qRed(p) - colour.red()) + std::abs(qGreen(p) - colour.green()) +
+                    std::abs(qBlue(p) - colour.blue()) <
+                60)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The Rescaler's tool rail: every button the icon font's glyph over its label (no sign written
+// as text), at least 54 by 46, its label as tooltip; the chosen tool's glyph in indigo; the bind
+// button a broken link while unbound and a link once bound.
+TEST_F(ProgramControlsTest, TheRescalersRailButtonsShowAnIconOverTheirLabel) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("resc-start-create"), 60000));
+    QWidget* field = waitShown(QStringLiteral("name-prompt-field"));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    click(field);
+    for (const QChar c : QStringLiteral("তুলনা")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : field,
+                                &press);
+    }
+    click(waitShown(QStringLiteral("name-prompt-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("name-prompt-dialog")));
+    ASSERT_NE(waitShown(QStringLiteral("resc-rail")), nullptr) << shownKeys();
+    pumpTurns(10);
+    struct Row {
+        const char* key;
+        const char* label;
+        const char* icon;
+    };
+    const Row rows[] = {{"resc-rail-undo", "Undo", "undo"},
+                        {"resc-rail-redo", "Redo", "redo"},
+                        {"resc-rail-match", "পয়েন্ট মেলান", "gps_fixed"},
+                        {"resc-rail-move-point", "Move Point", "open_with"},
+                        {"resc-rail-compare", "তুলনা", "compare"},
+                        {"resc-rail-measure", "পরিমাপ করুন", "straighten"},
+                        {"resc-rail-legend", "সাংকেতিক", "legend_toggle"},
+                        {"resc-rail-text", "Text", "title"},
+                        {"resc-rail-scale", "স্কেল", "aspect_ratio"},
+                        {"resc-rail-crop", "ক্রপ", "crop"},
+                        {"resc-rail-select", "সিলেক্ট", "highlight_alt"},
+                        {"resc-rail-erase", "ইরেজ", "auto_fix_normal"},
+                        {"resc-rail-bind", "আনবাইন্ড", "link_off"}};
+    const QColor slate(0x33, 0x41, 0x55);
+    const QColor indigo(0x4F, 0x46, 0xE5);
+    int left = -1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        auto* button = qobject_cast<QAbstractButton*>(findKeyed(QString::fromUtf8(row.key)));
+        ASSERT_NE(button, nullptr);
+        // The rail keeps the table's order, left to right.
+        EXPECT_GT(button->mapTo(programView(), QPoint()).x(), left);
+        left = button->mapTo(programView(), QPoint()).x();
+        EXPECT_EQ(button->text(), QString::fromUtf8(row.label));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(row.label));
+        EXPECT_EQ(button->property("iconName").toString(), QString::fromLatin1(row.icon));
+        EXPECT_GE(button->width(), 54);
+        EXPECT_GE(button->height(), 46);
+        (void)button->grab();
+        EXPECT_TRUE(button->property("iconDrawn").toBool()) << "the font's glyph is painted";
+        const QStringList lines = button->property("shownLines").toStringList();
+        EXPECT_GE(lines.size(), 1);
+        EXPECT_LE(lines.size(), 2);
+        if (button->isEnabled()) {
+            // The glyph's ink sits in the top 22 pixels, above the label.
+            EXPECT_GT(pixelsNear(button, slate, 0, 22), 8) << "no glyph over the label";
+        }
+    }
+    EXPECT_FALSE(findKeyed(QStringLiteral("resc-rail-undo"))->isEnabled());
+    shoot(QStringLiteral("resc-rail"));
+
+    click(findKeyed(QStringLiteral("resc-rail-crop")));
+    ASSERT_TRUE(pumpUntil([] {
+        auto* b = qobject_cast<QAbstractButton*>(findKeyed(QStringLiteral("resc-rail-crop")));
+        return b && b->isChecked();
+    }));
+    pumpTurns(4);
+    EXPECT_GT(pixelsNear(findKeyed(QStringLiteral("resc-rail-crop")), indigo, 0, 22), 8)
+        << "the chosen tool's glyph is indigo";
+    shoot(QStringLiteral("resc-rail-crop"));
+
+    click(findKeyed(QStringLiteral("resc-rail-bind")));
+    ASSERT_TRUE(pumpUntil([] {
+        auto* b = qobject_cast<QAbstractButton*>(findKeyed(QStringLiteral("resc-rail-bind")));
+        return b && b->text() == QString::fromUtf8("বাইন্ড");
+    }));
+    QWidget* bind = findKeyed(QStringLiteral("resc-rail-bind"));
     EXPECT_EQ(bind->property("iconName").toString(), QStringLiteral("link"));
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(bind)->isChecked());
 }

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,9 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines.h"
+#include "shell/kits/kit_style.h"
 #include "tools/rescaler/rescaler_compare.h"
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
@@ -51,29 +55,75 @@ constexpr double kLegendGrabPixels = 8;
 
 }  // namespace
 
-QPushButton* toolRailButton(const QString& label, const QString& icon, const QString& key,
-                            std::function<void()> action, bool selected) {
-    // The label wraps to at most two lines and is cut with an ellipsis beyond them.
-    QString shown = label;
-    const QFontMetrics metrics(QFont{});
-    const QString elided = metrics.elidedText(label, Qt::ElideRight, 2 * 64);
-    if (elided != label) shown = elided;
-    auto* button = new QPushButton(icon + QStringLiteral("\n") + shown);
-    framework::setKey(button, key);
-    button->setToolTip(label);
-    button->setMinimumSize(54, 46);
-    button->setCheckable(true);
-    button->setChecked(selected);
-    button->setEnabled(static_cast<bool>(action));
-    QString style = QStringLiteral(
-        "QPushButton { font-size: 10px; border: none; "
-        "border-radius: 10px; padding: 2px 6px; }");
-    if (selected) {
-        style += QStringLiteral("QPushButton { background: #E0E7FF; color: #4F46E5; }");
-    } else if (!action) {
-        style += QStringLiteral("QPushButton { color: #9CA3AF; }");
+namespace {
+
+// The painted rail button: the icon font's glyph over the label's lines, centred.
+class RailButton : public QPushButton {
+  public:
+    RailButton(const QString& label, const char* icon, bool selected)
+        : QPushButton(label), icon_(QString::fromLatin1(icon)) {
+        setToolTip(label);
+        setAccessibleName(label);
+        setCheckable(true);
+        setChecked(selected);
+        setMinimumSize(54, 46);
+        setCursor(Qt::PointingHandCursor);
+        setProperty("iconName", icon_);
     }
-    button->setStyleSheet(style);
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(labelFont());
+        return {std::clamp(metrics.horizontalAdvance(text()) + 12, 54, 84), 50};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor indigo(0x4F, 0x46, 0xE5);
+        QColor ink = isChecked() ? indigo : QColor(0x33, 0x41, 0x55);
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xE0, 0xE7, 0xFF));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        } else if (underMouse() && isEnabled()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x0F, 0x17, 0x2A, 10));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        }
+        if (!isEnabled()) ink = QColor(0x9C, 0xA3, 0xAF);
+        const QRectF iconBox(width() / 2.0 - 9.5, 3, 19, 19);
+        const QByteArray name = icon_.toLatin1();
+        setProperty("iconDrawn", paintFontIcon(p, ToolIcon{0, name.constData()}, iconBox, ink));
+        const QFont font = labelFont();
+        p.setFont(font);
+        p.setPen(ink);
+        const double textWidth = std::max(1, width() - 6);
+        const kit::ElidedLines lines = kit::elidedLines(text(), font, textWidth, 2);
+        setProperty("shownLines", lines.lines);
+        const QFontMetricsF metrics(font);
+        constexpr double kLineStep = 12.5;
+        double baseline =
+            iconBox.bottom() + 2 + (kLineStep + metrics.ascent() - metrics.descent()) / 2;
+        for (const QString& line : lines.lines) {
+            p.drawText(QPointF(3 + (textWidth - metrics.horizontalAdvance(line)) / 2, baseline),
+                       line);
+            baseline += kLineStep;
+        }
+    }
+
+  private:
+    QFont labelFont() const { return kit::kitFont(10, isChecked() ? 700 : 500); }
+
+    QString icon_;
+};
+
+}  // namespace
+
+QPushButton* toolRailButton(const QString& label, const char* iconName, const QString& key,
+                            std::function<void()> action, bool selected) {
+    auto* button = new RailButton(label, iconName, selected);
+    framework::setKey(button, key);
+    button->setEnabled(static_cast<bool>(action));
     if (action) {
         QObject::connect(button, &QPushButton::clicked, button, [action](bool) { action(); });
     }
@@ -101,45 +151,43 @@ void RescalerState::buildRescalerToolbar() {
         row->addWidget(line);
     };
     auto add = [row](QPushButton* b) { row->addWidget(b); };
-    add(toolRailButton(QStringLiteral("Undo"), QStringLiteral("↶"),
-                       QStringLiteral("resc-rail-undo"),
+    add(toolRailButton(QStringLiteral("Undo"), "undo", QStringLiteral("resc-rail-undo"),
                        undoStack_.empty() ? std::function<void()>()
                                           : std::function<void()>([this] { stepHistory(true); })));
-    add(toolRailButton(QStringLiteral("Redo"), QStringLiteral("↷"),
-                       QStringLiteral("resc-rail-redo"),
+    add(toolRailButton(QStringLiteral("Redo"), "redo", QStringLiteral("resc-rail-redo"),
                        redoStack_.empty() ? std::function<void()>()
                                           : std::function<void()>([this] { stepHistory(false); })));
     divider();
     add(toolRailButton(
-        u("পয়েন্ট মেলান"), QStringLiteral("⌖"), QStringLiteral("resc-rail-match"),
+        u("পয়েন্ট মেলান"), "gps_fixed", QStringLiteral("resc-rail-match"),
         [this] { startMatching(); }, tool_ == RescTool::wizard));
     add(toolRailButton(
-        QStringLiteral("Move Point"), QStringLiteral("✥"), QStringLiteral("resc-rail-move-point"),
+        QStringLiteral("Move Point"), "open_with", QStringLiteral("resc-rail-move-point"),
         [this] { startMovePoint(); }, tool_ == RescTool::refine));
     add(toolRailButton(
-        u("তুলনা"), QStringLiteral("◫"), QStringLiteral("resc-rail-compare"),
-        [this] { toggleComparePanel(); }, comparePanelOpen_ || project_.split));
-    add(toolRailButton(u("পরিমাপ করুন"), QStringLiteral("⟷"), QStringLiteral("resc-rail-measure"),
+        u("তুলনা"), "compare", QStringLiteral("resc-rail-compare"), [this] { toggleComparePanel(); },
+        comparePanelOpen_ || project_.split));
+    add(toolRailButton(u("পরিমাপ করুন"), "straighten", QStringLiteral("resc-rail-measure"),
                        [this] { sendToPrimer(); }));
     add(toolRailButton(
-        u("সাংকেতিক"), QStringLiteral("☰"), QStringLiteral("resc-rail-legend"),
+        u("সাংকেতিক"), "legend_toggle", QStringLiteral("resc-rail-legend"),
         [this] { openLegendMenu(); }, tool_ == RescTool::legend));
-    add(toolRailButton(QStringLiteral("Text"), QStringLiteral("T"),
-                       QStringLiteral("resc-rail-text"), [this] { addTextAnnotation(); }));
-    add(toolRailButton(u("স্কেল"), QStringLiteral("⤡"), QStringLiteral("resc-rail-scale"),
+    add(toolRailButton(QStringLiteral("Text"), "title", QStringLiteral("resc-rail-text"),
+                       [this] { addTextAnnotation(); }));
+    add(toolRailButton(u("স্কেল"), "aspect_ratio", QStringLiteral("resc-rail-scale"),
                        [this] { editScale(); }));
     divider();
     add(toolRailButton(
-        u("ক্রপ"), QStringLiteral("⛶"), QStringLiteral("resc-rail-crop"),
-        [this] { chooseTool(RescTool::crop); }, tool_ == RescTool::crop));
+        u("ক্রপ"), "crop", QStringLiteral("resc-rail-crop"), [this] { chooseTool(RescTool::crop); },
+        tool_ == RescTool::crop));
     add(toolRailButton(
-        u("সিলেক্ট"), QStringLiteral("⬚"), QStringLiteral("resc-rail-select"),
+        u("সিলেক্ট"), "highlight_alt", QStringLiteral("resc-rail-select"),
         [this] { chooseTool(RescTool::select); }, tool_ == RescTool::select));
     add(toolRailButton(
-        u("ইরেজ"), QStringLiteral("⌫"), QStringLiteral("resc-rail-erase"), [this] { startErase(); },
+        u("ইরেজ"), "auto_fix_normal", QStringLiteral("resc-rail-erase"), [this] { startErase(); },
         tool_ == RescTool::brush || tool_ == RescTool::pen));
     add(toolRailButton(
-        u(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), QString::fromUtf8(project_.bound ? "⚭" : "⛓"),
+        u(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), project_.bound ? "link" : "link_off",
         QStringLiteral("resc-rail-bind"), [this] { toggleBound(); }, project_.bound));
     row->addStretch(1);
 }
