@@ -267,7 +267,8 @@ int pixelsNear(QWidget* widget, const QColor& colour, int top, int bottom) {
 // The Rescaler's tool rail: every button the icon font's glyph over its label (no sign written
 // as text), at least 54 by 46, its label as tooltip; the chosen tool's glyph in indigo; the bind
 // button a broken link while unbound and a link once bound.
-TEST_F(ProgramControlsTest, TheRescalersRailButtonsShowAnIconOverTheirLabel) {
+// Opens the Rescaler from the launcher and creates a named project.
+void openRescalerProject() {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
     click(waitShown(QStringLiteral("resc-start-create"), 60000));
     QWidget* field = waitShown(QStringLiteral("name-prompt-field"));
@@ -282,6 +283,10 @@ TEST_F(ProgramControlsTest, TheRescalersRailButtonsShowAnIconOverTheirLabel) {
     ASSERT_TRUE(waitGone(QStringLiteral("name-prompt-dialog")));
     ASSERT_NE(waitShown(QStringLiteral("resc-rail")), nullptr) << shownKeys();
     pumpTurns(10);
+}
+
+TEST_F(ProgramControlsTest, TheRescalersRailButtonsShowAnIconOverTheirLabel) {
+    ASSERT_NO_FATAL_FAILURE(openRescalerProject());
     struct Row {
         const char* key;
         const char* label;
@@ -346,6 +351,65 @@ TEST_F(ProgramControlsTest, TheRescalersRailButtonsShowAnIconOverTheirLabel) {
     QWidget* bind = findKeyed(QStringLiteral("resc-rail-bind"));
     EXPECT_EQ(bind->property("iconName").toString(), QStringLiteral("link"));
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(bind)->isChecked());
+}
+
+// The Rescaler's map card bar: each role's label in its colour, the cards outlined in the
+// role's colour with a dot in the map's colour, the selected card tinted with an indigo border,
+// a divider between the roles, the add buttons a plus glyph, and the panel button a white
+// tuning glyph over "প্যানেল" on indigo.
+TEST_F(ProgramControlsTest, TheRescalersMapCardsShowTheirRoleColoursAndIcons) {
+    ASSERT_NO_FATAL_FAILURE(openRescalerProject());
+    const QColor rose(0xE1, 0x1D, 0x48), blue(0x25, 0x63, 0xEB);
+    const QColor roseBorder(0xFD, 0xA4, 0xAF), blueBorder(0x93, 0xC5, 0xFD);
+    const QColor indigo(0x4F, 0x46, 0xE5);
+    EXPECT_GT(pixelsNear(findKeyed(QStringLiteral("resc-role-base")), rose, 0, 100), 10);
+    EXPECT_GT(pixelsNear(findKeyed(QStringLiteral("resc-role-overlay")), blue, 0, 100), 10);
+
+    auto* base = qobject_cast<QAbstractButton*>(findKeyed(QStringLiteral("resc-map-card-1")));
+    auto* overlay = qobject_cast<QAbstractButton*>(findKeyed(QStringLiteral("resc-map-card-2")));
+    ASSERT_NE(base, nullptr) << shownKeys();
+    ASSERT_NE(overlay, nullptr) << shownKeys();
+    EXPECT_EQ(base->width(), 78);
+    // The selected base card: indigo border; the other: the role's own border.
+    EXPECT_TRUE(base->isChecked());
+    EXPECT_GT(pixelsNear(base, indigo, 0, 100), 60) << "the selected card's border is indigo";
+    EXPECT_GT(pixelsNear(overlay, blueBorder, 0, 100), 60) << "the card's border is blue";
+    EXPECT_LT(pixelsNear(overlay, indigo, 0, 100), 10);
+    QWidget* divider = findKeyed(QStringLiteral("resc-map-group-divider"));
+    ASSERT_NE(divider, nullptr);
+    EXPECT_GT(divider->mapTo(programView(), QPoint()).x(),
+              base->mapTo(programView(), QPoint()).x());
+    EXPECT_LT(divider->mapTo(programView(), QPoint()).x(),
+              overlay->mapTo(programView(), QPoint()).x());
+
+    for (const char* key : {"resc-add-base", "resc-add-overlay"}) {
+        SCOPED_TRACE(key);
+        auto* add = qobject_cast<QAbstractButton*>(findKeyed(QString::fromLatin1(key)));
+        ASSERT_NE(add, nullptr);
+        EXPECT_TRUE(add->text().isEmpty()) << "no sign written as text";
+        EXPECT_EQ(add->size(), QSize(38, 54));
+        (void)add->grab();
+        EXPECT_TRUE(add->property("iconDrawn").toBool());
+    }
+    EXPECT_GT(pixelsNear(findKeyed(QStringLiteral("resc-add-base")), rose, 0, 100), 10);
+
+    auto* panel = qobject_cast<QAbstractButton*>(findKeyed(QStringLiteral("resc-open-panel")));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), QString::fromUtf8("প্যানেল"));
+    EXPECT_EQ(panel->size(), QSize(62, 56));
+    EXPECT_GT(pixelsNear(panel, QColor(Qt::white), 6, 30), 20) << "a white glyph over the label";
+    EXPECT_TRUE(panel->property("iconDrawn").toBool());
+    shoot(QStringLiteral("resc-map-cards"));
+
+    // With no map loaded the panel asks for one first.
+    click(panel);
+    ASSERT_NE(waitShown(QStringLiteral("sheet-message-text")), nullptr) << shownKeys();
+    auto* message = qobject_cast<QLabel*>(findKeyed(QStringLiteral("sheet-message-text")));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().contains(QString::fromUtf8("আগে একটি ম্যাপ লোড করুন।")))
+        << message->text().toStdString();
+    click(waitShown(QStringLiteral("sheet-message-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-message-text")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/rescaler/rescaler_screen.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/json_limits.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "storage/map_folders/map_tool_autosave.h"
 #include "storage/saved_projects/native_project_sources.h"
@@ -121,6 +123,104 @@ QPushButton* keyedButton(const QString& text, const QString& key, std::function<
     });
     return button;
 }
+
+// The role colours of the map cards: rose for the base maps, blue for the comparable ones.
+struct RoleColours {
+    QColor ink, border, tint;
+};
+RoleColours roleColours(bool base) {
+    return base ? RoleColours{QColor(0xE1, 0x1D, 0x48), QColor(0xFD, 0xA4, 0xAF),
+                              QColor(0xFF, 0xF1, 0xF2)}
+                : RoleColours{QColor(0x25, 0x63, 0xEB), QColor(0x93, 0xC5, 0xFD),
+                              QColor(0xEF, 0xF6, 0xFF)};
+}
+
+// A map card: a dot in the map's colour and the icons of its state (locked, bound, hidden) on
+// the first line, the name on one line cut with an ellipsis, the status under it. Its text is
+// the name and the status, for the reader of the screen.
+class MapCard : public QPushButton {
+  public:
+    struct Look {
+        QString name, status;
+        QColor dot;
+        bool base = true, selected = false, loaded = false;
+        std::vector<const char*> icons;
+    };
+    explicit MapCard(Look look)
+        : QPushButton(look.name + QStringLiteral("\n") + look.status), look_(std::move(look)) {
+        setCheckable(true);
+        setChecked(look_.selected);
+        setFixedSize(78, 56);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(look_.name);
+        QStringList names;
+        for (const char* icon : look_.icons) names << QString::fromLatin1(icon);
+        setProperty("iconNames", names);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const RoleColours role = roleColours(look_.base);
+        const bool selected = isChecked();
+        const double inset = selected ? 1.0 : 0.5;
+        p.setPen(QPen(selected ? QColor(0x4F, 0x46, 0xE5) : role.border, selected ? 2 : 1));
+        p.setBrush(selected ? role.tint : QColor(Qt::white));
+        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 10, 10);
+        p.setPen(Qt::NoPen);
+        p.setBrush(look_.dot);
+        p.drawEllipse(QRectF(7, 7, 9, 9));
+        double x = width() - 7 - 13;
+        int drawn = 0;
+        for (auto it = look_.icons.rbegin(); it != look_.icons.rend(); ++it) {
+            if (paintFontIcon(p, ToolIcon{0, *it}, QRectF(x, 5, 13, 13), QColor(0x64, 0x74, 0x8B)))
+                ++drawn;
+            x -= 15;
+        }
+        setProperty("iconsDrawn", drawn);
+        QFont nameFont = kit::kitFont(11.5, 700);
+        p.setFont(nameFont);
+        p.setPen(QColor(0x0F, 0x1B, 0x2D));
+        const QFontMetricsF nameMetrics(nameFont);
+        const QString name = nameMetrics.elidedText(look_.name, Qt::ElideRight, width() - 12);
+        setProperty("shownName", name);
+        p.drawText(QRectF(6, 19, width() - 12, 17), Qt::AlignLeft | Qt::AlignVCenter, name);
+        p.setFont(kit::kitFont(10, 500));
+        p.setPen(look_.loaded ? QColor(0x16, 0xA3, 0x4A) : QColor(0x64, 0x74, 0x8B));
+        p.drawText(QRectF(6, 36, width() - 12, 15), Qt::AlignLeft | Qt::AlignVCenter, look_.status);
+    }
+
+  private:
+    Look look_;
+};
+
+// The narrow add button of a role: a plus glyph on a rounded outline.
+class AddMapButton : public QPushButton {
+  public:
+    explicit AddMapButton(bool base) : base_(base) {
+        setFixedSize(38, 54);
+        setCursor(Qt::PointingHandCursor);
+        setProperty("iconName", QStringLiteral("add"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const RoleColours role = roleColours(base_);
+        p.setPen(QPen(role.border, 1));
+        p.setBrush(isDown() ? role.tint : QColor(Qt::white));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        setProperty(
+            "iconDrawn",
+            paintFontIcon(p, ToolIcon{0, "add"},
+                          QRectF(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20), role.ink));
+    }
+
+  private:
+    bool base_;
+};
 
 }  // namespace
 
@@ -506,30 +606,46 @@ void RescalerState::buildMapCards() {
     kit::retireLayoutItems(cardRow_);
     const SheetLayer* reference = project_.scaleReferenceMap();
     for (RescGroup group : {RescGroup::base, RescGroup::overlay}) {
-        auto* label =
-            new QLabel(QString::fromUtf8(group == RescGroup::base ? "ভিত্তি/সাবেক" : "তুলনীয়/হাল"));
+        const bool base = group == RescGroup::base;
+        if (!base) {
+            auto* divider = new QFrame();
+            divider->setFrameShape(QFrame::VLine);
+            divider->setStyleSheet(QStringLiteral("color: #E0E3DE;"));
+            framework::setKey(divider, QStringLiteral("resc-map-group-divider"));
+            cardRow_->addWidget(divider);
+        }
+        auto* label = new QLabel(QString::fromUtf8(base ? "ভিত্তি/সাবেক" : "তুলনীয়/হাল"));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 600;")
+                                 .arg(roleColours(base).ink.name()));
+        framework::setKey(
+            label, base ? QStringLiteral("resc-role-base") : QStringLiteral("resc-role-overlay"));
         cardRow_->addWidget(label);
         for (const SheetLayer& map : project_.maps) {
-            if ((map.group == RescGroup::base) != (group == RescGroup::base)) continue;
+            if ((map.group == RescGroup::base) != base) continue;
             const char* state = !map.source         ? "আপলোড"
                                 : &map == reference ? "রেফারেন্স"
                                                     : "লোড হয়েছে";
             const std::int64_t id = map.id;
-            auto* card = keyedButton(q(map.name) + QStringLiteral("\n") + QString::fromUtf8(state),
-                                     QStringLiteral("resc-map-card-%1").arg(id),
-                                     [this, id] { mapCardTapped(id); });
-            card->setCheckable(true);
-            card->setChecked(project_.selectedId == id);
-            card->setFixedWidth(78);
+            MapCard::Look look;
+            look.name = q(map.name);
+            look.status = QString::fromUtf8(state);
+            look.dot = QColor::fromRgba(static_cast<QRgb>(map.color));
+            look.base = base;
+            look.selected = project_.selectedId == id;
+            look.loaded = map.source && &map != reference;
+            if (map.locked) look.icons.push_back("lock");
+            if (project_.bound && map.source) look.icons.push_back("link");
+            if (!map.visible) look.icons.push_back("visibility_off");
+            auto* card = new MapCard(std::move(look));
+            framework::setKey(card, QStringLiteral("resc-map-card-%1").arg(id));
+            QObject::connect(card, &QPushButton::clicked, card, [this, id] { mapCardTapped(id); });
             cardRow_->addWidget(card);
         }
-        const bool base = group == RescGroup::base;
-        auto* add = keyedButton(QStringLiteral("+"),
-                                QString::fromUtf8(base ? "resc-add-base" : "resc-add-overlay"),
-                                [this, group] { addMap(group); });
-        add->setToolTip(QString::fromUtf8(base ? "ভিত্তি / পূর্ববর্তী ম্যাপ" : "তুলনীয় / পরবর্তী ম্যাপ") +
+        auto* add = new AddMapButton(base);
+        framework::setKey(add, QString::fromUtf8(base ? "resc-add-base" : "resc-add-overlay"));
+        QObject::connect(add, &QPushButton::clicked, add, [this, group] { addMap(group); });
+        add->setToolTip(QString::fromUtf8(base ? "ভিত্তি / পূর্ববর্তী ম্যাপ" : "তুলনীয় / পরবর্তী ম্যাপ") +
                         QString::fromUtf8(" যোগ করুন"));
-        add->setFixedSize(38, 54);
         cardRow_->addWidget(add);
     }
     cardRow_->addStretch(1);

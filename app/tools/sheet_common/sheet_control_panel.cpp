@@ -20,8 +20,10 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_text.h"
@@ -232,8 +234,10 @@ SheetControlPanel::SheetControlPanel(SheetControlPanelHost host, QWidget* parent
     column->setSpacing(6);
 
     auto* header = new QHBoxLayout();
-    auto* icon = new QLabel(QStringLiteral("☷"));
-    icon->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 18px;"));
+    auto* icon = new QLabel();
+    showSign(icon, QStringLiteral("tune"), 20, QColor(0x4F, 0x46, 0xE5));
+    icon->setProperty("iconName", QStringLiteral("tune"));
+    framework::setKey(icon, QStringLiteral("sheet-panel-icon"));
     header->addWidget(icon);
     auto* title = new QLabel(u(kControlPanelTitle));
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F1B2D;"));
@@ -759,13 +763,45 @@ void SheetControlPanel::buildLayersTab(QWidget* body, const SheetPanelView& view
     }
 }
 
+namespace {
+
+// The indigo panel button: a white tuning glyph over its label.
+class PanelButton : public QPushButton {
+  public:
+    PanelButton() : QPushButton(u("প্যানেল")) {
+        setProperty("iconName", QStringLiteral("tune"));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isDown() ? QColor(0x43, 0x38, 0xCA) : QColor(0x4F, 0x46, 0xE5));
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        const QRectF iconBox(width() / 2.0 - 10, 8, 20, 20);
+        setProperty("iconDrawn", paintFontIcon(p, ToolIcon{0, "tune"}, iconBox, QColor(Qt::white)));
+        QFont font = kit::kitFont(11, 600);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, iconBox.bottom() + 2, width(), height() - iconBox.bottom() - 4),
+                   Qt::AlignHCenter | Qt::AlignTop, text());
+    }
+};
+
+}  // namespace
+
 QPushButton* controlPanelButton(const QString& key, std::function<void()> onTap) {
-    auto* button = keyed(QStringLiteral("☷\n") + u("প্যানেল"), key, std::move(onTap));
+    auto* button = new PanelButton();
+    framework::setKey(button, key);
     button->setFixedSize(62, 56);
     button->setToolTip(u(kControlPanelTitle));
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #4F46E5; color: white; border: none; border-radius: 12px; "
-        "font-size: 11px; font-weight: 600; }"));
+    if (onTap) {
+        QObject::connect(button, &QPushButton::clicked, button, std::move(onTap));
+    } else {
+        button->setEnabled(false);
+    }
     return button;
 }
 
