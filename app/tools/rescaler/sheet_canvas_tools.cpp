@@ -748,11 +748,19 @@ framework::Future<void> RescalerState::askFirstScale(std::int64_t mapId) {
 
 namespace {
 
+// A bar button: its text after the icon font's glyph `icon` when one is named; a primary button
+// is filled and leads with a check mark unless another glyph is named.
 QPushButton* barButton(const QString& text, const QString& key, std::function<void()> onTap,
-                       bool primary = false) {
+                       bool primary = false, const char* icon = nullptr) {
     auto* b = new QPushButton(text);
     framework::setKey(b, key);
     b->setMinimumHeight(32);
+    if (primary && !icon) icon = "check";
+    if (icon) {
+        b->setIcon(namedFontIcon(icon, primary ? QColor(Qt::white) : QColor(0x33, 0x41, 0x55), 18));
+        b->setIconSize(QSize(18, 18));
+        b->setProperty("iconName", QString::fromLatin1(icon));
+    }
     b->setStyleSheet(primary ? QStringLiteral("QPushButton { background: #4F46E5; color: white; "
                                               "border: none; border-radius: 10px; "
                                               "padding: 0 12px; font-weight: 600; }")
@@ -766,7 +774,7 @@ QPushButton* barButton(const QString& text, const QString& key, std::function<vo
 }
 
 QPushButton* closeButton(const QString& key, std::function<void()> onTap) {
-    auto* b = barButton(QStringLiteral("✕"), key, std::move(onTap));
+    auto* b = barButton(QString(), key, std::move(onTap), false, "close");
     b->setToolTip(QString::fromUtf8("বন্ধ করুন"));
     return b;
 }
@@ -777,6 +785,21 @@ QLabel* barText(const QString& text, const QString& key) {
     framework::setKey(label, key);
     label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #0F1B2D;"));
     return label;
+}
+
+// A bar's text after the icon font's glyph `icon`; the text keeps `key`, the glyph `key`-icon.
+QWidget* iconBarText(const char* icon, const QString& text, const QString& key) {
+    auto* holder = new QWidget();
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* glyph = new QLabel();
+    showSign(glyph, QString::fromLatin1(icon), 18, QColor(0x4F, 0x46, 0xE5));
+    glyph->setProperty("iconName", QString::fromLatin1(icon));
+    framework::setKey(glyph, key + QStringLiteral("-icon"));
+    row->addWidget(glyph, 0, Qt::AlignVCenter);
+    row->addWidget(barText(text, key), 1);
+    return holder;
 }
 
 }  // namespace
@@ -853,7 +876,7 @@ void RescalerState::buildToolBar() {
             row->addWidget(barButton(u("বাতিল"), QStringLiteral("resc-bar-part-cancel"),
                                      [this] { endPartSelection(); }));
             row->addWidget(barButton(
-                u("✓ কনফার্ম"), QStringLiteral("resc-bar-part-confirm"),
+                u("কনফার্ম"), QStringLiteral("resc-bar-part-confirm"),
                 [this] { confirmPartSelection(); }, true));
             break;
         }
@@ -861,14 +884,15 @@ void RescalerState::buildToolBar() {
         case RescTool::select: {
             const bool crop = tool_ == RescTool::crop;
             if (!exportCropRect_) {
-                row->addWidget(barText(u(crop ? "⛶  ক্রপ" : "⬚  সিলেক্ট") + u(" · এরিয়া সিলেক্ট করুন"),
-                                       QStringLiteral("resc-bar-text")),
+                row->addWidget(iconBarText(crop ? "crop" : "highlight_alt",
+                                           u(crop ? "ক্রপ" : "সিলেক্ট") + u(" · এরিয়া সিলেক্ট করুন"),
+                                           QStringLiteral("resc-bar-text")),
                                1);
             } else if (crop) {
                 row->addStretch(1);
                 row->addWidget(barButton(
-                    u("✓ ক্রপ ওয়ার্কস্পেস"), QStringLiteral("resc-bar-crop"),
-                    [this] { cropWorkspace(); }, true));
+                    u("ক্রপ ওয়ার্কস্পেস"), QStringLiteral("resc-bar-crop"),
+                    [this] { cropWorkspace(); }, true, "crop"));
             } else {
                 row->addStretch(1);
                 row->addWidget(barButton(u("ইরেজ"), QStringLiteral("resc-bar-erase-area"),
@@ -891,8 +915,8 @@ void RescalerState::buildToolBar() {
                                           QStringLiteral("resc-bar-desk-store"),
                                           [this] { sendPartToPrintDesk(false); }));
                 desk->addWidget(barButton(
-                    u("↗ প্রিন্ট ডেস্কতে পাঠান"), QStringLiteral("resc-bar-desk-open"),
-                    [this] { sendPartToPrintDesk(true); }, true));
+                    u("প্রিন্ট ডেস্কতে পাঠান"), QStringLiteral("resc-bar-desk-open"),
+                    [this] { sendPartToPrintDesk(true); }, true, "open_in_new"));
             }
             row->addWidget(
                 closeButton(QStringLiteral("resc-bar-close"), [this] { closeAreaBar(); }));
@@ -905,7 +929,7 @@ void RescalerState::buildToolBar() {
             undo->setEnabled(!penPolygon_.empty());
             row->addWidget(undo);
             row->addWidget(barButton(
-                u("✓ ইরেজ নিশ্চিত"), QStringLiteral("resc-bar-pen-confirm"),
+                u("ইরেজ নিশ্চিত"), QStringLiteral("resc-bar-pen-confirm"),
                 [this] { confirmPenErase(); }, true));
             row->addWidget(
                 closeButton(QStringLiteral("resc-bar-close"), [this] { returnToMoveTool(); }));
@@ -917,15 +941,18 @@ void RescalerState::buildToolBar() {
                 const SheetLayer* map = project_.findSheet(*maskTargetMapId_);
                 target = map ? map->name : std::string();
             }
-            row->addWidget(barText(u("⌫  ইরেজার · ") + QString::fromStdString(target),
-                                   QStringLiteral("resc-bar-text")),
-                           1);
-            auto* undo = barButton(QStringLiteral("↶"), QStringLiteral("resc-bar-undo"),
-                                   [this] { stepHistory(true); });
+            row->addWidget(
+                iconBarText("auto_fix_normal", u("ইরেজার · ") + QString::fromStdString(target),
+                            QStringLiteral("resc-bar-text")),
+                1);
+            auto* undo = barButton(
+                QString(), QStringLiteral("resc-bar-undo"), [this] { stepHistory(true); }, false,
+                "undo");
             undo->setToolTip(QStringLiteral("Undo"));
             undo->setEnabled(!undoStack_.empty());
-            auto* redo = barButton(QStringLiteral("↷"), QStringLiteral("resc-bar-redo"),
-                                   [this] { stepHistory(false); });
+            auto* redo = barButton(
+                QString(), QStringLiteral("resc-bar-redo"), [this] { stepHistory(false); }, false,
+                "redo");
             redo->setToolTip(QStringLiteral("Redo"));
             redo->setEnabled(!redoStack_.empty());
             row->addWidget(undo);
@@ -935,8 +962,9 @@ void RescalerState::buildToolBar() {
             break;
         }
         case RescTool::arrow: {
-            row->addWidget(
-                barText(u("➚  অ্যারো · ক্লিক করে ড্র্যাগ করুন।"), QStringLiteral("resc-bar-text")), 1);
+            row->addWidget(iconBarText("north_east", u("অ্যারো · ক্লিক করে ড্র্যাগ করুন।"),
+                                       QStringLiteral("resc-bar-text")),
+                           1);
             auto* swatch = barButton(QString(), QStringLiteral("resc-bar-arrow-colour"),
                                      [this] { pickArrowColour(); });
             swatch->setFixedSize(26, 26);
@@ -956,19 +984,20 @@ void RescalerState::buildToolBar() {
             sub->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
             texts->addWidget(sub);
             row->addLayout(texts, 1);
-            auto* smaller =
-                barButton(QStringLiteral("−"), QStringLiteral("resc-bar-legend-smaller"),
-                          [this] { stepLegendScale(false); });
+            auto* smaller = barButton(
+                QString(), QStringLiteral("resc-bar-legend-smaller"),
+                [this] { stepLegendScale(false); }, false, "remove");
             smaller->setToolTip(u("ছোট"));
-            auto* larger = barButton(QStringLiteral("+"), QStringLiteral("resc-bar-legend-larger"),
-                                     [this] { stepLegendScale(true); });
+            auto* larger = barButton(
+                QString(), QStringLiteral("resc-bar-legend-larger"),
+                [this] { stepLegendScale(true); }, false, "add");
             larger->setToolTip(u("বড়"));
             row->addWidget(smaller);
             row->addWidget(barText(QString::fromStdString(legendScaleText(project_.legend.scale)),
                                    QStringLiteral("resc-bar-legend-scale")));
             row->addWidget(larger);
             row->addWidget(barButton(
-                QStringLiteral("✓ Confirm"), QStringLiteral("resc-bar-legend-confirm"),
+                QStringLiteral("Confirm"), QStringLiteral("resc-bar-legend-confirm"),
                 [this] { confirmLegend(); }, true));
             break;
         }
@@ -995,11 +1024,13 @@ void RescalerState::buildToolBar() {
                                      [this] { resizeSelectedText(false); }));
             row->addWidget(barButton(QStringLiteral("A+"), QStringLiteral("resc-text-larger"),
                                      [this] { resizeSelectedText(true); }));
-            auto* left = barButton(QStringLiteral("⟲"), QStringLiteral("resc-text-rotate-left"),
-                                   [this] { rotateSelectedText(-5); });
+            auto* left = barButton(
+                QString(), QStringLiteral("resc-text-rotate-left"),
+                [this] { rotateSelectedText(-5); }, false, "rotate_left");
             left->setToolTip(u("বামে ঘোরান"));
-            auto* right = barButton(QStringLiteral("⟳"), QStringLiteral("resc-text-rotate-right"),
-                                    [this] { rotateSelectedText(5); });
+            auto* right = barButton(
+                QString(), QStringLiteral("resc-text-rotate-right"),
+                [this] { rotateSelectedText(5); }, false, "rotate_right");
             right->setToolTip(u("ডানে ঘোরান"));
             auto* colour = barButton(QString(), QStringLiteral("resc-text-colour"),
                                      [this] { pickSelectedTextColour(); });
@@ -1009,11 +1040,13 @@ void RescalerState::buildToolBar() {
                                                  "border: 1px solid #CBD5E1;")
                                       .arg(QColor::fromRgba(text->color).name()));
             const std::int64_t id = text->id;
-            auto* edit = barButton(QStringLiteral("✎"), QStringLiteral("resc-text-edit"),
-                                   [this, id] { editTextAnnotation(id); });
+            auto* edit = barButton(
+                QString(), QStringLiteral("resc-text-edit"), [this, id] { editTextAnnotation(id); },
+                false, "edit");
             edit->setToolTip(u("টেক্সট Edit করুন"));
-            auto* remove = barButton(QStringLiteral("🗑"), QStringLiteral("resc-text-delete"),
-                                     [this] { deleteSelectedText(); });
+            auto* remove = barButton(
+                QString(), QStringLiteral("resc-text-delete"), [this] { deleteSelectedText(); },
+                false, "delete");
             remove->setToolTip(u("টেক্সট মুছুন"));
             for (QWidget* w : std::initializer_list<QWidget*>{left, right, colour, edit, remove}) {
                 row->addWidget(w);
