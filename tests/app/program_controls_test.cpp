@@ -361,7 +361,7 @@ TEST_F(ProgramControlsTest, TheRescalersMapCardsShowTheirRoleColoursAndIcons) {
     ASSERT_NO_FATAL_FAILURE(openRescalerProject());
     const QColor rose(0xE1, 0x1D, 0x48), blue(0x25, 0x63, 0xEB);
     const QColor roseBorder(0xFD, 0xA4, 0xAF), blueBorder(0x93, 0xC5, 0xFD);
-    const QColor indigo(0x4F, 0x46, 0xE5);
+    const QColor indigo(0x4F, 0x46, 0xE5), slate(0x33, 0x41, 0x55);
     EXPECT_GT(pixelsNear(findKeyed(QStringLiteral("resc-role-base")), rose, 0, 100), 10);
     EXPECT_GT(pixelsNear(findKeyed(QStringLiteral("resc-role-overlay")), blue, 0, 100), 10);
 
@@ -400,6 +400,25 @@ TEST_F(ProgramControlsTest, TheRescalersMapCardsShowTheirRoleColoursAndIcons) {
     EXPECT_GT(pixelsNear(panel, QColor(Qt::white), 6, 30), 20) << "a white glyph over the label";
     EXPECT_TRUE(panel->property("iconDrawn").toBool());
     shoot(QStringLiteral("resc-map-cards"));
+
+    // The zoom column: round buttons of the icon font's glyphs, named by their tooltips.
+    struct Zoom {
+        const char* key;
+        const char* tip;
+        const char* icon;
+    };
+    for (const Zoom& z :
+         {Zoom{"resc-zoom-in", "Zoom in", "add"}, Zoom{"resc-zoom-out", "Zoom out", "remove"},
+          Zoom{"resc-zoom-fit", "ফিট", "fit_screen"}}) {
+        SCOPED_TRACE(z.key);
+        auto* b = qobject_cast<QAbstractButton*>(findKeyed(QString::fromLatin1(z.key)));
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->text().isEmpty()) << "no sign written as text";
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(z.tip));
+        EXPECT_EQ(b->property("iconName").toString(), QString::fromLatin1(z.icon));
+        EXPECT_EQ(b->size(), QSize(44, 44));
+        EXPECT_GT(pixelsNear(b, slate, 10, 34), 8) << "no glyph painted";
+    }
 
     // With no map loaded the panel asks for one first.
     click(panel);

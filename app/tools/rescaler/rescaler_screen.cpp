@@ -515,16 +515,24 @@ void RescalerState::createFrame() {
     zoomColumn_ = new QWidget(canvas_);
     auto* zoomButtons = new QVBoxLayout(zoomColumn_);
     zoomButtons->setContentsMargins(0, 0, 0, 0);
-    auto addZoom = [&](const char* label, const char* tip, const char* key,
+    // Round buttons carrying the icon font's glyphs.
+    auto addZoom = [&](const char* icon, const char* tip, const char* key,
                        std::function<void()> action) {
-        auto* b = keyedButton(QString::fromUtf8(label), QString::fromUtf8(key), std::move(action));
+        auto* b = keyedButton(QString(), QString::fromUtf8(key), std::move(action));
         b->setToolTip(QString::fromUtf8(tip));
         b->setFixedSize(44, 44);
+        b->setIcon(namedFontIcon(icon, QColor(0x33, 0x41, 0x55), 22));
+        b->setIconSize(QSize(22, 22));
+        b->setProperty("iconName", QString::fromLatin1(icon));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { background: white; border: 1px solid #E0E3DE; border-radius: 22px; }"
+            "QPushButton:pressed { background: #EEF0FF; }"));
         zoomButtons->addWidget(b);
     };
-    addZoom("+", "Zoom in", "resc-zoom-in", [this] { zoomBy(1.2); });
-    addZoom("−", "Zoom out", "resc-zoom-out", [this] { zoomBy(1 / 1.2); });
-    addZoom("⤢", "ফিট", "resc-zoom-fit", [this] { fitView(); });
+    addZoom("add", "Zoom in", "resc-zoom-in", [this] { zoomBy(1.2); });
+    addZoom("remove", "Zoom out", "resc-zoom-out", [this] { zoomBy(1 / 1.2); });
+    addZoom("fit_screen", "ফিট", "resc-zoom-fit", [this] { fitView(); });
     zoomColumn_->adjustSize();
 
     busy_ = new QWidget(root);
