@@ -331,6 +331,11 @@ TEST_F(ProgramControlsTest, TheRescalersRailButtonsShowAnIconOverTheirLabel) {
         }
     }
     EXPECT_FALSE(findKeyed(QStringLiteral("resc-rail-undo"))->isEnabled());
+    // The header's leading box shows the two compared pages in green.
+    QWidget* lead = findKeyed(QStringLiteral("sheet-tool-header-icon"));
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(lead->property("iconName").toString(), QStringLiteral("compare"));
+    EXPECT_GT(pixelsNear(lead, QColor(0x16, 0x65, 0x34), 0, 28), 10);
     shoot(QStringLiteral("resc-rail"));
 
     click(findKeyed(QStringLiteral("resc-rail-crop")));
