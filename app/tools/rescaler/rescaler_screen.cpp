@@ -563,17 +563,29 @@ void RescalerState::buildLanding() {
         lastWorkCard_ = new QWidget();
         framework::setKey(lastWorkCard_, QStringLiteral("resc-last-work"));
         auto* row = new QHBoxLayout(lastWorkCard_);
+        auto* history = new QLabel();
+        showSign(history, QStringLiteral("history"), 22, QColor(0x4F, 0x46, 0xE5));
+        history->setProperty("iconName", QStringLiteral("history"));
+        framework::setKey(history, QStringLiteral("resc-last-work-icon"));
+        row->addWidget(history, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout();
         texts->addWidget(new QLabel(QString::fromUtf8("শেষ কাজ")));
         auto* subtitle = new QLabel(q(lastWorkSubtitle(*restorableAutosave_, "ম্যাপ")));
         framework::setKey(subtitle, QStringLiteral("resc-last-work-subtitle"));
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
-        row->addWidget(keyedButton(QString::fromUtf8("পুনরুদ্ধার"),
-                                   QStringLiteral("resc-last-work-restore"),
-                                   [this] { restoreLastWork(); }));
-        auto* discard = keyedButton(QStringLiteral("✕"), QStringLiteral("resc-last-work-discard"),
+        auto* restore =
+            keyedButton(QString::fromUtf8("পুনরুদ্ধার"), QStringLiteral("resc-last-work-restore"),
+                        [this] { restoreLastWork(); });
+        restore->setStyleSheet(
+            QStringLiteral("QPushButton { background: #4F46E5; color: white; border: none; "
+                           "border-radius: 10px; padding: 6px 14px; font-weight: 600; }"));
+        row->addWidget(restore);
+        auto* discard = keyedButton(QString(), QStringLiteral("resc-last-work-discard"),
                                     [this] { discardLastWork(); });
+        discard->setIcon(namedFontIcon("close", QColor(0x33, 0x41, 0x55), 18));
+        discard->setIconSize(QSize(18, 18));
+        discard->setProperty("iconName", QStringLiteral("close"));
         discard->setToolTip(QString::fromUtf8("বাদ দিন"));
         row->addWidget(discard);
         landingColumn_->addWidget(lastWorkCard_);

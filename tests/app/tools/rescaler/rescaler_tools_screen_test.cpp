@@ -387,5 +387,23 @@ TEST_F(RescalerToolsTest, TheBarsOverTheCanvasShowTheirIconsAsGlyphs) {
     }
 }
 
+// The matching card's fold and close are glyph buttons of the icon font; the fold's chevron
+// points up while the card is open and down once folded.
+TEST_F(RescalerToolsTest, TheMatchingCardFoldsAndClosesWithGlyphButtons) {
+    workspace();
+    auto iconOf = [this](const char* key) {
+        QPushButton* b = control(key);
+        return b ? b->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    click("resc-rail-match");
+    press("align-two-points");
+    pumpTurns();
+    EXPECT_EQ(iconOf("resc-match-close"), QStringLiteral("close"));
+    EXPECT_TRUE(control("resc-match-close")->text().isEmpty());
+    EXPECT_EQ(iconOf("resc-match-fold"), QStringLiteral("expand_less"));
+    click("resc-match-fold");
+    EXPECT_EQ(iconOf("resc-match-fold"), QStringLiteral("expand_more"));
+}
+
 }  // namespace
 }  // namespace quillmark::sheets
