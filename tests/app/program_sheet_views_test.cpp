@@ -458,6 +458,18 @@ TEST_F(JointResultProgramTest, TwoPointsSayTheyCheckNothingAndShowTheScaleChange
 TEST_F(JointResultProgramTest, ThreePointsAreMeasuredAndGraded) {
     ASSERT_NO_FATAL_FAILURE(joinSheets({{0.2, 0.25}, {0.8, 0.3}, {0.5, 0.8}}, 1.0));
     saveShot(QStringLiteral("joint-three"));
+    // The title's icon is the icon font's check mark in a circle, painted in indigo.
+    QWidget* icon = findShown(QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(icon, nullptr) << shownKeys();
+    EXPECT_EQ(icon->property("iconName").toString(), QStringLiteral("check_circle"));
+    {
+        const QImage picture = icon->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int indigo = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (nearColour(picture.pixel(x, y), QColor(0x4F, 0x46, 0xE5), 60)) ++indigo;
+        EXPECT_GT(indigo, 20) << "no glyph in the title's icon box";
+    }
     EXPECT_EQ(textsOf(QStringLiteral("fit-result-points")), bn("ব্যবহৃত পয়েন্ট ৩টি"));
     EXPECT_TRUE(textsOf(QStringLiteral("fit-result-rmse")).contains(bn(" পিক্সেল")))
         << textsOf(QStringLiteral("fit-result-rmse")).toStdString();

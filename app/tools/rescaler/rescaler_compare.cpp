@@ -12,6 +12,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/sheet_control_panel.h"
@@ -61,7 +62,8 @@ void RescalerState::setCurrentMapsOpacity(double opacity) {
 }
 
 void RescalerState::dragSplitHandle(double dx) {
-    setState([&] { project_.splitAt = draggedSplitAt(project_.splitAt, dx, canvasSize().width()); });
+    setState(
+        [&] { project_.splitAt = draggedSplitAt(project_.splitAt, dx, canvasSize().width()); });
 }
 
 namespace {
@@ -116,8 +118,11 @@ void RescalerState::buildComparePanel(QWidget* bar, QVBoxLayout* column) {
                                    : QString());
         row->addWidget(segment);
     }
-    QPushButton* close = spliceKeyedButton(
-        QStringLiteral("✕"), QStringLiteral("resc-compare-close"), [this] { closeComparePanel(); });
+    QPushButton* close = spliceKeyedButton(QString(), QStringLiteral("resc-compare-close"),
+                                           [this] { closeComparePanel(); });
+    close->setIcon(namedFontIcon("close", QColor(0x33, 0x41, 0x55), 18));
+    close->setIconSize(QSize(18, 18));
+    close->setProperty("iconName", QStringLiteral("close"));
     close->setToolTip(u("বন্ধ করুন"));
     row->addWidget(close);
     column->addLayout(row);

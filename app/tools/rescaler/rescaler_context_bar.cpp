@@ -9,6 +9,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/sheet_control_panel.h"
@@ -30,6 +31,26 @@ QPushButton* button(const QString& text, const QString& key, std::function<void(
                                              "#C7CBD1; border-radius: 8px; padding: 0 8px; }"));
     QObject::connect(b, &QPushButton::clicked, b, std::move(onTap));
     return b;
+}
+
+// The panel's close button: the icon font's cross.
+QPushButton* closeButton(std::function<void()> onTap) {
+    auto* b = button(QString(), QStringLiteral("resc-map-setup-close"), std::move(onTap));
+    b->setIcon(namedFontIcon("close", QColor(0x33, 0x41, 0x55), 18));
+    b->setIconSize(QSize(18, 18));
+    b->setProperty("iconName", QStringLiteral("close"));
+    b->setToolTip(u("বন্ধ করুন"));
+    return b;
+}
+
+// A glyph of the icon font as a picture, named for the reader of the screen.
+QLabel* glyph(const char* name, const QString& key, const QColor& colour) {
+    auto* label = new QLabel();
+    showSign(label, QString::fromLatin1(name), 18, colour);
+    label->setProperty("iconName", QString::fromLatin1(name));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    framework::setKey(label, key);
+    return label;
 }
 
 }  // namespace
@@ -62,19 +83,31 @@ void RescalerMapSetupPanel::buildClean() {
     const SheetLayer* map = state_.project().findSheet(id);
 
     auto* header = new QHBoxLayout();
-    auto* title = new QLabel(QStringLiteral("✧  ") + u("২. ম্যাপ পরিষ্কার করুন"));
+    header->addWidget(glyph("cleaning_services", QStringLiteral("resc-map-setup-icon"),
+                            QColor(0x4F, 0x46, 0xE5)));
+    auto* title = new QLabel(u("২. ম্যাপ পরিষ্কার করুন"));
     framework::setKey(title, QStringLiteral("resc-map-setup-title"));
     title->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F1B2D;"));
     header->addWidget(title, 1);
-    auto* close = button(QStringLiteral("✕"), QStringLiteral("resc-map-setup-close"),
-                         [s] { s->setMapSetupStep(std::nullopt); });
-    close->setToolTip(u("বন্ধ করুন"));
-    header->addWidget(close);
+    header->addWidget(closeButton([s] { s->setMapSetupStep(std::nullopt); }));
     column->addLayout(header);
 
-    auto* guide = button(QStringLiteral("ⓘ  ") + u("নির্দেশনা দেখুন") +
-                             (guideOpen_ ? QStringLiteral("  ▴") : QStringLiteral("  ▾")),
-                         QStringLiteral("resc-map-setup-guide"), [s] { s->toggleCleanGuide(); });
+    // The guide row: an information glyph, its text, and a chevron up while unfolded.
+    auto* guide =
+        button(QString(), QStringLiteral("resc-map-setup-guide"), [s] { s->toggleCleanGuide(); });
+    guide->setAccessibleName(u("নির্দেশনা দেখুন"));
+    auto* guideRow = new QHBoxLayout(guide);
+    guideRow->setContentsMargins(8, 0, 8, 0);
+    guideRow->setSpacing(6);
+    const QColor slate(0x33, 0x41, 0x55);
+    guideRow->addWidget(glyph("info", QStringLiteral("resc-map-setup-guide-icon"), slate));
+    auto* guideText = new QLabel(u("নির্দেশনা দেখুন"));
+    guideText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    guideText->setStyleSheet(QStringLiteral("background: transparent;"));
+    guideRow->addWidget(guideText);
+    guideRow->addWidget(glyph(guideOpen_ ? "expand_less" : "expand_more",
+                              QStringLiteral("resc-map-setup-guide-chevron"), slate));
+    guide->setMinimumWidth(guideRow->sizeHint().width());
     column->addWidget(guide, 0, Qt::AlignLeft);
     if (guideOpen_) {
         auto* text =
@@ -121,16 +154,14 @@ void RescalerMapSetupPanel::buildRotate() {
     const SheetLayer* map = state_.project().findSheet(id);
 
     auto* header = new QHBoxLayout();
+    header->addWidget(
+        glyph("rotate_right", QStringLiteral("resc-map-setup-icon"), QColor(0x4F, 0x46, 0xE5)));
     auto* title =
-        new QLabel(QStringLiteral("⟳  ") + QString::fromStdString(map ? map->name : std::string()) +
-                   u(" — ৩. রোটেট করুন"));
+        new QLabel(QString::fromStdString(map ? map->name : std::string()) + u(" — ৩. রোটেট করুন"));
     framework::setKey(title, QStringLiteral("resc-map-setup-title"));
     title->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F1B2D;"));
     header->addWidget(title, 1);
-    auto* close = button(QStringLiteral("✕"), QStringLiteral("resc-map-setup-close"),
-                         [s] { s->setMapSetupStep(std::nullopt); });
-    close->setToolTip(u("বন্ধ করুন"));
-    header->addWidget(close);
+    header->addWidget(closeButton([s] { s->setMapSetupStep(std::nullopt); }));
     column->addLayout(header);
     auto* text =
         new QLabel(u("ম্যাপটি সোজা করতে নিচের স্লাইডার টানুন অথবা ৯০° বাটন চেপে ঘোরান। পরে কন্ট্রোল "

@@ -9,6 +9,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/fit_result_dialog.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
@@ -303,11 +304,19 @@ void RescalerState::buildMatchPanel() {
         QObject::connect(b, &QPushButton::clicked, b, guarded([action](bool) { action(); }));
         return b;
     };
-    auto* fold = button(matchPanelCollapsed_ ? QStringLiteral("▾") : QStringLiteral("▴"),
-                        "resc-match-fold", [this] { toggleMatchPanel(); });
+    // A button showing only a glyph of the icon font.
+    auto glyphButton = [&button](const char* icon, const char* key, std::function<void()> action) {
+        QPushButton* b = button(QString(), key, std::move(action));
+        b->setIcon(namedFontIcon(icon, QColor(0x33, 0x41, 0x55), 18));
+        b->setIconSize(QSize(18, 18));
+        b->setProperty("iconName", QString::fromLatin1(icon));
+        return b;
+    };
+    auto* fold = glyphButton(matchPanelCollapsed_ ? "expand_more" : "expand_less",
+                             "resc-match-fold", [this] { toggleMatchPanel(); });
     fold->setToolTip(QString::fromUtf8(matchPanelCollapsed_ ? "কার্ড বড় করুন" : "কার্ড ছোট করুন"));
     header->addWidget(fold);
-    auto* close = button(QStringLiteral("✕"), "resc-match-close", [this] { stopMatching(); });
+    auto* close = glyphButton("close", "resc-match-close", [this] { stopMatching(); });
     close->setToolTip(QString::fromUtf8("পয়েন্ট মেলানো বন্ধ করুন"));
     header->addWidget(close);
     column->addLayout(header);

@@ -36,7 +36,7 @@ std::vector<ToolbarMenuEntry> sheetToolMenuEntries(RescalerState& state) {
 QWidget* buildSheetToolHeader(RescalerState& state, QWidget* parent) {
     return buildSheetToolHeaderBar(
         parent, QString::fromUtf8(kRescalerTitle), QStringLiteral("Comparative Rescaler"),
-        QString::fromUtf8("⧉"), sheetToolMenuEntries(state), [&state] { state.saveImage(); },
+        QStringLiteral("compare"), sheetToolMenuEntries(state), [&state] { state.saveImage(); },
         SheetToolKind::rescaler);
 }
 

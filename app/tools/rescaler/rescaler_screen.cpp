@@ -1,5 +1,6 @@
 #include "tools/rescaler/rescaler_screen.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/json_limits.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "storage/map_folders/map_tool_autosave.h"
 #include "storage/saved_projects/native_project_sources.h"
@@ -121,6 +123,104 @@ QPushButton* keyedButton(const QString& text, const QString& key, std::function<
     });
     return button;
 }
+
+// The role colours of the map cards: rose for the base maps, blue for the comparable ones.
+struct RoleColours {
+    QColor ink, border, tint;
+};
+RoleColours roleColours(bool base) {
+    return base ? RoleColours{QColor(0xE1, 0x1D, 0x48), QColor(0xFD, 0xA4, 0xAF),
+                              QColor(0xFF, 0xF1, 0xF2)}
+                : RoleColours{QColor(0x25, 0x63, 0xEB), QColor(0x93, 0xC5, 0xFD),
+                              QColor(0xEF, 0xF6, 0xFF)};
+}
+
+// A map card: a dot in the map's colour and the icons of its state (locked, bound, hidden) on
+// the first line, the name on one line cut with an ellipsis, the status under it. Its text is
+// the name and the status, for the reader of the screen.
+class MapCard : public QPushButton {
+  public:
+    struct Look {
+        QString name, status;
+        QColor dot;
+        bool base = true, selected = false, loaded = false;
+        std::vector<const char*> icons;
+    };
+    explicit MapCard(Look look)
+        : QPushButton(look.name + QStringLiteral("\n") + look.status), look_(std::move(look)) {
+        setCheckable(true);
+        setChecked(look_.selected);
+        setFixedSize(78, 56);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(look_.name);
+        QStringList names;
+        for (const char* icon : look_.icons) names << QString::fromLatin1(icon);
+        setProperty("iconNames", names);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const RoleColours role = roleColours(look_.base);
+        const bool selected = isChecked();
+        const double inset = selected ? 1.0 : 0.5;
+        p.setPen(QPen(selected ? QColor(0x4F, 0x46, 0xE5) : role.border, selected ? 2 : 1));
+        p.setBrush(selected ? role.tint : QColor(Qt::white));
+        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 10, 10);
+        p.setPen(Qt::NoPen);
+        p.setBrush(look_.dot);
+        p.drawEllipse(QRectF(7, 7, 9, 9));
+        double x = width() - 7 - 13;
+        int drawn = 0;
+        for (auto it = look_.icons.rbegin(); it != look_.icons.rend(); ++it) {
+            if (paintFontIcon(p, ToolIcon{0, *it}, QRectF(x, 5, 13, 13), QColor(0x64, 0x74, 0x8B)))
+                ++drawn;
+            x -= 15;
+        }
+        setProperty("iconsDrawn", drawn);
+        QFont nameFont = kit::kitFont(11.5, 700);
+        p.setFont(nameFont);
+        p.setPen(QColor(0x0F, 0x1B, 0x2D));
+        const QFontMetricsF nameMetrics(nameFont);
+        const QString name = nameMetrics.elidedText(look_.name, Qt::ElideRight, width() - 12);
+        setProperty("shownName", name);
+        p.drawText(QRectF(6, 19, width() - 12, 17), Qt::AlignLeft | Qt::AlignVCenter, name);
+        p.setFont(kit::kitFont(10, 500));
+        p.setPen(look_.loaded ? QColor(0x16, 0xA3, 0x4A) : QColor(0x64, 0x74, 0x8B));
+        p.drawText(QRectF(6, 36, width() - 12, 15), Qt::AlignLeft | Qt::AlignVCenter, look_.status);
+    }
+
+  private:
+    Look look_;
+};
+
+// The narrow add button of a role: a plus glyph on a rounded outline.
+class AddMapButton : public QPushButton {
+  public:
+    explicit AddMapButton(bool base) : base_(base) {
+        setFixedSize(38, 54);
+        setCursor(Qt::PointingHandCursor);
+        setProperty("iconName", QStringLiteral("add"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const RoleColours role = roleColours(base_);
+        p.setPen(QPen(role.border, 1));
+        p.setBrush(isDown() ? role.tint : QColor(Qt::white));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        setProperty(
+            "iconDrawn",
+            paintFontIcon(p, ToolIcon{0, "add"},
+                          QRectF(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20), role.ink));
+    }
+
+  private:
+    bool base_;
+};
 
 }  // namespace
 
@@ -415,16 +515,24 @@ void RescalerState::createFrame() {
     zoomColumn_ = new QWidget(canvas_);
     auto* zoomButtons = new QVBoxLayout(zoomColumn_);
     zoomButtons->setContentsMargins(0, 0, 0, 0);
-    auto addZoom = [&](const char* label, const char* tip, const char* key,
+    // Round buttons carrying the icon font's glyphs.
+    auto addZoom = [&](const char* icon, const char* tip, const char* key,
                        std::function<void()> action) {
-        auto* b = keyedButton(QString::fromUtf8(label), QString::fromUtf8(key), std::move(action));
+        auto* b = keyedButton(QString(), QString::fromUtf8(key), std::move(action));
         b->setToolTip(QString::fromUtf8(tip));
         b->setFixedSize(44, 44);
+        b->setIcon(namedFontIcon(icon, QColor(0x33, 0x41, 0x55), 22));
+        b->setIconSize(QSize(22, 22));
+        b->setProperty("iconName", QString::fromLatin1(icon));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { background: white; border: 1px solid #E0E3DE; border-radius: 22px; }"
+            "QPushButton:pressed { background: #EEF0FF; }"));
         zoomButtons->addWidget(b);
     };
-    addZoom("+", "Zoom in", "resc-zoom-in", [this] { zoomBy(1.2); });
-    addZoom("−", "Zoom out", "resc-zoom-out", [this] { zoomBy(1 / 1.2); });
-    addZoom("⤢", "ফিট", "resc-zoom-fit", [this] { fitView(); });
+    addZoom("add", "Zoom in", "resc-zoom-in", [this] { zoomBy(1.2); });
+    addZoom("remove", "Zoom out", "resc-zoom-out", [this] { zoomBy(1 / 1.2); });
+    addZoom("fit_screen", "ফিট", "resc-zoom-fit", [this] { fitView(); });
     zoomColumn_->adjustSize();
 
     busy_ = new QWidget(root);
@@ -455,17 +563,29 @@ void RescalerState::buildLanding() {
         lastWorkCard_ = new QWidget();
         framework::setKey(lastWorkCard_, QStringLiteral("resc-last-work"));
         auto* row = new QHBoxLayout(lastWorkCard_);
+        auto* history = new QLabel();
+        showSign(history, QStringLiteral("history"), 22, QColor(0x4F, 0x46, 0xE5));
+        history->setProperty("iconName", QStringLiteral("history"));
+        framework::setKey(history, QStringLiteral("resc-last-work-icon"));
+        row->addWidget(history, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout();
         texts->addWidget(new QLabel(QString::fromUtf8("শেষ কাজ")));
         auto* subtitle = new QLabel(q(lastWorkSubtitle(*restorableAutosave_, "ম্যাপ")));
         framework::setKey(subtitle, QStringLiteral("resc-last-work-subtitle"));
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
-        row->addWidget(keyedButton(QString::fromUtf8("পুনরুদ্ধার"),
-                                   QStringLiteral("resc-last-work-restore"),
-                                   [this] { restoreLastWork(); }));
-        auto* discard = keyedButton(QStringLiteral("✕"), QStringLiteral("resc-last-work-discard"),
+        auto* restore =
+            keyedButton(QString::fromUtf8("পুনরুদ্ধার"), QStringLiteral("resc-last-work-restore"),
+                        [this] { restoreLastWork(); });
+        restore->setStyleSheet(
+            QStringLiteral("QPushButton { background: #4F46E5; color: white; border: none; "
+                           "border-radius: 10px; padding: 6px 14px; font-weight: 600; }"));
+        row->addWidget(restore);
+        auto* discard = keyedButton(QString(), QStringLiteral("resc-last-work-discard"),
                                     [this] { discardLastWork(); });
+        discard->setIcon(namedFontIcon("close", QColor(0x33, 0x41, 0x55), 18));
+        discard->setIconSize(QSize(18, 18));
+        discard->setProperty("iconName", QStringLiteral("close"));
         discard->setToolTip(QString::fromUtf8("বাদ দিন"));
         row->addWidget(discard);
         landingColumn_->addWidget(lastWorkCard_);
@@ -506,30 +626,46 @@ void RescalerState::buildMapCards() {
     kit::retireLayoutItems(cardRow_);
     const SheetLayer* reference = project_.scaleReferenceMap();
     for (RescGroup group : {RescGroup::base, RescGroup::overlay}) {
-        auto* label =
-            new QLabel(QString::fromUtf8(group == RescGroup::base ? "ভিত্তি/সাবেক" : "তুলনীয়/হাল"));
+        const bool base = group == RescGroup::base;
+        if (!base) {
+            auto* divider = new QFrame();
+            divider->setFrameShape(QFrame::VLine);
+            divider->setStyleSheet(QStringLiteral("color: #E0E3DE;"));
+            framework::setKey(divider, QStringLiteral("resc-map-group-divider"));
+            cardRow_->addWidget(divider);
+        }
+        auto* label = new QLabel(QString::fromUtf8(base ? "ভিত্তি/সাবেক" : "তুলনীয়/হাল"));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 600;")
+                                 .arg(roleColours(base).ink.name()));
+        framework::setKey(
+            label, base ? QStringLiteral("resc-role-base") : QStringLiteral("resc-role-overlay"));
         cardRow_->addWidget(label);
         for (const SheetLayer& map : project_.maps) {
-            if ((map.group == RescGroup::base) != (group == RescGroup::base)) continue;
+            if ((map.group == RescGroup::base) != base) continue;
             const char* state = !map.source         ? "আপলোড"
                                 : &map == reference ? "রেফারেন্স"
                                                     : "লোড হয়েছে";
             const std::int64_t id = map.id;
-            auto* card = keyedButton(q(map.name) + QStringLiteral("\n") + QString::fromUtf8(state),
-                                     QStringLiteral("resc-map-card-%1").arg(id),
-                                     [this, id] { mapCardTapped(id); });
-            card->setCheckable(true);
-            card->setChecked(project_.selectedId == id);
-            card->setFixedWidth(78);
+            MapCard::Look look;
+            look.name = q(map.name);
+            look.status = QString::fromUtf8(state);
+            look.dot = QColor::fromRgba(static_cast<QRgb>(map.color));
+            look.base = base;
+            look.selected = project_.selectedId == id;
+            look.loaded = map.source && &map != reference;
+            if (map.locked) look.icons.push_back("lock");
+            if (project_.bound && map.source) look.icons.push_back("link");
+            if (!map.visible) look.icons.push_back("visibility_off");
+            auto* card = new MapCard(std::move(look));
+            framework::setKey(card, QStringLiteral("resc-map-card-%1").arg(id));
+            QObject::connect(card, &QPushButton::clicked, card, [this, id] { mapCardTapped(id); });
             cardRow_->addWidget(card);
         }
-        const bool base = group == RescGroup::base;
-        auto* add = keyedButton(QStringLiteral("+"),
-                                QString::fromUtf8(base ? "resc-add-base" : "resc-add-overlay"),
-                                [this, group] { addMap(group); });
-        add->setToolTip(QString::fromUtf8(base ? "ভিত্তি / পূর্ববর্তী ম্যাপ" : "তুলনীয় / পরবর্তী ম্যাপ") +
+        auto* add = new AddMapButton(base);
+        framework::setKey(add, QString::fromUtf8(base ? "resc-add-base" : "resc-add-overlay"));
+        QObject::connect(add, &QPushButton::clicked, add, [this, group] { addMap(group); });
+        add->setToolTip(QString::fromUtf8(base ? "ভিত্তি / পূর্ববর্তী ম্যাপ" : "তুলনীয় / পরবর্তী ম্যাপ") +
                         QString::fromUtf8(" যোগ করুন"));
-        add->setFixedSize(38, 54);
         cardRow_->addWidget(add);
     }
     cardRow_->addStretch(1);

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,9 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines.h"
+#include "shell/kits/kit_style.h"
 #include "tools/rescaler/rescaler_compare.h"
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
@@ -51,29 +55,75 @@ constexpr double kLegendGrabPixels = 8;
 
 }  // namespace
 
-QPushButton* toolRailButton(const QString& label, const QString& icon, const QString& key,
-                            std::function<void()> action, bool selected) {
-    // The label wraps to at most two lines and is cut with an ellipsis beyond them.
-    QString shown = label;
-    const QFontMetrics metrics(QFont{});
-    const QString elided = metrics.elidedText(label, Qt::ElideRight, 2 * 64);
-    if (elided != label) shown = elided;
-    auto* button = new QPushButton(icon + QStringLiteral("\n") + shown);
-    framework::setKey(button, key);
-    button->setToolTip(label);
-    button->setMinimumSize(54, 46);
-    button->setCheckable(true);
-    button->setChecked(selected);
-    button->setEnabled(static_cast<bool>(action));
-    QString style = QStringLiteral(
-        "QPushButton { font-size: 10px; border: none; "
-        "border-radius: 10px; padding: 2px 6px; }");
-    if (selected) {
-        style += QStringLiteral("QPushButton { background: #E0E7FF; color: #4F46E5; }");
-    } else if (!action) {
-        style += QStringLiteral("QPushButton { color: #9CA3AF; }");
+namespace {
+
+// The painted rail button: the icon font's glyph over the label's lines, centred.
+class RailButton : public QPushButton {
+  public:
+    RailButton(const QString& label, const char* icon, bool selected)
+        : QPushButton(label), icon_(QString::fromLatin1(icon)) {
+        setToolTip(label);
+        setAccessibleName(label);
+        setCheckable(true);
+        setChecked(selected);
+        setMinimumSize(54, 46);
+        setCursor(Qt::PointingHandCursor);
+        setProperty("iconName", icon_);
     }
-    button->setStyleSheet(style);
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(labelFont());
+        return {std::clamp(metrics.horizontalAdvance(text()) + 12, 54, 84), 50};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor indigo(0x4F, 0x46, 0xE5);
+        QColor ink = isChecked() ? indigo : QColor(0x33, 0x41, 0x55);
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xE0, 0xE7, 0xFF));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        } else if (underMouse() && isEnabled()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x0F, 0x17, 0x2A, 10));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        }
+        if (!isEnabled()) ink = QColor(0x9C, 0xA3, 0xAF);
+        const QRectF iconBox(width() / 2.0 - 9.5, 3, 19, 19);
+        const QByteArray name = icon_.toLatin1();
+        setProperty("iconDrawn", paintFontIcon(p, ToolIcon{0, name.constData()}, iconBox, ink));
+        const QFont font = labelFont();
+        p.setFont(font);
+        p.setPen(ink);
+        const double textWidth = std::max(1, width() - 6);
+        const kit::ElidedLines lines = kit::elidedLines(text(), font, textWidth, 2);
+        setProperty("shownLines", lines.lines);
+        const QFontMetricsF metrics(font);
+        constexpr double kLineStep = 12.5;
+        double baseline =
+            iconBox.bottom() + 2 + (kLineStep + metrics.ascent() - metrics.descent()) / 2;
+        for (const QString& line : lines.lines) {
+            p.drawText(QPointF(3 + (textWidth - metrics.horizontalAdvance(line)) / 2, baseline),
+                       line);
+            baseline += kLineStep;
+        }
+    }
+
+  private:
+    QFont labelFont() const { return kit::kitFont(10, isChecked() ? 700 : 500); }
+
+    QString icon_;
+};
+
+}  // namespace
+
+QPushButton* toolRailButton(const QString& label, const char* iconName, const QString& key,
+                            std::function<void()> action, bool selected) {
+    auto* button = new RailButton(label, iconName, selected);
+    framework::setKey(button, key);
+    button->setEnabled(static_cast<bool>(action));
     if (action) {
         QObject::connect(button, &QPushButton::clicked, button, [action](bool) { action(); });
     }
@@ -101,45 +151,43 @@ void RescalerState::buildRescalerToolbar() {
         row->addWidget(line);
     };
     auto add = [row](QPushButton* b) { row->addWidget(b); };
-    add(toolRailButton(QStringLiteral("Undo"), QStringLiteral("↶"),
-                       QStringLiteral("resc-rail-undo"),
+    add(toolRailButton(QStringLiteral("Undo"), "undo", QStringLiteral("resc-rail-undo"),
                        undoStack_.empty() ? std::function<void()>()
                                           : std::function<void()>([this] { stepHistory(true); })));
-    add(toolRailButton(QStringLiteral("Redo"), QStringLiteral("↷"),
-                       QStringLiteral("resc-rail-redo"),
+    add(toolRailButton(QStringLiteral("Redo"), "redo", QStringLiteral("resc-rail-redo"),
                        redoStack_.empty() ? std::function<void()>()
                                           : std::function<void()>([this] { stepHistory(false); })));
     divider();
     add(toolRailButton(
-        u("পয়েন্ট মেলান"), QStringLiteral("⌖"), QStringLiteral("resc-rail-match"),
+        u("পয়েন্ট মেলান"), "gps_fixed", QStringLiteral("resc-rail-match"),
         [this] { startMatching(); }, tool_ == RescTool::wizard));
     add(toolRailButton(
-        QStringLiteral("Move Point"), QStringLiteral("✥"), QStringLiteral("resc-rail-move-point"),
+        QStringLiteral("Move Point"), "open_with", QStringLiteral("resc-rail-move-point"),
         [this] { startMovePoint(); }, tool_ == RescTool::refine));
     add(toolRailButton(
-        u("তুলনা"), QStringLiteral("◫"), QStringLiteral("resc-rail-compare"),
-        [this] { toggleComparePanel(); }, comparePanelOpen_ || project_.split));
-    add(toolRailButton(u("পরিমাপ করুন"), QStringLiteral("⟷"), QStringLiteral("resc-rail-measure"),
+        u("তুলনা"), "compare", QStringLiteral("resc-rail-compare"), [this] { toggleComparePanel(); },
+        comparePanelOpen_ || project_.split));
+    add(toolRailButton(u("পরিমাপ করুন"), "straighten", QStringLiteral("resc-rail-measure"),
                        [this] { sendToPrimer(); }));
     add(toolRailButton(
-        u("সাংকেতিক"), QStringLiteral("☰"), QStringLiteral("resc-rail-legend"),
+        u("সাংকেতিক"), "legend_toggle", QStringLiteral("resc-rail-legend"),
         [this] { openLegendMenu(); }, tool_ == RescTool::legend));
-    add(toolRailButton(QStringLiteral("Text"), QStringLiteral("T"),
-                       QStringLiteral("resc-rail-text"), [this] { addTextAnnotation(); }));
-    add(toolRailButton(u("স্কেল"), QStringLiteral("⤡"), QStringLiteral("resc-rail-scale"),
+    add(toolRailButton(QStringLiteral("Text"), "title", QStringLiteral("resc-rail-text"),
+                       [this] { addTextAnnotation(); }));
+    add(toolRailButton(u("স্কেল"), "aspect_ratio", QStringLiteral("resc-rail-scale"),
                        [this] { editScale(); }));
     divider();
     add(toolRailButton(
-        u("ক্রপ"), QStringLiteral("⛶"), QStringLiteral("resc-rail-crop"),
-        [this] { chooseTool(RescTool::crop); }, tool_ == RescTool::crop));
+        u("ক্রপ"), "crop", QStringLiteral("resc-rail-crop"), [this] { chooseTool(RescTool::crop); },
+        tool_ == RescTool::crop));
     add(toolRailButton(
-        u("সিলেক্ট"), QStringLiteral("⬚"), QStringLiteral("resc-rail-select"),
+        u("সিলেক্ট"), "highlight_alt", QStringLiteral("resc-rail-select"),
         [this] { chooseTool(RescTool::select); }, tool_ == RescTool::select));
     add(toolRailButton(
-        u("ইরেজ"), QStringLiteral("⌫"), QStringLiteral("resc-rail-erase"), [this] { startErase(); },
+        u("ইরেজ"), "auto_fix_normal", QStringLiteral("resc-rail-erase"), [this] { startErase(); },
         tool_ == RescTool::brush || tool_ == RescTool::pen));
     add(toolRailButton(
-        u(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), QString::fromUtf8(project_.bound ? "⚭" : "⛓"),
+        u(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), project_.bound ? "link" : "link_off",
         QStringLiteral("resc-rail-bind"), [this] { toggleBound(); }, project_.bound));
     row->addStretch(1);
 }
@@ -700,11 +748,19 @@ framework::Future<void> RescalerState::askFirstScale(std::int64_t mapId) {
 
 namespace {
 
+// A bar button: its text after the icon font's glyph `icon` when one is named; a primary button
+// is filled and leads with a check mark unless another glyph is named.
 QPushButton* barButton(const QString& text, const QString& key, std::function<void()> onTap,
-                       bool primary = false) {
+                       bool primary = false, const char* icon = nullptr) {
     auto* b = new QPushButton(text);
     framework::setKey(b, key);
     b->setMinimumHeight(32);
+    if (primary && !icon) icon = "check";
+    if (icon) {
+        b->setIcon(namedFontIcon(icon, primary ? QColor(Qt::white) : QColor(0x33, 0x41, 0x55), 18));
+        b->setIconSize(QSize(18, 18));
+        b->setProperty("iconName", QString::fromLatin1(icon));
+    }
     b->setStyleSheet(primary ? QStringLiteral("QPushButton { background: #4F46E5; color: white; "
                                               "border: none; border-radius: 10px; "
                                               "padding: 0 12px; font-weight: 600; }")
@@ -718,7 +774,7 @@ QPushButton* barButton(const QString& text, const QString& key, std::function<vo
 }
 
 QPushButton* closeButton(const QString& key, std::function<void()> onTap) {
-    auto* b = barButton(QStringLiteral("✕"), key, std::move(onTap));
+    auto* b = barButton(QString(), key, std::move(onTap), false, "close");
     b->setToolTip(QString::fromUtf8("বন্ধ করুন"));
     return b;
 }
@@ -729,6 +785,21 @@ QLabel* barText(const QString& text, const QString& key) {
     framework::setKey(label, key);
     label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #0F1B2D;"));
     return label;
+}
+
+// A bar's text after the icon font's glyph `icon`; the text keeps `key`, the glyph `key`-icon.
+QWidget* iconBarText(const char* icon, const QString& text, const QString& key) {
+    auto* holder = new QWidget();
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* glyph = new QLabel();
+    showSign(glyph, QString::fromLatin1(icon), 18, QColor(0x4F, 0x46, 0xE5));
+    glyph->setProperty("iconName", QString::fromLatin1(icon));
+    framework::setKey(glyph, key + QStringLiteral("-icon"));
+    row->addWidget(glyph, 0, Qt::AlignVCenter);
+    row->addWidget(barText(text, key), 1);
+    return holder;
 }
 
 }  // namespace
@@ -805,7 +876,7 @@ void RescalerState::buildToolBar() {
             row->addWidget(barButton(u("বাতিল"), QStringLiteral("resc-bar-part-cancel"),
                                      [this] { endPartSelection(); }));
             row->addWidget(barButton(
-                u("✓ কনফার্ম"), QStringLiteral("resc-bar-part-confirm"),
+                u("কনফার্ম"), QStringLiteral("resc-bar-part-confirm"),
                 [this] { confirmPartSelection(); }, true));
             break;
         }
@@ -813,14 +884,15 @@ void RescalerState::buildToolBar() {
         case RescTool::select: {
             const bool crop = tool_ == RescTool::crop;
             if (!exportCropRect_) {
-                row->addWidget(barText(u(crop ? "⛶  ক্রপ" : "⬚  সিলেক্ট") + u(" · এরিয়া সিলেক্ট করুন"),
-                                       QStringLiteral("resc-bar-text")),
+                row->addWidget(iconBarText(crop ? "crop" : "highlight_alt",
+                                           u(crop ? "ক্রপ" : "সিলেক্ট") + u(" · এরিয়া সিলেক্ট করুন"),
+                                           QStringLiteral("resc-bar-text")),
                                1);
             } else if (crop) {
                 row->addStretch(1);
                 row->addWidget(barButton(
-                    u("✓ ক্রপ ওয়ার্কস্পেস"), QStringLiteral("resc-bar-crop"),
-                    [this] { cropWorkspace(); }, true));
+                    u("ক্রপ ওয়ার্কস্পেস"), QStringLiteral("resc-bar-crop"),
+                    [this] { cropWorkspace(); }, true, "crop"));
             } else {
                 row->addStretch(1);
                 row->addWidget(barButton(u("ইরেজ"), QStringLiteral("resc-bar-erase-area"),
@@ -843,8 +915,8 @@ void RescalerState::buildToolBar() {
                                           QStringLiteral("resc-bar-desk-store"),
                                           [this] { sendPartToPrintDesk(false); }));
                 desk->addWidget(barButton(
-                    u("↗ প্রিন্ট ডেস্কতে পাঠান"), QStringLiteral("resc-bar-desk-open"),
-                    [this] { sendPartToPrintDesk(true); }, true));
+                    u("প্রিন্ট ডেস্কতে পাঠান"), QStringLiteral("resc-bar-desk-open"),
+                    [this] { sendPartToPrintDesk(true); }, true, "open_in_new"));
             }
             row->addWidget(
                 closeButton(QStringLiteral("resc-bar-close"), [this] { closeAreaBar(); }));
@@ -857,7 +929,7 @@ void RescalerState::buildToolBar() {
             undo->setEnabled(!penPolygon_.empty());
             row->addWidget(undo);
             row->addWidget(barButton(
-                u("✓ ইরেজ নিশ্চিত"), QStringLiteral("resc-bar-pen-confirm"),
+                u("ইরেজ নিশ্চিত"), QStringLiteral("resc-bar-pen-confirm"),
                 [this] { confirmPenErase(); }, true));
             row->addWidget(
                 closeButton(QStringLiteral("resc-bar-close"), [this] { returnToMoveTool(); }));
@@ -869,15 +941,18 @@ void RescalerState::buildToolBar() {
                 const SheetLayer* map = project_.findSheet(*maskTargetMapId_);
                 target = map ? map->name : std::string();
             }
-            row->addWidget(barText(u("⌫  ইরেজার · ") + QString::fromStdString(target),
-                                   QStringLiteral("resc-bar-text")),
-                           1);
-            auto* undo = barButton(QStringLiteral("↶"), QStringLiteral("resc-bar-undo"),
-                                   [this] { stepHistory(true); });
+            row->addWidget(
+                iconBarText("auto_fix_normal", u("ইরেজার · ") + QString::fromStdString(target),
+                            QStringLiteral("resc-bar-text")),
+                1);
+            auto* undo = barButton(
+                QString(), QStringLiteral("resc-bar-undo"), [this] { stepHistory(true); }, false,
+                "undo");
             undo->setToolTip(QStringLiteral("Undo"));
             undo->setEnabled(!undoStack_.empty());
-            auto* redo = barButton(QStringLiteral("↷"), QStringLiteral("resc-bar-redo"),
-                                   [this] { stepHistory(false); });
+            auto* redo = barButton(
+                QString(), QStringLiteral("resc-bar-redo"), [this] { stepHistory(false); }, false,
+                "redo");
             redo->setToolTip(QStringLiteral("Redo"));
             redo->setEnabled(!redoStack_.empty());
             row->addWidget(undo);
@@ -887,8 +962,9 @@ void RescalerState::buildToolBar() {
             break;
         }
         case RescTool::arrow: {
-            row->addWidget(
-                barText(u("➚  অ্যারো · ক্লিক করে ড্র্যাগ করুন।"), QStringLiteral("resc-bar-text")), 1);
+            row->addWidget(iconBarText("north_east", u("অ্যারো · ক্লিক করে ড্র্যাগ করুন।"),
+                                       QStringLiteral("resc-bar-text")),
+                           1);
             auto* swatch = barButton(QString(), QStringLiteral("resc-bar-arrow-colour"),
                                      [this] { pickArrowColour(); });
             swatch->setFixedSize(26, 26);
@@ -908,19 +984,20 @@ void RescalerState::buildToolBar() {
             sub->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
             texts->addWidget(sub);
             row->addLayout(texts, 1);
-            auto* smaller =
-                barButton(QStringLiteral("−"), QStringLiteral("resc-bar-legend-smaller"),
-                          [this] { stepLegendScale(false); });
+            auto* smaller = barButton(
+                QString(), QStringLiteral("resc-bar-legend-smaller"),
+                [this] { stepLegendScale(false); }, false, "remove");
             smaller->setToolTip(u("ছোট"));
-            auto* larger = barButton(QStringLiteral("+"), QStringLiteral("resc-bar-legend-larger"),
-                                     [this] { stepLegendScale(true); });
+            auto* larger = barButton(
+                QString(), QStringLiteral("resc-bar-legend-larger"),
+                [this] { stepLegendScale(true); }, false, "add");
             larger->setToolTip(u("বড়"));
             row->addWidget(smaller);
             row->addWidget(barText(QString::fromStdString(legendScaleText(project_.legend.scale)),
                                    QStringLiteral("resc-bar-legend-scale")));
             row->addWidget(larger);
             row->addWidget(barButton(
-                QStringLiteral("✓ Confirm"), QStringLiteral("resc-bar-legend-confirm"),
+                QStringLiteral("Confirm"), QStringLiteral("resc-bar-legend-confirm"),
                 [this] { confirmLegend(); }, true));
             break;
         }
@@ -947,11 +1024,13 @@ void RescalerState::buildToolBar() {
                                      [this] { resizeSelectedText(false); }));
             row->addWidget(barButton(QStringLiteral("A+"), QStringLiteral("resc-text-larger"),
                                      [this] { resizeSelectedText(true); }));
-            auto* left = barButton(QStringLiteral("⟲"), QStringLiteral("resc-text-rotate-left"),
-                                   [this] { rotateSelectedText(-5); });
+            auto* left = barButton(
+                QString(), QStringLiteral("resc-text-rotate-left"),
+                [this] { rotateSelectedText(-5); }, false, "rotate_left");
             left->setToolTip(u("বামে ঘোরান"));
-            auto* right = barButton(QStringLiteral("⟳"), QStringLiteral("resc-text-rotate-right"),
-                                    [this] { rotateSelectedText(5); });
+            auto* right = barButton(
+                QString(), QStringLiteral("resc-text-rotate-right"),
+                [this] { rotateSelectedText(5); }, false, "rotate_right");
             right->setToolTip(u("ডানে ঘোরান"));
             auto* colour = barButton(QString(), QStringLiteral("resc-text-colour"),
                                      [this] { pickSelectedTextColour(); });
@@ -961,11 +1040,13 @@ void RescalerState::buildToolBar() {
                                                  "border: 1px solid #CBD5E1;")
                                       .arg(QColor::fromRgba(text->color).name()));
             const std::int64_t id = text->id;
-            auto* edit = barButton(QStringLiteral("✎"), QStringLiteral("resc-text-edit"),
-                                   [this, id] { editTextAnnotation(id); });
+            auto* edit = barButton(
+                QString(), QStringLiteral("resc-text-edit"), [this, id] { editTextAnnotation(id); },
+                false, "edit");
             edit->setToolTip(u("টেক্সট Edit করুন"));
-            auto* remove = barButton(QStringLiteral("🗑"), QStringLiteral("resc-text-delete"),
-                                     [this] { deleteSelectedText(); });
+            auto* remove = barButton(
+                QString(), QStringLiteral("resc-text-delete"), [this] { deleteSelectedText(); },
+                false, "delete");
             remove->setToolTip(u("টেক্সট মুছুন"));
             for (QWidget* w : std::initializer_list<QWidget*>{left, right, colour, edit, remove}) {
                 row->addWidget(w);

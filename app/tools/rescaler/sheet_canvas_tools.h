@@ -9,9 +9,10 @@
 
 namespace quillmark::sheets {
 
-// One rail button: a glyph over its label (at most two lines), at least 54 × 46, the label as
-// tooltip. Selected: light indigo with indigo text; without an action it is disabled and grey.
-QPushButton* toolRailButton(const QString& label, const QString& icon, const QString& key,
+// One rail button: the icon font's glyph `iconName` (19 px) over its label (at most two lines),
+// at least 54 × 46, the label as tooltip. Selected: light indigo with an indigo glyph and label;
+// without an action it is disabled and grey.
+QPushButton* toolRailButton(const QString& label, const char* iconName, const QString& key,
                             std::function<void()> action, bool selected = false);
 
 }  // namespace quillmark::sheets

@@ -9,6 +9,7 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
@@ -22,21 +23,9 @@ namespace {
 const QColor kPlainRow(0xE9, 0xEB, 0xE8);
 const QColor kLargestRow(0xFF, 0xF7, 0xE6);
 
-// A check mark in a circle, drawn at any size.
+// The icon font's check mark in a circle.
 QIcon checkCircleIcon() {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::black, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.drawEllipse(QRectF(4, 4, 40, 40));
-    QPainterPath tick;
-    tick.moveTo(14, 25);
-    tick.lineTo(21, 32);
-    tick.lineTo(34, 17);
-    p.drawPath(tick);
-    return QIcon(pixmap);
+    return namedFontIcon("check_circle", Qt::black, 48);
 }
 
 // One point's error: the label at the start, the value at the end, on a tinted band.
@@ -176,6 +165,7 @@ FitResultDialog::FitResultDialog(FitResultDialogInput input, Answer answer, QWid
     auto* frame = new DialogFrame({QString::fromUtf8(texts::kFitResultTitle), input_.subtitle,
                                    checkCircleIcon(), body, actions, 400});
     framework::setKey(frame, "fit-result-dialog");
+    if (frame->iconBox()) frame->iconBox()->setProperty("iconName", QStringLiteral("check_circle"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);

@@ -24,6 +24,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_text.h"
@@ -257,7 +258,9 @@ SheetControlPanel::SheetControlPanel(SheetControlPanelHost host, QWidget* parent
     column->setSpacing(6);
 
     auto* header = new QHBoxLayout();
-    QLabel* icon = glyphLabel("tune", QColor(0x4F, 0x46, 0xE5), 20);
+    auto* icon = new QLabel();
+    showSign(icon, QStringLiteral("tune"), 20, QColor(0x4F, 0x46, 0xE5));
+    icon->setProperty("iconName", QStringLiteral("tune"));
     framework::setKey(icon, QStringLiteral("sheet-panel-icon"));
     header->addWidget(icon);
     auto* title = new QLabel(u(kControlPanelTitle));
@@ -797,10 +800,10 @@ void SheetControlPanel::buildLayersTab(QWidget* body, const SheetPanelView& view
 
 namespace {
 
-// The indigo "প্যানেল" button: a white tune glyph over its white label.
-class ControlPanelButton : public QPushButton {
+// The indigo panel button: a white tuning glyph over its label.
+class PanelButton : public QPushButton {
   public:
-    ControlPanelButton() : QPushButton(u("প্যানেল")) {
+    PanelButton() : QPushButton(u("প্যানেল")) {
         setProperty("iconName", QStringLiteral("tune"));
         setCursor(Qt::PointingHandCursor);
     }
@@ -812,27 +815,29 @@ class ControlPanelButton : public QPushButton {
         p.setPen(Qt::NoPen);
         p.setBrush(isDown() ? QColor(0x43, 0x38, 0xCA) : QColor(0x4F, 0x46, 0xE5));
         p.drawRoundedRect(QRectF(rect()), 12, 12);
-        paintFontIcon(p, ToolIcon{0, "tune"}, QRectF(width() / 2.0 - 11, 8, 22, 22), Qt::white);
-        QFont font = this->font();
-        font.setPixelSize(11);
-        font.setWeight(QFont::DemiBold);
+        const QRectF iconBox(width() / 2.0 - 10, 8, 20, 20);
+        setProperty("iconDrawn", paintFontIcon(p, ToolIcon{0, "tune"}, iconBox, QColor(Qt::white)));
+        QFont font = kit::kitFont(11, 600);
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(QRectF(0, 32, width(), height() - 34), Qt::AlignHCenter | Qt::AlignTop, text());
+        p.drawText(QRectF(0, iconBox.bottom() + 2, width(), height() - iconBox.bottom() - 4),
+                   Qt::AlignHCenter | Qt::AlignTop, text());
     }
 };
 
 }  // namespace
 
 QPushButton* controlPanelButton(const QString& key, std::function<void()> onTap) {
-    auto* button = new ControlPanelButton();
+    auto* button = new PanelButton();
     framework::setKey(button, key);
-    QObject::connect(button, &QPushButton::clicked, button, [onTap] {
-        if (onTap) onTap();
-    });
     button->setFixedSize(62, 56);
     button->setToolTip(u(kControlPanelTitle));
     button->setAccessibleName(u("প্যানেল"));
+    if (onTap) {
+        QObject::connect(button, &QPushButton::clicked, button, std::move(onTap));
+    } else {
+        button->setEnabled(false);
+    }
     return button;
 }
 

@@ -14,6 +14,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_export_options.h"
@@ -28,22 +29,9 @@ namespace {
 constexpr const char* kTitle = "পরিমাপ করুন";
 constexpr const char* kSubtitle = "সহজ না অ্যাডভান্স — যেখানে মাপবেন বেছে নিন";
 
-// A ruler for the dialog's header.
+// The icon font's ruler, for the dialog's header.
 QIcon rulerIcon() {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(24, 24);
-    p.rotate(-45);
-    p.setPen(QPen(QColor(0x4F, 0x46, 0xE5), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawRoundedRect(QRectF(-20, -8, 40, 16), 3, 3);
-    for (int i = 0; i < 5; ++i) {
-        const double x = -12 + i * 6.0;
-        p.drawLine(QPointF(x, -8), QPointF(x, i % 2 == 0 ? -1 : -4));
-    }
-    p.end();
-    return QIcon(pixmap);
+    return namedFontIcon("straighten", Qt::black, 48);
 }
 
 QWidget* keyed(QWidget* widget, const char* key) {

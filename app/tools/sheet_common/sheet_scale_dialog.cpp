@@ -18,6 +18,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_export_options.h"
@@ -30,20 +31,9 @@ namespace quillmark::sheets {
 
 namespace {
 
-// A ruler drawn at any size.
+// The icon font's ruler.
 QIcon rulerIcon() {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(24, 24);
-    p.rotate(-45);
-    p.setPen(QPen(Qt::black, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawRoundedRect(QRectF(-20, -8, 40, 16), 3, 3);
-    for (int i = -12; i <= 12; i += 6) {
-        p.drawLine(QPointF(i, -8), QPointF(i, i % 12 == 0 ? 0 : -3));
-    }
-    return QIcon(pixmap);
+    return namedFontIcon("straighten", Qt::black, 48);
 }
 
 // The sheet's DPI text: 300 without one, at most 2 decimals.

@@ -15,6 +15,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_qt_text.h"
@@ -24,21 +25,9 @@ namespace quillmark::sheets {
 
 namespace {
 
-// Three sliders, drawn at any size.
+// The icon font's tuning sliders.
 QIcon tuneIcon() {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 3.5, Qt::SolidLine, Qt::RoundCap));
-    const int knobs[] = {30, 14, 24};
-    for (int i = 0; i < 3; ++i) {
-        const double y = 12 + i * 12;
-        p.drawLine(QPointF(6, y), QPointF(42, y));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(knobs[i], y), 4, 4);
-    }
-    return QIcon(pixmap);
+    return namedFontIcon("tune", Qt::black, 48);
 }
 
 // The settings dialog's content and state: the chosen entry, the typed name and the colour.

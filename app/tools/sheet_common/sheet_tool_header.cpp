@@ -12,6 +12,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/popup_menu.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/panels/kit_glyphs.h"
@@ -35,13 +36,16 @@ constexpr const char* kWarningStyle = "text-align: left; padding: 0 16px; color:
 
 const char* kPrintSaveLabel = "প্রিন্ট / সেভ";
 
-// The 28 × 28 box before the title, with the tool's symbol.
+// The 28 × 28 box before the title, with the tool's symbol: an icon-font glyph when it names
+// one (size 18), else the sign as text.
 QWidget* leadingBox(const QString& symbol, QWidget* parent) {
-    auto* box = new QLabel(symbol, parent);
+    auto* box = new QLabel(parent);
     box->setFixedSize(28, 28);
     box->setAlignment(Qt::AlignCenter);
     box->setStyleSheet(QStringLiteral(
         "background: #E8F1EC; color: #166534; border-radius: 8px; font-size: 18px;"));
+    showSign(box, symbol, 18, QColor(0x16, 0x65, 0x34));
+    if (isNamedIconSign(symbol)) box->setProperty("iconName", symbol);
     framework::setKey(box, QStringLiteral("sheet-tool-header-icon"));
     return box;
 }

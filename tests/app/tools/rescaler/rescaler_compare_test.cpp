@@ -64,6 +64,11 @@ TEST_F(RescalerCompareTest, TheRailOpensThePanelAndClosingKeepsTheSplitView) {
     EXPECT_NE(control<QWidget>("resc-split-handle"), nullptr);
 
     EXPECT_EQ(control("resc-compare-close")->toolTip(), u("বন্ধ করুন"));
+    // The close button is the icon font's cross, not a sign in letters.
+    EXPECT_TRUE(control("resc-compare-close")->text().isEmpty());
+    EXPECT_EQ(control("resc-compare-close")->property("iconName").toString(),
+              QStringLiteral("close"));
+    EXPECT_FALSE(control("resc-compare-close")->icon().isNull());
     click("resc-compare-close");
     EXPECT_FALSE(s.comparePanelOpen());
     EXPECT_TRUE(s.project().split);

@@ -3,6 +3,7 @@
 // role chips; the topmost layer first; removing a layer and the sheet sliders are undo steps.
 #include "tools/rescaler/rescaler_control_panel.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QSlider>
@@ -210,6 +211,20 @@ TEST_F(RescalerPanelTest, OpensFromTheCardBarAndTheMapMenu) {
     load(2, "overlay.png", 2);
     QTest::mouseClick(framework::findByKey<QPushButton>(screen, "resc-open-panel"), Qt::LeftButton);
     ASSERT_NE(waitForDialogControl("sheet-panel"), nullptr);
+    // The title carries the tuning glyph, painted in indigo, not a sign written as text.
+    auto* icon = qobject_cast<QLabel*>(waitForDialogControl("sheet-panel-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->property("iconName").toString(), QStringLiteral("tune"));
+    EXPECT_TRUE(icon->text().isEmpty());
+    const QImage glyph = icon->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    int inked = 0;
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
+            const QRgb p = glyph.pixel(x, y);
+            if (qBlue(p) > 180 && qRed(p) < 120 && qGreen(p) < 120) ++inked;
+        }
+    }
+    EXPECT_GT(inked, 10) << "an indigo glyph";
     // The map with an image became the selected one.
     EXPECT_EQ(s.project().selectedId, std::optional<std::int64_t>(2));
     press("sheet-panel-close");

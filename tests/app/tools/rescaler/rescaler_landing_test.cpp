@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 
@@ -81,6 +82,16 @@ TEST_F(RescalerLandingTest, RestoringOpensTheMapsAndListsWhatIsMissingOrMoved) {
         auto* subtitle = framework::findByKey<QLabel>(screen, "resc-last-work-subtitle");
         ASSERT_NE(subtitle, nullptr);
         EXPECT_TRUE(subtitle->text().startsWith(QString::fromUtf8("২টি ম্যাপ · ")));
+        // The card leads with the history glyph; its discard button is the icon font's cross.
+        auto* history = framework::findByKey<QLabel>(screen, "resc-last-work-icon");
+        ASSERT_NE(history, nullptr);
+        EXPECT_EQ(history->property("iconName").toString(), QStringLiteral("history"));
+        EXPECT_FALSE(history->pixmap().isNull());
+        auto* discard = framework::findByKey<QPushButton>(screen, "resc-last-work-discard");
+        ASSERT_NE(discard, nullptr);
+        EXPECT_TRUE(discard->text().isEmpty());
+        EXPECT_EQ(discard->property("iconName").toString(), QStringLiteral("close"));
+        EXPECT_EQ(discard->toolTip(), QString::fromUtf8("বাদ দিন"));
 
         auto done = s.restoreLastWork();
         const QString message = dialogText("sheet-message-text");

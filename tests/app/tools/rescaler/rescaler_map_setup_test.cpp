@@ -53,12 +53,25 @@ TEST_F(MapSetupTest, CleaningStepTurnsTheColourModeOnInOneUndoStep) {
     EXPECT_EQ(s.mapPanelMapId(), std::optional<std::int64_t>(2));
     ASSERT_NE(find("resc-map-setup"), nullptr);
     EXPECT_EQ(find<QLabel>("resc-map-setup-title")->text(),
-              QString::fromUtf8("✧  ") + QString::fromUtf8("২. ম্যাপ পরিষ্কার করুন"));
+              QString::fromUtf8("২. ম্যাপ পরিষ্কার করুন"));
+    // The header's cleaning glyph, the close cross and the guide row's glyphs come from the icon
+    // font; the chevron points down while the guide is folded and up once it unfolds.
+    auto iconOf = [this](const char* key) {
+        QWidget* w = find(key);
+        return w ? w->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    EXPECT_EQ(iconOf("resc-map-setup-icon"), QStringLiteral("cleaning_services"));
+    EXPECT_FALSE(find<QLabel>("resc-map-setup-icon")->pixmap().isNull());
+    EXPECT_EQ(iconOf("resc-map-setup-close"), QStringLiteral("close"));
+    EXPECT_TRUE(find<QPushButton>("resc-map-setup-close")->text().isEmpty());
+    EXPECT_EQ(iconOf("resc-map-setup-guide-icon"), QStringLiteral("info"));
+    EXPECT_EQ(iconOf("resc-map-setup-guide-chevron"), QStringLiteral("expand_more"));
 
     EXPECT_EQ(find("resc-map-setup-guide-text"), nullptr);
     click("resc-map-setup-guide");
     EXPECT_NE(find("resc-map-setup-guide-text"), nullptr);
     EXPECT_TRUE(s.cleanGuideOpen());
+    EXPECT_EQ(iconOf("resc-map-setup-guide-chevron"), QStringLiteral("expand_less"));
 
     s.updateProject([](SheetProject& p) {
         p.findSheet(2)->recolor = false;
@@ -88,8 +101,10 @@ TEST_F(MapSetupTest, TurningStepAndItsButtons) {
     RescalerState& s = *state;
     click("resc-map-setup-next");
     ASSERT_EQ(s.mapPanelStep(), std::optional<std::string>("rotate"));
-    EXPECT_TRUE(
-        find<QLabel>("resc-map-setup-title")->text().contains(QString::fromStdString(map2().name)));
+    EXPECT_EQ(find<QLabel>("resc-map-setup-title")->text(),
+              QString::fromStdString(map2().name) + QString::fromUtf8(" — ৩. রোটেট করুন"));
+    EXPECT_EQ(find("resc-map-setup-icon")->property("iconName").toString(),
+              QStringLiteral("rotate_right"));
     struct Case {
         double from;
         const char* key;

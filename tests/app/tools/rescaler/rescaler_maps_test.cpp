@@ -173,3 +173,50 @@ TEST_F(RescalerMapsTest, AddingASurveyTypeSetsItsRoleAndUploads) {
 
 }  // namespace
 }  // namespace quillmark::sheets
+
+namespace quillmark::sheets {
+namespace {
+
+using namespace testing_support;
+
+// A card shows the icons of its map's state after its dot: a lock while locked, a link while the
+// maps are bound and this one has an image, a crossed eye while hidden; each painted from the
+// icon font.
+TEST_F(RescalerMapsTest, ACardShowsTheIconsOfItsMapsState) {
+    RescalerState& s = openScreen();
+    load(1, "base.png", 1);
+    struct Case {
+        bool locked, bound, visible;
+        QStringList icons1;  // the loaded base map
+        QStringList icons2;  // the overlay map without an image
+    };
+    const std::vector<Case> cases = {
+        {false, false, true, {}, {}},
+        {true, false, true, {"lock"}, {"lock"}},
+        {false, true, true, {"link"}, {}},
+        {false, false, false, {"visibility_off"}, {"visibility_off"}},
+        {true, true, false, {"lock", "link", "visibility_off"}, {"lock", "visibility_off"}},
+    };
+    for (const Case& c : cases) {
+        s.updateProject([&](SheetProject& p) {
+            p.bound = c.bound;
+            for (SheetLayer& m : p.maps) {
+                m.locked = c.locked;
+                m.visible = c.visible;
+            }
+        });
+        pumpTurns();
+        for (const auto& [id, icons] : {std::pair{1, c.icons1}, std::pair{2, c.icons2}}) {
+            auto* card = framework::findByKey<QPushButton>(
+                screen, QStringLiteral("resc-map-card-%1").arg(id));
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->property("iconNames").toStringList(), icons)
+                << id << " locked " << c.locked << " bound " << c.bound;
+            (void)card->grab();
+            EXPECT_EQ(card->property("iconsDrawn").toInt(), icons.size()) << id;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::sheets

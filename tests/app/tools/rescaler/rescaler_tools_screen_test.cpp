@@ -329,3 +329,81 @@ TEST_F(RescalerToolsTest, TheZoomButtonsKeepTheCentreAndTheZoomWithinItsRange) {
 
 }  // namespace
 }  // namespace quillmark::sheets
+
+namespace quillmark::sheets {
+namespace {
+
+using namespace testing_support;
+
+// Every bar over the canvas shows its icons from the icon font, never as signs written in a
+// button's or a text's letters: the tool's glyph before its text, the close, undo, redo and size
+// steps as glyph buttons, and the check mark before a primary button's text.
+TEST_F(RescalerToolsTest, TheBarsOverTheCanvasShowTheirIconsAsGlyphs) {
+    RescalerState& s = workspace();
+    struct Case {
+        RescTool tool;
+        const char* textIcon;  // the glyph before the bar's text, or none
+        std::vector<std::pair<const char*, const char*>> buttons;  // key, glyph
+    };
+    const std::vector<Case> cases = {
+        {RescTool::crop, "crop", {{"resc-bar-close", "close"}}},
+        {RescTool::select, "highlight_alt", {{"resc-bar-close", "close"}}},
+        {RescTool::brush,
+         "auto_fix_normal",
+         {{"resc-bar-undo", "undo"}, {"resc-bar-redo", "redo"}, {"resc-bar-close", "close"}}},
+        {RescTool::arrow, "north_east", {{"resc-bar-close", "close"}}},
+        {RescTool::pen, nullptr, {{"resc-bar-pen-confirm", "check"}, {"resc-bar-close", "close"}}},
+        {RescTool::legend,
+         nullptr,
+         {{"resc-bar-legend-smaller", "remove"},
+          {"resc-bar-legend-larger", "add"},
+          {"resc-bar-legend-confirm", "check"}}},
+    };
+    // Letters that would stand in for an icon.
+    const QString signs = QString::fromUtf8("✓✕↶↷⛶⬚⌫➚↗⟲⟳✎🗑+−");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.tool));
+        s.chooseTool(c.tool);
+        pumpTurns();
+        auto* text = framework::findByKey<QLabel>(screen, QStringLiteral("resc-bar-text"));
+        ASSERT_NE(text, nullptr);
+        for (const QChar sign : signs)
+            EXPECT_FALSE(text->text().contains(sign)) << text->text().toStdString();
+        auto* glyph = framework::findByKey<QLabel>(screen, QStringLiteral("resc-bar-text-icon"));
+        if (c.textIcon) {
+            ASSERT_NE(glyph, nullptr);
+            EXPECT_EQ(glyph->property("iconName").toString(), QString::fromLatin1(c.textIcon));
+            EXPECT_FALSE(glyph->pixmap().isNull());
+        } else {
+            EXPECT_EQ(glyph, nullptr);
+        }
+        for (const auto& [key, icon] : c.buttons) {
+            QPushButton* b = control(key);
+            ASSERT_NE(b, nullptr) << key;
+            EXPECT_EQ(b->property("iconName").toString(), QString::fromLatin1(icon)) << key;
+            EXPECT_FALSE(b->icon().isNull()) << key;
+            for (const QChar sign : signs) EXPECT_FALSE(b->text().contains(sign)) << key;
+        }
+    }
+}
+
+// The matching card's fold and close are glyph buttons of the icon font; the fold's chevron
+// points up while the card is open and down once folded.
+TEST_F(RescalerToolsTest, TheMatchingCardFoldsAndClosesWithGlyphButtons) {
+    workspace();
+    auto iconOf = [this](const char* key) {
+        QPushButton* b = control(key);
+        return b ? b->property("iconName").toString() : QStringLiteral("(missing)");
+    };
+    click("resc-rail-match");
+    press("align-two-points");
+    pumpTurns();
+    EXPECT_EQ(iconOf("resc-match-close"), QStringLiteral("close"));
+    EXPECT_TRUE(control("resc-match-close")->text().isEmpty());
+    EXPECT_EQ(iconOf("resc-match-fold"), QStringLiteral("expand_less"));
+    click("resc-match-fold");
+    EXPECT_EQ(iconOf("resc-match-fold"), QStringLiteral("expand_more"));
+}
+
+}  // namespace
+}  // namespace quillmark::sheets

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "shell/panels/kit_text.h"
@@ -64,7 +65,13 @@ TEST_F(SheetToolHeaderTest, TheHeaderNamesTheToolOnTheLandingPanel) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QString::fromUtf8("তুলনামূলক রিস্কেলার"));
     EXPECT_EQ(title->maxLines(), 1);
-    EXPECT_NE(framework::findByKey<QWidget>(header, "sheet-tool-header-icon"), nullptr);
+    // The leading box shows the icon font's two compared pages, not a sign in letters.
+    auto* icon = framework::findByKey<QLabel>(header, "sheet-tool-header-icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size(), QSize(28, 28));
+    EXPECT_EQ(icon->property("iconName").toString(), QStringLiteral("compare"));
+    EXPECT_TRUE(icon->text().isEmpty());
+    EXPECT_FALSE(icon->pixmap().isNull());
     // The help action opens the tool's guide.
     auto* guide = framework::findByKey<QWidget>(header, "sheet-tool-header-guide");
     ASSERT_NE(guide, nullptr);
