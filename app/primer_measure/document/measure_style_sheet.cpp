@@ -558,6 +558,10 @@ QWidget* DrawingStyleSheet::group(const QString& id, const QString& icon, const 
     arrow->setIconSize(QSize(18, 18));
     arrow->setAutoRaise(true);
     arrow->setFocusPolicy(Qt::NoFocus);
+    // An icon alone: its name says what a press does.
+    const QString does = QString::fromUtf8(open ? "গুটিয়ে রাখুন" : "খুলুন");
+    arrow->setToolTip(does);
+    arrow->setAccessibleName(title + QStringLiteral(" · ") + does);
     framework::setKey(arrow, QStringLiteral("style-group-") + id + QStringLiteral("-arrow"));
     connect(arrow, &QToolButton::clicked, this, [this, id] { setGroupOpen(id, !open_[id]); });
     auto* headerRow = new QHBoxLayout();

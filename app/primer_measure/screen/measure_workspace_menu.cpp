@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -215,6 +216,21 @@ QLabel* tileLabel(const QString& text, double size, int weight, const QColor& co
     return label;
 }
 
+// The height the label takes for `lines` of its own words, one word a line: a line's height
+// depends on the fonts its glyphs come from (a Bengali word stands taller than a Latin one).
+int heightOfLines(const QLabel* label, int lines) {
+    const QStringList words = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList rows;
+    for (int i = 0; i < lines; ++i)
+        rows << (words.isEmpty() ? QStringLiteral("x") : words[i % words.size()]);
+    QLabel probe;
+    probe.setFont(label->font());
+    probe.setTextFormat(Qt::PlainText);
+    probe.setWordWrap(true);
+    probe.setText(rows.join(QLatin1Char('\n')));
+    return probe.heightForWidth(10000);
+}
+
 // One entry's tile: its icon (20), its title (wrapping, up to four lines), its subtitle (up to
 // two lines) and its badge as a small accent pill; the whole tile takes the tap.
 QPushButton* entryTile(const WorkspaceMenuEntry& entry, QWidget* parent) {
@@ -249,23 +265,24 @@ QPushButton* entryTile(const WorkspaceMenuEntry& entry, QWidget* parent) {
     texts->setSpacing(2);
     auto* title = tileLabel(entry.title, 13, 600, kit::kInk, tile);
     framework::setKey(title, QString::fromStdString("measure-menu-" + entry.key + "-title"));
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 4 + 2);
+    title->setMaximumHeight(heightOfLines(title, 4));
     texts->addWidget(title);
     if (!entry.subtitle.isEmpty()) {
         auto* sub = tileLabel(entry.subtitle, 11.5, 400, kit::kMuted, tile);
         framework::setKey(sub, QString::fromStdString("measure-menu-" + entry.key + "-subtitle"));
-        sub->setMaximumHeight(sub->fontMetrics().lineSpacing() * 2 + 2);
+        sub->setMaximumHeight(heightOfLines(sub, 2));
         texts->addWidget(sub);
     }
     row->addLayout(texts, 1);
     if (!entry.badge.isEmpty()) {
+        // Under the texts, so that they keep the tile's whole width on a narrow sheet.
         auto* badge = kit::plainLabel(entry.badge, 10.5, 700, Qt::white, tile);
         framework::setKey(badge, QString::fromStdString("measure-menu-" + entry.key + "-badge"));
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         badge->setStyleSheet(
             QStringLiteral("background: #4F46E5; color: white; border-radius: 8px; "
                            "padding: 1px 7px;"));
-        row->addWidget(badge, 0, Qt::AlignTop);
+        texts->addWidget(badge, 0, Qt::AlignLeft);
     }
     return tile;
 }
