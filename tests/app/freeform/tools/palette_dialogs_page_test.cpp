@@ -166,21 +166,25 @@ TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) 
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-dimension")));
         closeDialogs();
-        // The taps follow once the view has come to rest: a bar that slides in hands the
-        // fitted view a new strip, and the view refits while it moves.
-        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-            const double z = ws->zoom(), x = ws->panX(), y = ws->panY();
-            quillmark::testing::pumpTurns(3);
-            return !ws->fitPending() && z == ws->zoom() && x == ws->panX() && y == ws->panY();
-        }));
+        // Each step follows once the view has come to rest: a bar that slides in (the tool's
+        // own, as its stage changes) hands the fitted view a new strip, and the view refits
+        // while it moves.
+        const auto rested = [&] {
+            return quillmark::testing::pumpUntil([&] {
+                const double z = ws->zoom(), x = ws->panX(), y = ws->panY();
+                quillmark::testing::pumpTurns(3);
+                return !ws->fitPending() && z == ws->zoom() && x == ws->panX() && y == ws->panY();
+            });
+        };
+        ASSERT_TRUE(rested());
         const std::size_t count = ws->document().dimensions.size();
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(260, 560));
-        quillmark::testing::pumpTurns(2);
+        ASSERT_TRUE(rested());
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(460, 560));
-        quillmark::testing::pumpTurns(2);
+        ASSERT_TRUE(rested());
         const QPoint hover(360, 560 + pixels);
         QTest::mouseMove(canvas, hover);
-        quillmark::testing::pumpTurns(2);
+        ASSERT_TRUE(rested());
         const std::optional<DimensionPreview> preview = previewDimension(*ws);
         ASSERT_TRUE(preview.has_value());
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, hover);
