@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -169,8 +170,13 @@ TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) 
         // Each step follows once the view has come to rest: a bar that slides in (the tool's
         // own, as its stage changes) hands the fitted view a new strip, and the view refits
         // while it moves.
+        // At rest: no slide or fade running on the page, no fit waiting, and the view the same
+        // over a few turns.
         const auto rested = [&] {
             return quillmark::testing::pumpUntil([&] {
+                for (auto* animation : canvas->window()->findChildren<QAbstractAnimation*>()) {
+                    if (animation->state() == QAbstractAnimation::Running) return false;
+                }
                 const double z = ws->zoom(), x = ws->panX(), y = ws->panY();
                 quillmark::testing::pumpTurns(3);
                 return !ws->fitPending() && z == ws->zoom() && x == ws->panX() && y == ws->panY();
