@@ -183,6 +183,10 @@ TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) 
             });
         };
         ASSERT_TRUE(rested());
+        // Moved by a pixel, as a user's drag would, the view is no longer the fitted one: the
+        // tool's bar coming and going no longer refits it between the hover and the tap.
+        ws->setView(ws->zoom(), ws->panX() + 1, ws->panY());
+        ASSERT_TRUE(rested());
         const std::size_t count = ws->document().dimensions.size();
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(260, 560));
         ASSERT_TRUE(rested());
