@@ -76,6 +76,28 @@ QRect rectOn(QWidget* canvas, QWidget* w) {
         w->size());
 }
 
+// Opens Primer Measure from the catalogue over the DXF file `dxf` as the project `name` (saved
+// in the home's projects folder) and waits until its canvas has read the drawing.
+void openPrimerOverDxf(const QString& dxf, const QString& name) {
+    const QString home = Program::instance().home();
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, name);
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+}
+
 // The canvas's own panels that stand over it: the step guide and the side annotation chips.
 std::vector<QRect> coveringPanels(QWidget* canvas) {
     std::vector<QRect> panels;
@@ -198,23 +220,9 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/plot.dxf");
     ASSERT_FALSE(dxf.isEmpty());
-    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
-    answerFileDialog(dxf);
-    Program::instance().callNative(
-        "quillmark/windows", "folderDialogTestMode",
-        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
-                                                    (home + "/projects").toStdString())}}}));
-    click(waitShown(QStringLiteral("measure-start-dxf")));
-    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("plot"));
-    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("plot")));
     QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
     ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
     ASSERT_NE(waitShown(QStringLiteral("measure-side-annotation")), nullptr);
     ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
     shootPrimer("primer-dxf-fitted");
@@ -263,22 +271,7 @@ TEST_F(ProgramPrimerCanvasTest, TheLayerSheetShowsItsEyesAndTuneMarksAsIcons) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(body);
     }
-    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
-    answerFileDialog(dxf);
-    Program::instance().callNative(
-        "quillmark/windows", "folderDialogTestMode",
-        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
-                                                    (home + "/projects").toStdString())}}}));
-    click(waitShown(QStringLiteral("measure-start-dxf")));
-    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("layers"));
-    click(waitShown(QStringLiteral("project-name-ok")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
-    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("layers")));
     click(waitShown(QStringLiteral("measure-cad-layers")));
 
     auto* unit = qobject_cast<QPushButton*>(waitShown(QStringLiteral("layer-sheet-unit")));
@@ -386,22 +379,7 @@ TEST_F(ProgramPrimerCanvasTest, ThePrintAndExportSheetShowsARowIconOnEveryEntry)
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/export.dxf");
     ASSERT_FALSE(dxf.isEmpty());
-    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
-    answerFileDialog(dxf);
-    Program::instance().callNative(
-        "quillmark/windows", "folderDialogTestMode",
-        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
-                                                    (home + "/projects").toStdString())}}}));
-    click(waitShown(QStringLiteral("measure-start-dxf")));
-    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("export"));
-    click(waitShown(QStringLiteral("project-name-ok")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
-    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("export")));
     click(waitShown(QStringLiteral("tool-header-more")));
     click(waitShown(QStringLiteral("measure-menu-export")));
 
@@ -470,22 +448,7 @@ TEST_F(ProgramPrimerCanvasTest, TheCadTextPickerShowsASearchIconAndCutsLongTexts
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(body);
     }
-    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
-    answerFileDialog(dxf);
-    Program::instance().callNative(
-        "quillmark/windows", "folderDialogTestMode",
-        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
-                                                    (home + "/projects").toStdString())}}}));
-    click(waitShown(QStringLiteral("measure-start-dxf")));
-    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("texts"));
-    click(waitShown(QStringLiteral("project-name-ok")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
-    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("texts")));
     click(waitShown(QStringLiteral("measure-cad-text-list")));
 
     auto* search = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("cad-text-search")));
@@ -529,22 +492,7 @@ TEST_F(ProgramPrimerCanvasTest, ThePalettesHighlightFadesToTheToolTapped) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/palette.dxf");
     ASSERT_FALSE(dxf.isEmpty());
-    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
-    answerFileDialog(dxf);
-    Program::instance().callNative(
-        "quillmark/windows", "folderDialogTestMode",
-        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
-                                                    (home + "/projects").toStdString())}}}));
-    click(waitShown(QStringLiteral("measure-start-dxf")));
-    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("palette"));
-    click(waitShown(QStringLiteral("project-name-ok")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
-    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("palette")));
     QWidget* line = waitShown(QStringLiteral("measure-tool-line"));
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(waitRested(line));
@@ -604,22 +552,7 @@ TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/sizes.dxf");
     ASSERT_FALSE(dxf.isEmpty());
-    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
-    answerFileDialog(dxf);
-    Program::instance().callNative(
-        "quillmark/windows", "folderDialogTestMode",
-        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
-                                                    (home + "/projects").toStdString())}}}));
-    click(waitShown(QStringLiteral("measure-start-dxf")));
-    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("sizes"));
-    click(waitShown(QStringLiteral("project-name-ok")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
-    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("sizes")));
     click(waitShown(QStringLiteral("measure-tab-style")));
     auto* apply = qobject_cast<QToolButton*>(waitShown(QStringLiteral("font-size-apply")));
     ASSERT_NE(apply, nullptr);
@@ -718,23 +651,9 @@ TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/road-plot.dxf", true);
     ASSERT_FALSE(dxf.isEmpty());
-    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
-    answerFileDialog(dxf);
-    Program::instance().callNative(
-        "quillmark/windows", "folderDialogTestMode",
-        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
-                                                    (home + "/projects").toStdString())}}}));
-    click(waitShown(QStringLiteral("measure-start-dxf")));
-    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("road-plot"));
-    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("road-plot")));
     QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
     ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
     click(waitShown(QStringLiteral("measure-tool-plot")));
     click(waitShown(QStringLiteral("ribbon-draw-plot")));
     ASSERT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);

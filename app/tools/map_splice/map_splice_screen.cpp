@@ -27,6 +27,7 @@
 #include "tools/map_splice/map_splice_matching_card.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/rail_glyph_label.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_control_panel.h"
 #include "tools/sheet_common/sheet_qt_text.h"
@@ -589,26 +590,7 @@ class SpliceRailButton : public QPushButton {
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
         }
         if (!isEnabled()) ink.setAlphaF(0.38f);
-        const QRectF iconBox(width() / 2.0 - 9.5, 3, 19, 19);
-        const bool drawn =
-            paintFontIcon(p, ToolIcon{0, icon_.toLatin1().constData()}, iconBox, ink);
-        setProperty("iconDrawn", drawn);
-        const QFont font = labelFont();
-        p.setFont(font);
-        p.setPen(ink);
-        const double textWidth = std::max(1, width() - 6);
-        const kit::ElidedLines lines = kit::elidedLines(text(), font, textWidth, 2);
-        setProperty("shownLines", lines.lines);
-        // Lines of 1.25 times the label's size, centred under the icon.
-        const QFontMetricsF metrics(font);
-        constexpr double kLineStep = 12.5;
-        double baseline =
-            iconBox.bottom() + 2 + (kLineStep + metrics.ascent() - metrics.descent()) / 2;
-        for (const QString& line : lines.lines) {
-            const double x = 3 + (textWidth - metrics.horizontalAdvance(line)) / 2;
-            p.drawText(QPointF(x, baseline), line);
-            baseline += kLineStep;
-        }
+        paintRailGlyphAndLabel(p, *this, icon_, text(), labelFont(), ink);
     }
 
   private:

@@ -21,6 +21,7 @@
 #include "tools/rescaler/rescaler_compare.h"
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/rail_glyph_label.h"
 #include "tools/sheet_common/sheet_annotations.h"
 #include "tools/sheet_common/sheet_control_panel.h"
 #include "tools/sheet_common/sheet_erasing.h"
@@ -91,24 +92,7 @@ class RailButton : public QPushButton {
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
         }
         if (!isEnabled()) ink = QColor(0x9C, 0xA3, 0xAF);
-        const QRectF iconBox(width() / 2.0 - 9.5, 3, 19, 19);
-        const QByteArray name = icon_.toLatin1();
-        setProperty("iconDrawn", paintFontIcon(p, ToolIcon{0, name.constData()}, iconBox, ink));
-        const QFont font = labelFont();
-        p.setFont(font);
-        p.setPen(ink);
-        const double textWidth = std::max(1, width() - 6);
-        const kit::ElidedLines lines = kit::elidedLines(text(), font, textWidth, 2);
-        setProperty("shownLines", lines.lines);
-        const QFontMetricsF metrics(font);
-        constexpr double kLineStep = 12.5;
-        double baseline =
-            iconBox.bottom() + 2 + (kLineStep + metrics.ascent() - metrics.descent()) / 2;
-        for (const QString& line : lines.lines) {
-            p.drawText(QPointF(3 + (textWidth - metrics.horizontalAdvance(line)) / 2, baseline),
-                       line);
-            baseline += kLineStep;
-        }
+        paintRailGlyphAndLabel(p, *this, icon_, text(), labelFont(), ink);
     }
 
   private:
