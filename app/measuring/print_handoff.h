@@ -43,7 +43,7 @@ struct HandoffDimensionLook {
 HandoffJson handoffStyleJson(const HandoffDimensionLook& look, bool hasDimensions, double k,
                              double u);
 
-// The hatch block of a plot or circle as Print Desk paints it: the spec's pattern, angles and
+// The hatch block of a plot or circle as Print Desk paints it: the hatch's pattern, angles and
 // opacity, its spacing in drawing pixels at `feetPerPixel`, and the colour and line width the mode
 // chose.
 HandoffJson handoffHatch(const geometry::HatchSpec& spec, const std::string& color,
