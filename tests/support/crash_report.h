@@ -42,7 +42,6 @@ inline void onFatalSignal(int signal) {
     void* frames[64];
     const int count = backtrace(frames, 64);
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
-    std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
@@ -54,9 +53,19 @@ inline void installCrashReport() {
     // backtrace() loads its unwinder on first use, which is not safe inside a signal handler.
     void* warmUp[1];
     backtrace(warmUp, 1);
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        std::signal(signal, crash_report_detail::onFatalSignal);
-    }
+    // A runaway recursion dies of a SIGSEGV on the stack's guard page, where the handler has no
+    // stack left to run on: it runs on a stack of its own, so that such a crash is reported too.
+    static char alternateStack[256 * 1024];
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_handler = crash_report_detail::onFatalSignal;
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(signal, &action, nullptr);
 }
 
 }  // namespace quillmark::test_support
