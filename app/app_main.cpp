@@ -51,10 +51,12 @@
 #include "services/client/tool_status_records.h"
 #include "services/notices/install_notices.h"
 #include "services/notices/update_rules_console.h"
+#include "services/objects/app_service_objects.h"
 #include "services/updates/release_check.h"
 #include "services/updates/update_offer_body.h"
 #include "shell/app_services.h"
 #include "shell/caption/window_frame.h"
+#include "shell/catalogue/update_check_card.h"
 #include "shell/frame/frame_services.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home/route_tracker.h"
@@ -64,6 +66,7 @@
 #include "shell/root_app_services.h"
 #include "shell/seams/atomic_file.h"
 #include "shell/seams/store_saves.h"
+#include "shell/seams/update_check.h"
 #include "shell/settings_page/settings_page.h"
 #include "shell/tabs/desktop_shell_frame.h"
 #include "shell/tabs/running_tools_panel.h"
@@ -144,6 +147,11 @@ void installHomeAndTabs(RootAppServices& services) {
         return workfolders::ensureStorageSetup(context);
     };
     workfolders::installWorkfolders();
+    // The settings page's update card asks the service's update checker.
+    UpdateCardEnvironment& updateCard = updateCardEnvironment();
+    if (!updateCard.checkForUpdate) {
+        updateCard.checkForUpdate = [] { return updateChecker().checkForUpdate(); };
+    }
     installSavedMapImagesCard();
     installLocationSourceCard();
     // Saved-project lists kept in the storage folder ask for that folder through the same steps

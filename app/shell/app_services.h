@@ -1,6 +1,7 @@
 #pragma once
-// The app-wide service objects: one of each per process, created on first use from the seams
-// below and never destroyed (sign-out resets their per-user state instead).
+// The process-wide seams the app-wide service objects are built from
+// (services/objects/app_service_objects.h), and the few app-wide objects of the ground itself:
+// the folders, the tool sessions, the release status and the measuring preferences.
 //
 // The seams are filled before the first service is used: the service-client layer supplies the
 // network client and the session requests, the map and updates layers their requests, the local
@@ -19,18 +20,11 @@
 namespace quillmark {
 
 struct MeasurePreferences;
-class AppConnectionsService;
 class AuthServer;
-class CommunityRestClient;
 class HttpClient;
 class MapHubRemote;
-class MapHubService;
 class PushMessagingPlatform;
-class PushRegistration;
 class ReleaseStatusChecker;
-class SessionService;
-class SimpleRestClient;
-class TileCache;
 class TimerFactory;
 class ToolSessionManager;
 class UpdateChecker;
@@ -71,20 +65,14 @@ std::string configuredOrigin(const char* variable, std::string_view fallback);
 // The process-wide seams.
 AppServiceSeams& appServiceSeams();
 
-// The process-wide services, each created on first use.
-SimpleRestClient& simpleRestClient();
-CommunityRestClient& communityRestClient();
-AppConnectionsService& appConnectionsService();
-PushRegistration& pushRegistration();
-MapHubService& mapHubService();
-TileCache& tileCache();
+// The native call and the clock of the seams (the host's and the system's when empty).
+NativeCall seamNative();
+Clock seamClock();
+
+// The process-wide objects of the ground, each created on first use.
 ToolSessionManager& toolSessionManager();
-SessionService& sessionService();
-UpdateChecker& updateChecker();
 ReleaseStatusChecker& releaseStatusChecker();
 
-// The stored session, through the session service.
-SessionLoader appSessionLoader();
 // The app data folder and the no-backup folder of the seams (native ones by default).
 FolderResolver appDataFolderResolver();
 FolderResolver noBackupFolderResolver();

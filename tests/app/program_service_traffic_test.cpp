@@ -80,5 +80,25 @@ TEST_F(ProgramServiceTrafficTest, ARunRenewsTheTokenOnceAndAsksNoRecordOverAndOv
     for (const auto& [path, n] : counts) EXPECT_LE(n, 4) << path << "\n" << all;
 }
 
+// The tools page's update card asks the service's update manifest when tapped, through the
+// checker the program hands it.
+TEST_F(ProgramServiceTrafficTest, TheUpdateCardAsksTheServicesManifest) {
+    const std::string manifest = "GET /wp-json/quillmark/v1/app-update";
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* card = waitShown(QStringLiteral("update-check-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    auto* subtitle = qobject_cast<QLabel*>(waitShown(QStringLiteral("update-check-subtitle")));
+    ASSERT_NE(subtitle, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return subtitle->text() == "নতুন সংস্করণ আছে কিনা দেখুন"; }));
+    const int before = requestsByPath()[manifest];
+    QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, 20));
+    ASSERT_TRUE(pumpUntil([&] { return requestsByPath()[manifest] > before; }, 10000))
+        << "the card's check never reached the service";
+    // The service answers "not found": the card says the check could not be made.
+    EXPECT_TRUE(pumpUntil([&] { return subtitle->text() == "ক্লিক করে আবার চেষ্টা করুন"; }));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -9,6 +9,7 @@
 #include "services/client/http_client.h"
 #include "services/client/rest_clients.h"
 #include "services/client/service_errors.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 

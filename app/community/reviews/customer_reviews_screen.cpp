@@ -25,6 +25,7 @@
 #include "framework/theme.h"
 #include "services/client/rest_clients.h"
 #include "services/notices/notice_page_frame.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_keys.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_text.h"

@@ -6,6 +6,7 @@
 #include "community/reviews/community_records.h"
 #include "services/client/future_steps.h"
 #include "services/client/rest_clients.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/seams/atomic_file.h"

@@ -10,6 +10,7 @@
 
 #include "maps/archive/mouza_favorites.h"
 #include "services/client/qt_http_client.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/seams/atomic_file.h"

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/client/qt_http_client.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"

@@ -6,6 +6,7 @@
 #include "maps/view/map_surface.h"
 #include "services/account/launch_external.h"
 #include "services/client/app_connections_service.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 
 namespace quillmark::maps {
@@ -15,11 +16,6 @@ namespace {
 std::shared_ptr<HttpClient> seamHttpClient() {
     const std::shared_ptr<HttpClient>& http = appServiceSeams().http;
     return http ? http : std::make_shared<UnavailableHttpClient>();
-}
-
-Clock seamClock() {
-    const Clock& clock = appServiceSeams().clock;
-    return clock ? clock : Clock(systemNow);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "framework/theme.h"
 #include "maps/base_map/tile_cache.h"
 #include "services/client/saved_maps_clearing.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
 #include "shell/settings_page/settings_page.h"

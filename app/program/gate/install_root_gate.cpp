@@ -1,6 +1,7 @@
 #include "program/gate/install_root_gate.h"
 
 #include "program/gate/root_gate.h"
+#include "services/objects/app_service_objects.h"
 #include "services/updates/push_registration.h"
 #include "shell/app_services.h"
 #include "shell/root_app_services.h"

@@ -3,6 +3,7 @@
 #include "framework/frame_scheduler.h"
 #include "program/program_name_page.h"
 #include "services/client/service_timers.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_observables.h"
 #include "shell/app_services.h"
 #include "storage/files/storage_folders.h"

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "framework/frame_scheduler.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_observables.h"
 #include "shell/app_services.h"
 

@@ -4,6 +4,7 @@
 
 #include "services/client/app_connections.h"
 #include "services/client/app_connections_service.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/common/text_forms.h"
 

@@ -22,6 +22,7 @@
 #include "services/client/qt_http_client.h"
 #include "services/client/rest_clients.h"
 #include "services/client/session_service.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/catalogue/update_check_card.h"
 #include "shell/common/bengali_text.h"

@@ -5,6 +5,7 @@
 
 #include "services/client/http_client.h"
 #include "services/client/qt_http_client.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 
 namespace quillmark {

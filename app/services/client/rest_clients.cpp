@@ -6,6 +6,7 @@
 #include "services/client/qt_http_client.h"
 #include "services/client/service_client.h"
 #include "services/client/session_service.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"

@@ -8,18 +8,10 @@
 #include "services/client/service_endpoints.h"
 #include "services/client/service_reach.h"
 #include "services/client/session_service.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 
 namespace quillmark {
-
-namespace {
-
-NativeCall seamNative() {
-    const AppServiceSeams& s = appServiceSeams();
-    return s.native ? s.native : hostNativeCall();
-}
-
-}  // namespace
 
 ClientHeaders& clientHeaders() {
     static auto* headers = [] {

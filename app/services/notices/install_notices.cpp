@@ -13,6 +13,7 @@
 #include "services/notices/page_notice_inbox.h"
 #include "services/notices/page_notice_service.h"
 #include "services/notices/unread_counts_poller.h"
+#include "services/objects/app_service_objects.h"
 #include "services/updates/notification_settings.h"
 #include "shell/app_services.h"
 #include "shell/home/main_navigation_shell.h"

@@ -22,6 +22,7 @@
 #include "services/client/rest_clients.h"
 #include "services/client/service_errors.h"
 #include "services/notices/notice_page_frame.h"
+#include "services/objects/app_service_objects.h"
 #include "services/updates/update_checker.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_text.h"

@@ -17,7 +17,6 @@
 #include "framework/theme.h"
 #include "framework/timer.h"
 #include "framework/tween.h"
-#include "shell/app_services.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/catalogue/update_card_pieces.h"
@@ -205,7 +204,12 @@ UpdateCardEnvironment withDefaults(UpdateCardEnvironment env) {
     if (!env.showUpdateDialog) env.showUpdateDialog = shared.showUpdateDialog;
     if (!env.startTimer) env.startTimer = shared.startTimer;
     if (!env.showMessage) env.showMessage = shared.showMessage;
-    if (!env.checkForUpdate) env.checkForUpdate = [] { return updateChecker().checkForUpdate(); };
+    // The program hands in the service's checker; without it no manifest can be read.
+    if (!env.checkForUpdate) {
+        env.checkForUpdate = [] {
+            return framework::readyFuture(std::optional<UpdateCheckResult>());
+        };
+    }
     if (!env.lastCheckTime) {
         env.lastCheckTime = [] { return framework::readyFuture(std::optional<QDateTime>()); };
     }

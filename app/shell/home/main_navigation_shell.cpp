@@ -19,6 +19,7 @@
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "services/client/session_service.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_host.h"
 #include "shell/app_observables.h"
 #include "shell/app_services.h"

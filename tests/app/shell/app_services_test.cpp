@@ -9,6 +9,7 @@
 #include "services/client/http_client.h"
 #include "services/client/rest_clients.h"
 #include "services/client/session_service.h"
+#include "services/objects/app_service_objects.h"
 #include "services/updates/push_registration.h"
 #include "shell/seams/update_check.h"
 #include "shell/tabs/tool_session_manager.h"

@@ -22,6 +22,7 @@
 #include "maps/georef/georef_screen.h"
 #include "maps/view/map_surface.h"
 #include "services/account/launch_external.h"
+#include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/toolkit/framework/test_support.h"
