@@ -47,6 +47,7 @@
 #include "services/account_hub/profile_page.h"
 #include "services/client/measure_defaults_service.h"
 #include "services/client/service_client.h"
+#include "services/client/session_service.h"
 #include "services/client/tool_status_feed.h"
 #include "services/client/tool_status_records.h"
 #include "services/notices/install_notices.h"
@@ -132,6 +133,10 @@ void installHomeAndTabs(RootAppServices& services) {
     setLiveToolsSaver([](const MeasurePreferences& prefs) { storeMeasurePreferences(prefs); });
 
     MainShellPages& pages = mainShellPages();
+    pages.loadAuthSession = appSessionLoader();
+    pages.updateAvatarUrl = [](const std::string& address) {
+        return sessionService().updateAvatarUrl(address);
+    };
     pages.toolsPage = &buildAllToolsScreen;
     pages.openToolSearch = &openToolSearch;
     pages.openRunningToolsPanel = [](QWidget* context) {

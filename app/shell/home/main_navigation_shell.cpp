@@ -18,8 +18,6 @@
 #include "embedding/method_channel.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
-#include "services/client/session_service.h"
-#include "services/objects/app_service_objects.h"
 #include "shell/app_host.h"
 #include "shell/app_observables.h"
 #include "shell/app_services.h"
@@ -112,10 +110,11 @@ MainNavigationShell::MainNavigationShell(std::function<void()> signOut, MainShel
     : QWidget(parent), signOut_(std::move(signOut)), pages_(std::move(pages)) {
     framework::setKey(this, QStringLiteral("main-navigation-shell"));
     if (!pages_.sessions) pages_.sessions = &toolSessionManager();
-    if (!pages_.loadAuthSession) pages_.loadAuthSession = appSessionLoader();
-    if (!pages_.updateAvatarUrl) {
-        pages_.updateAvatarUrl = [](const std::string& address) {
-            return sessionService().updateAvatarUrl(address);
+    // The program hands in the stored session and the avatar's store; without them nobody is
+    // signed in here.
+    if (!pages_.loadAuthSession) {
+        pages_.loadAuthSession = [] {
+            return framework::readyFuture(std::optional<AuthSession>());
         };
     }
     if (!pages_.loadRecentTools) pages_.loadRecentTools = [] { return loadRecentTools(); };
