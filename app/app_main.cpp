@@ -46,6 +46,7 @@
 #include "services/account_hub/install_account_hub.h"
 #include "services/account_hub/profile_page.h"
 #include "services/client/measure_defaults_service.h"
+#include "services/client/network_image.h"
 #include "services/client/service_client.h"
 #include "services/client/session_service.h"
 #include "services/client/tool_status_feed.h"
@@ -58,6 +59,7 @@
 #include "shell/app_services.h"
 #include "shell/caption/window_frame.h"
 #include "shell/catalogue/update_check_card.h"
+#include "shell/community_kit/community_badges.h"
 #include "shell/frame/frame_services.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home/route_tracker.h"
@@ -132,6 +134,8 @@ void installHomeAndTabs(RootAppServices& services) {
     };
     setLiveToolsSaver([](const MeasurePreferences& prefs) { storeMeasurePreferences(prefs); });
 
+    communityPictures().cached = cachedNetworkImage;
+    communityPictures().load = loadNetworkImage;
     MainShellPages& pages = mainShellPages();
     pages.loadAuthSession = appSessionLoader();
     pages.updateAvatarUrl = [](const std::string& address) {

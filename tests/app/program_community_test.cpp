@@ -3,6 +3,7 @@
 // a notice that asks for the expert categories, the owner's update rules, the reviews, the
 // services page, the home screen's tutorials, a tool's video guide and the app notice inbox.
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -266,12 +267,27 @@ QString ownChipGlyph(const QString& key) {
 TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRefreshes) {
     const std::string reviews = kCommunity + "/reviews";
     FakeWebService& service = fakeService();
-    service.replaceRoute("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
+    service.replaceRoute("GET", reviews,
+                         ScriptedReply::json(200, R"({"reviews":[
         {"id":11,"name":"করিম","rating":5,"comment":"ভালো কাজ","status":"verified",
-         "helpful_count":3,"whatsapp":"+880 1712-345678"},
+         "helpful_count":3,"whatsapp":"+880 1712-345678","avatar_url":")" +
+                                                      service.origin() +
+                                                      R"(/pictures/karim.png"},
         {"id":12,"name":"রহিম","rating":4,"comment":"আমার রিভিউ","status":"pending",
          "is_mine":true}],
         "total":12,"pages":2,"average":4.3,"count":12,"distribution":{"5":8,"4":3,"1":1}})"));
+    // Karim's photo: plain red, so that the card shows whether it came.
+    {
+        QImage red(16, 16, QImage::Format_RGB32);
+        red.fill(QColor(220, 20, 20));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        ScriptedReply picture = ScriptedReply::raw(200, png.toStdString());
+        picture.headers.emplace_back("Content-Type", "image/png");
+        service.replaceRoute("GET", "/pictures/karim.png", picture);
+    }
     service.route("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
         {"id":12,"name":"রহিম","rating":4,"comment":"আমার রিভিউ","status":"pending","is_mine":true},
         {"id":13,"name":"সেলিম","rating":3,"comment":"চলে","status":"verified"}],
@@ -326,6 +342,24 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
         EXPECT_GT(commentBox.left(), photoBox.right()) << id.toStdString();
         EXPECT_EQ(commentBox.left(), starsBox.left()) << id.toStdString();
         EXPECT_GT(commentBox.top(), starsBox.bottom()) << id.toStdString();
+    }
+    // Karim's card shows his photo, fetched through the app's web pictures; Rahim's, without a
+    // photo, his initial on its colours.
+    {
+        QWidget* photo = findShown(QStringLiteral("review-photo-11"));
+        ASSERT_NE(photo, nullptr);
+        const auto middle = [](QWidget* widget) {
+            const QImage picture = widget->grab().toImage();
+            return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        };
+        EXPECT_TRUE(pumpUntil([&] {
+            const QColor colour = middle(photo);
+            return colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+        })) << "the photo never showed: "
+            << middle(photo).name().toStdString();
+        QWidget* initial = findShown(QStringLiteral("review-photo-12"));
+        ASSERT_NE(initial, nullptr);
+        EXPECT_FALSE(middle(initial).red() > 200 && middle(initial).green() < 60);
     }
     EXPECT_NE(findShown(QStringLiteral("review-edit-12")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("reviews-write")), nullptr);

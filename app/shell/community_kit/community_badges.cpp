@@ -9,7 +9,6 @@
 #include "framework/curves.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
-#include "services/client/network_image.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_icons.h"
@@ -79,6 +78,11 @@ QString avatarInitial(const QString& name) {
 
 // ---- CommunityAvatar ----
 
+CommunityPictures& communityPictures() {
+    static CommunityPictures pictures;
+    return pictures;
+}
+
 CommunityAvatar::CommunityAvatar(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
     setFixedSize(sizeHint());
@@ -89,12 +93,16 @@ CommunityAvatar::CommunityAvatar(Options options, QWidget* parent)
     }
     const QString address = options_.photoUrl.trimmed();
     if (address.isEmpty()) return;
-    if (auto known = cachedNetworkImage(address)) {
-        photo_ = *known;
-        return;
+    const CommunityPictures& pictures = communityPictures();
+    if (pictures.cached) {
+        if (auto known = pictures.cached(address)) {
+            photo_ = *known;
+            return;
+        }
     }
+    if (!pictures.load) return;
     std::weak_ptr<bool> alive = alive_;
-    loadNetworkImage(address).then([this, alive](const std::optional<QImage>& image) {
+    pictures.load(address).then([this, alive](const std::optional<QImage>& image) {
         if (alive.expired() || !image) return;
         photo_ = *image;
         fade_ =

@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "framework/future.h"
 #include "framework/listenable.h"
 
 namespace quillmark {
@@ -29,6 +31,14 @@ QString relativeDayLabel(const std::optional<QDateTime>& time, const QDate& toda
 int avatarColourPair(const QString& name);
 // The first user-perceived character of the trimmed name, upper-cased; "?" for a blank name.
 QString avatarInitial(const QString& name);
+
+// Where the avatars' photos come from: the program hands in the app's web pictures (kept in memory
+// for the run, so a photo seen before shows at once). Until then an avatar shows its initial.
+struct CommunityPictures {
+    std::function<std::optional<QImage>(const QString& address)> cached;
+    std::function<framework::Future<std::optional<QImage>>(const QString& address)> load;
+};
+CommunityPictures& communityPictures();
 
 class CommunityAvatar : public QWidget {
     Q_OBJECT
