@@ -34,6 +34,7 @@
 #include "program/all_tools_screen.h"
 #include "program/app_entry.h"
 #include "program/gate/install_root_gate.h"
+#include "program/gate/install_sign_in_gate.h"
 #include "program/gate/root_gate_environment.h"
 #include "program/help_card.h"
 #include "program/install_home_shell.h"

@@ -96,19 +96,34 @@ class IncludeCheck(unittest.TestCase):
                 status, said = self.check(include, origin=origin)
                 self.assertEqual(status, 0, said)
 
-    def test_an_allowed_crossing_up_passes_and_a_gone_one_fails(self):
+    def test_an_allowed_crossing_passes_and_a_gone_one_fails(self):
         for listed, present, expected in [(True, True, 0), (True, False, 1), (False, True, 1)]:
             with self.subTest(listed=listed, present=present):
-                entry = "app/shell/x.cpp -> app/storage/files/atomic.h  # waits for a slot\n"
+                entry = "app/freeform/x.cpp -> app/memo/memo.h  # waits for a shared home\n"
                 folder, root = tree({
-                    "app/shell/x.cpp": ('#include "storage/files/atomic.h"\n' if present else "") +
+                    "app/freeform/x.cpp": ('#include "memo/memo.h"\n' if present else "") +
                     "int x;\n",
-                    "app/storage/files/atomic.h": "#pragma once\n",
+                    "app/memo/memo.h": "#pragma once\n",
                     "scripts/include-check-allow.txt": entry if listed else "",
                 })
                 with folder:
                     status, said = run("include-check", "--root", str(root))
                 self.assertEqual(status, expected, said)
+
+    def test_the_list_cannot_allow_a_crossing_up_the_floors(self):
+        for origin, target in [("app/shell/x.cpp", "storage/files/atomic.h"),
+                               ("app/storage/x.cpp", "program/frame.h")]:
+            with self.subTest(origin=origin):
+                entry = f"{origin} -> app/{target}  # waits for a slot\n"
+                folder, root = tree({
+                    origin: f'#include "{target}"\nint x;\n',
+                    f"app/{target}": "#pragma once\n",
+                    "scripts/include-check-allow.txt": entry,
+                })
+                with folder:
+                    status, said = run("include-check", "--root", str(root))
+                self.assertEqual(status, 1, said)
+                self.assertIn("which the list cannot allow", said)
 
     def test_includes_of_shared_areas_and_outside_files_pass(self):
         for include in ['#include "shell/kit.h"', "#include <shell/kit.h>",

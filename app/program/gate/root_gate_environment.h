@@ -12,6 +12,7 @@
 #include "shell/seams/app_folders.h"
 #include "shell/seams/clock.h"
 #include "shell/seams/release_status.h"
+#include "shell/seams/shell_builder.h"
 
 class QWidget;
 
@@ -25,8 +26,6 @@ class SessionService;
 class TimerFactory;
 class UpdateChecker;
 
-// Builds the page the gate shows, given the sign-out callback it hands to that page.
-using ShellBuilder = std::function<QWidget*(QWidget* parent, std::function<void()> signOut)>;
 // Calls the observer with every new lifecycle state until the handle goes.
 using LifecycleObservation = std::function<framework::ListenerHandle(
     std::function<void(framework::AppLifecycleState)> observer)>;

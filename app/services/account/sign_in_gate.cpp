@@ -103,8 +103,4 @@ ShellBuilder signInGateShellBuilder(ShellBuilder homeShell, SessionLoader loadSe
     };
 }
 
-void installSignInGate(RootGateEnvironment& environment) {
-    environment.shellBuilder = signInGateShellBuilder(environment.shellBuilder);
-}
-
 }  // namespace quillmark

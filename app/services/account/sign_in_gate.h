@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "framework/screen.h"
-#include "program/gate/root_gate_environment.h"
 #include "services/account/sign_in_screen.h"
 #include "shell/seams/auth_session.h"
+#include "shell/seams/shell_builder.h"
 
 namespace quillmark {
 
@@ -57,9 +57,5 @@ class SignInGate : public framework::Screen {
 
 // A shell builder for the root gate that puts the sign-in gate around `homeShell`.
 ShellBuilder signInGateShellBuilder(ShellBuilder homeShell, SessionLoader loadSession = {});
-
-// Wraps the environment's current shell builder (the home shell: install it first) in the
-// sign-in gate.
-void installSignInGate(RootGateEnvironment& environment);
 
 }  // namespace quillmark

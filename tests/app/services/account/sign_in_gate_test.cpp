@@ -3,6 +3,7 @@
 #include "services/account/sign_in_gate.h"
 
 #include "account_fixture.h"
+#include "program/gate/install_sign_in_gate.h"
 #include "services/account/auth_text_field.h"
 
 using namespace quillmark;
