@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "community/experts/expert_records.h"
+#include "community/messages/message_record_names.h"
 #include "framework/future.h"
-#include "services/client/message_records.h"
 
 class QAbstractButton;
 class QScrollArea;

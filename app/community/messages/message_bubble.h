@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "services/client/message_records.h"
+#include "community/messages/message_record_names.h"
 
 class QLabel;
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "services/client/message_records.h"
+#include "community/messages/message_record_names.h"
 
 namespace quillmark::community {
 

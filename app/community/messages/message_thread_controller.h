@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "community/messages/message_record_names.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/client/message_records.h"
 
 namespace quillmark {
 class CommunityRestClient;

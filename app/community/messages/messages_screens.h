@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "community/messages/message_record_names.h"
 #include "community/messages/message_thread_controller.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/client/message_records.h"
 
 class QAbstractButton;
 class QPlainTextEdit;

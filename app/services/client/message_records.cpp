@@ -4,7 +4,7 @@
 
 #include "services/client/community_rest_client.h"
 
-namespace quillmark::community {
+namespace quillmark::messaging {
 
 CommunityUser CommunityUser::fromJson(const CommunityJson& value) {
     CommunityUser user;
@@ -115,4 +115,4 @@ framework::Future<CommunityMessage> postMessage(CommunityRestClient& client, std
     });
 }
 
-}  // namespace quillmark::community
+}  // namespace quillmark::messaging

@@ -4,8 +4,8 @@
 // one expert and one visitor; the service's administrators may take part too. Every record is a
 // plain value read with the forgiving readers: a missing or malformed field takes its fallback.
 //
-// These live in their own namespace: the tool stores keep a thinner record of the same names
-// for their thread opening.
+// These live in the client's own namespace: the tool stores keep a thinner record of the same
+// names for their thread opening.
 
 #include <QDateTime>
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace quillmark {
 class CommunityRestClient;
 }
 
-namespace quillmark::community {
+namespace quillmark::messaging {
 
 struct CommunityUser {
     std::string name = "ব্যবহারকারী";
@@ -97,4 +97,4 @@ framework::Future<CommunityMessage> postMessage(CommunityRestClient& client, std
                                                 const std::string& body,
                                                 const std::optional<storage::PickedFile>& file);
 
-}  // namespace quillmark::community
+}  // namespace quillmark::messaging

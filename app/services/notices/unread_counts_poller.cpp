@@ -119,7 +119,7 @@ UnreadCountsPoller& unreadCountsPoller() {
     static UnreadCountsPoller* poller = [] {
         UnreadCountsPoller::Collaborators c;
         c.fetchSummary = [] { return fetchNotificationSummary(serviceRestClientOf()).then([] {}); };
-        c.loadThreads = [] { return community::loadThreads(serviceRestClientOf()).then([] {}); };
+        c.loadThreads = [] { return messaging::loadThreads(serviceRestClientOf()).then([] {}); };
         return new UnreadCountsPoller(std::move(c));
     }();
     return *poller;

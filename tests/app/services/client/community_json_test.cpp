@@ -114,7 +114,7 @@ TEST(CommunityJsonTest, ThreadRecordsReadWithTheirFallbacks) {
             {"id": 6, "expert": {"photo_url": "https://x.bd/p.png", "avatar_url": "https://x.bd/b.png"},
              "unread": 150}
         ]})");
-    const community::ThreadList list = community::ThreadList::fromJson(answer);
+    const messaging::ThreadList list = messaging::ThreadList::fromJson(answer);
     EXPECT_EQ(list.role, "expert");
     ASSERT_EQ(list.threads.size(), 2u);
     EXPECT_EQ(list.threads[0].id, 5);
@@ -128,9 +128,9 @@ TEST(CommunityJsonTest, ThreadRecordsReadWithTheirFallbacks) {
     EXPECT_EQ(list.threads[1].expert.photoUrl, "https://x.bd/p.png");
     EXPECT_FALSE(list.threads[1].lastAt);
     EXPECT_EQ(list.totalUnread(), 153);
-    EXPECT_EQ(community::ThreadList::fromJson(Json::object()).role, "visitor");
+    EXPECT_EQ(messaging::ThreadList::fromJson(Json::object()).role, "visitor");
 
-    const community::CommunityMessage message = community::CommunityMessage::fromJson(
+    const messaging::CommunityMessage message = messaging::CommunityMessage::fromJson(
         Json::parse(R"({"id": "12", "mine": "yes", "msg_type": null, "read": 1})"));
     EXPECT_EQ(message.id, 12);
     EXPECT_TRUE(message.mine);
