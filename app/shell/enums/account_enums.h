@@ -7,12 +7,12 @@
 #include "shell/enums/enum_names.h"
 
 namespace quillmark {
-namespace community {
+namespace community_client {
 /// Authorisation mode of a request of the community REST client.
 /// Its text form keeps the leading underscore: _Auth.none.
 enum class Auth { none, optional, required };
-}  // namespace community
-QM_ENUM_NAMES(community::Auth, "_Auth", "none", "optional", "required")
+}  // namespace community_client
+QM_ENUM_NAMES(community_client::Auth, "_Auth", "none", "optional", "required")
 
 /// Why the desktop Google sign-in failed; by position the error code shown to the user is "G-"
 /// followed by "CFG", "LOOP", "BROWSER", "CANCEL", "TIME", "STATE", "DENIED", "PROVIDER",

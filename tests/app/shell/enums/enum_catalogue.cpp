@@ -29,8 +29,8 @@ static_assert(enumCount<SaveProjectStatus>() ==
               static_cast<std::size_t>(SaveProjectStatus::storageError) + 1);
 static_assert(enumCount<RenameProjectStatus>() ==
               static_cast<std::size_t>(RenameProjectStatus::storageError) + 1);
-static_assert(enumCount<community::Auth>() ==
-              static_cast<std::size_t>(community::Auth::required) + 1);
+static_assert(enumCount<community_client::Auth>() ==
+              static_cast<std::size_t>(community_client::Auth::required) + 1);
 static_assert(enumCount<GoogleDesktopFailure>() ==
               static_cast<std::size_t>(GoogleDesktopFailure::serverLogin) + 1);
 static_assert(enumCount<GoogleDesktopStage>() ==
@@ -219,7 +219,7 @@ constexpr std::array kCatalogue{
     describe<SaveOpenResult>(),
     describe<SaveProjectStatus>(),
     describe<RenameProjectStatus>(),
-    describe<community::Auth>(),
+    describe<community_client::Auth>(),
     describe<GoogleDesktopFailure>(),
     describe<GoogleDesktopStage>(),
     describe<MeasureDefaultsState>(),

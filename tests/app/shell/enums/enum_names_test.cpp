@@ -250,7 +250,7 @@ TEST(EnumCatalogue, LooksUpNamesBothWays) {
 TEST(EnumNames, TypedTextForms) {
     EXPECT_EQ(enumText(ToolStatusBadge::isNew), "ToolStatusBadge.isNew");
     EXPECT_EQ(enumText(rescaler::Drag::refine), "_Drag.refine");
-    EXPECT_EQ(enumText(community::Auth::optional), "_Auth.optional");
+    EXPECT_EQ(enumText(community_client::Auth::optional), "_Auth.optional");
     EXPECT_EQ(enumText(SurveyLayout::latLon), "SurveyLayout.latLon");
     EXPECT_EQ(enumText(home::CheckState::upToDate), "_CheckState.upToDate");
     EXPECT_EQ(enumText(updates::InstallPhase::launching), "_InstallPhase.launching");
