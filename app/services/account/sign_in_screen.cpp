@@ -7,11 +7,11 @@
 
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "services/account/account_motion.h"
 #include "services/account/account_settings.h"
 #include "services/account/account_validators.h"
 #include "services/account/auth_buttons.h"
 #include "services/account/auth_error_message.h"
+#include "services/account/auth_form_switch.h"
 #include "services/account/auth_page_frame.h"
 #include "services/account/auth_tabs.h"
 #include "services/account/auth_text_field.h"
@@ -105,12 +105,12 @@ void SignInScreenState::initState() {
     column->addWidget(googleSoon_);
     column->addWidget(new OrEmailDivider(body));
 
-    // Only the current form is shown, so the card takes that form's height.
+    // Only the current form is shown, so the card takes that form's height; a switch of tabs
+    // cross-fades the forms while the card's height follows.
     forms_[0] = buildLoginForm();
     forms_[1] = buildRegistrationForm();
-    column->addWidget(forms_[0]);
-    column->addWidget(forms_[1]);
-    forms_[1]->hide();
+    formSwitch_ = new AuthFormSwitch({forms_[0], forms_[1]}, body);
+    column->addWidget(formSwitch_);
 
     submit_ = new AuthPrimaryButton(
         QStringLiteral("প্রবেশ করুন"), AccountGlyph::login,
@@ -332,12 +332,7 @@ void SignInScreenState::build() {
     }
     const GoogleSignInHook& hook = googleSignInHook();
     googleSoon_->setVisible(!(hook.isConfigured && hook.isConfigured()));
-    if (forms_[tab_]->isHidden()) {
-        forms_[1 - tab_]->hide();
-        forms_[tab_]->show();
-        // The new form fades in at the top of the card.
-        fadeInWithMotion(forms_[tab_], std::chrono::milliseconds(280));
-    }
+    formSwitch_->showForm(tab_, std::chrono::milliseconds(280));
 
     for (const auto& [key, textField] : fields_) {
         textField->setEnabled(!isBusy);
