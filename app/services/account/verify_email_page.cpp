@@ -23,6 +23,7 @@
 #include "services/client/service_errors.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/frame/app_style.h"
+#include "shell/icons/font_icon.h"
 #include "shell/settings/service_links.h"
 
 namespace quillmark {
@@ -182,6 +183,12 @@ void VerifyEmailPageState::build() {
     resend_->setText(resendText());
     resend_->setEnabled(countdown_ <= 0 && !resending_ && !verifying_);
     resendSpinner_->setVisible(resending_);
+    // The link carries a refresh icon; while resending the small spinner before it stands in
+    // its place.
+    const QColor linkColour =
+        resend_->isEnabled() ? paletteOf(screen()).accentGreen : paletteOf(screen()).mutedText;
+    resend_->setIcon(resending_ ? QIcon() : namedFontIcon("refresh", linkColour, 18));
+    resend_->setIconSize(QSize(18, 18));
     back_->setEnabled(!verifying_);
 }
 
