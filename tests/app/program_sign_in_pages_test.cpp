@@ -1,0 +1,276 @@
+// The sign-in card and the verification page as the assembled program shows them to someone not
+// signed in, against a fake service: the tab switch's sliding fill, the forms' cross-fade with
+// the card's height following, the notice's close icon, the terms line wrapping in a narrow
+// window and the resend link's refresh icon.
+#include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QVariantAnimation>
+#include <cstdlib>
+#include <set>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/services/client/fake_web_service.h"
+
+namespace quillmark::program_test {
+namespace {
+
+using quillmark::testing::FakeWebService;
+using quillmark::testing::ScriptedReply;
+
+const std::string kLogin = "/wp-json/quillmark/v1/auth/login";
+const std::string kRegister = "/wp-json/quillmark/v1/auth/register";
+
+// The fake service, listening before the program starts so that the program's settings name it.
+FakeWebService& fakeService() {
+    static FakeWebService* service = [] {
+        auto* s = new FakeWebService();
+        qputenv("QUILLMARK_SERVICE_HOST", QByteArray::fromStdString(s->origin()));
+        return s;
+    }();
+    return *service;
+}
+
+class SignInPagesTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        fakeService();
+        ProgramTest::SetUp();
+        ASSERT_NE(waitShown(QStringLiteral("auth-tabs")), nullptr) << shownKeys();
+        // Each test starts on the login tab at rest.
+        if (QWidget* login = findShown(QStringLiteral("auth-tab-0"))) click(login);
+        ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("auth-form-1")); }));
+        settle();
+    }
+
+    // Waits until no slide or switch of the card runs.
+    static void settle() {
+        ASSERT_TRUE(pumpUntil([] {
+            for (const char* name : {"auth-tabs-slide", "auth-form-switch"}) {
+                auto* animation =
+                    programView()->findChild<QVariantAnimation*>(QString::fromLatin1(name));
+                if (animation && animation->state() != QAbstractAnimation::Stopped) return false;
+            }
+            return true;
+        }));
+        pumpTurns(4);
+    }
+
+    static QVariantAnimation* animationNamed(const char* name) {
+        return programView()->findChild<QVariantAnimation*>(QString::fromLatin1(name));
+    }
+
+    static void typeInto(const QString& fieldKey, const QString& text) {
+        QWidget* field = waitShown(fieldKey);
+        ASSERT_NE(field, nullptr) << fieldKey.toStdString();
+        auto* input = field->findChild<QWidget*>(QStringLiteral("auth-field-input"));
+        ASSERT_NE(input, nullptr);
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, input->rect().center());
+        QTest::keyClicks(input, text);
+        pumpTurns(2);
+    }
+};
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+int colourDistance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+// The tab switch's fill lies under the chosen segment and slides to the other one over 280 ms
+// with an ease-out cubic curve: midway it covers the gap between the two segments, which at rest
+// shows the track.
+TEST_F(SignInPagesTest, TheTabFillSlidesToTheChosenSegment) {
+    QWidget* tabs = findShown(QStringLiteral("auth-tabs"));
+    QWidget* first = findShown(QStringLiteral("auth-tab-0"));
+    QWidget* second = findShown(QStringLiteral("auth-tab-1"));
+    ASSERT_TRUE(tabs && first && second);
+    // A point inside each segment's fill, clear of its label, and one in the gap between them.
+    const QPoint inFirst = first->geometry().topLeft() + QPoint(8, first->height() / 2);
+    const QPoint inSecond = second->geometry().topLeft() + QPoint(8, second->height() / 2);
+    const QPoint gap((first->geometry().right() + second->geometry().left()) / 2,
+                     first->geometry().center().y());
+    const QImage atRest = tabs->grab().toImage();
+    const QColor fill = atRest.pixelColor(inFirst);
+    const QColor track = atRest.pixelColor(inSecond);
+    ASSERT_GT(colourDistance(fill, track), 120)
+        << fill.name().toStdString() << " " << track.name().toStdString();
+    EXPECT_LT(colourDistance(atRest.pixelColor(gap), track), 30);
+    shoot(QStringLiteral("sign-in-login"));
+
+    click(second);
+    QVariantAnimation* slide = animationNamed("auth-tabs-slide");
+    ASSERT_NE(slide, nullptr);
+    ASSERT_EQ(slide->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(slide->duration(), 280);
+    EXPECT_EQ(slide->easingCurve().type(), QEasingCurve::OutCubic);
+    // Held halfway, the fill stands over the gap.
+    slide->pause();
+    slide->setCurrentTime(140);
+    const QImage midway = tabs->grab().toImage();
+    EXPECT_LT(colourDistance(midway.pixelColor(gap), fill), 30)
+        << midway.pixelColor(gap).name().toStdString();
+    slide->resume();
+    settle();
+    const QImage after = tabs->grab().toImage();
+    EXPECT_LT(colourDistance(after.pixelColor(inSecond), fill), 30);
+    EXPECT_LT(colourDistance(after.pixelColor(inFirst), track), 30);
+    EXPECT_LT(colourDistance(after.pixelColor(gap), track), 30);
+}
+
+// Switching tabs cross-fades the two forms at the top of the card, and the card's height moves
+// from the one form's to the other's, not in one jump.
+TEST_F(SignInPagesTest, SwitchingTabsCrossFadesTheFormsAndTheCardFollowsSmoothly) {
+    QWidget* card = findShown(QStringLiteral("auth-card"));
+    ASSERT_NE(card, nullptr);
+    const int loginHeight = card->height();
+    click(findShown(QStringLiteral("auth-switch-tab")));
+    settle();
+    const int registerHeight = card->height();
+    ASSERT_GT(registerHeight, loginHeight + 100);
+    EXPECT_EQ(findShown(QStringLiteral("auth-form-0")), nullptr);
+
+    click(findShown(QStringLiteral("auth-tab-0")));
+    QVariantAnimation* change = animationNamed("auth-form-switch");
+    ASSERT_NE(change, nullptr);
+    ASSERT_EQ(change->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(change->duration(), 280);
+    EXPECT_EQ(change->easingCurve().type(), QEasingCurve::OutCubic);
+    change->pause();
+    change->setCurrentTime(140);
+    pumpTurns(4);
+    // Both forms show, both at the card's top; the leaving one is mostly faded out.
+    QWidget* login = findShown(QStringLiteral("auth-form-0"));
+    QWidget* registration = findShown(QStringLiteral("auth-form-1"));
+    ASSERT_TRUE(login && registration);
+    EXPECT_EQ(login->mapTo(card, QPoint(0, 0)), registration->mapTo(card, QPoint(0, 0)));
+    auto* leaving = qobject_cast<QGraphicsOpacityEffect*>(registration->graphicsEffect());
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_NEAR(leaving->opacity(),
+                1.0 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(0.5), 0.02);
+    EXPECT_GT(card->height(), loginHeight + 10);
+    EXPECT_LT(card->height(), registerHeight - 10);
+    // The submit button stays under the forms' holder, inside the card.
+    QWidget* submit = findShown(QStringLiteral("auth-submit"));
+    ASSERT_NE(submit, nullptr);
+    EXPECT_LE(submit->mapTo(card, QPoint(0, submit->height())).y(), card->height());
+    change->resume();
+    settle();
+    EXPECT_EQ(card->height(), loginHeight);
+    EXPECT_EQ(findShown(QStringLiteral("auth-form-1")), nullptr);
+    EXPECT_EQ(registration->graphicsEffect(), nullptr);
+}
+
+// A refused login shows the error notice on its tint; its close button carries the close icon
+// (no text sign), and a click on it takes the notice away.
+TEST_F(SignInPagesTest, TheNoticeClosesWithItsCloseIcon) {
+    fakeService().replaceRoute(
+        "POST", kLogin,
+        ScriptedReply::json(401, R"({"error":{"code":"INVALID_CREDENTIALS","message":"no"}})"));
+    typeInto(QStringLiteral("login-identifier"), QStringLiteral("rahim@example.com"));
+    typeInto(QStringLiteral("login-password"), QStringLiteral("password1"));
+    click(findShown(QStringLiteral("auth-submit")));
+    QWidget* notice = waitShown(QStringLiteral("auth-notice"));
+    ASSERT_NE(notice, nullptr);
+    auto* text = notice->findChild<QLabel*>(QStringLiteral("auth-notice-text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("ইমেইল/মোবাইল বা পাসওয়ার্ড মিলছে না। আবার দেখে দিন।"));
+    // The banner lies on a light red tint inside a red outline, distinct from the card.
+    const QImage banner = notice->grab().toImage();
+    const QColor inside = banner.pixelColor(banner.width() / 2, 5);
+    const QColor edge = banner.pixelColor(banner.width() / 2, 0);
+    EXPECT_GT(inside.red() - inside.green(), 8) << inside.name().toStdString();
+    EXPECT_GT(inside.lightness(), 200);
+    EXPECT_GT(edge.red() - edge.green(), 80) << edge.name().toStdString();
+    auto* close = notice->findChild<QAbstractButton*>(QStringLiteral("auth-notice-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty());
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+    QWidget* icon = close->findChild<QWidget*>(QStringLiteral("auth-notice-close-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    // The icon is painted: the close button holds pixels of the notice's ink, not only its tint.
+    const QImage drawn = close->grab().toImage();
+    const QColor tint = drawn.pixelColor(1, 1);
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (colourDistance(drawn.pixelColor(x, y), tint) > 150) ++inked;
+        }
+    }
+    EXPECT_GT(inked, 10);
+    shoot(QStringLiteral("sign-in-notice"));
+    click(close);
+    EXPECT_TRUE(waitGone(QStringLiteral("auth-notice")));
+}
+
+// In a narrow window the terms line under the registration form wraps between words: every
+// piece of it, the link too, stays inside the card, on more than one line.
+TEST_F(SignInPagesTest, TheTermsLineWrapsInANarrowWindow) {
+    const QSize wide = programView()->size();
+    programView()->resize(460, 800);
+    click(findShown(QStringLiteral("auth-tab-1")));
+    settle();
+    QWidget* line = waitShown(QStringLiteral("auth-terms-line"));
+    QWidget* card = findShown(QStringLiteral("auth-card"));
+    ASSERT_TRUE(line && card);
+    const QRect cardArea = card->rect();
+    std::set<int> rows;
+    int pieces = 0;
+    for (QWidget* piece : line->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!piece->isVisible()) continue;
+        ++pieces;
+        const QRect inCard(piece->mapTo(card, QPoint(0, 0)), piece->size());
+        EXPECT_TRUE(cardArea.contains(inCard)) << piece->objectName().toStdString();
+        rows.insert(inCard.top());
+    }
+    EXPECT_GT(pieces, 3);
+    EXPECT_GE(rows.size(), 2u);
+    QWidget* link = findShown(QStringLiteral("auth-terms-link"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->parentWidget(), line);
+    shootPage(QStringLiteral("sign-in-narrow-register"), QStringLiteral("auth-terms-line"));
+    programView()->resize(wide);
+    pumpTurns(4);
+}
+
+// After the registration is sent, the verification page's resend link carries a refresh icon
+// (muted while the countdown runs) beside its text.
+TEST_F(SignInPagesTest, TheResendLinkShowsARefreshIcon) {
+    fakeService().replaceRoute("POST", kRegister,
+                               ScriptedReply::json(200, R"({"email":"karim@example.com"})"));
+    click(findShown(QStringLiteral("auth-tab-1")));
+    settle();
+    typeInto(QStringLiteral("register-name"), QStringLiteral("Karim Mia"));
+    typeInto(QStringLiteral("register-email"), QStringLiteral("karim@example.com"));
+    typeInto(QStringLiteral("register-mobile"), QStringLiteral("01711223344"));
+    typeInto(QStringLiteral("register-password"), QStringLiteral("Khet-2026a"));
+    typeInto(QStringLiteral("register-confirm"), QStringLiteral("Khet-2026a"));
+    click(findShown(QStringLiteral("auth-submit")));
+    auto* resend = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("verify-resend")));
+    ASSERT_NE(resend, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(resend));
+    EXPECT_TRUE(resend->text().startsWith(QStringLiteral("আবার কোড পাঠান (")))
+        << resend->text().toStdString();
+    EXPECT_FALSE(resend->isEnabled());
+    ASSERT_FALSE(resend->icon().isNull());
+    // The icon is drawn before the text: the button's left part holds the icon's pixels.
+    const QImage glyph = resend->icon().pixmap(18, 18, QIcon::Disabled).toImage();
+    int opaque = 0;
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
+            if (glyph.pixelColor(x, y).alpha() > 128) ++opaque;
+        }
+    }
+    EXPECT_GT(opaque, 20);
+    shoot(QStringLiteral("verify-page"));
+    click(findShown(QStringLiteral("verify-back")));
+    EXPECT_TRUE(waitGone(QStringLiteral("verify-resend")));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
