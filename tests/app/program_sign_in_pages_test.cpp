@@ -238,9 +238,10 @@ TEST_F(SignInPagesTest, TheTermsLineWrapsInANarrowWindow) {
     pumpTurns(4);
 }
 
-// After the registration is sent, the verification page's resend link carries a refresh icon
-// (muted while the countdown runs) beside its text.
-TEST_F(SignInPagesTest, TheResendLinkShowsARefreshIcon) {
+// After the registration is sent, the verification page opens with the code field focused and
+// its hint "••••••" shown in it until a digit is typed, and the resend link carries a refresh
+// icon beside its text.
+TEST_F(SignInPagesTest, TheVerificationPageShowsTheCodeHintAndTheResendIcon) {
     fakeService().replaceRoute("POST", kRegister,
                                ScriptedReply::json(200, R"({"email":"karim@example.com"})"));
     click(findShown(QStringLiteral("auth-tab-1")));
@@ -268,6 +269,30 @@ TEST_F(SignInPagesTest, TheResendLinkShowsARefreshIcon) {
     }
     EXPECT_GT(opaque, 20);
     shoot(QStringLiteral("verify-page"));
+
+    QWidget* code = findShown(QStringLiteral("verify-code"));
+    ASSERT_NE(code, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return code->hasFocus(); }));
+    auto* hint = qobject_cast<QLabel*>(findShown(QStringLiteral("verify-code-hint")));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("••••••"));
+    // The hint is painted in the middle of the field: pixels unlike the field's fill there.
+    const auto inkedInMiddle = [&] {
+        const QImage drawn = code->grab().toImage();
+        const QColor fill = drawn.pixelColor(6, drawn.height() / 2);
+        int inked = 0;
+        for (int x = drawn.width() / 2 - 60; x < drawn.width() / 2 + 60; ++x) {
+            if (colourDistance(drawn.pixelColor(x, drawn.height() / 2), fill) > 60) ++inked;
+        }
+        return inked;
+    };
+    EXPECT_GT(inkedInMiddle(), 6);
+    QTest::keyClicks(code, QStringLiteral("4"));
+    pumpTurns(2);
+    EXPECT_EQ(findShown(QStringLiteral("verify-code-hint")), nullptr);
+    QTest::keyClick(code, Qt::Key_Backspace);
+    pumpTurns(2);
+    EXPECT_NE(findShown(QStringLiteral("verify-code-hint")), nullptr);
     click(findShown(QStringLiteral("verify-back")));
     EXPECT_TRUE(waitGone(QStringLiteral("verify-resend")));
 }

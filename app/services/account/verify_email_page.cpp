@@ -1,5 +1,6 @@
 #include "services/account/verify_email_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -96,6 +97,24 @@ void VerifyEmailPageState::initState() {
         if (live() && !verifying_) submitVerificationCode();
     });
     column->addWidget(code_);
+    // Qt hides a centred field's placeholder while the field has the focus, and this field takes
+    // the focus when the page opens: a label of its own shows the hint then.
+    auto* hint = new QLabel(QStringLiteral("••••••"), code_);
+    hint->setObjectName(QStringLiteral("verify-code-hint"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint->setFont(large);
+    hint->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                            .arg(code_->palette().color(QPalette::PlaceholderText).name()));
+    auto* hintPlace = new QHBoxLayout(code_);
+    hintPlace->setContentsMargins(0, 0, 0, 0);
+    hintPlace->addWidget(hint);
+    auto showHint = [hint, field = code_] {
+        hint->setVisible(field->text().isEmpty() && field->hasFocus());
+    };
+    QObject::connect(code_, &framework::TextField::textChanged, hint, showHint);
+    QObject::connect(qApp, &QApplication::focusChanged, hint, showHint);
+    showHint();
 
     codeErrorRow_ = new QWidget(body);
     framework::setKey(codeErrorRow_, QStringLiteral("verify-code-error"));
