@@ -104,8 +104,8 @@ void VerifyEmailPageState::initState() {
     hint->setAlignment(Qt::AlignCenter);
     hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     hint->setFont(large);
-    hint->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                            .arg(code_->palette().color(QPalette::PlaceholderText).name()));
+    hint->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(palette.mutedText.name()));
     auto* hintPlace = new QHBoxLayout(code_);
     hintPlace->setContentsMargins(0, 0, 0, 0);
     hintPlace->addWidget(hint);
