@@ -3,6 +3,7 @@
 // the card's height following, the notice's close icon, the terms line wrapping in a narrow
 // window and the resend link's refresh icon.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
@@ -62,12 +63,18 @@ class SignInPagesTest : public ProgramTest {
         return programView()->findChild<QVariantAnimation*>(QString::fromLatin1(name));
     }
 
+    // Types `text` into the field keyed `fieldKey` with real clicks and keys, replacing what it
+    // held (an empty text only clears it).
     static void typeInto(const QString& fieldKey, const QString& text) {
         QWidget* field = waitShown(fieldKey);
         ASSERT_NE(field, nullptr) << fieldKey.toStdString();
-        auto* input = field->findChild<QWidget*>(QStringLiteral("auth-field-input"));
+        auto* input = field->findChild<QLineEdit*>(QStringLiteral("auth-field-input"));
         ASSERT_NE(input, nullptr);
         QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, input->rect().center());
+        if (!input->text().isEmpty()) {
+            input->selectAll();
+            QTest::keyClick(input, Qt::Key_Backspace);
+        }
         QTest::keyClicks(input, text);
         pumpTurns(2);
     }
@@ -236,6 +243,111 @@ TEST_F(SignInPagesTest, TheTermsLineWrapsInANarrowWindow) {
     shootPage(QStringLiteral("sign-in-narrow-register"), QStringLiteral("auth-terms-line"));
     programView()->resize(wide);
     pumpTurns(4);
+}
+
+// An error under a field comes with its line growing from nothing over 150 ms (the fields below
+// slide down, not jump), and goes by shrinking away; focus alone moves no field.
+TEST_F(SignInPagesTest, AFieldErrorLineGrowsInAndShrinksAway) {
+    QWidget* identifier = findShown(QStringLiteral("login-identifier"));
+    QWidget* password = findShown(QStringLiteral("login-password"));
+    ASSERT_TRUE(identifier && password);
+    QWidget* message = identifier->findChild<QWidget*>(QStringLiteral("auth-field-message"));
+    auto* resize =
+        identifier->findChild<QVariantAnimation*>(QStringLiteral("auth-field-message-size"));
+    ASSERT_TRUE(message && resize);
+    typeInto(QStringLiteral("login-identifier"), QString());
+    typeInto(QStringLiteral("login-password"), QString());
+    ASSERT_TRUE(pumpUntil([&] { return !message->isVisible(); }));
+    QWidget* form = identifier->parentWidget();
+    const int passwordTop = password->mapTo(form, QPoint(0, 0)).y();
+    // Focusing the field above thickens its outline but moves nothing below it.
+    typeInto(QStringLiteral("login-identifier"), QString());
+    EXPECT_EQ(password->mapTo(form, QPoint(0, 0)).y(), passwordTop);
+
+    click(findShown(QStringLiteral("auth-submit")));
+    ASSERT_EQ(resize->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(resize->duration(), 150);
+    resize->pause();
+    resize->setCurrentTime(75);
+    pumpTurns(4);
+    const int midway = message->height();
+    const int passwordMidway = password->mapTo(form, QPoint(0, 0)).y();
+    resize->resume();
+    ASSERT_TRUE(pumpUntil([&] { return resize->state() == QAbstractAnimation::Stopped; }));
+    pumpTurns(4);
+    const int full = message->height();
+    auto* text = message->findChild<QLabel*>(QStringLiteral("auth-field-message-text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("ইমেইল বা মোবাইল নাম্বার দিন"));
+    EXPECT_GT(full, 10);
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, full);
+    const int passwordAfter = password->mapTo(form, QPoint(0, 0)).y();
+    EXPECT_GT(passwordMidway, passwordTop);
+    EXPECT_LT(passwordMidway, passwordAfter);
+
+    // Typing clears the error: the line shrinks with its words still in it, then is gone.
+    typeInto(QStringLiteral("login-identifier"), QStringLiteral("r"));
+    ASSERT_EQ(resize->state(), QAbstractAnimation::Running);
+    resize->pause();
+    resize->setCurrentTime(75);
+    pumpTurns(4);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_GT(message->height(), 0);
+    EXPECT_LT(message->height(), full);
+    EXPECT_EQ(text->text(), QStringLiteral("ইমেইল বা মোবাইল নাম্বার দিন"));
+    resize->resume();
+    ASSERT_TRUE(pumpUntil([&] { return !message->isVisible(); }));
+    pumpTurns(4);
+    EXPECT_EQ(password->mapTo(form, QPoint(0, 0)).y(), passwordTop);
+}
+
+// The strength meter's bars move to the colours of a new strength over 150 ms: halfway the bar
+// that turns from the neutral colour to amber stands between the two.
+TEST_F(SignInPagesTest, TheStrengthBarsChangeColourSmoothly) {
+    click(findShown(QStringLiteral("auth-tab-1")));
+    settle();
+    typeInto(QStringLiteral("register-password"), QStringLiteral("abcdefg"));
+    QWidget* meter = waitShown(QStringLiteral("register-password-strength"));
+    ASSERT_NE(meter, nullptr);
+    auto* change = meter->findChild<QVariantAnimation*>(QStringLiteral("strength-bars-change"));
+    QWidget* second = meter->findChild<QWidget*>(QStringLiteral("strength-bar-1"));
+    ASSERT_TRUE(change && second);
+    ASSERT_TRUE(pumpUntil([&] { return change->state() == QAbstractAnimation::Stopped; }));
+    pumpTurns(2);
+    const auto colourOf = [](QWidget* bar) {
+        return bar->grab().toImage().pixelColor(bar->width() / 2, bar->height() / 2);
+    };
+    const QColor neutral = colourOf(second);
+
+    // The eighth character with a digit makes the password fair: two amber bars. The meter
+    // follows on the screen's next build; the change is held halfway the moment it starts.
+    bool held = false;
+    const QMetaObject::Connection hold =
+        QObject::connect(change, &QAbstractAnimation::stateChanged, change,
+                         [&](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                             if (now != QAbstractAnimation::Running || held) return;
+                             held = true;
+                             change->pause();
+                             change->setCurrentTime(75);
+                         });
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return held; }));
+    QObject::disconnect(hold);
+    EXPECT_EQ(change->duration(), 150);
+    pumpTurns(2);
+    const QColor midway = colourOf(second);
+    change->resume();
+    ASSERT_TRUE(pumpUntil([&] { return change->state() == QAbstractAnimation::Stopped; }));
+    pumpTurns(2);
+    const QColor amber = colourOf(second);
+    ASSERT_GT(colourDistance(neutral, amber), 100);
+    EXPECT_GT(colourDistance(midway, neutral), 30) << midway.name().toStdString();
+    EXPECT_GT(colourDistance(midway, amber), 30) << midway.name().toStdString();
+    EXPECT_LT(colourDistance(colourOf(meter->findChild<QWidget*>(QStringLiteral("strength-bar-0"))),
+                             amber),
+              30);
+    typeInto(QStringLiteral("register-password"), QString());
 }
 
 // After the registration is sent, the verification page opens with the code field focused and
