@@ -13,6 +13,7 @@
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "services/account/account_settings.h"
 #include "services/account/auth_buttons.h"
 #include "services/client/account_service.h"
 #include "services/client/service_client.h"
@@ -20,12 +21,11 @@
 #include "shell/app_keys.h"
 #include "shell/frame/app_style.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/settings/service_links.h"
 
 namespace quillmark {
 
 std::vector<DeletionTerm> accountDeletionTerms() {
-    const QString host = QString::fromStdString(serviceWebHostName());
+    const QString host = QString::fromStdString(accountWebHostName());
     return {
         {AccountGlyph::personOff, QStringLiteral("অ্যাকাউন্ট স্থায়ীভাবে মুছে যাবে"),
          QStringLiteral("Quillmark অ্যাপ ও ") + host +

@@ -414,7 +414,7 @@ void SignInScreenState::setGoogleRunning(bool running) {
 void SignInScreenState::openLink(const std::string& address) {
     auto failed = guarded([this] {
         showError(QStringLiteral("লিংকটি খোলা যায়নি। ব্রাউজারে ") +
-                  QString::fromStdString(serviceWebHostName()) + QStringLiteral(" খুলুন।"));
+                  QString::fromStdString(accountWebHostName()) + QStringLiteral(" খুলুন।"));
     });
     framework::Future<bool> opened = attemptCall<bool>([&] { return launchExternal(address); });
     opened.onComplete([failed](const framework::Future<bool>& done) mutable {
