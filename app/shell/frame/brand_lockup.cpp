@@ -42,23 +42,24 @@ QSize BrandLogoTile::sizeHint() const {
     return {side, side};
 }
 
-void BrandLogoTile::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void paintBrandTile(QPainter& painter, const QRectF& tile, bool onDark, double devicePixelRatio) {
+    painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF tile(0.5, 0.5, size_ - 1, size_ - 1);
-    const double radius = 0.3 * size_;
-    painter.setPen(QPen(withAlpha(kBrandGreen, onDark_ ? 0.30 : 0.14), 1));
+    const double size = tile.width();
+    const double radius = 0.3 * size;
+    painter.setPen(QPen(withAlpha(kBrandGreen, onDark ? 0.30 : 0.14), 1));
     painter.setBrush(kTileGreen);
     painter.drawRoundedRect(tile, radius, radius);
 
-    const QPixmap logo = brandLogoPixmap(devicePixelRatioF());
-    const QRectF inner = tile.adjusted(size_ * 0.12, size_ * 0.12, -size_ * 0.12, -size_ * 0.12);
+    const QPixmap logo = brandLogoPixmap(devicePixelRatio);
+    const QRectF inner = tile.adjusted(size * 0.12, size * 0.12, -size * 0.12, -size * 0.12);
     if (!logo.isNull()) {
         // The whole logo fits inside the tile, its proportions kept.
         QSizeF fitted = QSizeF(logo.size()).scaled(inner.size(), Qt::KeepAspectRatio);
         QRectF target(QPointF(), fitted);
         target.moveCenter(inner.center());
         painter.drawPixmap(target, logo, QRectF(logo.rect()));
+        painter.restore();
         return;
     }
     // Without the asset, a quill-like stroke in the brand green keeps the tile recognisable.
@@ -67,9 +68,15 @@ void BrandLogoTile::paintEvent(QPaintEvent*) {
     quill.cubicTo(inner.left() + inner.width() * 0.35, inner.top() + inner.height() * 0.45,
                   inner.left() + inner.width() * 0.6, inner.top() + inner.height() * 0.15,
                   inner.right() - inner.width() * 0.05, inner.top() + inner.height() * 0.05);
-    painter.setPen(QPen(kBrandGreen, std::max(1.5, size_ * 0.07), Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(kBrandGreen, std::max(1.5, size * 0.07), Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(quill);
+    painter.restore();
+}
+
+void BrandLogoTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintBrandTile(painter, QRectF(0.5, 0.5, size_ - 1, size_ - 1), onDark_, devicePixelRatioF());
 }
 
 BrandLockup::BrandLockup(double logoSize, double wordmarkSize, bool withTagline, bool onDark,

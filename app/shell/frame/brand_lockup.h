@@ -7,11 +7,17 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 
 namespace quillmark {
 
 // The program's logo for the lockup and the splash: the cached or asset image, else null.
 QPixmap brandLogoPixmap(double devicePixelRatio);
+
+// Paints the logo tile into the square `tile`: the very dark green rounded tile (corner 0.3 of
+// its side, a 1-pixel brand-green border) with the logo inside, or a quill stroke in the brand
+// green where the logo asset is missing.
+void paintBrandTile(QPainter& painter, const QRectF& tile, bool onDark, double devicePixelRatio);
 
 // The square logo tile of the lockup (a very dark green rounded tile with the logo inside).
 class BrandLogoTile : public QWidget {
