@@ -34,12 +34,23 @@ FakeWebService& fakeService() {
     return *service;
 }
 
+// The program started against the fake service, looked at from its first moment.
+class StartUpTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        fakeService();
+        ProgramTest::SetUp();
+    }
+};
+
 class SignInPagesTest : public ProgramTest {
   protected:
     void SetUp() override {
         fakeService();
         ProgramTest::SetUp();
         ASSERT_NE(waitShown(QStringLiteral("auth-tabs")), nullptr) << shownKeys();
+        // The start-up veil goes before the page takes the pointer.
+        ASSERT_TRUE(waitGone(QStringLiteral("splash-tagline")));
         // Each test starts on the login tab at rest.
         if (QWidget* login = findShown(QStringLiteral("auth-tab-0"))) click(login);
         ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("auth-form-1")); }));
@@ -86,6 +97,27 @@ const ::testing::Environment* const kProgramEnvironment =
 int colourDistance(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
            std::abs(a.blue() - b.blue());
+}
+
+// While the program starts, the veil's logo stands in its glow: without the logo asset the
+// lockup's dark tile with its green quill, never an empty glow.
+TEST_F(StartUpTest, TheStartUpVeilShowsTheLogoTileInItsGlow) {
+    QWidget* logo = waitShown(QStringLiteral("splash-logo"));
+    ASSERT_NE(logo, nullptr) << shownKeys();
+    const QImage drawn = logo->grab().toImage();
+    const QPoint centre = logo->rect().center();
+    // The tile's very dark fill near its corner, inside the glow.
+    const QColor fill = drawn.pixelColor(centre + QPoint(-70, 60));
+    EXPECT_LT(fill.lightness(), 40) << fill.name().toStdString();
+    int green = 0;
+    for (int y = centre.y() - 80; y < centre.y() + 80; ++y) {
+        for (int x = centre.x() - 80; x < centre.x() + 80; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.green() > 120 && c.green() > c.red() + 60 && c.green() > c.blue() + 40) ++green;
+        }
+    }
+    EXPECT_GT(green, 200);
+    shoot(QStringLiteral("start-up-veil"));
 }
 
 // The tab switch's fill lies under the chosen segment and slides to the other one over 280 ms
@@ -165,6 +197,7 @@ TEST_F(SignInPagesTest, SwitchingTabsCrossFadesTheFormsAndTheCardFollowsSmoothly
     QWidget* submit = findShown(QStringLiteral("auth-submit"));
     ASSERT_NE(submit, nullptr);
     EXPECT_LE(submit->mapTo(card, QPoint(0, submit->height())).y(), card->height());
+    shoot(QStringLiteral("sign-in-switch-midway"));
     change->resume();
     settle();
     EXPECT_EQ(card->height(), loginHeight);
