@@ -28,6 +28,8 @@ const QColor kBandBottom(0x12, 0x5C, 0x44);
 class BandBackground : public QWidget {
   public:
     using QWidget::QWidget;
+    // The header whose lockup tile glows on the band.
+    QPointer<AuthHeader> header;
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -42,6 +44,12 @@ class BandBackground : public QWidget {
         painter.setPen(QPen(QColor(255, 255, 255, 14), 1));
         for (int x = -band; x < width(); x += 36) {
             painter.drawLine(QPointF(x, band), QPointF(x + band, 0));
+        }
+        // The lockup tile's soft glows reach beyond the header's edge, so the band draws them.
+        if (header && header->lockup() && header->lockup()->isVisible()) {
+            QWidget* tile = header->lockup()->tile();
+            const QRectF at(tile->mapTo(this, QPoint(0, 0)), QSizeF(tile->size()));
+            paintBrandTileShadows(painter, at, header->lockup()->onDark());
         }
     }
 };
@@ -140,6 +148,7 @@ AuthPageFrame::AuthPageFrame(AuthHeader* header, QWidget* body, const std::vecto
     outer->addWidget(list_);
 
     auto* content = new BandBackground();
+    content->header = header;
     auto* centring = new QHBoxLayout(content);
     centring->setContentsMargins(16, 0, 16, 0);
     auto* column = new CardColumn(content);

@@ -19,6 +19,11 @@ QPixmap brandLogoPixmap(double devicePixelRatio);
 // green where the logo asset is missing.
 void paintBrandTile(QPainter& painter, const QRectF& tile, bool onDark, double devicePixelRatio);
 
+// Paints the tile's two soft glows of the brand green around the square `tile` (blur 8 at 20 %
+// and blur 26 at 10 % on dark, 8 % and 3 % otherwise), for a surface beneath the lockup to draw
+// before the lockup itself: they reach well beyond the tile's own widget.
+void paintBrandTileShadows(QPainter& painter, const QRectF& tile, bool onDark);
+
 // The square logo tile of the lockup (a very dark green rounded tile with the logo inside).
 class BrandLogoTile : public QWidget {
     Q_OBJECT
@@ -48,6 +53,8 @@ class BrandLockup : public QWidget {
     bool withTagline() const { return tagline_ != nullptr; }
     bool onDark() const { return onDark_; }
     QLabel* wordmark() const { return wordmark_; }
+    // The logo tile, whose glows the surface beneath paints (paintBrandTileShadows).
+    QWidget* tile() const { return tile_; }
     // Null without the tagline.
     QLabel* tagline() const { return tagline_; }
     // White on dark, else the theme's primary colour.
@@ -65,6 +72,7 @@ class BrandLockup : public QWidget {
     bool onDark_;
     QLabel* wordmark_ = nullptr;
     QLabel* tagline_ = nullptr;
+    QWidget* tile_ = nullptr;
 };
 
 }  // namespace quillmark
