@@ -7,6 +7,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QVariantAnimation>
 #include <cstdlib>
@@ -118,6 +119,40 @@ TEST_F(StartUpTest, TheStartUpVeilShowsTheLogoTileInItsGlow) {
     }
     EXPECT_GT(green, 200);
     shoot(QStringLiteral("start-up-veil"));
+}
+
+// The lockup's tile on the sign-in header glows softly in the brand green: beside the tile the
+// band is greener than a little farther out.
+TEST_F(SignInPagesTest, TheLockupTileGlowsOnTheBand) {
+    QWidget* tile = findShown(QStringLiteral("brand-logo-tile"));
+    auto* list = qobject_cast<QScrollArea*>(findShown(QStringLiteral("auth-shell-list")));
+    ASSERT_TRUE(tile && list);
+    QWidget* band = list->widget();
+    const QImage drawn = band->grab().toImage();
+    const QRect at(tile->mapTo(band, QPoint(0, 0)), tile->size());
+    // The mean green excess over red of a 21-pixel upright strip at x, level with the tile.
+    const auto greenness = [&](int x) {
+        double total = 0;
+        for (int y = at.center().y() - 10; y <= at.center().y() + 10; ++y) {
+            const QColor c = drawn.pixelColor(x, y);
+            total += c.green() - c.red();
+        }
+        return total / 21;
+    };
+    const double near = greenness(at.left() - 3);
+    const double far = greenness(at.left() - 90);
+    EXPECT_GT(near, far + 6) << near << " " << far;
+    // Above the tile too, the glow shows.
+    double above = 0;
+    double farAbove = 0;
+    for (int x = at.center().x() - 10; x <= at.center().x() + 10; ++x) {
+        const QColor c = drawn.pixelColor(x, at.top() - 3);
+        const QColor d = drawn.pixelColor(x, at.top() - 45);
+        above += c.green() - c.red();
+        farAbove += d.green() - d.red();
+    }
+    EXPECT_GT(above / 21, farAbove / 21 + 6) << above / 21 << " " << farAbove / 21;
+    shoot(QStringLiteral("sign-in-lockup-glow"));
 }
 
 // The tab switch's fill lies under the chosen segment and slides to the other one over 280 ms
