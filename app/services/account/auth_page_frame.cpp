@@ -13,6 +13,7 @@
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "services/account/account_icon.h"
+#include "services/account/rounded_surface.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/brand_lockup.h"
 
@@ -143,11 +144,15 @@ AuthPageFrame::AuthPageFrame(AuthHeader* header, QWidget* body, const std::vecto
     list_->setObjectName(QStringLiteral("auth-shell-list"));
     list_->setWidgetResizable(true);
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // No style sheet here: one would fix the text colours of everything inside to the
+    // application's light palette; the band beneath paints the whole page.
+    list_->setAutoFillBackground(false);
     list_->viewport()->setAutoFillBackground(false);
     outer->addWidget(list_);
 
-    auto* content = new BandBackground();
+    // Made inside the frame, so that the card's look is set under the page's theme (a style sheet
+    // fixes the colours its labels inherit when it is set).
+    auto* content = new BandBackground(this);
     content->header = header;
     auto* centring = new QHBoxLayout(content);
     centring->setContentsMargins(16, 0, 16, 0);
@@ -158,7 +163,7 @@ AuthPageFrame::AuthPageFrame(AuthHeader* header, QWidget* body, const std::vecto
     stack->setSpacing(16);
     header->setParent(column);
     stack->addWidget(header);
-    card_ = new QFrame(column);
+    card_ = new RoundedSurface(paletteOf(this).cardSurface, 24, column);
     card_->setObjectName(QStringLiteral("auth-card"));
     column->card = card_;
     auto* cardLayout = new QVBoxLayout(card_);
@@ -185,8 +190,7 @@ AuthPageFrame::AuthPageFrame(AuthHeader* header, QWidget* body, const std::vecto
 
 void AuthPageFrame::applyLook() {
     const auto& palette = paletteOf(this);
-    card_->setStyleSheet(QStringLiteral("#auth-card { background: %1; border-radius: 24px; }")
-                             .arg(palette.cardSurface.name()));
+    card_->setFill(palette.cardSurface);
 }
 
 void AuthPageFrame::changeEvent(QEvent* event) {

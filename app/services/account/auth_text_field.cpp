@@ -74,10 +74,6 @@ AuthTextField::AuthTextField(AuthTextFieldOptions options, QWidget* parent)
     input_->setMinimumHeight(36);
     input_->setProperty("autofillHints", options_.autofillHints);
     input_->setProperty("keyboardType", int(options_.keyboardType));
-    // A password shows as "•" (U+2022) on every style.
-    input_->setStyleSheet(
-        QStringLiteral("lineedit-password-character: 8226; background: "
-                       "transparent;"));
     for (const auto& filter : options_.inputFilters) input_->addInputFilter(filter);
     input_->installEventFilter(this);
     row->addWidget(input_, 1);
@@ -166,11 +162,17 @@ void AuthTextField::applyLook() {
     // The focused outline is thicker; the padding gives back the difference, so focusing a field
     // never moves the fields below it.
     box_->setStyleSheet(QStringLiteral("#auth-field-box { background: %1; border: %2px solid %3; "
-                                       "padding: %4px; border-radius: 14px; }")
+                                       "padding: %4px; border-radius: 14px; color: %5; }")
                             .arg(fill.name(QColor::HexArgb))
                             .arg(focused ? 2 : 1)
                             .arg(outline.name())
-                            .arg(focused ? 0 : 1));
+                            .arg(focused ? 0 : 1)
+                            .arg(palette.ink.name()));
+    // The typed text in the theme's ink (a style sheet would otherwise take the application's
+    // light palette); a password shows as "•" (U+2022) on every style.
+    input_->setStyleSheet(QStringLiteral("lineedit-password-character: 8226; background: "
+                                         "transparent; color: %1;")
+                              .arg(palette.ink.name()));
     icon_->setColour(error ? theme.error : palette.mutedText);
     const QString message = shownMessage();
     const bool changed = message != shownText_ || error != shownError_;

@@ -71,7 +71,9 @@ std::optional<QString> SignInScreenState::fieldError(const QString& key) const {
 
 void SignInScreenState::initState() {
     QWidget* page = screen();
-    auto* body = new QWidget();
+    // Every piece is made inside the page, so that it takes the page's theme (light or dark)
+    // from the start; the frame then moves the pieces into its card.
+    auto* body = new QWidget(page);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -139,11 +141,11 @@ void SignInScreenState::initState() {
 
     auto* help = new SupportChatRow(
         formatBengaliDigits(QString::fromStdString(serviceLinks().supportNumber)),
-        [this] { openLink(serviceLinks().supportChatLink); });
+        [this] { openLink(serviceLinks().supportChatLink); }, page);
     framework::setKey(help, QStringLiteral("auth-help"));
 
     header_ = new AuthHeader(false, titleOf(0),
-                             QStringLiteral("জমির মাপ, মৌজা ম্যাপ ও খতিয়ান — এক জায়গায়।"));
+                             QStringLiteral("জমির মাপ, মৌজা ম্যাপ ও খতিয়ান — এক জায়গায়।"), page);
     auto* frame = new AuthPageFrame(header_, body, {help}, page);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +161,7 @@ void SignInScreenState::initState() {
 }
 
 QWidget* SignInScreenState::buildLoginForm() {
-    auto* form = new QWidget();
+    auto* form = new QWidget(screen());
     framework::setKey(form, QStringLiteral("auth-form-0"));
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
@@ -210,7 +212,7 @@ QWidget* SignInScreenState::buildLoginForm() {
 }
 
 QWidget* SignInScreenState::buildRegistrationForm() {
-    auto* form = new QWidget();
+    auto* form = new QWidget(screen());
     framework::setKey(form, QStringLiteral("auth-form-1"));
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);

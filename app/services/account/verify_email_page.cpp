@@ -40,7 +40,8 @@ void VerifyEmailPageState::initState() {
     QWidget* page = screen();
     const auto& palette = paletteOf(page);
 
-    auto* body = new QWidget();
+    // Made inside the page, so that every piece takes the page's theme from the start.
+    auto* body = new QWidget(page);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -167,17 +168,20 @@ void VerifyEmailPageState::initState() {
     column->addWidget(back_, 0, Qt::AlignHCenter);
 
     auto* help = new SupportChatRow(
-        formatBengaliDigits(QString::fromStdString(serviceLinks().supportNumber)), [] {
+        formatBengaliDigits(QString::fromStdString(serviceLinks().supportNumber)),
+        [] {
             // A support link that does not open is not worth interrupting the code entry for.
             try {
                 launchExternal(serviceLinks().supportChatLink);
             } catch (...) {
             }
-        });
+        },
+        page);
     framework::setKey(help, QStringLiteral("verify-help"));
 
-    auto* header = new AuthHeader(true, QStringLiteral("ইমেইল যাচাই করুন"),
-                                  QStringLiteral("শেষ ধাপ — ইমেইলে পাঠানো ৬ ডিজিটের কোডটি দিন।"));
+    auto* header =
+        new AuthHeader(true, QStringLiteral("ইমেইল যাচাই করুন"),
+                       QStringLiteral("শেষ ধাপ — ইমেইলে পাঠানো ৬ ডিজিটের কোডটি দিন।"), page);
     auto* frame = new AuthPageFrame(header, body, {help}, page);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -196,8 +200,9 @@ void VerifyEmailPageState::build() {
     codeErrorText_->setText(codeError_.value_or(QString()));
     const QColor outline =
         codeError_ ? framework::themeOf(screen()).error : paletteOf(screen()).border;
-    code_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 14px; }")
-                             .arg(outline.name()));
+    code_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 14px; color: %2; }")
+            .arg(outline.name(), paletteOf(screen()).ink.name()));
     submit_->setLoading(verifying_);
     resend_->setText(resendText());
     resend_->setEnabled(countdown_ <= 0 && !resending_ && !verifying_);
