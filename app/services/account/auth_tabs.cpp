@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "framework/motion.h"
+#include "framework/theme.h"
 #include "shell/frame/app_style.h"
 
 namespace quillmark {
@@ -101,7 +102,10 @@ void AuthTabs::paintEvent(QPaintEvent* event) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(paletteOf(this).raisedSurface);
     painter.drawRoundedRect(QRectF(rect()), 16, 16);
-    painter.setBrush(paletteOf(this).accentGreen);
+    // The accent fill under a white label: the dark theme's accent is a light green made for
+    // text, so the fill takes a deeper shade of it there.
+    const bool dark = framework::themeOf(this).brightness == framework::Brightness::dark;
+    painter.setBrush(dark ? QColor(0x1F, 0x6F, 0x52) : paletteOf(this).accentGreen);
     painter.drawRoundedRect(fill, 12, 12);
 }
 
