@@ -2,9 +2,11 @@
 // profile tab to the account deletion page, and that page's parts in their order.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <algorithm>
 
 #include "tests/app/program_fixture.h"
 
@@ -88,6 +90,96 @@ TEST_F(ProgramTest, TheDeletionRowOpensTheDeletionPageWithItsPartsInOrder) {
     click(cancel);
     EXPECT_TRUE(waitGone(QStringLiteral("delete-account-page")));
     click(waitShown(QStringLiteral("dock-home")));
+}
+
+// How light the brightest pixels are where the widget stands in the window (the page as it is
+// shown, its card beneath): its text's colour where the text is light.
+int brightestLightness(QWidget* widget) {
+    QWidget* view = programView();
+    const QImage drawn =
+        view->grab(QRect(widget->mapTo(view, QPoint(0, 0)), widget->size())).toImage();
+    int best = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            best = std::max(best, drawn.pixelColor(x, y).lightness());
+    }
+    return best;
+}
+
+// With the dark colours chosen on the profile, the account pages write their text light on their
+// dark cards: the deletion page's warning and cancel button, then, after logging out, the
+// sign-in card's field labels and the typed address (a light-palette black there would vanish),
+// and the chosen tab's white label on a deep fill.
+// Last in this program: it ends signed out.
+TEST_F(ProgramTest, TheDarkColoursReachTheTextOfTheAccountPages) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    QWidget* dark = waitShown(QStringLiteral("appearance-dark"));
+    ASSERT_NE(dark, nullptr) << shownKeys();
+    for (QWidget* w = dark; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(dark);
+            break;
+        }
+    }
+    pumpTurns(4);
+    click(dark);
+    pumpTurns(10);
+
+    QWidget* row = waitShown(QStringLiteral("row-delete"));
+    ASSERT_NE(row, nullptr);
+    for (QWidget* w = row; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(row);
+            break;
+        }
+    }
+    pumpTurns(4);
+    click(row);
+    QWidget* list = waitShown(QStringLiteral("delete-account-page"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitRested(list));
+    QWidget* line = findShown(QStringLiteral("delete-warning-line"));
+    QWidget* cancel = findShown(QStringLiteral("delete-cancel"));
+    ASSERT_TRUE(line && cancel);
+    EXPECT_GT(brightestLightness(line), 170);
+    EXPECT_GT(brightestLightness(cancel), 170);
+    shootPage(QStringLiteral("account-deletion-dark"), QStringLiteral("delete-account-page"));
+    click(cancel);
+    ASSERT_TRUE(waitGone(QStringLiteral("delete-account-page")));
+
+    // Log out: the sign-in screen follows in the dark colours.
+    QWidget* logout = waitShown(QStringLiteral("row-logout"));
+    ASSERT_NE(logout, nullptr);
+    for (QWidget* w = logout; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(logout);
+            break;
+        }
+    }
+    pumpTurns(4);
+    click(logout);
+    click(waitShown(QStringLiteral("logout-confirm")));
+    QWidget* identifier = waitShown(QStringLiteral("login-identifier"));
+    ASSERT_NE(identifier, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(identifier));
+    auto* label = identifier->findChild<QLabel*>(QStringLiteral("auth-field-label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(brightestLightness(label), 170);
+    // The chosen tab's fill is deep enough for its white label.
+    QWidget* chosen = findShown(QStringLiteral("auth-tab-0"));
+    ASSERT_NE(chosen, nullptr);
+    const QColor fill =
+        programView()
+            ->grab(
+                QRect(chosen->mapTo(programView(), QPoint(8, chosen->height() / 2)), QSize(1, 1)))
+            .toImage()
+            .pixelColor(0, 0);
+    EXPECT_LT(fill.lightness(), 120) << fill.name().toStdString();
+    typeInto(QStringLiteral("login-identifier"), QStringLiteral("rahim@example.com"));
+    auto* input = identifier->findChild<QWidget*>(QStringLiteral("auth-field-input"));
+    ASSERT_NE(input, nullptr);
+    EXPECT_GT(brightestLightness(input), 170);
+    shoot(QStringLiteral("sign-in-dark"));
 }
 
 }  // namespace
