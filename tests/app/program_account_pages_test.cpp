@@ -107,10 +107,10 @@ int brightestLightness(QWidget* widget) {
 }
 
 // With the dark colours chosen on the profile, the account pages write their text light on their
-// dark cards: the deletion page's warning and cancel button, then, after logging out, the
-// sign-in card's field labels and the typed address (a light-palette black there would vanish),
-// and the chosen tab's white label on a deep fill.
-// Last in this program: it ends signed out.
+// dark cards: the profile's own rows, the deletion page's warning and cancel button, then, after
+// logging out, the sign-in card's field labels and the typed address (a light-palette black there
+// would vanish), and the chosen tab's white label on a deep fill. Last in this program: it ends
+// signed out.
 TEST_F(ProgramTest, TheDarkColoursReachTheTextOfTheAccountPages) {
     click(waitShown(QStringLiteral("dock-profile")));
     QWidget* dark = waitShown(QStringLiteral("appearance-dark"));
@@ -124,6 +124,16 @@ TEST_F(ProgramTest, TheDarkColoursReachTheTextOfTheAccountPages) {
     pumpTurns(4);
     click(dark);
     pumpTurns(10);
+    shoot(QStringLiteral("profile-dark"));
+    // The profile itself is built again in the dark colours: its rows' titles are light.
+    QWidget* privacy = waitShown(QStringLiteral("row-privacy"));
+    ASSERT_NE(privacy, nullptr);
+    QLabel* privacyTitle = nullptr;
+    for (auto* label : privacy->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("গোপনীয়তা নীতি")) privacyTitle = label;
+    }
+    ASSERT_NE(privacyTitle, nullptr);
+    EXPECT_GT(brightestLightness(privacyTitle), 170);
 
     QWidget* row = waitShown(QStringLiteral("row-delete"));
     ASSERT_NE(row, nullptr);
