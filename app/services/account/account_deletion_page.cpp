@@ -13,19 +13,20 @@
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "services/account/account_settings.h"
 #include "services/account/auth_buttons.h"
+#include "services/account/rounded_surface.h"
 #include "services/client/account_service.h"
 #include "services/client/service_client.h"
 #include "services/client/service_errors.h"
 #include "shell/app_keys.h"
 #include "shell/frame/app_style.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/settings/service_links.h"
 
 namespace quillmark {
 
 std::vector<DeletionTerm> accountDeletionTerms() {
-    const QString host = QString::fromStdString(serviceWebHostName());
+    const QString host = QString::fromStdString(accountWebHostName());
     return {
         {AccountGlyph::personOff, QStringLiteral("অ্যাকাউন্ট স্থায়ীভাবে মুছে যাবে"),
          QStringLiteral("Quillmark অ্যাপ ও ") + host +
@@ -100,19 +101,16 @@ void AccountDeletionPageState::initState() {
     framework::setKey(list, QStringLiteral("delete-account-page"));
     list->setWidgetResizable(true);
     list->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget();
+    // Made inside the page, so that every piece takes the page's theme from the start.
+    auto* content = new QWidget(page);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(14);
 
-    // Selectors keep the card looks off the labels inside.
-    const QString cardStyle = QStringLiteral("#%1 { background: %2; border-radius: 18px; }");
-    auto* warning = new QFrame(content);
+    // The cards are painted: a style sheet on them would turn the dark theme's text black.
+    auto* warning = new RoundedSurface(
+        QColor(errorColour.red(), errorColour.green(), errorColour.blue(), 24), 18, content);
     warning->setObjectName(QStringLiteral("delete-warning-card"));
-    warning->setStyleSheet(
-        cardStyle.arg(warning->objectName(),
-                      QColor(errorColour.red(), errorColour.green(), errorColour.blue(), 24)
-                          .name(QColor::HexArgb)));
     auto* warningRow = new QHBoxLayout(warning);
     warningRow->setContentsMargins(14, 14, 14, 14);
     warningRow->setSpacing(12);
@@ -131,9 +129,8 @@ void AccountDeletionPageState::initState() {
     warningRow->addLayout(warningText, 1);
     column->addWidget(warning);
 
-    auto* terms = new QFrame(content);
+    auto* terms = new RoundedSurface(palette.cardSurface, 18, content);
     terms->setObjectName(QStringLiteral("delete-terms-card"));
-    terms->setStyleSheet(cardStyle.arg(terms->objectName(), palette.cardSurface.name()));
     auto* termsColumn = new QVBoxLayout(terms);
     termsColumn->setContentsMargins(14, 14, 14, 14);
     termsColumn->setSpacing(10);
@@ -221,8 +218,8 @@ void AccountDeletionPageState::initState() {
     framework::setKey(cancel_, QStringLiteral("delete-cancel"));
     cancel_->setFixedHeight(48);
     cancel_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: "
-                                          "14px; background: transparent; }")
-                               .arg(palette.border.name()));
+                                          "14px; background: transparent; color: %2; }")
+                               .arg(palette.border.name(), palette.ink.name()));
     QObject::connect(cancel_, &QPushButton::clicked, cancel_, [this] {
         if (busy_) return;
         if (auto* navigator = framework::Navigator::maybeOf(screen())) navigator->maybePop();

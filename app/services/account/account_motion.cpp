@@ -15,16 +15,26 @@ const char* const kFadeName = "account-fade";
 
 }  // namespace
 
-std::chrono::milliseconds fadeInWithMotion(QWidget* widget, std::chrono::milliseconds full,
-                                           framework::Curve curve) {
-    if (!widget) return std::chrono::milliseconds(0);
+void stopFading(QWidget* widget) {
+    if (!widget) return;
     if (auto* running = widget->findChild<QVariantAnimation*>(QString::fromLatin1(kFadeName),
                                                               Qt::FindDirectChildrenOnly)) {
         running->stop();
         running->deleteLater();
         running->setObjectName(QString());
     }
-    const std::chrono::milliseconds length = framework::motionDurationOf(widget, full);
+}
+
+std::chrono::milliseconds fadeInWithMotion(QWidget* widget, std::chrono::milliseconds full,
+                                           framework::Curve curve) {
+    if (!widget) return std::chrono::milliseconds(0);
+    stopFading(widget);
+    bool insideEffect = false;
+    for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+        if (above->graphicsEffect()) insideEffect = true;
+    }
+    const std::chrono::milliseconds length =
+        insideEffect ? std::chrono::milliseconds(0) : framework::motionDurationOf(widget, full);
     if (length.count() <= 0) {
         widget->setGraphicsEffect(nullptr);
         return length;
@@ -49,6 +59,16 @@ std::chrono::milliseconds fadeInWithMotion(QWidget* widget, std::chrono::millise
     });
     animation->start();
     return length;
+}
+
+void settleFadesWithin(QWidget* root) {
+    if (!root) return;
+    for (auto* animation : root->findChildren<QVariantAnimation*>(QString::fromLatin1(kFadeName))) {
+        auto* owner = qobject_cast<QWidget*>(animation->parent());
+        if (!owner || owner == root) continue;
+        stopFading(owner);
+        owner->setGraphicsEffect(nullptr);
+    }
 }
 
 bool isFading(const QWidget* widget) {

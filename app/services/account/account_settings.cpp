@@ -4,6 +4,7 @@
 
 #include "services/client/service_endpoints.h"
 #include "shell/app_services.h"
+#include "shell/settings/service_links.h"
 
 namespace quillmark {
 
@@ -18,6 +19,11 @@ AccountScreenSettings& accountScreenSettings() {
 
 std::string accountWebHost() {
     return appServiceSeams().webHost;
+}
+
+std::string accountWebHostName() {
+    const std::string name = serviceWebHostName();
+    return name.empty() ? makerWebAddress() : name;
 }
 
 std::string privacyPageLink() {

@@ -20,6 +20,10 @@ AccountScreenSettings& accountScreenSettings();
 
 // The service's web host (scheme and host) of the app-wide services.
 std::string accountWebHost();
+// The web host's name as the account texts name it ("quillmark.example"); where no service host
+// is configured, the maker's web address, as the profile's privacy row shows it, so that no
+// sentence is left with a blank where the name belongs.
+std::string accountWebHostName();
 // The privacy page address.
 std::string privacyPageLink();
 // The web host's lost-password page: "/wp-login.php?action=lostpassword".

@@ -20,6 +20,23 @@ namespace {
 const QColor kGreenTop(0x1F, 0x6F, 0x52);
 const QColor kGreenBottom(0x0E, 0x3B, 0x2C);
 
+// The white disc the Google mark sits in (seen on the dark theme's button surface).
+class MarkDisc : public QWidget {
+  public:
+    explicit MarkDisc(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("google-mark-disc"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(rect()));
+    }
+};
+
 }  // namespace
 
 ProgressRing* authSpinner(int size, QColor colour, QWidget* parent) {
@@ -167,7 +184,7 @@ GoogleSignInButton::GoogleSignInButton(const QString& label, int markSize,
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(10);
     row->addStretch(1);
-    markCircle_ = new QWidget(this);
+    markCircle_ = new MarkDisc(this);
     markCircle_->setFixedSize(30, 30);
     markCircle_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* circle = new QHBoxLayout(markCircle_);

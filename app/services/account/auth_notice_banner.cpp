@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 
 #include "framework/theme.h"
@@ -53,8 +54,13 @@ AuthNoticeBanner::AuthNoticeBanner(const QString& text, AuthNoticeKind kind,
     close_->setObjectName(QStringLiteral("auth-notice-close"));
     close_->setToolTip(QStringLiteral("বন্ধ করুন"));
     close_->setAccessibleName(QStringLiteral("বন্ধ করুন"));
-    close_->setText(QStringLiteral("✕"));
     close_->setAutoRaise(true);
+    close_->setFixedSize(28, 28);
+    auto* closeRow = new QHBoxLayout(close_);
+    closeRow->setContentsMargins(5, 5, 5, 5);
+    closeIcon_ = new AccountIcon(AccountGlyph::close, 18, Qt::black, close_);
+    closeIcon_->setObjectName(QStringLiteral("auth-notice-close-icon"));
+    closeRow->addWidget(closeIcon_);
     row->addWidget(close_, 0, Qt::AlignTop);
     connect(close_, &QToolButton::clicked, this, [this] {
         if (onClose_) onClose_();
@@ -79,10 +85,23 @@ void AuthNoticeBanner::applyLook() {
     const NoticeLook look = lookOf(kind_, dark);
     icon_->setGlyph(look.glyph);
     icon_->setColour(look.colour);
-    setStyleSheet(QStringLiteral("AuthNoticeBanner { background: %1; border: 1px solid %2; "
-                                 "border-radius: 14px; } QLabel { color: %3; background: "
-                                 "transparent; } QToolButton { color: %3; border: none; }")
-                      .arg(look.tint.name(), look.colour.name(), look.colour.darker(120).name()));
+    closeIcon_->setColour(look.colour.darker(120));
+    tint_ = look.tint;
+    outline_ = look.colour;
+    // The tint and outline are painted (a style sheet's type selector does not reach a class in
+    // a namespace); the sheet colours the text.
+    setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; } QToolButton { "
+                                 "border: none; }")
+                      .arg(look.colour.darker(120).name()));
+    update();
+}
+
+void AuthNoticeBanner::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(outline_, 1));
+    painter.setBrush(tint_);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 
 void AuthNoticeBanner::changeEvent(QEvent* event) {

@@ -2,6 +2,7 @@
 // The banner above the account forms: an error, information or success notice with a close
 // button.
 
+#include <QColor>
 #include <QFrame>
 #include <QString>
 #include <functional>
@@ -25,11 +26,13 @@ class AuthNoticeBanner : public QFrame {
     AuthNoticeKind kind() const { return kind_; }
     void setNotice(const QString& text, AuthNoticeKind kind);
     void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
-    // The close button (tooltip "বন্ধ করুন").
+    // The close button (tooltip "বন্ধ করুন"), which shows the close icon.
     QToolButton* closeButton() const { return close_; }
+    AccountIcon* closeIcon() const { return closeIcon_; }
 
   protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void applyLook();
@@ -39,6 +42,9 @@ class AuthNoticeBanner : public QFrame {
     AccountIcon* icon_ = nullptr;
     QLabel* text_ = nullptr;
     QToolButton* close_ = nullptr;
+    AccountIcon* closeIcon_ = nullptr;
+    QColor tint_;
+    QColor outline_;
 };
 
 }  // namespace quillmark

@@ -13,6 +13,7 @@
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "services/account/account_icon.h"
+#include "services/account/rounded_surface.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/brand_lockup.h"
 
@@ -28,6 +29,8 @@ const QColor kBandBottom(0x12, 0x5C, 0x44);
 class BandBackground : public QWidget {
   public:
     using QWidget::QWidget;
+    // The header whose lockup tile glows on the band.
+    QPointer<AuthHeader> header;
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -42,6 +45,12 @@ class BandBackground : public QWidget {
         painter.setPen(QPen(QColor(255, 255, 255, 14), 1));
         for (int x = -band; x < width(); x += 36) {
             painter.drawLine(QPointF(x, band), QPointF(x + band, 0));
+        }
+        // The lockup tile's soft glows reach beyond the header's edge, so the band draws them.
+        if (header && header->lockup() && header->lockup()->isVisible()) {
+            QWidget* tile = header->lockup()->tile();
+            const QRectF at(tile->mapTo(this, QPoint(0, 0)), QSizeF(tile->size()));
+            paintBrandTileShadows(painter, at, header->lockup()->onDark());
         }
     }
 };
@@ -135,11 +144,16 @@ AuthPageFrame::AuthPageFrame(AuthHeader* header, QWidget* body, const std::vecto
     list_->setObjectName(QStringLiteral("auth-shell-list"));
     list_->setWidgetResizable(true);
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // No style sheet here: one would fix the text colours of everything inside to the
+    // application's light palette; the band beneath paints the whole page.
+    list_->setAutoFillBackground(false);
     list_->viewport()->setAutoFillBackground(false);
     outer->addWidget(list_);
 
-    auto* content = new BandBackground();
+    // Made inside the frame, so that the card's look is set under the page's theme (a style sheet
+    // fixes the colours its labels inherit when it is set).
+    auto* content = new BandBackground(this);
+    content->header = header;
     auto* centring = new QHBoxLayout(content);
     centring->setContentsMargins(16, 0, 16, 0);
     auto* column = new CardColumn(content);
@@ -149,7 +163,7 @@ AuthPageFrame::AuthPageFrame(AuthHeader* header, QWidget* body, const std::vecto
     stack->setSpacing(16);
     header->setParent(column);
     stack->addWidget(header);
-    card_ = new QFrame(column);
+    card_ = new RoundedSurface(paletteOf(this).cardSurface, 24, column);
     card_->setObjectName(QStringLiteral("auth-card"));
     column->card = card_;
     auto* cardLayout = new QVBoxLayout(card_);
@@ -176,8 +190,7 @@ AuthPageFrame::AuthPageFrame(AuthHeader* header, QWidget* body, const std::vecto
 
 void AuthPageFrame::applyLook() {
     const auto& palette = paletteOf(this);
-    card_->setStyleSheet(QStringLiteral("#auth-card { background: %1; border-radius: 24px; }")
-                             .arg(palette.cardSurface.name()));
+    card_->setFill(palette.cardSurface);
 }
 
 void AuthPageFrame::changeEvent(QEvent* event) {

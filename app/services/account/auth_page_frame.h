@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "services/account/rounded_surface.h"
+
 class QFrame;
 class QLabel;
 class QScrollArea;
@@ -48,7 +50,7 @@ class AuthPageFrame : public QWidget {
                   QWidget* parent = nullptr);
 
     AuthHeader* header() const { return header_; }
-    QFrame* card() const { return card_; }
+    RoundedSurface* card() const { return card_; }
     QScrollArea* list() const { return list_; }
 
   protected:
@@ -58,7 +60,7 @@ class AuthPageFrame : public QWidget {
     void applyLook();
 
     AuthHeader* header_;
-    QFrame* card_ = nullptr;
+    RoundedSurface* card_ = nullptr;
     QScrollArea* list_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The two-segment switch of the sign-in card: a rounded track whose selected segment is filled
-// with the accent colour.
+// with the accent colour; the fill slides to a newly chosen segment (eased out cubic, 280 ms at
+// the motion level in force) and the labels' colours follow it.
 
 #include <QFrame>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QPushButton;
+class QVariantAnimation;
 
 namespace quillmark {
 
@@ -21,16 +23,22 @@ class AuthTabs : public QFrame {
     void setSelected(int index);
     // The segment button of `index` (key "auth-tab-0" / "auth-tab-1").
     QPushButton* segment(int index) const { return segments_[size_t(index)]; }
+    // Where the fill stands: 0 over the first segment, 1 over the second, between while it slides.
+    double fillPosition() const { return position_; }
+    QVariantAnimation* slide() const { return slide_; }
 
   protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void applyLook();
 
     int selected_;
+    double position_;
     std::function<void(int)> onChanged_;
     std::array<QPushButton*, 2> segments_{};
+    QVariantAnimation* slide_ = nullptr;
 };
 
 }  // namespace quillmark

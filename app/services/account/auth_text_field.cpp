@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
+#include "framework/motion.h"
 #include "framework/theme.h"
 #include "services/account/account_motion.h"
 #include "shell/frame/app_style.h"
@@ -72,10 +74,6 @@ AuthTextField::AuthTextField(AuthTextFieldOptions options, QWidget* parent)
     input_->setMinimumHeight(36);
     input_->setProperty("autofillHints", options_.autofillHints);
     input_->setProperty("keyboardType", int(options_.keyboardType));
-    // A password shows as "•" (U+2022) on every style.
-    input_->setStyleSheet(
-        QStringLiteral("lineedit-password-character: 8226; background: "
-                       "transparent;"));
     for (const auto& filter : options_.inputFilters) input_->addInputFilter(filter);
     input_->installEventFilter(this);
     row->addWidget(input_, 1);
@@ -92,7 +90,18 @@ AuthTextField::AuthTextField(AuthTextFieldOptions options, QWidget* parent)
     messageText_->setObjectName(QStringLiteral("auth-field-message-text"));
     messageText_->setWordWrap(true);
     messageRow->addWidget(messageText_, 1);
+    message_->hide();
     column->addWidget(message_);
+    messageResize_ = new QVariantAnimation(this);
+    messageResize_->setObjectName(QStringLiteral("auth-field-message-size"));
+    messageResize_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(messageResize_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { message_->setMaximumHeight(value.toInt()); });
+    connect(messageResize_, &QVariantAnimation::finished, this, [this] {
+        // At rest the line takes its natural height; a line that shrank away is hidden.
+        message_->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (shownText_.isEmpty()) settleMessageAway();
+    });
 
     connect(input_, &framework::TextField::textChanged, this, [this](const QString& text) {
         if (options_.onChange) options_.onChange(text);
@@ -150,21 +159,74 @@ void AuthTextField::applyLook() {
     const QColor outline = error ? theme.error : (focused ? palette.accentGreen : palette.border);
     QColor fill = palette.raisedSurface;
     if (!isEnabled()) fill.setAlphaF(0.5f);
+    // The focused outline is thicker; the padding gives back the difference, so focusing a field
+    // never moves the fields below it.
     box_->setStyleSheet(QStringLiteral("#auth-field-box { background: %1; border: %2px solid %3; "
-                                       "border-radius: 14px; }")
+                                       "padding: %4px; border-radius: 14px; color: %5; }")
                             .arg(fill.name(QColor::HexArgb))
                             .arg(focused ? 2 : 1)
-                            .arg(outline.name()));
+                            .arg(outline.name())
+                            .arg(focused ? 0 : 1)
+                            .arg(palette.ink.name()));
+    // The typed text in the theme's ink (a style sheet would otherwise take the application's
+    // light palette); a password shows as "•" (U+2022) on every style.
+    input_->setStyleSheet(QStringLiteral("lineedit-password-character: 8226; background: "
+                                         "transparent; color: %1;")
+                              .arg(palette.ink.name()));
     icon_->setColour(error ? theme.error : palette.mutedText);
     const QString message = shownMessage();
-    const bool changed = message != messageText_->text() || error != !messageIcon_->isHidden();
-    message_->setVisible(!message.isEmpty());
-    messageIcon_->setVisible(error);
-    messageText_->setText(message);
+    const bool changed = message != shownText_ || error != shownError_;
+    shownText_ = message;
+    shownError_ = error;
+    // A line going away keeps its last words while it shrinks.
+    if (!message.isEmpty()) {
+        messageIcon_->setVisible(error);
+        messageText_->setText(message);
+    }
     messageText_->setStyleSheet(
         QStringLiteral("color: %1;").arg((error ? theme.error : palette.mutedText).name()));
     messageIcon_->setColour(theme.error);
-    if (changed && !message.isEmpty()) fadeInWithMotion(message_, std::chrono::milliseconds(150));
+    if (!changed) return;
+    resizeMessage(!message.isEmpty());
+    if (!message.isEmpty()) fadeInWithMotion(message_, std::chrono::milliseconds(150));
+}
+
+void AuthTextField::settleMessageAway() {
+    message_->hide();
+    messageIcon_->hide();
+    messageText_->clear();
+}
+
+int AuthTextField::messageHeight() const {
+    QLayout* layout = message_->layout();
+    const int width = this->width() > 0 ? this->width() : sizeHint().width();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                       : layout->totalSizeHint().height();
+}
+
+void AuthTextField::resizeMessage(bool shown) {
+    const int from = message_->isHidden() ? 0 : message_->height();
+    messageResize_->stop();
+    const std::chrono::milliseconds length =
+        framework::motionDurationOf(this, std::chrono::milliseconds(150));
+    if (length.count() <= 0 || !isVisible()) {
+        message_->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (shown) {
+            message_->show();
+        } else {
+            settleMessageAway();
+        }
+        return;
+    }
+    // The line grows from (or shrinks to) nothing, or moves between two heights, so the fields
+    // below slide instead of jumping.
+    const int to = shown ? messageHeight() : 0;
+    message_->setMaximumHeight(from);
+    message_->show();
+    messageResize_->setStartValue(from);
+    messageResize_->setEndValue(to);
+    messageResize_->setDuration(int(length.count()));
+    messageResize_->start();
 }
 
 void AuthTextField::changeEvent(QEvent* event) {

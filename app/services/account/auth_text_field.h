@@ -15,6 +15,7 @@
 #include "services/account/account_icon.h"
 
 class QLabel;
+class QVariantAnimation;
 class QFrame;
 
 namespace quillmark {
@@ -69,8 +70,14 @@ class AuthTextField : public QWidget {
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The message line's change of height (150 ms at the motion level in force).
+    QVariantAnimation* messageResize() const { return messageResize_; }
+
   private:
     void applyLook();
+    void resizeMessage(bool shown);
+    void settleMessageAway();
+    int messageHeight() const;
 
     AuthTextFieldOptions options_;
     std::optional<QString> error_;
@@ -81,6 +88,10 @@ class AuthTextField : public QWidget {
     QWidget* message_ = nullptr;
     AccountIcon* messageIcon_ = nullptr;
     QLabel* messageText_ = nullptr;
+    QVariantAnimation* messageResize_ = nullptr;
+    // What the message line stands for now (empty: nothing) and whether it is an error.
+    QString shownText_;
+    bool shownError_ = false;
 };
 
 class PasswordVisibilityToggle : public QToolButton {

@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVariantAnimation>
 
+#include "framework/motion.h"
 #include "framework/theme.h"
 #include "shell/frame/app_style.h"
 
@@ -54,6 +56,20 @@ PasswordStrengthMeter::PasswordStrengthMeter(PasswordStrength strength, QWidget*
     label_->setFont(font);
     row->addSpacing(6);
     row->addWidget(label_);
+    change_ = new QVariantAnimation(this);
+    change_->setObjectName(QStringLiteral("strength-bars-change"));
+    change_->setStartValue(0.0);
+    change_->setEndValue(1.0);
+    connect(change_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double t = value.toDouble();
+        for (int i = 0; i < 3; ++i) {
+            shown_[i] = QColor::fromRgbF(
+                float(from_[i].redF() + (to_[i].redF() - from_[i].redF()) * t),
+                float(from_[i].greenF() + (to_[i].greenF() - from_[i].greenF()) * t),
+                float(from_[i].blueF() + (to_[i].blueF() - from_[i].blueF()) * t));
+        }
+        paintBars();
+    });
     apply();
 }
 
@@ -86,13 +102,31 @@ QColor PasswordStrengthMeter::strengthColour() const {
 void PasswordStrengthMeter::apply() {
     const QColor on = strengthColour();
     const QColor off = paletteOf(this).border;
+    // The bars move to their new colours with a short change; the label changes at once.
+    change_->stop();
     for (int i = 0; i < 3; ++i) {
-        bars_[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                                    .arg((i < filledBars() ? on : off).name()));
+        from_[i] = shown_[i].isValid() ? shown_[i] : (i < filledBars() ? on : off);
+        to_[i] = i < filledBars() ? on : off;
+    }
+    const std::chrono::milliseconds length =
+        framework::motionDurationOf(this, std::chrono::milliseconds(150));
+    if (length.count() <= 0 || !isVisible()) {
+        for (int i = 0; i < 3; ++i) shown_[i] = to_[i];
+        paintBars();
+    } else {
+        change_->setDuration(int(length.count()));
+        change_->start();
     }
     label_->setText(text());
     label_->setStyleSheet(QStringLiteral("color: %1;").arg(on.name()));
     setAccessibleName(text());
+}
+
+void PasswordStrengthMeter::paintBars() {
+    for (int i = 0; i < 3; ++i) {
+        bars_[i]->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 2px;").arg(shown_[i].name()));
+    }
 }
 
 }  // namespace quillmark

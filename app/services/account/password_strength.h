@@ -7,6 +7,7 @@
 #include "shell/enums/account_enums.h"
 
 class QLabel;
+class QVariantAnimation;
 
 namespace quillmark {
 
@@ -30,12 +31,22 @@ class PasswordStrengthMeter : public QWidget {
     int filledBars() const;
     QColor strengthColour() const;
 
+    // The colour bar `index` shows now (between two strengths while it changes).
+    QColor barColour(int index) const { return shown_[index]; }
+    // The bars' change to a new strength (150 ms at the motion level in force).
+    QVariantAnimation* barChange() const { return change_; }
+
   private:
     void apply();
+    void paintBars();
 
     PasswordStrength strength_;
     QWidget* bars_[3] = {nullptr, nullptr, nullptr};
     QLabel* label_ = nullptr;
+    QColor from_[3];
+    QColor to_[3];
+    QColor shown_[3];
+    QVariantAnimation* change_ = nullptr;
 };
 
 }  // namespace quillmark

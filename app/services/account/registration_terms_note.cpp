@@ -1,11 +1,12 @@
 #include "services/account/registration_terms_note.h"
 
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "shell/frame/app_style.h"
+#include "shell/kits/wrap_layout.h"
 
 namespace quillmark {
 
@@ -24,13 +25,21 @@ RegistrationTermsNote::RegistrationTermsNote(std::function<void()> onOpenTerms, 
     first->setStyleSheet(colour);
     column->addWidget(first);
 
+    // The second line wraps like running text: each word is a piece of its own and the link
+    // stays whole, so a narrow card breaks the sentence between words, never off its edge.
     auto* second = new QWidget(this);
-    auto* row = new QHBoxLayout(second);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* before = new QLabel(QStringLiteral("অ্যাকাউন্ট খুললে আপনি আমাদের "), second);
-    before->setStyleSheet(colour);
-    row->addWidget(before);
+    second->setObjectName(QStringLiteral("auth-terms-line"));
+    const int blank = QFontMetrics(second->font()).horizontalAdvance(QLatin1Char(' '));
+    auto* flow = new kit::WrapLayout(second, blank, 2, Qt::AlignLeft);
+    flow->setContentsMargins(0, 0, 0, 0);
+    auto addWords = [&](const QString& words) {
+        for (const QString& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            auto* piece = new QLabel(word, second);
+            piece->setStyleSheet(colour);
+            flow->addWidget(piece);
+        }
+    };
+    addWords(QStringLiteral("অ্যাকাউন্ট খুললে আপনি আমাদের"));
     link_ = new QPushButton(QStringLiteral("শর্তাবলী ও গোপনীয়তা নীতি"), second);
     link_->setObjectName(QStringLiteral("auth-terms-link"));
     link_->setFlat(true);
@@ -41,11 +50,8 @@ RegistrationTermsNote::RegistrationTermsNote(std::function<void()> onOpenTerms, 
     connect(link_, &QPushButton::clicked, this, [this] {
         if (onOpenTerms_) onOpenTerms_();
     });
-    row->addWidget(link_);
-    auto* after = new QLabel(QStringLiteral(" মেনে নিচ্ছেন।"), second);
-    after->setStyleSheet(colour);
-    row->addWidget(after);
-    row->addStretch(1);
+    flow->addWidget(link_);
+    addWords(QStringLiteral("মেনে নিচ্ছেন।"));
     column->addWidget(second);
 }
 

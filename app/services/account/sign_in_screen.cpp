@@ -7,11 +7,11 @@
 
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "services/account/account_motion.h"
 #include "services/account/account_settings.h"
 #include "services/account/account_validators.h"
 #include "services/account/auth_buttons.h"
 #include "services/account/auth_error_message.h"
+#include "services/account/auth_form_switch.h"
 #include "services/account/auth_page_frame.h"
 #include "services/account/auth_tabs.h"
 #include "services/account/auth_text_field.h"
@@ -71,7 +71,9 @@ std::optional<QString> SignInScreenState::fieldError(const QString& key) const {
 
 void SignInScreenState::initState() {
     QWidget* page = screen();
-    auto* body = new QWidget();
+    // Every piece is made inside the page, so that it takes the page's theme (light or dark)
+    // from the start; the frame then moves the pieces into its card.
+    auto* body = new QWidget(page);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -105,12 +107,12 @@ void SignInScreenState::initState() {
     column->addWidget(googleSoon_);
     column->addWidget(new OrEmailDivider(body));
 
-    // Only the current form is shown, so the card takes that form's height.
+    // Only the current form is shown, so the card takes that form's height; a switch of tabs
+    // cross-fades the forms while the card's height follows.
     forms_[0] = buildLoginForm();
     forms_[1] = buildRegistrationForm();
-    column->addWidget(forms_[0]);
-    column->addWidget(forms_[1]);
-    forms_[1]->hide();
+    formSwitch_ = new AuthFormSwitch({forms_[0], forms_[1]}, body);
+    column->addWidget(formSwitch_);
 
     submit_ = new AuthPrimaryButton(
         QStringLiteral("প্রবেশ করুন"), AccountGlyph::login,
@@ -139,11 +141,11 @@ void SignInScreenState::initState() {
 
     auto* help = new SupportChatRow(
         formatBengaliDigits(QString::fromStdString(serviceLinks().supportNumber)),
-        [this] { openLink(serviceLinks().supportChatLink); });
+        [this] { openLink(serviceLinks().supportChatLink); }, page);
     framework::setKey(help, QStringLiteral("auth-help"));
 
     header_ = new AuthHeader(false, titleOf(0),
-                             QStringLiteral("জমির মাপ, মৌজা ম্যাপ ও খতিয়ান — এক জায়গায়।"));
+                             QStringLiteral("জমির মাপ, মৌজা ম্যাপ ও খতিয়ান — এক জায়গায়।"), page);
     auto* frame = new AuthPageFrame(header_, body, {help}, page);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +161,7 @@ void SignInScreenState::initState() {
 }
 
 QWidget* SignInScreenState::buildLoginForm() {
-    auto* form = new QWidget();
+    auto* form = new QWidget(screen());
     framework::setKey(form, QStringLiteral("auth-form-0"));
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
@@ -210,7 +212,7 @@ QWidget* SignInScreenState::buildLoginForm() {
 }
 
 QWidget* SignInScreenState::buildRegistrationForm() {
-    auto* form = new QWidget();
+    auto* form = new QWidget(screen());
     framework::setKey(form, QStringLiteral("auth-form-1"));
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
@@ -332,12 +334,7 @@ void SignInScreenState::build() {
     }
     const GoogleSignInHook& hook = googleSignInHook();
     googleSoon_->setVisible(!(hook.isConfigured && hook.isConfigured()));
-    if (forms_[tab_]->isHidden()) {
-        forms_[1 - tab_]->hide();
-        forms_[tab_]->show();
-        // The new form fades in at the top of the card.
-        fadeInWithMotion(forms_[tab_], std::chrono::milliseconds(280));
-    }
+    formSwitch_->showForm(tab_, std::chrono::milliseconds(280));
 
     for (const auto& [key, textField] : fields_) {
         textField->setEnabled(!isBusy);
@@ -419,7 +416,7 @@ void SignInScreenState::setGoogleRunning(bool running) {
 void SignInScreenState::openLink(const std::string& address) {
     auto failed = guarded([this] {
         showError(QStringLiteral("লিংকটি খোলা যায়নি। ব্রাউজারে ") +
-                  QString::fromStdString(serviceWebHostName()) + QStringLiteral(" খুলুন।"));
+                  QString::fromStdString(accountWebHostName()) + QStringLiteral(" খুলুন।"));
     });
     framework::Future<bool> opened = attemptCall<bool>([&] { return launchExternal(address); });
     opened.onComplete([failed](const framework::Future<bool>& done) mutable {

@@ -21,6 +21,7 @@ class QPushButton;
 namespace quillmark {
 
 class AccountService;
+class AuthFormSwitch;
 class AuthHeader;
 class AuthPrimaryButton;
 class AuthTabs;
@@ -99,6 +100,7 @@ class SignInScreenState : public framework::ScreenState {
     GoogleSignInButton* google_ = nullptr;
     QLabel* googleSoon_ = nullptr;
     std::array<QWidget*, 2> forms_{};
+    AuthFormSwitch* formSwitch_ = nullptr;
     AuthPrimaryButton* submit_ = nullptr;
     QPushButton* switchLink_ = nullptr;
     std::map<QString, AuthTextField*> fields_;

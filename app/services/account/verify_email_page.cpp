@@ -1,5 +1,6 @@
 #include "services/account/verify_email_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "services/client/service_errors.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/frame/app_style.h"
+#include "shell/icons/font_icon.h"
 #include "shell/settings/service_links.h"
 
 namespace quillmark {
@@ -38,7 +40,8 @@ void VerifyEmailPageState::initState() {
     QWidget* page = screen();
     const auto& palette = paletteOf(page);
 
-    auto* body = new QWidget();
+    // Made inside the page, so that every piece takes the page's theme from the start.
+    auto* body = new QWidget(page);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -95,6 +98,24 @@ void VerifyEmailPageState::initState() {
         if (live() && !verifying_) submitVerificationCode();
     });
     column->addWidget(code_);
+    // Qt hides a centred field's placeholder while the field has the focus, and this field takes
+    // the focus when the page opens: a label of its own shows the hint then.
+    auto* hint = new QLabel(QStringLiteral("••••••"), code_);
+    hint->setObjectName(QStringLiteral("verify-code-hint"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint->setFont(large);
+    hint->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(palette.mutedText.name()));
+    auto* hintPlace = new QHBoxLayout(code_);
+    hintPlace->setContentsMargins(0, 0, 0, 0);
+    hintPlace->addWidget(hint);
+    auto showHint = [hint, field = code_] {
+        hint->setVisible(field->text().isEmpty() && field->hasFocus());
+    };
+    QObject::connect(code_, &framework::TextField::textChanged, hint, showHint);
+    QObject::connect(qApp, &QApplication::focusChanged, hint, showHint);
+    showHint();
 
     codeErrorRow_ = new QWidget(body);
     framework::setKey(codeErrorRow_, QStringLiteral("verify-code-error"));
@@ -147,17 +168,20 @@ void VerifyEmailPageState::initState() {
     column->addWidget(back_, 0, Qt::AlignHCenter);
 
     auto* help = new SupportChatRow(
-        formatBengaliDigits(QString::fromStdString(serviceLinks().supportNumber)), [] {
+        formatBengaliDigits(QString::fromStdString(serviceLinks().supportNumber)),
+        [] {
             // A support link that does not open is not worth interrupting the code entry for.
             try {
                 launchExternal(serviceLinks().supportChatLink);
             } catch (...) {
             }
-        });
+        },
+        page);
     framework::setKey(help, QStringLiteral("verify-help"));
 
-    auto* header = new AuthHeader(true, QStringLiteral("ইমেইল যাচাই করুন"),
-                                  QStringLiteral("শেষ ধাপ — ইমেইলে পাঠানো ৬ ডিজিটের কোডটি দিন।"));
+    auto* header =
+        new AuthHeader(true, QStringLiteral("ইমেইল যাচাই করুন"),
+                       QStringLiteral("শেষ ধাপ — ইমেইলে পাঠানো ৬ ডিজিটের কোডটি দিন।"), page);
     auto* frame = new AuthPageFrame(header, body, {help}, page);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -176,12 +200,19 @@ void VerifyEmailPageState::build() {
     codeErrorText_->setText(codeError_.value_or(QString()));
     const QColor outline =
         codeError_ ? framework::themeOf(screen()).error : paletteOf(screen()).border;
-    code_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 14px; }")
-                             .arg(outline.name()));
+    code_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 14px; color: %2; }")
+            .arg(outline.name(), paletteOf(screen()).ink.name()));
     submit_->setLoading(verifying_);
     resend_->setText(resendText());
     resend_->setEnabled(countdown_ <= 0 && !resending_ && !verifying_);
     resendSpinner_->setVisible(resending_);
+    // The link carries a refresh icon; while resending the small spinner before it stands in
+    // its place.
+    const QColor linkColour =
+        resend_->isEnabled() ? paletteOf(screen()).accentGreen : paletteOf(screen()).mutedText;
+    resend_->setIcon(resending_ ? QIcon() : namedFontIcon("refresh", linkColour, 18));
+    resend_->setIconSize(QSize(18, 18));
     back_->setEnabled(!verifying_);
 }
 

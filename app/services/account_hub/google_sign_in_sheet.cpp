@@ -13,8 +13,8 @@
 #include "services/account/launch_external.h"
 #include "services/client/service_errors.h"
 #include "shell/frame/window_channel.h"
+#include "shell/icons/font_icon.h"
 #include "shell/icons/shell_art.h"
-#include "shell/panels/kit_glyphs.h"
 
 namespace quillmark {
 
@@ -117,7 +117,7 @@ GoogleSignInSheet::GoogleSignInSheet(std::shared_ptr<GoogleDesktopSignIn> flow, 
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    reopen_ = new QPushButton(glyphIcon(KitGlyph::forward, QColor(0x23, 0x4E, 0x43), 18),
+    reopen_ = new QPushButton(namedFontIcon("open_in_browser", QColor(0x23, 0x4E, 0x43), 18),
                               QStringLiteral("ব্রাউজার আবার খুলুন"), this);
     framework::setKey(reopen_, QStringLiteral("google-desktop-reopen"));
     connect(reopen_, &QPushButton::clicked, this, [this] { flow_->reopenBrowser(); });

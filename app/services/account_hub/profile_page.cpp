@@ -1,12 +1,16 @@
 #include "services/account_hub/profile_page.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <any>
 #include <map>
@@ -258,7 +262,7 @@ QWidget* ProfilePage::buildHeader() {
     config.onTap = [self] {
         if (self && !self->uploading_) self->showPictureSheet();
     };
-    auto* avatar = new ProfileAvatar(config);
+    auto* avatar = new ProfileAvatar(config, this);
     framework::setKey(avatar, QStringLiteral("profile-avatar"));
     if (!config.photoBytes && !session.avatarUrl.empty() && env_.loadAddressPicture) {
         QPointer<ProfileAvatar> shownAvatar(avatar);
@@ -270,7 +274,7 @@ QWidget* ProfilePage::buildHeader() {
             });
     }
     auto* header =
-        new ProfileHeaderCard(avatar, qs(session.displayName), qs(session.email), nullptr);
+        new ProfileHeaderCard(avatar, qs(session.displayName), qs(session.email), nullptr, this);
     framework::setKey(header, QStringLiteral("profile-header"));
     return header;
 }
@@ -300,7 +304,7 @@ QWidget* ProfilePage::buildQuickLinks() {
         {QStringLiteral("quick-support"), hubIcon(QStringLiteral("support_agent")),
          QStringLiteral("সাহায্য"), act([](ProfilePage& p) { p.showHelp(); }), nullptr},
     };
-    return new QuickActionsGrid(std::move(actions));
+    return new QuickActionsGrid(std::move(actions), this);
 }
 
 std::vector<QWidget*> ProfilePage::buildStartItems() {
@@ -330,7 +334,8 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
                 if (self) action(*self);
             };
         }
-        return static_cast<QWidget*>(new AccountMenuRow(config));
+        // Made inside the page, so that the row takes the page's theme from the start.
+        return static_cast<QWidget*>(new AccountMenuRow(config, self.data()));
     };
     const auto openWith = [](const ProfilePageEnvironment::Action& action) {
         return [action](ProfilePage& page) { runProfileAction(action, page); };
@@ -346,7 +351,8 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
             "row-avatar", "account_circle", QStringLiteral("প্রোফাইল ছবি"),
             hasPicture ? QStringLiteral("ছবি বদলান বা মুছুন") : QStringLiteral("একটি ছবি যোগ করুন"),
             uploading_ ? std::function<void(ProfilePage&)>()
-                       : [](ProfilePage& p) { p.showPictureSheet(); })});
+                       : [](ProfilePage& p) { p.showPictureSheet(); })},
+        false, this);
     framework::setKey(account, QStringLiteral("section-account"));
     items.push_back(account);
 
@@ -360,7 +366,8 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
          row("row-experts", "verified_user", QStringLiteral("বিশেষজ্ঞ খুঁজুন"),
              QStringLiteral("সার্ভেয়ার, আমিন ও ভূমি বিশেষজ্ঞ"), openWith(env_.openExperts)),
          row("row-reviews", "star", QStringLiteral("রিভিউ"),
-             QStringLiteral("সবার মতামত দেখুন ও আপনার রিভিউ দিন"), openWith(env_.openReviews))});
+             QStringLiteral("সবার মতামত দেখুন ও আপনার রিভিউ দিন"), openWith(env_.openReviews))},
+        false, this);
     framework::setKey(work, QStringLiteral("section-work"));
     items.push_back(work);
 
@@ -369,7 +376,8 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
                            {row("row-tool-settings", "tune", QStringLiteral("অ্যাপ ও টুলের সেটিংস"),
                                 QStringLiteral("সেভের ফোল্ডার, একক, লেখার আকার, অ্যানিমেশন"),
                                 [](ProfilePage& p) { p.openSettings(); }),
-                            new AppearanceCard()});
+                            new AppearanceCard()},
+                           false, this);
     framework::setKey(settings, QStringLiteral("section-settings"));
     items.push_back(settings);
 
@@ -384,11 +392,12 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
          row("row-privacy", "privacy_tip", QStringLiteral("গোপনীয়তা নীতি"), qs(env_.webHostName),
              [](ProfilePage& p) { p.openLink(p.env_.privacyLink); }),
          row("row-about", "info", QStringLiteral("অ্যাপ সম্পর্কে"), QString(),
-             [](ProfilePage& p) { p.showAbout(); })});
+             [](ProfilePage& p) { p.showAbout(); })},
+        false, this);
     framework::setKey(support, QStringLiteral("section-support"));
     items.push_back(support);
 
-    auto* appBlock = new QWidget();
+    auto* appBlock = new QWidget(this);
     framework::setKey(appBlock, QStringLiteral("profile-app"));
     auto* appLayout = new QVBoxLayout(appBlock);
     appLayout->setContentsMargins(0, 0, 0, 0);
@@ -400,16 +409,19 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
     }
     if (env_.openUpdateRules && (owner_ || !env_.ownsService)) {
         auto* rules = new AccountSection(
-            QString(), {row("row-update-rules", "tune", QStringLiteral("বাধ্যতামূলক আপডেটের নিয়ম"),
-                            QStringLiteral("সার্ভিসের মালিকের জন্য: কোন সংস্করণ সতর্কতা পাবে, কোনটি "
-                                           "বন্ধ হবে"),
-                            openWith(env_.openUpdateRules))});
+            QString(),
+            {row("row-update-rules", "tune", QStringLiteral("বাধ্যতামূলক আপডেটের নিয়ম"),
+                 QStringLiteral("সার্ভিসের মালিকের জন্য: কোন সংস্করণ সতর্কতা পাবে, কোনটি "
+                                "বন্ধ হবে"),
+                 openWith(env_.openUpdateRules))},
+            false, this);
         framework::setKey(rules, QStringLiteral("section-update-rules"));
         appLayout->addWidget(rules);
     }
     items.push_back(appBlock);
 
-    auto* logout = new QPushButton(hubIcon(QStringLiteral("logout")), QStringLiteral("লগ আউট"));
+    auto* logout =
+        new QPushButton(hubIcon(QStringLiteral("logout")), QStringLiteral("লগ আউট"), this);
     framework::setKey(logout, QStringLiteral("row-logout"));
     logout->setMinimumHeight(52);
     logout->setCursor(Qt::PointingHandCursor);
@@ -424,10 +436,41 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
                                "row-delete", "delete_forever", QStringLiteral("অ্যাকাউন্ট মুছুন"),
                                QStringLiteral("শর্ত পড়ে নিশ্চিত করার পর স্থায়ীভাবে মুছে যাবে"),
                                [](ProfilePage& p) { p.openAccountDeletion(); }, true)},
-                           true);
+                           true, this);
     framework::setKey(danger, QStringLiteral("section-danger"));
     items.push_back(danger);
     return items;
+}
+
+void ProfilePage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || !body_ || rebuildQueued_) return;
+    rebuildQueued_ = true;
+    QPointer<ProfilePage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->rebuildQueued_ = false;
+        std::vector<std::pair<QString, int>> scrolled;
+        for (auto* area : self->body_->findChildren<QScrollArea*>()) {
+            scrolled.emplace_back(area->objectName(), area->verticalScrollBar()->value());
+        }
+        if (auto* area = qobject_cast<QScrollArea*>(self->body_)) {
+            scrolled.emplace_back(area->objectName(), area->verticalScrollBar()->value());
+        }
+        self->rebuild();
+        const auto restore = [self, scrolled] {
+            if (!self || !self->body_) return;
+            for (const auto& [name, value] : scrolled) {
+                auto* area = self->body_->objectName() == name
+                                 ? qobject_cast<QScrollArea*>(self->body_)
+                                 : self->body_->findChild<QScrollArea*>(name);
+                if (area) area->verticalScrollBar()->setValue(value);
+            }
+        };
+        restore();
+        // Once the new lists have their heights, the old places can be reached.
+        QTimer::singleShot(0, self.data(), restore);
+    });
 }
 
 void ProfilePage::rebuild() {

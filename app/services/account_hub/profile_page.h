@@ -130,6 +130,9 @@ class ProfilePage : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A change of the theme's colours builds the page again in them (its rows take their colours
+    // when they are made), keeping where each list was scrolled to.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -149,6 +152,7 @@ class ProfilePage : public QWidget {
     // The service said the user owns it; the owner's rows show only then.
     bool owner_ = false;
     QWidget* body_ = nullptr;
+    bool rebuildQueued_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -2,11 +2,14 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/theme.h"
 #include "shell/frame/app_logo.h"
@@ -42,23 +45,100 @@ QSize BrandLogoTile::sizeHint() const {
     return {side, side};
 }
 
-void BrandLogoTile::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+namespace {
+
+// One pass of a box blur of `radius` along the rows (or, transposed, the columns) of an alpha
+// image.
+void boxBlurPass(QImage& image, int radius, bool vertical) {
+    const int width = image.width();
+    const int height = image.height();
+    const int lines = vertical ? width : height;
+    const int length = vertical ? height : width;
+    std::vector<int> source(static_cast<size_t>(length));
+    for (int line = 0; line < lines; ++line) {
+        for (int i = 0; i < length; ++i) {
+            source[size_t(i)] =
+                vertical ? image.constScanLine(i)[line] : image.constScanLine(line)[i];
+        }
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i) sum += source[size_t(std::clamp(i, 0, length - 1))];
+        for (int i = 0; i < length; ++i) {
+            const int value = sum / (2 * radius + 1);
+            if (vertical) {
+                image.scanLine(i)[line] = uchar(value);
+            } else {
+                image.scanLine(line)[i] = uchar(value);
+            }
+            sum += source[size_t(std::min(i + radius + 1, length - 1))] -
+                   source[size_t(std::max(i - radius, 0))];
+        }
+    }
+}
+
+// The tile's rounded shape blurred as a shadow of `blur` is (its standard deviation a little over
+// half the blur), as an alpha mask with room for the blur around the tile.
+QImage blurredTileMask(double side, double blur, int* pad) {
+    const double sigma = blur * 0.57735 + 0.5;
+    *pad = int(std::ceil(3 * sigma));
+    const int extent = int(std::ceil(side)) + 2 * *pad;
+    QImage mask(extent, extent, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(*pad, *pad, side, side), 0.3 * side, 0.3 * side);
+    }
+    // Three box passes each way come close to a Gaussian of that deviation.
+    const int radius = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlurPass(mask, radius, false);
+        boxBlurPass(mask, radius, true);
+    }
+    return mask;
+}
+
+void paintOneGlow(QPainter& painter, const QRectF& tile, double blur, double opacity) {
+    int pad = 0;
+    const QImage mask = blurredTileMask(tile.width(), blur, &pad);
+    QImage glow(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    glow.fill(withAlpha(kBrandGreen, opacity));
+    {
+        QPainter tint(&glow);
+        tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        tint.drawImage(0, 0, mask);
+    }
+    painter.drawImage(QPointF(tile.left() - pad, tile.top() - pad), glow);
+}
+
+}  // namespace
+
+void paintBrandTileShadows(QPainter& painter, const QRectF& tile, bool onDark) {
+    painter.save();
+    paintOneGlow(painter, tile, 26, onDark ? 0.10 : 0.03);
+    paintOneGlow(painter, tile, 8, onDark ? 0.20 : 0.08);
+    painter.restore();
+}
+
+void paintBrandTile(QPainter& painter, const QRectF& tile, bool onDark, double devicePixelRatio) {
+    painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF tile(0.5, 0.5, size_ - 1, size_ - 1);
-    const double radius = 0.3 * size_;
-    painter.setPen(QPen(withAlpha(kBrandGreen, onDark_ ? 0.30 : 0.14), 1));
+    const double size = tile.width();
+    const double radius = 0.3 * size;
+    painter.setPen(QPen(withAlpha(kBrandGreen, onDark ? 0.30 : 0.14), 1));
     painter.setBrush(kTileGreen);
     painter.drawRoundedRect(tile, radius, radius);
 
-    const QPixmap logo = brandLogoPixmap(devicePixelRatioF());
-    const QRectF inner = tile.adjusted(size_ * 0.12, size_ * 0.12, -size_ * 0.12, -size_ * 0.12);
+    const QPixmap logo = brandLogoPixmap(devicePixelRatio);
+    const QRectF inner = tile.adjusted(size * 0.12, size * 0.12, -size * 0.12, -size * 0.12);
     if (!logo.isNull()) {
         // The whole logo fits inside the tile, its proportions kept.
         QSizeF fitted = QSizeF(logo.size()).scaled(inner.size(), Qt::KeepAspectRatio);
         QRectF target(QPointF(), fitted);
         target.moveCenter(inner.center());
         painter.drawPixmap(target, logo, QRectF(logo.rect()));
+        painter.restore();
         return;
     }
     // Without the asset, a quill-like stroke in the brand green keeps the tile recognisable.
@@ -67,9 +147,15 @@ void BrandLogoTile::paintEvent(QPaintEvent*) {
     quill.cubicTo(inner.left() + inner.width() * 0.35, inner.top() + inner.height() * 0.45,
                   inner.left() + inner.width() * 0.6, inner.top() + inner.height() * 0.15,
                   inner.right() - inner.width() * 0.05, inner.top() + inner.height() * 0.05);
-    painter.setPen(QPen(kBrandGreen, std::max(1.5, size_ * 0.07), Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(kBrandGreen, std::max(1.5, size * 0.07), Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(quill);
+    painter.restore();
+}
+
+void BrandLogoTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintBrandTile(painter, QRectF(0.5, 0.5, size_ - 1, size_ - 1), onDark_, devicePixelRatioF());
 }
 
 BrandLockup::BrandLockup(double logoSize, double wordmarkSize, bool withTagline, bool onDark,
@@ -79,7 +165,9 @@ BrandLockup::BrandLockup(double logoSize, double wordmarkSize, bool withTagline,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(std::lround(0.26 * logoSize)));
-    row->addWidget(new BrandLogoTile(logoSize, onDark, this), 0, Qt::AlignVCenter);
+    tile_ = new BrandLogoTile(logoSize, onDark, this);
+    tile_->setObjectName(QStringLiteral("brand-logo-tile"));
+    row->addWidget(tile_, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout();
     column->setContentsMargins(0, 0, 0, 0);

@@ -7,11 +7,22 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 
 namespace quillmark {
 
 // The program's logo for the lockup and the splash: the cached or asset image, else null.
 QPixmap brandLogoPixmap(double devicePixelRatio);
+
+// Paints the logo tile into the square `tile`: the very dark green rounded tile (corner 0.3 of
+// its side, a 1-pixel brand-green border) with the logo inside, or a quill stroke in the brand
+// green where the logo asset is missing.
+void paintBrandTile(QPainter& painter, const QRectF& tile, bool onDark, double devicePixelRatio);
+
+// Paints the tile's two soft glows of the brand green around the square `tile` (blur 8 at 20 %
+// and blur 26 at 10 % on dark, 8 % and 3 % otherwise), for a surface beneath the lockup to draw
+// before the lockup itself: they reach well beyond the tile's own widget.
+void paintBrandTileShadows(QPainter& painter, const QRectF& tile, bool onDark);
 
 // The square logo tile of the lockup (a very dark green rounded tile with the logo inside).
 class BrandLogoTile : public QWidget {
@@ -42,6 +53,8 @@ class BrandLockup : public QWidget {
     bool withTagline() const { return tagline_ != nullptr; }
     bool onDark() const { return onDark_; }
     QLabel* wordmark() const { return wordmark_; }
+    // The logo tile, whose glows the surface beneath paints (paintBrandTileShadows).
+    QWidget* tile() const { return tile_; }
     // Null without the tagline.
     QLabel* tagline() const { return tagline_; }
     // White on dark, else the theme's primary colour.
@@ -59,6 +72,7 @@ class BrandLockup : public QWidget {
     bool onDark_;
     QLabel* wordmark_ = nullptr;
     QLabel* tagline_ = nullptr;
+    QWidget* tile_ = nullptr;
 };
 
 }  // namespace quillmark

@@ -65,7 +65,14 @@ void SplashLogo::paintEvent(QPaintEvent*) {
     painter.setBrush(glow);
     painter.drawEllipse(centre, 115, 115);
     const QPixmap logo = brandLogoPixmap(devicePixelRatioF());
-    if (logo.isNull()) return;
+    if (logo.isNull()) {
+        // Without the logo asset the splash shows the lockup's tile in its place, so that the
+        // glow is never left empty.
+        QRectF tile(0, 0, 172, 172);
+        tile.moveCenter(centre);
+        paintBrandTile(painter, tile, true, devicePixelRatioF());
+        return;
+    }
     QSizeF fitted = QSizeF(logo.size()).scaled(QSizeF(172, 172), Qt::KeepAspectRatio);
     QRectF target(QPointF(), fitted);
     target.moveCenter(centre);

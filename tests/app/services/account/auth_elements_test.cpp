@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -178,6 +179,29 @@ TEST_F(AuthElements, SupportRowAndTermsNoteRunTheirActions) {
     EXPECT_EQ(link->text(), QStringLiteral("শর্তাবলী ও গোপনীয়তা নীতি"));
     link->click();
     EXPECT_EQ(terms, 1);
+}
+
+// On the dark theme's button surface the Google mark stands in its white 30-pixel disc: white
+// inside the disc beside the mark, the dark surface just outside it.
+TEST_F(AuthElements, TheGoogleMarkSitsInAWhiteDiscOnTheDarkButton) {
+    QWidget host;
+    framework::overrideTheme(&host, framework::ThemeData::fromPalette(framework::Brightness::dark));
+    host.resize(400, 120);
+    auto* button = new GoogleSignInButton(
+        QStringLiteral("Google দিয়ে লগইন করুন"), 18, [] {}, &host);
+    button->setGeometry(10, 10, 380, 56);
+    host.show();
+    pumpTurns();
+    auto* disc = button->findChild<QWidget*>(QStringLiteral("google-mark-disc"));
+    ASSERT_NE(disc, nullptr);
+    EXPECT_EQ(disc->size(), QSize(30, 30));
+    const QImage drawn = button->grab().toImage();
+    const QPoint centre = disc->geometry().center();
+    // Between the disc's edge and the 18-pixel mark.
+    const QColor inside = drawn.pixelColor(centre + QPoint(0, 12));
+    const QColor outside = drawn.pixelColor(centre + QPoint(0, 18));
+    EXPECT_GT(inside.lightness(), 240) << inside.name().toStdString();
+    EXPECT_LT(outside.lightness(), 120) << outside.name().toStdString();
 }
 
 TEST_F(AuthElements, LockupWordmarkIsPrimaryOnLightAndWhiteOnDark) {

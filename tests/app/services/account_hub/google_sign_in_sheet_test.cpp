@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
 #include "framework/keys.h"
 #include "google_sign_in_fixture.h"
+#include "shell/icons/font_icon.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
@@ -75,6 +77,14 @@ TEST_F(GoogleSheetTest, SuccessClosesTheSheetBringsTheWindowForwardAndHandsOver)
     EXPECT_TRUE(sheet->reopenButton()->isEnabled());
     EXPECT_TRUE(sheet->cancelButton()->isEnabled());
     EXPECT_NE(find("google-desktop-sheet-en"), nullptr);
+    // The reopen button carries the open-in-browser icon.
+    const QImage shown = sheet->reopenButton()->icon().pixmap(18, 18).toImage();
+    EXPECT_EQ(
+        shown,
+        namedFontIcon("open_in_browser", QColor(0x23, 0x4E, 0x43), 18).pixmap(18, 18).toImage());
+    EXPECT_NE(
+        shown,
+        namedFontIcon("arrow_forward", QColor(0x23, 0x4E, 0x43), 18).pixmap(18, 18).toImage());
     EXPECT_EQ(record.running, (std::vector<bool>{true}));
     EXPECT_EQ(record.cleared, 1);
 

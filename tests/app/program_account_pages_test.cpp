@@ -1,0 +1,196 @@
+// The account pages of a signed-in user as the assembled program shows them: the way from the
+// profile tab to the account deletion page, and that page's parts in their order.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+#include <algorithm>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+int topIn(QWidget* widget, QWidget* frame) {
+    return widget->mapTo(frame, QPoint(0, 0)).y();
+}
+
+// The deletion row of the profile's danger section opens the deletion page: the warning with the
+// signed-in address, the three numbered terms (the first naming the web host as the profile
+// does), the agreement, then the delete button (disabled
+// until agreed, 52 high) and the cancel button (48 high), which leads back.
+TEST_F(ProgramTest, TheDeletionRowOpensTheDeletionPageWithItsPartsInOrder) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    // The web host's name as the profile's privacy row names it.
+    QWidget* privacy = waitShown(QStringLiteral("row-privacy"));
+    ASSERT_NE(privacy, nullptr);
+    QString hostName;
+    for (auto* label : privacy->findChildren<QLabel*>()) {
+        if (label->text().contains(QLatin1Char('.'))) hostName = label->text();
+    }
+    ASSERT_FALSE(hostName.isEmpty());
+    QWidget* row = waitShown(QStringLiteral("row-delete"));
+    ASSERT_NE(row, nullptr) << shownKeys();
+    // The row may lie below the fold of the profile list.
+    for (QWidget* w = row; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(row);
+            break;
+        }
+    }
+    pumpTurns(4);
+    click(row);
+    auto* list = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("delete-account-page")));
+    ASSERT_NE(list, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(list));
+    QWidget* content = list->widget();
+
+    auto* line = qobject_cast<QLabel*>(findShown(QStringLiteral("delete-warning-line")));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("rahim@example.com — এই কাজটি স্থায়ী, ফেরানো যাবে না।"));
+    const char* const titles[] = {"1. অ্যাকাউন্ট স্থায়ীভাবে মুছে যাবে", "2. প্রোফাইল তথ্য মুছে যাবে",
+                                  "3. কম্পিউটারে রাখা ফাইল থেকে যাবে"};
+    // The first term names the same web host, never a blank in its place.
+    auto* firstBody = qobject_cast<QLabel*>(findShown(QStringLiteral("delete-term-body-1")));
+    ASSERT_NE(firstBody, nullptr);
+    EXPECT_TRUE(firstBody->text().startsWith(QStringLiteral("Quillmark অ্যাপ ও ") + hostName +
+                                             QStringLiteral(" ওয়েবসাইট — ")))
+        << firstBody->text().toStdString();
+    int previous = -1;
+    for (int i = 0; i < 3; ++i) {
+        auto* title =
+            qobject_cast<QLabel*>(findShown(QStringLiteral("delete-term-title-%1").arg(i + 1)));
+        ASSERT_NE(title, nullptr) << i;
+        EXPECT_EQ(title->text(), QString::fromUtf8(titles[i]));
+        EXPECT_GT(topIn(title, content), previous);
+        previous = topIn(title, content);
+    }
+    auto* agree = qobject_cast<QCheckBox*>(findShown(QStringLiteral("delete-agree")));
+    auto* remove = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("delete-confirm")));
+    auto* cancel = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("delete-cancel")));
+    ASSERT_TRUE(agree && remove && cancel);
+    EXPECT_GT(topIn(agree, content), previous);
+    EXPECT_GT(topIn(remove, content), topIn(agree, content));
+    EXPECT_GT(topIn(cancel, content), topIn(remove, content));
+    EXPECT_EQ(remove->height(), 52);
+    EXPECT_EQ(cancel->height(), 48);
+    EXPECT_FALSE(remove->isEnabled());
+    shootPage(QStringLiteral("account-deletion"), QStringLiteral("delete-account-page"));
+
+    QTest::mouseClick(agree, Qt::LeftButton, Qt::NoModifier, QPoint(8, agree->height() / 2));
+    pumpTurns(2);
+    EXPECT_TRUE(agree->isChecked());
+    EXPECT_TRUE(remove->isEnabled());
+
+    click(cancel);
+    EXPECT_TRUE(waitGone(QStringLiteral("delete-account-page")));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// How light the brightest pixels are where the widget stands in the window (the page as it is
+// shown, its card beneath): its text's colour where the text is light.
+int brightestLightness(QWidget* widget) {
+    QWidget* view = programView();
+    const QImage drawn =
+        view->grab(QRect(widget->mapTo(view, QPoint(0, 0)), widget->size())).toImage();
+    int best = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            best = std::max(best, drawn.pixelColor(x, y).lightness());
+    }
+    return best;
+}
+
+// With the dark colours chosen on the profile, the account pages write their text light on their
+// dark cards: the profile's own rows, the deletion page's warning and cancel button, then, after
+// logging out, the sign-in card's field labels and the typed address (a light-palette black there
+// would vanish), and the chosen tab's white label on a deep fill. Last in this program: it ends
+// signed out.
+TEST_F(ProgramTest, TheDarkColoursReachTheTextOfTheAccountPages) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    QWidget* dark = waitShown(QStringLiteral("appearance-dark"));
+    ASSERT_NE(dark, nullptr) << shownKeys();
+    for (QWidget* w = dark; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(dark);
+            break;
+        }
+    }
+    pumpTurns(4);
+    click(dark);
+    pumpTurns(10);
+    shoot(QStringLiteral("profile-dark"));
+    // The profile itself is built again in the dark colours: its rows' titles are light.
+    QWidget* privacy = waitShown(QStringLiteral("row-privacy"));
+    ASSERT_NE(privacy, nullptr);
+    QLabel* privacyTitle = nullptr;
+    for (auto* label : privacy->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("গোপনীয়তা নীতি")) privacyTitle = label;
+    }
+    ASSERT_NE(privacyTitle, nullptr);
+    EXPECT_GT(brightestLightness(privacyTitle), 170);
+
+    QWidget* row = waitShown(QStringLiteral("row-delete"));
+    ASSERT_NE(row, nullptr);
+    for (QWidget* w = row; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(row);
+            break;
+        }
+    }
+    pumpTurns(4);
+    click(row);
+    QWidget* list = waitShown(QStringLiteral("delete-account-page"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitRested(list));
+    QWidget* line = findShown(QStringLiteral("delete-warning-line"));
+    QWidget* cancel = findShown(QStringLiteral("delete-cancel"));
+    ASSERT_TRUE(line && cancel);
+    EXPECT_GT(brightestLightness(line), 170);
+    EXPECT_GT(brightestLightness(cancel), 170);
+    shootPage(QStringLiteral("account-deletion-dark"), QStringLiteral("delete-account-page"));
+    click(cancel);
+    ASSERT_TRUE(waitGone(QStringLiteral("delete-account-page")));
+
+    // Log out: the sign-in screen follows in the dark colours.
+    QWidget* logout = waitShown(QStringLiteral("row-logout"));
+    ASSERT_NE(logout, nullptr);
+    for (QWidget* w = logout; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(logout);
+            break;
+        }
+    }
+    pumpTurns(4);
+    click(logout);
+    click(waitShown(QStringLiteral("logout-confirm")));
+    QWidget* identifier = waitShown(QStringLiteral("login-identifier"));
+    ASSERT_NE(identifier, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(identifier));
+    auto* label = identifier->findChild<QLabel*>(QStringLiteral("auth-field-label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(brightestLightness(label), 170);
+    // The chosen tab's fill is deep enough for its white label.
+    QWidget* chosen = findShown(QStringLiteral("auth-tab-0"));
+    ASSERT_NE(chosen, nullptr);
+    const QColor fill =
+        programView()
+            ->grab(
+                QRect(chosen->mapTo(programView(), QPoint(8, chosen->height() / 2)), QSize(1, 1)))
+            .toImage()
+            .pixelColor(0, 0);
+    EXPECT_LT(fill.lightness(), 120) << fill.name().toStdString();
+    typeInto(QStringLiteral("login-identifier"), QStringLiteral("rahim@example.com"));
+    auto* input = identifier->findChild<QWidget*>(QStringLiteral("auth-field-input"));
+    ASSERT_NE(input, nullptr);
+    EXPECT_GT(brightestLightness(input), 170);
+    shoot(QStringLiteral("sign-in-dark"));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
