@@ -1,5 +1,6 @@
 // Primer Measure's canvas over a CAD drawing in the assembled program: a DXF opened from the
 // start page, its first fit, the controls that stand over the canvas, and corners tapped on it.
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -370,6 +371,116 @@ TEST_F(ProgramPrimerCanvasTest, TheLayerSheetShowsItsEyesAndTuneMarksAsIcons) {
     shoot(QStringLiteral("primer-history-sheet"));
     QTest::keyClick(history->window(), Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("measure-history-0")));
+}
+
+// Pixels of `image` near the accent (#4F46E5), the colour the sheets draw their icons and the
+// switches their tracks in.
+int accentPixelsOf(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.alpha() > 128 && std::abs(c.red() - 0x4F) < 30 &&
+                 std::abs(c.green() - 0x46) < 30 && std::abs(c.blue() - 0xE5) < 30;
+        }
+    }
+    return n;
+}
+
+// The picture of a button's icon at its icon size.
+QImage iconImageOf(QAbstractButton* button) {
+    return button->icon().pixmap(button->iconSize()).toImage();
+}
+
+// The on/off controls of the Quick Select dialog are switches (a track lit in the accent while
+// on, no check box), the colour switch shows its chip; the Properties menu leads each entry
+// with its own icon, its close button is an icon named "বন্ধ করুন" and closes the sheet; the
+// Scale dialog heads with its icon, and the DIMSTYLE sheet's rows carry theirs.
+TEST_F(ProgramPrimerCanvasTest, TheSelectionSheetsShowTheirIconsAndSwitches) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/sheets.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("sheets")));
+
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
+    QWidget* dialog = waitShown(QStringLiteral("quick-select-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    auto* visible =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("quick-select-visible")));
+    auto* byColour =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("quick-select-by-colour")));
+    ASSERT_NE(visible, nullptr);
+    ASSERT_NE(byColour, nullptr);
+    for (QAbstractButton* control : {visible, byColour}) {
+        EXPECT_TRUE(control->inherits("quillmark::kit::ToggleSwitch"))
+            << control->objectName().toStdString() << " is a "
+            << control->metaObject()->className();
+        EXPECT_FALSE(control->inherits("QCheckBox"));
+        EXPECT_TRUE(control->text().isEmpty());
+    }
+    EXPECT_EQ(visible->accessibleName(), QString::fromUtf8("শুধু দৃশ্যমান উপাদান"));
+    EXPECT_GT(accentPixelsOf(visible->grab().toImage()), 200) << "visible only starts on";
+    EXPECT_LT(accentPixelsOf(byColour->grab().toImage()), 10) << "by colour starts off";
+    EXPECT_EQ(findShown(QStringLiteral("quick-select-colour")), nullptr);
+    click(byColour);
+    ASSERT_TRUE(pumpUntil([&] { return accentPixelsOf(byColour->grab().toImage()) > 200; }));
+    ASSERT_NE(waitShown(QStringLiteral("quick-select-colour")), nullptr)
+        << "the colour chip comes with the switch";
+    shoot(QStringLiteral("primer-quick-select"));
+    click(byColour);
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-colour")));
+    click(waitShown(QStringLiteral("quick-select-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
+
+    // The Properties menu over the CAD drawing's lines and text, now selected.
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-properties")));
+    auto* close = qobject_cast<QToolButton*>(waitShown(QStringLiteral("measure-tool-sheet-close")));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(waitRested(close));
+    EXPECT_TRUE(close->text().isEmpty()) << "no sign stands in for the close icon";
+    EXPECT_FALSE(close->icon().isNull());
+    EXPECT_EQ(close->toolTip(), QString::fromUtf8("বন্ধ করুন"));
+    EXPECT_EQ(close->accessibleName(), QString::fromUtf8("বন্ধ করুন"));
+    std::vector<QImage> icons;
+    for (const char* key : {"properties-style", "properties-scale", "properties-dimstyle"}) {
+        auto* entry = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(entry, nullptr) << key;
+        ASSERT_FALSE(entry->icon().isNull()) << key << " has no icon";
+        const QImage icon = iconImageOf(entry);
+        EXPECT_GT(accentPixelsOf(icon), 8) << key << ": the icon is drawn in the accent";
+        for (const QImage& other : icons) EXPECT_NE(icon, other) << key << " shares an icon";
+        icons.push_back(icon);
+    }
+    shoot(QStringLiteral("primer-properties-menu"));
+    click(waitShown(QStringLiteral("properties-scale")));
+    QWidget* scale = waitShown(QStringLiteral("properties-scale-dialog"));
+    ASSERT_NE(scale, nullptr);
+    ASSERT_TRUE(waitRested(scale));
+    QWidget* badge = scale->findChild<QWidget*>(QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(badge, nullptr) << "the Scale dialog heads with its icon";
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_GT(accentPixelsOf(badge->grab().toImage()), 8);
+    shoot(QStringLiteral("primer-scale-dialog"));
+    click(waitShown(QStringLiteral("properties-scale-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("properties-scale-dialog")));
+
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-dimstyle")));
+    auto* settings =
+        qobject_cast<QPushButton*>(waitShown(QStringLiteral("dimstyle-open-settings")));
+    auto* save = qobject_cast<QPushButton*>(waitShown(QStringLiteral("dimstyle-save")));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(waitRested(settings));
+    EXPECT_GT(accentPixelsOf(iconImageOf(settings)), 8);
+    EXPECT_GT(accentPixelsOf(iconImageOf(save)), 8);
+    EXPECT_NE(iconImageOf(settings), iconImageOf(save));
+    shoot(QStringLiteral("primer-dimstyle-sheet"));
+    click(waitShown(QStringLiteral("measure-tool-sheet-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("dimstyle-save"))) << "the close icon closes the sheet";
 }
 
 // The print and export sheet from the header's menu: the hint card shows a light bulb beside its

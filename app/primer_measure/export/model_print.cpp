@@ -1,6 +1,5 @@
 #include "primer_measure/export/model_print.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGestureEvent>
 #include <QHBoxLayout>
@@ -152,12 +151,11 @@ Future<bool> showModelOutputDialog(MeasureEditorState& state, std::shared_ptr<Mo
                    QObject::connect(
                        paper, &QComboBox::currentTextChanged, paper,
                        [run](const QString& name) { run->paper = name.toStdString(); });
-                   auto* landscape = new QCheckBox(u(kModelLandscape), body);
-                   landscape->setObjectName(QStringLiteral("model-output-landscape"));
-                   landscape->setChecked(run->landscape);
-                   QObject::connect(landscape, &QCheckBox::toggled, landscape,
-                                    [run](bool on) { run->landscape = on; });
+                   auto* landscape =
+                       editorSwitchRow(u(kModelLandscape), QStringLiteral("model-output-landscape"),
+                                       run->landscape, [run](bool on) { run->landscape = on; });
                    paperRow->addWidget(paper);
+                   paperRow->addSpacing(12);
                    paperRow->addWidget(landscape);
                    paperRow->addStretch(1);
                    column->addLayout(paperRow);

@@ -42,6 +42,12 @@ framework::Future<std::any> showToolSheet(MeasureEditorState& state, const QStri
 framework::Future<std::any> showEditorDialog(MeasureEditorState& state,
                                              framework::ContentBuilder builder);
 
+// A titled on/off switch for the editor's sheets and dialogs: the title, wrapping, at the left
+// and the switch (keyed `key`, named by the title for assistive tools) at the right. A press
+// turns the switch over and reports its new value.
+QWidget* editorSwitchRow(const QString& title, const QString& key, bool on,
+                         std::function<void(bool)> changed);
+
 // 63,360 ÷ x for a finite x above 0 (also turns a ratio denominator back into inches per mile).
 std::optional<double> ratioFromInchesPerMile(double x);
 

@@ -1,7 +1,7 @@
 #include "primer_measure/survey/survey_boundary_picker.h"
 
-#include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +18,9 @@
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/kit_style.h"
 #include "storage/primer_store/survey_boundary.h"
@@ -206,13 +208,19 @@ SurveyBoundaryPicker::SurveyBoundaryPicker(std::shared_ptr<SurveyBoundaryPick> p
     }
     column->addWidget(chips);
 
-    closed_ = new QCheckBox(QString::fromUtf8("প্লট বন্ধ করুন"));
+    auto* closedRow = new QWidget();
+    auto* closedLine = new QHBoxLayout(closedRow);
+    closedLine->setContentsMargins(0, 2, 0, 2);
+    closedLine->addWidget(new QLabel(QString::fromUtf8("প্লট বন্ধ করুন"), closedRow), 1);
+    closed_ = new kit::ToggleSwitch(pick_->closed, QColor(0x4F, 0x46, 0xE5), closedRow);
+    closed_->setAccessibleName(QString::fromUtf8("প্লট বন্ধ করুন"));
     framework::setKey(closed_, QStringLiteral("survey-boundary-closed"));
-    QObject::connect(closed_, &QCheckBox::toggled, this, [this](bool on) {
+    closed_->setOnToggle([this](bool on) {
         pick_->closed = on;
         refresh();
     });
-    column->addWidget(closed_);
+    closedLine->addWidget(closed_, 0, Qt::AlignVCenter);
+    column->addWidget(closedRow);
 
     pickActions_ = new QWidget();
     auto* actions = new QHBoxLayout(pickActions_);
@@ -222,11 +230,15 @@ SurveyBoundaryPicker::SurveyBoundaryPicker(std::shared_ptr<SurveyBoundaryPick> p
         refresh();
     });
     framework::setKey(dropLast, QStringLiteral("survey-boundary-drop-last"));
+    dropLast->setIcon(namedFontIcon("undo", QColor(0x4F, 0x46, 0xE5), 18));
+    dropLast->setIconSize(QSize(18, 18));
     auto* clear = dialogButton(QString::fromUtf8("সব মুছুন"), DialogButtonKind::text, [this] {
         pick_->order.clear();
         refresh();
     });
     framework::setKey(clear, QStringLiteral("survey-boundary-clear"));
+    clear->setIcon(namedFontIcon("clear_all", QColor(0x4F, 0x46, 0xE5), 18));
+    clear->setIconSize(QSize(18, 18));
     actions->addWidget(dropLast);
     actions->addWidget(clear);
     actions->addStretch(1);
@@ -288,10 +300,7 @@ void SurveyBoundaryPicker::refresh() {
         chips_[i]->setText(QString::fromStdString(label));
         chips_[i]->setChecked(it != pick.order.end());
     }
-    {
-        const QSignalBlocker quiet(closed_);
-        closed_->setChecked(pick.closed);
-    }
+    closed_->setOn(pick.closed);
     pickActions_->setVisible(!pick.order.empty());
     create_->setEnabled(pick.canConfirm());
     preview_->update();

@@ -18,10 +18,13 @@
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/survey/survey_point_names.h"
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+
+namespace quillmark::kit {
+class ToggleSwitch;
+}
 
 namespace quillmark::primer {
 
@@ -90,7 +93,7 @@ class SurveyBoundaryPicker : public QWidget {
     QWidget* preview_ = nullptr;
     QVBoxLayout* statsLines_ = nullptr;
     std::vector<QPushButton*> chips_;
-    QCheckBox* closed_ = nullptr;
+    kit::ToggleSwitch* closed_ = nullptr;
     QWidget* pickActions_ = nullptr;
     QPushButton* create_ = nullptr;
 };

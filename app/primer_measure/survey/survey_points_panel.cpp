@@ -1,12 +1,12 @@
 #include "primer_measure/survey/survey_points_panel.h"
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -25,6 +25,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/panels/kit_style.h"
 #include "storage/core/storage_errors.h"
@@ -374,8 +375,12 @@ std::vector<QWidget*> surveyPointsPanelElements(MeasureEditorState& state,
                                      .catchError([](std::exception_ptr) {});
                              });
     framework::setKey(add, QStringLiteral("survey-panel-add"));
+    add->setIcon(namedFontIcon("add_location", Qt::white, 18));
+    add->setIconSize(QSize(18, 18));
     auto* boundary = dialogButton(QString::fromUtf8("সীমানা"), DialogButtonKind::outlined);
     framework::setKey(boundary, QStringLiteral("survey-panel-boundary"));
+    boundary->setIcon(namedFontIcon("route", QColor(0x4F, 0x46, 0xE5), 18));
+    boundary->setIconSize(QSize(18, 18));
     QObject::connect(boundary, &QPushButton::clicked, [s, boundary] {
         framework::closeModal(boundary);
         letRun(pickSurveyBoundary(*s));
@@ -384,14 +389,12 @@ std::vector<QWidget*> surveyPointsPanelElements(MeasureEditorState& state,
     row->addWidget(boundary, 1);
     out.push_back(actions);
 
-    auto* names = new QCheckBox(QString::fromUtf8("নকশায় পয়েন্টের নাম দেখান"));
-    framework::setKey(names, QStringLiteral("survey-panel-names"));
-    names->setChecked(surveyLabelsVisible(state));
-    QObject::connect(names, &QCheckBox::toggled, [s, redraw, services](bool) {
-        toggleSurveyLabels(*s, services);
-        redraw();
-    });
-    out.push_back(names);
+    out.push_back(editorSwitchRow(QString::fromUtf8("নকশায় পয়েন্টের নাম দেখান"),
+                                  QStringLiteral("survey-panel-names"), surveyLabelsVisible(state),
+                                  [s, redraw, services](bool) {
+                                      toggleSurveyLabels(*s, services);
+                                      redraw();
+                                  }));
 
     auto* exports = new QWidget();
     auto* exportRow = new QHBoxLayout(exports);
@@ -422,6 +425,10 @@ std::vector<QWidget*> surveyPointsPanelElements(MeasureEditorState& state,
         framework::setKey(line, QStringLiteral("survey-point-row-%1").arg(i));
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 2, 0, 2);
+        auto* pin = new QLabel(line);
+        pin->setPixmap(namedFontIcon("location_on", QColor(0x4F, 0x46, 0xE5), 20).pixmap(20, 20));
+        framework::setKey(pin, QStringLiteral("survey-point-icon-%1").arg(i));
+        h->addWidget(pin, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout();
         std::string title = p.id;
         if (!p.description.empty()) title += " · " + p.description;
@@ -433,13 +440,14 @@ std::vector<QWidget*> surveyPointsPanelElements(MeasureEditorState& state,
         texts->addWidget(panelText(QString::fromStdString(subtitle), 12, kitweight::regular,
                                    QStringLiteral("#6B7280")));
         h->addLayout(texts, 1);
-        auto* remove = new QPushButton(QString::fromUtf8("🗑"));
-        remove->setFlat(true);
-        remove->setStyleSheet(QStringLiteral("color: #DC2626;"));
+        auto* remove = new QToolButton(line);
+        remove->setAutoRaise(true);
+        remove->setIcon(namedFontIcon("delete", QColor(0xDC, 0x26, 0x26), 20));
+        remove->setIconSize(QSize(20, 20));
         remove->setToolTip(QString::fromStdString("পয়েন্ট " + p.id + " মুছুন"));
         framework::setKey(remove, QStringLiteral("survey-point-delete-%1").arg(i));
         const std::string id = p.id;
-        QObject::connect(remove, &QPushButton::clicked, [s, redraw, services, id] {
+        QObject::connect(remove, &QToolButton::clicked, [s, redraw, services, id] {
             deleteSurveyPoint(*s, id, services);
             redraw();
         });
