@@ -387,6 +387,15 @@ int accentPixelsOf(const QImage& image) {
     return n;
 }
 
+// Whether a switch is on: the middle of its track is filled with the accent (the thumb stands
+// at an end, and a focus ring runs only along the edge).
+bool switchLit(QWidget* control) {
+    const QColor c =
+        control->grab().toImage().pixelColor(control->width() / 2, control->height() / 2);
+    return std::abs(c.red() - 0x4F) < 30 && std::abs(c.green() - 0x46) < 30 &&
+           std::abs(c.blue() - 0xE5) < 30;
+}
+
 // The picture of a button's icon at its icon size.
 QImage iconImageOf(QAbstractButton* button) {
     return button->icon().pixmap(button->iconSize()).toImage();
@@ -421,16 +430,17 @@ TEST_F(ProgramPrimerCanvasTest, TheSelectionSheetsShowTheirIconsAndSwitches) {
         EXPECT_TRUE(control->text().isEmpty());
     }
     EXPECT_EQ(visible->accessibleName(), QString::fromUtf8("শুধু দৃশ্যমান উপাদান"));
-    EXPECT_GT(accentPixelsOf(visible->grab().toImage()), 200) << "visible only starts on";
-    EXPECT_LT(accentPixelsOf(byColour->grab().toImage()), 10) << "by colour starts off";
+    EXPECT_TRUE(switchLit(visible)) << "visible only starts on";
+    EXPECT_FALSE(switchLit(byColour)) << "by colour starts off";
     EXPECT_EQ(findShown(QStringLiteral("quick-select-colour")), nullptr);
     click(byColour);
-    ASSERT_TRUE(pumpUntil([&] { return accentPixelsOf(byColour->grab().toImage()) > 200; }));
+    ASSERT_TRUE(pumpUntil([&] { return switchLit(byColour); }));
     ASSERT_NE(waitShown(QStringLiteral("quick-select-colour")), nullptr)
         << "the colour chip comes with the switch";
     shoot(QStringLiteral("primer-quick-select"));
     click(byColour);
     ASSERT_TRUE(waitGone(QStringLiteral("quick-select-colour")));
+    EXPECT_FALSE(switchLit(byColour));
     click(waitShown(QStringLiteral("quick-select-apply")));
     ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
 
