@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -491,6 +493,139 @@ TEST_F(ProgramPrimerCanvasTest, TheSelectionSheetsShowTheirIconsAndSwitches) {
     shoot(QStringLiteral("primer-dimstyle-sheet"));
     click(waitShown(QStringLiteral("measure-tool-sheet-close")));
     EXPECT_TRUE(waitGone(QStringLiteral("dimstyle-save"))) << "the close icon closes the sheet";
+}
+
+// A survey point file opened from the start page: the points sheet from the CAD strip shows the
+// add and boundary buttons with their icons, the names as a switch and each point's row with
+// its location icon and a red bin drawn as icons; the new point's fields keep their names in
+// view over the values filled in; the boundary dialog keeps its buttons in the window however
+// many point chips its content holds, the content scrolling under them.
+TEST_F(ProgramPrimerCanvasTest, TheSurveyPointSheetsShowTheirIconsAndKeepTheirButtonsInView) {
+    const QString home = Program::instance().home();
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    const QString csv = home + "/many-points.csv";
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // 150 points on a grid, many more chips than the window holds rows for.
+        for (int i = 0; i < 150; ++i) {
+            file.write(QStringLiteral("%1,%2,%3,10.0,BND\n")
+                           .arg(i + 1)
+                           .arg(1000 + (i % 15) * 10)
+                           .arg(2000 + (i / 15) * 10)
+                           .toUtf8());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-survey")), nullptr);
+    answerFileDialog(csv);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-survey")));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    click(waitShown(QStringLiteral("survey-import-confirm")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    // The import asks how the plot is made: by hand.
+    click(waitShown(QStringLiteral("autoplot-manual")));
+    ASSERT_TRUE(waitGone(QStringLiteral("autoplot-ask")));
+
+    // The points sheet from the CAD strip.
+    click(waitShown(QStringLiteral("measure-cad-points")));
+    auto* add = qobject_cast<QPushButton*>(waitShown(QStringLiteral("survey-panel-add")));
+    auto* boundary = qobject_cast<QPushButton*>(waitShown(QStringLiteral("survey-panel-boundary")));
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(boundary, nullptr);
+    ASSERT_TRUE(waitRested(add));
+    EXPECT_FALSE(add->icon().isNull()) << "the add-location icon";
+    EXPECT_GT(accentPixelsOf(iconImageOf(boundary)), 8) << "the route icon in the accent";
+    EXPECT_NE(iconImageOf(add), iconImageOf(boundary));
+    auto* names = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("survey-panel-names")));
+    ASSERT_NE(names, nullptr);
+    EXPECT_TRUE(names->inherits("quillmark::kit::ToggleSwitch"));
+    EXPECT_TRUE(switchLit(names)) << "the names are shown";
+    auto* pin = qobject_cast<QLabel*>(waitShown(QStringLiteral("survey-point-icon-0")));
+    ASSERT_NE(pin, nullptr);
+    EXPECT_GT(accentPixelsOf(pin->pixmap().toImage()), 8) << "the row's location icon";
+    auto* bin = qobject_cast<QToolButton*>(waitShown(QStringLiteral("survey-point-delete-0")));
+    ASSERT_NE(bin, nullptr);
+    EXPECT_TRUE(bin->text().isEmpty()) << "no sign stands in for the bin";
+    const QImage binIcon = iconImageOf(bin);
+    int red = 0;
+    for (int y = 0; y < binIcon.height(); ++y) {
+        for (int x = 0; x < binIcon.width(); ++x) {
+            const QColor c = binIcon.pixelColor(x, y);
+            red += c.alpha() > 128 && c.red() > 180 && c.green() < 80 && c.blue() < 80;
+        }
+    }
+    EXPECT_GT(red, 8) << "the bin is red";
+    shoot(QStringLiteral("primer-survey-points-sheet"));
+
+    // A new point: each field's name stays above its value.
+    click(add);
+    QWidget* dialog = waitShown(QStringLiteral("survey-point-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    auto* easting = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("survey-point-e")));
+    ASSERT_NE(easting, nullptr);
+    EXPECT_FALSE(easting->text().isEmpty()) << "the last point's easting is filled in";
+    bool named = false;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == QString::fromUtf8("E · ইস্টিং (X)")) {
+            named = label->mapToGlobal(QPoint(0, 0)).y() < easting->mapToGlobal(QPoint(0, 0)).y();
+        }
+    }
+    EXPECT_TRUE(named) << "the field's name stands above it";
+    shoot(QStringLiteral("primer-survey-new-point"));
+    click(waitShown(QStringLiteral("survey-point-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("survey-point-dialog")));
+
+    // The boundary dialog over 150 chips: its buttons stay inside the window, and its content
+    // scrolls to the last chip.
+    click(waitShown(QStringLiteral("survey-panel-boundary")));
+    QWidget* frame = waitShown(QStringLiteral("survey-boundary-frame"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(waitRested(frame));
+    const QRect window(programView()->mapToGlobal(QPoint(0, 0)), programView()->size());
+    for (const char* key : {"survey-boundary-cancel", "survey-boundary-create"}) {
+        QWidget* button = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        const QRect rect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(window.contains(rect)) << key << " runs out of the window";
+    }
+    auto* scroll = frame->findChild<QScrollArea*>(QStringLiteral("dialog-frame-content"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the chips do not fit: it scrolls";
+    // A chip is drawn as one, outlined while free and filled with the accent's wash once
+    // picked.
+    auto* first = qobject_cast<QPushButton*>(waitShown(QStringLiteral("survey-boundary-chip-0")));
+    ASSERT_NE(first, nullptr);
+    const auto washed = [](QWidget* chip) {
+        const QImage seen = chip->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) n += seen.pixelColor(x, y) == QColor(0xE0E7FF);
+        }
+        return n;
+    };
+    EXPECT_EQ(washed(first), 0);
+    click(first);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* chip =
+            qobject_cast<QPushButton*>(findShown(QStringLiteral("survey-boundary-chip-0")));
+        return chip && chip->isChecked() && washed(chip) > 100;
+    })) << "a picked chip shows as picked";
+    QWidget* last = waitShown(QStringLiteral("survey-boundary-chip-149"));
+    ASSERT_NE(last, nullptr);
+    scroll->ensureWidgetVisible(last);
+    pumpTurns(4);
+    const QRect lastRect(last->mapToGlobal(QPoint(0, 0)), last->size());
+    EXPECT_TRUE(window.contains(lastRect)) << "the last chip is reached by scrolling";
+    shoot(QStringLiteral("primer-survey-boundary"));
+    click(waitShown(QStringLiteral("survey-boundary-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("survey-boundary-frame")));
 }
 
 // The print and export sheet from the header's menu: the hint card shows a light bulb beside its

@@ -86,6 +86,8 @@ class SurveyBoundaryPicker : public QWidget {
     void refresh();
     // A tap on the preview at `position` (preview coordinates).
     void tapPreview(QPointF position);
+    // "বাতিল" and "তৈরি করুন", for the dialog's button row below the scrolling content.
+    std::vector<QWidget*> actions() const { return {cancel_, create_}; }
 
   private:
     std::shared_ptr<SurveyBoundaryPick> pick_;
@@ -95,6 +97,7 @@ class SurveyBoundaryPicker : public QWidget {
     std::vector<QPushButton*> chips_;
     kit::ToggleSwitch* closed_ = nullptr;
     QWidget* pickActions_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     QPushButton* create_ = nullptr;
 };
 

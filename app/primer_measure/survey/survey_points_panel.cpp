@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "framework/keys.h"
+#include "framework/text_field.h"
+#include "primer_measure/cadedit/cad_edit_fields.h"
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/let_run.h"
@@ -27,6 +29,7 @@
 #include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
 #include "shell/panels/kit_style.h"
 #include "storage/core/storage_errors.h"
 #include "storage/primer_store/survey_boundary.h"
@@ -240,26 +243,20 @@ framework::Future<void> addSurveyPoint(MeasureEditorState& state,
     auto fields = std::make_shared<NewSurveyPointFields>(newSurveyPointStart(current));
     const std::string unit = surveyUnitLabel(state.editor().document);
     framework::ContentBuilder builder = [fields, current, unit](QWidget*) -> QWidget* {
-        auto* frame = new QWidget();
-        framework::setKey(frame, QStringLiteral("survey-point-dialog"));
-        frame->setMinimumWidth(400);
-        auto* column = new QVBoxLayout(frame);
-        column->setContentsMargins(16, 14, 16, 12);
-        column->setSpacing(8);
-        column->addWidget(dialogTitle(QString::fromUtf8("নতুন পয়েন্ট · কো-অর্ডিনেট দিয়ে")));
-        column->addWidget(panelText(
+        std::vector<QWidget*> content;
+        content.push_back(panelText(
             QString::fromStdString("একক: " + unit + " · আগের পয়েন্টের মান বসানো আছে, বদলে দিন"), 12,
             kitweight::semibold, QStringLiteral("#6B7280"), "survey-point-note"));
-        const auto field = [column](const char* label, const char* key, QString* text,
-                                    bool numeric) {
-            auto* edit = new QLineEdit(*text);
-            edit->setPlaceholderText(QString::fromUtf8(label));
-            edit->setToolTip(QString::fromUtf8(label));
-            framework::setKey(edit, QString::fromUtf8(key));
+        // Each field under its own name, which stays in view while the field holds a value.
+        const auto field = [&content](const char* label, const char* key, QString* text,
+                                      bool numeric) {
+            framework::TextField* edit = nullptr;
+            content.push_back(labelledField(QString::fromUtf8(label), {}, {},
+                                            QString::fromUtf8(key), *text, &edit));
+            edit->setAccessibleName(QString::fromUtf8(label));
             if (numeric) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             QObject::connect(edit, &QLineEdit::textChanged,
                              [text](const QString& value) { *text = value; });
-            column->addWidget(edit);
         };
         field("পয়েন্টের নাম / নং", "survey-point-name", &fields->name, false);
         field("E · ইস্টিং (X)", "survey-point-e", &fields->easting, true);
@@ -269,9 +266,7 @@ framework::Future<void> addSurveyPoint(MeasureEditorState& state,
         auto* error = panelText(QString(), 13, kitweight::regular, QStringLiteral("#DC2626"),
                                 "survey-point-error");
         error->setVisible(false);
-        column->addWidget(error);
-        auto* buttons = new QHBoxLayout();
-        buttons->addStretch(1);
+        content.push_back(error);
         auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any());
         framework::setKey(cancel, QStringLiteral("survey-point-cancel"));
         auto* add = dialogButton(QString::fromUtf8("যোগ করুন"), DialogButtonKind::filled);
@@ -286,9 +281,14 @@ framework::Future<void> addSurveyPoint(MeasureEditorState& state,
                 errorLine->setVisible(true);
             }
         });
-        buttons->addWidget(cancel);
-        buttons->addWidget(add);
-        column->addLayout(buttons);
+        // The content scrolls inside the frame when the window is too low for all of it.
+        auto* frame = new DialogFrame({QString::fromUtf8("নতুন পয়েন্ট · কো-অর্ডিনেট দিয়ে"),
+                                       QString(),
+                                       QIcon(),
+                                       std::move(content),
+                                       {cancel, add},
+                                       432});
+        framework::setKey(frame, QStringLiteral("survey-point-dialog"));
         return frame;
     };
     MeasureEditorState* s = &state;
