@@ -628,6 +628,51 @@ TEST_F(ProgramPrimerCanvasTest, TheSurveyPointSheetsShowTheirIconsAndKeepTheirBu
     ASSERT_TRUE(waitGone(QStringLiteral("survey-boundary-frame")));
 }
 
+// The model output dialog's preview shows the DXF's outline whole: reduced from the large
+// print picture to its box, the thin lines stay unbroken lines instead of falling apart into
+// dashes. Every column across the middle of the plot crosses both its upper and its lower side.
+TEST_F(ProgramPrimerCanvasTest, TheModelPreviewKeepsTheDrawingsLinesWhole) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/preview.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("preview")));
+    click(waitShown(QStringLiteral("measure-cad-print")));
+    click(waitShown(QStringLiteral("print-area-all")));
+    QWidget* dialog = waitShown(QStringLiteral("model-output-dialog"), 60000);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    QWidget* preview = waitShown(QStringLiteral("model-output-preview"));
+    ASSERT_NE(preview, nullptr);
+    shoot(QStringLiteral("primer-model-output"));
+    const QImage seen = preview->grab().toImage();
+    // Ink: anything darker than the white paper, inside the frame.
+    const auto ink = [&](int x, int y) { return seen.pixelColor(x, y).lightness() < 235; };
+    QRect inked;
+    for (int y = 3; y < seen.height() - 3; ++y) {
+        for (int x = 3; x < seen.width() - 3; ++x) {
+            if (ink(x, y)) inked |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_GT(inked.width(), 100) << "the drawing is in the preview";
+    int broken = 0;
+    const int from = inked.left() + inked.width() / 4;
+    const int to = inked.right() - inked.width() / 4;
+    for (int x = from; x <= to; ++x) {
+        int runs = 0;
+        bool inside = false;
+        for (int y = inked.top(); y <= inked.bottom(); ++y) {
+            const bool now = ink(x, y);
+            runs += now && !inside;
+            inside = now;
+        }
+        broken += runs < 2;
+    }
+    EXPECT_EQ(broken, 0) << "of " << (to - from + 1) << " columns, " << broken
+                         << " miss a side of the plot";
+    QTest::keyClick(dialog->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("model-output-dialog")));
+}
+
 // The print and export sheet from the header's menu: the hint card shows a light bulb beside its
 // note, and every entry row leads with an icon; the export kinds' download icons are drawn in the
 // accent, the project row's save icon is not.

@@ -82,7 +82,23 @@ class ZoomablePreview : public QWidget {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.translate(offset_);
         p.scale(zoom_, zoom_);
-        p.drawImage(whole, image_, QRectF(image_.rect()));
+        const QImage& shown = shownAt(fitted * zoom_ * devicePixelRatioF());
+        p.drawImage(whole, shown, QRectF(shown.rect()));
+    }
+
+    // The picture at the size it takes on the screen. A picture much larger than its box is
+    // reduced with area filtering first: the painter's own filter samples only a few source
+    // pixels for each screen pixel, so the fine lines of a drawing would break into dashes.
+    const QImage& shownAt(QSizeF screen) {
+        const QSize target = screen.toSize();
+        if (target.width() >= image_.width() || target.height() >= image_.height() ||
+            target.isEmpty()) {
+            return image_;
+        }
+        if (reduced_.size() != target) {
+            reduced_ = image_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        return reduced_;
     }
     void wheelEvent(QWheelEvent* event) override {
         const double steps = event->angleDelta().y() / 120.0;
@@ -109,6 +125,7 @@ class ZoomablePreview : public QWidget {
 
   private:
     QImage image_;
+    QImage reduced_;
     double zoom_ = 1.0;
     QPointF offset_;
 };
