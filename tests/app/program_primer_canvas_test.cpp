@@ -673,6 +673,35 @@ TEST_F(ProgramPrimerCanvasTest, TheModelPreviewKeepsTheDrawingsLinesWhole) {
     ASSERT_TRUE(waitGone(QStringLiteral("model-output-dialog")));
 }
 
+// The project tab's "লাইসেন্স" shows the info icon, painted above its label.
+TEST_F(ProgramPrimerCanvasTest, TheLicencesButtonShowsTheInfoIcon) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/licences.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("licences")));
+    click(waitShown(QStringLiteral("measure-tab-project")));
+    QWidget* licences = waitShown(QStringLiteral("ribbon-licences"));
+    ASSERT_NE(licences, nullptr);
+    ASSERT_TRUE(waitRested(licences));
+    EXPECT_EQ(licences->property("glyph").toString(), QStringLiteral("info"));
+    EXPECT_EQ(licences->accessibleName(), QString::fromUtf8("লাইসেন্স"));
+    // Its icon and label are ink on the button: more than the label alone would give.
+    const QImage seen = licences->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < seen.height() / 2; ++y) {
+        for (int x = 0; x < seen.width(); ++x) ink += seen.pixelColor(x, y).lightness() < 160;
+    }
+    EXPECT_GT(ink, 20) << "the icon above the label is painted";
+    for (QWidget* w = licences; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(licences);
+            break;
+        }
+    }
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    shoot(QStringLiteral("primer-project-tab"));
+}
+
 // The print and export sheet from the header's menu: the hint card shows a light bulb beside its
 // note, and every entry row leads with an icon; the export kinds' download icons are drawn in the
 // accent, the project row's save icon is not.
