@@ -93,10 +93,11 @@ class ProgramPrimerRoadTest : public ProgramTest {
 
     // Opens the editor from the launcher and starts a project named `name` on a plain JPEG map
     // from the device, scaled at 16 inches to the mile; `canvas` is the editor's canvas.
-    void startOnAMap(const QString& file, const QString& name, QWidget*& canvas) {
+    void startOnAMap(const QString& file, const QString& name, QWidget*& canvas,
+                     QSize size = QSize(800, 600)) {
         const QString home = Program::instance().home();
         const QString jpeg = home + "/" + file;
-        QImage map(800, 600, QImage::Format_RGB32);
+        QImage map(size, QImage::Format_RGB32);
         map.fill(QColor(236, 230, 210));
         ASSERT_TRUE(map.save(jpeg, "JPG"));
         ASSERT_TRUE(QDir().mkpath(home + "/projects"));
@@ -1036,6 +1037,56 @@ TEST_F(ProgramPrimerRoadTest, APlotsPartitionAndPropertiesSheetsShowTheirIconAnd
     shoot(QStringLiteral("primer-coordinate-sheet"));
     QTest::keyClick(csv->window(), Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("plot-export-csv-save")));
+}
+
+// A large scan, whose preview is smaller than the scan itself, set to 16 inches to the mile: the
+// Scale dialog of the map, chosen by a tap on its edge, reads the scale the map was set to, from
+// the scan's own size and not from its preview's.
+TEST_F(ProgramPrimerRoadTest, ALargeScansScaleDialogReadsItsSetScale) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnAMap(QStringLiteral("large-scan.jpg"), QStringLiteral("large"),
+                                        canvas, QSize(6000, 3000)));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("measure-tool-pan")));
+    pumpTurns(10);
+    // The map's paper colour on the canvas, and a tap just inside its left edge.
+    QRect paper;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QImage seen = canvas->grab().toImage();
+        paper = QRect();
+        for (int y = 0; y < seen.height(); y += 2) {
+            for (int x = 0; x < seen.width(); x += 2) {
+                const QColor c = seen.pixelColor(x, y);
+                if (std::abs(c.red() - 236) < 8 && std::abs(c.green() - 230) < 8 &&
+                    std::abs(c.blue() - 210) < 8) {
+                    paper |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return paper.width() > 100;
+    }));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(paper.left() + 4, paper.center().y()));
+    QWidget* scale = waitShown(QStringLiteral("selection-scale"));
+    ASSERT_NE(scale, nullptr) << "the map is selected: " << shownKeys("selection");
+    click(scale);
+    QWidget* dialog = waitShown(QStringLiteral("properties-scale-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    // The value line beside "এখনকার স্কেল".
+    QString current;
+    for (QWidget* shown : dialog->findChildren<QWidget*>()) {
+        const QString text = shown->property("text").toString();
+        if (shown->isVisible() && text.contains(QString::fromUtf8("ইঞ্চি = ১ মাইল"))) {
+            current = text;
+        }
+    }
+    EXPECT_EQ(current, QString::fromUtf8("১৬ ইঞ্চি = ১ মাইল · ১ : ৩৯৬০"));
+    auto* inches = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("properties-scale-inches")));
+    ASSERT_NE(inches, nullptr);
+    EXPECT_EQ(inches->text(), QStringLiteral("16"));
+    shoot(QStringLiteral("primer-large-scan-scale"));
+    click(waitShown(QStringLiteral("properties-scale-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("properties-scale-dialog")));
 }
 
 // The workspace menu sheet: a grab handle over the title, the close cross (tooltip "বন্ধ করুন"),

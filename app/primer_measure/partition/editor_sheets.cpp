@@ -160,20 +160,38 @@ std::optional<double> ratioFromInchesPerMile(double x) {
     return kInchesPerMile / x;
 }
 
-double mapLayerScanDpi(const MeasureEditorState& state, const MeasureMapLayer& layer) {
-    if (layer.source && layer.source->isPdf) return kPdfPageDpi;
+namespace {
+
+std::optional<MeasureEditorState::MapLayerSource> openSourceOf(const MeasureEditorState& state,
+                                                               const MeasureMapLayer& layer) {
+    return state.mapLayerSource ? state.mapLayerSource(layer) : std::nullopt;
+}
+
+double scanDpiWith(const MeasureEditorState& state, const MeasureMapLayer& layer,
+                   const std::optional<MeasureEditorState::MapLayerSource>& source) {
+    if ((layer.source && layer.source->isPdf) || (source && source->pdf)) return kPdfPageDpi;
     const auto stored = layer.extra.find("nativeScaleDpi");
     if (stored != layer.extra.end() && stored->is_number()) return stored->get<double>();
-    // The map source file keeps no DPI of its own here; the editor's default stands for it.
+    if (source && source->dpi && std::isfinite(*source->dpi) && *source->dpi > 0) {
+        return *source->dpi;
+    }
     return state.sourceDpi;
+}
+
+}  // namespace
+
+double mapLayerScanDpi(const MeasureEditorState& state, const MeasureMapLayer& layer) {
+    return scanDpiWith(state, layer, openSourceOf(state, layer));
 }
 
 std::optional<double> mapLayerInchesPerMile(const MeasureEditorState& state,
                                             const MeasureMapLayer& layer) {
     const double feetPerPixel = state.editor().document.feetPerPixel;
     if (!(feetPerPixel > 0)) return std::nullopt;
-    const double dpi = mapLayerScanDpi(state, layer);
-    const double sourceWidth = layer.image.width();
+    const auto source = openSourceOf(state, layer);
+    const double dpi = scanDpiWith(state, layer, source);
+    // The source's own pixel size: the decoded image is only a preview of a large scan.
+    const double sourceWidth = source ? source->width : layer.image.width();
     if (!(sourceWidth > 0) || !(dpi > 0)) return std::nullopt;
     const double feetPerSourcePixel = layer.drawWidth / sourceWidth * feetPerPixel;
     const double inches = kFeetPerMile / (dpi * feetPerSourcePixel);
