@@ -490,6 +490,25 @@ TEST_F(ProgramPrimerCanvasTest, TheSelectionSheetsShowTheirIconsAndSwitches) {
     EXPECT_GT(accentPixelsOf(iconImageOf(settings)), 8);
     EXPECT_GT(accentPixelsOf(iconImageOf(save)), 8);
     EXPECT_NE(iconImageOf(settings), iconImageOf(save));
+    // A style saved under a name comes back as a row with the ruler icon and its delete button.
+    click(save);
+    auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(name, nullptr);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Road"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    auto* preset = qobject_cast<QPushButton*>(waitShown(QStringLiteral("dimstyle-preset-0")));
+    ASSERT_NE(preset, nullptr) << "the sheet opens again with the saved style";
+    ASSERT_TRUE(waitRested(preset));
+    EXPECT_TRUE(preset->text().startsWith(QStringLiteral("Road\n")));
+    EXPECT_GT(accentPixelsOf(iconImageOf(preset)), 8) << "the style's ruler icon";
+    EXPECT_NE(iconImageOf(preset),
+              iconImageOf(qobject_cast<QPushButton*>(waitShown(QStringLiteral("dimstyle-save")))));
+    auto* remove =
+        qobject_cast<QToolButton*>(waitShown(QStringLiteral("dimstyle-preset-0-delete")));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->toolTip(), QString::fromUtf8("এই সংরক্ষিত স্টাইল মুছুন"));
+    EXPECT_FALSE(remove->icon().isNull());
     shoot(QStringLiteral("primer-dimstyle-sheet"));
     click(waitShown(QStringLiteral("measure-tool-sheet-close")));
     EXPECT_TRUE(waitGone(QStringLiteral("dimstyle-save"))) << "the close icon closes the sheet";
