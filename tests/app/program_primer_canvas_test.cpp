@@ -1,5 +1,6 @@
 // Primer Measure's canvas over a CAD drawing in the assembled program: a DXF opened from the
 // start page, its first fit, the controls that stand over the canvas, and corners tapped on it.
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -370,6 +373,352 @@ TEST_F(ProgramPrimerCanvasTest, TheLayerSheetShowsItsEyesAndTuneMarksAsIcons) {
     shoot(QStringLiteral("primer-history-sheet"));
     QTest::keyClick(history->window(), Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("measure-history-0")));
+}
+
+// Pixels of `image` near the accent (#4F46E5), the colour the sheets draw their icons and the
+// switches their tracks in.
+int accentPixelsOf(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.alpha() > 128 && std::abs(c.red() - 0x4F) < 30 &&
+                 std::abs(c.green() - 0x46) < 30 && std::abs(c.blue() - 0xE5) < 30;
+        }
+    }
+    return n;
+}
+
+// Whether a switch is on: the middle of its track is filled with the accent (the thumb stands
+// at an end, and a focus ring runs only along the edge).
+bool switchLit(QWidget* control) {
+    const QColor c =
+        control->grab().toImage().pixelColor(control->width() / 2, control->height() / 2);
+    return std::abs(c.red() - 0x4F) < 30 && std::abs(c.green() - 0x46) < 30 &&
+           std::abs(c.blue() - 0xE5) < 30;
+}
+
+// The picture of a button's icon at its icon size.
+QImage iconImageOf(QAbstractButton* button) {
+    return button->icon().pixmap(button->iconSize()).toImage();
+}
+
+// The on/off controls of the Quick Select dialog are switches (a track lit in the accent while
+// on, no check box), the colour switch shows its chip; the Properties menu leads each entry
+// with its own icon, its close button is an icon named "বন্ধ করুন" and closes the sheet; the
+// Scale dialog heads with its icon, and the DIMSTYLE sheet's rows carry theirs.
+TEST_F(ProgramPrimerCanvasTest, TheSelectionSheetsShowTheirIconsAndSwitches) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/sheets.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("sheets")));
+
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
+    QWidget* dialog = waitShown(QStringLiteral("quick-select-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    auto* visible =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("quick-select-visible")));
+    auto* byColour =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("quick-select-by-colour")));
+    ASSERT_NE(visible, nullptr);
+    ASSERT_NE(byColour, nullptr);
+    for (QAbstractButton* control : {visible, byColour}) {
+        EXPECT_TRUE(control->inherits("quillmark::kit::ToggleSwitch"))
+            << control->objectName().toStdString() << " is a "
+            << control->metaObject()->className();
+        EXPECT_FALSE(control->inherits("QCheckBox"));
+        EXPECT_TRUE(control->text().isEmpty());
+    }
+    EXPECT_EQ(visible->accessibleName(), QString::fromUtf8("শুধু দৃশ্যমান উপাদান"));
+    EXPECT_TRUE(switchLit(visible)) << "visible only starts on";
+    EXPECT_FALSE(switchLit(byColour)) << "by colour starts off";
+    EXPECT_EQ(findShown(QStringLiteral("quick-select-colour")), nullptr);
+    click(byColour);
+    ASSERT_TRUE(pumpUntil([&] { return switchLit(byColour); }));
+    ASSERT_NE(waitShown(QStringLiteral("quick-select-colour")), nullptr)
+        << "the colour chip comes with the switch";
+    shoot(QStringLiteral("primer-quick-select"));
+    click(byColour);
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-colour")));
+    EXPECT_FALSE(switchLit(byColour));
+    click(waitShown(QStringLiteral("quick-select-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
+
+    // The Properties menu over the CAD drawing's lines and text, now selected.
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-properties")));
+    auto* close = qobject_cast<QToolButton*>(waitShown(QStringLiteral("measure-tool-sheet-close")));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(waitRested(close));
+    EXPECT_TRUE(close->text().isEmpty()) << "no sign stands in for the close icon";
+    EXPECT_FALSE(close->icon().isNull());
+    EXPECT_EQ(close->toolTip(), QString::fromUtf8("বন্ধ করুন"));
+    EXPECT_EQ(close->accessibleName(), QString::fromUtf8("বন্ধ করুন"));
+    std::vector<QImage> icons;
+    for (const char* key : {"properties-style", "properties-scale", "properties-dimstyle"}) {
+        auto* entry = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(entry, nullptr) << key;
+        ASSERT_FALSE(entry->icon().isNull()) << key << " has no icon";
+        const QImage icon = iconImageOf(entry);
+        EXPECT_GT(accentPixelsOf(icon), 8) << key << ": the icon is drawn in the accent";
+        for (const QImage& other : icons) EXPECT_NE(icon, other) << key << " shares an icon";
+        icons.push_back(icon);
+    }
+    shoot(QStringLiteral("primer-properties-menu"));
+    click(waitShown(QStringLiteral("properties-scale")));
+    QWidget* scale = waitShown(QStringLiteral("properties-scale-dialog"));
+    ASSERT_NE(scale, nullptr);
+    ASSERT_TRUE(waitRested(scale));
+    QWidget* badge = scale->findChild<QWidget*>(QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(badge, nullptr) << "the Scale dialog heads with its icon";
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_GT(accentPixelsOf(badge->grab().toImage()), 8);
+    shoot(QStringLiteral("primer-scale-dialog"));
+    click(waitShown(QStringLiteral("properties-scale-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("properties-scale-dialog")));
+
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-dimstyle")));
+    auto* settings =
+        qobject_cast<QPushButton*>(waitShown(QStringLiteral("dimstyle-open-settings")));
+    auto* save = qobject_cast<QPushButton*>(waitShown(QStringLiteral("dimstyle-save")));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(waitRested(settings));
+    EXPECT_GT(accentPixelsOf(iconImageOf(settings)), 8);
+    EXPECT_GT(accentPixelsOf(iconImageOf(save)), 8);
+    EXPECT_NE(iconImageOf(settings), iconImageOf(save));
+    // A style saved under a name comes back as a row with the ruler icon and its delete button.
+    click(save);
+    auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(name, nullptr);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Road"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    auto* preset = qobject_cast<QPushButton*>(waitShown(QStringLiteral("dimstyle-preset-0")));
+    ASSERT_NE(preset, nullptr) << "the sheet opens again with the saved style";
+    ASSERT_TRUE(waitRested(preset));
+    EXPECT_TRUE(preset->text().startsWith(QStringLiteral("Road\n")));
+    EXPECT_GT(accentPixelsOf(iconImageOf(preset)), 8) << "the style's ruler icon";
+    EXPECT_NE(iconImageOf(preset),
+              iconImageOf(qobject_cast<QPushButton*>(waitShown(QStringLiteral("dimstyle-save")))));
+    auto* remove =
+        qobject_cast<QToolButton*>(waitShown(QStringLiteral("dimstyle-preset-0-delete")));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->toolTip(), QString::fromUtf8("এই সংরক্ষিত স্টাইল মুছুন"));
+    EXPECT_FALSE(remove->icon().isNull());
+    shoot(QStringLiteral("primer-dimstyle-sheet"));
+    click(waitShown(QStringLiteral("measure-tool-sheet-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("dimstyle-save"))) << "the close icon closes the sheet";
+}
+
+// A survey point file opened from the start page: the points sheet from the CAD strip shows the
+// add and boundary buttons with their icons, the names as a switch and each point's row with
+// its location icon and a red bin drawn as icons; the new point's fields keep their names in
+// view over the values filled in; the boundary dialog keeps its buttons in the window however
+// many point chips its content holds, the content scrolling under them.
+TEST_F(ProgramPrimerCanvasTest, TheSurveyPointSheetsShowTheirIconsAndKeepTheirButtonsInView) {
+    const QString home = Program::instance().home();
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    const QString csv = home + "/many-points.csv";
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // 150 points on a grid, many more chips than the window holds rows for.
+        for (int i = 0; i < 150; ++i) {
+            file.write(QStringLiteral("%1,%2,%3,10.0,BND\n")
+                           .arg(i + 1)
+                           .arg(1000 + (i % 15) * 10)
+                           .arg(2000 + (i / 15) * 10)
+                           .toUtf8());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-survey")), nullptr);
+    answerFileDialog(csv);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-survey")));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    click(waitShown(QStringLiteral("survey-import-confirm")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    // The import asks how the plot is made: by hand.
+    click(waitShown(QStringLiteral("autoplot-manual")));
+    ASSERT_TRUE(waitGone(QStringLiteral("autoplot-ask")));
+
+    // The points sheet from the CAD strip.
+    click(waitShown(QStringLiteral("measure-cad-points")));
+    auto* add = qobject_cast<QPushButton*>(waitShown(QStringLiteral("survey-panel-add")));
+    auto* boundary = qobject_cast<QPushButton*>(waitShown(QStringLiteral("survey-panel-boundary")));
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(boundary, nullptr);
+    ASSERT_TRUE(waitRested(add));
+    EXPECT_FALSE(add->icon().isNull()) << "the add-location icon";
+    EXPECT_GT(accentPixelsOf(iconImageOf(boundary)), 8) << "the route icon in the accent";
+    EXPECT_NE(iconImageOf(add), iconImageOf(boundary));
+    auto* names = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("survey-panel-names")));
+    ASSERT_NE(names, nullptr);
+    EXPECT_TRUE(names->inherits("quillmark::kit::ToggleSwitch"));
+    EXPECT_TRUE(switchLit(names)) << "the names are shown";
+    auto* pin = qobject_cast<QLabel*>(waitShown(QStringLiteral("survey-point-icon-0")));
+    ASSERT_NE(pin, nullptr);
+    EXPECT_GT(accentPixelsOf(pin->pixmap().toImage()), 8) << "the row's location icon";
+    auto* bin = qobject_cast<QToolButton*>(waitShown(QStringLiteral("survey-point-delete-0")));
+    ASSERT_NE(bin, nullptr);
+    EXPECT_TRUE(bin->text().isEmpty()) << "no sign stands in for the bin";
+    const QImage binIcon = iconImageOf(bin);
+    int red = 0;
+    for (int y = 0; y < binIcon.height(); ++y) {
+        for (int x = 0; x < binIcon.width(); ++x) {
+            const QColor c = binIcon.pixelColor(x, y);
+            red += c.alpha() > 128 && c.red() > 180 && c.green() < 80 && c.blue() < 80;
+        }
+    }
+    EXPECT_GT(red, 8) << "the bin is red";
+    shoot(QStringLiteral("primer-survey-points-sheet"));
+
+    // A new point: each field's name stays above its value.
+    click(add);
+    QWidget* dialog = waitShown(QStringLiteral("survey-point-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    auto* easting = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("survey-point-e")));
+    ASSERT_NE(easting, nullptr);
+    EXPECT_FALSE(easting->text().isEmpty()) << "the last point's easting is filled in";
+    bool named = false;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == QString::fromUtf8("E · ইস্টিং (X)")) {
+            named = label->mapToGlobal(QPoint(0, 0)).y() < easting->mapToGlobal(QPoint(0, 0)).y();
+        }
+    }
+    EXPECT_TRUE(named) << "the field's name stands above it";
+    shoot(QStringLiteral("primer-survey-new-point"));
+    click(waitShown(QStringLiteral("survey-point-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("survey-point-dialog")));
+
+    // The boundary dialog over 150 chips: its buttons stay inside the window, and its content
+    // scrolls to the last chip.
+    click(waitShown(QStringLiteral("survey-panel-boundary")));
+    QWidget* frame = waitShown(QStringLiteral("survey-boundary-frame"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(waitRested(frame));
+    const QRect window(programView()->mapToGlobal(QPoint(0, 0)), programView()->size());
+    for (const char* key : {"survey-boundary-cancel", "survey-boundary-create"}) {
+        QWidget* button = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        const QRect rect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(window.contains(rect)) << key << " runs out of the window";
+    }
+    auto* scroll = frame->findChild<QScrollArea*>(QStringLiteral("dialog-frame-content"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the chips do not fit: it scrolls";
+    // A chip is drawn as one, outlined while free and filled with the accent's wash once
+    // picked.
+    auto* first = qobject_cast<QPushButton*>(waitShown(QStringLiteral("survey-boundary-chip-0")));
+    ASSERT_NE(first, nullptr);
+    const auto washed = [](QWidget* chip) {
+        const QImage seen = chip->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) n += seen.pixelColor(x, y) == QColor(0xE0E7FF);
+        }
+        return n;
+    };
+    EXPECT_EQ(washed(first), 0);
+    click(first);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* chip =
+            qobject_cast<QPushButton*>(findShown(QStringLiteral("survey-boundary-chip-0")));
+        return chip && chip->isChecked() && washed(chip) > 100;
+    })) << "a picked chip shows as picked";
+    QWidget* last = waitShown(QStringLiteral("survey-boundary-chip-149"));
+    ASSERT_NE(last, nullptr);
+    scroll->ensureWidgetVisible(last);
+    pumpTurns(4);
+    const QRect lastRect(last->mapToGlobal(QPoint(0, 0)), last->size());
+    EXPECT_TRUE(window.contains(lastRect)) << "the last chip is reached by scrolling";
+    shoot(QStringLiteral("primer-survey-boundary"));
+    click(waitShown(QStringLiteral("survey-boundary-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("survey-boundary-frame")));
+}
+
+// The model output dialog's preview shows the DXF's outline whole: reduced from the large
+// print picture to its box, the thin lines stay unbroken lines instead of falling apart into
+// dashes. Every column across the middle of the plot crosses both its upper and its lower side.
+TEST_F(ProgramPrimerCanvasTest, TheModelPreviewKeepsTheDrawingsLinesWhole) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/preview.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("preview")));
+    click(waitShown(QStringLiteral("measure-cad-print")));
+    click(waitShown(QStringLiteral("print-area-all")));
+    QWidget* dialog = waitShown(QStringLiteral("model-output-dialog"), 60000);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    QWidget* preview = waitShown(QStringLiteral("model-output-preview"));
+    ASSERT_NE(preview, nullptr);
+    shoot(QStringLiteral("primer-model-output"));
+    const QImage seen = preview->grab().toImage();
+    // Ink: anything darker than the white paper, inside the frame.
+    const auto ink = [&](int x, int y) { return seen.pixelColor(x, y).lightness() < 235; };
+    QRect inked;
+    for (int y = 3; y < seen.height() - 3; ++y) {
+        for (int x = 3; x < seen.width() - 3; ++x) {
+            if (ink(x, y)) inked |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_GT(inked.width(), 100) << "the drawing is in the preview";
+    int broken = 0;
+    const int from = inked.left() + inked.width() / 4;
+    const int to = inked.right() - inked.width() / 4;
+    for (int x = from; x <= to; ++x) {
+        int runs = 0;
+        bool inside = false;
+        for (int y = inked.top(); y <= inked.bottom(); ++y) {
+            const bool now = ink(x, y);
+            runs += now && !inside;
+            inside = now;
+        }
+        broken += runs < 2;
+    }
+    EXPECT_EQ(broken, 0) << "of " << (to - from + 1) << " columns, " << broken
+                         << " miss a side of the plot";
+    QTest::keyClick(dialog->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("model-output-dialog")));
+}
+
+// The project tab's "লাইসেন্স" shows the info icon, painted above its label.
+TEST_F(ProgramPrimerCanvasTest, TheLicencesButtonShowsTheInfoIcon) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/licences.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("licences")));
+    click(waitShown(QStringLiteral("measure-tab-project")));
+    QWidget* licences = waitShown(QStringLiteral("ribbon-licences"));
+    ASSERT_NE(licences, nullptr);
+    ASSERT_TRUE(waitRested(licences));
+    EXPECT_EQ(licences->property("glyph").toString(), QStringLiteral("info"));
+    EXPECT_EQ(licences->accessibleName(), QString::fromUtf8("লাইসেন্স"));
+    // Its icon and label are ink on the button: more than the label alone would give.
+    const QImage seen = licences->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < seen.height() / 2; ++y) {
+        for (int x = 0; x < seen.width(); ++x) ink += seen.pixelColor(x, y).lightness() < 160;
+    }
+    EXPECT_GT(ink, 20) << "the icon above the label is painted";
+    for (QWidget* w = licences; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(licences);
+            break;
+        }
+    }
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    shoot(QStringLiteral("primer-project-tab"));
 }
 
 // The print and export sheet from the header's menu: the hint card shows a light bulb beside its

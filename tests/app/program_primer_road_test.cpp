@@ -93,10 +93,11 @@ class ProgramPrimerRoadTest : public ProgramTest {
 
     // Opens the editor from the launcher and starts a project named `name` on a plain JPEG map
     // from the device, scaled at 16 inches to the mile; `canvas` is the editor's canvas.
-    void startOnAMap(const QString& file, const QString& name, QWidget*& canvas) {
+    void startOnAMap(const QString& file, const QString& name, QWidget*& canvas,
+                     QSize size = QSize(800, 600)) {
         const QString home = Program::instance().home();
         const QString jpeg = home + "/" + file;
-        QImage map(800, 600, QImage::Format_RGB32);
+        QImage map(size, QImage::Format_RGB32);
         map.fill(QColor(236, 230, 210));
         ASSERT_TRUE(map.save(jpeg, "JPG"));
         ASSERT_TRUE(QDir().mkpath(home + "/projects"));
@@ -935,6 +936,157 @@ TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
     EXPECT_EQ(own->text(), QStringLiteral("নিজের রং"));
     QTest::keyClick(own->window(), Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("hatch-color-own")));
+}
+
+// One plot drawn on a map and selected: the partition sheet's run button carries the pie chart
+// icon beside its text and no sign; the element properties (from the Properties menu) offer
+// "দৃশ্যমান" as a switch, which a press turns off and "প্রয়োগ" stores; the coordinate report
+// sheet shows the CSV card above the PDF card.
+TEST_F(ProgramPrimerRoadTest, APlotsPartitionAndPropertiesSheetsShowTheirIconAndSwitch) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("sheets.jpg"), QStringLiteral("sheets"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const QPoint middle = canvas->rect().center();
+    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+        click(waitShown(QStringLiteral("measure-tool-plot")));
+    }
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    for (const QPoint corner :
+         {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("measure-status-finish")));
+    nameProject(QStringLiteral("7"));
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("measure-tool-select")));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + QPoint(-30, 20));
+    pumpTurns(6);
+
+    // Pixels near the accent (#4F46E5).
+    const auto accent = [](const QImage& seen) {
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                n += c.alpha() > 128 && std::abs(c.red() - 0x4F) < 30 &&
+                     std::abs(c.green() - 0x46) < 30 && std::abs(c.blue() - 0xE5) < 30;
+            }
+        }
+        return n;
+    };
+
+    // A switch is on while the middle of its track is filled with the accent (the thumb
+    // stands at an end, and a focus ring runs only along the edge).
+    const auto lit = [](QWidget* control) {
+        const QColor c =
+            control->grab().toImage().pixelColor(control->width() / 2, control->height() / 2);
+        return std::abs(c.red() - 0x4F) < 30 && std::abs(c.green() - 0x46) < 30 &&
+               std::abs(c.blue() - 0xE5) < 30;
+    };
+
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-partRatio")));
+    auto* run = qobject_cast<QPushButton*>(waitShown(QStringLiteral("measure-partition-run")));
+    ASSERT_NE(run, nullptr) << shownKeys("");
+    ASSERT_TRUE(waitRested(run));
+    EXPECT_EQ(run->text(), QString::fromUtf8("ভাগ করুন")) << "no sign stands before the text";
+    ASSERT_FALSE(run->icon().isNull());
+    EXPECT_GT(accent(run->icon().pixmap(run->iconSize()).toImage()), 8);
+    shoot(QStringLiteral("primer-partition-sheet"));
+    click(waitShown(QStringLiteral("measure-tool-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-partition-run")));
+
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-properties")));
+    click(waitShown(QStringLiteral("properties-element")));
+    QWidget* dialog = waitShown(QStringLiteral("element-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys("");
+    ASSERT_TRUE(waitRested(dialog));
+    auto* visible = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("element-visible")));
+    ASSERT_NE(visible, nullptr);
+    EXPECT_TRUE(visible->inherits("quillmark::kit::ToggleSwitch"))
+        << visible->metaObject()->className();
+    EXPECT_EQ(visible->accessibleName(), QString::fromUtf8("দৃশ্যমান"));
+    EXPECT_TRUE(lit(visible)) << "a shown plot starts with the switch on";
+    shoot(QStringLiteral("primer-element-dialog"));
+    click(visible);
+    ASSERT_TRUE(pumpUntil([&] { return !lit(visible); })) << "a press turns the switch off";
+    click(waitShown(QStringLiteral("element-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("element-dialog")));
+    // The hidden plot's element dialog opens with the switch off.
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-properties")));
+    click(waitShown(QStringLiteral("properties-element")));
+    visible = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("element-visible")));
+    ASSERT_NE(visible, nullptr);
+    ASSERT_TRUE(waitRested(visible));
+    EXPECT_FALSE(lit(visible)) << "the stored plot is hidden";
+    click(waitShown(QStringLiteral("element-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("element-dialog")));
+
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-coords")));
+    QWidget* csv = waitShown(QStringLiteral("plot-export-csv-save"));
+    QWidget* pdf = waitShown(QStringLiteral("plot-export-pdf-save"));
+    ASSERT_NE(csv, nullptr) << shownKeys("plot-export");
+    ASSERT_NE(pdf, nullptr);
+    ASSERT_TRUE(waitRested(csv));
+    EXPECT_LT(csv->mapToGlobal(QPoint(0, 0)).y(), pdf->mapToGlobal(QPoint(0, 0)).y());
+    shoot(QStringLiteral("primer-coordinate-sheet"));
+    QTest::keyClick(csv->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("plot-export-csv-save")));
+}
+
+// A large scan, whose preview is smaller than the scan itself, set to 16 inches to the mile: the
+// Scale dialog of the map, chosen by a tap on its edge, reads the scale the map was set to, from
+// the scan's own size and not from its preview's.
+TEST_F(ProgramPrimerRoadTest, ALargeScansScaleDialogReadsItsSetScale) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnAMap(QStringLiteral("large-scan.jpg"), QStringLiteral("large"),
+                                        canvas, QSize(6000, 3000)));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("measure-tool-pan")));
+    pumpTurns(10);
+    // The map's paper colour on the canvas, and a tap just inside its left edge.
+    QRect paper;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QImage seen = canvas->grab().toImage();
+        paper = QRect();
+        for (int y = 0; y < seen.height(); y += 2) {
+            for (int x = 0; x < seen.width(); x += 2) {
+                const QColor c = seen.pixelColor(x, y);
+                if (std::abs(c.red() - 236) < 8 && std::abs(c.green() - 230) < 8 &&
+                    std::abs(c.blue() - 210) < 8) {
+                    paper |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return paper.width() > 100;
+    }));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(paper.left() + 4, paper.center().y()));
+    QWidget* scale = waitShown(QStringLiteral("selection-scale"));
+    ASSERT_NE(scale, nullptr) << "the map is selected: " << shownKeys("selection");
+    click(scale);
+    QWidget* dialog = waitShown(QStringLiteral("properties-scale-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    // The value line beside "এখনকার স্কেল".
+    QString current;
+    for (QWidget* shown : dialog->findChildren<QWidget*>()) {
+        const QString text = shown->property("text").toString();
+        if (shown->isVisible() && text.contains(QString::fromUtf8("ইঞ্চি = ১ মাইল"))) {
+            current = text;
+        }
+    }
+    EXPECT_EQ(current, QString::fromUtf8("১৬ ইঞ্চি = ১ মাইল · ১ : ৩৯৬০"));
+    auto* inches = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("properties-scale-inches")));
+    ASSERT_NE(inches, nullptr);
+    EXPECT_EQ(inches->text(), QStringLiteral("16"));
+    shoot(QStringLiteral("primer-large-scan-scale"));
+    click(waitShown(QStringLiteral("properties-scale-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("properties-scale-dialog")));
 }
 
 // The workspace menu sheet: a grab handle over the title, the close cross (tooltip "বন্ধ করুন"),

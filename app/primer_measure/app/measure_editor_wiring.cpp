@@ -394,6 +394,7 @@ MeasureEditorWiring::~MeasureEditorWiring() {
     maps.reset();
     releaseMeasureTapContext(state);
     state.cadDisplayBounds = nullptr;
+    state.mapLayerSource = nullptr;
     wirings().erase(&state);
 }
 
@@ -476,6 +477,14 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
         return w->cad.entityAt(raw, screenToDrawing(w->state, kCadTextPickPx), true);
     };
     state.cadDisplayBounds = [w] { return w->cad.displayBounds(); };
+    state.mapLayerSource =
+        [w](const MeasureMapLayer& layer) -> std::optional<MeasureEditorState::MapLayerSource> {
+        const mapfolders::MapSourcePtr source =
+            w->maps ? w->maps->sources.sourceOf(layer) : nullptr;
+        if (!source) return std::nullopt;
+        return MeasureEditorState::MapLayerSource{source->sourceWidth(), source->sourceHeight(),
+                                                  source->reportedDpi(), source->isPdf()};
+    };
 
     parts.canvas = [w](MeasureEditorState& s, QWidget* parent) {
         return buildCanvas(*w, s, parent);

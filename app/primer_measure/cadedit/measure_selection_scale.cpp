@@ -1,6 +1,5 @@
 #include "primer_measure/cadedit/measure_selection_scale.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -22,6 +21,7 @@
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 
@@ -252,12 +252,10 @@ framework::Future<void> scaleMeasureSelection(MeasureEditorState& state) {
                            labelledField("Base point Y", {}, form->unitLabel,
                                          "properties-scale-base-y", form->baseYText, &baseY)}));
         if (target->hasItems) {
-            auto* sizes = new QCheckBox(QString::fromUtf8("লেখা ও রেখার মাপও স্কেল হবে"));
-            sizes->setChecked(form->scaleSizes);
-            framework::setKey(sizes, "properties-scale-sizes");
-            QObject::connect(sizes, &QCheckBox::toggled,
-                             [form](bool on) { form->scaleSizes = on; });
-            content.push_back(sizes);
+            content.push_back(editorSwitchRow(QString::fromUtf8("লেখা ও রেখার মাপও স্কেল হবে"),
+                                              QStringLiteral("properties-scale-sizes"),
+                                              form->scaleSizes,
+                                              [form](bool on) { form->scaleSizes = on; }));
         }
         content.push_back(new NoteBox(QString::fromUtf8(
             target->mapOnly ? "শুধু এই ম্যাপ ছোট-বড় হবে। আঁকা প্লট ও অন্য ম্যাপ অপরিবর্তিত থাকবে।"
@@ -307,8 +305,12 @@ framework::Future<void> scaleMeasureSelection(MeasureEditorState& state) {
                 errorLine->setVisible(true);
             }
         });
-        auto* frame = new DialogFrame(
-            {QStringLiteral("Scale"), subtitle, QIcon(), content, {cancel, apply}, 360});
+        auto* frame = new DialogFrame({QStringLiteral("Scale"),
+                                       subtitle,
+                                       namedFontIcon("aspect_ratio", QColor(0x4F, 0x46, 0xE5), 18),
+                                       content,
+                                       {cancel, apply},
+                                       360});
         framework::setKey(frame, "properties-scale-dialog");
         return frame;
     };

@@ -115,6 +115,16 @@ class MeasureEditorState {
     // How far in from each edge the canvas's own panels cover it (the tool's step guide at the
     // top, the side annotation chips at the bottom): a fit keeps the drawing clear of them.
     std::function<QMarginsF()> canvasCovered;
+    // What the open map source of a layer says of itself (from the map workspace): its full
+    // pixel size, which its decoded preview image may be smaller than, and its DPI when it
+    // knows one. None while the layer has no open source.
+    struct MapLayerSource {
+        double width = 0;
+        double height = 0;
+        std::optional<double> dpi;
+        bool pdf = false;
+    };
+    std::function<std::optional<MapLayerSource>(const MeasureMapLayer&)> mapLayerSource;
 
     void toast(const QString& message, bool error);
     void closeTextInput();

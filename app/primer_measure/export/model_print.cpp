@@ -1,6 +1,5 @@
 #include "primer_measure/export/model_print.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGestureEvent>
 #include <QHBoxLayout>
@@ -83,7 +82,23 @@ class ZoomablePreview : public QWidget {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.translate(offset_);
         p.scale(zoom_, zoom_);
-        p.drawImage(whole, image_, QRectF(image_.rect()));
+        const QImage& shown = shownAt(fitted * zoom_ * devicePixelRatioF());
+        p.drawImage(whole, shown, QRectF(shown.rect()));
+    }
+
+    // The picture at the size it takes on the screen. A picture much larger than its box is
+    // reduced with area filtering first: the painter's own filter samples only a few source
+    // pixels for each screen pixel, so the fine lines of a drawing would break into dashes.
+    const QImage& shownAt(QSizeF screen) {
+        const QSize target = screen.toSize();
+        if (target.width() >= image_.width() || target.height() >= image_.height() ||
+            target.isEmpty()) {
+            return image_;
+        }
+        if (reduced_.size() != target) {
+            reduced_ = image_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        return reduced_;
     }
     void wheelEvent(QWheelEvent* event) override {
         const double steps = event->angleDelta().y() / 120.0;
@@ -110,6 +125,7 @@ class ZoomablePreview : public QWidget {
 
   private:
     QImage image_;
+    QImage reduced_;
     double zoom_ = 1.0;
     QPointF offset_;
 };
@@ -152,12 +168,11 @@ Future<bool> showModelOutputDialog(MeasureEditorState& state, std::shared_ptr<Mo
                    QObject::connect(
                        paper, &QComboBox::currentTextChanged, paper,
                        [run](const QString& name) { run->paper = name.toStdString(); });
-                   auto* landscape = new QCheckBox(u(kModelLandscape), body);
-                   landscape->setObjectName(QStringLiteral("model-output-landscape"));
-                   landscape->setChecked(run->landscape);
-                   QObject::connect(landscape, &QCheckBox::toggled, landscape,
-                                    [run](bool on) { run->landscape = on; });
+                   auto* landscape =
+                       editorSwitchRow(u(kModelLandscape), QStringLiteral("model-output-landscape"),
+                                       run->landscape, [run](bool on) { run->landscape = on; });
                    paperRow->addWidget(paper);
+                   paperRow->addSpacing(12);
                    paperRow->addWidget(landscape);
                    paperRow->addStretch(1);
                    column->addLayout(paperRow);

@@ -12,9 +12,12 @@
 
 #include "framework/dialogs.h"
 #include "framework/frame_scheduler.h"
+#include "framework/keys.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::primer {
 namespace {
@@ -89,7 +92,10 @@ framework::Future<std::any> showToolSheet(MeasureEditorState& state, const QStri
         titleLabel->setFont(font);
         auto* close = new QToolButton(header);
         close->setObjectName(QStringLiteral("measure-tool-sheet-close"));
-        close->setText(QStringLiteral("✕"));
+        close->setIcon(namedFontIcon("close", QColor(0x47, 0x55, 0x69), 20));
+        close->setIconSize(QSize(20, 20));
+        close->setAutoRaise(true);
+        close->setAccessibleName(QString::fromUtf8(kToolSheetCloseTip));
         close->setToolTip(QString::fromUtf8(kToolSheetCloseTip));
         QObject::connect(close, &QToolButton::clicked, close,
                          [close] { framework::closeModal(close); });
@@ -99,7 +105,9 @@ framework::Future<std::any> showToolSheet(MeasureEditorState& state, const QStri
         column->addWidget(header);
 
         auto* divider = new QFrame(sheet);
-        divider->setFrameShape(QFrame::HLine);
+        divider->setObjectName(QStringLiteral("measure-tool-sheet-divider"));
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(QStringLiteral("background:#E2E8F0;border:none;"));
         column->addWidget(divider);
 
         auto* scroll = new QScrollArea(sheet);
@@ -127,25 +135,63 @@ framework::Future<std::any> showEditorDialog(MeasureEditorState& state,
         });
 }
 
+QWidget* editorSwitchRow(const QString& title, const QString& key, bool on,
+                         std::function<void(bool)> changed) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 2, 0, 2);
+    auto* label = new QLabel(title, row);
+    label->setWordWrap(true);
+    line->addWidget(label, 1);
+    auto* toggle = new kit::ToggleSwitch(on, QColor(0x4F, 0x46, 0xE5), row);
+    toggle->setAccessibleName(title);
+    framework::setKey(toggle, key);
+    QPointer<kit::ToggleSwitch> guard(toggle);
+    toggle->setOnToggle([guard, changed = std::move(changed)](bool value) {
+        if (guard) guard->setOn(value);
+        if (changed) changed(value);
+    });
+    line->addWidget(toggle, 0, Qt::AlignVCenter);
+    return row;
+}
+
 std::optional<double> ratioFromInchesPerMile(double x) {
     if (!std::isfinite(x) || !(x > 0)) return std::nullopt;
     return kInchesPerMile / x;
 }
 
-double mapLayerScanDpi(const MeasureEditorState& state, const MeasureMapLayer& layer) {
-    if (layer.source && layer.source->isPdf) return kPdfPageDpi;
+namespace {
+
+std::optional<MeasureEditorState::MapLayerSource> openSourceOf(const MeasureEditorState& state,
+                                                               const MeasureMapLayer& layer) {
+    return state.mapLayerSource ? state.mapLayerSource(layer) : std::nullopt;
+}
+
+double scanDpiWith(const MeasureEditorState& state, const MeasureMapLayer& layer,
+                   const std::optional<MeasureEditorState::MapLayerSource>& source) {
+    if ((layer.source && layer.source->isPdf) || (source && source->pdf)) return kPdfPageDpi;
     const auto stored = layer.extra.find("nativeScaleDpi");
     if (stored != layer.extra.end() && stored->is_number()) return stored->get<double>();
-    // The map source file keeps no DPI of its own here; the editor's default stands for it.
+    if (source && source->dpi && std::isfinite(*source->dpi) && *source->dpi > 0) {
+        return *source->dpi;
+    }
     return state.sourceDpi;
+}
+
+}  // namespace
+
+double mapLayerScanDpi(const MeasureEditorState& state, const MeasureMapLayer& layer) {
+    return scanDpiWith(state, layer, openSourceOf(state, layer));
 }
 
 std::optional<double> mapLayerInchesPerMile(const MeasureEditorState& state,
                                             const MeasureMapLayer& layer) {
     const double feetPerPixel = state.editor().document.feetPerPixel;
     if (!(feetPerPixel > 0)) return std::nullopt;
-    const double dpi = mapLayerScanDpi(state, layer);
-    const double sourceWidth = layer.image.width();
+    const auto source = openSourceOf(state, layer);
+    const double dpi = scanDpiWith(state, layer, source);
+    // The source's own pixel size: the decoded image is only a preview of a large scan.
+    const double sourceWidth = source ? source->width : layer.image.width();
     if (!(sourceWidth > 0) || !(dpi > 0)) return std::nullopt;
     const double feetPerSourcePixel = layer.drawWidth / sourceWidth * feetPerPixel;
     const double inches = kFeetPerMile / (dpi * feetPerSourcePixel);

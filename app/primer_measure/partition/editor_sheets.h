@@ -42,14 +42,20 @@ framework::Future<std::any> showToolSheet(MeasureEditorState& state, const QStri
 framework::Future<std::any> showEditorDialog(MeasureEditorState& state,
                                              framework::ContentBuilder builder);
 
+// A titled on/off switch for the editor's sheets and dialogs: the title, wrapping, at the left
+// and the switch (keyed `key`, named by the title for assistive tools) at the right. A press
+// turns the switch over and reports its new value.
+QWidget* editorSwitchRow(const QString& title, const QString& key, bool on,
+                         std::function<void(bool)> changed);
+
 // 63,360 ÷ x for a finite x above 0 (also turns a ratio denominator back into inches per mile).
 std::optional<double> ratioFromInchesPerMile(double x);
 
 // The scan DPI of a layer: 216 for a PDF page, else its stored "nativeScaleDpi" when a number,
-// else the editor's default scan DPI.
+// else its open source's DPI when that knows one, else the editor's default scan DPI.
 double mapLayerScanDpi(const MeasureEditorState& state, const MeasureMapLayer& layer);
-// The layer's paper scale in inches per mile from its drawn size; none without a drawing scale
-// or a source size.
+// The layer's paper scale in inches per mile from its drawn size over its source's full pixel
+// size (the decoded image's without an open source); none without a drawing scale or a size.
 std::optional<double> mapLayerInchesPerMile(const MeasureEditorState& state,
                                             const MeasureMapLayer& layer);
 // "১৬ ইঞ্চি = ১ মাইল · ১ : ৩৯৬০" for 16.

@@ -18,6 +18,7 @@
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::primer {
 namespace {
@@ -240,8 +241,10 @@ framework::Future<void> openPartitionDialog(MeasureEditorState& state, bool fixe
                          [model](const QString& text) { model->namesField = text.toStdString(); });
         elements.push_back(names);
 
-        auto* run = new QPushButton(QStringLiteral("◔ ভাগ করুন"), context);
+        auto* run = new QPushButton(QStringLiteral("ভাগ করুন"), context);
         run->setObjectName(QStringLiteral("measure-partition-run"));
+        run->setIcon(namedFontIcon("pie_chart", QColor(0x4F, 0x46, 0xE5), 20));
+        run->setIconSize(QSize(20, 20));
         QObject::connect(run, &QPushButton::clicked, run, [model, editorState, run] {
             try {
                 runPartition(*editorState, *model);

@@ -1,6 +1,5 @@
 #include "primer_measure/plotsheet/measure_context_press.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -337,10 +336,13 @@ framework::Future<void> editLabelColours(MeasureEditorState& state, const Placed
             body);
         *textHolder = text;
         column->addWidget(text);
-        auto* showBackground = new QCheckBox(QStringLiteral("পটভূমি দেখান"), body);
-        framework::setKey(showBackground, QStringLiteral("label-colour-background"));
-        showBackground->setChecked(choice->background);
-        column->addWidget(showBackground);
+        // The switch shows or hides the background's colour chip, made below.
+        column->addWidget(editorSwitchRow(QStringLiteral("পটভূমি দেখান"),
+                                          QStringLiteral("label-colour-background"),
+                                          choice->background, [choice, backHolder](bool on) {
+                                              choice->background = on;
+                                              if (*backHolder) (*backHolder)->setVisible(on);
+                                          }));
         auto* backgroundChip = new ColorChip(
             QStringLiteral("label-colour-background-colour"), QStringLiteral("পটভূমির রং"),
             choice->backgroundColour, labelColourPresets(),
@@ -352,11 +354,6 @@ framework::Future<void> editLabelColours(MeasureEditorState& state, const Placed
         *backHolder = backgroundChip;
         backgroundChip->setVisible(choice->background);
         column->addWidget(backgroundChip);
-        QPointer<ColorChip> backPtr(backgroundChip);
-        QObject::connect(showBackground, &QCheckBox::toggled, body, [choice, backPtr](bool on) {
-            choice->background = on;
-            if (backPtr) backPtr->setVisible(on);
-        });
         auto* buttons = new QHBoxLayout();
         buttons->addStretch(1);
         QPushButton* cancel = dialogAnswerButton(QStringLiteral("বাতিল"), false);

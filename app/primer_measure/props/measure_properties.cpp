@@ -1,6 +1,5 @@
 #include "primer_measure/props/measure_properties.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +25,7 @@
 #include "primer_measure/style/measure_style_scope.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 
@@ -82,22 +82,26 @@ std::vector<PropertiesEntry> propertiesMenuEntries(MeasureEditorState& state,
                                                    const PropertiesMenuCommands& commands) {
     std::vector<PropertiesEntry> entries;
     MeasureEditorState* s = &state;
-    const auto offer = [&](const char* key, const char* title, std::function<void()> run) {
-        if (run) entries.push_back({key, text(title), std::move(run)});
+    const auto offer = [&](const char* key, const char* title, const char* icon,
+                           std::function<void()> run) {
+        if (run) entries.push_back({key, text(title), std::move(run), icon});
     };
-    offer("properties-style", "Style · রং / লেখা / পটভূমি", commands.openStyleSheet);
-    offer("properties-scale", "Scale · factor লিখে আকার বদলান", commands.scaleSelection);
-    offer("properties-dimstyle", "DIMSTYLE · Dimension স্টাইল", commands.openDimensionStyles);
+    offer("properties-style", "Style · রং / লেখা / পটভূমি", "palette", commands.openStyleSheet);
+    offer("properties-scale", "Scale · factor লিখে আকার বদলান", "open_in_full",
+          commands.scaleSelection);
+    offer("properties-dimstyle", "DIMSTYLE · Dimension স্টাইল", "straighten",
+          commands.openDimensionStyles);
     if (state.selectedCadText) {
-        offer("properties-cad-text", "CAD টেক্সট প্রপার্টিজ", [s] { editCadTextProperties(*s); });
+        offer("properties-cad-text", "CAD টেক্সট প্রপার্টিজ", "text_fields",
+              [s] { editCadTextProperties(*s); });
     }
     if (state.itemSelection().size() == 1) {
         const int index = static_cast<int>(state.itemSelection().front());
-        offer("properties-element", "উপাদানের লেখা / মাপ / দৃশ্যমানতা",
+        offer("properties-element", "উপাদানের লেখা / মাপ / দৃশ্যমানতা", "edit",
               [s, index] { editElementProperties(*s, index); });
     }
     if (state.selectedMapLayer) {
-        offer("properties-map-scale", "ম্যাপের স্কেল / DPI / ঘূর্ণন", commands.editMapScale);
+        offer("properties-map-scale", "ম্যাপের স্কেল / DPI / ঘূর্ণন", "map", commands.editMapScale);
     }
     return entries;
 }
@@ -114,6 +118,8 @@ framework::Future<void> openPropertiesSheet(MeasureEditorState& state,
         rows.push_back(head);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             auto* row = new QPushButton(entries[i].title);
+            row->setIcon(namedFontIcon(entries[i].icon, QColor(0x4F, 0x46, 0xE5), 20));
+            row->setIconSize(QSize(20, 20));
             row->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
             framework::setKey(row, entries[i].key);
             QObject::connect(row, &QPushButton::clicked,
@@ -201,11 +207,8 @@ framework::Future<void> editElementProperties(MeasureEditorState& state, int ind
         content.push_back(boundField("রং (#RRGGBB)", "element-colour", &form->colour));
         content.push_back(boundField("রেখার পুরুত্ব (ফুট)", "element-line-width", &form->lineWidth));
         content.push_back(boundField("লেখার উচ্চতা (ফুট)", "element-font-size", &form->fontSize));
-        auto* visible = new QCheckBox(text("দৃশ্যমান"));
-        visible->setChecked(form->visible);
-        framework::setKey(visible, "element-visible");
-        QObject::connect(visible, &QCheckBox::toggled, [form](bool on) { form->visible = on; });
-        content.push_back(visible);
+        content.push_back(editorSwitchRow(text("দৃশ্যমান"), QStringLiteral("element-visible"),
+                                          form->visible, [form](bool on) { form->visible = on; }));
         auto* cancel = dialogAnswerButton(text("বাতিল"), false);
         framework::setKey(cancel, "element-cancel");
         auto* apply = dialogButton(text("প্রয়োগ"), DialogButtonKind::filled);

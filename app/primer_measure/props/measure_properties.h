@@ -36,6 +36,8 @@ struct PropertiesEntry {
     QString key;
     QString title;
     std::function<void()> run;
+    // The Material glyph that leads the entry's row.
+    const char* icon = "";
 };
 // The menu's entries for the present selection, in order.
 std::vector<PropertiesEntry> propertiesMenuEntries(MeasureEditorState& state,

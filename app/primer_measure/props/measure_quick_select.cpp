@@ -1,6 +1,5 @@
 #include "primer_measure/props/measure_quick_select.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -256,15 +255,12 @@ framework::Future<void> quickSelect(MeasureEditorState& state) {
         };
         auto* kind = choiceBox("quick-select-kind", kinds, &criteria->kind, recount);
         auto* layer = choiceBox("quick-select-layer", layers, &criteria->layer, recount);
-        auto* visible = new QCheckBox(QString::fromUtf8("শুধু দৃশ্যমান উপাদান"));
-        visible->setChecked(criteria->visibleOnly);
-        framework::setKey(visible, "quick-select-visible");
-        QObject::connect(visible, &QCheckBox::toggled, [criteria, recount](bool on) {
-            criteria->visibleOnly = on;
-            recount();
-        });
-        auto* byColour = new QCheckBox(QString::fromUtf8("রং দিয়ে বাছুন"));
-        framework::setKey(byColour, "quick-select-by-colour");
+        auto* visible = editorSwitchRow(QString::fromUtf8("শুধু দৃশ্যমান উপাদান"),
+                                        QStringLiteral("quick-select-visible"),
+                                        criteria->visibleOnly, [criteria, recount](bool on) {
+                                            criteria->visibleOnly = on;
+                                            recount();
+                                        });
         ColourPresets presets(quickSelectColourPresets().begin(), quickSelectColourPresets().end());
         // Shown only while a colour is set; a preset or a picked colour becomes the filter's.
         auto chipRef = std::make_shared<QPointer<ColorChip>>();
@@ -277,16 +273,19 @@ framework::Future<void> quickSelect(MeasureEditorState& state) {
                                    });
         *chipRef = chip;
         chip->setVisible(false);
-        QObject::connect(byColour, &QCheckBox::toggled, [criteria, chip, recount](bool on) {
-            if (on) {
-                criteria->colour = kQuickSelectStartColour;
-                chip->setValue(QString::fromUtf8(kQuickSelectStartColour));
-            } else {
-                criteria->colour.reset();
-            }
-            chip->setVisible(on);
-            recount();
-        });
+        auto* byColour = editorSwitchRow(
+            QString::fromUtf8("রং দিয়ে বাছুন"), QStringLiteral("quick-select-by-colour"), false,
+            [criteria, chipRef, recount](bool on) {
+                if (!*chipRef) return;
+                if (on) {
+                    criteria->colour = kQuickSelectStartColour;
+                    (*chipRef)->setValue(QString::fromUtf8(kQuickSelectStartColour));
+                } else {
+                    criteria->colour.reset();
+                }
+                (*chipRef)->setVisible(on);
+                recount();
+            });
         auto* mode =
             choiceBox("quick-select-mode", quickSelectModeChoices(), &criteria->mode, [] {});
         auto* note = new QLabel(QString::fromUtf8(

@@ -179,7 +179,7 @@ void projectGroup(MeasureEditorState& s, const MeasureRibbonCommands& c, Content
     b.add(button("load", "Load Project", "folder_open", 0xE2C8, run(s, c.loadProject)));
     b.add(button("export", "এক্সপোর্ট", "ios_share", 0xE6B8, run(s, c.showExportMenu)));
     b.section("অন্যান্য");
-    b.add(button("licences", "লাইসেন্স", "description", 0xE873, run(s, c.showLicences)));
+    b.add(button("licences", "লাইসেন্স", "info", 0xE88E, run(s, c.showLicences)));
 }
 
 void selectGroup(MeasureEditorState& s, const MeasureRibbonCommands& c, ContentBuilder& b,
@@ -605,6 +605,8 @@ void RibbonPanel::rebuild() {
         for (const RibbonButton& b : section.buttons) {
             auto* pb = new PanelButton({b.label, b.icon, b.action, QString(), b.active, b.danger});
             framework::setKey(pb, u8("ribbon-") + u8(b.key));
+            // The glyph the button paints, for assistive checks and tests.
+            pb->setProperty("glyph", QString::fromLatin1(b.icon.name));
             pb->setAccessibleName(b.hint.isEmpty() ? b.label : b.hint);
             // A highlighted button is reported as selected.
             pb->setCheckable(b.active);

@@ -17,6 +17,7 @@
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/style/measure_style_scope.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "storage/primer_store/project_name_prompt.h"
 
@@ -159,15 +160,15 @@ std::vector<QWidget*> dimensionStyleSheetContent(MeasureEditorState& state, QWid
     note->setWordWrap(true);
     out.push_back(note);
 
-    auto* settings = new QPushButton(glyphIcon(KitGlyph::more),
+    auto* settings = new QPushButton(namedFontIcon("settings", QColor(0x4F, 0x46, 0xE5), 20),
                                      QString::fromUtf8(kDimStyleOpenSettings), context);
     framework::setKey(settings, "dimstyle-open-settings");
     QObject::connect(settings, &QPushButton::clicked, settings,
                      [settings] { framework::closeModal(settings, kAnswerSettings); });
     out.push_back(settings);
 
-    auto* save =
-        new QPushButton(glyphIcon(KitGlyph::plus), QString::fromUtf8(kDimStyleSave), context);
+    auto* save = new QPushButton(namedFontIcon("add", QColor(0x4F, 0x46, 0xE5), 20),
+                                 QString::fromUtf8(kDimStyleSave), context);
     framework::setKey(save, "dimstyle-save");
     QObject::connect(save, &QPushButton::clicked, save,
                      [save] { framework::closeModal(save, kAnswerSave); });
@@ -180,7 +181,7 @@ std::vector<QWidget*> dimensionStyleSheetContent(MeasureEditorState& state, QWid
         auto* row = new QWidget(context);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* entry = new QPushButton(glyphIcon(KitGlyph::box),
+        auto* entry = new QPushButton(namedFontIcon("straighten", QColor(0x4F, 0x46, 0xE5), 20),
                                       QString::fromStdString(name) + QLatin1Char('\n') +
                                           QString::fromUtf8(kDimStyleTapToApply),
                                       row);

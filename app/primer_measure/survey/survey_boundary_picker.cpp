@@ -1,7 +1,7 @@
 #include "primer_measure/survey/survey_boundary_picker.h"
 
-#include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +18,10 @@
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/kit_style.h"
 #include "storage/primer_store/survey_boundary.h"
@@ -191,6 +194,12 @@ SurveyBoundaryPicker::SurveyBoundaryPicker(std::shared_ptr<SurveyBoundaryPick> p
     column->addWidget(stats);
 
     auto* chips = new QWidget();
+    chips->setObjectName(QStringLiteral("survey-boundary-chips"));
+    // Chips: an outline while free, the accent's wash and outline while picked.
+    chips->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #FFFFFF; color: #334155; border: 1px solid #CBD5E1;"
+        " border-radius: 8px; padding: 4px 10px; min-height: 22px; font-weight: 500; }"
+        "QPushButton:checked { background: #E0E7FF; color: #3730A3; border: 1px solid #4F46E5; }"));
     auto* wrap = new kit::WrapLayout(chips, 6, 6, Qt::AlignLeft);
     for (std::size_t i = 0; i < pick_->positions.size(); ++i) {
         auto* chip = new QPushButton();
@@ -206,13 +215,19 @@ SurveyBoundaryPicker::SurveyBoundaryPicker(std::shared_ptr<SurveyBoundaryPick> p
     }
     column->addWidget(chips);
 
-    closed_ = new QCheckBox(QString::fromUtf8("প্লট বন্ধ করুন"));
+    auto* closedRow = new QWidget();
+    auto* closedLine = new QHBoxLayout(closedRow);
+    closedLine->setContentsMargins(0, 2, 0, 2);
+    closedLine->addWidget(new QLabel(QString::fromUtf8("প্লট বন্ধ করুন"), closedRow), 1);
+    closed_ = new kit::ToggleSwitch(pick_->closed, QColor(0x4F, 0x46, 0xE5), closedRow);
+    closed_->setAccessibleName(QString::fromUtf8("প্লট বন্ধ করুন"));
     framework::setKey(closed_, QStringLiteral("survey-boundary-closed"));
-    QObject::connect(closed_, &QCheckBox::toggled, this, [this](bool on) {
+    closed_->setOnToggle([this](bool on) {
         pick_->closed = on;
         refresh();
     });
-    column->addWidget(closed_);
+    closedLine->addWidget(closed_, 0, Qt::AlignVCenter);
+    column->addWidget(closedRow);
 
     pickActions_ = new QWidget();
     auto* actions = new QHBoxLayout(pickActions_);
@@ -222,25 +237,29 @@ SurveyBoundaryPicker::SurveyBoundaryPicker(std::shared_ptr<SurveyBoundaryPick> p
         refresh();
     });
     framework::setKey(dropLast, QStringLiteral("survey-boundary-drop-last"));
+    dropLast->setIcon(namedFontIcon("undo", QColor(0x4F, 0x46, 0xE5), 18));
+    dropLast->setIconSize(QSize(18, 18));
     auto* clear = dialogButton(QString::fromUtf8("সব মুছুন"), DialogButtonKind::text, [this] {
         pick_->order.clear();
         refresh();
     });
     framework::setKey(clear, QStringLiteral("survey-boundary-clear"));
+    clear->setIcon(namedFontIcon("clear_all", QColor(0x4F, 0x46, 0xE5), 18));
+    clear->setIconSize(QSize(18, 18));
     actions->addWidget(dropLast);
     actions->addWidget(clear);
     actions->addStretch(1);
     column->addWidget(pickActions_);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), false);
-    framework::setKey(cancel, QStringLiteral("survey-boundary-cancel"));
+    // The dialog places the buttons in its own row, under the content that scrolls.
+    cancel_ = dialogAnswerButton(QString::fromUtf8("বাতিল"), false);
+    cancel_->setParent(this);
+    cancel_->hide();
+    framework::setKey(cancel_, QStringLiteral("survey-boundary-cancel"));
     create_ = dialogAnswerButton(QString::fromUtf8("তৈরি করুন"), true, DialogButtonKind::filled);
+    create_->setParent(this);
+    create_->hide();
     framework::setKey(create_, QStringLiteral("survey-boundary-create"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(create_);
-    column->addLayout(buttons);
     refresh();
 }
 
@@ -288,10 +307,7 @@ void SurveyBoundaryPicker::refresh() {
         chips_[i]->setText(QString::fromStdString(label));
         chips_[i]->setChecked(it != pick.order.end());
     }
-    {
-        const QSignalBlocker quiet(closed_);
-        closed_->setChecked(pick.closed);
-    }
+    closed_->setOn(pick.closed);
     pickActions_->setVisible(!pick.order.empty());
     create_->setEnabled(pick.canConfirm());
     preview_->update();
@@ -317,11 +333,20 @@ framework::Future<bool> pickSurveyBoundary(MeasureEditorState& state) {
     const double windowWidth = view && view->window() ? view->window()->width() : 1200;
     const double width = boundaryDialogWidth(windowWidth);
     framework::ContentBuilder builder = [pick, width](QWidget*) -> QWidget* {
-        auto* frame = new QWidget();
-        auto* column = new QVBoxLayout(frame);
-        column->setContentsMargins(16, 14, 16, 12);
-        column->addWidget(dialogTitle(QString::fromUtf8("সীমানা · পয়েন্ট ক্রমে")));
-        column->addWidget(new SurveyBoundaryPicker(pick, width));
+        // The picker scrolls inside the frame when the window is too low for all of it; the
+        // title and the buttons stay in view. The frame leaves room beside the picker for the
+        // scroll bar.
+        constexpr int kScrollBarRoom = 16;
+        auto* picker = new SurveyBoundaryPicker(pick, width);
+        std::vector<QWidget*> actions = picker->actions();
+        for (QWidget* button : actions) button->show();
+        auto* frame = new DialogFrame({QString::fromUtf8("সীমানা · পয়েন্ট ক্রমে"),
+                                       QString(),
+                                       QIcon(),
+                                       {picker},
+                                       std::move(actions),
+                                       static_cast<int>(width) + 32 + kScrollBarRoom});
+        framework::setKey(frame, QStringLiteral("survey-boundary-frame"));
         return frame;
     };
     MeasureEditorState* s = &state;

@@ -18,10 +18,13 @@
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/survey/survey_point_names.h"
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+
+namespace quillmark::kit {
+class ToggleSwitch;
+}
 
 namespace quillmark::primer {
 
@@ -83,6 +86,8 @@ class SurveyBoundaryPicker : public QWidget {
     void refresh();
     // A tap on the preview at `position` (preview coordinates).
     void tapPreview(QPointF position);
+    // "বাতিল" and "তৈরি করুন", for the dialog's button row below the scrolling content.
+    std::vector<QWidget*> actions() const { return {cancel_, create_}; }
 
   private:
     std::shared_ptr<SurveyBoundaryPick> pick_;
@@ -90,8 +95,9 @@ class SurveyBoundaryPicker : public QWidget {
     QWidget* preview_ = nullptr;
     QVBoxLayout* statsLines_ = nullptr;
     std::vector<QPushButton*> chips_;
-    QCheckBox* closed_ = nullptr;
+    kit::ToggleSwitch* closed_ = nullptr;
     QWidget* pickActions_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     QPushButton* create_ = nullptr;
 };
 

@@ -1,18 +1,20 @@
 #include "primer_measure/survey/survey_points_panel.h"
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "framework/keys.h"
+#include "framework/text_field.h"
+#include "primer_measure/cadedit/cad_edit_fields.h"
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/let_run.h"
@@ -25,7 +27,9 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
 #include "shell/panels/kit_style.h"
 #include "storage/core/storage_errors.h"
 #include "storage/primer_store/survey_boundary.h"
@@ -239,26 +243,20 @@ framework::Future<void> addSurveyPoint(MeasureEditorState& state,
     auto fields = std::make_shared<NewSurveyPointFields>(newSurveyPointStart(current));
     const std::string unit = surveyUnitLabel(state.editor().document);
     framework::ContentBuilder builder = [fields, current, unit](QWidget*) -> QWidget* {
-        auto* frame = new QWidget();
-        framework::setKey(frame, QStringLiteral("survey-point-dialog"));
-        frame->setMinimumWidth(400);
-        auto* column = new QVBoxLayout(frame);
-        column->setContentsMargins(16, 14, 16, 12);
-        column->setSpacing(8);
-        column->addWidget(dialogTitle(QString::fromUtf8("নতুন পয়েন্ট · কো-অর্ডিনেট দিয়ে")));
-        column->addWidget(panelText(
+        std::vector<QWidget*> content;
+        content.push_back(panelText(
             QString::fromStdString("একক: " + unit + " · আগের পয়েন্টের মান বসানো আছে, বদলে দিন"), 12,
             kitweight::semibold, QStringLiteral("#6B7280"), "survey-point-note"));
-        const auto field = [column](const char* label, const char* key, QString* text,
-                                    bool numeric) {
-            auto* edit = new QLineEdit(*text);
-            edit->setPlaceholderText(QString::fromUtf8(label));
-            edit->setToolTip(QString::fromUtf8(label));
-            framework::setKey(edit, QString::fromUtf8(key));
+        // Each field under its own name, which stays in view while the field holds a value.
+        const auto field = [&content](const char* label, const char* key, QString* text,
+                                      bool numeric) {
+            framework::TextField* edit = nullptr;
+            content.push_back(labelledField(QString::fromUtf8(label), {}, {},
+                                            QString::fromUtf8(key), *text, &edit));
+            edit->setAccessibleName(QString::fromUtf8(label));
             if (numeric) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             QObject::connect(edit, &QLineEdit::textChanged,
                              [text](const QString& value) { *text = value; });
-            column->addWidget(edit);
         };
         field("পয়েন্টের নাম / নং", "survey-point-name", &fields->name, false);
         field("E · ইস্টিং (X)", "survey-point-e", &fields->easting, true);
@@ -268,9 +266,7 @@ framework::Future<void> addSurveyPoint(MeasureEditorState& state,
         auto* error = panelText(QString(), 13, kitweight::regular, QStringLiteral("#DC2626"),
                                 "survey-point-error");
         error->setVisible(false);
-        column->addWidget(error);
-        auto* buttons = new QHBoxLayout();
-        buttons->addStretch(1);
+        content.push_back(error);
         auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any());
         framework::setKey(cancel, QStringLiteral("survey-point-cancel"));
         auto* add = dialogButton(QString::fromUtf8("যোগ করুন"), DialogButtonKind::filled);
@@ -285,9 +281,14 @@ framework::Future<void> addSurveyPoint(MeasureEditorState& state,
                 errorLine->setVisible(true);
             }
         });
-        buttons->addWidget(cancel);
-        buttons->addWidget(add);
-        column->addLayout(buttons);
+        // The content scrolls inside the frame when the window is too low for all of it.
+        auto* frame = new DialogFrame({QString::fromUtf8("নতুন পয়েন্ট · কো-অর্ডিনেট দিয়ে"),
+                                       QString(),
+                                       QIcon(),
+                                       std::move(content),
+                                       {cancel, add},
+                                       432});
+        framework::setKey(frame, QStringLiteral("survey-point-dialog"));
         return frame;
     };
     MeasureEditorState* s = &state;
@@ -374,8 +375,12 @@ std::vector<QWidget*> surveyPointsPanelElements(MeasureEditorState& state,
                                      .catchError([](std::exception_ptr) {});
                              });
     framework::setKey(add, QStringLiteral("survey-panel-add"));
+    add->setIcon(namedFontIcon("add_location", Qt::white, 18));
+    add->setIconSize(QSize(18, 18));
     auto* boundary = dialogButton(QString::fromUtf8("সীমানা"), DialogButtonKind::outlined);
     framework::setKey(boundary, QStringLiteral("survey-panel-boundary"));
+    boundary->setIcon(namedFontIcon("route", QColor(0x4F, 0x46, 0xE5), 18));
+    boundary->setIconSize(QSize(18, 18));
     QObject::connect(boundary, &QPushButton::clicked, [s, boundary] {
         framework::closeModal(boundary);
         letRun(pickSurveyBoundary(*s));
@@ -384,14 +389,12 @@ std::vector<QWidget*> surveyPointsPanelElements(MeasureEditorState& state,
     row->addWidget(boundary, 1);
     out.push_back(actions);
 
-    auto* names = new QCheckBox(QString::fromUtf8("নকশায় পয়েন্টের নাম দেখান"));
-    framework::setKey(names, QStringLiteral("survey-panel-names"));
-    names->setChecked(surveyLabelsVisible(state));
-    QObject::connect(names, &QCheckBox::toggled, [s, redraw, services](bool) {
-        toggleSurveyLabels(*s, services);
-        redraw();
-    });
-    out.push_back(names);
+    out.push_back(editorSwitchRow(QString::fromUtf8("নকশায় পয়েন্টের নাম দেখান"),
+                                  QStringLiteral("survey-panel-names"), surveyLabelsVisible(state),
+                                  [s, redraw, services](bool) {
+                                      toggleSurveyLabels(*s, services);
+                                      redraw();
+                                  }));
 
     auto* exports = new QWidget();
     auto* exportRow = new QHBoxLayout(exports);
@@ -422,6 +425,10 @@ std::vector<QWidget*> surveyPointsPanelElements(MeasureEditorState& state,
         framework::setKey(line, QStringLiteral("survey-point-row-%1").arg(i));
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 2, 0, 2);
+        auto* pin = new QLabel(line);
+        pin->setPixmap(namedFontIcon("location_on", QColor(0x4F, 0x46, 0xE5), 20).pixmap(20, 20));
+        framework::setKey(pin, QStringLiteral("survey-point-icon-%1").arg(i));
+        h->addWidget(pin, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout();
         std::string title = p.id;
         if (!p.description.empty()) title += " · " + p.description;
@@ -433,13 +440,14 @@ std::vector<QWidget*> surveyPointsPanelElements(MeasureEditorState& state,
         texts->addWidget(panelText(QString::fromStdString(subtitle), 12, kitweight::regular,
                                    QStringLiteral("#6B7280")));
         h->addLayout(texts, 1);
-        auto* remove = new QPushButton(QString::fromUtf8("🗑"));
-        remove->setFlat(true);
-        remove->setStyleSheet(QStringLiteral("color: #DC2626;"));
+        auto* remove = new QToolButton(line);
+        remove->setAutoRaise(true);
+        remove->setIcon(namedFontIcon("delete", QColor(0xDC, 0x26, 0x26), 20));
+        remove->setIconSize(QSize(20, 20));
         remove->setToolTip(QString::fromStdString("পয়েন্ট " + p.id + " মুছুন"));
         framework::setKey(remove, QStringLiteral("survey-point-delete-%1").arg(i));
         const std::string id = p.id;
-        QObject::connect(remove, &QPushButton::clicked, [s, redraw, services, id] {
+        QObject::connect(remove, &QToolButton::clicked, [s, redraw, services, id] {
             deleteSurveyPoint(*s, id, services);
             redraw();
         });

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +12,7 @@
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/cadedit/measure_selection_scale.h"
 #include "primer_measure/document/measure_history.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::testing {
 namespace {
@@ -227,7 +227,7 @@ TEST_F(SelectionScale, DialogRefusesABadFactorThenApplies) {
     auto* error = framework::findByKey<QWidget>(dialogPage(), "properties-scale-error");
     ASSERT_TRUE(factor && apply && error);
     EXPECT_EQ(factor->text(), "1");
-    EXPECT_TRUE(framework::findByKey<QCheckBox>(dialogPage(), "properties-scale-sizes"));
+    EXPECT_TRUE(framework::findByKey<kit::ToggleSwitch>(dialogPage(), "properties-scale-sizes"));
     EXPECT_FALSE(framework::findByKey<QLineEdit>(dialogPage(), "properties-scale-inches"))
         << "no map layer, no scale fields";
 

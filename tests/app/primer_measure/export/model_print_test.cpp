@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -16,6 +15,7 @@
 #include "framework/keys.h"
 #include "primer_measure/export/export_texts.h"
 #include "primer_measure/layouts/export_menu.h"
+#include "shell/kits/kit_controls.h"
 #include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
@@ -42,13 +42,15 @@ class ModelPrint : public StateFixture {
     void answerDialog(const char* button, const QString& paper, bool landscape) {
         ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; })) << "no output dialog";
         auto* paperBox = framework::findByKey<QComboBox>(dialogPage(), "model-output-paper");
-        auto* turn = framework::findByKey<QCheckBox>(dialogPage(), "model-output-landscape");
+        auto* turn =
+            framework::findByKey<kit::ToggleSwitch>(dialogPage(), "model-output-landscape");
         ASSERT_NE(paperBox, nullptr);
         ASSERT_NE(turn, nullptr);
         EXPECT_EQ(paperBox->currentText(), QStringLiteral("A4"));
-        EXPECT_FALSE(turn->isChecked());
+        EXPECT_FALSE(turn->isOn());
         paperBox->setCurrentText(paper);
-        turn->setChecked(landscape);
+        if (landscape) QTest::mouseClick(turn, Qt::LeftButton);
+        EXPECT_EQ(turn->isOn(), landscape);
         // The preview zooms between 1 and 12 times.
         auto* preview = framework::findByKey<QWidget>(dialogPage(), "model-output-preview");
         ASSERT_NE(preview, nullptr);
@@ -140,8 +142,8 @@ TEST_F(ModelPrint, TheExportMenuOffersTheRunnableKindsAndRunsTheChosenOne) {
     for (const auto& kind : primer::drawingExportKinds()) {
         const bool runnable = kind.id != "survey-csv" && kind.id != "dxf-map";
         EXPECT_EQ(framework::findByKey<QPushButton>(
-                      dialogPage(),
-                      "measure-output-export-" + QString::fromStdString(kind.id)) != nullptr,
+                      dialogPage(), "measure-output-export-" + QString::fromStdString(kind.id)) !=
+                      nullptr,
                   runnable)
             << kind.id;
     }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "plotsheet_test_support.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
 #include "primer_measure/plotsheet/install_plot_sheet.h"
 #include "primer_measure/plotsheet/measure_context_press.h"
 #include "primer_measure/plotsheet/measure_plot_sheet.h"
 #include "primer_measure/taps/measure_tap_context.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::testing {
 namespace {
@@ -248,7 +251,11 @@ TEST_F(ContextPress, LabelColoursStartFromThePaintedStyleAndApplyTogether) {
     tap(QStringLiteral("label-colour-text-preset-1"));
     EXPECT_EQ(qobject_cast<QLabel*>(dialogKey("label-colour-text-value"))->text(),
               QStringLiteral("#2563EB"));
-    qobject_cast<QCheckBox*>(dialogKey("label-colour-background"))->setChecked(true);
+    auto* background = qobject_cast<kit::ToggleSwitch*>(dialogKey("label-colour-background"));
+    ASSERT_NE(background, nullptr);
+    EXPECT_FALSE(background->isOn());
+    QTest::mouseClick(background, Qt::LeftButton);
+    EXPECT_TRUE(background->isOn());
     pumpTurns();
     EXPECT_TRUE(dialogKey("label-colour-background-colour")->isVisible());
     tap(QStringLiteral("label-colour-background-colour-preset-3"));

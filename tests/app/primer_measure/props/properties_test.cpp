@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <numbers>
 
 #include "primer_measure/props/measure_properties.h"
 #include "props_test_support.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::testing {
 namespace {
@@ -122,7 +123,9 @@ TEST_F(Properties, ElementDialogRefusesThenAppliesInOneStep) {
     EXPECT_TRUE(toasts[0].error);
     type("element-line-width", "0.75");
     type("element-colour", "  #AbCdEf ");
-    inDialog<QCheckBox>("element-visible")->setChecked(false);
+    ASSERT_TRUE(inDialog<kit::ToggleSwitch>("element-visible")->isOn());
+    QTest::mouseClick(inDialog<kit::ToggleSwitch>("element-visible"), Qt::LeftButton);
+    EXPECT_FALSE(inDialog<kit::ToggleSwitch>("element-visible")->isOn());
     press("element-apply");
     ASSERT_TRUE(pumpUntil([&] { return !state->history.undoEntries.empty(); }));
     const Json& data = items()[0].data;

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/props/measure_quick_select.h"
 #include "props_test_support.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::testing {
 namespace {
@@ -157,20 +158,22 @@ TEST_F(QuickSelect, DialogCountsLiveAndAppliesTheFilter) {
     auto* count = inDialog<QLabel>("quick-select-count");
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text(), QString::fromUtf8("মিলেছে ৪টি উপাদান"));
-    auto* byColour = inDialog<QCheckBox>("quick-select-by-colour");
+    auto* byColour = inDialog<kit::ToggleSwitch>("quick-select-by-colour");
     auto* chip = inDialog("quick-select-colour");
     ASSERT_TRUE(byColour && chip);
     EXPECT_FALSE(chip->isVisibleTo(dialogPage()));
-    byColour->setChecked(true);
+    QTest::mouseClick(byColour, Qt::LeftButton);
+    EXPECT_TRUE(byColour->isOn());
     EXPECT_TRUE(chip->isVisibleTo(dialogPage()));
     EXPECT_EQ(count->text(), QString::fromUtf8("মিলেছে ২টি উপাদান")) << "starts at #dc2626";
     // The blue preset (the second) is the settings' line colour of the plots and the line.
     QTest::mouseClick(inDialog<QAbstractButton>("quick-select-colour-preset-1"), Qt::LeftButton);
     EXPECT_EQ(count->text(), QString::fromUtf8("মিলেছে ২টি উপাদান"));
-    inDialog<QCheckBox>("quick-select-visible")->setChecked(false);
+    QTest::mouseClick(inDialog<kit::ToggleSwitch>("quick-select-visible"), Qt::LeftButton);
     EXPECT_EQ(count->text(), QString::fromUtf8("মিলেছে ৩টি উপাদান"));
-    inDialog<QCheckBox>("quick-select-visible")->setChecked(true);
-    byColour->setChecked(false);
+    QTest::mouseClick(inDialog<kit::ToggleSwitch>("quick-select-visible"), Qt::LeftButton);
+    QTest::mouseClick(byColour, Qt::LeftButton);
+    EXPECT_FALSE(chip->isVisibleTo(dialogPage()));
     EXPECT_EQ(count->text(), QString::fromUtf8("মিলেছে ৪টি উপাদান"));
     auto* kind = inDialog<QComboBox>("quick-select-kind");
     kind->setCurrentIndex(kind->findData("plot"));

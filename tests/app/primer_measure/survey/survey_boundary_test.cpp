@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +11,7 @@
 #include "measuring/preview_painters.h"
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/survey/survey_boundary_picker.h"
+#include "shell/kits/kit_controls.h"
 #include "survey_fixture.h"
 
 namespace quillmark::testing {
@@ -121,7 +121,9 @@ TEST_F(SurveyBoundary, PickingShowsSidesAndAreaAndMakesALine) {
     click("survey-boundary-chip-1");  // A, C, B
 
     // Open: the closing side goes, the confirm stays on.
-    control<QCheckBox>("survey-boundary-closed")->setChecked(false);
+    ASSERT_TRUE(control<kit::ToggleSwitch>("survey-boundary-closed")->isOn());
+    click("survey-boundary-closed");
+    EXPECT_FALSE(control<kit::ToggleSwitch>("survey-boundary-closed")->isOn());
     pumpTurns();
     EXPECT_EQ(control("survey-boundary-side-3"), nullptr);
     EXPECT_EQ(text("survey-boundary-area"), QString::fromUtf8("খোলা লাইন · ক্ষেত্রফল নেই"));

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -21,6 +21,7 @@
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/survey/survey_boundary_picker.h"
 #include "primer_measure/survey/survey_points_panel.h"
+#include "shell/kits/kit_controls.h"
 #include "survey_fixture.h"
 #include "tests/app/primer_measure/export/export_fixture.h"
 #include "tests/support/outside_tools.h"
@@ -131,12 +132,36 @@ TEST_F(SurveyPoints, PanelRowsUpToFiveHundred) {
               "৩টি পয়েন্ট · ফুট · BUTM 2010");
     auto* row0 = framework::findByKey<QWidget>(shown, "survey-point-row-0");
     ASSERT_NE(row0, nullptr);
+    // The row leads with the location icon, a picture and no text.
+    auto* pin = framework::findByKey<QLabel>(row0, "survey-point-icon-0");
+    ASSERT_NE(pin, nullptr);
+    EXPECT_FALSE(pin->pixmap().isNull());
+    EXPECT_TRUE(pin->text().isEmpty());
     QStringList texts;
-    for (auto* label : row0->findChildren<QLabel*>()) texts << label->text();
+    for (auto* label : row0->findChildren<QLabel*>()) {
+        if (label != pin) texts << label->text();
+    }
     EXPECT_EQ(texts, (QStringList{QString::fromUtf8("1 · খুঁটি"),
                                   QString::fromUtf8("E ১,০০০.০০০ · N ২,০০০.০০০ · Z ৫.২৫০")}));
-    EXPECT_EQ(framework::findByKey<QPushButton>(shown, "survey-point-delete-0")->toolTip(),
-              QString::fromUtf8("পয়েন্ট 1 মুছুন"));
+    auto* remove = framework::findByKey<QToolButton>(shown, "survey-point-delete-0");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->toolTip(), QString::fromUtf8("পয়েন্ট 1 মুছুন"));
+    EXPECT_TRUE(remove->text().isEmpty()) << "the bin is an icon, not a sign";
+    // The bin is drawn in red.
+    const QImage bin = remove->icon().pixmap(remove->iconSize()).toImage();
+    int red = 0;
+    for (int y = 0; y < bin.height(); ++y) {
+        for (int x = 0; x < bin.width(); ++x) {
+            const QColor c = bin.pixelColor(x, y);
+            red += c.alpha() > 128 && c.red() > 180 && c.green() < 80 && c.blue() < 80;
+        }
+    }
+    EXPECT_GT(red, 8);
+    for (const char* key : {"survey-panel-add", "survey-panel-boundary"}) {
+        auto* button = framework::findByKey<QPushButton>(shown, key);
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+    }
 
     for (std::size_t count : {std::size_t{500}, std::size_t{501}, std::size_t{0}}) {
         SCOPED_TRACE(count);
@@ -217,7 +242,7 @@ TEST_F(SurveyPoints, DeleteRemovesEveryDuplicateInOneStep) {
 
     bool redrawn = false;
     QWidget* shown = panel([&] { redrawn = true; });
-    QTest::mouseClick(framework::findByKey<QPushButton>(shown, "survey-point-delete-1"),
+    QTest::mouseClick(framework::findByKey<QToolButton>(shown, "survey-point-delete-1"),
                       Qt::LeftButton);
     EXPECT_TRUE(redrawn);
     EXPECT_EQ(storedIds(), (std::vector<std::string>{"1", "3"}));
@@ -230,9 +255,9 @@ TEST_F(SurveyPoints, DeleteRemovesEveryDuplicateInOneStep) {
 TEST_F(SurveyPoints, NameLabelsOffAndOnChangeOnlyTheirVisibility) {
     const Json source = (*editor->cadDrawing)["source"];
     QWidget* shown = panel();
-    auto* names = framework::findByKey<QCheckBox>(shown, "survey-panel-names");
-    ASSERT_TRUE(names && names->isChecked());
-    names->setChecked(false);
+    auto* names = framework::findByKey<kit::ToggleSwitch>(shown, "survey-panel-names");
+    ASSERT_TRUE(names && names->isOn());
+    QTest::mouseClick(names, Qt::LeftButton);
     EXPECT_FALSE(primer::surveyLabelsVisible(*state));
     EXPECT_EQ(hint(), primer::kSurveyNamesHidden);
     primer::toggleSurveyLabels(*state);
@@ -273,7 +298,7 @@ TEST_F(SurveyPoints, GeneratedDrawingIsMadeAgainKeepingLayerViewEdits) {
 
 TEST_F(SurveyPoints, PanelInTheToolSheetFollowsItsOwnDeletes) {
     auto done = primer::openSurveyPointsPanel(*state);
-    auto* remove = waitFor<QPushButton>("survey-point-delete-0");
+    auto* remove = waitFor<QToolButton>("survey-point-delete-0");
     ASSERT_NE(remove, nullptr);
     QTest::mouseClick(remove, Qt::LeftButton);
     pumpTurns();
