@@ -96,11 +96,18 @@ class FavouriteHeartButton : public QToolButton {
     Q_OBJECT
   public:
     FavouriteHeartButton(bool favourite, std::function<void()> action, QWidget* parent = nullptr);
+    ~FavouriteHeartButton() override;
     bool isFavourite() const { return favourite_; }
+    // A change of state moves from the one heart to the other over 220 ms.
     void setFavourite(bool favourite);
+    bool changing() const { return change_.isAnimating(); }
 
   private:
+    void showHeart();
+
     bool favourite_;
+    framework::AnimationController change_;
+    framework::ListenerHandle changeListener_;
 };
 
 // A folder or map file of a list. A click runs `onClick`, a press-and-hold `onHold`, a right
