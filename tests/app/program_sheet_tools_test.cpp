@@ -633,6 +633,35 @@ TEST_F(SheetToolsProgramTest, TheMouzaArchiveShowsTheIconsItsScreenNames) {
         EXPECT_TRUE(
             oneColourIcon(shownIcon(waitShown(QString::fromUtf8(e.key))), e.colour, e.size));
     }
+    // The sheet opens at 72 % of the window's height; dragged up it stops at 92 %, dragged down
+    // at 40 %, and stays open.
+    QWidget* surface = waitShown(QStringLiteral("map-help-bottom-sheet"));
+    ASSERT_NE(surface, nullptr);
+    const double tall = surface->window()->height();
+    const QWidget* body = surface->parentWidget();
+    const double room = body ? body->height() : tall;
+    EXPECT_NEAR(surface->height(), 0.72 * room, 2.0);
+    const QPoint grip(surface->width() / 2, 8);
+    // Up past the top, then down a little past the bottom of the range (a long drag further
+    // down closes the sheet).
+    struct Drag {
+        int dy;
+        double share;
+    };
+    QPointer<QWidget> held(surface);
+    for (const Drag& d : {Drag{-static_cast<int>(0.3 * room), 0.92},
+                          Drag{static_cast<int>(0.52 * room) + 8, 0.40}}) {
+        SCOPED_TRACE(d.dy);
+        QTest::mousePress(surface, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(surface, grip + QPoint(0, d.dy));
+        pumpTurns(2);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, grip + QPoint(0, d.dy));
+        ASSERT_TRUE(held) << "the sheet closed";
+        waitRested(surface);
+        pumpTurns(10);
+        ASSERT_TRUE(held) << "the sheet closed";
+        EXPECT_NEAR(surface->height(), d.share * room, 2.0);
+    }
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(waitGone(QStringLiteral("map-help-sheet")));
 }

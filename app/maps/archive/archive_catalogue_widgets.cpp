@@ -769,18 +769,12 @@ std::vector<QString> MapFindingHelpSheet::steps() const {
 }
 
 void showMapFindingHelpSheet(QWidget* context) {
+    // Opens at 72 % of the window's height and drags between 40 % and 92 %; the content scrolls.
     framework::BottomSheetOptions options;
-    options.fullHeight = true;
     options.key = u8("map-help-bottom-sheet");
-    QWidget* window = context ? context->window() : nullptr;
-    const int height = window ? static_cast<int>(std::lround(window->height() * 0.72)) : 480;
+    options.extent = framework::SheetExtent{0.72, 0.40, 0.92};
     framework::showAppBottomSheet(
-        context,
-        [height](QWidget* parent) -> QWidget* {
-            auto* sheet = new MapFindingHelpSheet(parent);
-            sheet->setFixedHeight(height);
-            return sheet;
-        },
+        context, [](QWidget* parent) -> QWidget* { return new MapFindingHelpSheet(parent); },
         options);
 }
 
