@@ -26,6 +26,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/overlay_region.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -183,7 +184,8 @@ CalibrationCard::CalibrationCard(FreeformWorkspace& workspace, QWidget* parent)
     auto* close = new QToolButton(this);
     framework::setKey(close, QStringLiteral("map-calibration-close"));
     close->setToolTip(text("বন্ধ করুন"));
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(namedFontIcon("close", QColor(0x0F, 0x1B, 0x2D), 18));
+    close->setIconSize(QSize(18, 18));
     close->setCursor(Qt::PointingHandCursor);
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, [this] { endCalibration(workspace_); });
