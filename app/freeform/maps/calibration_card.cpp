@@ -101,7 +101,14 @@ double typedNumber(const QLineEdit* field) {
 class RulerSymbol : public QWidget {
   public:
     RulerSymbol(const QColor& accent, QWidget* parent) : QWidget(parent), accent_(accent) {
+        framework::setKey(this, QStringLiteral("map-calibration-ruler"));
         setFixedSize(32, 32);
+    }
+    // The card stays while a calibration turns into its check: the ruler takes the new colour.
+    void setAccent(const QColor& accent) {
+        if (accent == accent_) return;
+        accent_ = accent;
+        update();
     }
 
   protected:
@@ -175,7 +182,8 @@ CalibrationCard::CalibrationCard(FreeformWorkspace& workspace, QWidget* parent)
 
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
-    header->addWidget(new RulerSymbol(accent, this));
+    ruler_ = new RulerSymbol(accent, this);
+    header->addWidget(ruler_);
     title_ = wrappedLabel(
         verifying ? text("দ্বিতীয় দূরত্ব দিয়ে যাচাই") : text("দুই-পয়েন্ট Scale Calibration"),
         "map-calibration-title", this,
@@ -222,6 +230,7 @@ void CalibrationCard::refresh() {
     const auto& run = mapUnderlayOf(workspace_).calibration;
     if (!run) return;
     const QColor accent = run->verifying ? kPurple : kTeal;
+    static_cast<RulerSymbol*>(ruler_)->setAccent(accent);
     title_->setText(run->verifying ? text("দ্বিতীয় দূরত্ব দিয়ে যাচাই")
                                    : text("দুই-পয়েন্ট Scale Calibration"));
     title_->setStyleSheet(
