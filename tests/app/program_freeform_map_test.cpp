@@ -3,6 +3,8 @@
 // printed scale, traced on, and the dock's way back to the map's scale step.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,6 +219,108 @@ TEST_F(ProgramFreeformMapTest, TheMapCardsAndDialogsShowTheirIconsAndSwitches) {
               off);
     EXPECT_TRUE(waitShown(QStringLiteral("cad-geometry-measures"))->property("checked").toBool())
         << "the canvas bar's chip follows the setting";
+}
+
+// The shown label keyed `key` inside `parent` (lists are rebuilt, and a replaced label lingers
+// hidden until it is deleted).
+QLabel* shownLabelIn(QWidget* parent, const QString& key) {
+    for (auto* label : parent->findChildren<QLabel*>(key))
+        if (label->isVisible()) return label;
+    return nullptr;
+}
+
+// A survey file's points in the Freeform divider: the preview sheet under its satellite icon,
+// the north/east swap a switch, the notes' and summary's icons drawn with the icon font; then the
+// export sheet from the print hub under its sharing icon, with a close glyph, and its footer of
+// an outlined share button with the sharing icon beside a filled save button with the download
+// icon, of equal widths 8 apart.
+TEST_F(ProgramFreeformMapTest, TheSurveySheetsShowTheirIconsAndControls) {
+    const QString folder = Program::instance().home() + "/survey-sheets";
+    QDir().mkpath(folder);
+    const QString points = folder + "/five-corners.csv";
+    QFile file(points);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "1,1000.000,2000.000,10.0,BND\n2,1000.000,2130.000,10.0,BND\n"
+        "3,1085.000,2150.000,10.0,BND\n4,1120.000,2060.000,10.0,BND\n"
+        "5,1090.000,1995.000,10.0,BND\n");
+    file.close();
+    answerFileDialog(points);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    click(waitShown(QStringLiteral("start-card-survey")));
+    click(waitShown(QStringLiteral("autoplot-manual")));
+    QWidget* sheet = waitShown(QStringLiteral("survey-preview-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    waitRested(sheet);
+    shoot("freeform-survey-preview");
+    const QColor green(0x10, 0x3D, 0x32);
+    auto* satellite = qobject_cast<QLabel*>(waitShown(QStringLiteral("survey-preview-icon")));
+    ASSERT_NE(satellite, nullptr);
+    EXPECT_FALSE(satellite->pixmap().isNull());
+    QWidget* swap = waitShown(QStringLiteral("survey-swap-ne"));
+    ASSERT_NE(swap, nullptr);
+    EXPECT_STREQ(swap->metaObject()->className(), "quillmark::kit::ToggleSwitch");
+    // Every icon of the summary and the problem note is a picture, none a written sign.
+    for (const QString& key :
+         {QStringLiteral("survey-icon"), QStringLiteral("survey-notice-icon")}) {
+        const auto icons = sheet->findChildren<QLabel*>(key);
+        int shown = 0;
+        for (QLabel* icon : icons) {
+            if (!icon->isVisible()) continue;
+            ++shown;
+            EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+            EXPECT_FALSE(icon->pixmap().isNull());
+        }
+        EXPECT_GT(shown, 0) << key.toStdString();
+    }
+    // The swap reads the file east-first: the switch's thumb moves over.
+    const QImage before = swap->grab().toImage();
+    click(swap);
+    EXPECT_TRUE(pumpUntil([&] {
+        QWidget* now = findShown(QStringLiteral("survey-swap-ne"));
+        return now && now->grab().toImage() != before;
+    }));
+    click(waitShown(QStringLiteral("survey-swap-ne")));  // and back, north first
+    click(waitShown(QStringLiteral("survey-order-file")));
+    click(waitShown(QStringLiteral("survey-create-boundary")));
+    ASSERT_TRUE(waitGone(QStringLiteral("survey-preview-sheet")));
+
+    click(waitShown(QStringLiteral("header-print")));
+    QWidget* dxf = waitShown(QStringLiteral("print-save-dxf"));
+    ASSERT_NE(dxf, nullptr) << shownKeys();
+    waitRested(dxf);
+    click(dxf);
+    QWidget* exportSheet = waitShown(QStringLiteral("survey-export-sheet"));
+    ASSERT_NE(exportSheet, nullptr) << shownKeys();
+    waitRested(exportSheet);
+    shoot("freeform-survey-export");
+    auto* share = qobject_cast<QLabel*>(waitShown(QStringLiteral("survey-export-icon")));
+    ASSERT_NE(share, nullptr);
+    EXPECT_TRUE(oneColourIcon(QIcon(share->pixmap()), green, 22));
+    auto* close = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("survey-export-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_TRUE(oneColourIcon(close->icon(), QColor(0x0F, 0x1B, 0x2D), 18));
+    QLabel* note = shownLabelIn(exportSheet, QStringLiteral("survey-notice-icon"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().isEmpty()) << "the drawing icon, not a written sign";
+    EXPECT_FALSE(note->pixmap().isNull());
+
+    auto* shareButton =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("survey-export-share")));
+    auto* save = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("survey-export-save")));
+    ASSERT_NE(shareButton, nullptr);
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(oneColourIcon(shareButton->icon(), green, 18));
+    EXPECT_TRUE(oneColourIcon(save->icon(), Qt::white, 18));
+    EXPECT_EQ(shareButton->width(), save->width());
+    EXPECT_EQ(save->x() - shareButton->x() - shareButton->width(), 8);
+    const QImage shareFace = shareButton->grab().toImage();
+    const QImage saveFace = save->grab().toImage();
+    // Inside the corner, clear of the label: the share button is white, the save button filled.
+    EXPECT_GT(shareFace.pixelColor(12, shareFace.height() / 2).lightness(), 230);
+    EXPECT_LT(saveFace.pixelColor(12, saveFace.height() / 2).lightness(), 80);
+    QTest::keyClick(exportSheet, Qt::Key_Escape);
 }
 
 }  // namespace
