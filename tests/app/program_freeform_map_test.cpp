@@ -231,9 +231,9 @@ QLabel* shownLabelIn(QWidget* parent, const QString& key) {
 
 // A survey file's points in the Freeform divider: the preview sheet under its satellite icon,
 // the north/east swap a switch, the notes' and summary's icons drawn with the icon font; then the
-// export sheet from the print hub under its sharing icon, with a close glyph, and its footer of
-// an outlined share button with the sharing icon beside a filled save button with the download
-// icon, of equal widths 8 apart.
+// export sheet from the print hub (its title beside a print icon) under its sharing icon, with a
+// close glyph, and its footer of an outlined share button with the sharing icon beside a filled
+// save button with the download icon, of equal widths 8 apart.
 TEST_F(ProgramFreeformMapTest, TheSurveySheetsShowTheirIconsAndControls) {
     const QString folder = Program::instance().home() + "/survey-sheets";
     QDir().mkpath(folder);
@@ -289,6 +289,11 @@ TEST_F(ProgramFreeformMapTest, TheSurveySheetsShowTheirIconsAndControls) {
     QWidget* dxf = waitShown(QStringLiteral("print-save-dxf"));
     ASSERT_NE(dxf, nullptr) << shownKeys();
     waitRested(dxf);
+    shoot("freeform-print-hub");
+    // The hub's title stands beside a print icon.
+    auto* printIcon = qobject_cast<QLabel*>(waitShown(QStringLiteral("print-hub-icon")));
+    ASSERT_NE(printIcon, nullptr) << shownKeys();
+    EXPECT_TRUE(oneColourIcon(QIcon(printIcon->pixmap()), green, 22));
     click(dxf);
     QWidget* exportSheet = waitShown(QStringLiteral("survey-export-sheet"));
     ASSERT_NE(exportSheet, nullptr) << shownKeys();
