@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -28,6 +29,7 @@
 #include "framework/tween.h"
 #include "maps/archive/archive_catalogue_widgets.h"
 #include "maps/archive/archive_empty_state.h"
+#include "maps/archive/archive_filter_chip.h"
 #include "maps/archive/archive_filter_row.h"
 #include "maps/archive/archive_map_download.h"
 #include "maps/archive/archive_screen_actions.h"
@@ -95,6 +97,30 @@ ArchiveEmptyState* emptyCard(const char* icon, const char* title, const QString&
     framework::setKey(card, u8("mouza-archive-empty"));
     return card;
 }
+
+// A bold name of at most four lines, cut with an ellipsis at the width it is given.
+class FourLineName : public QLabel {
+  public:
+    FourLineName(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text)) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        QFont bold = font();
+        bold.setWeight(QFont::Bold);
+        setFont(bold);
+        setText(full_);
+    }
+    QString fullText() const { return full_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const QString shown = elideToLines(full_, font(), std::max(width(), 40), 4);
+        if (shown != text()) setText(shown);
+    }
+
+  private:
+    QString full_;
+};
 
 // The start-up loads of the screen view: the divisions (ending on source 2's base folder), the
 // favourites and the saved maps, together.
@@ -657,12 +683,9 @@ void MouzaArchiveBrowser::showArchiveActions(const ArchiveMapFile& entry) {
             auto* content = new QWidget(parent);
             auto* column = new QVBoxLayout(content);
             column->setContentsMargins(16, 8, 16, 16);
-            auto* name = new QLabel(u8(file.name), content);
+            auto* name = new FourLineName(u8(file.name), content);
             framework::setKey(name, u8("mouza-actions-name"));
-            name->setTextFormat(Qt::PlainText);
-            name->setWordWrap(true);
-            name->setStyleSheet(QStringLiteral("font-weight:700;"));
-            name->setMaximumHeight(name->fontMetrics().lineSpacing() * 4 + 4);
+            name->setToolTip(u8(file.name));
             column->addWidget(name);
             QPointer<QWidget> holder(content);
             auto entryButton = [&](const char* key, const QString& text, QIcon icon,

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
@@ -467,6 +468,34 @@ TEST_F(BrowserScreenTest, TheActionsMenuListsItsEntriesByFavouriteAndSavedState)
         navigator->pop();
         ASSERT_TRUE(pumpUntil([&] { return key("map-preview-page") == nullptr; }));
     }
+}
+
+// A long file name in the actions menu: bold, four lines at most, cut with an ellipsis.
+TEST_F(BrowserScreenTest, TheActionsMenuCutsALongNameAtFourLines) {
+    std::string longName;
+    for (int i = 0; i < 40; ++i) longName += "মৌজা-নকশা-" + std::to_string(i) + " ";
+    longName += "শেষ.pdf";
+    list("dhaka", {"রামপুর.jpg", longName});
+    open(false);
+    QWidget* file = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (file = tile("t-" + longName)) != nullptr; }, 10000));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QApplication::sendEvent(file, &rightClick);
+    ASSERT_TRUE(pumpUntil([&] { return key("mouza-actions-dialog") != nullptr; }));
+    pumpTurns(10);
+    auto* name = key<QLabel>("mouza-actions-name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->font().bold());
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_LE(name->height(), 4 * name->fontMetrics().lineSpacing() + 4);
+    // What is shown is the name's beginning, broken into lines (at spaces or after hyphens).
+    const auto letters = [](QString text) {
+        return text.remove(QChar::LineSeparator).remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    const QString shown = name->text().chopped(1);
+    EXPECT_TRUE(letters(u8(longName.c_str())).startsWith(letters(shown))) << shown.toStdString();
+    EXPECT_GT(letters(shown).size(), 40);
+    QTest::keyClick(key("mouza-actions-dialog"), Qt::Key_Escape);
 }
 
 TEST_F(BrowserScreenTest, AnotherSourceOpensItsCountryRootWithItsAccentAndTheHelpSheetOpens) {
