@@ -142,10 +142,34 @@ DivisionCell::DivisionCell(MouzaDivision division, bool selected, QColor accent,
       division_(std::move(division)),
       selected_(selected),
       accent_(accent),
-      onSelect_(std::move(onSelect)) {
+      onSelect_(std::move(onSelect)),
+      fill_(std::chrono::milliseconds(250), this) {
     framework::setKey(this, u8("division-cell-" + division_.token));
+    fill_.setValue(selected ? 1.0 : 0.0);
+    fillListener_ = fill_.listen([this] { update(); });
     setCursor(Qt::PointingHandCursor);
     setToolTip(u8(division_.name));
+}
+
+DivisionCell::~DivisionCell() {
+    fillListener_ = {};
+    fill_.dispose();
+}
+
+void DivisionCell::setSelected(bool selected, QColor accent) {
+    if (accent != accent_) {
+        accent_ = accent;
+        update();
+    }
+    if (selected == selected_) return;
+    selected_ = selected;
+    fill_.setDuration(framework::motionDurationOf(this, std::chrono::milliseconds(250)));
+    if (selected) {
+        fill_.forward();
+    } else {
+        fill_.reverse();
+    }
+    update();
 }
 
 QString DivisionCell::shownName() const {
@@ -163,28 +187,29 @@ void DivisionCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    if (selected_) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 30));
-        painter.drawRoundedRect(box.translated(0, 2), 14, 14);
-        painter.setBrush(accent_);
-        painter.drawRoundedRect(box, 14, 14);
-    } else {
-        painter.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(box, 14, 14);
-    }
-    const QColor ink = selected_ ? QColor(Qt::white) : QColor(0x33, 0x41, 0x55);
+    // From plain (white, a thin border) to raised in the accent colour, as far as `fill`.
+    const double t = std::clamp(fill_.value(), 0.0, 1.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, static_cast<int>(std::lround(30 * t))));
+    painter.drawRoundedRect(box.translated(0, 2 * t), 14, 14);
+    QColor border(0xE2, 0xE8, 0xF0);
+    border.setAlphaF(static_cast<float>(1.0 - t));
+    painter.setPen(t < 1.0 ? QPen(border, 1) : Qt::NoPen);
+    painter.setBrush(framework::lerp(QColor(Qt::white), accent_, t));
+    painter.drawRoundedRect(box, 14, 14);
+    const bool filled = t >= 0.5;
+    const QColor ink = framework::lerp(QColor(0x33, 0x41, 0x55), QColor(Qt::white), t);
     QFont mark = font();
     mark.setPixelSize(22);
     painter.setFont(mark);
-    painter.setPen(selected_ ? QColor(Qt::white) : accent_);
+    const QColor markInk = framework::lerp(accent_, QColor(Qt::white), t);
+    painter.setPen(markInk);
     const QRectF top(box.left(), box.top() + 6, box.width(), box.height() * 0.45);
     paintSign(painter, divisionMark(icon()), QRectF(top.center() - QPointF(13, 13), QSizeF(26, 26)),
-              selected_ ? QColor(Qt::white) : accent_);
+              markInk);
     QFont name = font();
     name.setPixelSize(12);
-    name.setWeight(selected_ ? QFont::Bold : QFont::DemiBold);
+    name.setWeight(filled ? QFont::Bold : QFont::DemiBold);
     painter.setFont(name);
     painter.setPen(ink);
     painter.drawText(
@@ -214,6 +239,22 @@ DivisionPicker::DivisionPicker(std::vector<MouzaDivision> divisions, std::string
             new DivisionCell(division, division.token == selectedToken, accent, onSelect, this));
     }
     layOut();
+}
+
+bool DivisionPicker::shows(const std::vector<MouzaDivision>& divisions) const {
+    if (divisions.size() != cells_.size()) return false;
+    for (std::size_t i = 0; i < divisions.size(); ++i) {
+        const MouzaDivision& shown = cells_[i]->division();
+        if (shown.token != divisions[i].token || shown.name != divisions[i].name ||
+            shown.shortName != divisions[i].shortName || shown.icon != divisions[i].icon) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DivisionPicker::select(const std::string& token, QColor accent) {
+    for (DivisionCell* cell : cells_) cell->setSelected(cell->division().token == token, accent);
 }
 
 int DivisionPicker::columnsFor(int width) {

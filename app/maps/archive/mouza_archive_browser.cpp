@@ -396,12 +396,22 @@ void MouzaArchiveBrowser::rebuildAllTab() {
         static_cast<int>(contentSidePadding(this, allScroll_->viewport()->width()).value_or(12.0));
     allScroll_->widget()->layout()->setContentsMargins(side, 4, side, 16);
 
-    QVBoxLayout* divisions = emptied(divisionHolder_);
-    if (state_->source() == 2 && state_->divisions() && !state_->divisions()->divisions.empty()) {
-        divisions->addWidget(new DivisionPicker(
-            state_->divisions()->divisions, state_->rootToken(), accent(),
-            [this](const MouzaDivision& division) { state_->selectDivision(division); },
-            divisionHolder_));
+    // The picker stays while it shows the same divisions, so that a new choice moves over.
+    const bool pickerShown =
+        state_->source() == 2 && state_->divisions() && !state_->divisions()->divisions.empty();
+    auto* picker =
+        divisionHolder_->findChild<DivisionPicker*>(QString(), Qt::FindDirectChildrenOnly);
+    if (pickerShown && picker && !picker->isHidden() &&
+        picker->shows(state_->divisions()->divisions)) {
+        picker->select(state_->rootToken(), accent());
+    } else {
+        QVBoxLayout* divisions = emptied(divisionHolder_);
+        if (pickerShown) {
+            divisions->addWidget(new DivisionPicker(
+                state_->divisions()->divisions, state_->rootToken(), accent(),
+                [this](const MouzaDivision& division) { state_->selectDivision(division); },
+                divisionHolder_));
+        }
     }
 
     QVBoxLayout* crumbs = emptied(crumbHolder_);

@@ -676,6 +676,46 @@ TEST_F(BrowserScreenTest, TheListsAndCardsShowTheIconsTheyName) {
         labelShowsGlyph(key("archive-empty-symbol"), "offline_pin", QColor(0x94, 0xA3, 0xB8), 40));
 }
 
+// Choosing another division moves the fill from the old cell to the new one over 250 ms (at once
+// with motion off); the cells stay, and the filled cell is painted in the accent.
+TEST_F(BrowserScreenTest, ADivisionsSelectionMovesOverItsTimeUnlessMotionIsOff) {
+    for (const auto level : {framework::MotionLevel::full, framework::MotionLevel::off}) {
+        SCOPED_TRACE(framework::motionLevelName(level));
+        FixedMotion motion(level);
+        framework::setDefaultMotionSource(&motion);
+        // The other tests run with the window's animations switched off.
+        media->setValue(framework::MediaSettings{QSizeF(900, 700), 1.0, false});
+        open(false);
+        auto* dhaka = key<DivisionCell>("division-cell-dhaka");
+        auto* khulna = key<DivisionCell>("division-cell-khulna");
+        ASSERT_NE(dhaka, nullptr);
+        ASSERT_NE(khulna, nullptr);
+        EXPECT_EQ(dhaka->fill(), 1.0);
+        EXPECT_EQ(khulna->fill(), 0.0);
+        list("khulna", {"বটিয়াঘাটা.jpg"});
+        QTest::mouseClick(khulna, Qt::LeftButton, {}, khulna->rect().center());
+        ASSERT_TRUE(pumpUntil([&] { return khulna->isSelected(); }, 10000));
+        EXPECT_EQ(key<DivisionCell>("division-cell-khulna"), khulna) << "the same cell";
+        if (level == framework::MotionLevel::full) {
+            EXPECT_TRUE(khulna->changing());
+            EXPECT_LT(khulna->fill(), 1.0);
+            ASSERT_TRUE(pumpUntil([&] { return !khulna->changing() && !dhaka->changing(); }));
+        } else {
+            pumpTurns();
+            EXPECT_FALSE(khulna->changing());
+        }
+        EXPECT_EQ(khulna->fill(), 1.0);
+        EXPECT_EQ(dhaka->fill(), 0.0);
+        EXPECT_FALSE(dhaka->isSelected());
+        const QImage cell = khulna->grab().toImage();
+        const QColor middle = cell.pixelColor(8, cell.height() - 8);
+        EXPECT_EQ(middle.rgb(), QColor(0x7C, 0x3A, 0xED).rgb()) << middle.name().toStdString();
+        framework::setDefaultMotionSource(nullptr);
+        navigator->pop();
+        pumpTurns();
+    }
+}
+
 // The heart moves from the outline to the filled heart over its 220 ms when motion is on, and
 // at once when it is off.
 TEST_F(BrowserScreenTest, TheFavouriteHeartChangesOverItsTimeUnlessMotionIsOff) {
