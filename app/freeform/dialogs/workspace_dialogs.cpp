@@ -142,6 +142,12 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(
             new WorkspaceCard(builder_(frame), 0, WorkspaceCard::Shape::sheet, frame));
+        // The workspace's toasts stay in sight over the sheet, 8 below the top, above the
+        // barrier that dims the canvas's own.
+        auto* toasts = new WorkspaceToastLayer(workspace_, 8, parent);
+        toasts->setObjectName(QStringLiteral("workspace-dialog-toasts"));
+        new FollowParent(toasts);
+        toasts->raise();
         return frame;
     }
     // Anchored at the bottom centre of the area.
@@ -158,6 +164,12 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
     void applyContentTransition(QWidget* content, const QRect& settled, double progress) override {
         content->setGeometry(settled.translated(
             0, static_cast<int>(std::lround((1.0 - progress) * settled.height()))));
+        if (QWidget* page = content->parentWidget()) {
+            if (auto* toasts = page->findChild<WorkspaceToastLayer*>(
+                    QStringLiteral("workspace-dialog-toasts"), Qt::FindDirectChildrenOnly)) {
+                toasts->raise();
+            }
+        }
     }
 
   private:

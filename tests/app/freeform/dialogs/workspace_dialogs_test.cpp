@@ -83,6 +83,16 @@ TEST_F(WorkspaceDialogsTest, TheStandardDialogStandsAtTheBottomWithinItsHeightSh
     EXPECT_GT(shown.pixelColor(bottomLeft).lightness(), 240);
     const QPoint handle = dialog->mapTo(window.get(), QPoint(dialog->width() / 2, 9));
     EXPECT_LT(shown.pixelColor(handle).lightness(), 235) << "the grab handle";
+    // The workspace's toasts show over the sheet, above its card and the barrier.
+    auto* toasts = dialog->parentWidget()->findChild<WorkspaceToastLayer*>(
+        QStringLiteral("workspace-dialog-toasts"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(toasts, nullptr);
+    EXPECT_EQ(toasts->geometry(), dialog->parentWidget()->rect());
+    const QObjectList& stack = dialog->parentWidget()->children();
+    EXPECT_GT(stack.indexOf(toasts), stack.indexOf(dialog));
+    workspace->showSuccess("সেভ হয়েছে");
+    ASSERT_EQ(toasts->shown().size(), 1u);
+    EXPECT_TRUE(toasts->drawsToasts());
     EXPECT_FALSE(answer.isCompleted());
     // The barrier is announced as what a tap on it does.
     EXPECT_EQ(dialog->parentWidget()->accessibleName(), "বন্ধ করুন");
