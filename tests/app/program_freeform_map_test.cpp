@@ -175,7 +175,12 @@ TEST_F(ProgramFreeformMapTest, TheMapCardsAndDialogsShowTheirIconsAndSwitches) {
     click(waitShown(QStringLiteral("map-start-trace")));
     ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel")));
 
-    click(waitShown(QStringLiteral("mouza-view-settings")));
+    // The view settings open from the trace bar's tuning glyph (no sign written as text).
+    auto* tune = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("mouza-view-settings")));
+    ASSERT_NE(tune, nullptr);
+    EXPECT_TRUE(tune->text().isEmpty()) << tune->text().toStdString();
+    EXPECT_TRUE(oneColourIcon(tune->icon(), QColor(0x0F, 0x1B, 0x2D), 18));
+    click(tune);
     QWidget* grid = waitShown(QStringLiteral("mouza-view-grid"));
     ASSERT_NE(grid, nullptr) << shownKeys();
     waitRested(grid);
