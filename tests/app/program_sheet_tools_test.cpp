@@ -560,6 +560,112 @@ TEST_F(SheetToolsProgramTest, TheMouzaArchiveHeaderShowsItsWhiteTitleAndButtonsO
     }
 }
 
+// Whether every pixel that `icon` paints at `size` is `colour` (its edges fading in alpha
+// only): a glyph of the icon font in one colour, where a style's stock picture mixes several.
+bool oneColourIcon(const QIcon& icon, const QColor& colour, int size) {
+    const QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 200) continue;
+            ++inked;
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) >
+                24) {
+                return false;
+            }
+        }
+    }
+    return inked > size;  // something is drawn, not an empty square
+}
+QIcon shownIcon(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) return QIcon(label->pixmap());
+    return widget ? widget->property("icon").value<QIcon>() : QIcon();
+}
+
+// The archive opened from the catalogue draws the icons its screen names with the icon font, each
+// in one colour: the header's help, the tabs' folders, heart and offline pin, the sources' map,
+// layers and globe, the search icon in the source's accent, and the help sheet's info, search,
+// open-in-new and chat icons.
+TEST_F(SheetToolsProgramTest, TheMouzaArchiveShowsTheIconsItsScreenNames) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map")));
+    ASSERT_NE(waitShown(QStringLiteral("mouza-archive-header")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot("archive-all");
+    const QColor white(Qt::white);
+    const QColor slate(0x33, 0x41, 0x55);
+    struct Expected {
+        const char* key;
+        QColor colour;
+        int size;
+    };
+    for (const Expected& e :
+         {Expected{"mouza-archive-help", white, 22}, Expected{"archive-source-2", white, 18},
+          Expected{"archive-source-1", slate, 18}, Expected{"archive-source-3", slate, 18}}) {
+        SCOPED_TRACE(e.key);
+        EXPECT_TRUE(
+            oneColourIcon(shownIcon(waitShown(QString::fromUtf8(e.key))), e.colour, e.size));
+    }
+    for (const char* chip :
+         {"archive-filter-all", "archive-filter-favorites", "archive-filter-saved"}) {
+        SCOPED_TRACE(chip);
+        QWidget* shown = waitShown(QString::fromUtf8(chip));
+        ASSERT_NE(shown, nullptr);
+        QWidget* symbol = shown->findChild<QWidget*>(QStringLiteral("archive-chip-symbol"));
+        EXPECT_TRUE(oneColourIcon(shownIcon(symbol), white, 14));
+    }
+    auto* search = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("mouza-archive-search")));
+    ASSERT_NE(search, nullptr);
+    ASSERT_FALSE(search->actions().isEmpty());
+    EXPECT_TRUE(oneColourIcon(search->actions().first()->icon(), QColor(0x7C, 0x3A, 0xED), 20));
+
+    click(waitShown(QStringLiteral("mouza-archive-help")));
+    QWidget* sheet = waitShown(QStringLiteral("map-help-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    waitRested(sheet);
+    shoot("archive-help");
+    for (const Expected& e : {Expected{"map-help-info-icon", QColor(0x25, 0x63, 0xEB), 22},
+                              Expected{"map-help-search-icon", QColor(0x47, 0x55, 0x69), 20},
+                              Expected{"map-help-open-service", QColor(0x25, 0x63, 0xEB), 18},
+                              Expected{"map-help-chat-icon", QColor(0x05, 0x96, 0x69), 24}}) {
+        SCOPED_TRACE(e.key);
+        EXPECT_TRUE(
+            oneColourIcon(shownIcon(waitShown(QString::fromUtf8(e.key))), e.colour, e.size));
+    }
+    // The sheet opens at 72 % of the window's height; dragged up it stops at 92 %, dragged down
+    // at 40 %, and stays open.
+    QWidget* surface = waitShown(QStringLiteral("map-help-bottom-sheet"));
+    ASSERT_NE(surface, nullptr);
+    const double tall = surface->window()->height();
+    const QWidget* body = surface->parentWidget();
+    const double room = body ? body->height() : tall;
+    EXPECT_NEAR(surface->height(), 0.72 * room, 2.0);
+    const QPoint grip(surface->width() / 2, 8);
+    // Up past the top, then down a little past the bottom of the range (a long drag further
+    // down closes the sheet).
+    struct Drag {
+        int dy;
+        double share;
+    };
+    QPointer<QWidget> held(surface);
+    for (const Drag& d : {Drag{-static_cast<int>(0.3 * room), 0.92},
+                          Drag{static_cast<int>(0.52 * room) + 8, 0.40}}) {
+        SCOPED_TRACE(d.dy);
+        QTest::mousePress(surface, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(surface, grip + QPoint(0, d.dy));
+        pumpTurns(2);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, grip + QPoint(0, d.dy));
+        ASSERT_TRUE(held) << "the sheet closed";
+        waitRested(surface);
+        pumpTurns(10);
+        ASSERT_TRUE(held) << "the sheet closed";
+        EXPECT_NEAR(surface->height(), d.share * room, 2.0);
+    }
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(waitGone(QStringLiteral("map-help-sheet")));
+}
+
 // ---- Print Desk ----
 
 // A Primer Measure project (a QMK bundle) with a 400 × 300 ft plot and one dimension of its

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -33,24 +34,59 @@ const QColor kBarrier = [] {
 // What assistive tools announce for the barrier: tapping it closes the dialog.
 const QString kBarrierLabel = QStringLiteral("বন্ধ করুন");
 
-// The white card both dialogs hold their content in.
+// The white card both dialogs hold their content in: the compact dialog's with every corner
+// rounded (20), the workspace sheet's with its top corners rounded (22) over the bottom of the
+// window and a small grab handle above its content.
 class WorkspaceCard : public QWidget {
   public:
-    WorkspaceCard(QWidget* content, int horizontalPadding, QWidget* parent) : QWidget(parent) {
+    enum class Shape { compact, sheet };
+    WorkspaceCard(QWidget* content, int horizontalPadding, Shape shape, QWidget* parent)
+        : QWidget(parent), shape_(shape) {
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
+        layout->setContentsMargins(horizontalPadding, shape == Shape::sheet ? kHandleRoom : 0,
+                                   horizontalPadding, 0);
         layout->addWidget(content);
         setAttribute(Qt::WA_StyledBackground, false);
+        if (shape == Shape::sheet) {
+            auto* handle = new QWidget(this);
+            handle->setObjectName(QStringLiteral("workspace-sheet-handle"));
+            handle->setAttribute(Qt::WA_TransparentForMouseEvents);
+            handle->setFixedSize(36, 4);
+            handle_ = handle;
+        }
     }
 
   protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (handle_) handle_->move((width() - handle_->width()) / 2, 7);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(rect()), 20, 20);
+        if (shape_ == Shape::compact) {
+            painter.drawRoundedRect(QRectF(rect()), 20, 20);
+            return;
+        }
+        // Top corners rounded; the bottom stands square on the window's edge.
+        const QRectF box(rect());
+        QPainterPath path;
+        path.addRoundedRect(box, 22, 22);
+        path.addRect(QRectF(box.left(), box.center().y(), box.width(), box.height() / 2));
+        path.setFillRule(Qt::WindingFill);
+        painter.drawPath(path.simplified());
+        if (handle_) {
+            painter.setBrush(QColor(0xCB, 0xD5, 0xE1));
+            painter.drawRoundedRect(QRectF(handle_->geometry()), 2, 2);
+        }
     }
+
+  private:
+    static constexpr int kHandleRoom = 16;  // the handle and the space under it
+    Shape shape_;
+    QWidget* handle_ = nullptr;
 };
 
 // Keeps a layer over the whole of its parent.
@@ -91,7 +127,9 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
           heightFactor_(heightFactor),
           maxWidth_(maxWidth) {}
 
-    int contentCornerRadius() const override { return 20; }
+    int contentCornerRadius() const override { return 22; }
+    // A soft shadow about the sheet, seen above it.
+    int contentElevation() const override { return 6; }
 
   protected:
     QWidget* buildContent(QWidget* parent) override {
@@ -102,20 +140,36 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
         provideWorkspace(frame, &workspace_);
         auto* layout = new QVBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new WorkspaceCard(builder_(frame), 0, frame));
+        layout->addWidget(
+            new WorkspaceCard(builder_(frame), 0, WorkspaceCard::Shape::sheet, frame));
+        // The workspace's toasts stay in sight over the sheet, 8 below the top, above the
+        // barrier that dims the canvas's own.
+        auto* toasts = new WorkspaceToastLayer(workspace_, 8, parent);
+        toasts->setObjectName(QStringLiteral("workspace-dialog-toasts"));
+        new FollowParent(toasts);
+        toasts->raise();
         return frame;
     }
+    // Anchored at the bottom centre of the area.
     QRect contentGeometry(const QRect& area, QWidget* content) const override {
         const int width = std::min(maxWidth_, std::max(0, area.width() - 32));
         const int limit = static_cast<int>(std::floor(area.height() * heightFactor_));
         const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width)
                                                         : content->sizeHint().height();
-        return centred(area, width, std::clamp(wanted, std::min(120, limit), limit));
+        const int height = std::clamp(wanted, std::min(120, limit), limit);
+        return QRect(area.x() + (area.width() - width) / 2, area.y() + area.height() - height,
+                     width, height);
     }
     // Rises from one dialog height below its place; the pointer follows the moving card.
     void applyContentTransition(QWidget* content, const QRect& settled, double progress) override {
         content->setGeometry(settled.translated(
             0, static_cast<int>(std::lround((1.0 - progress) * settled.height()))));
+        if (QWidget* page = content->parentWidget()) {
+            if (auto* toasts = page->findChild<WorkspaceToastLayer*>(
+                    QStringLiteral("workspace-dialog-toasts"), Qt::FindDirectChildrenOnly)) {
+                toasts->raise();
+            }
+        }
     }
 
   private:
@@ -148,7 +202,8 @@ class CompactWorkspaceDialog : public framework::ModalRoute {
         provideWorkspace(frame, &workspace_);
         auto* layout = new QVBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new WorkspaceCard(builder_(frame), 16, frame));
+        layout->addWidget(
+            new WorkspaceCard(builder_(frame), 16, WorkspaceCard::Shape::compact, frame));
         // Toasts stay visible over the dialog: from the top of the dialog's area, above the
         // barrier, where they leave the card and its field free.
         auto* toasts = new WorkspaceToastLayer(workspace_, 8, parent);

@@ -7,6 +7,7 @@
 
 #include "framework/keys.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 #include "storage/files/saved_exports.h"
 
 namespace quillmark::freeform {
@@ -63,12 +64,30 @@ SurveyExportActions::SurveyExportActions(FileBuilder build, ErrorSink showError,
     : QWidget(parent), build_(std::move(build)), showError_(std::move(showError)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
     share_ = new QPushButton(kShareText, this);
     save_ = new QPushButton(kSaveText, this);
     framework::setKey(share_, "survey-export-share");
     framework::setKey(save_, "survey-export-save");
-    row->addWidget(share_);
-    row->addWidget(save_);
+    // Sharing outlined with its sharing icon, saving filled with the download icon; equal widths.
+    const QColor green(0x10, 0x3D, 0x32);
+    share_->setIcon(namedFontIcon("share", green, 18));
+    save_->setIcon(namedFontIcon("download", Qt::white, 18));
+    for (QPushButton* button : {share_, save_}) {
+        button->setIconSize(QSize(18, 18));
+        button->setMinimumHeight(40);
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    share_->setStyleSheet(
+        QStringLiteral("QPushButton{background:white;color:#103D32;border:1.5px solid #103D32;"
+                       "border-radius:10px;font-weight:700;padding:0 10px;}"
+                       "QPushButton:disabled{color:#8B98AC;border-color:#CBD5E1;}"));
+    save_->setStyleSheet(
+        QStringLiteral("QPushButton{background:#103D32;color:white;border:none;"
+                       "border-radius:10px;font-weight:700;padding:0 10px;}"
+                       "QPushButton:disabled{background:#8B98AC;}"));
+    row->addWidget(share_, 1);
+    row->addWidget(save_, 1);
     connect(share_, &QPushButton::clicked, this, [this] { runExportAction(*this, true); });
     connect(save_, &QPushButton::clicked, this, [this] { runExportAction(*this, false); });
 }

@@ -13,6 +13,7 @@
 #include "framework/animation_controller.h"
 #include "framework/curves.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::kit {
 
@@ -21,9 +22,11 @@ namespace {
 constexpr int kEdgeSlack = 2;
 constexpr std::chrono::milliseconds kStepDuration(220);
 
-QToolButton* chevron(QWidget* parent, Qt::ArrowType arrow, const QString& key) {
+// A narrow button over one end of the strip with the icon font's chevron pointing that way.
+QToolButton* chevron(QWidget* parent, const char* glyph, const QString& key) {
     auto* button = new QToolButton(parent);
-    button->setArrowType(arrow);
+    button->setIcon(namedFontIcon(glyph, QColor(0x0F, 0x1B, 0x2D), 18));
+    button->setIconSize(QSize(18, 18));
     button->setAutoRaise(true);
     button->setFixedSize(kScrollStripChevronWidth, kScrollStripHeight);
     button->setFocusPolicy(Qt::NoFocus);
@@ -67,8 +70,8 @@ ScrollStrip::ScrollStrip(const std::vector<QWidget*>& children, QWidget* parent)
     area_->setWidget(row_);
     outer->addWidget(area_);
 
-    back_ = chevron(this, Qt::LeftArrow, QStringLiteral("scroll-strip-back"));
-    forward_ = chevron(this, Qt::RightArrow, QStringLiteral("scroll-strip-forward"));
+    back_ = chevron(this, "chevron_left", QStringLiteral("scroll-strip-back"));
+    forward_ = chevron(this, "chevron_right", QStringLiteral("scroll-strip-forward"));
     connect(back_, &QToolButton::clicked, this, [this] { scrollStep(-1); });
     connect(forward_, &QToolButton::clicked, this, [this] { scrollStep(1); });
 

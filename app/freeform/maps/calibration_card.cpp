@@ -26,6 +26,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/overlay_region.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -100,7 +101,14 @@ double typedNumber(const QLineEdit* field) {
 class RulerSymbol : public QWidget {
   public:
     RulerSymbol(const QColor& accent, QWidget* parent) : QWidget(parent), accent_(accent) {
+        framework::setKey(this, QStringLiteral("map-calibration-ruler"));
         setFixedSize(32, 32);
+    }
+    // The card stays while a calibration turns into its check: the ruler takes the new colour.
+    void setAccent(const QColor& accent) {
+        if (accent == accent_) return;
+        accent_ = accent;
+        update();
     }
 
   protected:
@@ -174,7 +182,8 @@ CalibrationCard::CalibrationCard(FreeformWorkspace& workspace, QWidget* parent)
 
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
-    header->addWidget(new RulerSymbol(accent, this));
+    ruler_ = new RulerSymbol(accent, this);
+    header->addWidget(ruler_);
     title_ = wrappedLabel(
         verifying ? text("দ্বিতীয় দূরত্ব দিয়ে যাচাই") : text("দুই-পয়েন্ট Scale Calibration"),
         "map-calibration-title", this,
@@ -183,7 +192,8 @@ CalibrationCard::CalibrationCard(FreeformWorkspace& workspace, QWidget* parent)
     auto* close = new QToolButton(this);
     framework::setKey(close, QStringLiteral("map-calibration-close"));
     close->setToolTip(text("বন্ধ করুন"));
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(namedFontIcon("close", QColor(0x0F, 0x1B, 0x2D), 18));
+    close->setIconSize(QSize(18, 18));
     close->setCursor(Qt::PointingHandCursor);
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, [this] { endCalibration(workspace_); });
@@ -220,6 +230,7 @@ void CalibrationCard::refresh() {
     const auto& run = mapUnderlayOf(workspace_).calibration;
     if (!run) return;
     const QColor accent = run->verifying ? kPurple : kTeal;
+    static_cast<RulerSymbol*>(ruler_)->setAccent(accent);
     title_->setText(run->verifying ? text("দ্বিতীয় দূরত্ব দিয়ে যাচাই")
                                    : text("দুই-পয়েন্ট Scale Calibration"));
     title_->setStyleSheet(

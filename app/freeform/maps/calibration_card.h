@@ -50,6 +50,7 @@ class CalibrationCard : public kit::PanelCard {
     QWidget* buildControls();
 
     FreeformWorkspace& workspace_;
+    QWidget* ruler_ = nullptr;  // the header's ruler in the run's colour
     QLabel* title_ = nullptr;
     QLabel* step_ = nullptr;
     QFrame* progress_[2] = {nullptr, nullptr};

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <vector>
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -26,6 +28,7 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -249,12 +252,17 @@ QWidget* buildMapLayersSheet(FreeformWorkspace& workspace, QWidget* parent) {
     column->addWidget(label(text("এই ধাপে map preview হবে। Scale calibration না করা পর্যন্ত এটি শুধু "
                                  "reference—পরিমাপের জন্য এখনই নির্ভর করবেন না।"),
                             12, 500, QStringLiteral("#B45309"), body));
+    // The note on the right takes the room the heading leaves, on one line where it fits.
     auto* header = new QHBoxLayout();
-    header->addWidget(
-        label(QStringLiteral("Map layers"), 14, 800, QStringLiteral("#0F1B2D"), body));
-    header->addStretch(1);
-    header->addWidget(label(text("মূল ফাইল এই ডিভাইসে নিরাপদে রাখা হয়"), 11, 500,
-                            QStringLiteral("#4A5A70"), body));
+    header->setSpacing(12);
+    QLabel* heading = label(QStringLiteral("Map layers"), 14, 800, QStringLiteral("#0F1B2D"), body,
+                            QStringLiteral("map-layers-heading"));
+    heading->setWordWrap(false);
+    header->addWidget(heading, 0, Qt::AlignVCenter);
+    QLabel* kept = label(text("মূল ফাইল এই ডিভাইসে নিরাপদে রাখা হয়"), 11, 500,
+                         QStringLiteral("#4A5A70"), body, QStringLiteral("map-layers-kept-note"));
+    kept->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    header->addWidget(kept, 1);
     column->addLayout(header);
     const auto& layers = workspace.document().mapDocuments;
     if (layers.empty()) {
@@ -265,61 +273,134 @@ QWidget* buildMapLayersSheet(FreeformWorkspace& workspace, QWidget* parent) {
     column->addStretch(1);
     return new SectionCard(text("ম্যাপ থেকে পরিমাপ করুন"),
                            text("PDF/JPG/PNG ম্যাপকে drawing-এর নিচে পরিষ্কার underlay হিসেবে নিন।"),
-                           {}, body, nullptr, QMargins(16, 16, 16, 16),
-                           QStringLiteral("map-layers-dialog"), parent);
+                           namedFontIcon("layers", QColor(0x25, 0x63, 0xEB), 22), body, nullptr,
+                           QMargins(16, 16, 16, 16), QStringLiteral("map-layers-dialog"), parent);
 }
 
 struct ViewSwitch {
     const char* id;
+    const char* icon;  // the icon-font glyph
     const char* title;
     const char* subtitle;
     bool WorkspaceSettings::*setting;
 };
 
 const ViewSwitch kViewSwitches[] = {
-    {"map", "ম্যাপ", "Background map", &WorkspaceSettings::showMouzaMapUnderlay},
-    {"dimensions", "বাহুর মাপ", "Side measurement", &WorkspaceSettings::liveDrawingDimensions},
-    {"area", "ক্ষেত্রফল", "Plot area", &WorkspaceSettings::liveDrawingArea},
-    {"geometry", "কর্ণ ও কোণ", "Default বন্ধ", &WorkspaceSettings::showMouzaGeometryMeasurements},
-    {"snap", "Point Snap", "কাছের corner বা line-এ নিখুঁতভাবে বসবে",
+    {"map", "map", "ম্যাপ", "Background map", &WorkspaceSettings::showMouzaMapUnderlay},
+    {"dimensions", "straighten", "বাহুর মাপ", "Side measurement",
+     &WorkspaceSettings::liveDrawingDimensions},
+    {"area", "square_foot", "ক্ষেত্রফল", "Plot area", &WorkspaceSettings::liveDrawingArea},
+    {"geometry", "architecture", "কর্ণ ও কোণ", "Default বন্ধ",
+     &WorkspaceSettings::showMouzaGeometryMeasurements},
+    {"snap", "gps_fixed", "Point Snap", "কাছের corner বা line-এ নিখুঁতভাবে বসবে",
      &WorkspaceSettings::mouzaPointSnapEnabled},
 };
 
+const QColor kSwitchOn(0x10, 0x3D, 0x32);
+const QColor kSwitchOff(0x8B, 0x98, 0xAC);
+
+// The rows in two columns of (width - 8) / 2 once the dialog is at least 380 wide, else in one;
+// the dialog's width is the grid's plus the card's side padding.
+class ViewSwitchGrid : public QWidget {
+  public:
+    ViewSwitchGrid(int sidePadding, QWidget* parent)
+        : QWidget(parent), sidePadding_(sidePadding), grid_(new QGridLayout(this)) {
+        grid_->setContentsMargins(0, 0, 0, 0);
+        grid_->setSpacing(8);
+    }
+    void addRow(QWidget* row) {
+        rows_.push_back(row);
+        place();
+    }
+    static int columnsFor(int dialogWidth) { return dialogWidth >= 380 ? 2 : 1; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (columnsFor(width() + sidePadding_) != columns_) place();
+    }
+
+  private:
+    void place() {
+        columns_ = columnsFor(width() + sidePadding_);
+        setProperty("columns", columns_);
+        for (QWidget* row : rows_) grid_->removeWidget(row);
+        for (int c = 0; c < 2; ++c) grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
+        for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+            grid_->addWidget(rows_[static_cast<std::size_t>(i)], i / columns_, i % columns_);
+        }
+    }
+
+    int sidePadding_;
+    QGridLayout* grid_;
+    std::vector<QWidget*> rows_;
+    int columns_ = 1;
+};
+
+// One toggle row: its icon, the title over the subtitle, and the switch symbol at the end.
+QPushButton* viewSwitchRow(const ViewSwitch& view, bool on, QWidget* parent) {
+    auto* row = new QPushButton(parent);
+    framework::setKey(row, QStringLiteral("mouza-view-") + QLatin1String(view.id));
+    row->setCheckable(true);
+    row->setChecked(on);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setAccessibleName(text(view.title));
+    row->setStyleSheet(on ? QStringLiteral("QPushButton{border-radius:10px;background:#E4F0EA;"
+                                           "border:1px solid #103D32;}")
+                          : QStringLiteral("QPushButton{border-radius:10px;background:white;"
+                                           "border:1px solid #E0E3DE;}"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(10, 8, 10, 8);
+    line->setSpacing(10);
+    const auto glyph = [row](const char* name, const QColor& colour, int size, const char* key) {
+        auto* shown = new QLabel(row);
+        framework::setKey(shown, QString::fromLatin1(key));
+        shown->setPixmap(namedFontIcon(name, colour, size).pixmap(size, size));
+        shown->setFixedSize(size, size);
+        shown->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return shown;
+    };
+    line->addWidget(
+        glyph(view.icon, on ? kSwitchOn : QColor(0x4A, 0x5A, 0x70), 20, "mouza-view-icon"), 0,
+        Qt::AlignVCenter);
+    auto* words = new QVBoxLayout();
+    words->setSpacing(1);
+    QLabel* title = label(text(view.title), 13, on ? 800 : 700,
+                          on ? QStringLiteral("#103D32") : QStringLiteral("#0F1B2D"), row,
+                          QStringLiteral("mouza-view-title"));
+    QLabel* subtitle = label(text(view.subtitle), 11, 500, QStringLiteral("#4A5A70"), row,
+                             QStringLiteral("mouza-view-subtitle"));
+    for (QLabel* shownText : {title, subtitle}) {
+        shownText->setAttribute(Qt::WA_TransparentForMouseEvents);
+        words->addWidget(shownText);
+    }
+    line->addLayout(words, 1);
+    line->addWidget(glyph(on ? "toggle_on" : "toggle_off", on ? kSwitchOn : kSwitchOff, 30,
+                          "mouza-view-switch"),
+                    0, Qt::AlignVCenter);
+    row->setMinimumHeight(line->sizeHint().height());
+    return row;
+}
+
 QWidget* buildViewSettingsSheet(FreeformWorkspace& workspace, QWidget* parent) {
     const WorkspaceRef ref(workspace);
-    auto* body = new QWidget();
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
-    const int columns = parent && parent->window() && parent->window()->width() >= 380 ? 2 : 1;
-    int index = 0;
+    const QMargins padding(16, 16, 16, 16);
+    auto* body = new ViewSwitchGrid(padding.left() + padding.right(), nullptr);
+    framework::setKey(body, QStringLiteral("mouza-view-grid"));
     for (const ViewSwitch& view : kViewSwitches) {
         const bool on = workspace.settings().*view.setting;
-        auto* row = new QPushButton(body);
-        framework::setKey(row, QStringLiteral("mouza-view-") + QLatin1String(view.id));
-        row->setCheckable(true);
-        row->setChecked(on);
-        row->setCursor(Qt::PointingHandCursor);
-        row->setText(text(view.title) + QStringLiteral("\n") + text(view.subtitle) +
-                     (on ? QStringLiteral("  ●") : QStringLiteral("  ○")));
-        row->setStyleSheet(
-            on ? QStringLiteral("QPushButton{text-align:left;padding:8px;border-radius:10px;"
-                                "background:#E4F0EA;border:1px solid #103D32;color:#103D32;"
-                                "font-weight:700;}")
-               : QStringLiteral("QPushButton{text-align:left;padding:8px;border-radius:10px;"
-                                "background:white;border:1px solid #E0E3DE;color:#4A5A70;}"));
+        QPushButton* row = viewSwitchRow(view, on, body);
         const auto setting = view.setting;
         QObject::connect(row, &QPushButton::clicked, body, [ref, setting] {
             if (FreeformWorkspace* ws = ref.get()) {
                 ws->updateSettings([setting](WorkspaceSettings& s) { s.*setting = !(s.*setting); });
             }
         });
-        grid->addWidget(row, index / columns, index % columns);
-        ++index;
+        body->addRow(row);
     }
-    return new SectionCard(
-        text("মৌজা ম্যাপ · View Settings"), text("Canvas-এর দৃশ্য ও point snap নিয়ন্ত্রণ করে"), {}, body,
-        nullptr, QMargins(16, 16, 16, 16), QStringLiteral("mouza-view-settings-dialog"), parent);
+    return new SectionCard(text("মৌজা ম্যাপ · View Settings"),
+                           text("Canvas-এর দৃশ্য ও point snap নিয়ন্ত্রণ করে"), {}, body, nullptr,
+                           padding, QStringLiteral("mouza-view-settings-dialog"), parent);
 }
 
 }  // namespace

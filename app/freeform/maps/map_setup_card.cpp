@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegion>
 #include <QResizeEvent>
@@ -26,6 +25,8 @@
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/overlay_region.h"
+#include "shell/icons/font_icon.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark::freeform {
 
@@ -169,10 +170,9 @@ QWidget* mapSetupBody(FreeformWorkspace& workspace, QWidget* parent) {
     if (underlay.stage == SetupStage::loading || !layer) {
         auto* row = new QHBoxLayout();
         row->setSpacing(10);
-        auto* spinner = new QProgressBar(body);
-        spinner->setRange(0, 0);  // turning without a known end
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(28, 6);
+        // A small ring that turns without a known end.
+        auto* spinner = new ProgressRing(body, 20, QColor(0x0F, 0x76, 0x6E));
+        framework::setKey(spinner, QStringLiteral("map-setup-spinner"));
         auto* progress = new QLabel(
             QString::fromStdString(underlay.progressText.value_or("ম্যাপ প্রস্তুত হচ্ছে…")), body);
         framework::setKey(progress, QStringLiteral("map-setup-progress"));
@@ -234,7 +234,8 @@ MapSetupCard::MapSetupCard(FreeformWorkspace& workspace, QWidget* parent)
     header->addWidget(badge_, 0, Qt::AlignTop);
     auto* dismiss = new QToolButton(this);
     framework::setKey(dismiss, QStringLiteral("map-setup-dismiss"));
-    dismiss->setText(QStringLiteral("✕"));
+    dismiss->setIcon(namedFontIcon("close", QColor(0x0F, 0x1B, 0x2D), 18));
+    dismiss->setIconSize(QSize(18, 18));
     dismiss->setToolTip(text("বন্ধ করুন"));
     dismiss->setAutoRaise(true);
     dismiss->setCursor(Qt::PointingHandCursor);

@@ -22,6 +22,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/overlay_region.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -122,7 +123,8 @@ MapToolsPanel::MapToolsPanel(FreeformWorkspace& workspace, QWidget* parent)
     close_ = new QToolButton(this);
     framework::setKey(close_, QStringLiteral("map-tools-close"));
     close_->setToolTip(text("ম্যাপ টুল লুকান"));
-    close_->setText(QStringLiteral("✕"));
+    close_->setIcon(namedFontIcon("close", QColor(0x0F, 0x1B, 0x2D), 18));
+    close_->setIconSize(QSize(18, 18));
     close_->setCursor(Qt::PointingHandCursor);
     close_->setFixedSize(36, 36);
     close_->setStyleSheet(

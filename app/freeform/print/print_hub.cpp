@@ -27,6 +27,7 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -82,8 +83,18 @@ FreeformPrintHub::FreeformPrintHub(FreeformWorkspace& workspace, FreeformPrintPr
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
 
-    column->addWidget(
-        hubLabel(QStringLiteral("Freeform Print Hub"), 18, 800, QStringLiteral("#0F1B2D"), this));
+    // The title beside a print icon.
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setSpacing(8);
+    auto* printIcon = new QLabel(this);
+    framework::setKey(printIcon, QStringLiteral("print-hub-icon"));
+    printIcon->setPixmap(namedFontIcon("print", QColor(0x10, 0x3D, 0x32), 22).pixmap(22, 22));
+    printIcon->setFixedSize(22, 22);
+    titleRow->addWidget(printIcon, 0, Qt::AlignVCenter);
+    titleRow->addWidget(
+        hubLabel(QStringLiteral("Freeform Print Hub"), 18, 800, QStringLiteral("#0F1B2D"), this),
+        1);
+    column->addLayout(titleRow);
     column->addWidget(
         hubLabel(text("Print Desk-এ ভেক্টর পাঠান, SVG সংরক্ষণ করুন অথবা Quick Print দিন।"), 12, 500,
                  QStringLiteral("#4A5A70"), this));

@@ -14,6 +14,7 @@
 #include "framework/text_field.h"
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 
 namespace quillmark::freeform {
@@ -34,7 +35,8 @@ QWidget* promptBody(FreeformWorkspace& workspace, const WorkspaceTextPrompt& pro
     framework::setKey(title, prompt.keyPrefix + QStringLiteral("-title"));
     header->addWidget(title, 1);
     auto* close = new QToolButton(body);
-    close->setText(QStringLiteral("×"));
+    close->setIcon(namedFontIcon("close", QColor(0x0F, 0x1B, 0x2D), 18));
+    close->setIconSize(QSize(18, 18));
     close->setAutoRaise(true);
     close->setToolTip(QString::fromUtf8("বন্ধ করুন"));
     framework::setKey(close, prompt.keyPrefix + QStringLiteral("-close"));
@@ -52,7 +54,8 @@ QWidget* promptBody(FreeformWorkspace& workspace, const WorkspaceTextPrompt& pro
     }
 
     LengthInputOptions options;
-    options.start = {.mode = prompt.inputMode, .feet = prompt.initialFeet, .text = prompt.initialText};
+    options.start = {
+        .mode = prompt.inputMode, .feet = prompt.initialFeet, .text = prompt.initialText};
     options.keyPrefix = prompt.keyPrefix;
     options.unitSuffix = prompt.unitSuffix;
     auto* entry = new LengthInputField(options, body);

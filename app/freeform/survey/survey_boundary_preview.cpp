@@ -1,14 +1,11 @@
 #include "freeform/survey/survey_boundary_preview.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -21,7 +18,9 @@
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 #include "shell/enums/enum_names.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/settings_section.h"
 #include "survey_points/point_reread.h"
 
@@ -77,7 +76,8 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
 
     auto* header = new QHBoxLayout();
     auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(24, 24));
+    framework::setKey(icon, QStringLiteral("survey-preview-icon"));
+    icon->setPixmap(namedFontIcon("satellite_alt", kSurveyAccent, 24).pixmap(24, 24));
     header->addWidget(icon, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout();
     titles->addWidget(dialogTitle(u("ফাইলের পয়েন্ট দেখুন")));
@@ -112,12 +112,11 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     swapHint->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     swapTexts->addWidget(swapHint);
     swapRow->addLayout(swapTexts, 1);
-    swap_ = new QCheckBox(projectedControls_);
+    // A switch beside its title, which names it.
+    swap_ = new kit::ToggleSwitch(false, kSurveyAccent, projectedControls_);
     framework::setKey(swap_, QStringLiteral("survey-swap-ne"));
-    // The box stands beside its title: it is called by it and is as large as a press needs.
     swap_->setAccessibleName(u("N/E অদলবদল"));
-    swap_->setMinimumSize(24, 24);
-    connect(swap_, &QCheckBox::toggled, this, [this](bool on) { setSwapped(on); });
+    swap_->setOnToggle([this](bool on) { setSwapped(on); });
     swapRow->addWidget(swap_);
     projected->addLayout(swapRow);
     projected->addWidget(sectionTitle(u("ফাইলের একক"), projectedControls_));
@@ -345,10 +344,7 @@ void SurveyBoundaryPreview::refresh() {
 
     projectedControls_->setVisible(!latLon);
     latLonNote_->setVisible(latLon);
-    {
-        const QSignalBlocker block(swap_);
-        swap_->setChecked(isEastFirst(file_.layout));
-    }
+    { swap_->setOn(isEastFirst(file_.layout)); }
     unitChoice_->setSelected(file_.unit == SurveyUnit::meter ? 0 : 1);
 
     const IndexList ordered = order();

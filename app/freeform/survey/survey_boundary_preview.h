@@ -24,10 +24,13 @@
 #include "freeform/survey/survey_point_names.h"
 #include "survey_points/survey_ordering.h"
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace quillmark::kit {
+class ToggleSwitch;
+}  // namespace quillmark::kit
 
 namespace quillmark {
 class FreeformWorkspace;
@@ -91,7 +94,7 @@ class SurveyBoundaryPreview : public QWidget {
     SurveyFileSummaryCard* summary_ = nullptr;
     NoticeBanner* skipped_ = nullptr;
     QWidget* projectedControls_ = nullptr;
-    QCheckBox* swap_ = nullptr;
+    kit::ToggleSwitch* swap_ = nullptr;
     SurveySegmentedChoice* unitChoice_ = nullptr;
     NoticeBanner* latLonNote_ = nullptr;
     SurveyPreviewCanvas* canvas_ = nullptr;

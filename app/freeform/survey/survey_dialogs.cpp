@@ -1,11 +1,9 @@
 #include "freeform/survey/survey_dialogs.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
@@ -13,6 +11,7 @@
 #include "freeform/survey/survey_point_names.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "survey_points/auto_plot_preview.h"
 #include "survey_points/survey_point_file.h"
@@ -61,7 +60,8 @@ QWidget* wrongFileBody(const std::string& fileName, const std::string& detail) {
     icon->setFixedSize(48, 48);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: #FEE2E2; border-radius: 24px;"));
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(24, 24));
+    framework::setKey(icon, QStringLiteral("survey-wrong-icon"));
+    icon->setPixmap(namedFontIcon("description", QColor(0xDC, 0x26, 0x26), 24).pixmap(24, 24));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = dialogTitle(u("এটি সঠিক ফাইল নয়"));
     framework::setKey(title, QStringLiteral("survey-wrong-title"));
@@ -104,7 +104,8 @@ QWidget* wrongFileBody(const std::string& fileName, const std::string& detail) {
     QPushButton* close = dialogAnswerButton(u("বন্ধ করুন"), false, DialogButtonKind::outlined);
     framework::setKey(close, QStringLiteral("survey-wrong-close"));
     QPushButton* retry = dialogAnswerButton(u("অন্য ফাইল বাছুন"), true, DialogButtonKind::filled);
-    retry->setIcon(QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon));
+    retry->setIcon(namedFontIcon("folder_open", Qt::white, 18));
+    retry->setIconSize(QSize(18, 18));
     framework::setKey(retry, QStringLiteral("survey-wrong-retry"));
     buttons->addWidget(retry, 1);
     buttons->addWidget(close, 1);

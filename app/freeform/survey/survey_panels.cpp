@@ -15,6 +15,7 @@
 #include "freeform/export/survey_export_writers.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
 
@@ -46,6 +47,16 @@ QLabel* textLabel(const QString& text, double size, int weight, const QColor& co
     auto* label = new QLabel(text, parent);
     label->setFont(fontOf(size, weight));
     kit::setTextColor(label, color);
+    return label;
+}
+
+// An icon of the panels: the icon font's glyph `sign` in `color`, `size` pixels square.
+QLabel* iconLabel(const QString& sign, int size, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    framework::setKey(label, QStringLiteral("survey-icon"));
+    label->setProperty("glyph", sign);
+    showSign(label, sign, size, color);
+    label->setFixedSize(size, size);
     return label;
 }
 
@@ -128,13 +139,14 @@ void SurveySegment::paintEvent(QPaintEvent*) {
     // At most two lines; a longer label ends in an ellipsis.
     const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, shown);
     if (needed.height() > 2 * metrics.lineSpacing())
-        shown = metrics.elidedText(shown, Qt::ElideRight, 2 * box.width() - metrics.averageCharWidth());
+        shown =
+            metrics.elidedText(shown, Qt::ElideRight, 2 * box.width() - metrics.averageCharWidth());
     p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, shown);
 }
 
 SurveySegmentedChoice::SurveySegmentedChoice(const QStringList& labels, int selected,
-                                             std::function<void(int)> onChange,
-                                             const QString& key, QWidget* parent)
+                                             std::function<void(int)> onChange, const QString& key,
+                                             QWidget* parent)
     : QFrame(parent), onChange_(std::move(onChange)) {
     if (!key.isEmpty()) framework::setKey(this, key);
     setProperty("surveyBox", true);
@@ -170,17 +182,16 @@ SurveySegment* SurveySegmentedChoice::segment(int index) const {
 
 // --- Notice banner ------------------------------------------------------------------------------
 
-NoticeBanner::NoticeBanner(const QString& text, bool warning, const QString& icon,
-                           QWidget* parent)
+NoticeBanner::NoticeBanner(const QString& text, bool warning, const QString& icon, QWidget* parent)
     : QFrame(parent) {
     setProperty("notice", true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     icon_ = new QLabel(this);
-    icon_->setFont(fontOf(18, 400));
-    icon_->setFixedWidth(22);
-    icon_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    framework::setKey(icon_, QStringLiteral("survey-notice-icon"));
+    icon_->setFixedSize(20, 20);
+    icon_->setAlignment(Qt::AlignCenter);
     text_ = new QLabel(this);
     text_->setWordWrap(true);
     text_->setFont(fontOf(12.5, 600));
@@ -193,8 +204,8 @@ void NoticeBanner::setValues(const QString& text, bool warning, const QString& i
     warning_ = warning;
     setProperty("warning", warning);
     text_->setText(text);
-    icon_->setText(!icon.isEmpty() ? icon : warning ? kIconWarning : kIconBulb);
-    kit::setTextColor(icon_, warning ? kSurveyAmber : kSurveyAccent);
+    glyph_ = !icon.isEmpty() ? icon : warning ? kIconWarning : kIconBulb;
+    showSign(icon_, glyph_, 20, warning ? kSurveyAmber : kSurveyAccent);
     kit::setTextColor(text_, warning ? kSurveyInk : kSurveySlate);
     setStyleSheet(QStringLiteral("*[notice=\"true\"]{background:%1;border-radius:12px;}")
                       .arg((warning ? kSurveyAmberTint : kSurveyAccentTint).name()));
@@ -205,27 +216,30 @@ QString NoticeBanner::text() const {
 }
 
 QString NoticeBanner::iconGlyph() const {
-    return icon_->text();
+    return glyph_;
 }
 
 // --- File summary card --------------------------------------------------------------------------
 
 std::vector<SurveyFileFact> surveyFileFacts(const ParsedPointFile& file) {
     std::vector<SurveyFileFact> facts;
-    facts.push_back({QStringLiteral("⌖"),
+    facts.push_back({kIconPoints,
                      bn(static_cast<long long>(file.points.size())) + QStringLiteral("টি পয়েন্ট"),
                      QStringLiteral("survey-fact-count")});
-    facts.push_back({kIconTable, qs(dataOf(file.layout).label), QStringLiteral("survey-fact-layout")});
+    facts.push_back(
+        {kIconTable, qs(dataOf(file.layout).label), QStringLiteral("survey-fact-layout")});
     if (file.layout == SurveyLayout::latLon) {
-        facts.push_back({kIconGps, QStringLiteral("RTK (GPS)"), QStringLiteral("survey-fact-unit")});
+        facts.push_back(
+            {kIconGps, QStringLiteral("RTK (GPS)"), QStringLiteral("survey-fact-unit")});
     } else {
-        facts.push_back({kIconRuler, qs(dataOf(file.unit).label), QStringLiteral("survey-fact-unit")});
+        facts.push_back(
+            {kIconRuler, qs(dataOf(file.unit).label), QStringLiteral("survey-fact-unit")});
     }
     const bool heights = std::any_of(file.points.begin(), file.points.end(),
                                      [](const ParsedPoint& p) { return p.z.has_value(); });
     if (heights)
-        facts.push_back({QStringLiteral("⛰"), QStringLiteral("উচ্চতা (Z) আছে"),
-                         QStringLiteral("survey-fact-height")});
+        facts.push_back(
+            {kIconHeight, QStringLiteral("উচ্চতা (Z) আছে"), QStringLiteral("survey-fact-height")});
     return facts;
 }
 
@@ -240,7 +254,7 @@ SurveyFileSummaryCard::SurveyFileSummaryCard(const QString& fileName, const Pars
     column->setSpacing(6);
     auto* top = new QHBoxLayout();
     top->setSpacing(8);
-    top->addWidget(textLabel(kIconFile, 16, 400, kSurveyAccent, this), 0, Qt::AlignTop);
+    top->addWidget(iconLabel(kIconFile, 18, kSurveyAccent, this), 0, Qt::AlignTop);
     name_ = textLabel({}, 14, 800, kSurveyAccent, this);
     name_->setWordWrap(true);
     name_->setMaximumHeight(2 * QFontMetrics(name_->font()).lineSpacing() + 2);
@@ -265,11 +279,12 @@ void SurveyFileSummaryCard::setValues(const QString& fileName, const ParsedPoint
     for (const SurveyFileFact& fact : surveyFileFacts(file)) {
         auto* chip = new QFrame(chips_);
         chip->setProperty("fact", true);
-        chip->setStyleSheet(QStringLiteral("*[fact=\"true\"]{background:white;border-radius:10px;}"));
+        chip->setStyleSheet(
+            QStringLiteral("*[fact=\"true\"]{background:white;border-radius:10px;}"));
         auto* row = new QHBoxLayout(chip);
         row->setContentsMargins(8, 4, 10, 4);
         row->setSpacing(4);
-        row->addWidget(textLabel(fact.icon, 14, 400, kSurveyAccent, chip));
+        row->addWidget(iconLabel(fact.icon, 14, kSurveyAccent, chip));
         QLabel* text = textLabel(fact.text, 12, 700, kSurveyInk, chip);
         framework::setKey(text, fact.key);
         row->addWidget(text);
@@ -438,8 +453,10 @@ void SurveyPreviewPainter::paint(QPainter& painter, QSizeF size) const {
     QColor gridInk = kSurveyInk;
     gridInk.setAlphaF(0.07);
     painter.setPen(QPen(gridInk, 1));
-    for (double x = 0; x <= size.width(); x += 24) painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
-    for (double y = 0; y <= size.height(); y += 24) painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
+    for (double x = 0; x <= size.width(); x += 24)
+        painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
+    for (double y = 0; y <= size.height(); y += 24)
+        painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
 
     const std::size_t count = file ? file->points.size() : 0;
     const auto positionOf = [this](int index) -> std::optional<QPointF> {
@@ -531,9 +548,8 @@ bool SurveyPreviewPainter::shouldRepaint(const SurveyPreviewPainter& old) const 
 }
 
 SurveyPreviewCanvas::SurveyPreviewCanvas(std::shared_ptr<const ParsedPointFile> file,
-                                         IndexList order, std::set<int> included,
-                                         bool manualOrder, std::function<void(int)> onTap,
-                                         QWidget* parent)
+                                         IndexList order, std::set<int> included, bool manualOrder,
+                                         std::function<void(int)> onTap, QWidget* parent)
     : QWidget(parent), onTap_(std::move(onTap)) {
     framework::setKey(this, QStringLiteral("survey-preview-canvas"));
     setFixedHeight(kSurveyCanvasHeight);
@@ -629,8 +645,7 @@ SurveyTableCells surveyTableCells(const ParsedPoint& point, const ParsedPointFil
     cells.second = qs(formatFixedBengali(point.sourceB, decimals));
     if (point.z) {
         // Back in the file's own unit: latitude/longitude files keep heights in metres.
-        const double divisor =
-            latLon || file.unit == SurveyUnit::meter ? kFeetPerMetre : 1.0;
+        const double divisor = latLon || file.unit == SurveyUnit::meter ? kFeetPerMetre : 1.0;
         cells.elevation = qs(formatFixedBengali(*point.z / divisor, 3));
     } else {
         cells.elevation = QStringLiteral("—");
@@ -703,9 +718,9 @@ SurveyPointTable::SurveyPointTable(std::shared_ptr<const ParsedPointFile> file, 
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 6, 0, 6);
     headerRow->setSpacing(0);
-    const QString titles[kColumnCount] = {QStringLiteral("ক্রম"), QStringLiteral("পয়েন্ট"),
-                                          firstTitle, secondTitle, QStringLiteral("Z"),
-                                          QStringLiteral("কোড")};
+    const QString titles[kColumnCount] = {
+        QStringLiteral("ক্রম"), QStringLiteral("পয়েন্ট"), firstTitle,
+        secondTitle,           QStringLiteral("Z"),     QStringLiteral("কোড")};
     for (int c = 0; c < kColumnCount; ++c) {
         QLabel* title = textLabel(titles[c], 11.5, 800, kSurveySlate, header);
         title->setFixedWidth(kColumnWidths[c]);
@@ -773,7 +788,7 @@ void SurveyPointTable::rebuildRows() {
         line->setContentsMargins(0, 0, 0, 1);
         line->setSpacing(0);
         const SurveyTableCells cells = surveyTableCells(point, *file_);
-        const QString texts[kColumnCount] = {QString(),  qs(point.name),  cells.first,
+        const QString texts[kColumnCount] = {QString(),    qs(point.name),  cells.first,
                                              cells.second, cells.elevation, cells.code};
         for (int c = 0; c < kColumnCount; ++c) {
             auto* cell = new QLabel(texts[c], rowWidget);
@@ -815,8 +830,8 @@ void SurveyPointTable::showOrder() {
         } else {
             // An empty circle for a point that takes part off the order, blocked when left out.
             orderCell->setText(takesPart ? QStringLiteral("○") : QStringLiteral("⊘"));
-            orderCell->setProperty("state",
-                                   takesPart ? QStringLiteral("included") : QStringLiteral("excluded"));
+            orderCell->setProperty(
+                "state", takesPart ? QStringLiteral("included") : QStringLiteral("excluded"));
             orderCell->setFont(fontOf(15, 400));
             orderCell->setStyleSheet(QStringLiteral("background:transparent;color:%1;")
                                          .arg((takesPart ? kSurveyAccent : kSurveyMuted).name()));

@@ -54,14 +54,19 @@ inline constexpr double kSurveyTapReach = 26;
 // More points than this and the canvas draws plain dots without order discs or names.
 inline constexpr std::size_t kSurveyDenseCount = 120;
 
-// Glyphs standing for the icons the panels name by role.
-inline const QString kIconWarning = QStringLiteral("⚠");
-inline const QString kIconBulb = QStringLiteral("💡");
-inline const QString kIconGps = QStringLiteral("📡");
-inline const QString kIconFile = QStringLiteral("📄");
-inline const QString kIconRuler = QStringLiteral("📏");
-inline const QString kIconTable = QStringLiteral("▦");
-inline const QString kIconCompass = QStringLiteral("📐");
+// The icon-font glyphs of the icons the panels name by role (the program's fonts carry no
+// pictographs to write them as text).
+inline const QString kIconWarning = QStringLiteral("warning");
+inline const QString kIconBulb = QStringLiteral("lightbulb");
+inline const QString kIconGps = QStringLiteral("gps_fixed");
+inline const QString kIconFile = QStringLiteral("description");
+inline const QString kIconRuler = QStringLiteral("straighten");
+inline const QString kIconTable = QStringLiteral("table_chart");
+inline const QString kIconCompass = QStringLiteral("architecture");
+inline const QString kIconPoints = QStringLiteral("my_location");
+inline const QString kIconHeight = QStringLiteral("terrain");
+inline const QString kIconSatellite = QStringLiteral("satellite_alt");
+inline const QString kIconShare = QStringLiteral("share");
 
 // --- Segmented choice ---------------------------------------------------------------------------
 
@@ -147,6 +152,7 @@ class NoticeBanner : public QFrame {
     QString iconGlyph() const;
 
   private:
+    QString glyph_;  // the icon-font glyph shown
     QLabel* icon_ = nullptr;
     QLabel* text_ = nullptr;
     bool warning_ = false;

@@ -194,7 +194,10 @@ QWidget* cadCommandBar(FreeformWorkspace& workspace, QWidget* context, QWidget* 
     scroll->setFixedHeight(strip->sizeHint().height() + 4);
     scroll->setMinimumWidth(std::min(strip->sizeHint().width(), 560));
     outer->addWidget(scroll, 1);
-    QPushButton* tune = barButton("⚙", "mouza-view-settings", frame);
+    // The view settings' button: the icon font's tuning glyph, its name as tooltip.
+    QPushButton* tune = barButton("", "mouza-view-settings", frame);
+    tune->setIcon(namedFontIcon("tune", QColor(0x0F, 0x1B, 0x2D), 18));
+    tune->setIconSize(QSize(18, 18));
     tune->setToolTip(QStringLiteral("মৌজা ম্যাপ · View Settings"));
     QObject::connect(tune, &QPushButton::clicked, frame, [ref, where] {
         if (FreeformWorkspace* ws = ref.get())

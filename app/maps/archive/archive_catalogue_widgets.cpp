@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -65,18 +64,27 @@ QPainterPath heartPath(const QRectF& box) {
     return path;
 }
 
-QIcon heartIcon(bool filled) {
+// The heart at `filled` of the way from the grey outline to the pink filled heart: the outline
+// fades out as the fill grows in from a smaller heart.
+QIcon heartIcon(double filled) {
     QPixmap pixmap(40, 40);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor pink(0xEC, 0x48, 0x99);
-    const QPainterPath path = heartPath(QRectF(6, 7, 28, 27));
-    if (filled) {
-        painter.fillPath(path, pink);
-    } else {
+    const QRectF whole(6, 7, 28, 27);
+    if (filled < 1.0) {
+        painter.setOpacity(1.0 - filled);
         painter.setPen(QPen(QColor(0x64, 0x74, 0x8B), 3));
-        painter.drawPath(path);
+        painter.drawPath(heartPath(whole));
+    }
+    if (filled > 0.0) {
+        painter.setOpacity(filled);
+        const double scale = 0.6 + 0.4 * filled;
+        const QSizeF size = whole.size() * scale;
+        painter.fillPath(
+            heartPath(QRectF(whole.center() - QPointF(size.width() / 2, size.height() / 2), size)),
+            pink);
     }
     return QIcon(pixmap);
 }
@@ -134,10 +142,34 @@ DivisionCell::DivisionCell(MouzaDivision division, bool selected, QColor accent,
       division_(std::move(division)),
       selected_(selected),
       accent_(accent),
-      onSelect_(std::move(onSelect)) {
+      onSelect_(std::move(onSelect)),
+      fill_(std::chrono::milliseconds(250), this) {
     framework::setKey(this, u8("division-cell-" + division_.token));
+    fill_.setValue(selected ? 1.0 : 0.0);
+    fillListener_ = fill_.listen([this] { update(); });
     setCursor(Qt::PointingHandCursor);
     setToolTip(u8(division_.name));
+}
+
+DivisionCell::~DivisionCell() {
+    fillListener_ = {};
+    fill_.dispose();
+}
+
+void DivisionCell::setSelected(bool selected, QColor accent) {
+    if (accent != accent_) {
+        accent_ = accent;
+        update();
+    }
+    if (selected == selected_) return;
+    selected_ = selected;
+    fill_.setDuration(framework::motionDurationOf(this, std::chrono::milliseconds(250)));
+    if (selected) {
+        fill_.forward();
+    } else {
+        fill_.reverse();
+    }
+    update();
 }
 
 QString DivisionCell::shownName() const {
@@ -155,28 +187,29 @@ void DivisionCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    if (selected_) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 30));
-        painter.drawRoundedRect(box.translated(0, 2), 14, 14);
-        painter.setBrush(accent_);
-        painter.drawRoundedRect(box, 14, 14);
-    } else {
-        painter.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(box, 14, 14);
-    }
-    const QColor ink = selected_ ? QColor(Qt::white) : QColor(0x33, 0x41, 0x55);
+    // From plain (white, a thin border) to raised in the accent colour, as far as `fill`.
+    const double t = std::clamp(fill_.value(), 0.0, 1.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, static_cast<int>(std::lround(30 * t))));
+    painter.drawRoundedRect(box.translated(0, 2 * t), 14, 14);
+    QColor border(0xE2, 0xE8, 0xF0);
+    border.setAlphaF(static_cast<float>(1.0 - t));
+    painter.setPen(t < 1.0 ? QPen(border, 1) : Qt::NoPen);
+    painter.setBrush(framework::lerp(QColor(Qt::white), accent_, t));
+    painter.drawRoundedRect(box, 14, 14);
+    const bool filled = t >= 0.5;
+    const QColor ink = framework::lerp(QColor(0x33, 0x41, 0x55), QColor(Qt::white), t);
     QFont mark = font();
     mark.setPixelSize(22);
     painter.setFont(mark);
-    painter.setPen(selected_ ? QColor(Qt::white) : accent_);
+    const QColor markInk = framework::lerp(accent_, QColor(Qt::white), t);
+    painter.setPen(markInk);
     const QRectF top(box.left(), box.top() + 6, box.width(), box.height() * 0.45);
     paintSign(painter, divisionMark(icon()), QRectF(top.center() - QPointF(13, 13), QSizeF(26, 26)),
-              selected_ ? QColor(Qt::white) : accent_);
+              markInk);
     QFont name = font();
     name.setPixelSize(12);
-    name.setWeight(selected_ ? QFont::Bold : QFont::DemiBold);
+    name.setWeight(filled ? QFont::Bold : QFont::DemiBold);
     painter.setFont(name);
     painter.setPen(ink);
     painter.drawText(
@@ -206,6 +239,22 @@ DivisionPicker::DivisionPicker(std::vector<MouzaDivision> divisions, std::string
             new DivisionCell(division, division.token == selectedToken, accent, onSelect, this));
     }
     layOut();
+}
+
+bool DivisionPicker::shows(const std::vector<MouzaDivision>& divisions) const {
+    if (divisions.size() != cells_.size()) return false;
+    for (std::size_t i = 0; i < divisions.size(); ++i) {
+        const MouzaDivision& shown = cells_[i]->division();
+        if (shown.token != divisions[i].token || shown.name != divisions[i].name ||
+            shown.shortName != divisions[i].shortName || shown.icon != divisions[i].icon) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DivisionPicker::select(const std::string& token, QColor accent) {
+    for (DivisionCell* cell : cells_) cell->setSelected(cell->division().token == token, accent);
 }
 
 int DivisionPicker::columnsFor(int width) {
@@ -256,14 +305,14 @@ ArchiveSourceSelector::ArchiveSourceSelector(int current, QColor accent,
     row->setSpacing(4);
     static const std::pair<int, const char*> kSegments[] = {
         {2, "সোর্স ১"}, {1, "সোর্স ২"}, {3, "সোর্স ৩"}};
-    static const QStyle::StandardPixmap kIcons[] = {
-        QStyle::SP_DriveNetIcon, QStyle::SP_FileDialogListView, QStyle::SP_ComputerIcon};
+    static const char* const kIcons[] = {"map", "layers", "public"};
     int i = 0;
     for (const auto& [source, label] : kSegments) {
         auto* segment = new QToolButton(this);
         framework::setKey(segment, u8("archive-source-" + std::to_string(source)));
         segment->setText(u8(label));
-        segment->setIcon(style()->standardIcon(kIcons[i++]));
+        segment->setProperty("glyph", u8(kIcons[i++]));
+        segment->setIconSize(QSize(18, 18));
         segment->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         segment->setCheckable(true);
@@ -312,6 +361,13 @@ void ArchiveSourceSelector::showSelection() {
         const int source = framework::keyOf(segment).section(u'-', -1).toInt();
         const double fill = std::clamp(fillOf(source), 0.0, 1.0);
         segment->setChecked(source == current_);
+        // The icon takes the label's colour: white on the filled segment.
+        const QColor iconInk = fill >= 0.5 ? QColor(Qt::white) : rest;
+        if (segment->property("glyphInk").value<QColor>() != iconInk) {
+            segment->setProperty("glyphInk", iconInk);
+            segment->setIcon(namedFontIcon(
+                segment->property("glyph").toString().toLatin1().constData(), iconInk, 18));
+        }
         QColor background = accent_;
         background.setAlpha(static_cast<int>(std::lround(255 * fill)));
         const QColor text = framework::lerp(rest, QColor(Qt::white), fill);
@@ -330,21 +386,38 @@ void ArchiveSourceSelector::showSelection() {
 
 FavouriteHeartButton::FavouriteHeartButton(bool favourite, std::function<void()> action,
                                            QWidget* parent)
-    : QToolButton(parent), favourite_(!favourite) {
+    : QToolButton(parent), favourite_(favourite), change_(std::chrono::milliseconds(220), this) {
     setAutoRaise(true);
     setIconSize(QSize(20, 20));
     setCursor(Qt::PointingHandCursor);
     connect(this, &QToolButton::clicked, this, [action] {
         if (action) action();
     });
-    setFavourite(favourite);
+    change_.setValue(favourite ? 1.0 : 0.0);
+    changeListener_ = change_.listen([this] { showHeart(); });
+    showHeart();
+}
+
+FavouriteHeartButton::~FavouriteHeartButton() {
+    changeListener_ = {};
+    change_.dispose();
 }
 
 void FavouriteHeartButton::setFavourite(bool favourite) {
     if (favourite == favourite_) return;
     favourite_ = favourite;
-    setIcon(heartIcon(favourite));
-    setToolTip(favourite ? u8("পছন্দ থেকে সরান") : u8("পছন্দে রাখুন"));
+    change_.setDuration(framework::motionDurationOf(this, std::chrono::milliseconds(220)));
+    if (favourite) {
+        change_.forward();
+    } else {
+        change_.reverse();
+    }
+    showHeart();
+}
+
+void FavouriteHeartButton::showHeart() {
+    setIcon(heartIcon(std::clamp(change_.value(), 0.0, 1.0)));
+    setToolTip(favourite_ ? u8("পছন্দ থেকে সরান") : u8("পছন্দে রাখুন"));
 }
 
 // ---- ArchiveMapTile ----
@@ -373,9 +446,12 @@ ArchiveMapTile::ArchiveMapTile(ArchiveMapFile file, QColor accent, bool favourit
 
     auto* symbol = new QLabel(this);
     framework::setKey(symbol, u8("archive-tile-symbol"));
-    const QStyle::StandardPixmap pixmap =
-        kind == ArchiveTileKind::folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon;
-    symbol->setPixmap(style()->standardIcon(pixmap).pixmap(22, 22));
+    const char* glyph = kind == ArchiveTileKind::folder  ? "folder"
+                        : kind == ArchiveTileKind::pdf   ? "picture_as_pdf"
+                        : kind == ArchiveTileKind::image ? "image"
+                                                         : "insert_drive_file";
+    symbol->setProperty("glyph", u8(glyph));
+    symbol->setPixmap(namedFontIcon(glyph, colour, 22).pixmap(22, 22));
     symbol->setFixedSize(40, 40);
     symbol->setAlignment(Qt::AlignCenter);
     QColor tint = colour;
@@ -402,10 +478,21 @@ ArchiveMapTile::ArchiveMapTile(ArchiveMapFile file, QColor accent, bool favourit
         badges->addWidget(extension_);
     }
     if (saved) {
-        auto* savedBadge = plainLabel(u8("সেভ"), this, u8("archive-tile-saved"));
-        savedBadge->setStyleSheet(
-            QStringLiteral("color:#059669;background:#D1FAE5;border-radius:6px;padding:1px 6px;"
-                           "font-weight:700;font-size:10px;"));
+        // The saved badge: an offline pin beside "সেভ" on a green ground.
+        auto* savedBadge = new QFrame(this);
+        framework::setKey(savedBadge, u8("archive-tile-saved"));
+        savedBadge->setObjectName(u8("archive-tile-saved"));
+        savedBadge->setStyleSheet(QStringLiteral(
+            "QFrame#archive-tile-saved{background:#D1FAE5;border-radius:6px;}"
+            "QLabel{color:#059669;font-weight:700;font-size:10px;background:transparent;}"));
+        auto* savedRow = new QHBoxLayout(savedBadge);
+        savedRow->setContentsMargins(4, 1, 6, 1);
+        savedRow->setSpacing(3);
+        auto* pin = new QLabel(savedBadge);
+        framework::setKey(pin, u8("archive-tile-saved-icon"));
+        pin->setPixmap(namedFontIcon("offline_pin", QColor(0x05, 0x96, 0x69), 12).pixmap(12, 12));
+        savedRow->addWidget(pin);
+        savedRow->addWidget(plainLabel(u8("সেভ"), savedBadge, u8("archive-tile-saved-label")));
         badges->addWidget(savedBadge);
     }
     badges->addStretch(1);
@@ -424,14 +511,16 @@ ArchiveMapTile::ArchiveMapTile(ArchiveMapFile file, QColor accent, bool favourit
     row->addLayout(column, 1);
 
     if (file_.isFolder) {
-        auto* chevron = plainLabel(u8("›"), this, u8("archive-tile-chevron"));
-        setPixelFont(chevron, 20, QFont::Bold);
+        auto* chevron = new QLabel(this);
+        framework::setKey(chevron, u8("archive-tile-chevron"));
+        chevron->setPixmap(
+            namedFontIcon("chevron_right", QColor(0x94, 0xA3, 0xB8), 22).pixmap(22, 22));
         row->addWidget(chevron);
         return;
     }
     if (actions_.onPick) {
-        auto* pick = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
-                                     u8("সিলেক্ট"), this);
+        auto* pick =
+            new QPushButton(namedFontIcon("check", QColor(Qt::white), 18), u8("সিলেক্ট"), this);
         framework::setKey(pick, u8("archive-tile-pick"));
         pick->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;"
                                            "border-radius:10px;padding:6px 12px;}")
@@ -448,7 +537,8 @@ ArchiveMapTile::ArchiveMapTile(ArchiveMapFile file, QColor accent, bool favourit
     if (actions_.onMenu) {
         auto* menu = new QToolButton(this);
         framework::setKey(menu, u8("archive-tile-menu"));
-        menu->setText(u8("⋮"));
+        menu->setIcon(namedFontIcon("more_vert", QColor(0x64, 0x74, 0x8B), 20));
+        menu->setIconSize(QSize(20, 20));
         menu->setToolTip(u8("আরও কাজ"));
         menu->setAutoRaise(true);
         connect(menu, &QToolButton::clicked, this, [this] { actions_.onMenu(); });
@@ -628,7 +718,8 @@ MapFindingHelpSheet::MapFindingHelpSheet(QWidget* parent) : QWidget(parent) {
 
     auto* head = new QHBoxLayout;
     auto* info = new QLabel(body);
-    info->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(22, 22));
+    framework::setKey(info, u8("map-help-info-icon"));
+    info->setPixmap(namedFontIcon("info", QColor(0x25, 0x63, 0xEB), 22).pixmap(22, 22));
     head->addWidget(info);
     auto* title = plainLabel(u8("ম্যাপ খুঁজে পাওয়ার উপায়"), body, u8("map-help-title"));
     setPixelFont(title, 17, QFont::Bold);
@@ -648,10 +739,17 @@ MapFindingHelpSheet::MapFindingHelpSheet(QWidget* parent) : QWidget(parent) {
         QStringLiteral("QFrame#map-help-steps{background:#F1F5F9;border-radius:14px;}"));
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(14, 12, 14, 12);
+    auto* headingRow = new QHBoxLayout;
+    auto* search = new QLabel(box);
+    framework::setKey(search, u8("map-help-search-icon"));
+    search->setPixmap(namedFontIcon("search", QColor(0x47, 0x55, 0x69), 20).pixmap(20, 20));
+    headingRow->addWidget(search);
     auto* heading =
         plainLabel(u8("জরিপ চূড়ান্ত হয়েছে কি না যাচাই করার নিয়ম"), box, u8("map-help-steps-heading"));
     setPixelFont(heading, 14, QFont::Bold);
-    boxColumn->addWidget(heading);
+    heading->setWordWrap(true);
+    headingRow->addWidget(heading, 1);
+    boxColumn->addLayout(headingRow);
     const QString steps[] = {
         u8(settings.landTaxAddress) +
             u8(" তে গিয়ে প্রতিনিধি পেমেন্ট এ বিভাগ, জেলা, উপজেলা সিলেক্ট করুন।"),
@@ -670,18 +768,32 @@ MapFindingHelpSheet::MapFindingHelpSheet(QWidget* parent) : QWidget(parent) {
     }
     auto* open = new QPushButton(u8(settings.landTaxAddress) + u8(" খুলুন"), box);
     framework::setKey(open, u8("map-help-open-service"));
-    open->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    open->setIcon(namedFontIcon("open_in_new", QColor(0x25, 0x63, 0xEB), 18));
     connect(open, &QPushButton::clicked, this,
             [this] { openSafeLink(this, mapFindingHelpSettings().landTaxHomeUrl); });
     boxColumn->addWidget(open);
     column->addWidget(box);
 
+    // The contact card: a chat icon beside the line and the number under it.
     auto* contact = new QFrame(body);
-    auto* contactColumn = new QVBoxLayout(contact);
+    contact->setObjectName(u8("map-help-contact-card"));
+    contact->setStyleSheet(
+        QStringLiteral("QFrame#map-help-contact-card{background:#ECFDF5;border:1px solid #A7F3D0;"
+                       "border-radius:14px;}"));
+    auto* contactRow = new QHBoxLayout(contact);
+    contactRow->setContentsMargins(14, 10, 14, 10);
+    auto* chat = new QLabel(contact);
+    framework::setKey(chat, u8("map-help-chat-icon"));
+    chat->setPixmap(namedFontIcon("chat", QColor(0x05, 0x96, 0x69), 24).pixmap(24, 24));
+    contactRow->addWidget(chat, 0, Qt::AlignTop);
+    auto* contactColumn = new QVBoxLayout;
+    contactRow->addLayout(contactColumn, 1);
     contactColumn->addWidget(plainLabel(u8("বুঝতে অসুবিধা হলে মেসেজ করুন"), contact));
     auto* numberButton = new QPushButton(u8(mapFindingContactNumber()), contact);
     framework::setKey(numberButton, u8("map-help-contact"));
     numberButton->setFlat(true);
+    // Without a contact number set there is nothing to click.
+    numberButton->setVisible(!mapFindingContactNumber().empty());
     connect(numberButton, &QPushButton::clicked, this, [this] {
         const std::string link = whatsAppChatLink(mapFindingContactNumber());
         if (!link.empty()) openSafeLink(this, link);
@@ -698,18 +810,12 @@ std::vector<QString> MapFindingHelpSheet::steps() const {
 }
 
 void showMapFindingHelpSheet(QWidget* context) {
+    // Opens at 72 % of the window's height and drags between 40 % and 92 %; the content scrolls.
     framework::BottomSheetOptions options;
-    options.fullHeight = true;
     options.key = u8("map-help-bottom-sheet");
-    QWidget* window = context ? context->window() : nullptr;
-    const int height = window ? static_cast<int>(std::lround(window->height() * 0.72)) : 480;
+    options.extent = framework::SheetExtent{0.72, 0.40, 0.92};
     framework::showAppBottomSheet(
-        context,
-        [height](QWidget* parent) -> QWidget* {
-            auto* sheet = new MapFindingHelpSheet(parent);
-            sheet->setFixedHeight(height);
-            return sheet;
-        },
+        context, [](QWidget* parent) -> QWidget* { return new MapFindingHelpSheet(parent); },
         options);
 }
 

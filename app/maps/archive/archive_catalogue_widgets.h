@@ -27,8 +27,14 @@ class DivisionCell : public QWidget {
   public:
     DivisionCell(MouzaDivision division, bool selected, QColor accent,
                  std::function<void(const MouzaDivision&)> onSelect, QWidget* parent = nullptr);
+    ~DivisionCell() override;
     const MouzaDivision& division() const { return division_; }
     bool isSelected() const { return selected_; }
+    // A change of selection or accent moves the fill over 250 ms.
+    void setSelected(bool selected, QColor accent);
+    bool changing() const { return fill_.isAnimating(); }
+    // How far the cell is filled with the accent: 0 plain, 1 selected.
+    double fill() const { return fill_.value(); }
     DivisionIcon icon() const { return divisionIconFor(division_.icon); }
     // The short name as shown (at most two lines).
     QString shownName() const;
@@ -43,6 +49,8 @@ class DivisionCell : public QWidget {
     bool selected_;
     QColor accent_;
     std::function<void(const MouzaDivision&)> onSelect_;
+    framework::AnimationController fill_;
+    framework::ListenerHandle fillListener_;
 };
 
 // "আপনার বিভাগ নির্বাচন করুন" above a grid of division cells (key "division-picker").
@@ -52,6 +60,10 @@ class DivisionPicker : public QWidget {
     DivisionPicker(std::vector<MouzaDivision> divisions, std::string selectedToken, QColor accent,
                    std::function<void(const MouzaDivision&)> onSelect, QWidget* parent = nullptr);
     std::vector<DivisionCell*> cells() const { return cells_; }
+    // Whether the picker shows exactly these divisions, in this order.
+    bool shows(const std::vector<MouzaDivision>& divisions) const;
+    // Marks the division of `token` selected (and no other), the change animated.
+    void select(const std::string& token, QColor accent);
     // Columns for a width: cells at most 110 wide.
     static int columnsFor(int width);
 
@@ -96,11 +108,18 @@ class FavouriteHeartButton : public QToolButton {
     Q_OBJECT
   public:
     FavouriteHeartButton(bool favourite, std::function<void()> action, QWidget* parent = nullptr);
+    ~FavouriteHeartButton() override;
     bool isFavourite() const { return favourite_; }
+    // A change of state moves from the one heart to the other over 220 ms.
     void setFavourite(bool favourite);
+    bool changing() const { return change_.isAnimating(); }
 
   private:
+    void showHeart();
+
     bool favourite_;
+    framework::AnimationController change_;
+    framework::ListenerHandle changeListener_;
 };
 
 // A folder or map file of a list. A click runs `onClick`, a press-and-hold `onHold`, a right

@@ -1,12 +1,12 @@
 #include "maps/archive/archive_filter_row.h"
 
 #include <QHBoxLayout>
-#include <QStyle>
 
 #include "framework/keys.h"
 #include "maps/archive/archive_filter_chip.h"
 #include "maps/archive/mouza_favorites.h"
 #include "maps/archive/mouza_saved_maps.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark {
 
@@ -16,13 +16,13 @@ struct ChipEntry {
     ArchiveFilter filter;
     const char* label;
     const char* key;
-    QStyle::StandardPixmap symbol;
+    const char* symbol;  // the icon-font glyph
 };
 
 const ChipEntry kChips[] = {
-    {ArchiveFilter::all, "সকল ম্যাপ", "archive-filter-all", QStyle::SP_DirIcon},
-    {ArchiveFilter::favorites, "প্রিয় ম্যাপ", "archive-filter-favorites", QStyle::SP_DialogYesButton},
-    {ArchiveFilter::saved, "সেভ ম্যাপ", "archive-filter-saved", QStyle::SP_DriveHDIcon},
+    {ArchiveFilter::all, "সকল ম্যাপ", "archive-filter-all", "folder_copy"},
+    {ArchiveFilter::favorites, "প্রিয় ম্যাপ", "archive-filter-favorites", "favorite"},
+    {ArchiveFilter::saved, "সেভ ম্যাপ", "archive-filter-saved", "offline_pin"},
 };
 
 int indexOf(ArchiveFilter filter) {
@@ -45,7 +45,7 @@ ArchiveFilterRow::ArchiveFilterRow(MouzaFavorites& favorites, MouzaSavedMaps& sa
     for (const ChipEntry& entry : kChips) {
         const ArchiveFilter filter = entry.filter;
         auto* chip = new ArchiveFilterChip(
-            QString::fromUtf8(entry.label), style()->standardIcon(entry.symbol),
+            QString::fromUtf8(entry.label), namedFontIcon(entry.symbol, QColor(Qt::white), 14),
             filter == selected_, std::nullopt, [this, filter] { select(filter); }, this);
         framework::setKey(chip, QString::fromUtf8(entry.key));
         chips_[indexOf(filter)] = chip;

@@ -11,10 +11,10 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +29,7 @@
 #include "framework/tween.h"
 #include "maps/archive/archive_catalogue_widgets.h"
 #include "maps/archive/archive_empty_state.h"
+#include "maps/archive/archive_filter_chip.h"
 #include "maps/archive/archive_filter_row.h"
 #include "maps/archive/archive_map_download.h"
 #include "maps/archive/archive_screen_actions.h"
@@ -37,6 +38,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/window_class.h"
+#include "shell/icons/font_icon.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
@@ -77,20 +79,48 @@ QWidget* holderIn(QWidget* parent) {
     return holder;
 }
 
-QPushButton* cardButton(const QString& text, QStyle::StandardPixmap icon, QWidget* parent,
+// The ink of the archive's icons on light ground.
+const QColor kIconInk(0x47, 0x55, 0x69);
+
+QPushButton* cardButton(const QString& text, const char* icon, QWidget* parent,
                         const QString& key) {
-    auto* button = new QPushButton(parent->style()->standardIcon(icon), text, parent);
+    auto* button = new QPushButton(namedFontIcon(icon, kIconInk, 18), text, parent);
+    button->setIconSize(QSize(18, 18));
     framework::setKey(button, key);
     return button;
 }
 
-ArchiveEmptyState* emptyCard(QStyle::StandardPixmap icon, const char* title, const QString& text,
+ArchiveEmptyState* emptyCard(const char* icon, const char* title, const QString& text,
                              QAbstractButton* button, QWidget* parent) {
-    auto* card =
-        new ArchiveEmptyState(parent->style()->standardIcon(icon), u8(title), text, button, parent);
+    auto* card = new ArchiveEmptyState(namedFontIcon(icon, QColor(0x94, 0xA3, 0xB8), 40), u8(title),
+                                       text, button, parent);
     framework::setKey(card, u8("mouza-archive-empty"));
     return card;
 }
+
+// A bold name of at most four lines, cut with an ellipsis at the width it is given.
+class FourLineName : public QLabel {
+  public:
+    FourLineName(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text)) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        QFont bold = font();
+        bold.setWeight(QFont::Bold);
+        setFont(bold);
+        setText(full_);
+    }
+    QString fullText() const { return full_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const QString shown = elideToLines(full_, font(), std::max(width(), 40), 4);
+        if (shown != text()) setText(shown);
+    }
+
+  private:
+    QString full_;
+};
 
 // The start-up loads of the screen view: the divisions (ending on source 2's base folder), the
 // favourites and the saved maps, together.
@@ -204,7 +234,7 @@ MouzaArchiveBrowser::MouzaArchiveBrowser(bool pickMode, ArchiveServices services
     config.backTooltip = u8("ফিরে যান");
     config.style = ToolHeaderBarStyle::onDark();
     auto* help = new ToolIconButton(
-        style()->standardIcon(QStyle::SP_MessageBoxQuestion),
+        namedFontIcon("help_outline", QColor(Qt::white), 22),
         [this] { showMapFindingHelpSheet(this); }, u8("ম্যাপ খুঁজে পাচ্ছেন না?"), QColor(Qt::white),
         backdrop_);
     framework::setKey(help, u8("mouza-archive-help"));
@@ -246,11 +276,12 @@ MouzaArchiveBrowser::MouzaArchiveBrowser(bool pickMode, ArchiveServices services
     search_ = new QLineEdit(allBody);
     framework::setKey(search_, u8("mouza-archive-search"));
     search_->setPlaceholderText(u8("ফাইল খুঁজুন..."));
-    search_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                       QLineEdit::LeadingPosition);
+    searchIconColour_ = accent();
+    searchIcon_ = search_->addAction(namedFontIcon("search", searchIconColour_, 20),
+                                     QLineEdit::LeadingPosition);
     auto* clear = new QToolButton(search_);
     framework::setKey(clear, u8("mouza-archive-search-clear"));
-    clear->setText(u8("✕"));
+    clear->setIcon(namedFontIcon("close", kIconInk, 18));
     clear->setToolTip(u8("লেখা মুছুন"));
     clear->setAutoRaise(true);
     clear->setCursor(Qt::ArrowCursor);
@@ -348,6 +379,10 @@ void MouzaArchiveBrowser::rebuild() {
     const QColor colour = accent();
     backdrop_->setAccent(colour);
     sources_->setCurrent(state_->source(), colour);
+    if (colour != searchIconColour_) {
+        searchIconColour_ = colour;
+        searchIcon_->setIcon(namedFontIcon("search", colour, 20));
+    }
     sources_->setVisible(tab_ == 0);
     tabs_->setCurrentIndex(tab_);
     shownColumns_ = 0;
@@ -361,12 +396,22 @@ void MouzaArchiveBrowser::rebuildAllTab() {
         static_cast<int>(contentSidePadding(this, allScroll_->viewport()->width()).value_or(12.0));
     allScroll_->widget()->layout()->setContentsMargins(side, 4, side, 16);
 
-    QVBoxLayout* divisions = emptied(divisionHolder_);
-    if (state_->source() == 2 && state_->divisions() && !state_->divisions()->divisions.empty()) {
-        divisions->addWidget(new DivisionPicker(
-            state_->divisions()->divisions, state_->rootToken(), accent(),
-            [this](const MouzaDivision& division) { state_->selectDivision(division); },
-            divisionHolder_));
+    // The picker stays while it shows the same divisions, so that a new choice moves over.
+    const bool pickerShown =
+        state_->source() == 2 && state_->divisions() && !state_->divisions()->divisions.empty();
+    auto* picker =
+        divisionHolder_->findChild<DivisionPicker*>(QString(), Qt::FindDirectChildrenOnly);
+    if (pickerShown && picker && !picker->isHidden() &&
+        picker->shows(state_->divisions()->divisions)) {
+        picker->select(state_->rootToken(), accent());
+    } else {
+        QVBoxLayout* divisions = emptied(divisionHolder_);
+        if (pickerShown) {
+            divisions->addWidget(new DivisionPicker(
+                state_->divisions()->divisions, state_->rootToken(), accent(),
+                [this](const MouzaDivision& division) { state_->selectDivision(division); },
+                divisionHolder_));
+        }
     }
 
     QVBoxLayout* crumbs = emptied(crumbHolder_);
@@ -379,7 +424,7 @@ void MouzaArchiveBrowser::rebuildAllTab() {
         const int index = state_->crumbIndex();
         auto* back = new QToolButton(bar);
         framework::setKey(back, u8("mouza-crumb-back"));
-        back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+        back->setIcon(namedFontIcon("arrow_back", kIconInk, 20));
         back->setToolTip(u8("পিছনে"));
         back->setEnabled(index >= 1);
         // Large enough to hit, as every pressable control of the archive.
@@ -389,7 +434,7 @@ void MouzaArchiveBrowser::rebuildAllTab() {
         row->addWidget(back);
         auto* forward = new QToolButton(bar);
         framework::setKey(forward, u8("mouza-crumb-forward"));
-        forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+        forward->setIcon(namedFontIcon("arrow_forward", kIconInk, 20));
         forward->setToolTip(u8("সামনে"));
         forward->setEnabled(index < static_cast<int>(trail.size()) - 1);
         forward->setMinimumSize(28, 28);
@@ -406,7 +451,10 @@ void MouzaArchiveBrowser::rebuildAllTab() {
         trailRow->setSpacing(2);
         for (int i = 0; i <= index && i < static_cast<int>(trail.size()); ++i) {
             if (i > 0) {
-                auto* chevron = new QLabel(u8("›"), trailBody);
+                auto* chevron = new QLabel(trailBody);
+                framework::setKey(chevron, u8("mouza-crumb-chevron"));
+                chevron->setPixmap(
+                    namedFontIcon("chevron_right", QColor(0x94, 0xA3, 0xB8), 18).pixmap(18, 18));
                 trailRow->addWidget(chevron);
             }
             auto* crumb = new QToolButton(trailBody);
@@ -439,11 +487,11 @@ void MouzaArchiveBrowser::rebuildAllTab() {
             list->addWidget(skeleton);
         }
     } else if (state_->errorText()) {
-        auto* retry = cardButton(u8("পুনরায় চেষ্টা করুন"), QStyle::SP_BrowserReload, listHolder_,
-                                 u8("mouza-archive-retry"));
+        auto* retry =
+            cardButton(u8("পুনরায় চেষ্টা করুন"), "refresh", listHolder_, u8("mouza-archive-retry"));
         connect(retry, &QPushButton::clicked, this, [this] { state_->retry(); });
-        list->addWidget(emptyCard(QStyle::SP_MessageBoxWarning, "লোড করা যায়নি",
-                                  u8(*state_->errorText()), retry, listHolder_));
+        list->addWidget(
+            emptyCard("wifi_off", "লোড করা যায়নি", u8(*state_->errorText()), retry, listHolder_));
     } else {
         const std::vector<ArchiveMapFile> shown = state_->filterArchiveFiles();
         if (!shown.empty()) {
@@ -452,10 +500,10 @@ void MouzaArchiveBrowser::rebuildAllTab() {
                 tiles.push_back(tileFor(file, allMaps, nullptr));
             list->addWidget(tileLayout(u8("mouza-archive-tiles"), tiles, listHolder_));
         } else if (!state_->query().empty()) {
-            list->addWidget(emptyCard(QStyle::SP_DirOpenIcon, "কিছু পাওয়া যায়নি",
+            list->addWidget(emptyCard("folder_open", "কিছু পাওয়া যায়নি",
                                       u8("অন্য নাম দিয়ে খুঁজে দেখুন।"), nullptr, listHolder_));
         } else {
-            list->addWidget(emptyCard(QStyle::SP_DirOpenIcon, "ফোল্ডারটি ফাঁকা",
+            list->addWidget(emptyCard("folder_open", "ফোল্ডারটি ফাঁকা",
                                       u8("এখানে কোনো ফাইল বা সার্চ রেজাল্ট পাওয়া যায়নি।"), nullptr,
                                       listHolder_));
         }
@@ -488,11 +536,11 @@ void MouzaArchiveBrowser::rebuildFavouritesTab() {
     QVBoxLayout* column = emptied(favouritesHolder_);
     const std::vector<FavoriteMouzaMap>& list = favorites().list().value();
     if (list.empty()) {
-        auto* browse = cardButton(u8("ম্যাপ ব্রাউজ করুন"), QStyle::SP_DirIcon, favouritesHolder_,
+        auto* browse = cardButton(u8("ম্যাপ ব্রাউজ করুন"), "folder_copy", favouritesHolder_,
                                   u8("mouza-browse-maps"));
         connect(browse, &QPushButton::clicked, this, [this] { selectTab(0); });
         column->addWidget(emptyCard(
-            QStyle::SP_DialogNoButton, "এখনো কোনো প্রিয় ম্যাপ নেই",
+            "favorite_border", "এখনো কোনো প্রিয় ম্যাপ নেই",
             u8("সকল ম্যাপ ট্যাব থেকে যেকোনো ম্যাপের পাশে ♥ আইকনে ক্লিক করলে সেটি এখানে যোগ হবে।"),
             browse, favouritesHolder_));
         return;
@@ -509,11 +557,11 @@ void MouzaArchiveBrowser::rebuildSavedTab() {
     QVBoxLayout* column = emptied(savedHolder_);
     const std::vector<SavedMouzaMap>& list = savedMaps().list().value();
     if (list.empty()) {
-        auto* browse = cardButton(u8("ম্যাপ ব্রাউজ করুন"), QStyle::SP_DirIcon, savedHolder_,
-                                  u8("mouza-browse-maps"));
+        auto* browse =
+            cardButton(u8("ম্যাপ ব্রাউজ করুন"), "folder_copy", savedHolder_, u8("mouza-browse-maps"));
         connect(browse, &QPushButton::clicked, this, [this] { selectTab(0); });
         column->addWidget(emptyCard(
-            QStyle::SP_DriveHDIcon, "এখনো কোনো সেভ ম্যাপ নেই",
+            "offline_pin", "এখনো কোনো সেভ ম্যাপ নেই",
             u8("যে ম্যাপ একবার লোড বা ডাউনলোড করবেন সেটি এখানে জমা থাকবে — পরের বার আর ডাউনলোড হবে "
                "না, এই কম্পিউটার থেকেই খুলবে।"),
             browse, savedHolder_));
@@ -529,7 +577,8 @@ void MouzaArchiveBrowser::rebuildSavedTab() {
                        "border-radius:14px;}"));
     auto* summaryRow = new QHBoxLayout(summary);
     auto* storage = new QLabel(summary);
-    storage->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(24, 24));
+    framework::setKey(storage, u8("saved-maps-summary-icon"));
+    storage->setPixmap(namedFontIcon("storage", QColor(0x05, 0x96, 0x69), 24).pixmap(24, 24));
     summaryRow->addWidget(storage);
     auto* lines = new QVBoxLayout;
     auto* count = new QLabel(u8(PlatformWording::savedMapsCountText(
@@ -644,18 +693,16 @@ void MouzaArchiveBrowser::showArchiveActions(const ArchiveMapFile& entry) {
             auto* content = new QWidget(parent);
             auto* column = new QVBoxLayout(content);
             column->setContentsMargins(16, 8, 16, 16);
-            auto* name = new QLabel(u8(file.name), content);
+            auto* name = new FourLineName(u8(file.name), content);
             framework::setKey(name, u8("mouza-actions-name"));
-            name->setTextFormat(Qt::PlainText);
-            name->setWordWrap(true);
-            name->setStyleSheet(QStringLiteral("font-weight:700;"));
-            name->setMaximumHeight(name->fontMetrics().lineSpacing() * 4 + 4);
+            name->setToolTip(u8(file.name));
             column->addWidget(name);
             QPointer<QWidget> holder(content);
-            auto entryButton = [&](const char* key, const QString& text,
-                                   QStyle::StandardPixmap icon,
+            auto entryButton = [&](const char* key, const QString& text, QIcon icon,
                                    std::function<void(MouzaArchiveBrowser&)> act) {
-                auto* button = cardButton(text, icon, content, u8(key));
+                auto* button = new QPushButton(icon, text, content);
+                button->setIconSize(QSize(20, 20));
+                framework::setKey(button, u8(key));
                 button->setFlat(true);
                 button->setStyleSheet(QStringLiteral("text-align:left;padding:8px;"));
                 QObject::connect(button, &QPushButton::clicked, content, [holder, self, act] {
@@ -666,14 +713,15 @@ void MouzaArchiveBrowser::showArchiveActions(const ArchiveMapFile& entry) {
                 column->addWidget(button);
             };
             entryButton("mouza-action-preview", u8("প্রিভিউ দেখুন"),
-                        QStyle::SP_FileDialogContentsView,
+                        namedFontIcon("visibility", kIconInk, 20),
                         [file](MouzaArchiveBrowser& browser) { browser.previewMap(file); });
             entryButton(
-                "mouza-action-download", u8("ডাউনলোড করুন"), QStyle::SP_ArrowDown,
+                "mouza-action-download", u8("ডাউনলোড করুন"), namedFontIcon("download", kIconInk, 20),
                 [file](MouzaArchiveBrowser& browser) { downloadArchiveMap(browser, file); });
             entryButton("mouza-action-favorite",
                         favourite ? u8("প্রিয় থেকে সরান") : u8("প্রিয়তে যোগ করুন"),
-                        favourite ? QStyle::SP_DialogYesButton : QStyle::SP_DialogNoButton,
+                        favourite ? namedFontIcon("favorite", QColor(0xEC, 0x48, 0x99), 20)
+                                  : namedFontIcon("favorite_border", kIconInk, 20),
                         [file](MouzaArchiveBrowser& browser) {
                             toggleFavoriteMapWithNotice(browser, file);
                         });
@@ -681,7 +729,8 @@ void MouzaArchiveBrowser::showArchiveActions(const ArchiveMapFile& entry) {
                 entryButton("mouza-action-remove-saved",
                             u8("সেভ ম্যাপ থেকে সরান\nলোকাল স্টোরেজ থেকে মুছে যাবে, পরের বার আবার "
                                "ডাউনলোড হবে"),
-                            QStyle::SP_TrashIcon, [saved](MouzaArchiveBrowser& browser) {
+                            namedFontIcon("delete", QColor(0xDC, 0x26, 0x26), 20),
+                            [saved](MouzaArchiveBrowser& browser) {
                                 removeSavedMapWithNotice(browser, *saved);
                             });
             }

@@ -14,6 +14,7 @@
 #include "maps/archive/archive_screen_view.h"
 #include "shell/enums/frame_enums.h"
 
+class QAction;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
@@ -118,6 +119,8 @@ class MouzaArchiveBrowser : public ArchiveScreenView {
     QScrollArea* allScroll_ = nullptr;
     QWidget* divisionHolder_ = nullptr;
     QLineEdit* search_ = nullptr;
+    QAction* searchIcon_ = nullptr;
+    QColor searchIconColour_;
     QWidget* crumbHolder_ = nullptr;
     QWidget* listHolder_ = nullptr;
     QWidget* favouritesHolder_ = nullptr;

@@ -61,7 +61,8 @@ class WorkspaceDialogsTest : public KitFixture {
     std::unique_ptr<FreeformWorkspace> workspace;
 };
 
-TEST_F(WorkspaceDialogsTest, TheStandardDialogIsCentredWithinItsHeightShare) {
+// The workspace sheet stands at the bottom centre of the window within its height share.
+TEST_F(WorkspaceDialogsTest, TheStandardDialogStandsAtTheBottomWithinItsHeightShare) {
     FreeformWorkspace* found = nullptr;
     auto answer = showWorkspaceDialog(anchor, content(2000, &found), *workspace, 0.5, 400);
     QWidget* dialog = settledDialog("workspace-dialog");
@@ -71,7 +72,27 @@ TEST_F(WorkspaceDialogsTest, TheStandardDialogIsCentredWithinItsHeightShare) {
     EXPECT_EQ(dialog->height(), height / 2);
     const QPoint centre = dialog->mapTo(window.get(), dialog->rect().center());
     EXPECT_NEAR(centre.x(), width / 2, 2);
-    EXPECT_NEAR(centre.y(), height / 2, 2);
+    EXPECT_EQ(dialog->mapTo(window.get(), QPoint(0, dialog->height())).y(), height)
+        << "its bottom on the window's bottom edge";
+    // White with its top corners rounded: the top corner pixel shows the barrier, the bottom
+    // corner pixel the card; a grab handle stands at its top middle.
+    const QImage shown = window->grab().toImage();
+    const QPoint topLeft = dialog->mapTo(window.get(), QPoint(1, 1));
+    const QPoint bottomLeft = dialog->mapTo(window.get(), QPoint(1, dialog->height() - 2));
+    EXPECT_LT(shown.pixelColor(topLeft).lightness(), 200);
+    EXPECT_GT(shown.pixelColor(bottomLeft).lightness(), 240);
+    const QPoint handle = dialog->mapTo(window.get(), QPoint(dialog->width() / 2, 9));
+    EXPECT_LT(shown.pixelColor(handle).lightness(), 235) << "the grab handle";
+    // The workspace's toasts show over the sheet, above its card and the barrier.
+    auto* toasts = dialog->parentWidget()->findChild<WorkspaceToastLayer*>(
+        QStringLiteral("workspace-dialog-toasts"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(toasts, nullptr);
+    EXPECT_EQ(toasts->geometry(), dialog->parentWidget()->rect());
+    const QObjectList& stack = dialog->parentWidget()->children();
+    EXPECT_GT(stack.indexOf(toasts), stack.indexOf(dialog));
+    workspace->showSuccess("সেভ হয়েছে");
+    ASSERT_EQ(toasts->shown().size(), 1u);
+    EXPECT_TRUE(toasts->drawsToasts());
     EXPECT_FALSE(answer.isCompleted());
     // The barrier is announced as what a tap on it does.
     EXPECT_EQ(dialog->parentWidget()->accessibleName(), "বন্ধ করুন");

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <set>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/partition/mouza_trace_finish.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 
@@ -151,8 +153,13 @@ TEST_F(MouzaPickerTest, AnOpenTraceIsFinishedAndNumberedFirst) {
             ASSERT_NE(save, nullptr);
             save->click();
         } else {
-            auto* close = framework::findByKey<QWidget>(window.get(), "mouza-dag-close");
+            auto* close = framework::findByKey<QToolButton>(window.get(), "mouza-dag-close");
             ASSERT_NE(close, nullptr);
+            // The prompt's cross is the icon font's close glyph, not a sign written as text.
+            EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+            EXPECT_EQ(
+                close->icon().pixmap(18, 18).toImage(),
+                namedFontIcon("close", QColor(0x0F, 0x1B, 0x2D), 18).pixmap(18, 18).toImage());
             QTest::mouseClick(close, Qt::LeftButton);
         }
         // A dismissed number keeps the plot unnamed; the picker opens either way.

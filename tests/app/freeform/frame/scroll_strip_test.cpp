@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::kit {
@@ -37,6 +38,21 @@ class ScrollStripTest : public ::testing::Test {
         return framework::findByKey<QToolButton>(strip, QString::fromUtf8(key));
     }
 };
+
+// Each end's button is 18 wide and shows the icon font's chevron pointing its way.
+TEST_F(ScrollStripTest, TheEndButtonsAreNarrowChevrons) {
+    auto strip = make(8);
+    for (const auto& [key, glyph] : {std::pair{"scroll-strip-back", "chevron_left"},
+                                     std::pair{"scroll-strip-forward", "chevron_right"}}) {
+        SCOPED_TRACE(key);
+        QToolButton* button = chevron(strip.get(), key);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->width(), 18);
+        EXPECT_EQ(button->arrowType(), Qt::NoArrow);
+        EXPECT_EQ(button->icon().pixmap(18, 18).toImage(),
+                  namedFontIcon(glyph, QColor(0x0F, 0x1B, 0x2D), 18).pixmap(18, 18).toImage());
+    }
+}
 
 TEST_F(ScrollStripTest, ChevronsFollowTheScrollPositionWithTwoPixelsOfSlack) {
     auto strip = make(8);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -193,6 +194,39 @@ TEST(CalibrationCard, TheCheckShowsItsGradeErrorAndDistances) {
         EXPECT_EQ(f.underlay().editedLayerId, std::optional<std::string>("map-a"));
         EXPECT_EQ(f.underlay().stage, SetupStage::scale);
     }
+}
+
+// The header's ruler is teal while calibrating and purple while checking, like the title, also
+// when the card stays from the one to the other.
+TEST(CalibrationCard, TheRulerTakesTheColourOfTheRun) {
+    CardFlow f;
+    const auto inked = [&f](const QColor& colour) {
+        QWidget* ruler = find(f.card(), "map-calibration-ruler");
+        if (!ruler) return false;
+        // The ruler's ink: the darkest pixel drawn.
+        const QImage picture = ruler->grab().toImage();
+        QColor line(Qt::white);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.lightness() < line.lightness()) line = c;
+            }
+        }
+        return std::abs(line.red() - colour.red()) + std::abs(line.green() - colour.green()) +
+                   std::abs(line.blue() - colour.blue()) <
+               60;
+    };
+    const QColor teal(0x0F, 0x76, 0x6E);
+    const QColor purple(0x7C, 0x3A, 0xED);
+    f.calibrateThroughTheCard();
+    QWidget* card = f.card();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(inked(teal));
+    EXPECT_FALSE(inked(purple));
+    f.click("map-verify-now");
+    ASSERT_EQ(f.card(), card) << "the same card goes on to the check";
+    EXPECT_TRUE(inked(purple));
+    EXPECT_FALSE(inked(teal));
 }
 
 TEST(CalibrationCard, RecalibratingFromACheckStartsAFreshCalibration) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include "freeform/groups/freeform_command_groups.h"
@@ -12,6 +13,7 @@
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_dialogs.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/app/storage/files/storage_test_support.h"
 
@@ -80,6 +82,19 @@ TEST_F(SurveyImportCommandTest, AWrongFileThenAnotherTry) {
            {"file:///in/site.csv", "P,N,E\n1,5000,3000\n2,5000,3010\n3,5010,3010\n"}});
     workspace->setPhase(FreeformWorkflow::partition);
     auto done = workspace->runCommand(kSurveyImportCommand, anchor);
+    // The dialog's document icon (red) and the retry's folder icon are the icon font's glyphs.
+    QLabel* icon = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        icon = framework::findByKey<QLabel>(window.get(), QStringLiteral("survey-wrong-icon"));
+        return icon != nullptr;
+    }));
+    EXPECT_EQ(icon->pixmap().toImage(),
+              namedFontIcon("description", QColor(0xDC, 0x26, 0x26), 24).pixmap(24, 24).toImage());
+    auto* retry =
+        framework::findByKey<QPushButton>(window.get(), QStringLiteral("survey-wrong-retry"));
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->icon().pixmap(18, 18).toImage(),
+              namedFontIcon("folder_open", Qt::white, 18).pixmap(18, 18).toImage());
     click("survey-wrong-retry");
     click("autoplot-manual");
     click("survey-refs-only");

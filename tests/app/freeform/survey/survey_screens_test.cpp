@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_dialogs.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/settings_section.h"
 #include "survey_points/auto_plot_preview.h"
 #include "tests/app/shell/kits/kit_fixture.h"
@@ -159,9 +159,11 @@ TEST_F(SurveyScreensTest, TheBoundaryPreviewActions) {
 
     // Swapping north and east re-reads the bytes; the same point count keeps the exclusions.
     screen->tapPoint(2);
-    auto* swap = key<QCheckBox>(screen, "survey-swap-ne");
-    EXPECT_FALSE(swap->isChecked());
-    swap->setChecked(true);
+    auto* swap = key<kit::ToggleSwitch>(screen, "survey-swap-ne");
+    ASSERT_NE(swap, nullptr) << "a switch, not a check box";
+    EXPECT_FALSE(swap->isOn());
+    swap->click();
+    EXPECT_TRUE(swap->isOn());
     EXPECT_EQ(screen->file().layout, SurveyLayout::penzd);
     EXPECT_EQ(screen->included(), (std::set<int>{0, 1, 3}));
     EXPECT_EQ(key<SurveyPointTable>(screen, "survey-point-table")->columnTitles()[2],

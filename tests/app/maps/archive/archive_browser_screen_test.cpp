@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include "maps/archive/mouza_favorites.h"
 #include "maps/archive/mouza_saved_maps.h"
 #include "services/client/qt_http_client.h"
+#include "shell/icons/font_icon.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/panels/tool_header_bar.h"
 #include "tests/app/services/client/fake_web_service.h"
@@ -245,7 +247,7 @@ TEST_F(BrowserScreenTest, OpensOnAllMapsSourceTwoAndTheFirstDivisionWithBadgesFo
     EXPECT_EQ(key<QLabel>("saved-maps-summary-count")->text(), u8("৩টি ম্যাপ এই কম্পিউটারে সেভ আছে"));
     EXPECT_EQ(key<QLabel>("saved-maps-summary-size")->text(), u8("৩ KB · ইন্টারনেট ছাড়াই খুলবে"));
     ASSERT_NE(tile("a"), nullptr);
-    EXPECT_NE(findByKey<QLabel>(tile("a"), "archive-tile-saved"), nullptr);
+    EXPECT_NE(findByKey<QWidget>(tile("a"), "archive-tile-saved"), nullptr);
 
     // Back to none: the badges go again.
     saved->list().setValue({});
@@ -468,6 +470,34 @@ TEST_F(BrowserScreenTest, TheActionsMenuListsItsEntriesByFavouriteAndSavedState)
     }
 }
 
+// A long file name in the actions menu: bold, four lines at most, cut with an ellipsis.
+TEST_F(BrowserScreenTest, TheActionsMenuCutsALongNameAtFourLines) {
+    std::string longName;
+    for (int i = 0; i < 40; ++i) longName += "মৌজা-নকশা-" + std::to_string(i) + " ";
+    longName += "শেষ.pdf";
+    list("dhaka", {"রামপুর.jpg", longName});
+    open(false);
+    QWidget* file = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (file = tile("t-" + longName)) != nullptr; }, 10000));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QApplication::sendEvent(file, &rightClick);
+    ASSERT_TRUE(pumpUntil([&] { return key("mouza-actions-dialog") != nullptr; }));
+    pumpTurns(10);
+    auto* name = key<QLabel>("mouza-actions-name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->font().bold());
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_LE(name->height(), 4 * name->fontMetrics().lineSpacing() + 4);
+    // What is shown is the name's beginning, broken into lines (at spaces or after hyphens).
+    const auto letters = [](QString text) {
+        return text.remove(QChar::LineSeparator).remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    const QString shown = name->text().chopped(1);
+    EXPECT_TRUE(letters(u8(longName.c_str())).startsWith(letters(shown))) << shown.toStdString();
+    EXPECT_GT(letters(shown).size(), 40);
+    QTest::keyClick(key("mouza-actions-dialog"), Qt::Key_Escape);
+}
+
 TEST_F(BrowserScreenTest, AnotherSourceOpensItsCountryRootWithItsAccentAndTheHelpSheetOpens) {
     open(false);
     EXPECT_EQ(browser->accent(), QColor(0x7C, 0x3A, 0xED));
@@ -521,6 +551,200 @@ TEST_F(BrowserScreenTest, TheHeaderMovesToAnotherSourcesColourUnlessMotionIsOff)
         framework::setDefaultMotionSource(nullptr);
         navigator->pop();
         pumpTurns();
+    }
+}
+
+namespace {
+
+// Whether `shown` (what a label or button paints) is the icon-font glyph `name` in `colour`.
+bool showsGlyph(const QPixmap& shown, const char* name, const QColor& colour, int size) {
+    if (shown.isNull()) return false;
+    return shown.toImage().convertToFormat(QImage::Format_ARGB32) ==
+           namedFontIcon(name, colour, size)
+               .pixmap(size, size)
+               .toImage()
+               .convertToFormat(QImage::Format_ARGB32);
+}
+// Writes the window as a picture when QM_SHOT_DIR names a folder, to be looked at by eye.
+void shootWindow(QWidget* window, const char* name) {
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    pumpTurns(20);
+    window->grab().save(dir + "/" + QString::fromUtf8(name) + ".png");
+}
+bool labelShowsGlyph(QWidget* widget, const char* name, const QColor& colour, int size) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    return label && showsGlyph(label->pixmap(), name, colour, size);
+}
+bool buttonShowsGlyph(QWidget* widget, const char* name, const QColor& colour, int size) {
+    // Qt's buttons and the app's own pressable cards both carry their icon as a property.
+    if (!widget) return false;
+    const QIcon icon = widget->property("icon").value<QIcon>();
+    return showsGlyph(icon.pixmap(size, size), name, colour, size);
+}
+
+}  // namespace
+
+// Every icon the lists name is the icon font's glyph, not a style's stock picture or a text
+// sign: the kinds' icons in their colours, the saved pin, the folder chevron, the menu's dots,
+// the search icon in the source's accent, the crumbs' arrows and chevrons, the empty cards'.
+TEST_F(BrowserScreenTest, TheListsAndCardsShowTheIconsTheyName) {
+    ASSERT_FALSE(materialIconsFamily().isEmpty()) << "the icon font is installed with the program";
+    open(false);
+    saved->list().setValue({savedMap("t-রামপুর.jpg", 2048)});
+    pumpTurns();
+    shootWindow(window.get(), "archive-tiles");
+    const QColor purple(0x7C, 0x3A, 0xED);
+    struct Kind {
+        const char* token;
+        const char* glyph;
+        QColor colour;
+    };
+    for (const Kind& k : {Kind{"t-উপজেলা", "folder", purple},
+                          Kind{"t-নকশা.pdf", "picture_as_pdf", QColor(0xDC, 0x26, 0x26)},
+                          Kind{"t-রামপুর.jpg", "image", QColor(0xDB, 0x27, 0x77)}}) {
+        SCOPED_TRACE(k.token);
+        ASSERT_NE(tile(k.token), nullptr);
+        EXPECT_TRUE(labelShowsGlyph(findByKey<QWidget>(tile(k.token), "archive-tile-symbol"),
+                                    k.glyph, k.colour, 22));
+    }
+    EXPECT_TRUE(labelShowsGlyph(findByKey<QWidget>(tile("t-উপজেলা"), "archive-tile-chevron"),
+                                "chevron_right", QColor(0x94, 0xA3, 0xB8), 22));
+    EXPECT_TRUE(labelShowsGlyph(findByKey<QWidget>(tile("t-রামপুর.jpg"), "archive-tile-saved-icon"),
+                                "offline_pin", QColor(0x05, 0x96, 0x69), 12));
+    EXPECT_EQ(findByKey<QLabel>(tile("t-রামপুর.jpg"), "archive-tile-saved-label")->text(),
+              u8("সেভ"));
+    EXPECT_EQ(findByKey<QWidget>(tile("t-নকশা.pdf"), "archive-tile-saved"), nullptr);
+    auto* menu = findByKey<QToolButton>(tile("t-নকশা.pdf"), "archive-tile-menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->text().isEmpty()) << menu->text().toStdString();
+    EXPECT_TRUE(buttonShowsGlyph(menu, "more_vert", QColor(0x64, 0x74, 0x8B), 20));
+    EXPECT_EQ(menu->toolTip(), u8("আরও কাজ"));
+
+    // The search icon takes the source's accent, and follows it to another source.
+    auto* search = key<QLineEdit>("mouza-archive-search");
+    ASSERT_NE(search, nullptr);
+    auto searchIcon = [&] { return search->actions().value(0)->icon().pixmap(20, 20); };
+    EXPECT_TRUE(showsGlyph(searchIcon(), "search", purple, 20));
+    list("all3", {"জেলা"});
+    click(key("archive-source-3"));
+    ASSERT_TRUE(pumpUntil([&] { return tile("t-জেলা") != nullptr; }, 10000));
+    EXPECT_TRUE(showsGlyph(searchIcon(), "search", QColor(0x05, 0x96, 0x69), 20));
+    EXPECT_TRUE(buttonShowsGlyph(key("archive-source-3"), "public", Qt::white, 18));
+    EXPECT_TRUE(buttonShowsGlyph(key("archive-source-2"), "map", QColor(0x33, 0x41, 0x55), 18));
+    EXPECT_TRUE(buttonShowsGlyph(key("archive-source-1"), "layers", QColor(0x33, 0x41, 0x55), 18));
+
+    // One folder down: arrows and a chevron between the crumbs.
+    list("t-জেলা", {});
+    click(tile("t-জেলা"));
+    ASSERT_TRUE(pumpUntil([&] { return key("mouza-crumb-1") != nullptr; }, 10000));
+    shootWindow(window.get(), "archive-crumbs");
+    const QColor ink(0x47, 0x55, 0x69);
+    EXPECT_TRUE(buttonShowsGlyph(key("mouza-crumb-back"), "arrow_back", ink, 20));
+    EXPECT_TRUE(buttonShowsGlyph(key("mouza-crumb-forward"), "arrow_forward", ink, 20));
+    EXPECT_TRUE(
+        labelShowsGlyph(key("mouza-crumb-chevron"), "chevron_right", QColor(0x94, 0xA3, 0xB8), 18));
+    ASSERT_TRUE(pumpUntil([&] { return emptyTitle() == u8("ফোল্ডারটি ফাঁকা"); }, 10000));
+    EXPECT_TRUE(
+        labelShowsGlyph(key("archive-empty-symbol"), "folder_open", QColor(0x94, 0xA3, 0xB8), 40));
+    search->setText(u8("x"));
+    pumpTurns();
+    EXPECT_TRUE(buttonShowsGlyph(key("mouza-archive-search-clear"), "close", ink, 18));
+
+    // The header's help, the tabs and the favourites' empty card.
+    EXPECT_TRUE(buttonShowsGlyph(key("mouza-archive-help"), "help_outline", Qt::white, 22));
+    struct Chip {
+        const char* key;
+        const char* glyph;
+    };
+    for (const Chip& c :
+         {Chip{"archive-filter-all", "folder_copy"}, Chip{"archive-filter-favorites", "favorite"},
+          Chip{"archive-filter-saved", "offline_pin"}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(labelShowsGlyph(findByKey<QWidget>(key(c.key), "archive-chip-symbol"), c.glyph,
+                                    Qt::white, 14));
+    }
+    saved->list().setValue({});
+    browser->selectTab(1);
+    pumpTurns();
+    EXPECT_TRUE(labelShowsGlyph(key("archive-empty-symbol"), "favorite_border",
+                                QColor(0x94, 0xA3, 0xB8), 40));
+    EXPECT_TRUE(buttonShowsGlyph(key("mouza-browse-maps"), "folder_copy", ink, 18));
+    browser->selectTab(2);
+    pumpTurns();
+    EXPECT_TRUE(
+        labelShowsGlyph(key("archive-empty-symbol"), "offline_pin", QColor(0x94, 0xA3, 0xB8), 40));
+}
+
+// Choosing another division moves the fill from the old cell to the new one over 250 ms (at once
+// with motion off); the cells stay, and the filled cell is painted in the accent.
+TEST_F(BrowserScreenTest, ADivisionsSelectionMovesOverItsTimeUnlessMotionIsOff) {
+    for (const auto level : {framework::MotionLevel::full, framework::MotionLevel::off}) {
+        SCOPED_TRACE(framework::motionLevelName(level));
+        FixedMotion motion(level);
+        framework::setDefaultMotionSource(&motion);
+        // The other tests run with the window's animations switched off.
+        media->setValue(framework::MediaSettings{QSizeF(900, 700), 1.0, false});
+        open(false);
+        auto* dhaka = key<DivisionCell>("division-cell-dhaka");
+        auto* khulna = key<DivisionCell>("division-cell-khulna");
+        ASSERT_NE(dhaka, nullptr);
+        ASSERT_NE(khulna, nullptr);
+        EXPECT_EQ(dhaka->fill(), 1.0);
+        EXPECT_EQ(khulna->fill(), 0.0);
+        list("khulna", {"বটিয়াঘাটা.jpg"});
+        QTest::mouseClick(khulna, Qt::LeftButton, {}, khulna->rect().center());
+        ASSERT_TRUE(pumpUntil([&] { return khulna->isSelected(); }, 10000));
+        EXPECT_EQ(key<DivisionCell>("division-cell-khulna"), khulna) << "the same cell";
+        if (level == framework::MotionLevel::full) {
+            EXPECT_TRUE(khulna->changing());
+            EXPECT_LT(khulna->fill(), 1.0);
+            ASSERT_TRUE(pumpUntil([&] { return !khulna->changing() && !dhaka->changing(); }));
+        } else {
+            pumpTurns();
+            EXPECT_FALSE(khulna->changing());
+        }
+        EXPECT_EQ(khulna->fill(), 1.0);
+        EXPECT_EQ(dhaka->fill(), 0.0);
+        EXPECT_FALSE(dhaka->isSelected());
+        const QImage cell = khulna->grab().toImage();
+        const QColor middle = cell.pixelColor(8, cell.height() - 8);
+        EXPECT_EQ(middle.rgb(), QColor(0x7C, 0x3A, 0xED).rgb()) << middle.name().toStdString();
+        framework::setDefaultMotionSource(nullptr);
+        navigator->pop();
+        pumpTurns();
+    }
+}
+
+// The heart moves from the outline to the filled heart over its 220 ms when motion is on, and
+// at once when it is off.
+TEST_F(BrowserScreenTest, TheFavouriteHeartChangesOverItsTimeUnlessMotionIsOff) {
+    for (const auto level : {framework::MotionLevel::full, framework::MotionLevel::off}) {
+        SCOPED_TRACE(framework::motionLevelName(level));
+        FixedMotion motion(level);
+        framework::setDefaultMotionSource(&motion);
+        // The other tests run with the window's animations switched off.
+        media->setValue(framework::MediaSettings{QSizeF(900, 700), 1.0, false});
+        FavouriteHeartButton heart(false, nullptr, window.get());
+        heart.show();
+        const QImage outline = heart.icon().pixmap(20, 20).toImage();
+        EXPECT_EQ(heart.toolTip(), u8("পছন্দে রাখুন"));
+        heart.setFavourite(true);
+        EXPECT_EQ(heart.toolTip(), u8("পছন্দ থেকে সরান"));
+        if (level == framework::MotionLevel::full) {
+            EXPECT_TRUE(heart.changing());
+            ASSERT_TRUE(pumpUntil([&] { return !heart.changing(); }));
+        } else {
+            pumpTurns();
+            EXPECT_FALSE(heart.changing());
+        }
+        const QImage filled = heart.icon().pixmap(20, 20).toImage();
+        EXPECT_NE(filled, outline);
+        // The filled heart is pink at its middle.
+        const QColor middle = filled.pixelColor(filled.width() / 2, filled.height() / 2);
+        EXPECT_GT(middle.red(), 200);
+        EXPECT_LT(middle.green(), 120);
+        framework::setDefaultMotionSource(nullptr);
     }
 }
 
