@@ -131,11 +131,11 @@ TEST(GeorefRefineScreen, MyLocationButtonIsBusyWhileLocatingAndReportsAnswers) {
     auto* spinner = findByKey<QWidget>(gps->parentWidget(), QStringLiteral("glass-fab-busy"));
     ASSERT_NE(spinner, nullptr);
     EXPECT_FALSE(spinner->isHidden());
-    EXPECT_TRUE(gps->text().isEmpty());
+    EXPECT_TRUE(gps->icon().isNull());
     f.position.complete(DevicePosition{23.9, 90.3, 4});
     ASSERT_TRUE(pumpUntil([&] { return !f.state->locating() && gps->isEnabled(); }));
     EXPECT_TRUE(spinner->isHidden());
-    EXPECT_FALSE(gps->text().isEmpty());
+    EXPECT_FALSE(gps->icon().isNull());
     EXPECT_TRUE(f.state->messages().empty());
 
     f.serviceOn = false;
