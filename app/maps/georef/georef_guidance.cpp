@@ -109,6 +109,11 @@ void GlassFab::setAction(std::function<void()> action) {
     sync();
 }
 
+void GlassFab::setLabel(const QString& label) {
+    button_->setToolTip(label);
+    button_->setAccessibleName(label);
+}
+
 void GlassFab::setBusy(bool busy) {
     busy_ = busy;
     sync();

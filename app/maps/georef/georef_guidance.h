@@ -75,6 +75,8 @@ class GlassFab : public QWidget {
     GlassFab(const QString& icon, const QString& key = {}, QColor spinnerColour = kGuidanceAccent,
              QWidget* parent = nullptr);
     void setAction(std::function<void()> action);
+    // What the button does, as its tooltip and accessible name.
+    void setLabel(const QString& label);
     void setBusy(bool busy);
     bool busy() const { return busy_; }
     bool hasAction() const { return static_cast<bool>(action_); }

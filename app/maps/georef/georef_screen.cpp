@@ -418,6 +418,9 @@ void GeorefScreenState::deletePointPair(int index) {
 
 void GeorefScreenState::onSatelliteMapTap(const maps::GeoPosition& position) {
     if (step_ == GeorefMode::style) {
+        // A tap beside the points lets go of the selected one and locks; with none selected it
+        // leaves the modes as they are, so "নতুন" survives a tap that pans nothing.
+        if (!selectedSatellite_) return;
         selectedSatellite_.reset();
         unlocked_ = false;
         newPoint_ = false;
@@ -498,15 +501,21 @@ void GeorefScreenState::onSatelliteMarkerDragStart(int index, const maps::GeoPos
     if (index < 0 || index >= static_cast<int>(satellitePoints_.size())) return;
     cancelRebuildTimer();
     draggedIndex_ = index;
-    draggedPosition_ = position;
+    // The pin keeps declaring where it was picked up, so that the view's own drag is not fought.
+    draggedPosition_ = satellitePoints_[static_cast<std::size_t>(index)];
+    (void)position;
     selectedSatellite_ = index;
     markNeedsRebuild();
 }
 
 void GeorefScreenState::onSatelliteMarkerDrag(int index, const maps::GeoPosition& position) {
-    if (draggedIndex_ != index) return;
-    draggedPosition_ = position;
-    markNeedsRebuild();
+    if (draggedIndex_ != index || index >= static_cast<int>(satellitePoints_.size())) return;
+    // The point follows the pin at once and the fit with it; every move restarts the overlay's
+    // timer, so the overlay is drawn again once the pin rests, even before it is let go.
+    satellitePoints_[static_cast<std::size_t>(index)] =
+        clampedPosition(position.latitude, position.longitude);
+    refreshFit();
+    scheduleOverlayRebuild();
 }
 
 void GeorefScreenState::onSatelliteMarkerDragEnd(int index, const maps::GeoPosition& position) {
@@ -1189,22 +1198,26 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
                                  georefAccent(), mapButtons_);
         gpsButton_ = gps;
         gps->setAction([this] { locateDevice(); });
+        gps->setLabel(QStringLiteral("আমার অবস্থান"));
         column->addWidget(gps);
         auto* in = new GlassFab(QStringLiteral("add"), QStringLiteral("mouza-zoom-in"),
                                 georefAccent(), mapButtons_);
         in->setAction([this] {
             if (controller_) controller_->zoomIn();
         });
+        in->setLabel(QStringLiteral("জুম ইন"));
         column->addWidget(in);
         auto* out = new GlassFab(QStringLiteral("remove"), QStringLiteral("mouza-zoom-out"),
                                  georefAccent(), mapButtons_);
         out->setAction([this] {
             if (controller_) controller_->zoomOut();
         });
+        out->setLabel(QStringLiteral("জুম আউট"));
         column->addWidget(out);
         undoSatelliteButton_ =
             new GlassFab(QStringLiteral("undo"), QStringLiteral("mouza-satellite-undo"),
                          georefAccent(), mapButtons_);
+        undoSatelliteButton_->setLabel(QStringLiteral("শেষ পয়েন্ট মুছুন"));
         column->addWidget(undoSatelliteButton_);
     }
 
