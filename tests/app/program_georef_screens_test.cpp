@@ -1,11 +1,12 @@
 // The georeferencing tool's placement screens as the program assembles them, against the local
 // stand-in of the maker's service: the satellite view's round buttons and pill with their icons,
-// the point menu a pin opens, the map list's delete buttons and the preview step's edit switch.
-// Everything is driven with real mouse events from the launcher on; what is checked is what
-// shows.
+// the point menu a pin opens, the map list's delete buttons and the preview step's edit switch;
+// and the simple workspace's survey import sheet with its icons. Everything is driven with real
+// mouse events from the launcher on; what is checked is what shows.
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -105,6 +106,7 @@ TEST_F(ProgramGeorefScreensTest, TheSatelliteButtonsPinMenuAndMapListShowTheirIc
         ASSERT_NE(fab, nullptr) << key;
         EXPECT_TRUE(fab->text().isEmpty()) << key << " writes " << fab->text().toStdString();
         EXPECT_EQ(fab->iconSize(), QSize(22, 22)) << key;
+        EXPECT_FALSE(fab->toolTip().isEmpty()) << key << " has no name";
         ASSERT_NO_FATAL_FAILURE(expectIconButton(QString::fromUtf8(key), slate));
     }
     auto* undo = qobject_cast<QToolButton*>(findShown(QStringLiteral("mouza-satellite-undo")));
@@ -246,6 +248,87 @@ TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWi
     ASSERT_NO_FATAL_FAILURE(clickOnTop(adding, adding->rect().center()));
     ASSERT_TRUE(pumpUntil([&] { return adding->property("active").toBool(); }));
     EXPECT_TRUE(moving->property("active").toBool());
+}
+
+// The survey import sheet draws its signs as icons: the satellite badge, the close button, the
+// swap tile's swap and toggle, an icon on every chip and the add-location icon of "পয়েন্ট বসান".
+TEST_F(ProgramGeorefScreensTest, TheSurveyImportSheetDrawsItsSignsAsIcons) {
+    const QString points = Program::instance().home() + "/sheet-points.csv";
+    {
+        QFile file(points);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+            "3,1100.000,2100.000,10.5,BND\nbad line\n4,1100.000,2000.000,,BND\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    answerFileDialog(points);
+    click(waitShown(QStringLiteral("easy-start-survey")));
+    QWidget* swap = waitShown(QStringLiteral("easy-survey-swap"));
+    ASSERT_NE(swap, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(swap));
+    const QColor green(0x34, 0xD3, 0x99);
+    const QColor muted(0x94, 0xA3, 0xB8);
+    const auto picture = [](const QString& key) {
+        auto* label = qobject_cast<QLabel*>(findShown(key));
+        return label ? label->pixmap().toImage() : QImage();
+    };
+    const auto painted = [](const QImage& image, const QColor& ink) {
+        return inkPixels(image, image.rect(), ink);
+    };
+    EXPECT_GT(painted(picture(QStringLiteral("easy-survey-import-badge")), green), 20);
+    EXPECT_GT(painted(picture(QStringLiteral("easy-survey-swap-icon")), muted), 20);
+    EXPECT_GT(painted(picture(QStringLiteral("easy-survey-swap-toggle")), muted), 20);
+    // No sign is written as text anywhere in the sheet.
+    QWidget* sheet = findShown(QStringLiteral("easy-survey-import"));
+    ASSERT_NE(sheet, nullptr);
+    for (auto* label : sheet->findChildren<QLabel*>()) {
+        for (const QString& sign :
+             {QStringLiteral("🛰"), QStringLiteral("⇄"), QStringLiteral("●"), QStringLiteral("○"),
+              QStringLiteral("✕")}) {
+            EXPECT_FALSE(label->text().contains(sign)) << label->text().toStdString();
+        }
+    }
+    // Count, layout, unit, the skipped line and the extent: each chip with its icon.
+    QWidget* chips = findShown(QStringLiteral("easy-survey-chips"));
+    ASSERT_NE(chips, nullptr);
+    const auto icons = chips->findChildren<QLabel*>(QStringLiteral("easy-survey-chip-icon"));
+    ASSERT_EQ(icons.size(), 5);
+    for (QLabel* icon : icons) EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_GT(inkPixels(icons[3]->pixmap().toImage(), icons[3]->pixmap().rect(),
+                        QColor(0xF8, 0x71, 0x71)),
+              10)
+        << "the skipped-line chip's icon is not red";
+    auto* close = findShown(QStringLiteral("easy-survey-import-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+    const QImage closePainted = close->grab().toImage();
+    EXPECT_GT(painted(closePainted, QColor(0xE2, 0xE8, 0xF0)), 10) << "the close icon is not drawn";
+    QWidget* place = findShown(QStringLiteral("easy-survey-place"));
+    ASSERT_NE(place, nullptr);
+    const QImage placePainted = place->grab().toImage();
+    EXPECT_GT(inkPixels(placePainted, placePainted.rect(), Qt::white), 40)
+        << "the add-location icon and label are not painted white";
+    // The file's unit is shown chosen at full strength, filled, never faded as if disabled.
+    QWidget* metre = findShown(QStringLiteral("easy-survey-unit-meter"));
+    ASSERT_NE(metre, nullptr);
+    const QImage metrePainted = metre->grab().toImage();
+    EXPECT_GT(double(inkPixels(metrePainted, metrePainted.rect(), QColor(0x7C, 0x3A, 0xED))) /
+                  (metrePainted.width() * metrePainted.height()),
+              0.4)
+        << "the chosen unit is not filled";
+    shoot(QStringLiteral("easy-survey-sheet-icons"));
+
+    // Swapped: the swap tile's icons turn green.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(swap, swap->rect().center()));
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* tile = findShown(QStringLiteral("easy-survey-swap"));
+        return tile && tile->property("on").toBool();
+    }));
+    pumpTurns(4);
+    EXPECT_GT(painted(picture(QStringLiteral("easy-survey-swap-icon")), green), 20);
+    EXPECT_GT(painted(picture(QStringLiteral("easy-survey-swap-toggle")), green), 20);
+    shoot(QStringLiteral("easy-survey-sheet-swapped"));
 }
 
 }  // namespace
