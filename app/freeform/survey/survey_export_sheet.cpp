@@ -22,6 +22,7 @@
 #include "freeform/survey/survey_panels.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/settings_section.h"
 
@@ -153,8 +154,12 @@ SurveyExportSheet::SurveyExportSheet(FreeformWorkspace& workspace, ExportFormat 
 
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
-    header->addWidget(kit::plainLabel(QStringLiteral("⇪"), 20, 700, kSurveyAccent, this), 0,
-                      Qt::AlignTop);
+    {
+        auto* mark = new QLabel(this);
+        framework::setKey(mark, QStringLiteral("survey-export-icon"));
+        showSign(mark, QStringLiteral("share"), 22, kSurveyAccent);
+        header->addWidget(mark, 0, Qt::AlignTop);
+    }
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
     titles->addWidget(
@@ -162,9 +167,13 @@ SurveyExportSheet::SurveyExportSheet(FreeformWorkspace& workspace, ExportFormat 
     titles->addWidget(kit::plainLabel(QStringLiteral("সীমানা, প্লট ও রাস্তার কোণাগুলো ফাইলে নিন।"), 12,
                                       400, kSurveySlate, this));
     header->addLayout(titles, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), this);
+    auto* close = new QPushButton(this);
     framework::setKey(close, QStringLiteral("survey-export-close"));
     close->setFixedSize(32, 32);
+    close->setIcon(namedFontIcon("close", kSurveyInk, 18));
+    close->setIconSize(QSize(18, 18));
+    close->setToolTip(QStringLiteral("বন্ধ করুন"));
+    close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
     connect(close, &QPushButton::clicked, this, [this] { framework::closeModal(this); });
     header->addWidget(close, 0, Qt::AlignTop);
     outer->addLayout(header);

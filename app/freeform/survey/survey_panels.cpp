@@ -15,6 +15,7 @@
 #include "freeform/export/survey_export_writers.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
 
@@ -128,13 +129,14 @@ void SurveySegment::paintEvent(QPaintEvent*) {
     // At most two lines; a longer label ends in an ellipsis.
     const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, shown);
     if (needed.height() > 2 * metrics.lineSpacing())
-        shown = metrics.elidedText(shown, Qt::ElideRight, 2 * box.width() - metrics.averageCharWidth());
+        shown =
+            metrics.elidedText(shown, Qt::ElideRight, 2 * box.width() - metrics.averageCharWidth());
     p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, shown);
 }
 
 SurveySegmentedChoice::SurveySegmentedChoice(const QStringList& labels, int selected,
-                                             std::function<void(int)> onChange,
-                                             const QString& key, QWidget* parent)
+                                             std::function<void(int)> onChange, const QString& key,
+                                             QWidget* parent)
     : QFrame(parent), onChange_(std::move(onChange)) {
     if (!key.isEmpty()) framework::setKey(this, key);
     setProperty("surveyBox", true);
@@ -170,8 +172,7 @@ SurveySegment* SurveySegmentedChoice::segment(int index) const {
 
 // --- Notice banner ------------------------------------------------------------------------------
 
-NoticeBanner::NoticeBanner(const QString& text, bool warning, const QString& icon,
-                           QWidget* parent)
+NoticeBanner::NoticeBanner(const QString& text, bool warning, const QString& icon, QWidget* parent)
     : QFrame(parent) {
     setProperty("notice", true);
     auto* row = new QHBoxLayout(this);
@@ -193,8 +194,8 @@ void NoticeBanner::setValues(const QString& text, bool warning, const QString& i
     warning_ = warning;
     setProperty("warning", warning);
     text_->setText(text);
-    icon_->setText(!icon.isEmpty() ? icon : warning ? kIconWarning : kIconBulb);
-    kit::setTextColor(icon_, warning ? kSurveyAmber : kSurveyAccent);
+    iconName_ = !icon.isEmpty() ? icon : warning ? kIconWarning : kIconBulb;
+    showSign(icon_, iconName_, 18, warning ? kSurveyAmber : kSurveyAccent);
     kit::setTextColor(text_, warning ? kSurveyInk : kSurveySlate);
     setStyleSheet(QStringLiteral("*[notice=\"true\"]{background:%1;border-radius:12px;}")
                       .arg((warning ? kSurveyAmberTint : kSurveyAccentTint).name()));
@@ -205,27 +206,30 @@ QString NoticeBanner::text() const {
 }
 
 QString NoticeBanner::iconGlyph() const {
-    return icon_->text();
+    return iconName_;
 }
 
 // --- File summary card --------------------------------------------------------------------------
 
 std::vector<SurveyFileFact> surveyFileFacts(const ParsedPointFile& file) {
     std::vector<SurveyFileFact> facts;
-    facts.push_back({QStringLiteral("⌖"),
+    facts.push_back({kIconPoints,
                      bn(static_cast<long long>(file.points.size())) + QStringLiteral("টি পয়েন্ট"),
                      QStringLiteral("survey-fact-count")});
-    facts.push_back({kIconTable, qs(dataOf(file.layout).label), QStringLiteral("survey-fact-layout")});
+    facts.push_back(
+        {kIconTable, qs(dataOf(file.layout).label), QStringLiteral("survey-fact-layout")});
     if (file.layout == SurveyLayout::latLon) {
-        facts.push_back({kIconGps, QStringLiteral("RTK (GPS)"), QStringLiteral("survey-fact-unit")});
+        facts.push_back(
+            {kIconGps, QStringLiteral("RTK (GPS)"), QStringLiteral("survey-fact-unit")});
     } else {
-        facts.push_back({kIconRuler, qs(dataOf(file.unit).label), QStringLiteral("survey-fact-unit")});
+        facts.push_back(
+            {kIconRuler, qs(dataOf(file.unit).label), QStringLiteral("survey-fact-unit")});
     }
     const bool heights = std::any_of(file.points.begin(), file.points.end(),
                                      [](const ParsedPoint& p) { return p.z.has_value(); });
     if (heights)
-        facts.push_back({QStringLiteral("⛰"), QStringLiteral("উচ্চতা (Z) আছে"),
-                         QStringLiteral("survey-fact-height")});
+        facts.push_back(
+            {kIconHeight, QStringLiteral("উচ্চতা (Z) আছে"), QStringLiteral("survey-fact-height")});
     return facts;
 }
 
@@ -240,7 +244,12 @@ SurveyFileSummaryCard::SurveyFileSummaryCard(const QString& fileName, const Pars
     column->setSpacing(6);
     auto* top = new QHBoxLayout();
     top->setSpacing(8);
-    top->addWidget(textLabel(kIconFile, 16, 400, kSurveyAccent, this), 0, Qt::AlignTop);
+    {
+        auto* mark = new QLabel(this);
+        framework::setKey(mark, QStringLiteral("survey-summary-icon"));
+        showSign(mark, kIconFile, 18, kSurveyAccent);
+        top->addWidget(mark, 0, Qt::AlignTop);
+    }
     name_ = textLabel({}, 14, 800, kSurveyAccent, this);
     name_->setWordWrap(true);
     name_->setMaximumHeight(2 * QFontMetrics(name_->font()).lineSpacing() + 2);
@@ -265,11 +274,16 @@ void SurveyFileSummaryCard::setValues(const QString& fileName, const ParsedPoint
     for (const SurveyFileFact& fact : surveyFileFacts(file)) {
         auto* chip = new QFrame(chips_);
         chip->setProperty("fact", true);
-        chip->setStyleSheet(QStringLiteral("*[fact=\"true\"]{background:white;border-radius:10px;}"));
+        chip->setStyleSheet(
+            QStringLiteral("*[fact=\"true\"]{background:white;border-radius:10px;}"));
         auto* row = new QHBoxLayout(chip);
         row->setContentsMargins(8, 4, 10, 4);
         row->setSpacing(4);
-        row->addWidget(textLabel(fact.icon, 14, 400, kSurveyAccent, chip));
+        {
+            auto* mark = new QLabel(chip);
+            showSign(mark, fact.icon, 14, kSurveyAccent);
+            row->addWidget(mark);
+        }
         QLabel* text = textLabel(fact.text, 12, 700, kSurveyInk, chip);
         framework::setKey(text, fact.key);
         row->addWidget(text);
@@ -438,8 +452,10 @@ void SurveyPreviewPainter::paint(QPainter& painter, QSizeF size) const {
     QColor gridInk = kSurveyInk;
     gridInk.setAlphaF(0.07);
     painter.setPen(QPen(gridInk, 1));
-    for (double x = 0; x <= size.width(); x += 24) painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
-    for (double y = 0; y <= size.height(); y += 24) painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
+    for (double x = 0; x <= size.width(); x += 24)
+        painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
+    for (double y = 0; y <= size.height(); y += 24)
+        painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
 
     const std::size_t count = file ? file->points.size() : 0;
     const auto positionOf = [this](int index) -> std::optional<QPointF> {
@@ -531,9 +547,8 @@ bool SurveyPreviewPainter::shouldRepaint(const SurveyPreviewPainter& old) const 
 }
 
 SurveyPreviewCanvas::SurveyPreviewCanvas(std::shared_ptr<const ParsedPointFile> file,
-                                         IndexList order, std::set<int> included,
-                                         bool manualOrder, std::function<void(int)> onTap,
-                                         QWidget* parent)
+                                         IndexList order, std::set<int> included, bool manualOrder,
+                                         std::function<void(int)> onTap, QWidget* parent)
     : QWidget(parent), onTap_(std::move(onTap)) {
     framework::setKey(this, QStringLiteral("survey-preview-canvas"));
     setFixedHeight(kSurveyCanvasHeight);
@@ -629,8 +644,7 @@ SurveyTableCells surveyTableCells(const ParsedPoint& point, const ParsedPointFil
     cells.second = qs(formatFixedBengali(point.sourceB, decimals));
     if (point.z) {
         // Back in the file's own unit: latitude/longitude files keep heights in metres.
-        const double divisor =
-            latLon || file.unit == SurveyUnit::meter ? kFeetPerMetre : 1.0;
+        const double divisor = latLon || file.unit == SurveyUnit::meter ? kFeetPerMetre : 1.0;
         cells.elevation = qs(formatFixedBengali(*point.z / divisor, 3));
     } else {
         cells.elevation = QStringLiteral("—");
@@ -703,9 +717,9 @@ SurveyPointTable::SurveyPointTable(std::shared_ptr<const ParsedPointFile> file, 
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 6, 0, 6);
     headerRow->setSpacing(0);
-    const QString titles[kColumnCount] = {QStringLiteral("ক্রম"), QStringLiteral("পয়েন্ট"),
-                                          firstTitle, secondTitle, QStringLiteral("Z"),
-                                          QStringLiteral("কোড")};
+    const QString titles[kColumnCount] = {
+        QStringLiteral("ক্রম"), QStringLiteral("পয়েন্ট"), firstTitle,
+        secondTitle,           QStringLiteral("Z"),     QStringLiteral("কোড")};
     for (int c = 0; c < kColumnCount; ++c) {
         QLabel* title = textLabel(titles[c], 11.5, 800, kSurveySlate, header);
         title->setFixedWidth(kColumnWidths[c]);
@@ -773,7 +787,7 @@ void SurveyPointTable::rebuildRows() {
         line->setContentsMargins(0, 0, 0, 1);
         line->setSpacing(0);
         const SurveyTableCells cells = surveyTableCells(point, *file_);
-        const QString texts[kColumnCount] = {QString(),  qs(point.name),  cells.first,
+        const QString texts[kColumnCount] = {QString(),    qs(point.name),  cells.first,
                                              cells.second, cells.elevation, cells.code};
         for (int c = 0; c < kColumnCount; ++c) {
             auto* cell = new QLabel(texts[c], rowWidget);
@@ -814,9 +828,10 @@ void SurveyPointTable::showOrder() {
                                          .arg(kSurveyAccent.name()));
         } else {
             // An empty circle for a point that takes part off the order, blocked when left out.
-            orderCell->setText(takesPart ? QStringLiteral("○") : QStringLiteral("⊘"));
-            orderCell->setProperty("state",
-                                   takesPart ? QStringLiteral("included") : QStringLiteral("excluded"));
+            showSign(orderCell, takesPart ? kIconIncluded : kIconLeftOut, 18,
+                     takesPart ? kSurveyAccent : kSurveyMuted);
+            orderCell->setProperty(
+                "state", takesPart ? QStringLiteral("included") : QStringLiteral("excluded"));
             orderCell->setFont(fontOf(15, 400));
             orderCell->setStyleSheet(QStringLiteral("background:transparent;color:%1;")
                                          .arg((takesPart ? kSurveyAccent : kSurveyMuted).name()));

@@ -54,14 +54,18 @@ inline constexpr double kSurveyTapReach = 26;
 // More points than this and the canvas draws plain dots without order discs or names.
 inline constexpr std::size_t kSurveyDenseCount = 120;
 
-// Glyphs standing for the icons the panels name by role.
-inline const QString kIconWarning = QStringLiteral("⚠");
-inline const QString kIconBulb = QStringLiteral("💡");
-inline const QString kIconGps = QStringLiteral("📡");
-inline const QString kIconFile = QStringLiteral("📄");
-inline const QString kIconRuler = QStringLiteral("📏");
-inline const QString kIconTable = QStringLiteral("▦");
-inline const QString kIconCompass = QStringLiteral("📐");
+// The icons the panels name by role, as glyph names of the icon font (drawn with showSign).
+inline const QString kIconWarning = QStringLiteral("warning");
+inline const QString kIconBulb = QStringLiteral("lightbulb");
+inline const QString kIconGps = QStringLiteral("gps_fixed");
+inline const QString kIconFile = QStringLiteral("description");
+inline const QString kIconRuler = QStringLiteral("straighten");
+inline const QString kIconTable = QStringLiteral("table_chart");
+inline const QString kIconCompass = QStringLiteral("architecture");
+inline const QString kIconPoints = QStringLiteral("scatter_plot");
+inline const QString kIconHeight = QStringLiteral("terrain");
+inline const QString kIconIncluded = QStringLiteral("radio_button_unchecked");
+inline const QString kIconLeftOut = QStringLiteral("block");
 
 // --- Segmented choice ---------------------------------------------------------------------------
 
@@ -148,6 +152,7 @@ class NoticeBanner : public QFrame {
 
   private:
     QLabel* icon_ = nullptr;
+    QString iconName_;
     QLabel* text_ = nullptr;
     bool warning_ = false;
 };
