@@ -248,6 +248,25 @@ TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWi
     ASSERT_NO_FATAL_FAILURE(clickOnTop(adding, adding->rect().center()));
     ASSERT_TRUE(pumpUntil([&] { return adding->property("active").toBool(); }));
     EXPECT_TRUE(moving->property("active").toBool());
+
+    // A long press on the first pin selects it: the status card shows the open lock in orange
+    // and the orange "এখানে বসান" with its add-location icon.
+    const QPoint pin = c + QPoint(-150, -90) - QPoint(0, 12);
+    QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, pin);
+    const bool cardShown = pumpUntil([] { return findShown(QStringLiteral("mouza-status-card")); });
+    QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, pin);
+    ASSERT_TRUE(cardShown) << shownKeys();
+    auto* tile = qobject_cast<QLabel*>(waitShown(QStringLiteral("mouza-status-lock-tile")));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->size(), QSize(38, 38));
+    EXPECT_GT(inkPixels(tile->pixmap().toImage(), tile->pixmap().rect(), QColor(0xB4, 0x53, 0x09)),
+              20)
+        << "the open lock is not orange";
+    auto* place = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("mouza-status-place")));
+    ASSERT_NE(place, nullptr);
+    EXPECT_FALSE(place->icon().isNull());
+    pumpTurns(10);
+    shoot(QStringLiteral("georef-status-card-adding"));
 }
 
 // The survey import sheet draws its signs as icons: the satellite badge, the close button, the
