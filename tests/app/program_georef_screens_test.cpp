@@ -267,6 +267,30 @@ TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWi
     EXPECT_FALSE(place->icon().isNull());
     pumpTurns(10);
     shoot(QStringLiteral("georef-status-card-adding"));
+
+    // "নতুন" again ends adding: the card loses its place button and shrinks over 180 ms.
+    QWidget* card = findShown(QStringLiteral("mouza-status-card"));
+    ASSERT_NE(card, nullptr);
+    auto* resize = card->findChild<QVariantAnimation*>(QStringLiteral("mouza-status-card-resize"));
+    ASSERT_NE(resize, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return resize->state() == QAbstractAnimation::Stopped; }));
+    const int tall = card->height();
+    std::vector<int> resizes;
+    QObject::connect(resize, &QAbstractAnimation::stateChanged, card,
+                     [&resizes, resize](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                         if (now == QAbstractAnimation::Running)
+                             resizes.push_back(resize->duration());
+                     });
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(adding, adding->rect().center()));
+    ASSERT_TRUE(pumpUntil([&] { return !adding->property("active").toBool(); }));
+    ASSERT_TRUE(waitGone(QStringLiteral("mouza-status-place")));
+    ASSERT_TRUE(pumpUntil([&] { return !resizes.empty(); })) << "the card did not animate";
+    EXPECT_EQ(resizes.front(), 180);
+    ASSERT_TRUE(pumpUntil([&] { return resize->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_LT(card->height(), tall);
+    EXPECT_EQ(card->height(), resize->endValue().toInt());
+    EXPECT_NE(findShown(QStringLiteral("mouza-status-lock")), nullptr);
+    shoot(QStringLiteral("georef-status-card-unlocked"));
 }
 
 // The survey import sheet draws its signs as icons: the satellite badge, the close button, the

@@ -10,6 +10,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "framework/dialogs.h"
 #include "framework/message_host.h"
 #include "framework/modal_route.h"
+#include "framework/motion.h"
 #include "maps/georef/bake_loader.h"
 #include "maps/georef/control_point_handle.h"
 #include "maps/georef/coordinate_search.h"
@@ -1300,6 +1303,12 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         column->addWidget(statusPlace_);
     }
     statusCard_->hide();
+    statusResize_ = new QVariantAnimation(statusCard_);
+    statusResize_->setObjectName(QStringLiteral("mouza-status-card-resize"));
+    statusResize_->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(
+        statusResize_, &QVariantAnimation::valueChanged, statusCard_,
+        [this](const QVariant& v) { statusCard_->resize(statusCard_->width(), v.toInt()); });
     tilesBadge_ = new TilesLoadingBadge(area);
     // The refine step's settings card at the bottom.
     {
@@ -1342,10 +1351,30 @@ void GeorefScreenState::layoutWorkspace() {
     refinePanel_->move(14, 12);
     if (statusCard_) {
         const int cardWidth = std::min(std::max(0, w - 28), 420);
-        statusCard_->setGeometry(14, 12 + refinePanel_->height() + 8, cardWidth,
-                                 statusCard_->heightForWidth(cardWidth) > 0
-                                     ? statusCard_->heightForWidth(cardWidth)
-                                     : statusCard_->sizeHint().height());
+        statusCard_->layout()->activate();
+        const int target = statusCard_->heightForWidth(cardWidth) > 0
+                               ? statusCard_->heightForWidth(cardWidth)
+                               : statusCard_->sizeHint().height();
+        const QRect at(14, 12 + refinePanel_->height() + 8, cardWidth, target);
+        // A change of the card's contents while it shows grows or shrinks it over 180 ms.
+        const auto length =
+            framework::motionDurationOf(statusCard_, std::chrono::milliseconds(180));
+        if (statusCard_->isVisible() && statusCardHeight_ > 0 && target != statusCardHeight_ &&
+            length.count() > 0) {
+            statusResize_->stop();
+            statusResize_->setDuration(static_cast<int>(length.count()));
+            statusResize_->setStartValue(statusCard_->height());
+            statusResize_->setEndValue(target);
+            statusCard_->setGeometry(at.x(), at.y(), at.width(), statusCard_->height());
+            statusResize_->start();
+        } else if (statusResize_->state() == QAbstractAnimation::Running &&
+                   target == statusCardHeight_) {
+            statusCard_->setGeometry(at.x(), at.y(), at.width(), statusCard_->height());
+        } else {
+            statusResize_->stop();
+            statusCard_->setGeometry(at);
+        }
+        statusCardHeight_ = statusCard_->isVisible() ? target : 0;
     }
     if (tilesBadge_) {
         tilesBadge_->adjustSize();

@@ -31,6 +31,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QVariantAnimation;
 
 namespace quillmark::workfolders {
 class DeskPrefs;
@@ -314,6 +315,9 @@ class GeorefScreenState : public framework::ScreenState {
     // The preview step's card for the selected point and the badge over sharper tiles loading.
     QWidget* statusCard_ = nullptr;
     QLabel* statusTile_ = nullptr;
+    // The card's height as last laid out (0 while hidden) and its 180 ms resize.
+    int statusCardHeight_ = 0;
+    QVariantAnimation* statusResize_ = nullptr;
     QLabel* statusTitle_ = nullptr;
     QLabel* statusText_ = nullptr;
     QPushButton* statusLock_ = nullptr;
