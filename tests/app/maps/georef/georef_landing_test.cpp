@@ -200,8 +200,9 @@ TEST(KmzExportDialogs, OpenChoiceAnswersPerEntryAndArrangingShowsItsText) {
         arranging->findChild<QWidget*>(QStringLiteral("kmz-arranging-ring")));
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->size(), QSize(24, 24));
+    parent.show();
     arranging->show();
-    EXPECT_TRUE(ring->turning());
+    EXPECT_TRUE(pumpUntil([&] { return ring->isVisible() && ring->turning(); }));
     for (auto* label : arranging->findChildren<QLabel*>()) {
         EXPECT_FALSE(label->text().contains(QStringLiteral("⟳")));
     }
