@@ -13,6 +13,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/kit_style.h"
 #include "shell/panels/choices.h"
@@ -283,10 +284,21 @@ void PointColumnImportDialog::rebuild() {
     framework::setKey(detected, QStringLiteral("survey-detected"));
     auto* detectedColumn = new QVBoxLayout(detected);
     detectedColumn->setContentsMargins(12, 10, 12, 10);
-    detectedColumn->addWidget(
-        label(QStringLiteral("✔ ") + (rtk ? QStringLiteral("RTK (GPS) ফাইল চেনা গেছে")
-                                          : QStringLiteral("টোটাল স্টেশন ফাইল চেনা গেছে")),
-              14, 700, kGreen));
+    {
+        // The green check badge beside the title.
+        auto* titleRow = new QHBoxLayout();
+        titleRow->setSpacing(8);
+        auto* badge = new QLabel();
+        framework::setKey(badge, QStringLiteral("survey-detected-badge"));
+        badge->setPixmap(namedFontIcon("verified", kGreen, 20).pixmap(20, 20));
+        badge->setFixedSize(20, 20);
+        titleRow->addWidget(badge, 0, Qt::AlignVCenter);
+        titleRow->addWidget(label(rtk ? QStringLiteral("RTK (GPS) ফাইল চেনা গেছে")
+                                      : QStringLiteral("টোটাল স্টেশন ফাইল চেনা গেছে"),
+                                  14, 700, kGreen),
+                            1);
+        detectedColumn->addLayout(titleRow);
+    }
     detectedColumn->addWidget(label(q(describeParsedPointFile(current_)), 13, 400, kInk));
     if (current_.skippedRows > 0) {
         auto* skipped = label(q(formatBengaliDigits(std::to_string(current_.skippedRows))) +
@@ -368,10 +380,10 @@ void PointColumnImportDialog::rebuild() {
         framework::setKey(section, QStringLiteral("survey-columns"));
         auto* column = new QVBoxLayout(section);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* header =
-            new QPushButton((columnsOpen_ ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) +
-                            QStringLiteral("কলাম নিজে মেলান (উন্নত)"));
+        auto* header = new QPushButton(QStringLiteral("কলাম নিজে মেলান (উন্নত)"));
         header->setFlat(true);
+        header->setIcon(namedFontIcon(columnsOpen_ ? "expand_more" : "chevron_right", kMuted, 20));
+        header->setIconSize(QSize(20, 20));
         framework::setKey(header, QStringLiteral("survey-columns-toggle"));
         connect(header, &QPushButton::clicked, this, [this] {
             columnsOpen_ = !columnsOpen_;

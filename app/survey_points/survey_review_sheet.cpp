@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
@@ -33,6 +35,12 @@ const QColor kGreen{0x34, 0xD3, 0x99};
 const QColor kAmber{0xF5, 0x9E, 0x0B};
 const QColor kRed{0xF8, 0x71, 0x71};
 const QColor kMuted{0x94, 0xA3, 0xB8};
+const QString kDarkScrollBarStyle = QStringLiteral(
+    "QScrollBar:vertical{background:transparent;width:8px;margin:0;}"
+    "QScrollBar::handle:vertical{background:rgba(255,255,255,60);border-radius:4px;"
+    "min-height:24px;}"
+    "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
+    "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}");
 const QColor kText{0xE2, 0xE8, 0xF0};
 
 bool isLatLon(const ParsedPointFile& file) {
@@ -71,14 +79,32 @@ QFont tabularFont(double pixelSize, int weight) {
     return font;
 }
 
-// A chip: text (and a leading sign) in one colour on a faint fill of it.
-QLabel* infoChip(const SurveyInfoChip& chip, QWidget* parent) {
-    const QColor colour = chip.warning ? kRed : kText;
-    auto* label = kit::plainLabel(chip.text, 12, 600, colour, parent);
-    label->setWordWrap(false);
-    label->setContentsMargins(10, 5, 10, 5);
-    label->setStyleSheet(QStringLiteral("background: rgba(255,255,255,14); border-radius: 12px;"));
+// An icon of the icon font as a label's picture, `size` logical pixels in `colour`.
+QLabel* iconLabel(const char* name, const QColor& colour, int size, const QString& key,
+                  QWidget* parent) {
+    auto* label = new QLabel(parent);
+    framework::setKey(label, key);
+    label->setPixmap(namedFontIcon(name, colour, size).pixmap(size, size));
+    label->setFixedSize(size, size);
     return label;
+}
+
+// A chip: text (and a leading sign) in one colour on a faint fill of it.
+QWidget* infoChip(const SurveyInfoChip& chip, QWidget* parent) {
+    const QColor colour = chip.warning ? kRed : kText;
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("easy-survey-chip"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral(
+        "#easy-survey-chip{background: rgba(255,255,255,14); border-radius: 12px;}"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 5, 10, 5);
+    row->setSpacing(5);
+    row->addWidget(iconLabel(chip.icon, colour, 14, QStringLiteral("easy-survey-chip-icon"), box));
+    auto* label = kit::plainLabel(chip.text, 12, 600, colour, box);
+    label->setWordWrap(false);
+    row->addWidget(label);
+    return box;
 }
 
 // The small drawing of the points: grid, joining line, dots, first point, north arrow.
@@ -158,7 +184,8 @@ class SurveySwapTile : public QWidget {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 6, 10, 6);
         row->setSpacing(8);
-        row->addWidget(kit::plainLabel(QStringLiteral("⇄"), 18, 700, colour, this));
+        row->addWidget(
+            iconLabel("swap_horiz", colour, 20, QStringLiteral("easy-survey-swap-icon"), this));
         auto* texts = new QVBoxLayout();
         texts->setSpacing(1);
         auto* heading = kit::plainLabel(title, 12.5, 700, Qt::white, this);
@@ -169,8 +196,8 @@ class SurveySwapTile : public QWidget {
         hint->setMaximumHeight(30);
         texts->addWidget(hint);
         row->addLayout(texts, 1);
-        row->addWidget(
-            kit::plainLabel(on ? QStringLiteral("●") : QStringLiteral("○"), 16, 700, colour, this));
+        row->addWidget(iconLabel(on ? "toggle_on" : "toggle_off", colour, 28,
+                                 QStringLiteral("easy-survey-swap-toggle"), this));
     }
     bool isOn() const { return on_; }
 
@@ -210,8 +237,9 @@ QWidget* unitChooser(const ParsedPointFile& file, SurveyUnit chosen,
         o.variant = unit == chosen ? CompactButtonVariant::accent : CompactButtonVariant::secondary;
         o.expand = true;
         o.minimumSize = {40, 34};
-        // The chosen chip and every chip of a latitude and longitude file take no taps.
-        if (!rtk && unit != chosen) o.onTap = [choose, unit] { choose(unit); };
+        // Every chip of a latitude and longitude file is inert (the box is faded instead); the
+        // chosen chip stays at full strength, as a selection, and choosing it again keeps it.
+        if (!rtk) o.onTap = [choose, unit] { choose(unit); };
         auto* chip = new CompactDialogButton(std::move(o), box);
         chip->setProperty("selected", unit == chosen);
         chips->addWidget(chip, 1);
@@ -236,6 +264,7 @@ class SurveyPointListView : public QAbstractScrollArea {
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport()->setAutoFillBackground(false);
         verticalScrollBar()->setSingleStep(kSurveyListRowHeight);
+        verticalScrollBar()->setStyleSheet(kDarkScrollBarStyle);
     }
 
   protected:
@@ -340,12 +369,14 @@ std::vector<SurveyInfoChip> surveyInfoChips(const ParsedPointFile& file,
                                             const SurveyLengthFormatter& formatLength) {
     std::vector<SurveyInfoChip> chips;
     chips.push_back(
-        {bengaliNumber(static_cast<long long>(file.points.size())) + QStringLiteral("টি পয়েন্ট")});
-    chips.push_back({labelOf(file.layout)});
-    chips.push_back({isLatLon(file) ? QStringLiteral("RTK (GPS)") : labelOf(file.unit)});
+        {bengaliNumber(static_cast<long long>(file.points.size())) + QStringLiteral("টি পয়েন্ট"),
+         false, "scatter_plot"});
+    chips.push_back({labelOf(file.layout), false, "view_column"});
+    chips.push_back({isLatLon(file) ? QStringLiteral("RTK (GPS)") : labelOf(file.unit), false,
+                     isLatLon(file) ? "gps_fixed" : "straighten"});
     if (file.skippedRows > 0) {
         chips.push_back(
-            {bengaliNumber(file.skippedRows) + QStringLiteral(" লাইন পড়া যায়নি"), true});
+            {bengaliNumber(file.skippedRows) + QStringLiteral(" লাইন পড়া যায়নি"), true, "warning"});
     }
     double width = 0;
     double height = 0;
@@ -364,7 +395,7 @@ std::vector<SurveyInfoChip> surveyInfoChips(const ParsedPointFile& file,
     const auto length = [&](double feet) {
         return formatLength ? formatLength(feet) : fixedBn(feet, 2);
     };
-    chips.push_back({length(width) + QStringLiteral(" × ") + length(height)});
+    chips.push_back({length(width) + QStringLiteral(" × ") + length(height), false, "crop_free"});
     return chips;
 }
 
@@ -447,7 +478,9 @@ EasySurveyImportSheet::EasySurveyImportSheet(ParsedPointFile file, QString sourc
 
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
-    auto* badge = kit::plainLabel(QStringLiteral("🛰"), 18, 700, kGreen, this);
+    auto* badge = new QLabel(this);
+    framework::setKey(badge, QStringLiteral("easy-survey-import-badge"));
+    badge->setPixmap(namedFontIcon("satellite_alt", kGreen, 20).pixmap(20, 20));
     badge->setFixedSize(36, 36);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background: rgba(52,211,153,30); border-radius: 10px;"));
@@ -464,7 +497,8 @@ EasySurveyImportSheet::EasySurveyImportSheet(ParsedPointFile file, QString sourc
     }
     header->addLayout(titles, 1);
     CompactDialogButtonOptions close;
-    close.label = QStringLiteral("✕");
+    close.icon = namedFontIcon("close", kText, 18);
+    close.fontSize = 16;
     close.key = QStringLiteral("easy-survey-import-close");
     close.minimumSize = {36, 36};
     close.padding = {6, 6, 6, 6};
@@ -478,6 +512,8 @@ EasySurveyImportSheet::EasySurveyImportSheet(ParsedPointFile file, QString sourc
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A thin bar in the sheet's own dark colours, not the light platform bar.
+    scroll->verticalScrollBar()->setStyleSheet(kDarkScrollBarStyle);
     scroll->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget(scroll);
     holder->setAutoFillBackground(false);
@@ -497,6 +533,7 @@ EasySurveyImportSheet::EasySurveyImportSheet(ParsedPointFile file, QString sourc
     place.label = QStringLiteral("পয়েন্ট বসান");
     place.key = QStringLiteral("easy-survey-place");
     place.variant = CompactButtonVariant::primary;
+    place.icon = namedFontIcon("add_location", Qt::white, 18);
     place.expand = true;
     place.onTap = [this] { framework::closeModal(this, state_.current()); };
     actions->addWidget(new CompactDialogButton(std::move(place), this), 1);

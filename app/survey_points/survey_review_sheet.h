@@ -52,6 +52,8 @@ class EasySurveyImportState {
 struct SurveyInfoChip {
     QString text;
     bool warning = false;
+    // The icon before the text, named as in the icon font.
+    const char* icon = "info";
 };
 // The chips in order: count, layout, unit (or "RTK (GPS)"), skipped lines when any, extent.
 std::vector<SurveyInfoChip> surveyInfoChips(const ParsedPointFile& file,

@@ -365,8 +365,10 @@ DivisionReportDialog::DivisionReportDialog(EasyWorkspaceModel& model, std::vecto
     actions->addStretch(1);
     closeButton_ = new QPushButton(QStringLiteral("বন্ধ করুন"), this);
     closeButton_->setObjectName(QStringLiteral("division-report-close"));
-    saveButton_ = new QPushButton(QStringLiteral("⬇ সেভ / প্রিন্ট"), this);
+    saveButton_ = new QPushButton(QStringLiteral("সেভ / প্রিন্ট"), this);
     saveButton_->setObjectName(QStringLiteral("division-report-save"));
+    saveButton_->setIcon(namedFontIcon("file_download", Qt::white, 18));
+    saveButton_->setIconSize(QSize(18, 18));
     actions->addWidget(closeButton_);
     actions->addWidget(saveButton_);
     column->addLayout(actions);

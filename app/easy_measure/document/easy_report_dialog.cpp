@@ -17,7 +17,9 @@
 
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/modal_route.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_opener.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark::easy {
 
@@ -154,8 +156,9 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
     column->setSpacing(10);
 
     auto* titleRow = new QHBoxLayout();
-    auto* icon = new QLabel(QStringLiteral("🖨"), this);
-    icon->setStyleSheet(QStringLiteral("color: #22C55E; font-size: 18px;"));
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("report-title-icon"));
+    icon->setPixmap(namedFontIcon("print", QColor(0x22, 0xC5, 0x5E), 20).pixmap(20, 20));
     auto* title = new QLabel(QStringLiteral("প্রিন্ট রিপোর্ট প্রিভিউ"), this);
     title->setObjectName(QStringLiteral("report-title"));
     title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
@@ -278,6 +281,11 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
     closeButton_->setObjectName(QStringLiteral("report-close"));
     downloadButton_ = new QPushButton(QStringLiteral("PDF ডাউনলোড"), this);
     downloadButton_->setObjectName(QStringLiteral("report-download"));
+    downloadButton_->setIconSize(QSize(20, 20));
+    // While the PDF is made a small white ring turns where the PDF icon stands.
+    downloadRing_ = new ProgressRing(downloadButton_, 18, Qt::white, 2);
+    downloadRing_->setObjectName(QStringLiteral("report-download-busy"));
+    downloadRing_->hide();
     buttons->addWidget(closeButton_, 1);
     buttons->addWidget(downloadButton_, 1);
     column->addLayout(buttons);
@@ -357,8 +365,15 @@ void PrintReportPreview::changed() {
     }
     closeButton_->setEnabled(!busy_);
     downloadButton_->setEnabled(!busy_);
-    downloadButton_->setText(busy_ ? QStringLiteral("◌ PDF ডাউনলোড")
-                                   : QStringLiteral("PDF ডাউনলোড"));
+    downloadButton_->setText(QStringLiteral("PDF ডাউনলোড"));
+    downloadButton_->setIcon(busy_ ? QIcon() : namedFontIcon("picture_as_pdf", Qt::white, 20));
+    if (busy_) {
+        // In the icon's place: just before the centred label.
+        const int label = downloadButton_->fontMetrics().horizontalAdvance(downloadButton_->text());
+        downloadRing_->move((downloadButton_->width() - label) / 2 - 18 - 8,
+                            (downloadButton_->height() - 18) / 2);
+    }
+    downloadRing_->setVisible(busy_);
     preview_->setSettings(settings_);
 }
 

@@ -103,6 +103,7 @@ class PrintReportPreview : public QWidget {
     std::array<QRadioButton*, 4> positions_{};
     QPushButton* closeButton_ = nullptr;
     QPushButton* downloadButton_ = nullptr;
+    QWidget* downloadRing_ = nullptr;
 };
 
 // The "pdf" export: the report plots of the model's selection; without any, the hint

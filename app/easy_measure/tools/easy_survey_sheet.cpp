@@ -19,6 +19,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -41,15 +42,21 @@ QString fixedBn(double value, int decimals) {
     return formatBengaliDigits(text);
 }
 
-QIcon signIcon(const QString& sign, const QColor& colour) {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(colour);
-    p.setFont(kit::kitFont(34, 800));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, sign);
-    return QIcon(pixmap);
+// The icon font's glyph `name` as the dialogs' header icon.
+QIcon signIcon(const char* name, const QColor& colour) {
+    return namedFontIcon(name, colour, 48);
+}
+
+// The icon of each survey action's tile.
+const char* surveyToolIcon(const std::string& key) {
+    static const std::pair<const char*, const char*> icons[] = {
+        {"import", "upload_file"},   {"view", "visibility"},     {"plot", "timeline"},
+        {"add", "add_location"},     {"align", "open_with"},     {"labels", "label"},
+        {"export", "file_download"}, {"clear", "delete_outline"}};
+    for (const auto& [action, icon] : icons) {
+        if (key == action) return icon;
+    }
+    return "scatter_plot";
 }
 
 QWidget* dialogHolder(CompactDialogOptions options, const QString& key) {
@@ -63,11 +70,13 @@ QWidget* dialogHolder(CompactDialogOptions options, const QString& key) {
 
 CompactDialogButton* surveyButton(const QString& label, const QString& key,
                                   std::function<void()> tap,
-                                  CompactButtonVariant variant = CompactButtonVariant::secondary) {
+                                  CompactButtonVariant variant = CompactButtonVariant::secondary,
+                                  const char* icon = nullptr) {
     CompactDialogButtonOptions b;
     b.label = label;
     b.key = key;
     b.variant = variant;
+    if (icon) b.icon = namedFontIcon(icon, Qt::white, 18);
     b.onTap = std::move(tap);
     return new CompactDialogButton(std::move(b));
 }
@@ -82,8 +91,11 @@ class SurveyToolTile : public QWidget {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 10, 16, 10);
         row->setSpacing(14);
-        const QString sign = key_ == "clear" ? QStringLiteral("🗑") : QStringLiteral("⁙");
-        auto* icon = kit::plainLabel(sign, 20, 700, key_ == "clear" ? kRed : kGreen, this);
+        auto* icon = new QLabel(this);
+        framework::setKey(icon,
+                          QStringLiteral("easy-survey-tool-icon-") + QString::fromStdString(key_));
+        icon->setPixmap(namedFontIcon(surveyToolIcon(key_), key_ == "clear" ? kRed : kGreen, 22)
+                            .pixmap(22, 22));
         icon->setFixedWidth(28);
         row->addWidget(icon);
         auto* texts = new QVBoxLayout();
@@ -432,7 +444,7 @@ std::vector<SurveyPointSheetRow> surveyPointSheetRows(const SurveyPointSheetInpu
 QWidget* buildSurveyPointSheet(const SurveyPointSheetInput& input) {
     auto holder = std::make_shared<QWidget*>(nullptr);
     CompactDialogOptions o;
-    o.icon = signIcon(QStringLiteral("⌖"), QColor(0x60, 0xA5, 0xFA));
+    o.icon = signIcon("place", QColor(0x60, 0xA5, 0xFA));
     o.title = QStringLiteral("পয়েন্ট ") + QString::fromStdString(input.point.id);
     const auto rows = surveyPointSheetRows(input);
     int section = 0;
@@ -533,7 +545,7 @@ framework::Future<std::optional<EasySurveyPoint>> showManualSurveyPointDialog(
                    auto holder = std::make_shared<QWidget*>(nullptr);
                    auto* panel = new ManualPointPanel(*m);
                    CompactDialogOptions o;
-                   o.icon = signIcon(QStringLiteral("⌖"), kGreen);
+                   o.icon = signIcon("add_location", kGreen);
                    o.accent = kGreen;
                    o.title = QStringLiteral("পয়েন্ট যোগ করুন");
                    o.content = {panel};
@@ -548,7 +560,7 @@ framework::Future<std::optional<EasySurveyPoint>> showManualSurveyPointDialog(
                                    framework::closeModal(*holder, *point);
                                }
                            },
-                           CompactButtonVariant::primary)};
+                           CompactButtonVariant::primary, "check")};
                    *holder = dialogHolder(std::move(o), QStringLiteral("easy-survey-add"));
                    return *holder;
                },
@@ -602,8 +614,12 @@ framework::Future<std::optional<std::string>> showEasySurveyToolSheet(
                    auto* headerRow = new QHBoxLayout(header);
                    headerRow->setContentsMargins(16, 4, 16, 8);
                    headerRow->setSpacing(10);
-                   headerRow->addWidget(
-                       kit::plainLabel(QStringLiteral("⁙"), 20, 700, kGreen, header));
+                   {
+                       auto* badge = new QLabel(header);
+                       framework::setKey(badge, QStringLiteral("easy-survey-tools-icon"));
+                       badge->setPixmap(namedFontIcon("scatter_plot", kGreen, 22).pixmap(22, 22));
+                       headerRow->addWidget(badge);
+                   }
                    headerRow->addWidget(
                        kit::plainLabel(QStringLiteral("সার্ভে পয়েন্ট"), 15, 800, Qt::white, header),
                        1);
@@ -634,7 +650,7 @@ framework::Future<void> showSurveyPointLabelsDialog(QWidget* context, EasyWorksp
                [m, onDone](QWidget*) -> QWidget* {
                    auto holder = std::make_shared<QWidget*>(nullptr);
                    CompactDialogOptions o;
-                   o.icon = signIcon(QStringLiteral("🏷"), QColor(0x60, 0xA5, 0xFA));
+                   o.icon = signIcon("label", QColor(0x60, 0xA5, 0xFA));
                    o.title = QStringLiteral("পয়েন্টের লেবেল");
                    o.content = {new SurveyLabelSwitches(*m)};
                    o.actions = {surveyButton(

@@ -24,6 +24,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/geodesy.h"
 #include "shell/enums/enum_names.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -383,7 +384,7 @@ framework::Future<void> showEasySurveyFileError(QWidget* context, const QString&
                [message](QWidget*) -> QWidget* {
                    auto holder = std::make_shared<QWidget*>(nullptr);
                    CompactDialogOptions o;
-                   o.icon = signIcon(QStringLiteral("!"), QColor(0xEF, 0x44, 0x44));
+                   o.icon = namedFontIcon("error", QColor(0xEF, 0x44, 0x44), 48);
                    o.accent = QColor(0xEF, 0x44, 0x44);
                    o.title = QStringLiteral("ফাইলটি পড়া গেল না");
                    auto* text = kit::plainLabel(message, 13, 600, QColor(0xE2, 0xE8, 0xF0));

@@ -154,10 +154,12 @@ SurveyExportSheet::SurveyExportSheet(FreeformWorkspace& workspace, ExportFormat 
 
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
-    auto* shareIcon = new QLabel(this);
-    framework::setKey(shareIcon, QStringLiteral("survey-export-icon"));
-    shareIcon->setPixmap(namedFontIcon("share", kSurveyAccent, 22).pixmap(22, 22));
-    header->addWidget(shareIcon, 0, Qt::AlignTop);
+    {
+        auto* mark = new QLabel(this);
+        framework::setKey(mark, QStringLiteral("survey-export-icon"));
+        showSign(mark, QStringLiteral("share"), 22, kSurveyAccent);
+        header->addWidget(mark, 0, Qt::AlignTop);
+    }
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
     titles->addWidget(
@@ -167,10 +169,11 @@ SurveyExportSheet::SurveyExportSheet(FreeformWorkspace& workspace, ExportFormat 
     header->addLayout(titles, 1);
     auto* close = new QPushButton(this);
     framework::setKey(close, QStringLiteral("survey-export-close"));
+    close->setFixedSize(32, 32);
     close->setIcon(namedFontIcon("close", kSurveyInk, 18));
     close->setIconSize(QSize(18, 18));
-    close->setToolTip(QString::fromUtf8("বন্ধ করুন"));
-    close->setFixedSize(32, 32);
+    close->setToolTip(QStringLiteral("বন্ধ করুন"));
+    close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
     connect(close, &QPushButton::clicked, this, [this] { framework::closeModal(this); });
     header->addWidget(close, 0, Qt::AlignTop);
     outer->addLayout(header);

@@ -2,8 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,6 +17,7 @@
 #include "freeform/survey/survey_import.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/settings_section.h"
 
@@ -39,20 +38,16 @@ QString hubText(const std::string& text) {
 
 // One hub button: filled (accent), outlined, or outlined in red; `height` fixed.
 QPushButton* hubButton(const QString& label, const QString& key, int height, const char* kind,
-                       QWidget* parent, const QString& glyph = QString()) {
+                       QWidget* parent, const char* icon = nullptr) {
     auto* button = new QPushButton(label, parent);
-    if (!glyph.isEmpty()) {
-        // The glyph drawn as the button's icon, so the label stays the plain text.
-        QPixmap pixmap(32, 32);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setPen(QString::fromLatin1(kind) == QLatin1String("filled")   ? QColor(Qt::white)
-                 : QString::fromLatin1(kind) == QLatin1String("danger") ? QColor(0xDC, 0x26, 0x26)
-                                                                        : kAccent);
-        p.setFont(kit::kitFont(22, 700));
-        p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-        p.end();
-        button->setIcon(QIcon(pixmap));
+    if (icon) {
+        // The icon font's glyph before the plain label, in the label's colour.
+        const QColor ink = QString::fromLatin1(kind) == QLatin1String("filled") ? QColor(Qt::white)
+                           : QString::fromLatin1(kind) == QLatin1String("danger")
+                               ? QColor(0xDC, 0x26, 0x26)
+                               : kAccent;
+        button->setIcon(namedFontIcon(icon, ink, 18));
+        button->setIconSize(QSize(18, 18));
     }
     framework::setKey(button, key);
     button->setFixedHeight(height);
@@ -75,7 +70,7 @@ QPushButton* hubButton(const QString& label, const QString& key, int height, con
 }
 
 // A card with an icon, a title and a subtitle in its header and `body` below.
-QWidget* hubCard(const QString& icon, const QString& title, const QString& subtitle,
+QWidget* hubCard(const char* icon, const QString& title, const QString& subtitle,
                  const QString& key, QWidget* body, QWidget* parent) {
     auto* card = new QWidget(parent);
     card->setObjectName(key);
@@ -88,7 +83,12 @@ QWidget* hubCard(const QString& icon, const QString& title, const QString& subti
     column->setSpacing(8);
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
-    header->addWidget(kit::plainLabel(icon, 18, 700, kAccent, card), 0, Qt::AlignTop);
+    {
+        auto* mark = new QLabel(card);
+        framework::setKey(mark, key + QStringLiteral("-icon"));
+        mark->setPixmap(namedFontIcon(icon, kAccent, 20).pixmap(20, 20));
+        header->addWidget(mark, 0, Qt::AlignTop);
+    }
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     texts->addWidget(kit::plainLabel(title, 14, 800, kInk, card));
@@ -157,8 +157,12 @@ SurveyHubSheet::SurveyHubSheet(FreeformWorkspace& workspace, QWidget* context, Q
     column->setSpacing(10);
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
-    header->addWidget(kit::plainLabel(QStringLiteral("🛰"), 20, 700, kAccent, this), 0,
-                      Qt::AlignTop);
+    {
+        auto* mark = new QLabel(this);
+        framework::setKey(mark, QStringLiteral("survey-hub-icon"));
+        mark->setPixmap(namedFontIcon("satellite_alt", kAccent, 22).pixmap(22, 22));
+        header->addWidget(mark, 0, Qt::AlignTop);
+    }
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
     titles->addWidget(
@@ -168,8 +172,10 @@ SurveyHubSheet::SurveyHubSheet(FreeformWorkspace& workspace, QWidget* context, Q
                         12, 400, kSlate, this));
     header->addLayout(titles, 1);
     auto* close =
-        hubButton(QStringLiteral("✕"), QStringLiteral("survey-hub-close"), 32, "outline", this);
+        hubButton(QString(), QStringLiteral("survey-hub-close"), 32, "outline", this, "close");
     close->setFixedWidth(32);
+    close->setToolTip(QStringLiteral("বন্ধ করুন"));
+    close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
     connect(close, &QPushButton::clicked, this, [this] { framework::closeModal(this); });
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
@@ -203,11 +209,11 @@ void SurveyHubSheet::rebuild() {
     auto* importColumn = new QVBoxLayout(importBody);
     importColumn->setContentsMargins(0, 0, 0, 0);
     auto* pick = hubButton(QStringLiteral("ফাইল বাছুন"), QStringLiteral("survey-hub-import"), 40,
-                           "filled", importBody, QStringLiteral("📁"));
+                           "filled", importBody, "folder");
     connect(pick, &QPushButton::clicked, this, [this] { startImport(); });
     importColumn->addWidget(pick);
     column->addWidget(hubCard(
-        QStringLiteral("⬇"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল আনুন"),
+        "file_download", QStringLiteral("টোটাল স্টেশন / RTK ফাইল আনুন"),
         QStringLiteral("CSV, TXT, PTS, XYZ — পয়েন্ট নং, নর্দিং (N), ইস্টিং (E), উচ্চতা (Z), কোড; "
                        "অথবা RTK অক্ষাংশ-দ্রাঘিমাংশ।"),
         QStringLiteral("survey-hub-import-card"), importBody, body_));
@@ -220,9 +226,9 @@ void SurveyHubSheet::rebuild() {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         auto* csv = hubButton(QStringLiteral("স্থানাঙ্ক CSV"), QStringLiteral("survey-hub-csv"), 38,
-                              "outline", exportBody, QStringLiteral("▦"));
+                              "outline", exportBody, "table_chart");
         auto* dxf = hubButton(QStringLiteral("DXF (AutoCAD)"), QStringLiteral("survey-hub-dxf"), 38,
-                              "outline", exportBody, QStringLiteral("📐"));
+                              "outline", exportBody, "architecture");
         csv->setEnabled(measured);
         dxf->setEnabled(measured);
         connect(csv, &QPushButton::clicked, this, [this] { startExport("csv"); });
@@ -230,7 +236,7 @@ void SurveyHubSheet::rebuild() {
         row->addWidget(csv, 1);
         row->addWidget(dxf, 1);
         column->addWidget(hubCard(
-            QStringLiteral("⇪"), QStringLiteral("CAD / যন্ত্রে পাঠান"),
+            "share", QStringLiteral("CAD / যন্ত্রে পাঠান"),
             measured ? QStringLiteral("সীমানা, সব প্লট ও রাস্তার কোণার স্থানাঙ্ক (PNEZD CSV) বা "
                                       "AutoCAD-এ খোলার DXF ফাইল।")
                      : QStringLiteral("আগে মাপ দিয়ে জমির ক্ষেত্রফল বের করুন—তারপর CSV/DXF নিন।"),
@@ -253,7 +259,7 @@ void SurveyHubSheet::rebuild() {
             QStringLiteral("survey-hub-ref-visible"), refBody));
         auto* remove = hubButton(QStringLiteral("রেফারেন্স পয়েন্ট সরান"),
                                  QStringLiteral("survey-hub-ref-remove"), 38, "danger", refBody,
-                                 QStringLiteral("🗑"));
+                                 "delete_outline");
         connect(remove, &QPushButton::clicked, this, [ws] { removeSurveyReferencePoints(*ws); });
         refColumn->addWidget(remove);
     }
@@ -261,12 +267,12 @@ void SurveyHubSheet::rebuild() {
         refColumn->addSpacing(8);
         auto* restore =
             hubButton(QStringLiteral("ফিরিয়ে আনুন"), QStringLiteral("survey-hub-ref-restore"), 38,
-                      "outline", refBody, QStringLiteral("↺"));
+                      "outline", refBody, "restore");
         connect(restore, &QPushButton::clicked, this, [ws] { restoreSurveyReferencePoints(*ws); });
         refColumn->addWidget(restore);
     }
     column->addWidget(hubCard(
-        QStringLiteral("⌖"), QStringLiteral("রেফারেন্স পয়েন্ট"),
+        "add_location", QStringLiteral("রেফারেন্স পয়েন্ট"),
         count == 0 ? QStringLiteral("এই প্রজেক্টে কোনো রেফারেন্স পয়েন্ট নেই। ফাইল আনলে এখানে দেখাবে।")
                    : hubText(referencePointsSummary(count)),
         QStringLiteral("survey-hub-ref-card"), refBody, body_));

@@ -254,7 +254,11 @@ SurveyFileSummaryCard::SurveyFileSummaryCard(const QString& fileName, const Pars
     column->setSpacing(6);
     auto* top = new QHBoxLayout();
     top->setSpacing(8);
-    top->addWidget(iconLabel(kIconFile, 18, kSurveyAccent, this), 0, Qt::AlignTop);
+    {
+        QLabel* mark = iconLabel(kIconFile, 18, kSurveyAccent, this);
+        framework::setKey(mark, QStringLiteral("survey-summary-icon"));
+        top->addWidget(mark, 0, Qt::AlignTop);
+    }
     name_ = textLabel({}, 14, 800, kSurveyAccent, this);
     name_->setWordWrap(true);
     name_->setMaximumHeight(2 * QFontMetrics(name_->font()).lineSpacing() + 2);
@@ -829,7 +833,8 @@ void SurveyPointTable::showOrder() {
                                          .arg(kSurveyAccent.name()));
         } else {
             // An empty circle for a point that takes part off the order, blocked when left out.
-            orderCell->setText(takesPart ? QStringLiteral("○") : QStringLiteral("⊘"));
+            showSign(orderCell, takesPart ? kIconIncluded : kIconLeftOut, 18,
+                     takesPart ? kSurveyAccent : kSurveyMuted);
             orderCell->setProperty(
                 "state", takesPart ? QStringLiteral("included") : QStringLiteral("excluded"));
             orderCell->setFont(fontOf(15, 400));

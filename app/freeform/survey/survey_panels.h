@@ -55,7 +55,7 @@ inline constexpr double kSurveyTapReach = 26;
 inline constexpr std::size_t kSurveyDenseCount = 120;
 
 // The icon-font glyphs of the icons the panels name by role (the program's fonts carry no
-// pictographs to write them as text).
+// pictographs to write them as text), drawn with showSign.
 inline const QString kIconWarning = QStringLiteral("warning");
 inline const QString kIconBulb = QStringLiteral("lightbulb");
 inline const QString kIconGps = QStringLiteral("gps_fixed");
@@ -63,10 +63,12 @@ inline const QString kIconFile = QStringLiteral("description");
 inline const QString kIconRuler = QStringLiteral("straighten");
 inline const QString kIconTable = QStringLiteral("table_chart");
 inline const QString kIconCompass = QStringLiteral("architecture");
-inline const QString kIconPoints = QStringLiteral("my_location");
+inline const QString kIconPoints = QStringLiteral("scatter_plot");
 inline const QString kIconHeight = QStringLiteral("terrain");
 inline const QString kIconSatellite = QStringLiteral("satellite_alt");
 inline const QString kIconShare = QStringLiteral("share");
+inline const QString kIconIncluded = QStringLiteral("radio_button_unchecked");
+inline const QString kIconLeftOut = QStringLiteral("block");
 
 // --- Segmented choice ---------------------------------------------------------------------------
 

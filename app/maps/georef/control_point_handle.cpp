@@ -3,8 +3,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
+#include <chrono>
 #include <cmath>
 #include <numbers>
+
+#include "framework/motion.h"
 
 namespace quillmark::georef {
 
@@ -12,6 +16,50 @@ ControlPointHandle::ControlPointHandle(QColor accent, Actions actions, QWidget* 
     : QWidget(parent), accent_(accent), actions_(std::move(actions)) {
     resize(kHandleWidth, kHandleHeight);
     setCursor(Qt::SizeAllCursor);
+    pressAnimation_ = new QVariantAnimation(this);
+    pressAnimation_->setObjectName(QStringLiteral("handle-press"));
+    connect(pressAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        press_ = v.toDouble();
+        update();
+    });
+    appearAnimation_ = new QVariantAnimation(this);
+    appearAnimation_->setObjectName(QStringLiteral("handle-appear"));
+    appearAnimation_->setEasingCurve(QEasingCurve::OutBack);
+    connect(appearAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        appear_ = v.toDouble();
+        update();
+    });
+}
+
+void ControlPointHandle::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(260));
+    appearAnimation_->stop();
+    if (length.count() <= 0) {
+        appear_ = 1;
+        update();
+        return;
+    }
+    appear_ = 0;
+    appearAnimation_->setDuration(static_cast<int>(length.count()));
+    appearAnimation_->setStartValue(0.0);
+    appearAnimation_->setEndValue(1.0);
+    appearAnimation_->start();
+}
+
+void ControlPointHandle::animatePress(bool down) {
+    const double target = down ? 1.0 : 0.0;
+    const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(180));
+    pressAnimation_->stop();
+    if (length.count() <= 0 || !isVisible()) {
+        press_ = target;
+        update();
+        return;
+    }
+    pressAnimation_->setDuration(static_cast<int>(length.count()));
+    pressAnimation_->setStartValue(press_);
+    pressAnimation_->setEndValue(target);
+    pressAnimation_->start();
 }
 
 void ControlPointHandle::setPosition(QPointF position) {
@@ -23,9 +71,14 @@ void ControlPointHandle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double cx = kHandleWidth / 2.0;
-    // A stem from the point down to a round grip, lifted while dragged.
-    const double lift = dragging_ ? 6 : 0;
+    // A stem from the point down to a round grip, lifted while pressed, grown in when shown.
+    const double lift = 6 * press_;
+    const double grow = std::max(0.0, appear_);
     const QPointF grip(cx, 64 - lift);
+    // Grows out of the point, so that the tip never leaves it.
+    p.translate(cx, 0);
+    p.scale(grow, grow);
+    p.translate(-cx, 0);
     p.setPen(QPen(QColor(255, 255, 255), 4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(cx, 0), grip);
     p.setPen(QPen(accent_, 2, Qt::SolidLine, Qt::RoundCap));
@@ -48,7 +101,7 @@ void ControlPointHandle::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragging_ = true;
     last_ = event->globalPosition();
-    update();
+    animatePress(true);
     if (actions_.onDragStart) actions_.onDragStart();
     event->accept();
 }
@@ -75,7 +128,7 @@ void ControlPointHandle::hideEvent(QHideEvent* event) {
 void ControlPointHandle::endDrag() {
     if (!dragging_) return;
     dragging_ = false;
-    update();
+    animatePress(false);
     if (actions_.onDragEnd) actions_.onDragEnd();
 }
 

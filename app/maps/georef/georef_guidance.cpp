@@ -89,8 +89,8 @@ GlassFab::GlassFab(const QString& icon, const QString& key, QColor spinnerColour
     layout->setContentsMargins(0, 0, 0, 0);
     button_ = new QToolButton(this);
     if (!key.isEmpty()) button_->setObjectName(key);
-    button_->setText(icon);
     button_->setFixedSize(48, 48);
+    button_->setIconSize(QSize(22, 22));
     button_->setStyleSheet(
         QStringLiteral("QToolButton{background:rgba(255,255,255,240);color:#334155;"
                        "border:1px solid rgba(255,255,255,166);"
@@ -107,6 +107,11 @@ GlassFab::GlassFab(const QString& icon, const QString& key, QColor spinnerColour
 void GlassFab::setAction(std::function<void()> action) {
     action_ = std::move(action);
     sync();
+}
+
+void GlassFab::setLabel(const QString& label) {
+    button_->setToolTip(label);
+    button_->setAccessibleName(label);
 }
 
 void GlassFab::setBusy(bool busy) {
@@ -126,7 +131,8 @@ void GlassFab::press() {
 void GlassFab::sync() {
     button_->setEnabled(action_ && !busy_);
     // The spinner takes the icon's place.
-    button_->setText(busy_ ? QString() : icon_);
+    button_->setIcon(
+        busy_ ? QIcon() : namedFontIcon(icon_.toUtf8().constData(), QColor(0x33, 0x41, 0x55), 22));
     spinner_->setVisible(busy_);
     spinner_->raise();
     static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(shownOpacity());
@@ -263,6 +269,116 @@ void TilesLoadingBadge::setLoadingCount(int count) {
     fade_->setStartValue(opacity_->opacity());
     fade_->setEndValue(target);
     fade_->start();
+}
+
+// --- EditModeSwitch ----------------------------------------------------------------------------
+
+namespace {
+
+QColor mixed(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+const QColor kSegmentIdleInk(0x64, 0x74, 0x8B);
+
+}  // namespace
+
+EditModeSegment::EditModeSegment(const QString& iconName, const QString& label, const QString& key,
+                                 QWidget* parent)
+    : QPushButton(label, parent), iconName_(iconName) {
+    setObjectName(key);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFlat(true);
+    change_ = new QVariantAnimation(this);
+    change_->setObjectName(QStringLiteral("edit-mode-segment-change"));
+    QObject::connect(change_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        level_ = v.toDouble();
+        update();
+    });
+}
+
+QColor EditModeSegment::ink() const {
+    return mixed(kSegmentIdleInk, QColor(Qt::white), level_);
+}
+
+QIcon EditModeSegment::shownIcon() const {
+    return namedFontIcon(iconName_.toUtf8().constData(), ink(), 18);
+}
+
+QSize EditModeSegment::sizeHint() const {
+    QFont font = this->font();
+    font.setFamily(QStringLiteral("SolaimanLipi"));
+    font.setBold(true);
+    return {QFontMetrics(font).horizontalAdvance(text()) + 18 + 6 + 28, 36};
+}
+
+void EditModeSegment::setActive(bool active) {
+    // A click toggles the check itself; the segment shows the screen's state, never the click's.
+    setChecked(active);
+    if (started_ && active == active_) return;
+    active_ = active;
+    const double target = active ? 1.0 : 0.0;
+    const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(180));
+    change_->stop();
+    if (!started_ || !isVisible() || length.count() <= 0) {
+        started_ = true;
+        level_ = target;
+        update();
+        return;
+    }
+    change_->setDuration(static_cast<int>(length.count()));
+    change_->setStartValue(level_);
+    change_->setEndValue(target);
+    change_->start();
+}
+
+void EditModeSegment::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    QColor fill(kGuidanceAccent);
+    fill.setAlphaF(static_cast<float>(level_));
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    QFont font = p.font();
+    font.setFamily(QStringLiteral("SolaimanLipi"));
+    font.setBold(true);
+    p.setFont(font);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(text());
+    const double left = box.center().x() - (18 + 6 + textWidth) / 2.0;
+    const QColor colour = ink();
+    paintSign(p, iconName_, QRectF(left, box.center().y() - 9, 18, 18), colour);
+    p.setPen(colour);
+    p.drawText(QRectF(left + 24, box.top(), textWidth + 2, box.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+EditModeSwitch::EditModeSwitch(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mouza-edit-mode-switch"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(2);
+    adding_ = new EditModeSegment(QStringLiteral("add_location"), QStringLiteral("নতুন"),
+                                  QStringLiteral("mouza-point-mode-new"), this);
+    moving_ = new EditModeSegment(QStringLiteral("open_with"), QStringLiteral("সরান"),
+                                  QStringLiteral("mouza-point-mode-move"), this);
+    row->addWidget(adding_);
+    row->addWidget(moving_);
+}
+
+void EditModeSwitch::paintEvent(QPaintEvent*) {
+    // Frosted: a 94 % white ground inside a 65 % white edge.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(QColor(255, 255, 255, 166), 1));
+    p.setBrush(QColor(255, 255, 255, 240));
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
 
 }  // namespace quillmark::georef

@@ -4,6 +4,7 @@
 // buttons of the right-hand column and the badge shown while sharper tiles load.
 
 #include <QColor>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -65,7 +66,8 @@ PlacementStatusTexts placementStatusTexts(bool editing, bool adding, int selecte
 
 inline constexpr QRgb kGuidanceAccent = 0xFF1D9E75;
 
-// A 48 × 48 frosted rounded button with a 22 px icon; without an action it is inert at 0.4
+// A 48 × 48 frosted rounded button with a 22 px icon, named as in the icon font ("undo");
+// without an action it is inert at 0.4
 // opacity, and while busy a spinner in `spinnerColour` covers the icon and taps are off. `key`
 // names the button inside, which is what the pointer presses.
 class GlassFab : public QWidget {
@@ -73,6 +75,8 @@ class GlassFab : public QWidget {
     GlassFab(const QString& icon, const QString& key = {}, QColor spinnerColour = kGuidanceAccent,
              QWidget* parent = nullptr);
     void setAction(std::function<void()> action);
+    // What the button does, as its tooltip and accessible name.
+    void setLabel(const QString& label);
     void setBusy(bool busy);
     bool busy() const { return busy_; }
     bool hasAction() const { return static_cast<bool>(action_); }
@@ -88,6 +92,50 @@ class GlassFab : public QWidget {
     QToolButton* button_ = nullptr;
     // The app's progress ring ("glass-fab-busy"), shown while busy.
     QWidget* spinner_ = nullptr;
+};
+
+// One segment of the preview step's edit switch ("নতুন", "সরান"): an 18 px icon before its
+// label, green with white ink while active, transparent with grey-blue ink while not; the change
+// is animated over 180 ms ("edit-mode-segment-change").
+class EditModeSegment : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(bool active READ active)
+    Q_PROPERTY(QIcon icon READ shownIcon)
+  public:
+    EditModeSegment(const QString& iconName, const QString& label, const QString& key,
+                    QWidget* parent = nullptr);
+    void setActive(bool active);
+    bool active() const { return active_; }
+    // The icon as painted now, in the ink of the segment's state.
+    QIcon shownIcon() const;
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor ink() const;
+
+    QString iconName_;
+    bool active_ = false;
+    bool started_ = false;
+    double level_ = 0;  // 0: inactive, 1: active
+    QVariantAnimation* change_ = nullptr;
+};
+
+// The frosted pill the two segments stand in.
+class EditModeSwitch : public QWidget {
+  public:
+    explicit EditModeSwitch(QWidget* parent = nullptr);
+    EditModeSegment* adding() const { return adding_; }
+    EditModeSegment* moving() const { return moving_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    EditModeSegment* adding_ = nullptr;
+    EditModeSegment* moving_ = nullptr;
 };
 
 // "স্পষ্ট ম্যাপ লোড হচ্ছে…" while one or more detail tiles load.

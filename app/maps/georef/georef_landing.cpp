@@ -10,6 +10,7 @@
 #include "framework/dialogs.h"
 #include "framework/navigator.h"
 #include "maps/base_map/location_source.h"
+#include "shell/panels/progress_ring.h"
 #include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
 
@@ -255,10 +256,11 @@ QWidget* buildKmzArrangingDialog(QWidget* parent) {
     box->setObjectName(QStringLiteral("kmz-arranging"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(20, 18, 20, 18);
-    auto* spinner = new QLabel(QStringLiteral("⟳"), box);
-    spinner->setFixedSize(24, 24);
-    spinner->setAlignment(Qt::AlignCenter);
+    // A 24 px ring that turns while the file is arranged.
+    auto* spinner = new ProgressRing(box, 24, QColor(0x1D, 0x9E, 0x75), 2.5);
+    spinner->setObjectName(QStringLiteral("kmz-arranging-ring"));
     row->addWidget(spinner);
+    row->addSpacing(6);
     auto* text = new QLabel(QStringLiteral("KMZ ফাইল সাজানো হচ্ছে…"), box);
     text->setObjectName(QStringLiteral("kmz-arranging-text"));
     text->setStyleSheet(QStringLiteral("font-family:SolaimanLipi;"));

@@ -10,11 +10,16 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
+#include "framework/dialogs.h"
 #include "framework/message_host.h"
+#include "framework/modal_route.h"
+#include "framework/motion.h"
 #include "maps/georef/bake_loader.h"
 #include "maps/georef/control_point_handle.h"
 #include "maps/georef/coordinate_search.h"
@@ -39,6 +44,9 @@ constexpr double kHandleLift = 16.0;
 constexpr int kBakeSettleMs = 700;
 constexpr int kBakeMinimumMs = 1400;
 constexpr int kProviderTile = maps::kProviderTileSize;
+
+// Orange marks points that can move.
+const QColor kEditingInk(0xB4, 0x53, 0x09);
 
 QColor georefAccent() {
     return QColor::fromRgba(kGeorefAccent);
@@ -413,6 +421,9 @@ void GeorefScreenState::deletePointPair(int index) {
 
 void GeorefScreenState::onSatelliteMapTap(const maps::GeoPosition& position) {
     if (step_ == GeorefMode::style) {
+        // A tap beside the points lets go of the selected one and locks; with none selected it
+        // leaves the modes as they are, so "নতুন" survives a tap that pans nothing.
+        if (!selectedSatellite_) return;
         selectedSatellite_.reset();
         unlocked_ = false;
         newPoint_ = false;
@@ -433,23 +444,81 @@ void GeorefScreenState::onSatelliteMapTap(const maps::GeoPosition& position) {
 void GeorefScreenState::onSatelliteMarkerTap(int index) {
     if (index < 0 || index >= static_cast<int>(satellitePoints_.size())) return;
     if (step_ == GeorefMode::style && !(unlocked_ && selectedSatellite_ == index)) return;
-    selectedSatellite_ = index;
-    markNeedsRebuild();
+    openPointMenu(index);
+}
+
+namespace {
+
+// One row of the point menu: its icon before its text; a tap closes the menu with `answer`.
+QPushButton* pointMenuRow(const char* icon, const QString& text, const QString& key,
+                          const std::string& answer, QWidget* parent) {
+    auto* row = new QPushButton(text, parent);
+    row->setObjectName(key);
+    row->setFlat(true);
+    row->setIcon(namedFontIcon(icon, QColor(0x33, 0x41, 0x55), 24));
+    row->setIconSize(QSize(24, 24));
+    row->setStyleSheet(
+        QStringLiteral("QPushButton{text-align:left;padding:12px 16px;"
+                       "font-family:SolaimanLipi;font-size:15px;border:none;}"));
+    QObject::connect(row, &QPushButton::clicked, row,
+                     [row, answer] { framework::closeModal(row, std::any(answer)); });
+    return row;
+}
+
+}  // namespace
+
+void GeorefScreenState::openPointMenu(int index) {
+    setState([&] { selectedSatellite_ = index; });
+    framework::BottomSheetOptions options;
+    options.key = QStringLiteral("mouza-point-menu");
+    const QString moveText = QStringLiteral("পয়েন্ট ") +
+                             formatBengaliDigits(QString::number(index + 1)) +
+                             QStringLiteral(" সরান");
+    framework::showAppBottomSheet(
+        screen(),
+        [moveText](QWidget* parent) -> QWidget* {
+            auto* sheet = new QWidget(parent);
+            auto* column = new QVBoxLayout(sheet);
+            column->setContentsMargins(0, 8, 0, 8);
+            column->addWidget(pointMenuRow("open_with", moveText,
+                                           QStringLiteral("mouza-point-menu-move"), "move", sheet));
+            column->addWidget(pointMenuRow("delete_outline", QStringLiteral("পয়েন্ট জোড়া মুছুন"),
+                                           QStringLiteral("mouza-point-menu-delete"), "delete",
+                                           sheet));
+            return sheet;
+        },
+        options)
+        .onComplete(guarded([this, index](const framework::Future<std::any>& f) {
+            if (f.hasError() || index >= static_cast<int>(imagePoints_.size())) return;
+            const auto* answer = std::any_cast<std::string>(&f.value());
+            if (!answer) return;
+            if (*answer == "delete") {
+                deletePointPair(index);
+            } else if (*answer == "move") {
+                setUnlocked(true);
+            }
+        }));
 }
 
 void GeorefScreenState::onSatelliteMarkerDragStart(int index, const maps::GeoPosition& position) {
     if (index < 0 || index >= static_cast<int>(satellitePoints_.size())) return;
     cancelRebuildTimer();
     draggedIndex_ = index;
-    draggedPosition_ = position;
+    // The pin keeps declaring where it was picked up, so that the view's own drag is not fought.
+    draggedPosition_ = satellitePoints_[static_cast<std::size_t>(index)];
+    (void)position;
     selectedSatellite_ = index;
     markNeedsRebuild();
 }
 
 void GeorefScreenState::onSatelliteMarkerDrag(int index, const maps::GeoPosition& position) {
-    if (draggedIndex_ != index) return;
-    draggedPosition_ = position;
-    markNeedsRebuild();
+    if (draggedIndex_ != index || index >= static_cast<int>(satellitePoints_.size())) return;
+    // The point follows the pin at once and the fit with it; every move restarts the overlay's
+    // timer, so the overlay is drawn again once the pin rests, even before it is let go.
+    satellitePoints_[static_cast<std::size_t>(index)] =
+        clampedPosition(position.latitude, position.longitude);
+    refreshFit();
+    scheduleOverlayRebuild();
 }
 
 void GeorefScreenState::onSatelliteMarkerDragEnd(int index, const maps::GeoPosition& position) {
@@ -1079,6 +1148,8 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         placeButton_ = new QPushButton(QStringLiteral("এখানে বসান"), placementBar_);
         placeButton_->setObjectName(QStringLiteral("mouza-place-here"));
         placeButton_->setStyleSheet(accentStyle);
+        placeButton_->setIcon(namedFontIcon("add_location", Qt::white, 18));
+        placeButton_->setIconSize(QSize(18, 18));
         QObject::connect(placeButton_, &QPushButton::clicked, placementBar_,
                          [this] { placeAtMapCentre(); });
         column->addWidget(placeButton_, 0, Qt::AlignHCenter);
@@ -1126,26 +1197,30 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         column->setSpacing(8);
         // Frosted round buttons: my location (busy while locating), the zoom pad, and in the
         // match step the undo of the last satellite point.
-        auto* gps = new GlassFab(QStringLiteral("◎"), QStringLiteral("mouza-gps"), georefAccent(),
-                                 mapButtons_);
+        auto* gps = new GlassFab(QStringLiteral("my_location"), QStringLiteral("mouza-gps"),
+                                 georefAccent(), mapButtons_);
         gpsButton_ = gps;
         gps->setAction([this] { locateDevice(); });
+        gps->setLabel(QStringLiteral("আমার অবস্থান"));
         column->addWidget(gps);
-        auto* in = new GlassFab(QStringLiteral("+"), QStringLiteral("mouza-zoom-in"),
+        auto* in = new GlassFab(QStringLiteral("add"), QStringLiteral("mouza-zoom-in"),
                                 georefAccent(), mapButtons_);
         in->setAction([this] {
             if (controller_) controller_->zoomIn();
         });
+        in->setLabel(QStringLiteral("জুম ইন"));
         column->addWidget(in);
-        auto* out = new GlassFab(QStringLiteral("−"), QStringLiteral("mouza-zoom-out"),
+        auto* out = new GlassFab(QStringLiteral("remove"), QStringLiteral("mouza-zoom-out"),
                                  georefAccent(), mapButtons_);
         out->setAction([this] {
             if (controller_) controller_->zoomOut();
         });
+        out->setLabel(QStringLiteral("জুম আউট"));
         column->addWidget(out);
         undoSatelliteButton_ =
-            new GlassFab(QStringLiteral("↶"), QStringLiteral("mouza-satellite-undo"),
+            new GlassFab(QStringLiteral("undo"), QStringLiteral("mouza-satellite-undo"),
                          georefAccent(), mapButtons_);
+        undoSatelliteButton_->setLabel(QStringLiteral("শেষ পয়েন্ট মুছুন"));
         column->addWidget(undoSatelliteButton_);
     }
 
@@ -1155,26 +1230,21 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
     {
         auto* row = new QHBoxLayout(refinePanel_);
         row->setContentsMargins(0, 0, 0, 0);
-        auto segment = [this](const QString& text, const QString& key) {
-            auto* b = new QPushButton(text, refinePanel_);
-            b->setObjectName(key);
-            b->setCheckable(true);
-            return b;
-        };
-        auto* fresh = segment(QStringLiteral("নতুন"), QStringLiteral("mouza-point-mode-new"));
-        QObject::connect(fresh, &QPushButton::clicked, refinePanel_,
+        editSwitch_ = new EditModeSwitch(refinePanel_);
+        QObject::connect(editSwitch_->adding(), &QPushButton::clicked, refinePanel_,
                          [this] { setNewPoint(!newPoint_); });
-        row->addWidget(fresh);
-        auto* move = segment(QStringLiteral("সরান"), QStringLiteral("mouza-point-mode-move"));
-        QObject::connect(move, &QPushButton::clicked, refinePanel_,
+        QObject::connect(editSwitch_->moving(), &QPushButton::clicked, refinePanel_,
                          [this] { setUnlocked(!unlocked_); });
-        row->addWidget(move);
+        row->addWidget(editSwitch_);
         auto* here = new QPushButton(QStringLiteral("এখানে বসান"), refinePanel_);
         here->setObjectName(QStringLiteral("mouza-refine-place"));
         QObject::connect(here, &QPushButton::clicked, refinePanel_, [this] { placeAtMapCentre(); });
         row->addWidget(here);
-        auto* undo = new QPushButton(QStringLiteral("↶"), refinePanel_);
+        auto* undo = new QPushButton(refinePanel_);
         undo->setObjectName(QStringLiteral("mouza-refine-undo"));
+        undo->setToolTip(QStringLiteral("শেষ পয়েন্ট মুছুন"));
+        undo->setIcon(namedFontIcon("undo", QColor(0x33, 0x41, 0x55), 20));
+        undo->setIconSize(QSize(20, 20));
         QObject::connect(undo, &QPushButton::clicked, refinePanel_,
                          [this] { undoSatellitePoint(); });
         row->addWidget(undo);
@@ -1189,6 +1259,13 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         column->setContentsMargins(12, 10, 12, 10);
         column->setSpacing(4);
         auto* top = new QHBoxLayout();
+        top->setSpacing(10);
+        // The lock tile: open in orange while points can move, closed in green while locked.
+        statusTile_ = new QLabel(statusCard_);
+        statusTile_->setObjectName(QStringLiteral("mouza-status-lock-tile"));
+        statusTile_->setFixedSize(38, 38);
+        statusTile_->setAlignment(Qt::AlignCenter);
+        top->addWidget(statusTile_, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout();
         statusTitle_ = new QLabel(statusCard_);
         statusTitle_->setObjectName(QStringLiteral("mouza-status-title"));
@@ -1198,8 +1275,14 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         texts->addWidget(statusTitle_);
         texts->addWidget(statusText_);
         top->addLayout(texts, 1);
-        statusLock_ = new QPushButton(QStringLiteral("🔒 লক করুন"), statusCard_);
+        statusLock_ = new QPushButton(QStringLiteral("লক করুন"), statusCard_);
         statusLock_->setObjectName(QStringLiteral("mouza-status-lock"));
+        statusLock_->setFlat(true);
+        statusLock_->setIcon(namedFontIcon("lock", kEditingInk, 18));
+        statusLock_->setIconSize(QSize(18, 18));
+        statusLock_->setStyleSheet(
+            QStringLiteral("QPushButton{color:%1;font-weight:bold;border:none;padding:4px 6px;}")
+                .arg(kEditingInk.name()));
         QObject::connect(statusLock_, &QPushButton::clicked, statusCard_, [this] {
             setNewPoint(false);
             setUnlocked(false);
@@ -1208,11 +1291,24 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         column->addLayout(top);
         statusPlace_ = new QPushButton(QStringLiteral("এখানে বসান"), statusCard_);
         statusPlace_->setObjectName(QStringLiteral("mouza-status-place"));
+        statusPlace_->setIcon(namedFontIcon("add_location", Qt::white, 18));
+        statusPlace_->setIconSize(QSize(18, 18));
+        statusPlace_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        statusPlace_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;"
+                                                   "border:none;border-radius:12px;"
+                                                   "padding:9px 14px;font-weight:bold;}")
+                                        .arg(kEditingInk.name()));
         QObject::connect(statusPlace_, &QPushButton::clicked, statusCard_,
                          [this] { placeAtMapCentre(); });
         column->addWidget(statusPlace_);
     }
     statusCard_->hide();
+    statusResize_ = new QVariantAnimation(statusCard_);
+    statusResize_->setObjectName(QStringLiteral("mouza-status-card-resize"));
+    statusResize_->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(
+        statusResize_, &QVariantAnimation::valueChanged, statusCard_,
+        [this](const QVariant& v) { statusCard_->resize(statusCard_->width(), v.toInt()); });
     tilesBadge_ = new TilesLoadingBadge(area);
     // The refine step's settings card at the bottom.
     {
@@ -1255,10 +1351,30 @@ void GeorefScreenState::layoutWorkspace() {
     refinePanel_->move(14, 12);
     if (statusCard_) {
         const int cardWidth = std::min(std::max(0, w - 28), 420);
-        statusCard_->setGeometry(14, 12 + refinePanel_->height() + 8, cardWidth,
-                                 statusCard_->heightForWidth(cardWidth) > 0
-                                     ? statusCard_->heightForWidth(cardWidth)
-                                     : statusCard_->sizeHint().height());
+        statusCard_->layout()->activate();
+        const int target = statusCard_->heightForWidth(cardWidth) > 0
+                               ? statusCard_->heightForWidth(cardWidth)
+                               : statusCard_->sizeHint().height();
+        const QRect at(14, 12 + refinePanel_->height() + 8, cardWidth, target);
+        // A change of the card's contents while it shows grows or shrinks it over 180 ms.
+        const auto length =
+            framework::motionDurationOf(statusCard_, std::chrono::milliseconds(180));
+        if (statusCard_->isVisible() && statusCardHeight_ > 0 && target != statusCardHeight_ &&
+            length.count() > 0) {
+            statusResize_->stop();
+            statusResize_->setDuration(static_cast<int>(length.count()));
+            statusResize_->setStartValue(statusCard_->height());
+            statusResize_->setEndValue(target);
+            statusCard_->setGeometry(at.x(), at.y(), at.width(), statusCard_->height());
+            statusResize_->start();
+        } else if (statusResize_->state() == QAbstractAnimation::Running &&
+                   target == statusCardHeight_) {
+            statusCard_->setGeometry(at.x(), at.y(), at.width(), statusCard_->height());
+        } else {
+            statusResize_->stop();
+            statusCard_->setGeometry(at);
+        }
+        statusCardHeight_ = statusCard_->isVisible() ? target : 0;
     }
     if (tilesBadge_) {
         tilesBadge_->adjustSize();
@@ -1294,9 +1410,8 @@ void GeorefScreenState::syncUi() {
         searchButton_->setVisible(tab_ == 1);
         draftButton_->setEnabled(!saving_);
         saveButton_->setEnabled(!saving_);
-        saveButton_->setText(saving_ ? QStringLiteral("⌛") : QString());
-        saveButton_->setIcon(saving_ ? QIcon()
-                                     : namedFontIcon("save", QColor(0x33, 0x41, 0x55), 20));
+        saveButton_->setIcon(
+            namedFontIcon(saving_ ? "hourglass_empty" : "save", QColor(0x33, 0x41, 0x55), 20));
     }
     if (!workspace_) return;
     if (searchCard_) searchCard_->setVisible(match);
@@ -1338,16 +1453,23 @@ void GeorefScreenState::syncUi() {
                   : std::function<void()>());
     }
     refinePanel_->setVisible(!match);
-    if (auto* fresh = refinePanel_->findChild<QPushButton*>(QStringLiteral("mouza-point-mode-new")))
-        fresh->setChecked(newPoint_);
-    if (auto* move = refinePanel_->findChild<QPushButton*>(QStringLiteral("mouza-point-mode-move")))
-        move->setChecked(unlocked_);
+    // Adding moves points too, so both segments show active while a new point waits.
+    editSwitch_->adding()->setActive(newPoint_);
+    editSwitch_->moving()->setActive(unlocked_ || newPoint_);
     {
         const bool cardShown = !match && selected.has_value() && *selected < s;
         statusCard_->setVisible(cardShown);
         if (cardShown) {
             const PlacementStatusTexts texts =
                 placementStatusTexts(unlocked_, newPoint_, *selected);
+            statusTile_->setPixmap(namedFontIcon(texts.editingLook ? "lock_open" : "lock",
+                                                 texts.editingLook ? kEditingInk : georefAccent(),
+                                                 22)
+                                       .pixmap(22, 22));
+            statusTile_->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;")
+                                           .arg(texts.editingLook
+                                                    ? QStringLiteral("rgba(180,83,9,31)")
+                                                    : QStringLiteral("rgba(29,158,117,31)")));
             statusTitle_->setText(texts.title);
             statusText_->setText(texts.text);
             statusLock_->setVisible(texts.lockButton);

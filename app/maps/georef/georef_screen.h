@@ -31,6 +31,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QVariantAnimation;
 
 namespace quillmark::workfolders {
 class DeskPrefs;
@@ -40,6 +41,7 @@ namespace quillmark::georef {
 
 class BakeLoader;
 class GlassFab;
+class EditModeSwitch;
 class TilesLoadingBadge;
 class ControlPointHandle;
 class RefineSettingsPanel;
@@ -171,6 +173,8 @@ class GeorefScreenState : public framework::ScreenState {
     void deletePointPair(int index);
     void onSatelliteMapTap(const maps::GeoPosition& position);
     void onSatelliteMarkerTap(int index);
+    // The move / delete-pair sheet of pin `index`, which it selects.
+    void openPointMenu(int index);
     void onSatelliteMarkerDragStart(int index, const maps::GeoPosition& position);
     void onSatelliteMarkerDrag(int index, const maps::GeoPosition& position);
     void onSatelliteMarkerDragEnd(int index, const maps::GeoPosition& position);
@@ -307,8 +311,13 @@ class GeorefScreenState : public framework::ScreenState {
     QWidget* searchCard_ = nullptr;
     QLineEdit* floatingSearch_ = nullptr;
     QWidget* refinePanel_ = nullptr;
+    EditModeSwitch* editSwitch_ = nullptr;
     // The preview step's card for the selected point and the badge over sharper tiles loading.
     QWidget* statusCard_ = nullptr;
+    QLabel* statusTile_ = nullptr;
+    // The card's height as last laid out (0 while hidden) and its 180 ms resize.
+    int statusCardHeight_ = 0;
+    QVariantAnimation* statusResize_ = nullptr;
     QLabel* statusTitle_ = nullptr;
     QLabel* statusText_ = nullptr;
     QPushButton* statusLock_ = nullptr;

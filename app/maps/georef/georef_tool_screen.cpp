@@ -17,11 +17,14 @@
 #include "framework/navigator.h"
 #include "maps/archive/archive_map_pick.h"
 #include "maps/archive/mouza_archive_actions.h"
+#include "maps/georef/georef_guidance.h"
 #include "maps/georef/georef_landing_page.h"
 #include "maps/georef/georef_screen.h"
+#include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/unsaved_work_guard.h"
+#include "shell/panels/progress_ring.h"
 #include "storage/files/file_picking.h"
 #include "storage/saved_projects/georef_project_source.h"
 
@@ -110,7 +113,10 @@ framework::Future<std::optional<std::string>> showGeorefMapSheet(QWidget* contex
                 line->addWidget(row, 1);
                 auto* remove = new QToolButton(sheet);
                 remove->setObjectName(QStringLiteral("georef-map-delete-") + index);
-                remove->setText(QStringLiteral("🗑"));
+                remove->setIcon(namedFontIcon("delete_outline", QColor(0xB9, 0x1C, 0x1C), 22));
+                remove->setIconSize(QSize(22, 22));
+                remove->setAutoRaise(true);
+                remove->setAccessibleName(QString::fromUtf8(kRemoveMapTooltip));
                 remove->setToolTip(QString::fromUtf8(kRemoveMapTooltip));
                 QObject::connect(remove, &QToolButton::clicked, remove, [remove, i] {
                     framework::closeModal(remove, std::any("delete-" + std::to_string(i)));
@@ -249,9 +255,25 @@ void GeorefToolScreenState::initState() {
     }
     stack_->addWidget(landing_);
 
-    loading_ = new QLabel(QStringLiteral("…"), stack_);
+    // The loading page: a green ring turning over the loading message, both centred.
+    loading_ = new QWidget(stack_);
     loading_->setObjectName(QStringLiteral("georef-loading"));
-    static_cast<QLabel*>(loading_)->setAlignment(Qt::AlignCenter);
+    {
+        auto* column = new QVBoxLayout(loading_);
+        column->addStretch(1);
+        auto* ring = new ProgressRing(loading_, 54, QColor::fromRgb(kGuidanceAccent), 4);
+        ring->setObjectName(QStringLiteral("georef-loading-ring"));
+        column->addWidget(ring, 0, Qt::AlignHCenter);
+        column->addSpacing(16);
+        loadingText_ = new QLabel(loading_);
+        loadingText_->setObjectName(QStringLiteral("georef-loading-message"));
+        loadingText_->setAlignment(Qt::AlignCenter);
+        loadingText_->setWordWrap(true);
+        loadingText_->setStyleSheet(
+            QStringLiteral("font-family:SolaimanLipi;font-size:15px;color:#334155;"));
+        column->addWidget(loadingText_);
+        column->addStretch(1);
+    }
     stack_->addWidget(loading_);
 }
 
@@ -409,8 +431,7 @@ framework::Future<void> GeorefToolScreenState::saveProject(nlohmann::ordered_jso
 void GeorefToolScreenState::build() {
     if (phase_ == georef::Phase::landing) stack_->setCurrentWidget(landing_);
     if (phase_ == georef::Phase::loading) {
-        static_cast<QLabel*>(loading_)->setText(loadingMessage_.isEmpty() ? QStringLiteral("…")
-                                                                          : loadingMessage_);
+        loadingText_->setText(loadingMessage_);
         stack_->setCurrentWidget(loading_);
     }
     if (phase_ == georef::Phase::map && georefScreen_) stack_->setCurrentWidget(georefScreen_);

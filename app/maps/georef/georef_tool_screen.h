@@ -25,6 +25,7 @@
 #include "maps/view/map_surface.h"
 #include "shell/enums/map_enums.h"
 
+class QLabel;
 class QStackedWidget;
 
 namespace quillmark {
@@ -180,6 +181,7 @@ class GeorefToolScreenState : public framework::ScreenState {
     QStackedWidget* stack_ = nullptr;
     QWidget* landing_ = nullptr;
     QWidget* loading_ = nullptr;
+    QLabel* loadingText_ = nullptr;
     GeorefScreen* georefScreen_ = nullptr;
     std::optional<GeorefProjectSaveHooks> hooks_;
     std::optional<GeorefMapListHooks> mapListHooks_;

@@ -6,12 +6,16 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <chrono>
 #include <cmath>
 
 #include "framework/dialogs.h"
 #include "framework/message_host.h"
+#include "framework/motion.h"
 #include "framework/navigator.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::georef {
 
@@ -44,8 +48,18 @@ KmzResultDialog::KmzResultDialog(KmzResultInputs inputs,
     column->setSpacing(10);
     icon_ = new QLabel(this);
     icon_->setFixedSize(64, 64);
+    icon_->setObjectName(QStringLiteral("kmz-export-icon"));
     icon_->setAlignment(Qt::AlignCenter);
     column->addWidget(icon_, 0, Qt::AlignHCenter);
+    savedAnimation_ = new QVariantAnimation(this);
+    savedAnimation_->setObjectName(QStringLiteral("kmz-export-saved-animation"));
+    savedAnimation_->setStartValue(0.4);
+    savedAnimation_->setEndValue(1.0);
+    savedAnimation_->setEasingCurve(QEasingCurve::OutBack);
+    connect(savedAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        iconScale_ = v.toDouble();
+        paintIcon();
+    });
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("kmz-export-title"));
     title_->setAlignment(Qt::AlignCenter);
@@ -142,6 +156,15 @@ void KmzResultDialog::save() {
             showMessage(QStringLiteral("সেভ করা যায়নি। আবার চেষ্টা করুন।"));
         } else {
             saved_ = f.value();
+            // The check pops in from the start, unless motion is off.
+            const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(600));
+            savedAnimation_->stop();
+            if (framework::motionLevelOf(this) != framework::MotionLevel::off &&
+                length.count() > 0) {
+                savedAnimation_->setDuration(static_cast<int>(length.count()));
+                iconScale_ = 0.4;
+                savedAnimation_->start();
+            }
         }
         saving_ = false;
         refresh();
@@ -170,7 +193,7 @@ void KmzResultDialog::openFolder() {
 
 void KmzResultDialog::refresh() {
     const bool isSaved = saved_.has_value();
-    icon_->setText(isSaved ? QStringLiteral("✔") : QStringLiteral("⬇"));
+    paintIcon();
     title_->setText(isSaved ? QStringLiteral("সেভ হয়েছে ✓") : QStringLiteral("KMZ তৈরি হয়েছে ✓"));
     hint_->setVisible(!isSaved);
     location_->setVisible(isSaved);
@@ -187,6 +210,13 @@ void KmzResultDialog::refresh() {
     openButton_->setEnabled(!opening_);
     changeQuality_->setEnabled(!saving_ && !opening_);
     restart_->setEnabled(!saving_ && !opening_);
+}
+
+void KmzResultDialog::paintIcon() {
+    const bool isSaved = saved_.has_value();
+    const int side = std::max(1, static_cast<int>(std::lround(56 * iconScale_)));
+    icon_->setPixmap(namedFontIcon(isSaved ? "check_circle" : "file_download", inputs_.accent, side)
+                         .pixmap(side, side));
 }
 
 framework::Future<std::optional<bool>> showKmzResultDialog(QWidget* context,

@@ -17,6 +17,8 @@
 class QLabel;
 class QPushButton;
 
+class QVariantAnimation;
+
 namespace quillmark::georef {
 
 inline constexpr const char* kKmzMime = "application/vnd.google-earth.kmz";
@@ -63,6 +65,7 @@ class KmzResultDialog : public QWidget {
   private:
     void refresh();
     void showMessage(const QString& text);
+    void paintIcon();
 
     KmzResultInputs inputs_;
     std::function<void(std::optional<bool>)> close_;
@@ -71,7 +74,11 @@ class KmzResultDialog : public QWidget {
     std::optional<storage::SavedFile> saved_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
+    // The sheet's sign: a download arrow, then a check once saved, which pops in ("saved"
+    // animation, "kmz-export-saved-animation") unless motion is off.
     QLabel* icon_ = nullptr;
+    QVariantAnimation* savedAnimation_ = nullptr;
+    double iconScale_ = 1.0;
     QLabel* title_ = nullptr;
     QLabel* hint_ = nullptr;
     QWidget* location_ = nullptr;

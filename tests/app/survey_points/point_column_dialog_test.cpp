@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,4 +205,37 @@ TEST(PointColumnGuess, HeadersAreFoundExactlyOrByTheirLongerPrefixes) {
     EXPECT_EQ(guessColumnsForLayout(bare, SurveyLayout::penzd),
               (PointColumnChoice{0, 1, 2, -1, -1, -1}));
     EXPECT_EQ(columnItemText(bare, 1), "2 · Column 2 (2)");
+}
+
+// The detected-file card carries a green check badge drawn as an icon beside its title, and the
+// column section's toggle an arrow icon that turns as it opens; no sign is written as text.
+TEST(PointColumnDialog, TheDetectedCardsBadgeAndTheColumnToggleAreIcons) {
+    Dialog d(kStation);
+    auto* badge = d.find<QLabel>(QStringLiteral("survey-detected-badge"));
+    ASSERT_NE(badge, nullptr);
+    const QImage painted = badge->pixmap().toImage();
+    ASSERT_FALSE(painted.isNull());
+    int green = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            if (c.alpha() > 200 && c.green() > c.red() + 60 && c.green() > c.blue()) ++green;
+        }
+    }
+    EXPECT_GT(green, 40) << "the badge is not painted green";
+    for (const QString& text : d.texts("survey-detected")) {
+        EXPECT_FALSE(text.contains(QStringLiteral("✔"))) << text.toStdString();
+    }
+    auto* toggle = d.find<QPushButton>(QStringLiteral("survey-columns-toggle"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(), QStringLiteral("কলাম নিজে মেলান (উন্নত)"));
+    ASSERT_FALSE(toggle->icon().isNull());
+    const QImage closed = toggle->icon().pixmap(20, 20).toImage();
+    toggle->click();
+    pumpTurns();
+    toggle = d.find<QPushButton>(QStringLiteral("survey-columns-toggle"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(), QStringLiteral("কলাম নিজে মেলান (উন্নত)"));
+    ASSERT_FALSE(toggle->icon().isNull());
+    EXPECT_NE(toggle->icon().pixmap(20, 20).toImage(), closed) << "the arrow does not turn";
 }

@@ -197,7 +197,7 @@ TEST_F(SurveyReviewSheetTest, SwapAndUnitRereadTheFileAndPlaceAnswersTheCurrentR
     EXPECT_NEAR(sheet()->state().current().points[1].y, 3000 * kFeetPerMetre, 1e-6);
     EXPECT_EQ(listHeader(), surveyPointListHeader(SurveyLayout::penzd));
 
-    // Feet, keeping the swap; the chosen chip takes no taps.
+    // Feet, keeping the swap; a tap on the chosen chip keeps it.
     tap("easy-survey-unit-foot");
     EXPECT_EQ(sheet()->state().unit(), SurveyUnit::foot);
     EXPECT_TRUE(sheet()->state().swapped());

@@ -122,6 +122,9 @@ TEST_F(DivisionReportTest, DialogPaintsThePageOnceThenSavesItAsJpeg) {
     dialog.show();
     auto* save = dialog.findChild<QPushButton*>(QStringLiteral("division-report-save"));
     ASSERT_NE(save, nullptr);
+    // "সেভ / প্রিন্ট" with the download icon before it, not an arrow written as text.
+    EXPECT_EQ(save->text(), QStringLiteral("সেভ / প্রিন্ট"));
+    EXPECT_FALSE(save->icon().isNull());
     EXPECT_FALSE(dialog.pageImage().has_value());
     EXPECT_FALSE(save->isEnabled());
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return dialog.pageImage().has_value(); }));

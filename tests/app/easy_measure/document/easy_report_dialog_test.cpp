@@ -142,8 +142,19 @@ TEST_F(PrintReportDialogTest, LabelPositionRepaintsThePreviewThroughItsKey) {
 TEST_F(PrintReportDialogTest, DownloadSavesThePdfAndClosesTheDialog) {
     framework::Promise<std::string> gate;
     dialog->setSaver(pendingSaver(gate));
+    // The title carries the print icon and the button its PDF icon, no sign written as text.
+    EXPECT_FALSE(child<QLabel>("report-title-icon")->pixmap().isNull());
+    EXPECT_TRUE(child<QLabel>("report-title-icon")->text().isEmpty());
+    EXPECT_FALSE(child<QPushButton>("report-download")->icon().isNull());
+    EXPECT_FALSE(child<QWidget>("report-download-busy")->isVisible());
     click("report-download");
     EXPECT_TRUE(dialog->busy());
+    // Busy: a small white ring turns where the icon stood; the label stays as it was.
+    auto* ring = child<QWidget>("report-download-busy");
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->size(), QSize(18, 18));
+    EXPECT_TRUE(child<QPushButton>("report-download")->icon().isNull());
+    EXPECT_EQ(child<QPushButton>("report-download")->text(), QStringLiteral("PDF ডাউনলোড"));
     EXPECT_FALSE(child<QPushButton>("report-download")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("report-close")->isEnabled());
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !saves.empty(); }, 60000));

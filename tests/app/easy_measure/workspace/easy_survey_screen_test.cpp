@@ -498,6 +498,40 @@ TEST_F(EasySurveyScreenTest, SurveyActionsRunFromTheRailSheet) {
     auto* shownCount = qobject_cast<QLabel*>(waitDialog("easy-survey-tools-count"));
     ASSERT_NE(shownCount, nullptr);
     EXPECT_EQ(shownCount->text(), QStringLiteral("৪টি পয়েন্ট"));
+    {
+        // Every tile and the header carry an icon of their own: green, the bin red.
+        const auto inkShare = [](const QLabel* label, QColor ink) {
+            const QImage painted = label ? label->pixmap().toImage() : QImage();
+            int hits = 0;
+            for (int y = 0; y < painted.height(); ++y) {
+                for (int x = 0; x < painted.width(); ++x) {
+                    const QColor c = painted.pixelColor(x, y);
+                    if (c.alpha() > 200 && std::abs(c.red() - ink.red()) +
+                                                   std::abs(c.green() - ink.green()) +
+                                                   std::abs(c.blue() - ink.blue()) <
+                                               60) {
+                        ++hits;
+                    }
+                }
+            }
+            return hits;
+        };
+        const QColor green(0x34, 0xD3, 0x99);
+        EXPECT_GT(inkShare(qobject_cast<QLabel*>(waitDialog("easy-survey-tools-icon")), green), 20);
+        std::vector<QImage> seen;
+        for (const char* action :
+             {"import", "view", "plot", "add", "align", "labels", "export", "clear"}) {
+            auto* icon = qobject_cast<QLabel*>(
+                waitDialog((std::string("easy-survey-tool-icon-") + action).c_str()));
+            ASSERT_NE(icon, nullptr) << action;
+            EXPECT_TRUE(icon->text().isEmpty()) << action;
+            const bool bin = std::string(action) == "clear";
+            EXPECT_GT(inkShare(icon, bin ? QColor(0xF8, 0x71, 0x71) : green), 20) << action;
+            const QImage image = icon->pixmap().toImage();
+            for (const QImage& other : seen) EXPECT_NE(image, other) << action;
+            seen.push_back(image);
+        }
+    }
     tapDialog("easy-survey-tool-labels");
     tapDialog("easy-survey-labels-ids");
     EXPECT_FALSE(s.model().settings().showSurveyIds);

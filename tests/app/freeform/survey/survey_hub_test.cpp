@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -139,6 +140,49 @@ TEST_F(SurveyHubExportTest, ExportsWaitForAMeasuredFigureThenHandOverTheirFormat
     press("survey-hub-dxf");
     EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
     EXPECT_EQ(exported, (std::vector<std::string>{"acad"}));
+}
+
+// Every sign of the hub is an icon of the icon font: the satellite in the header, each card's
+// icon, the buttons' icons before their plain labels and the close button's cross, which is
+// named by its tooltip.
+TEST_F(SurveyHubTest, TheHubsSignsAreIconsBeforePlainLabels) {
+    storePoints(pointsOf({"1", "2"}));
+    openHub();
+    const auto inkPixels = [](const QImage& image) {
+        int hits = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 200 && c.red() < 80 && c.green() > c.red() + 20) ++hits;
+            }
+        }
+        return hits;
+    };
+    for (const char* name : {"survey-hub-icon", "survey-hub-import-card-icon",
+                             "survey-hub-export-card-icon", "survey-hub-ref-card-icon"}) {
+        auto* mark = qobject_cast<QLabel*>(hubKey(name));
+        ASSERT_NE(mark, nullptr) << name;
+        EXPECT_TRUE(mark->text().isEmpty()) << name;
+        EXPECT_GT(inkPixels(mark->pixmap().toImage()), 20) << name << " paints no icon";
+    }
+    struct Button {
+        const char* key;
+        const char* label;
+    };
+    for (const Button& b :
+         {Button{"survey-hub-import", "ফাইল বাছুন"}, Button{"survey-hub-csv", "স্থানাঙ্ক CSV"},
+          Button{"survey-hub-dxf", "DXF (AutoCAD)"},
+          Button{"survey-hub-ref-remove", "রেফারেন্স পয়েন্ট সরান"}}) {
+        auto* button = qobject_cast<QAbstractButton*>(hubKey(b.key));
+        ASSERT_NE(button, nullptr) << b.key;
+        EXPECT_EQ(button->text(), QString::fromUtf8(b.label)) << b.key;
+        EXPECT_FALSE(button->icon().isNull()) << b.key;
+    }
+    auto* close = qobject_cast<QAbstractButton*>(hubKey("survey-hub-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty());
+    EXPECT_FALSE(close->icon().isNull());
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
 }
 
 TEST_F(SurveyHubTest, RemoveRestoreAndHideTheReferencePoints) {

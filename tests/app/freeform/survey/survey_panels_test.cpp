@@ -131,6 +131,30 @@ TEST_F(SurveyPanelsTest, NoticeBannerIconFollowsTheFlagUnlessOneIsGiven) {
         NoticeBanner banner(u("নতুন ট্যাবে খুলবে—আগের কাজ আলাদা ট্যাবে নিরাপদ থাকবে।"), c.warning,
                             c.icon);
         EXPECT_EQ(banner.iconGlyph(), c.expectedIcon);
+        // Drawn as the icon font's glyph in the banner's colour, never as a written sign.
+        {
+            QLabel* mark = nullptr;
+            for (auto* label : banner.findChildren<QLabel*>()) {
+                if (!label->pixmap().isNull()) mark = label;
+            }
+            ASSERT_NE(mark, nullptr);
+            const QImage painted = mark->pixmap().toImage();
+            const QColor ink = c.warning ? kSurveyAmber : kSurveyAccent;
+            int hits = 0;
+            for (int y = 0; y < painted.height(); ++y) {
+                for (int x = 0; x < painted.width(); ++x) {
+                    const QColor p = painted.pixelColor(x, y);
+                    if (p.alpha() > 200 && std::abs(p.red() - ink.red()) +
+                                                   std::abs(p.green() - ink.green()) +
+                                                   std::abs(p.blue() - ink.blue()) <
+                                               60) {
+                        ++hits;
+                    }
+                }
+            }
+            EXPECT_GT(hits, 20) << c.expectedIcon.toStdString();
+            EXPECT_TRUE(mark->text().isEmpty());
+        }
         EXPECT_EQ(banner.isWarning(), c.warning);
         EXPECT_EQ(banner.text(), u("নতুন ট্যাবে খুলবে—আগের কাজ আলাদা ট্যাবে নিরাপদ থাকবে।"));
         EXPECT_TRUE(banner.styleSheet().contains(
@@ -453,6 +477,13 @@ TEST_F(SurveyPanelsTest, TableRowsShowOrderInclusionAndReportTaps) {
     EXPECT_EQ(table->row(2)->cell(0)->text(), u("১"));
     EXPECT_EQ(table->row(1)->cell(0)->property("state").toString(), "included");
     EXPECT_EQ(table->row(3)->cell(0)->property("state").toString(), "excluded");
+    // The empty circle and the blocked mark are icons, not written signs.
+    for (int r : {1, 3}) {
+        EXPECT_TRUE(table->row(r)->cell(0)->text().isEmpty()) << r;
+        EXPECT_FALSE(table->row(r)->cell(0)->pixmap().isNull()) << r;
+    }
+    EXPECT_NE(table->row(1)->cell(0)->pixmap().toImage(),
+              table->row(3)->cell(0)->pixmap().toImage());
     EXPECT_TRUE(table->row(1)->property("takesPart").toBool());
     EXPECT_FALSE(table->row(3)->property("takesPart").toBool());
 

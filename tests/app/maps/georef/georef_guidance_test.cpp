@@ -77,7 +77,7 @@ TEST(PlacementGuidance, StatusCardFirstMatchWins) {
 TEST(GlassFab, InertWithoutActionAndBusyBlocksTaps) {
     ensureApp();
     QWidget window;
-    auto* fab = new GlassFab(QStringLiteral("↶"), QStringLiteral("fab-under-test"),
+    auto* fab = new GlassFab(QStringLiteral("undo"), QStringLiteral("fab-under-test"),
                              QColor(0xFF1D9E75), &window);
     window.show();
     int runs = 0;
@@ -99,7 +99,7 @@ TEST(GlassFab, InertWithoutActionAndBusyBlocksTaps) {
         findByKey<QWidget>(&window, QStringLiteral("glass-fab-busy")));
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->isVisible());
-    EXPECT_TRUE(button->text().isEmpty());
+    EXPECT_TRUE(button->icon().isNull());
     const QImage painted = fab->grab().toImage();
     int accentPixels = 0;
     for (int y = 0; y < painted.height(); ++y) {
@@ -117,7 +117,9 @@ TEST(GlassFab, InertWithoutActionAndBusyBlocksTaps) {
     fab->setBusy(false);
     EXPECT_FALSE(spinner->isVisible());
     EXPECT_FALSE(spinner->turning());
-    EXPECT_EQ(button->text(), QStringLiteral("↶"));
+    // The icon is back, drawn from the icon font, and no sign is written as text.
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_TRUE(button->text().isEmpty());
 }
 
 TEST(TilesLoadingBadge, ShownWhileTilesLoad) {

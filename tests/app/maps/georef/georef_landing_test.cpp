@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/panels/progress_ring.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -194,4 +195,15 @@ TEST(KmzExportDialogs, OpenChoiceAnswersPerEntryAndArrangingShowsItsText) {
     QWidget* arranging = buildKmzArrangingDialog(&parent);
     EXPECT_EQ(arranging->findChild<QLabel*>(QStringLiteral("kmz-arranging-text"))->text(),
               QStringLiteral("KMZ ফাইল সাজানো হচ্ছে…"));
+    // A 24 px ring turns beside the text; no sign is written in its place.
+    auto* ring = dynamic_cast<ProgressRing*>(
+        arranging->findChild<QWidget*>(QStringLiteral("kmz-arranging-ring")));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->size(), QSize(24, 24));
+    parent.show();
+    arranging->show();
+    EXPECT_TRUE(pumpUntil([&] { return ring->isVisible() && ring->turning(); }));
+    for (auto* label : arranging->findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains(QStringLiteral("⟳")));
+    }
 }

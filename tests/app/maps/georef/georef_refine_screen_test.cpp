@@ -131,11 +131,11 @@ TEST(GeorefRefineScreen, MyLocationButtonIsBusyWhileLocatingAndReportsAnswers) {
     auto* spinner = findByKey<QWidget>(gps->parentWidget(), QStringLiteral("glass-fab-busy"));
     ASSERT_NE(spinner, nullptr);
     EXPECT_FALSE(spinner->isHidden());
-    EXPECT_TRUE(gps->text().isEmpty());
+    EXPECT_TRUE(gps->icon().isNull());
     f.position.complete(DevicePosition{23.9, 90.3, 4});
     ASSERT_TRUE(pumpUntil([&] { return !f.state->locating() && gps->isEnabled(); }));
     EXPECT_TRUE(spinner->isHidden());
-    EXPECT_FALSE(gps->text().isEmpty());
+    EXPECT_FALSE(gps->icon().isNull());
     EXPECT_TRUE(f.state->messages().empty());
 
     f.serviceOn = false;
@@ -171,6 +171,18 @@ TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
     };
     ASSERT_EQ(f.state->step(), GeorefMode::style);
     EXPECT_FALSE(card->isVisible()) << "no point is selected yet";
+    // With nothing selected a tap on the map leaves the point modes alone.
+    QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("mouza-point-mode-move")),
+                      Qt::LeftButton);
+    pumpTurns();
+    ASSERT_TRUE(f.state->unlocked());
+    f.state->mapSurface()->description().onTap({23.95, 90.55});
+    pumpTurns();
+    EXPECT_TRUE(f.state->unlocked()) << "a tap beside no selected point locked the points";
+    QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("mouza-point-mode-move")),
+                      Qt::LeftButton);
+    pumpTurns();
+    ASSERT_FALSE(f.state->unlocked());
     // A long press on the map picks the handle of the point under it.
     f.state->mapSurface()->description().onLongPress(kGround[0]);
     pumpTurns();
@@ -202,6 +214,19 @@ TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
     pumpTurns();
     EXPECT_EQ(text("mouza-status-title"), QStringLiteral("নতুন পয়েন্ট বসান"));
     EXPECT_TRUE(shown("mouza-status-place"));
+    // With a point selected a tap on the map lets it go and locks.
+    f.state->mapSurface()->description().onTap({23.95, 90.55});
+    pumpTurns();
+    EXPECT_FALSE(f.state->selectedSatellitePoint().has_value());
+    EXPECT_FALSE(f.state->unlocked());
+    EXPECT_FALSE(card->isVisible());
+    f.state->mapSurface()->description().onLongPress(kGround[0]);
+    pumpTurns();
+    ASSERT_TRUE(f.state->selectedSatellitePoint().has_value());
+    QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("mouza-point-mode-new")),
+                      Qt::LeftButton);
+    pumpTurns();
+    ASSERT_TRUE(shown("mouza-status-place"));
 
     // A sharper tile on its way shows the badge until it has come.
     ASSERT_TRUE(f.state->detailLayerActive());

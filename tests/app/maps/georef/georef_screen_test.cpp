@@ -14,9 +14,9 @@
 #include <cmath>
 #include <memory>
 
-#include "maps/base_map/georef_detail_tile_provider.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
+#include "maps/base_map/georef_detail_tile_provider.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -235,10 +235,18 @@ TEST(GeorefScreen, MarkerDragMovesThePointAndRestartsTheRebuild) {
     marker.onDragStart(kGround[1]);
     EXPECT_EQ(f.state->draggedMarker(), std::optional<std::string>("p1"));
     const maps::GeoPosition moved{23.8021, 90.4042};
+    const auto fitBefore = f.state->currentFit();
     marker.onDrag(moved);
-    EXPECT_EQ(f.description().markers[1].position, moved);
-    EXPECT_EQ(f.state->satellitePoints()[1], kGround[1]);  // stored only at the end
+    // The pin keeps declaring where it was picked up, while the point, the fit and the overlay's
+    // timer follow it at once.
+    EXPECT_EQ(f.description().markers[1].position, kGround[1]);
+    EXPECT_EQ(f.state->satellitePoints()[1], moved);
+    ASSERT_TRUE(f.state->currentFit().has_value());
+    EXPECT_NE(f.state->currentFit()->meanLon, fitBefore->meanLon);
+    EXPECT_TRUE(f.state->rebuildScheduled());
+    EXPECT_FALSE(f.state->isOverlayCurrent());
     marker.onDragEnd(moved);
+    EXPECT_EQ(f.description().markers[1].position, moved);
     EXPECT_EQ(f.state->satellitePoints()[1], moved);
     EXPECT_FALSE(f.state->draggedMarker().has_value());
     EXPECT_GT(f.state->overlayGeneration(), before);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -16,6 +17,7 @@
 #include "maps/georef/georef_screen.h"
 #include "maps/georef/install_georef.h"
 #include "maps/georef/map_image_pane.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -269,4 +271,58 @@ TEST(GeorefToolScreen, AZoomedInMapIsRenderedSharpFromTheNativeSource) {
     QTest::mouseClick(findByKey<QToolButton>(pane, QStringLiteral("mouza-image-fit")),
                       Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return !pane->zoomDetailRect().has_value(); }));
+}
+
+// While a map is fetched the loading page shows a 54 px green ring turning, centred, with the
+// loading message under it; the map opens once its bytes are in.
+TEST(GeorefToolScreen, TheLoadingPageTurnsAGreenRingOverItsMessage) {
+    ToolFixture f;
+    framework::Promise<ImageBytes> download;
+    GeorefMapListHooks listHooks;
+    listHooks.chooseMapSource = [] {
+        return framework::readyFuture(std::optional<std::string>("cloud"));
+    };
+    listHooks.pickCloudMap = [] {
+        ArchivePick pick;
+        pick.name = "mouza.png";
+        return framework::readyFuture(std::optional<ArchivePick>(pick));
+    };
+    listHooks.downloadCloudMap = [&](const ArchivePick&) { return download.future(); };
+    f.state().setMapListHooks(std::move(listHooks));
+    findByKey<QPushButton>(f.screen, QStringLiteral("georef-new-project"))->click();
+    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::loading; }));
+    pumpTurns();
+    auto* ring = dynamic_cast<ProgressRing*>(
+        findByKey<QWidget>(f.screen, QStringLiteral("georef-loading-ring")));
+    auto* message = findByKey<QLabel>(f.screen, QStringLiteral("georef-loading-message"));
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->size(), QSize(54, 54));
+    EXPECT_EQ(message->text(), QStringLiteral("ম্যাপ ডাউনলোড হচ্ছে…"));
+    // Both centred across the page, the message under the ring, the pair in the middle.
+    const QRect ringBox(ring->mapTo(f.screen, QPoint(0, 0)), ring->size());
+    const QRect textBox(message->mapTo(f.screen, QPoint(0, 0)), message->size());
+    EXPECT_NEAR(ringBox.center().x(), f.screen->width() / 2, 2);
+    EXPECT_GE(textBox.top(), ringBox.bottom());
+    EXPECT_NEAR((ringBox.top() + textBox.bottom()) / 2, f.screen->height() / 2, 40);
+    // Green: the ring paints the accent.
+    const QImage painted = ring->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            if (c.alpha() > 200 &&
+                std::abs(c.red() - 0x1D) + std::abs(c.green() - 0x9E) + std::abs(c.blue() - 0x75) <
+                    40) {
+                ++green;
+            }
+        }
+    }
+    EXPECT_GT(green, 60) << "the ring is not painted green";
+    const int before = ring->angle();
+    EXPECT_TRUE(pumpUntil([&] { return ring->angle() != before; }));
+    download.complete(smallPng());
+    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::map; }));
+    EXPECT_FALSE(ring->isVisible());
 }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QVariantAnimation>
 
 #include "framework/keys.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -110,4 +113,61 @@ TEST(KmzResultDialog, SaveThenOpenWithBusyStatesAndAnswers) {
     EXPECT_EQ(answers[0], std::optional<bool>(true));
     EXPECT_EQ(answers[1], std::nullopt);
     EXPECT_EQ(restarts, 1);
+}
+
+// The sheet's sign is an icon in the accent colour, never a sign written as text: a download
+// arrow until saved, then a check that pops in from the start of its animation.
+TEST(KmzResultDialog, TheSignIsADownloadIconThenACheckThatPopsInOnceSaved) {
+    ensureApp();
+    std::optional<framework::Promise<storage::SavedFile>> saving;
+    KmzResultInputs inputs;
+    inputs.accent = QColor(0xFF1D9E75);
+    inputs.kmz = std::vector<std::uint8_t>(100, 7);
+    inputs.fileName = QStringLiteral("mouza.kmz");
+    inputs.save = [&](std::vector<std::uint8_t>, std::string, std::string) {
+        saving.emplace();
+        return saving->future();
+    };
+    inputs.message = [](const QString&) {};
+    KmzResultDialog dialog(inputs, [](std::optional<bool>) {});
+    auto* icon = findByKey<QLabel>(&dialog, QStringLiteral("kmz-export-icon"));
+    ASSERT_NE(icon, nullptr);
+    const auto accentPixels = [&] {
+        const QImage painted = icon->pixmap().toImage();
+        int hits = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                const QColor c = painted.pixelColor(x, y);
+                if (c.alpha() > 200 && std::abs(c.red() - 0x1D) + std::abs(c.green() - 0x9E) +
+                                               std::abs(c.blue() - 0x75) <
+                                           40) {
+                    ++hits;
+                }
+            }
+        }
+        return hits;
+    };
+    EXPECT_TRUE(icon->text().isEmpty());
+    EXPECT_FALSE(icon->pixmap().isNull());
+    const int arrow = accentPixels();
+    EXPECT_GT(arrow, 100);
+    auto* animation =
+        dialog.findChild<QVariantAnimation*>(QStringLiteral("kmz-export-saved-animation"));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->state(), QAbstractAnimation::Stopped);
+    findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-save"))->click();
+    storage::SavedFile file;
+    file.path = "/home/u/Downloads/Quillmark/mouza.kmz";
+    file.name = "mouza.kmz";
+    saving->complete(file);
+    pumpTurns();
+    ASSERT_TRUE(dialog.savedLocation().has_value());
+    // The animation plays from its start and settles at full size.
+    EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
+    EXPECT_LT(icon->pixmap().deviceIndependentSize().width(), 56);
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return animation->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_EQ(icon->pixmap().deviceIndependentSize().width(), 56);
+    EXPECT_TRUE(icon->text().isEmpty());
+    EXPECT_GT(accentPixels(), arrow) << "the check circle fills more than the arrow";
 }

@@ -1,0 +1,378 @@
+// The georeferencing tool's placement screens as the program assembles them, against the local
+// stand-in of the maker's service: the satellite view's round buttons and pill with their icons,
+// the point menu a pin opens, the map list's delete buttons and the preview step's edit switch;
+// and the simple workspace's survey import sheet with its icons. Everything is driven with real
+// mouse events from the launcher on; what is checked is what shows.
+#include <QAbstractAnimation>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <cstdlib>
+#include <memory>
+
+#include "tests/app/program_tool_roads.h"
+#include "tools/service_stand_in/service_stand_in.h"
+
+namespace quillmark::program_test {
+namespace {
+
+// The stand-in listens before the program starts so that the program's settings name it.
+struct StandIn {
+    QTemporaryDir data;
+    stand_in::ServiceStandIn service{data.path(), [](const std::string&) {}};
+};
+std::unique_ptr<StandIn>& standInSlot() {
+    static std::unique_ptr<StandIn> slot;
+    return slot;
+}
+void startStandIn() {
+    std::unique_ptr<StandIn>& slot = standInSlot();
+    if (slot) return;
+    slot = std::make_unique<StandIn>();
+    slot->service.trustAccessToken("program-test");
+    const QByteArray origin = QByteArray::fromStdString(slot->service.origin());
+    qputenv("QUILLMARK_SERVICE_HOST", origin);
+    qputenv("QUILLMARK_TILE_SERVICE_ORIGIN", origin);
+    qputenv("QUILLMARK_DRIVE_THUMBNAIL_HOST", origin);
+}
+class StandInEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { startStandIn(); }
+    void TearDown() override { standInSlot().reset(); }
+};
+// Registered before the program's environment, so set up before it and torn down after it.
+const ::testing::Environment* const kStandInEnvironment =
+    ::testing::AddGlobalTestEnvironment(new StandInEnvironment);
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+QString labelText(const QString& key) {
+    auto* label = qobject_cast<QLabel*>(findShown(key));
+    return label ? label->text() : QString();
+}
+
+// Pixels of `painted` inside `box` within a small distance of `ink`.
+int inkPixels(const QImage& painted, const QRect& box, const QColor& ink) {
+    int hits = 0;
+    for (int y = std::max(0, box.top()); y <= std::min(painted.height() - 1, box.bottom()); ++y) {
+        for (int x = std::max(0, box.left()); x <= std::min(painted.width() - 1, box.right());
+             ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                    std::abs(c.blue() - ink.blue()) <
+                60) {
+                ++hits;
+            }
+        }
+    }
+    return hits;
+}
+
+// A button that shows an icon, not a sign written as text, and paints it in `ink` in the middle.
+void expectIconButton(const QString& key, const QColor& ink) {
+    auto* button = qobject_cast<QAbstractButton*>(findShown(key));
+    ASSERT_NE(button, nullptr) << key.toStdString() << " " << shownKeys();
+    EXPECT_FALSE(button->icon().isNull()) << key.toStdString();
+    const QImage painted = button->grab().toImage();
+    const QRect middle(painted.width() / 2 - 11, painted.height() / 2 - 11, 22, 22);
+    EXPECT_GT(inkPixels(painted, middle, ink), 8) << key.toStdString() << " paints no icon";
+}
+
+class ProgramGeorefScreensTest : public ProgramTest {
+  public:
+    void TearDown() override {
+        closeOpenDialogs();
+        closeEveryTool();
+    }
+};
+
+TEST_F(ProgramGeorefScreensTest, TheSatelliteButtonsPinMenuAndMapListShowTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    click(waitShown(QStringLiteral("georef-new-project"), 60000));
+    click(waitShown(QStringLiteral("georef-source-device")));
+    ASSERT_NO_FATAL_FAILURE(markThreeImagePoints());
+
+    // The right-hand column: my location, zoom in and out, undo, each a 22 px icon font glyph.
+    const QColor slate(0x33, 0x41, 0x55);
+    for (const char* key : {"mouza-gps", "mouza-zoom-in", "mouza-zoom-out"}) {
+        auto* fab = qobject_cast<QToolButton*>(findShown(QString::fromUtf8(key)));
+        ASSERT_NE(fab, nullptr) << key;
+        EXPECT_TRUE(fab->text().isEmpty()) << key << " writes " << fab->text().toStdString();
+        EXPECT_EQ(fab->iconSize(), QSize(22, 22)) << key;
+        EXPECT_FALSE(fab->toolTip().isEmpty()) << key << " has no name";
+        ASSERT_NO_FATAL_FAILURE(expectIconButton(QString::fromUtf8(key), slate));
+    }
+    auto* undo = qobject_cast<QToolButton*>(findShown(QStringLiteral("mouza-satellite-undo")));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->text().isEmpty());
+    EXPECT_FALSE(undo->icon().isNull());
+    // "এখানে বসান" carries the add-location icon before its label.
+    auto* placeHere = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("mouza-place-here")));
+    ASSERT_NE(placeHere, nullptr);
+    EXPECT_FALSE(placeHere->icon().isNull());
+    EXPECT_EQ(placeHere->iconSize(), QSize(18, 18));
+    shoot(QStringLiteral("georef-satellite-buttons"));
+
+    // A point placed under the crosshair; a tap on its pin opens the point menu.
+    click(placeHere);
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("mouza-placement-counter")) == QStringLiteral("১/৩");
+    })) << labelText(QStringLiteral("mouza-placement-counter")).toStdString();
+    QWidget* map = findShown(QStringLiteral("mouza-map"));
+    ASSERT_NE(map, nullptr);
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(map, map->rect().center() - QPoint(0, 12)));
+    QWidget* move = waitShown(QStringLiteral("mouza-point-menu-move"));
+    ASSERT_NE(move, nullptr) << shownKeys();
+    QWidget* remove = waitShown(QStringLiteral("mouza-point-menu-delete"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(move)->text(), QStringLiteral("পয়েন্ট ১ সরান"));
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(remove)->text(), QStringLiteral("পয়েন্ট জোড়া মুছুন"));
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(move)->icon().isNull());
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(remove)->icon().isNull());
+    ASSERT_TRUE(waitRested(move));
+    shoot(QStringLiteral("georef-point-menu"));
+    // The tapped point is selected: its handle grew in over 260 ms.
+    QWidget* handle = findShown(QStringLiteral("handle-0"));
+    ASSERT_NE(handle, nullptr) << shownKeys();
+    auto* appear = handle->findChild<QVariantAnimation*>(QStringLiteral("handle-appear"));
+    ASSERT_NE(appear, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return appear->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_EQ(appear->duration(), 260);
+    EXPECT_EQ(appear->endValue().toDouble(), 1.0);
+    // "move" keeps the pair; a press on the handle lifts its grip over 180 ms.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(move, move->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("mouza-point-menu-move")));
+    EXPECT_EQ(labelText(QStringLiteral("mouza-placement-counter")), QStringLiteral("১/৩"));
+    handle = waitShown(QStringLiteral("handle-0"));
+    ASSERT_NE(handle, nullptr);
+    auto* press = handle->findChild<QVariantAnimation*>(QStringLiteral("handle-press"));
+    ASSERT_NE(press, nullptr);
+    const QPoint grip(handle->width() / 2, 64);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    EXPECT_EQ(press->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(press->duration(), 180);
+    EXPECT_EQ(press->endValue().toDouble(), 1.0);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    EXPECT_EQ(press->endValue().toDouble(), 0.0);
+    ASSERT_TRUE(pumpUntil([&] { return press->state() == QAbstractAnimation::Stopped; }));
+    // The pin again, and this time the pair goes.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(map, map->rect().center() - QPoint(0, 12)));
+    remove = waitShown(QStringLiteral("mouza-point-menu-delete"));
+    ASSERT_NE(remove, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(remove));
+    // Deleting the pair takes the image point with it: two image points, none matched.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(remove, remove->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("mouza-point-menu-delete")));
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("mouza-placement-counter")) == QStringLiteral("০/২");
+    })) << labelText(QStringLiteral("mouza-placement-counter")).toStdString();
+
+    // The map list: each map's delete button is a bin icon with the tooltip "মুছুন".
+    click(waitShown(QStringLiteral("mouza-manage-maps")));
+    auto* bin = qobject_cast<QToolButton*>(waitShown(QStringLiteral("georef-map-delete-0")));
+    ASSERT_NE(bin, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(bin));
+    EXPECT_TRUE(bin->text().isEmpty()) << bin->text().toStdString();
+    EXPECT_EQ(bin->toolTip(), QStringLiteral("মুছুন"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectIconButton(QStringLiteral("georef-map-delete-0"), QColor(0xB9, 0x1C, 0x1C)));
+    shoot(QStringLiteral("georef-map-list"));
+}
+
+TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWithAnIcon) {
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    click(waitShown(QStringLiteral("georef-new-project"), 60000));
+    click(waitShown(QStringLiteral("georef-source-device")));
+    ASSERT_NO_FATAL_FAILURE(markThreeImagePoints());
+    QWidget* map = findShown(QStringLiteral("mouza-map"));
+    ASSERT_NE(map, nullptr);
+    // Three satellite points tapped apart from each other, then on to the preview.
+    const QPoint c = map->rect().center();
+    for (const QPoint at : {c + QPoint(-150, -90), c + QPoint(150, -90), c + QPoint(-150, 90)}) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(map, at));
+        pumpTurns(6);
+    }
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("mouza-placement-counter")) == QStringLiteral("৩/৩");
+    })) << labelText(QStringLiteral("mouza-placement-counter")).toStdString();
+    QWidget* next = findShown(QStringLiteral("mouza-placement-next"));
+    ASSERT_TRUE(pumpUntil([&] { return next && next->isEnabled(); }, 30000));
+    click(next);
+    QWidget* moving = waitShown(QStringLiteral("mouza-point-mode-move"), 30000);
+    QWidget* adding = waitShown(QStringLiteral("mouza-point-mode-new"));
+    ASSERT_NE(moving, nullptr) << shownKeys();
+    ASSERT_NE(adding, nullptr);
+    for (QWidget* segment : {moving, adding}) {
+        EXPECT_FALSE(segment->property("icon").value<QIcon>().isNull());
+        EXPECT_FALSE(segment->property("active").toBool());
+    }
+    const QColor green(0x1D, 0x9E, 0x75);
+    const auto greenShare = [&](QWidget* w) {
+        const QImage painted = w->grab().toImage();
+        return double(inkPixels(painted, painted.rect(), green)) /
+               (painted.width() * painted.height());
+    };
+    EXPECT_LT(greenShare(moving), 0.05) << "an inactive segment is not filled";
+    shoot(QStringLiteral("georef-edit-switch-locked"));
+
+    // "সরান" turns active over 180 ms: green with white ink; "নতুন" stays as it was.
+    std::vector<int> changes;
+    auto* change =
+        moving->findChild<QVariantAnimation*>(QStringLiteral("edit-mode-segment-change"));
+    ASSERT_NE(change, nullptr);
+    QObject::connect(change, &QAbstractAnimation::stateChanged, moving,
+                     [&changes, change](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                         if (now == QAbstractAnimation::Running) {
+                             changes.push_back(change->duration());
+                         }
+                     });
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(moving, moving->rect().center()));
+    ASSERT_TRUE(pumpUntil([&] { return moving->property("active").toBool(); }));
+    ASSERT_TRUE(pumpUntil([&] { return change->state() == QAbstractAnimation::Stopped; }));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes.front(), 180);
+    EXPECT_GT(greenShare(moving), 0.3) << "the active segment is not green";
+    EXPECT_FALSE(adding->property("active").toBool());
+    shoot(QStringLiteral("georef-edit-switch-moving"));
+
+    // "নতুন" switches adding on, and with it moving: both segments active.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(adding, adding->rect().center()));
+    ASSERT_TRUE(pumpUntil([&] { return adding->property("active").toBool(); }));
+    EXPECT_TRUE(moving->property("active").toBool());
+
+    // A long press on the first pin selects it: the status card shows the open lock in orange
+    // and the orange "এখানে বসান" with its add-location icon.
+    const QPoint pin = c + QPoint(-150, -90) - QPoint(0, 12);
+    QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, pin);
+    const bool cardShown = pumpUntil([] { return findShown(QStringLiteral("mouza-status-card")); });
+    QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, pin);
+    ASSERT_TRUE(cardShown) << shownKeys();
+    auto* tile = qobject_cast<QLabel*>(waitShown(QStringLiteral("mouza-status-lock-tile")));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->size(), QSize(38, 38));
+    EXPECT_GT(inkPixels(tile->pixmap().toImage(), tile->pixmap().rect(), QColor(0xB4, 0x53, 0x09)),
+              20)
+        << "the open lock is not orange";
+    auto* place = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("mouza-status-place")));
+    ASSERT_NE(place, nullptr);
+    EXPECT_FALSE(place->icon().isNull());
+    pumpTurns(10);
+    shoot(QStringLiteral("georef-status-card-adding"));
+
+    // "নতুন" again ends adding: the card loses its place button and shrinks over 180 ms.
+    QWidget* card = findShown(QStringLiteral("mouza-status-card"));
+    ASSERT_NE(card, nullptr);
+    auto* resize = card->findChild<QVariantAnimation*>(QStringLiteral("mouza-status-card-resize"));
+    ASSERT_NE(resize, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return resize->state() == QAbstractAnimation::Stopped; }));
+    const int tall = card->height();
+    std::vector<int> resizes;
+    QObject::connect(resize, &QAbstractAnimation::stateChanged, card,
+                     [&resizes, resize](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                         if (now == QAbstractAnimation::Running)
+                             resizes.push_back(resize->duration());
+                     });
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(adding, adding->rect().center()));
+    ASSERT_TRUE(pumpUntil([&] { return !adding->property("active").toBool(); }));
+    ASSERT_TRUE(waitGone(QStringLiteral("mouza-status-place")));
+    ASSERT_TRUE(pumpUntil([&] { return !resizes.empty(); })) << "the card did not animate";
+    EXPECT_EQ(resizes.front(), 180);
+    ASSERT_TRUE(pumpUntil([&] { return resize->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_LT(card->height(), tall);
+    EXPECT_EQ(card->height(), resize->endValue().toInt());
+    EXPECT_NE(findShown(QStringLiteral("mouza-status-lock")), nullptr);
+    shoot(QStringLiteral("georef-status-card-unlocked"));
+}
+
+// The survey import sheet draws its signs as icons: the satellite badge, the close button, the
+// swap tile's swap and toggle, an icon on every chip and the add-location icon of "পয়েন্ট বসান".
+TEST_F(ProgramGeorefScreensTest, TheSurveyImportSheetDrawsItsSignsAsIcons) {
+    const QString points = Program::instance().home() + "/sheet-points.csv";
+    {
+        QFile file(points);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+            "3,1100.000,2100.000,10.5,BND\nbad line\n4,1100.000,2000.000,,BND\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    answerFileDialog(points);
+    click(waitShown(QStringLiteral("easy-start-survey")));
+    QWidget* swap = waitShown(QStringLiteral("easy-survey-swap"));
+    ASSERT_NE(swap, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(swap));
+    const QColor green(0x34, 0xD3, 0x99);
+    const QColor muted(0x94, 0xA3, 0xB8);
+    const auto picture = [](const QString& key) {
+        auto* label = qobject_cast<QLabel*>(findShown(key));
+        return label ? label->pixmap().toImage() : QImage();
+    };
+    const auto painted = [](const QImage& image, const QColor& ink) {
+        return inkPixels(image, image.rect(), ink);
+    };
+    EXPECT_GT(painted(picture(QStringLiteral("easy-survey-import-badge")), green), 20);
+    EXPECT_GT(painted(picture(QStringLiteral("easy-survey-swap-icon")), muted), 20);
+    EXPECT_GT(painted(picture(QStringLiteral("easy-survey-swap-toggle")), muted), 20);
+    // No sign is written as text anywhere in the sheet.
+    QWidget* sheet = findShown(QStringLiteral("easy-survey-import"));
+    ASSERT_NE(sheet, nullptr);
+    for (auto* label : sheet->findChildren<QLabel*>()) {
+        for (const QString& sign :
+             {QStringLiteral("🛰"), QStringLiteral("⇄"), QStringLiteral("●"), QStringLiteral("○"),
+              QStringLiteral("✕")}) {
+            EXPECT_FALSE(label->text().contains(sign)) << label->text().toStdString();
+        }
+    }
+    // Count, layout, unit, the skipped line and the extent: each chip with its icon.
+    QWidget* chips = findShown(QStringLiteral("easy-survey-chips"));
+    ASSERT_NE(chips, nullptr);
+    const auto icons = chips->findChildren<QLabel*>(QStringLiteral("easy-survey-chip-icon"));
+    ASSERT_EQ(icons.size(), 5);
+    for (QLabel* icon : icons) EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_GT(inkPixels(icons[3]->pixmap().toImage(), icons[3]->pixmap().rect(),
+                        QColor(0xF8, 0x71, 0x71)),
+              10)
+        << "the skipped-line chip's icon is not red";
+    auto* close = findShown(QStringLiteral("easy-survey-import-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+    const QImage closePainted = close->grab().toImage();
+    EXPECT_GT(painted(closePainted, QColor(0xE2, 0xE8, 0xF0)), 10) << "the close icon is not drawn";
+    QWidget* place = findShown(QStringLiteral("easy-survey-place"));
+    ASSERT_NE(place, nullptr);
+    const QImage placePainted = place->grab().toImage();
+    EXPECT_GT(inkPixels(placePainted, placePainted.rect(), Qt::white), 40)
+        << "the add-location icon and label are not painted white";
+    // The file's unit is shown chosen at full strength, filled, never faded as if disabled.
+    QWidget* metre = findShown(QStringLiteral("easy-survey-unit-meter"));
+    ASSERT_NE(metre, nullptr);
+    const QImage metrePainted = metre->grab().toImage();
+    EXPECT_GT(double(inkPixels(metrePainted, metrePainted.rect(), QColor(0x7C, 0x3A, 0xED))) /
+                  (metrePainted.width() * metrePainted.height()),
+              0.4)
+        << "the chosen unit is not filled";
+    shoot(QStringLiteral("easy-survey-sheet-icons"));
+
+    // Swapped: the swap tile's icons turn green.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(swap, swap->rect().center()));
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* tile = findShown(QStringLiteral("easy-survey-swap"));
+        return tile && tile->property("on").toBool();
+    }));
+    pumpTurns(4);
+    EXPECT_GT(painted(picture(QStringLiteral("easy-survey-swap-icon")), green), 20);
+    EXPECT_GT(painted(picture(QStringLiteral("easy-survey-swap-toggle")), green), 20);
+    shoot(QStringLiteral("easy-survey-sheet-swapped"));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
