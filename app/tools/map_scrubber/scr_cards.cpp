@@ -19,9 +19,10 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/panels/kit_style.h"
 #include "shell/kits/wrap_layout.h"
+#include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/kit_style.h"
 #include "shell/panels/tool_buttons.h"
 
 namespace quillmark::mapscrubber {
@@ -155,12 +156,26 @@ class ColourSample : public QWidget {
 };
 
 PressableCard* textButton(const QString& text, const QString& key, PressableCard::Callback onTap,
-                          QWidget* parent, const QColor& colour = kitColor(kScrAccent)) {
+                          QWidget* parent, const QColor& colour = kitColor(kScrAccent),
+                          const char* icon = nullptr) {
     auto* label = scrText(parent, text, 14, kitweight::semibold, colour);
     label->setTextAlignment(Qt::AlignCenter);
-    auto* button = new PressableCard(label, std::move(onTap), 10, parent);
+    QWidget* content = label;
+    if (icon) {
+        // The icon stands 6 before the text, the two centred together.
+        content = new QWidget(parent);
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addStretch(1);
+        row->addWidget(scrIconLabel(content, icon, colour, 18));
+        row->addWidget(label);
+        row->addStretch(1);
+    }
+    auto* button = new PressableCard(content, std::move(onTap), 10, parent);
     button->setChildMargins(QMargins(10, 8, 10, 8));
     framework::setKey(button, key);
+    if (icon) scrMarkIcon(button, icon);
     return button;
 }
 
@@ -207,7 +222,7 @@ void ScrCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, 18, 18);
 }
 
-QWidget* makeScrCardHeader(QWidget* parent, const QIcon& icon, const QString& title,
+QWidget* makeScrCardHeader(QWidget* parent, const char* icon, const QString& title,
                            const QString& note, const std::optional<QString>& badge,
                            KitText** noteText) {
     auto* row = new QWidget(parent);
@@ -220,9 +235,7 @@ QWidget* makeScrCardHeader(QWidget* parent, const QIcon& icon, const QString& ti
         circle->setFixedSize(22, 22);
         line->addWidget(circle);
     }
-    auto* glyph = new QLabel(row);
-    glyph->setPixmap(icon.pixmap(18, 18));
-    line->addWidget(glyph);
+    line->addWidget(scrIconLabel(row, icon, kitColor(kScrAccent), 18));
     line->addWidget(scrText(row, title, 15, kitweight::semibold, kitColor(kScrInk)), 1);
     auto* noteLabel = scrText(row, note, 12, kitweight::regular, kitColor(kScrGrey));
     noteLabel->setMaxLines(2);
@@ -265,8 +278,8 @@ void ScrSelectorTile::paintEvent(QPaintEvent*) {
     p.setPen(QPen(kitColor(kScrHairline), 1));
     p.setBrush(QColor(0xF6, 0xF7, 0xF5));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    paintGlyph(p, KitGlyph::expandMore, QRectF(width() - 26, (height() - 18) / 2.0, 18, 18),
-               kitColor(kScrGrey));
+    scrIcon("expand_more", kitColor(kScrGrey), 20)
+        .paint(&p, QRect(width() - 28, (height() - 20) / 2, 20, 20));
 }
 
 // ---- option sheet ----
@@ -286,11 +299,10 @@ framework::Future<std::optional<int>> detail::showScrOptionRows(
             auto* line = new QHBoxLayout(inner);
             line->setContentsMargins(14, 12, 14, 12);
             line->setSpacing(10);
-            auto* radio = new QLabel(inner);
+            auto* radio =
+                on ? scrIconLabel(inner, "radio_button_checked", kitColor(kScrAccent), 22)
+                   : scrIconLabel(inner, "radio_button_unchecked", kitColor(kScrGrey), 22);
             radio->setFixedSize(22, 22);
-            radio->setStyleSheet(
-                on ? QStringLiteral("border:6px solid #4F46E5;border-radius:11px;")
-                   : QStringLiteral("border:2px solid #8B98AC;border-radius:11px;"));
             line->addWidget(radio);
             auto* texts = new QVBoxLayout();
             texts->setSpacing(2);
@@ -382,8 +394,9 @@ class PageSelectionContent : public QWidget {
         scroll->setMaximumHeight(std::max(60, screenHeight * 40 / 100));
         create_ = new ToolPrimaryButton(
             pdf ? QStringLiteral("PDF তৈরি করুন") : QStringLiteral("ZIP তৈরি করুন"),
-            glyphIcon(KitGlyph::box, Qt::white), nullptr, kitColor(kScrAccent), this);
+            scrIcon("download", Qt::white), nullptr, kitColor(kScrAccent), this);
         framework::setKey(create_, QStringLiteral("scr-pages-create"));
+        scrMarkIcon(create_, "download");
         outer->addWidget(controls);
         outer->addWidget(scroll);
         outer->addSpacing(14);
@@ -564,9 +577,9 @@ framework::Future<std::optional<std::uint32_t>> showScrColourSheet(QWidget* cont
 
 ScrFormatCard::ScrFormatCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(screen, parent) {
     framework::setKey(this, QStringLiteral("scr-format-card"));
-    content()->addWidget(makeScrCardHeader(
-        this, glyphIcon(KitGlyph::forward, kitColor(kScrAccent)), QStringLiteral("Convert type"),
-        QStringLiteral("প্রথমে ফরম্যাট নির্বাচন করুন"), kitNumberText(QStringLiteral("1"))));
+    content()->addWidget(makeScrCardHeader(this, "swap_horiz", QStringLiteral("Convert type"),
+                                           QStringLiteral("প্রথমে ফরম্যাট নির্বাচন করুন"),
+                                           kitNumberText(QStringLiteral("1"))));
     auto* row = new QHBoxLayout();
     row->setSpacing(0);
     input_ = new ScrSelectorTile(
@@ -577,8 +590,7 @@ ScrFormatCard::ScrFormatCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
         QStringLiteral("scr-output-tile"), this);
     row->addWidget(input_, 1);
     row->addSpacing(6);
-    auto* arrow = new QLabel(this);
-    arrow->setPixmap(glyphIcon(KitGlyph::forward, kitColor(kScrGrey)).pixmap(18, 18));
+    auto* arrow = scrIconLabel(this, "arrow_forward", kitColor(kScrGrey), 18);
     row->addWidget(arrow);
     row->addSpacing(6);
     row->addWidget(output_, 1);
@@ -598,6 +610,7 @@ ScrDropZone::ScrDropZone(ScrScreen& screen, QWidget* parent)
     row->setContentsMargins(14, 16, 14, 16);
     row->setSpacing(12);
     badge_ = new QLabel(inner);
+    framework::setKey(badge_, QStringLiteral("scr-drop-badge"));
     badge_->setFixedSize(58, 52);
     badge_->setAlignment(Qt::AlignCenter);
     badge_->setStyleSheet(QStringLiteral("background:white;border-radius:14px;"));
@@ -619,10 +632,9 @@ ScrDropZone::ScrDropZone(ScrScreen& screen, QWidget* parent)
 }
 
 void ScrDropZone::refresh() {
-    badge_->setPixmap(
-        glyphIcon(screen_.inputKind() == ScrInput::pdf ? KitGlyph::document : KitGlyph::box,
-                  kitColor(kScrAccent))
-            .pixmap(28, 28));
+    const char* icon = screen_.inputKind() == ScrInput::pdf ? "picture_as_pdf" : "image";
+    badge_->setPixmap(scrIcon(icon, kitColor(kScrAccent), 28).pixmap(28, 28));
+    scrMarkIcon(badge_, icon);
     title_->setText(screen_.inputKind() == ScrInput::pdf
                         ? QStringLiteral("PDF ফাইল নির্বাচন করুন")
                         : QStringLiteral("JPG বা PNG ফাইল নির্বাচন করুন"));
@@ -647,8 +659,7 @@ ScrFileCard::ScrFileCard(ScrScreen& screen, QWidget* parent)
     framework::setKey(this, QStringLiteral("scr-file-card"));
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
-    auto* check = new QLabel(this);
-    check->setPixmap(glyphIcon(KitGlyph::check, kitColor(kScrGreen)).pixmap(24, 24));
+    auto* check = scrIconLabel(this, "check_circle", kitColor(kScrGreen), 24);
     row->addWidget(check);
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
@@ -671,8 +682,7 @@ ScrFileCard::ScrFileCard(ScrScreen& screen, QWidget* parent)
     auto* resetRow = new QHBoxLayout(resetInner);
     resetRow->setContentsMargins(0, 6, 0, 6);
     resetRow->setSpacing(10);
-    auto* restart = new QLabel(resetInner);
-    restart->setPixmap(glyphIcon(KitGlyph::close, kitColor(kScrGrey)).pixmap(20, 20));
+    auto* restart = scrIconLabel(resetInner, "restart_alt", kitColor(kScrGrey), 20);
     resetRow->addWidget(restart);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
@@ -712,23 +722,26 @@ void ScrFileCard::refresh() {
 
 ScrPagesCard::ScrPagesCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(screen, parent) {
     framework::setKey(this, QStringLiteral("scr-pages-card"));
-    content()->addWidget(makeScrCardHeader(this, glyphIcon(KitGlyph::copy, kitColor(kScrAccent)),
-                                           QStringLiteral("PDF পৃষ্ঠা"), QString(), std::nullopt,
-                                           &note_));
+    content()->addWidget(makeScrCardHeader(this, "copy_all", QStringLiteral("PDF পৃষ্ঠা"), QString(),
+                                           std::nullopt, &note_));
     framework::setKey(note_, QStringLiteral("scr-pages-note"));
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
     auto* previous = new ToolIconButton(
-        glyphIcon(KitGlyph::back), [this] { screen_.goToScrubPage(screen_.page() - 1); },
-        QStringLiteral("আগের পৃষ্ঠা"), std::nullopt, this);
+        scrIcon("chevron_left", kitColor(kScrInk)),
+        [this] { screen_.goToScrubPage(screen_.page() - 1); }, QStringLiteral("আগের পৃষ্ঠা"),
+        std::nullopt, this);
     framework::setKey(previous, QStringLiteral("scr-page-prev"));
+    scrMarkIcon(previous, "chevron_left");
     tile_ = new ScrSelectorTile(
         QStringLiteral("প্রিভিউ"), [this] { screen_.chooseScrubPage(); },
         QStringLiteral("scr-page-tile"), this);
     auto* next = new ToolIconButton(
-        glyphIcon(KitGlyph::chevronRight), [this] { screen_.goToScrubPage(screen_.page() + 1); },
-        QStringLiteral("পরের পৃষ্ঠা"), std::nullopt, this);
+        scrIcon("chevron_right", kitColor(kScrInk)),
+        [this] { screen_.goToScrubPage(screen_.page() + 1); }, QStringLiteral("পরের পৃষ্ঠা"),
+        std::nullopt, this);
     framework::setKey(next, QStringLiteral("scr-page-next"));
+    scrMarkIcon(next, "chevron_right");
     row->addWidget(previous);
     row->addWidget(tile_, 1);
     row->addWidget(next);
@@ -826,8 +839,7 @@ void ScrColourField::paintEvent(QPaintEvent*) {
 
 ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(screen, parent) {
     framework::setKey(this, QStringLiteral("scr-output-card"));
-    content()->addWidget(makeScrCardHeader(this, glyphIcon(KitGlyph::more, kitColor(kScrAccent)),
-                                           QStringLiteral("আউটপুট মান"),
+    content()->addWidget(makeScrCardHeader(this, "tune", QStringLiteral("আউটপুট মান"),
                                            QStringLiteral("CAD উপযোগী DPI")));
     chipRow_ = new QHBoxLayout();
     chipRow_->setSpacing(8);
@@ -852,7 +864,8 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
     sparkle->setFixedSize(30, 30);
     sparkle->setAlignment(Qt::AlignCenter);
     sparkle->setStyleSheet(QStringLiteral("background:#4F46E5;border-radius:8px;"));
-    sparkle->setPixmap(glyphIcon(KitGlyph::info, Qt::white).pixmap(18, 18));
+    sparkle->setPixmap(scrIcon("auto_awesome", Qt::white, 18).pixmap(18, 18));
+    scrMarkIcon(sparkle, "auto_awesome");
     boxHeader->addWidget(sparkle);
     auto* boxTitles = new QVBoxLayout();
     boxTitles->setSpacing(1);
@@ -922,7 +935,8 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
     wand->setFixedSize(34, 34);
     wand->setAlignment(Qt::AlignCenter);
     wand->setStyleSheet(QStringLiteral("background:#EEF2FF;border-radius:10px;"));
-    wand->setPixmap(glyphIcon(KitGlyph::check, kitColor(kScrAccent)).pixmap(18, 18));
+    wand->setPixmap(scrIcon("auto_fix_high", kitColor(kScrAccent), 18).pixmap(18, 18));
+    scrMarkIcon(wand, "auto_fix_high");
     cleanRow->addWidget(wand);
     auto* cleanTitles = new QVBoxLayout();
     cleanTitles->setSpacing(1);
@@ -931,10 +945,9 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
     cleanTitles->addWidget(scrText(this, QStringLiteral("লাইন ও ব্যাকগ্রাউন্ড উন্নত করুন"), 12,
                                    kitweight::regular, kitColor(kScrGrey)));
     cleanRow->addLayout(cleanTitles, 1);
-    cleanSwitch_ = new QCheckBox(this);
+    cleanSwitch_ = new KitSwitch(
+        false, [this](bool on) { apply([on](auto& c) { c.clean = on; }); }, this);
     framework::setKey(cleanSwitch_, QStringLiteral("scr-clean"));
-    QObject::connect(cleanSwitch_, &QCheckBox::clicked, this,
-                     [this](bool on) { apply([on](auto& c) { c.clean = on; }); });
     cleanRow->addWidget(cleanSwitch_);
     content()->addLayout(cleanRow);
 
@@ -977,7 +990,7 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
                 c.threshold = 128;
             });
         },
-        cleanControls_));
+        cleanControls_, kitColor(kScrAccent), "restore"));
     content()->addWidget(cleanControls_);
 }
 
@@ -1052,7 +1065,7 @@ void ScrOutputCard::refresh() {
     strength_->setValue(recipe.strength);
     lineColour_->setColour(recipe.transparentForeground);
     keepCheck_->setChecked(recipe.keepColors);
-    cleanSwitch_->setChecked(recipe.clean);
+    cleanSwitch_->setOn(recipe.clean);
     cleanControls_->setVisible(recipe.clean);
     threshold_->setValue(recipe.threshold);
     background_->setColour(recipe.background);
