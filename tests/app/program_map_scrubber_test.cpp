@@ -209,5 +209,33 @@ TEST_F(MapScrubberProgramTest, AnImageJobShowsTheImageIconsAndTheTransparencyBox
     EXPECT_TRUE(names.contains(QStringLiteral("auto_awesome"))) << names.join(' ').toStdString();
 }
 
+// Pixel counts and DPI values are written in Latin digits; page numbers, counts and the paper
+// size in Bengali digits.
+TEST_F(MapScrubberProgramTest, PixelCountsAndDpiValuesAreLatinAndPagesBengali) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    const auto textOf = [](const char* key) {
+        QWidget* w = waitShown(QString::fromLatin1(key), 10000);
+        return w ? w->property("text").toString() : QStringLiteral("(missing)");
+    };
+    EXPECT_EQ(textOf("scr-footer-size"), QStringLiteral("0 × 0 px"));
+    EXPECT_EQ(textOf("scr-footer-dpi"), QStringLiteral("300 DPI"));
+    for (const char* dpi : {"150", "300", "400", "600"}) {
+        QWidget* chip = waitShown(QStringLiteral("scr-dpi-") + QString::fromLatin1(dpi));
+        ASSERT_NE(chip, nullptr) << dpi;
+        EXPECT_EQ(chip->property("mainText").toString(), QString::fromLatin1(dpi));
+    }
+    ASSERT_NO_FATAL_FAILURE(pickThroughDropZone(writePdf(QStringLiteral("digits.pdf"), 3)));
+    // An A4 page at 300 DPI.
+    EXPECT_EQ(textOf("scr-footer-size"), QStringLiteral("2,479 × 3,508 px"));
+    EXPECT_EQ(textOf("scr-footer-dpi"), QStringLiteral("300 DPI"));
+    EXPECT_EQ(textOf("scr-footer-page"), QString::fromUtf8("পৃষ্ঠা ১/৩"));
+    EXPECT_EQ(textOf("scr-size-note"),
+              QString::fromUtf8("আউটপুট 2,479 × 3,508 px · কাগজের মাপ ৮.২৬ × ১১.৬৯ ইঞ্চি"));
+    EXPECT_EQ(textOf("scr-pages-note"), QString::fromUtf8("৩ পৃষ্ঠা"));
+    click(waitShown(QStringLiteral("scr-dpi-150")));
+    EXPECT_TRUE(pumpUntil([&] { return textOf("scr-footer-dpi") == QStringLiteral("150 DPI"); }));
+    EXPECT_EQ(textOf("scr-footer-size"), QStringLiteral("1,240 × 1,754 px"));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -1009,7 +1009,8 @@ void ScrOutputCard::rebuildChips(const std::vector<int>& values) {
                                                     {300, QStringLiteral("স্ট্যান্ডার্ড")},
                                                     {400, QStringLiteral("সর্বোচ্চ")},
                                                     {600, QStringLiteral("অতি উচ্চ")}};
-        const QString main = value == 0 ? QStringLiteral("মূল") : kitNumberText(value);
+        // The DPI values are written as the file formats and CAD programs write them.
+        const QString main = value == 0 ? QStringLiteral("মূল") : QString::number(value);
         const QString second = value == 0 ? QString() : kSecond.at(value);
         auto* chip = new ScrDpiChip(main, second, nullptr, this);
         chip->setOnTap([this, value] { apply([value](auto& c) { c.dpi = value; }); });
@@ -1040,8 +1041,10 @@ void ScrOutputCard::refresh() {
     const auto plan = screen_.plan();
     sizeNote_->setVisible(plan.has_value());
     if (plan) {
-        const QString w = kitNumberText(qs(formatGroupedInt(plan->width)));
-        const QString h = kitNumberText(qs(formatGroupedInt(plan->height)));
+        // Pixel counts stay in Latin digits, as image programs report them; the paper size
+        // is a measure and follows the digits of the rest of the screen.
+        const QString w = qs(formatGroupedInt(plan->width));
+        const QString h = qs(formatGroupedInt(plan->height));
         if (image) {
             sizeNote_->setText(QStringLiteral("ছবির পিক্সেল অপরিবর্তিত থাকবে (") + w +
                                QStringLiteral(" × ") + h +

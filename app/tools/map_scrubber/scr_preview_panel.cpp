@@ -512,14 +512,14 @@ void ScrPreviewPanel::refresh() {
 
     const auto plan = screen_.plan();
     if (job && plan) {
-        footerSize_->setText(
-            kitNumberText(qs(formatGroupedInt(plan->width))) + QStringLiteral(" × ") +
-            kitNumberText(qs(formatGroupedInt(plan->height))) + QStringLiteral(" px"));
-        footerDpi_->setText(kitNumberText(qs(formatDpiText(plan->dpi))) + QStringLiteral(" DPI"));
+        // The output's pixel size and DPI in Latin digits, as image programs show them.
+        footerSize_->setText(qs(formatGroupedInt(plan->width)) + QStringLiteral(" × ") +
+                             qs(formatGroupedInt(plan->height)) + QStringLiteral(" px"));
+        footerDpi_->setText(qs(formatDpiText(plan->dpi)) + QStringLiteral(" DPI"));
     } else {
-        footerSize_->setText(kitNumberText(QStringLiteral("0 × 0 px")));
+        footerSize_->setText(QStringLiteral("0 × 0 px"));
         const int dpi = screen_.recipe().dpi;
-        footerDpi_->setText(kitNumberText(dpi <= 0 ? 300 : dpi) + QStringLiteral(" DPI"));
+        footerDpi_->setText(QString::number(dpi <= 0 ? 300 : dpi) + QStringLiteral(" DPI"));
     }
     footerPage_->setVisible(pdf);
     if (pdf) {
