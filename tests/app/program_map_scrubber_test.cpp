@@ -1,6 +1,7 @@
 // The Map Scrubber as the launcher opens it: its header, step bar, cards and bottom bar, with a
 // map file picked through the file dialog, and the icons each control carries.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -182,6 +183,14 @@ TEST_F(MapScrubberProgramTest, EachControlShowsTheIconItsRoleNames) {
     // The green of the file card's check circle and the download card's shield is painted.
     EXPECT_TRUE(paints(waitShown(QStringLiteral("scr-file-card")), QColor(0x16, 0xA3, 0x4A)));
     EXPECT_TRUE(paints(waitShown(QStringLiteral("scr-download-card")), QColor(0x16, 0xA3, 0x4A)));
+    // The Primer sheet's button carries the ruler of the bar's Primer tile.
+    click(waitShown(QStringLiteral("scr-bar-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("scr-primer-sheet")), nullptr);
+    shoot(QStringLiteral("scr-primer-sheet"));
+    EXPECT_EQ(iconOf(QStringLiteral("scr-primer-send")), QStringLiteral("straighten"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                    Qt::Key_Escape);
+    EXPECT_TRUE(waitGone(QStringLiteral("scr-primer-sheet")));
 }
 
 // For image input the drop zone shows an image icon, and the transparent output's box its
@@ -207,6 +216,28 @@ TEST_F(MapScrubberProgramTest, AnImageJobShowsTheImageIconsAndTheTransparencyBox
     for (QLabel* label : box->findChildren<QLabel*>())
         names << label->property("iconName").toString();
     EXPECT_TRUE(names.contains(QStringLiteral("auto_awesome"))) << names.join(' ').toStdString();
+    // The box is tinted, and the keep-colours tile's text stands level with its check box.
+    EXPECT_TRUE(paints(box, QColor(0xF5, 0xF3, 0xFF)));
+    QWidget* keep = waitShown(QStringLiteral("scr-keep-colors-check"));
+    ASSERT_NE(keep, nullptr);
+    for (QWidget* text : keep->parentWidget()->findChildren<QWidget*>()) {
+        if (text == keep || text->property("text").toString() != QString::fromUtf8("মূল রং রাখুন"))
+            continue;
+        const QImage ink = text->grab().toImage();
+        int top = ink.height(), bottom = -1;
+        for (int y = 0; y < ink.height(); ++y) {
+            for (int x = 0; x < ink.width(); ++x) {
+                if (qGray(ink.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GE(bottom, 0) << "the tile's text paints nothing";
+        const int textMiddle = text->mapTo(box, QPoint(0, (top + bottom) / 2)).y();
+        const int boxMiddle = keep->mapTo(box, keep->rect().center()).y();
+        EXPECT_NEAR(textMiddle, boxMiddle, 4);
+    }
 }
 
 // Pixel counts and DPI values are written in Latin digits; page numbers, counts and the paper

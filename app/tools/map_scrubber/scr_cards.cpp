@@ -851,10 +851,12 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
 
     // The transparency box.
     transparency_ = new QWidget(this);
-    transparency_->setObjectName(QStringLiteral("scrTransparency"));
+    // The tint is selected by a property of the box alone, so that it neither reaches the box's
+    // children nor depends on the key the box is found by.
+    transparency_->setProperty("scrBox", QStringLiteral("transparency"));
     transparency_->setAttribute(Qt::WA_StyledBackground);
     transparency_->setStyleSheet(
-        QStringLiteral("QWidget#scrTransparency{background:#F5F3FF;border-radius:14px;}"));
+        QStringLiteral("QWidget[scrBox=\"transparency\"]{background:#F5F3FF;border-radius:14px;}"));
     framework::setKey(transparency_, QStringLiteral("scr-transparency"));
     auto* box = new QVBoxLayout(transparency_);
     box->setContentsMargins(12, 12, 12, 12);
@@ -909,6 +911,7 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
     auto* keepText =
         scrText(keepInner, QStringLiteral("মূল রং রাখুন"), 12, kitweight::regular, kitColor(kScrInk));
     keepText->setMaxLines(2);
+    keepText->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     keepRow->addWidget(keepText, 1);
     auto* keepTile = new PressableCard(keepInner, nullptr, 10, transparency_);
     keepTile->setFixedHeight(44);

@@ -381,10 +381,12 @@ ScrPreviewPanel::ScrPreviewPanel(ScrScreen& screen, QWidget* parent)
     progress_->setStyleSheet(QStringLiteral("background:rgba(255,255,255,219);"));
     progressCard_ = new QWidget(progress_);
     framework::setKey(progressCard_, QStringLiteral("scr-progress-card"));
-    progressCard_->setObjectName(QStringLiteral("scrProgressCard"));
+    // Styled by a property, which keeps the card's key.
+    progressCard_->setProperty("scrBox", QStringLiteral("progress"));
     progressCard_->setAttribute(Qt::WA_StyledBackground);
-    progressCard_->setStyleSheet(QStringLiteral(
-        "QWidget#scrProgressCard{background:white;border:1px solid #E0E3DE;border-radius:16px;}"));
+    progressCard_->setStyleSheet(
+        QStringLiteral("QWidget[scrBox=\"progress\"]{background:white;border:1px solid "
+                       "#E0E3DE;border-radius:16px;}"));
     auto* progressColumn = new QVBoxLayout(progressCard_);
     progressColumn->setContentsMargins(16, 14, 16, 14);
     progressColumn->setSpacing(6);
@@ -411,12 +413,15 @@ ScrPreviewPanel::ScrPreviewPanel(ScrScreen& screen, QWidget* parent)
     footerRow->addWidget(crop);
     footerSize_ = scrText(footer, QString(), 12, kitweight::semibold, kitColor(kScrSlate),
                           QStringLiteral("scr-footer-size"));
+    footerSize_->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     footerRow->addWidget(footerSize_, 1);
     footerDpi_ = scrText(footer, QString(), 12, kitweight::semibold, kitColor(kScrSlate),
                          QStringLiteral("scr-footer-dpi"));
+    footerDpi_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     footerRow->addWidget(footerDpi_);
     footerPage_ = scrText(footer, QString(), 12, kitweight::regular, kitColor(kScrSlate),
                           QStringLiteral("scr-footer-page"));
+    footerPage_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     footerRow->addWidget(footerPage_);
     column->addWidget(footer);
 }

@@ -553,6 +553,9 @@ TEST_F(ScrubberScreenTest, ADownloadIsSavedAndABusyScreenTakesNoSecondAction) {
     ASSERT_TRUE(s.busy());
     EXPECT_EQ(s.progress()->fraction, 0.5);
     EXPECT_TRUE(shown(QStringLiteral("scr-progress-layer")));
+    // The card over the layer, found by its key.
+    ASSERT_TRUE(shown(QStringLiteral("scr-progress-card")));
+    EXPECT_EQ(find(QStringLiteral("scr-progress-card"))->width(), 270);
     EXPECT_EQ(text(QStringLiteral("scr-progress-percent")), u("৫০%"));
     EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-compare"))));
     EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-primer"))));
