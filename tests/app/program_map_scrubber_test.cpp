@@ -151,6 +151,19 @@ TEST_F(MapScrubberProgramTest, EachControlShowsTheIconItsRoleNames) {
     click(clean);
     ASSERT_NE(waitShown(QStringLiteral("scr-threshold"), 10000), nullptr);
     EXPECT_EQ(iconOf(QStringLiteral("scr-defaults")), QStringLiteral("restore"));
+    // The colour sheet: the eighteen swatches, white chosen for the background.
+    click(waitShown(QStringLiteral("scr-colour-background")));
+    QWidget* sheet = waitShown(QStringLiteral("scr-colour-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    shoot(QStringLiteral("scr-colour-sheet"));
+    int swatches = 0;
+    for (QWidget* w : sheet->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("scr-swatch-"))) ++swatches;
+    }
+    EXPECT_EQ(swatches, 18);
+    EXPECT_TRUE(findShown(QStringLiteral("scr-swatch-ffffff"))->property("selected").toBool());
+    click(waitShown(QStringLiteral("scr-colour-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-colour-sheet")));
     // The output sheet's rows mark the current kind with a filled radio icon.
     click(waitShown(QStringLiteral("scr-output-tile")));
     ASSERT_NE(waitShown(QStringLiteral("scr-option-sheet")), nullptr);
@@ -183,6 +196,15 @@ TEST_F(MapScrubberProgramTest, EachControlShowsTheIconItsRoleNames) {
     // The green of the file card's check circle and the download card's shield is painted.
     EXPECT_TRUE(paints(waitShown(QStringLiteral("scr-file-card")), QColor(0x16, 0xA3, 0x4A)));
     EXPECT_TRUE(paints(waitShown(QStringLiteral("scr-download-card")), QColor(0x16, 0xA3, 0x4A)));
+    // The all-pages sheet offers the three pages, all chosen.
+    click(waitShown(QStringLiteral("scr-download-all")));
+    ASSERT_NE(waitShown(QStringLiteral("scr-pages-sheet")), nullptr);
+    shoot(QStringLiteral("scr-pages-sheet"));
+    EXPECT_EQ(waitShown(QStringLiteral("scr-pages-count"))->property("text").toString(),
+              QString::fromUtf8("৩/৩"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-pages-sheet")));
     // The Primer sheet's button carries the ruler of the bar's Primer tile.
     click(waitShown(QStringLiteral("scr-bar-primer")));
     ASSERT_NE(waitShown(QStringLiteral("scr-primer-sheet")), nullptr);
