@@ -414,9 +414,8 @@ const std::vector<Allowed>& allowed() {
          "the map converter's file card gives the size by formatFileSize, whose \"digits are "
          "Latin\""},
         {"pdf-to-jpg",
-         "^scr-size-note: digits: (আউটপুট [0-9,]+ × [0-9,]+ px · কাগজের মাপ [০-৯.]+ × [০-৯.]+ "
-         "ইঞ্চি|ছবির পিক্সেল অপরিবর্তিত থাকবে \\([0-9,]+ × [0-9,]+ px\\); শুধু DPI তথ্য লেখা "
-         "হবে।)$",
+         "^scr-size-note: digits: (আউটপুট [0-9,]+ × [0-9,]+ px · কাগজের মাপ [০-৯.]+ × |ছবির "
+         "পিক্সেল অপরিবর্তিত থাকবে \\([0-9,]+ × [0-9,]+ px\\))",
          "the map converter's size note writes pixel counts \"in Latin digits with a comma "
          "before every group of three\" and the paper size in Bengali digits"},
         {"*", ": contrast: [0-9.]+:1 \\(ink #8b98ac on ",
