@@ -1,0 +1,94 @@
+// The inheritance calculator as the launcher opens it: the heirs, estate and result steps with
+// the icons their notices, buttons and tiles carry.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class InheritanceProgramTest : public ProgramTest {
+  protected:
+    void TearDown() override { closeEveryTool(); }
+};
+
+// Raises the heir row keyed `key` by one with its + button.
+void raise(const QString& key) {
+    QWidget* row = waitShown(QStringLiteral("heir-row-") + key);
+    ASSERT_NE(row, nullptr) << key.toStdString();
+    QWidget* plus = row->findChild<QWidget*>(QStringLiteral("stepper-plus"));
+    ASSERT_NE(plus, nullptr);
+    if (auto* scroll = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("inheritance-list")))) {
+        wheelUntilShown(scroll, plus);
+    }
+    click(plus);
+}
+
+// The icon glyph a control shows, as it names it.
+QString iconOf(const QString& key) {
+    QWidget* w = waitShown(key, 10000);
+    return w ? w->property("iconName").toString() : QStringLiteral("(missing %1)").arg(key);
+}
+
+void expectIcons(std::initializer_list<std::pair<const char*, const char*>> table) {
+    for (const auto& [key, icon] : table) {
+        EXPECT_EQ(iconOf(QString::fromLatin1(key)), QString::fromLatin1(icon)) << key;
+    }
+}
+
+// Each step's notices, buttons and tiles carry the icons their roles name, from the heirs step
+// through the estate to the result.
+TEST_F(InheritanceProgramTest, EachStepShowsTheIconsItsRolesName) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("inheritance-muslim")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-picker")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("inh-heirs-empty"));
+    expectIcons({{"picker-hint", "lightbulb"},
+                 {"inheritance-next", "arrow_forward"},
+                 {"inheritance-rules", "menu_book"}});
+    ASSERT_NO_FATAL_FAILURE(raise(QStringLiteral("son")));
+    ASSERT_NO_FATAL_FAILURE(raise(QStringLiteral("wife")));
+    // With heirs chosen the blue count notice and the reset button take the hint's place.
+    expectIcons({{"picker-total", "people"}, {"picker-reset", "restart_alt"}});
+    EXPECT_EQ(findShown(QStringLiteral("picker-hint")), nullptr);
+    shoot(QStringLiteral("inh-heirs"));
+    click(waitShown(QStringLiteral("inheritance-next")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-estate")), nullptr);
+    expectIcons({{"estate-note", "lightbulb"}, {"inheritance-show-result", "calculate"}});
+    click(waitShown(QStringLiteral("inheritance-show-result")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-result")), nullptr);
+    pumpTurns(20);
+    shootPage(QStringLiteral("inh-result-page"), QStringLiteral("inheritance-result"));
+    expectIcons({{"result-six-decimals", "push_pin"},
+                 {"result-write-names", "badge"},
+                 {"result-warning", "warning"},
+                 {"result-certificate", "workspace_premium"},
+                 {"result-reset", "restart_alt"}});
+    QWidget* tiles = waitShown(QStringLiteral("result-actions"));
+    ASSERT_NE(tiles, nullptr);
+    QStringList tileIcons;
+    for (QWidget* w : tiles->findChildren<QWidget*>()) {
+        if (w->isVisible() && !w->property("iconName").toString().isEmpty())
+            tileIcons << w->property("iconName").toString();
+    }
+    EXPECT_EQ(tileIcons, QStringList({QStringLiteral("picture_as_pdf"), QStringLiteral("share"),
+                                      QStringLiteral("content_copy")}));
+    // The buttons' icons are drawn: the certificate and reset buttons carry one.
+    for (const char* key : {"result-certificate", "result-reset"}) {
+        EXPECT_FALSE(waitShown(QString::fromLatin1(key))->property("icon").value<QIcon>().isNull())
+            << key;
+    }
+    // The reset goes back to the heirs step with its hint and lightbulb.
+    click(waitShown(QStringLiteral("result-reset")));
+    ASSERT_NE(waitShown(QStringLiteral("picker-hint")), nullptr);
+    EXPECT_EQ(iconOf(QStringLiteral("picker-hint")), QStringLiteral("lightbulb"));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
