@@ -15,6 +15,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_style.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/panels/tool_buttons.h"
 
 namespace quillmark::mapscrubber {
@@ -390,6 +391,10 @@ ScrPreviewPanel::ScrPreviewPanel(ScrScreen& screen, QWidget* parent)
     auto* progressColumn = new QVBoxLayout(progressCard_);
     progressColumn->setContentsMargins(16, 14, 16, 14);
     progressColumn->setSpacing(6);
+    // The turning ring says work runs even while the fraction stands still.
+    auto* spinner = new ProgressRing(progressCard_, 30, kitColor(kScrAccent), 3);
+    framework::setKey(spinner, QStringLiteral("scr-progress-spinner"));
+    progressColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     progressTitle_ = scrText(progressCard_, QString(), 14, kitweight::bold, kitColor(kScrInk),
                              QStringLiteral("scr-progress-title"));
     progressDetail_ = scrText(progressCard_, QString(), 12, kitweight::regular, kitColor(kScrSlate),

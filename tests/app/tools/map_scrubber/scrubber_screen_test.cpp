@@ -556,6 +556,10 @@ TEST_F(ScrubberScreenTest, ADownloadIsSavedAndABusyScreenTakesNoSecondAction) {
     // The card over the layer, found by its key.
     ASSERT_TRUE(shown(QStringLiteral("scr-progress-card")));
     EXPECT_EQ(find(QStringLiteral("scr-progress-card"))->width(), 270);
+    // Over the title, the turning ring of a busy screen.
+    ASSERT_TRUE(shown(QStringLiteral("scr-progress-spinner")));
+    EXPECT_LT(find(QStringLiteral("scr-progress-spinner"))->y(),
+              find(QStringLiteral("scr-progress-title"))->y());
     EXPECT_EQ(text(QStringLiteral("scr-progress-percent")), u("৫০%"));
     EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-compare"))));
     EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-primer"))));
