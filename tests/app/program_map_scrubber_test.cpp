@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScrollArea>
+#include <QVariantAnimation>
 #include <cmath>
 
 #include "tests/app/program_fixture.h"
@@ -285,9 +286,36 @@ TEST_F(MapScrubberProgramTest, PixelCountsAndDpiValuesAreLatinAndPagesBengali) {
     EXPECT_EQ(textOf("scr-size-note"),
               QString::fromUtf8("আউটপুট 2,479 × 3,508 px · কাগজের মাপ ৮.২৬ × ১১.৬৯ ইঞ্চি"));
     EXPECT_EQ(textOf("scr-pages-note"), QString::fromUtf8("৩ পৃষ্ঠা"));
+    // Choosing 150: the chosen chip fills with the accent and the old one empties, both over
+    // 180 ms.
+    std::vector<int> changes;
+    QList<QVariantAnimation*> animations;
+    for (const char* key : {"scr-dpi-150", "scr-dpi-300"}) {
+        for (auto* animation :
+             waitShown(QString::fromLatin1(key))
+                 ->findChildren<QVariantAnimation*>(QStringLiteral("scr-dpi-chip-change"))) {
+            animations << animation;
+            QObject::connect(
+                animation, &QAbstractAnimation::stateChanged, animation,
+                [&changes, animation](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                    if (now == QAbstractAnimation::Running)
+                        changes.push_back(animation->duration());
+                });
+        }
+    }
+    ASSERT_EQ(animations.size(), 2);
     click(waitShown(QStringLiteral("scr-dpi-150")));
     EXPECT_TRUE(pumpUntil([&] { return textOf("scr-footer-dpi") == QStringLiteral("150 DPI"); }));
     EXPECT_EQ(textOf("scr-footer-size"), QStringLiteral("1,240 × 1,754 px"));
+    ASSERT_TRUE(pumpUntil([&] {
+        for (auto* a : animations) {
+            if (a->state() == QAbstractAnimation::Running) return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(changes, (std::vector<int>{180, 180}));
+    EXPECT_TRUE(paints(waitShown(QStringLiteral("scr-dpi-150")), QColor(0x4F, 0x46, 0xE5)));
+    EXPECT_FALSE(paints(waitShown(QStringLiteral("scr-dpi-300")), QColor(0x4F, 0x46, 0xE5)));
 }
 
 }  // namespace

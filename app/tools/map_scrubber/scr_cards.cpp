@@ -1,6 +1,7 @@
 #include "tools/map_scrubber/scr_cards.h"
 
 #include <QCheckBox>
+#include <QEasingCurve>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -44,7 +46,8 @@ QWidget* hairlineDivider(QWidget* parent) {
     return line;
 }
 
-// A chip of the DPI row: the main text over the second line; accent-filled when selected.
+// A chip of the DPI row: the main text over the second line; accent-filled when selected, the
+// fill and the texts' colours changing over 180 ms.
 class ScrDpiChip : public PressableCard {
   public:
     ScrDpiChip(const QString& main, const QString& second, Callback onTap, QWidget* parent)
@@ -55,6 +58,14 @@ class ScrDpiChip : public PressableCard {
         setProperty("mainText", main);
         setProperty("secondText", second);
         setProperty("selected", false);
+        change_ = new QVariantAnimation(this);
+        change_->setObjectName(QStringLiteral("scr-dpi-chip-change"));
+        change_->setEasingCurve(QEasingCurve::InOutCubic);
+        QObject::connect(change_, &QVariantAnimation::valueChanged, this,
+                         [this](const QVariant& value) {
+                             fill_ = value.toDouble();
+                             update();
+                         });
     }
     void setSecond(const QString& second) {
         second_ = second;
@@ -62,23 +73,43 @@ class ScrDpiChip : public PressableCard {
         update();
     }
     void setSelected(bool on) {
+        if (property("selected").toBool() == on) return;
         setProperty("selected", on);
-        update();
+        const double target = on ? 1.0 : 0.0;
+        const auto duration = kitDuration(this, std::chrono::milliseconds(180));
+        if (!isVisible() || duration.count() <= 0) {
+            // A chip not on screen yet, or a screen without motion, shows its state at once.
+            change_->stop();
+            fill_ = target;
+            update();
+            return;
+        }
+        change_->stop();
+        change_->setDuration(static_cast<int>(duration.count()));
+        change_->setStartValue(fill_);
+        change_->setEndValue(target);
+        change_->start();
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const bool on = property("selected").toBool();
+        const auto mix = [this](const QColor& off, const QColor& on) {
+            const double t = fill_;
+            return QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t,
+                                    off.greenF() + (on.greenF() - off.greenF()) * t,
+                                    off.blueF() + (on.blueF() - off.blueF()) * t);
+        };
+        const QColor accent = kitColor(kScrAccent);
         QPainter p(this);
         pressTransform(p);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(on ? kitColor(kScrAccent) : kitColor(kScrHairline), 1));
-        p.setBrush(on ? kitColor(kScrAccent) : QColor(Qt::white));
+        p.setPen(QPen(mix(kitColor(kScrHairline), accent), 1));
+        p.setBrush(mix(Qt::white, accent));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        p.setPen(on ? QColor(Qt::white) : kitColor(kScrInk));
+        p.setPen(mix(kitColor(kScrInk), Qt::white));
         p.setFont(kitFont(this, 15, kitweight::bold));
         p.drawText(QRectF(0, 6, width(), 22), Qt::AlignCenter, main_);
-        p.setPen(on ? QColor(Qt::white) : kitColor(kScrGrey));
+        p.setPen(mix(kitColor(kScrGrey), Qt::white));
         p.setFont(kitFont(this, 11));
         p.drawText(QRectF(0, 27, width(), 18), Qt::AlignCenter, second_);
     }
@@ -86,6 +117,9 @@ class ScrDpiChip : public PressableCard {
   private:
     QString main_;
     QString second_;
+    QVariantAnimation* change_ = nullptr;
+    // 0 white, 1 accent.
+    double fill_ = 0;
 };
 
 // A filled circle of a swatch; the selected one has an accent ring and a check mark.
