@@ -1,5 +1,6 @@
-// The inheritance calculator as the launcher opens it: the heirs, estate and result steps with
-// the icons their notices, buttons and tiles carry.
+// The inheritance calculator and the khatian analysis as the launcher opens them: the
+// inheritance steps with the icons their notices, buttons and tiles carry, and the khatian
+// report's section titles.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -88,6 +89,45 @@ TEST_F(InheritanceProgramTest, EachStepShowsTheIconsItsRolesName) {
     click(waitShown(QStringLiteral("result-reset")));
     ASSERT_NE(waitShown(QStringLiteral("picker-hint")), nullptr);
     EXPECT_EQ(iconOf(QStringLiteral("picker-hint")), QStringLiteral("lightbulb"));
+}
+
+// The khatian analysis's report, from the sample khatian through the four steps: each section
+// title carries its icon before its title, in the dark teal.
+TEST_F(InheritanceProgramTest, TheKhatianReportsSectionTitlesCarryTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    ASSERT_NE(waitShown(QStringLiteral("khatian-step-0")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("khatian-sample-load")));
+    for (int i = 1; i <= 3; ++i) {
+        click(waitShown(QStringLiteral("khatian-next")));
+        ASSERT_NE(waitShown(QStringLiteral("khatian-step-") + QString::number(i)), nullptr);
+    }
+    // The last step's button runs the analysis.
+    click(waitShown(QStringLiteral("khatian-next")));
+    ASSERT_NE(waitShown(QStringLiteral("report-section-location")), nullptr) << shownKeys();
+    shootPage(QStringLiteral("kh-report-page"), QStringLiteral("khatian-step-3"));
+    for (const auto& [key, icon] : {std::pair{"report-section-location", "map"},
+                                    std::pair{"report-section-summary", "bar_chart"},
+                                    std::pair{"report-section-dags", "grid_view"},
+                                    std::pair{"report-section-owners", "people"}}) {
+        QWidget* title = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(title, nullptr) << key << shownKeys();
+        EXPECT_EQ(title->property("iconName").toString(), QString::fromLatin1(icon)) << key;
+        // The icon stands before the text: the teal ink starts left of the title's text.
+        QWidget* text = findShown(QString::fromLatin1(key) + QStringLiteral("-text"));
+        ASSERT_NE(text, nullptr) << key;
+        const QImage painted = title->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int textLeft = text->mapTo(title, QPoint(0, 0)).x();
+        bool inkBefore = false;
+        for (int y = 0; y < painted.height() && !inkBefore; ++y) {
+            for (int x = 0; x < std::min(textLeft, painted.width()); ++x) {
+                if (qGray(painted.pixel(x, y)) < 170) {
+                    inkBefore = true;
+                    break;
+                }
+            }
+        }
+        EXPECT_TRUE(inkBefore) << key << ": nothing painted before the title";
+    }
 }
 
 }  // namespace
