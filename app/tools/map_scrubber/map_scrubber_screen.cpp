@@ -112,7 +112,6 @@ class BarTile : public PressableCard {
         setFixedHeight(54);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setProperty("selected", false);
-        setProperty("text", label);
     }
     void setState(Callback onTap, bool selected) {
         setProperty("selected", selected);
