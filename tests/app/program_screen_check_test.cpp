@@ -413,6 +413,11 @@ const std::vector<Allowed>& allowed() {
         {"pdf-to-jpg", "^scr-file-meta: digits: [0-9.]+ [KMG]?B · ",
          "the map converter's file card gives the size by formatFileSize, whose \"digits are "
          "Latin\""},
+        {"pdf-to-jpg",
+         "^scr-size-note: digits: (আউটপুট [0-9,]+ × [0-9,]+ px · কাগজের মাপ [০-৯.]+ × |ছবির "
+         "পিক্সেল অপরিবর্তিত থাকবে \\([0-9,]+ × [0-9,]+ px\\))",
+         "the map converter's size note writes pixel counts \"in Latin digits with a comma "
+         "before every group of three\" and the paper size in Bengali digits"},
         {"*", ": contrast: [0-9.]+:1 \\(ink #8b98ac on ",
          "the kit's grey #8B98AC is given for \"captions; disabled primary button; inactive "
          "icons; zero values\""},

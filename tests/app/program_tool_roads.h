@@ -15,13 +15,15 @@ namespace quillmark::program_test {
 
 // Every shown text in the window that holds a Latin digit, but those the pages write in Latin
 // digits on purpose: what the user typed into a field, the catalogue's group counts, the area
-// calculator's row numbers, the inline calculator's example of what to type; and names such as
-// "A4" or "d1", whose digit follows a Latin letter.
+// calculator's row numbers, the inline calculator's example of what to type, the map converter's
+// pixel counts and output DPI (as image programs write them); and names such as "A4" or "d1",
+// whose digit follows a Latin letter.
 inline QStringList textsWithLatinDigits() {
     static const QRegularExpression digit(QStringLiteral("(?<![A-Za-z])[0-9]"));
-    static const QStringList latinOnPurpose = {QStringLiteral("catalogue-group-count"),
-                                               QStringLiteral("input-badge-text"),
-                                               QStringLiteral("inline-calc-hint")};
+    static const QStringList latinOnPurpose = {
+        QStringLiteral("catalogue-group-count"), QStringLiteral("input-badge-text"),
+        QStringLiteral("inline-calc-hint"), QStringLiteral("scr-footer-size"),
+        QStringLiteral("scr-footer-dpi")};
     QStringList found;
     for (QWidget* widget : programView()->findChildren<QWidget*>()) {
         if (!widget->isVisible() || qobject_cast<QLineEdit*>(widget)) continue;

@@ -75,8 +75,9 @@ void InheritanceScreenState::rebuildResult() {
         steps_->hide();
         auto* notice = new NoticeBox(
             noHeirs ? QStringLiteral("আগে ওয়ারিশ বাছাই করুন।") : q(*computation_->result.error),
-            glyphIcon(KitGlyph::info, kRed), kRed, kRedBackground);
+            inhIcon("error", kRed), kRed, kRedBackground);
         framework::setKey(notice, QStringLiteral("result-notice"));
+        markIcon(notice, "error");
         auto* back = new ToolPrimaryButton(
             noHeirs ? QStringLiteral("ওয়ারিশ বাছাই করুন") : QStringLiteral("ওয়ারিশ ঠিক করুন"),
             glyphIcon(KitGlyph::back, Qt::white), [this] { goToStep(0); });
@@ -106,14 +107,18 @@ void InheritanceScreenState::rebuildResult() {
     if (input_.land > 0) {
         auto* six = new OptionTile(
             QStringLiteral("জমির ক্ষেত্রে দশমিকের পর ৬ ডিজিট দেখুন"), QString(), sixDecimals_,
-            [this](bool on) { setShowSixLandDecimals(on); }, glyphIcon(KitGlyph::box));
+            [this](bool on) { setShowSixLandDecimals(on); },
+            inhIcon("push_pin", kitColor(kitcolor::grey)));
         framework::setKey(six, QStringLiteral("result-six-decimals"));
+        markIcon(six, "push_pin");
         head.push_back(six);
     }
     auto* names = new OptionTile(
         QStringLiteral("ওয়ারিশদের নাম লিখুন"), QStringLiteral("নামসহ রিপোর্ট প্রিন্ট করতে"),
-        writeNames_, [this](bool on) { setWriteHeirNames(on); }, glyphIcon(KitGlyph::document));
+        writeNames_, [this](bool on) { setWriteHeirNames(on); },
+        inhIcon("badge", kitColor(kitcolor::grey)));
     framework::setKey(names, QStringLiteral("result-write-names"));
+    markIcon(names, "badge");
     head.push_back(names);
     resultTop_->addWidget(new ToolCard(column(head, 8), QMargins(16, 14, 16, 14)));
 
@@ -144,8 +149,9 @@ void InheritanceScreenState::rebuildResult() {
     resultTop_->addWidget(new ToolCard(total, QMargins(16, 12, 16, 12)));
     if (!fracIsZero(c.result.unallocated)) {
         auto* rest = new NoticeBox(q(unallocatedNotice(c.result.unallocated)),
-                                   glyphIcon(KitGlyph::info, kRed), kRed, kRedBackground);
+                                   inhIcon("error", kRed), kRed, kRedBackground);
         framework::setKey(rest, QStringLiteral("result-unallocated"));
+        markIcon(rest, "error");
         resultTop_->addWidget(rest);
     }
 
@@ -154,27 +160,36 @@ void InheritanceScreenState::rebuildResult() {
     steps_->setSteps(notes);
     steps_->show();
 
-    auto* warning = new NoticeBox(q(resultWarningText(law_)), glyphIcon(KitGlyph::info, kRed), kRed,
-                                  kRedBackground);
+    auto* warning =
+        new NoticeBox(q(resultWarningText(law_)), inhIcon("warning", kRed), kRed, kRedBackground);
     framework::setKey(warning, QStringLiteral("result-warning"));
+    markIcon(warning, "warning");
     resultBottom_->addWidget(warning);
     resultBottom_->addWidget(new FieldLabelRow(QStringLiteral("রিপোর্ট")));
     std::vector<ActionTile> tiles;
-    tiles.push_back({glyphIcon(KitGlyph::document), QStringLiteral("PDF সেভ"),
+    const QColor accent = kitColor(kitcolor::accent);
+    tiles.push_back({inhIcon("picture_as_pdf", accent), QStringLiteral("PDF সেভ"),
                      [this] { runReportAction(false); }});
     tiles.push_back(
-        {glyphIcon(KitGlyph::forward), QStringLiteral("শেয়ার"), [this] { runReportAction(true); }});
+        {inhIcon("share", accent), QStringLiteral("শেয়ার"), [this] { runReportAction(true); }});
     tiles.push_back(
-        {glyphIcon(KitGlyph::copy), QStringLiteral("কপি"), [this] { copyResultText(); }});
+        {inhIcon("content_copy", accent), QStringLiteral("কপি"), [this] { copyResultText(); }});
     auto* actions = new ActionTileRow(std::move(tiles));
     framework::setKey(actions, QStringLiteral("result-actions"));
+    const char* tileIcons[] = {"picture_as_pdf", "share", "content_copy"};
+    for (int i = 0; i < 3; ++i) {
+        if (PressableCard* tile = actions->tile(i)) markIcon(tile, tileIcons[i]);
+    }
     resultBottom_->addWidget(actions);
-    auto* certificate = new ToolSecondaryButton(
-        QStringLiteral("সনদ তৈরি"), glyphIcon(KitGlyph::document), [this] { openCertificate(); });
+    auto* certificate =
+        new ToolSecondaryButton(QStringLiteral("সনদ তৈরি"), inhIcon("workspace_premium", accent),
+                                [this] { openCertificate(); });
     framework::setKey(certificate, QStringLiteral("result-certificate"));
+    markIcon(certificate, "workspace_premium");
     auto* again = new ToolSecondaryButton(
-        QStringLiteral("রিসেট"), glyphIcon(KitGlyph::close, kRed), [this] { reset(); }, kRed);
+        QStringLiteral("রিসেট"), inhIcon("restart_alt", kRed), [this] { reset(); }, kRed);
     framework::setKey(again, QStringLiteral("result-reset"));
+    markIcon(again, "restart_alt");
     resultBottom_->addWidget(row({certificate, again}));
     if (!phases_.candidates.empty()) resultBottom_->addWidget(buildLaterPhases());
 }
@@ -216,7 +231,7 @@ QWidget* InheritanceScreenState::buildPersonCard(const EstatePersonRow& person, 
                  new QLabel()},
                 6);
             static_cast<QLabel*>(content->layout()->itemAt(2)->widget())
-                ->setPixmap(glyphIcon(KitGlyph::copy, kitColor(kitcolor::grey)).pixmap(14, 14));
+                ->setPixmap(inhIcon("content_copy", kitColor(kitcolor::grey)).pixmap(14, 14));
             auto* chip = new ToolCard(content, QMargins(8, 6, 8, 6), QColor(0xF8, 0xFA, 0xFC),
                                       [this, amount, unit] { copyAmount(amount, unit); });
             framework::setKey(chip, QStringLiteral("person-chip-") + s + QStringLiteral("-") +
@@ -248,7 +263,7 @@ QWidget* InheritanceScreenState::buildPersonCard(const EstatePersonRow& person, 
                          QMargins(6, 4, 6, 4), Qt::white, [this, id] { toggleExplanation(id); });
         auto* whyLayout = why->child()->layout();
         static_cast<QLabel*>(whyLayout->itemAt(0)->widget())
-            ->setPixmap(glyphIcon(KitGlyph::help, kitColor(kitcolor::accent)).pixmap(16, 16));
+            ->setPixmap(inhIcon("help_outline", kitColor(kitcolor::accent)).pixmap(16, 16));
         static_cast<QHBoxLayout*>(whyLayout)->addStretch(1);
         framework::setKey(why, QStringLiteral("person-why-") + s);
         parts.push_back(why);
@@ -395,7 +410,7 @@ QWidget* InheritanceScreenState::buildLaterPhases() {
     parts.push_back(start);
     if (phases_.error) {
         auto* error =
-            new NoticeBox(q(*phases_.error), glyphIcon(KitGlyph::info, kRed), kRed, kRedBackground);
+            new NoticeBox(q(*phases_.error), inhIcon("error", kRed), kRed, kRedBackground);
         framework::setKey(error, QStringLiteral("later-error"));
         parts.push_back(error);
     }
@@ -631,8 +646,7 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
     framework::setKey(compute, QStringLiteral("phase-compute-") + id);
     parts.push_back(compute);
     if (node->error) {
-        auto* error =
-            new NoticeBox(q(*node->error), glyphIcon(KitGlyph::info, kRed), kRed, kRedBackground);
+        auto* error = new NoticeBox(q(*node->error), inhIcon("error", kRed), kRed, kRedBackground);
         framework::setKey(error, QStringLiteral("phase-error-") + id);
         parts.push_back(error);
     }

@@ -123,12 +123,14 @@ void InheritanceScreenState::createWidgets() {
     resultColumn->addWidget(steps_);
     resultColumn->addWidget(bottom);
 
-    nextButton_ = new ToolPrimaryButton(QStringLiteral("এরপর — সম্পত্তি লিখুন"),
-                                        glyphIcon(KitGlyph::forward, Qt::white), nullptr);
+    nextButton_ = markIcon(new ToolPrimaryButton(QStringLiteral("এরপর — সম্পত্তি লিখুন"),
+                                                 inhIcon("arrow_forward", Qt::white), nullptr),
+                           "arrow_forward");
     framework::setKey(nextButton_, QStringLiteral("inheritance-next"));
     resultButton_ =
-        new ToolPrimaryButton(QStringLiteral("ফলাফল দেখুন"), glyphIcon(KitGlyph::check, Qt::white),
-                              [this] { goToStep(2); });
+        markIcon(new ToolPrimaryButton(QStringLiteral("ফলাফল দেখুন"),
+                                       inhIcon("calculate", Qt::white), [this] { goToStep(2); }),
+                 "calculate");
     framework::setKey(resultButton_, QStringLiteral("inheritance-show-result"));
 
     list_ = new ToolPageList({picker_, estate_, result_, nextButton_, resultButton_}, false);
@@ -143,10 +145,14 @@ void InheritanceScreenState::createWidgets() {
     config.body = list_;
     config.topStrip = strip;
     config.onHelp = [this] { showHelp(); };
-    config.actions.push_back({glyphIcon(KitGlyph::book), QStringLiteral("নিয়ম ও FAQ"),
-                              [this] { openRules(); }, QStringLiteral("inheritance-rules")});
+    config.actions.push_back({inhIcon("menu_book", kitColor(kitcolor::ink)),
+                              QStringLiteral("নিয়ম ও FAQ"), [this] { openRules(); },
+                              QStringLiteral("inheritance-rules")});
     page_ = new calc::CalculatorPage(std::move(config), root);
     framework::setKey(page_, QStringLiteral("inheritance-page"));
+    if (auto* rules = page_->findChild<QWidget*>(QStringLiteral("inheritance-rules"))) {
+        markIcon(rules, "menu_book");
+    }
     layout->addWidget(page_);
 }
 
@@ -161,9 +167,11 @@ QWidget* InheritanceScreenState::createPicker() {
 
     pickerHint_ = new NoticeBox(QStringLiteral("মৃত ব্যক্তির মৃত্যুর সময় যাঁরা জীবিত ছিলেন, তাঁদের সংখ্যা − "
                                                "ও + দিয়ে বাড়ান। নামে চাপ দিলেও ১ জন বসে।"),
-                                glyphIcon(KitGlyph::info), kAmber, kAmberBackground);
+                                inhIcon("lightbulb", kAmber), kAmber, kAmberBackground);
     framework::setKey(pickerHint_, QStringLiteral("picker-hint"));
-    pickerTotal_ = new NoticeBox(QString(), glyphIcon(KitGlyph::info), kBlue, kBlueBackground);
+    markIcon(pickerHint_, "lightbulb");
+    pickerTotal_ = markIcon(
+        new NoticeBox(QString(), inhIcon("people", kBlue), kBlue, kBlueBackground), "people");
     framework::setKey(pickerTotal_, QStringLiteral("picker-total"));
     layout->addWidget(pickerHint_);
     layout->addWidget(pickerTotal_);
@@ -198,9 +206,10 @@ QWidget* InheritanceScreenState::createPicker() {
     }
 
     pickerReset_ = new ToolSecondaryButton(
-        QStringLiteral("রিসেট — সব মুছে নতুন করে শুরু"), glyphIcon(KitGlyph::close, kRed),
+        QStringLiteral("রিসেট — সব মুছে নতুন করে শুরু"), inhIcon("restart_alt", kRed),
         [this] { reset(); }, kRed);
     framework::setKey(pickerReset_, QStringLiteral("picker-reset"));
+    markIcon(pickerReset_, "restart_alt");
     layout->addWidget(pickerReset_);
     return holder;
 }
@@ -309,10 +318,12 @@ QWidget* InheritanceScreenState::createEstateInput() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    layout->addWidget(
+    auto* estateNote =
         new NoticeBox(QStringLiteral("দাফন-কাফন/সৎকারের খরচ, দেনা ও বৈধ অসিয়ত বাদ দেওয়ার পর যা "
                                      "থাকে, সেটিই এখানে লিখুন। যেটি নেই, সেটি ফাঁকা রাখুন।"),
-                      glyphIcon(KitGlyph::info), kAmber, kAmberBackground));
+                      inhIcon("lightbulb", kAmber), kAmber, kAmberBackground);
+    framework::setKey(estateNote, QStringLiteral("estate-note"));
+    layout->addWidget(markIcon(estateNote, "lightbulb"));
 
     layout->addWidget(new FieldLabelRow(QStringLiteral("জমি")));
     auto* landBox = new QWidget();

@@ -13,9 +13,10 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/utf8_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_style.h"
 #include "shell/panels/kit_text.h"
-#include "shell/common/utf8_qstring.h"
 
 namespace quillmark::inheritance_ui {
 
@@ -29,6 +30,18 @@ inline const QColor kGreen(0x04, 0x78, 0x57);
 inline const QColor kOrange(0xC2, 0x41, 0x0C);
 
 using utf8text::q;
+
+// The Material icon glyph `name` in `colour`.
+inline QIcon inhIcon(const char* name, const QColor& colour) {
+    return namedFontIcon(name, colour, 24);
+}
+
+// Marks `widget` as showing the glyph `name` (its "iconName" property, read back by the tests).
+template <class W>
+W* markIcon(W* widget, const char* name) {
+    widget->setProperty("iconName", QString::fromLatin1(name));
+    return widget;
+}
 
 inline QString bn(long long value) {
     return q(formatBengaliDigits(static_cast<std::int64_t>(value)));

@@ -9,6 +9,7 @@
 #include "calculators/khatian/khatian_controls.h"
 #include "calculators/khatian/khatian_report_text.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_cards.h"
@@ -38,9 +39,24 @@ QString sqft(double land) {
     return landText(land * kSquareFeetPerShatak) + QStringLiteral(" বর্গফুট");
 }
 
-QWidget* sectionTitle(const QString& title, const QString& key) {
-    auto* label = text(title, 13, kitweight::bold, kTeal, key);
-    return label;
+// A section's title: its small icon, then the title in bold letters set slightly apart, both in
+// the dark teal.
+QWidget* sectionTitle(const char* icon, const QString& title, const QString& key) {
+    auto* holder = new QWidget();
+    framework::setKey(holder, key);
+    holder->setProperty("iconName", QString::fromLatin1(icon));
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    auto* glyph = new QLabel(holder);
+    glyph->setPixmap(namedFontIcon(icon, kTeal, 16).pixmap(16, 16));
+    line->addWidget(glyph);
+    auto* label = text(title, 13, kitweight::bold, kTeal, key + QStringLiteral("-text"));
+    QFont spaced = kitFont(nullptr, 13, kitweight::bold);
+    spaced.setLetterSpacing(QFont::PercentageSpacing, 104);
+    label->setTextFont(spaced);
+    line->addWidget(label, 1);
+    return holder;
 }
 
 QWidget* styledBox(QWidget* child, const QString& css, const QMargins& margins) {
@@ -136,7 +152,8 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
                                 QMargins(16, 14, 16, 14)));
 
     // Location table.
-    column->addWidget(sectionTitle(QStringLiteral("খতিয়ানের মূল তথ্য"), QStringLiteral("report-section-location")));
+    column->addWidget(sectionTitle("map", QStringLiteral("খতিয়ানের মূল তথ্য"),
+                                   QStringLiteral("report-section-location")));
     auto* table = new QWidget();
     auto* tableColumn = new QVBoxLayout(table);
     tableColumn->setContentsMargins(0, 0, 0, 0);
@@ -163,7 +180,8 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
     column->addWidget(new ToolCard(table, QMargins(0, 0, 0, 0)));
 
     // Summary tiles, two per row.
-    column->addWidget(sectionTitle(QStringLiteral("সামগ্রিক সারাংশ"), QStringLiteral("report-section-summary")));
+    column->addWidget(sectionTitle("bar_chart", QStringLiteral("সামগ্রিক সারাংশ"),
+                                   QStringLiteral("report-section-summary")));
     auto* tiles = new QWidget();
     auto* grid = new QGridLayout(tiles);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -194,7 +212,8 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
     column->addWidget(tiles);
 
     // Dag list.
-    column->addWidget(sectionTitle(QStringLiteral("দাগভিত্তিক জমির তালিকা"), QStringLiteral("report-section-dags")));
+    column->addWidget(sectionTitle("grid_view", QStringLiteral("দাগভিত্তিক জমির তালিকা"),
+                                   QStringLiteral("report-section-dags")));
     auto* dagList = new QWidget();
     auto* dagColumn = new QVBoxLayout(dagList);
     dagColumn->setContentsMargins(12, 6, 12, 6);
@@ -230,7 +249,8 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
     column->addWidget(new ToolCard(dagList, QMargins(0, 0, 0, 0)));
 
     // Owner cards.
-    column->addWidget(sectionTitle(QStringLiteral("মালিকভিত্তিক বিশ্লেষণ"), QStringLiteral("report-section-owners")));
+    column->addWidget(sectionTitle("people", QStringLiteral("মালিকভিত্তিক বিশ্লেষণ"),
+                                   QStringLiteral("report-section-owners")));
     serial = 0;
     for (const KhatianOwnerResult& owner : r.ownerResults) {
         ++serial;

@@ -241,15 +241,24 @@ void KhatianAnalysisScreenState::loadKhatianStartupData() {
     store_.loadReporter()
         .then(guarded([this](const std::optional<ReporterInfo>& reporter) {
             if (!mounted()) return;
-            if (reporter) {
+            // Details the user typed while the file was read are newer than the file.
+            if (reporter && !reporterTypedBeforeLoad_) {
                 reporter_ = *reporter;
+                // Filling the fields from the file is no typing of the user's.
+                const bool worked = workedBeforeLoad_;
                 reporterName_->setValue(qs(reporter_.name));
                 reporterTitle_->setValue(qs(reporter_.title));
                 reporterMobile_->setValue(qs(reporter_.mobile));
+                workedBeforeLoad_ = worked;
+                reporterTypedBeforeLoad_ = false;
             }
             store_.loadDraft().then(guarded([this](const std::optional<KhatianDraft>& draft) {
                 if (!mounted()) return;
-                if (draft) {
+                if (workedBeforeLoad_) {
+                    // The user began (typed, loaded the sample or a project, ran the analysis)
+                    // before the saved draft was read: that work stands and replaces the draft.
+                    scheduleDraftAutosave();
+                } else if (draft) {
                     applyKhatianDraft(*draft, false);
                 } else {
                     scheduleDraftAutosave();
@@ -384,6 +393,7 @@ void KhatianAnalysisScreenState::applyKhatianDraft(const KhatianDraft& draft, bo
 
 void KhatianAnalysisScreenState::scheduleDraftAutosave() {
     if (applyingDraft_) return;
+    if (!loaded_) workedBeforeLoad_ = true;
     if (autosaveTimer_) cancelTimer(autosaveTimer_);
     autosaveTimer_ = startTimer(options_.autosaveDelay, [this] {
         autosaveTimer_ = 0;
@@ -413,6 +423,7 @@ void KhatianAnalysisScreenState::syncOwnerRowsToAnalyzeCount(const QString& text
 }
 
 void KhatianAnalysisScreenState::saveReporterFields() {
+    if (!loaded_) reporterTypedBeforeLoad_ = workedBeforeLoad_ = true;
     reporter_.name = ss(reporterName_->value());
     reporter_.title = ss(reporterTitle_->value());
     reporter_.mobile = ss(reporterMobile_->value());

@@ -194,6 +194,10 @@ class KhatianAnalysisScreenState : public framework::ScreenState {
     bool applyingDraft_ = false;
     TimerId autosaveTimer_ = 0;
     bool loaded_ = false;
+    // Set when the user changes the state, or the reporter's details, before the start-up load
+    // has read the saved files: the load then keeps what the user did.
+    bool workedBeforeLoad_ = false;
+    bool reporterTypedBeforeLoad_ = false;
     int resultSerial_ = 0;
     std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
 

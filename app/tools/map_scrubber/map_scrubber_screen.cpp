@@ -16,9 +16,9 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/panels/kit_style.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/kit_style.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
 #include "tools/map_scrubber/scr_cards.h"
@@ -105,31 +105,18 @@ class StepMark : public QWidget {
 // when selected.
 class BarTile : public PressableCard {
   public:
-    BarTile(KitGlyph glyph, const QString& label, const QString& key, QWidget* parent)
-        : PressableCard(nullptr, nullptr, 12, parent), glyph_(glyph), label_(label) {
-        setUp(key);
-    }
-    // A tile whose icon is drawn by `paintIcon` in the tile's ink.
-    BarTile(std::function<QIcon(const QColor&)> paintIcon, const QString& label,
-            const QString& key, QWidget* parent)
-        : PressableCard(nullptr, nullptr, 12, parent),
-          glyph_(KitGlyph::more),
-          paintIcon_(std::move(paintIcon)),
-          label_(label) {
-        setUp(key);
+    BarTile(const char* icon, const QString& label, const QString& key, QWidget* parent)
+        : PressableCard(nullptr, nullptr, 12, parent), icon_(icon), label_(label) {
+        framework::setKey(this, key);
+        scrMarkIcon(this, icon);
+        setFixedHeight(54);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setProperty("selected", false);
     }
     void setState(Callback onTap, bool selected) {
         setProperty("selected", selected);
         setOnTap(std::move(onTap));
         update();
-    }
-
-  private:
-    void setUp(const QString& key) {
-        framework::setKey(this, key);
-        setFixedHeight(54);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setProperty("selected", false);
     }
 
   protected:
@@ -146,19 +133,14 @@ class BarTile : public PressableCard {
             p.setBrush(withOpacity(kitColor(kScrAccent), 0.1));
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 12, 12);
         }
-        const QRectF iconBox((width() - 22) / 2.0, 7, 22, 22);
-        if (paintIcon_) {
-            paintIcon_(ink).paint(&p, iconBox.toRect());
-        } else {
-            paintGlyph(p, glyph_, iconBox, ink);
-        }
+        const QRect iconBox((width() - 22) / 2, 7, 22, 22);
+        scrIcon(icon_, ink, 22).paint(&p, iconBox);
         p.setPen(ink);
         p.setFont(kitFont(this, 11, kitweight::semibold));
         p.drawText(QRectF(0, 32, width(), 18), Qt::AlignCenter, label_);
     }
 
-    KitGlyph glyph_;
-    std::function<QIcon(const QColor&)> paintIcon_;
+    const char* icon_;
     QString label_;
 };
 
@@ -191,14 +173,21 @@ ScrScreenView::ScrScreenView(ScrScreen& state, QWidget* screen)
     leading->setFixedSize(34, 34);
     leading->setAlignment(Qt::AlignCenter);
     leading->setStyleSheet(QStringLiteral("background:#EEF2FF;border-radius:10px;"));
-    leading->setPixmap(glyphIcon(KitGlyph::check, kitColor(kScrAccent)).pixmap(18, 18));
-    undo_ = new ToolIconButton(glyphIcon(KitGlyph::back), nullptr, QStringLiteral("Undo"));
+    leading->setPixmap(scrIcon("cleaning_services", kitColor(kScrAccent), 18).pixmap(18, 18));
+    scrMarkIcon(leading, "cleaning_services");
+    framework::setKey(leading, QStringLiteral("scr-header-tile"));
+    const QColor actionInk = kitColor(kScrInk);
+    undo_ = new ToolIconButton(scrIcon("undo", actionInk), nullptr, QStringLiteral("Undo"));
     framework::setKey(undo_, QStringLiteral("scr-undo"));
-    redo_ = new ToolIconButton(glyphIcon(KitGlyph::forward), nullptr, QStringLiteral("Redo"));
+    scrMarkIcon(undo_, "undo");
+    redo_ = new ToolIconButton(scrIcon("redo", actionInk), nullptr, QStringLiteral("Redo"));
     framework::setKey(redo_, QStringLiteral("scr-redo"));
+    scrMarkIcon(redo_, "redo");
     auto* help = new ToolIconButton(
-        glyphIcon(KitGlyph::help), [this] { state_.showHowTo(); }, QStringLiteral("সাহায্য"));
+        scrIcon("help_outline", actionInk), [this] { state_.showHowTo(); },
+        QStringLiteral("সাহায্য"));
     framework::setKey(help, QStringLiteral("scr-help"));
+    scrMarkIcon(help, "help_outline");
     ToolHeaderBarConfig config;
     config.title = QStringLiteral("Map Converter");
     config.subtitle = QStringLiteral("ম্যাপ স্ক্রাবার · কনভার্ট ও ক্লিন");
@@ -284,15 +273,16 @@ ScrScreenView::ScrScreenView(ScrScreen& state, QWidget* screen)
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(10, 6, 10, 8);
     barRow->setSpacing(6);
-    controlsTile_ = new BarTile(KitGlyph::more, QStringLiteral("কন্ট্রোল"),
-                                QStringLiteral("scr-bar-controls"), bar);
-    compareTile_ = new BarTile(KitGlyph::copy, QStringLiteral("আগে/পরে"),
-                               QStringLiteral("scr-bar-compare"), bar);
-    primerTile_ = new BarTile([](const QColor& ink) { return scrRulerIcon(ink); },
-                              QStringLiteral("Primer"), QStringLiteral("scr-bar-primer"), bar);
+    controlsTile_ =
+        new BarTile("tune", QStringLiteral("কন্ট্রোল"), QStringLiteral("scr-bar-controls"), bar);
+    compareTile_ =
+        new BarTile("compare", QStringLiteral("আগে/পরে"), QStringLiteral("scr-bar-compare"), bar);
+    primerTile_ =
+        new BarTile("straighten", QStringLiteral("Primer"), QStringLiteral("scr-bar-primer"), bar);
     downloadButton_ =
-        new ToolPrimaryButton(QStringLiteral("ডাউনলোড"), glyphIcon(KitGlyph::box, Qt::white),
-                              nullptr, kitColor(kScrAccent), bar);
+        new ToolPrimaryButton(QStringLiteral("ডাউনলোড"), scrIcon("download", Qt::white), nullptr,
+                              kitColor(kScrAccent), bar);
+    scrMarkIcon(downloadButton_, "download");
     downloadButton_->setFixedHeight(50);
     framework::setKey(downloadButton_, QStringLiteral("scr-bar-download"));
     barRow->addWidget(controlsTile_, 1);
@@ -386,10 +376,9 @@ void ScrScreenView::refresh() {
                         : PressableCard::Callback(),
                    state_.view().compare);
     static_cast<BarTile*>(primerTile_)
-        ->setState(idle && state_.plan() ? PressableCard::Callback([this] {
-            state_.sendToPrimerMeasure();
-        })
-                                         : PressableCard::Callback(),
+        ->setState(idle && state_.plan()
+                       ? PressableCard::Callback([this] { state_.sendToPrimerMeasure(); })
+                       : PressableCard::Callback(),
                    false);
     downloadButton_->setAction(
         idle ? PressableCard::Callback([this] { state_.exportCurrentPage(1.0); })

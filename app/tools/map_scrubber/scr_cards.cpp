@@ -1,6 +1,7 @@
 #include "tools/map_scrubber/scr_cards.h"
 
 #include <QCheckBox>
+#include <QEasingCurve>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -19,9 +21,10 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/panels/kit_style.h"
 #include "shell/kits/wrap_layout.h"
+#include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/kit_style.h"
 #include "shell/panels/tool_buttons.h"
 
 namespace quillmark::mapscrubber {
@@ -43,7 +46,8 @@ QWidget* hairlineDivider(QWidget* parent) {
     return line;
 }
 
-// A chip of the DPI row: the main text over the second line; accent-filled when selected.
+// A chip of the DPI row: the main text over the second line; accent-filled when selected, the
+// fill and the texts' colours changing over 180 ms.
 class ScrDpiChip : public PressableCard {
   public:
     ScrDpiChip(const QString& main, const QString& second, Callback onTap, QWidget* parent)
@@ -54,6 +58,14 @@ class ScrDpiChip : public PressableCard {
         setProperty("mainText", main);
         setProperty("secondText", second);
         setProperty("selected", false);
+        change_ = new QVariantAnimation(this);
+        change_->setObjectName(QStringLiteral("scr-dpi-chip-change"));
+        change_->setEasingCurve(QEasingCurve::InOutCubic);
+        QObject::connect(change_, &QVariantAnimation::valueChanged, this,
+                         [this](const QVariant& value) {
+                             fill_ = value.toDouble();
+                             update();
+                         });
     }
     void setSecond(const QString& second) {
         second_ = second;
@@ -61,23 +73,43 @@ class ScrDpiChip : public PressableCard {
         update();
     }
     void setSelected(bool on) {
+        if (property("selected").toBool() == on) return;
         setProperty("selected", on);
-        update();
+        const double target = on ? 1.0 : 0.0;
+        const auto duration = kitDuration(this, std::chrono::milliseconds(180));
+        if (!isVisible() || duration.count() <= 0) {
+            // A chip not on screen yet, or a screen without motion, shows its state at once.
+            change_->stop();
+            fill_ = target;
+            update();
+            return;
+        }
+        change_->stop();
+        change_->setDuration(static_cast<int>(duration.count()));
+        change_->setStartValue(fill_);
+        change_->setEndValue(target);
+        change_->start();
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const bool on = property("selected").toBool();
+        const auto mix = [this](const QColor& off, const QColor& on) {
+            const double t = fill_;
+            return QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t,
+                                    off.greenF() + (on.greenF() - off.greenF()) * t,
+                                    off.blueF() + (on.blueF() - off.blueF()) * t);
+        };
+        const QColor accent = kitColor(kScrAccent);
         QPainter p(this);
         pressTransform(p);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(on ? kitColor(kScrAccent) : kitColor(kScrHairline), 1));
-        p.setBrush(on ? kitColor(kScrAccent) : QColor(Qt::white));
+        p.setPen(QPen(mix(kitColor(kScrHairline), accent), 1));
+        p.setBrush(mix(Qt::white, accent));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        p.setPen(on ? QColor(Qt::white) : kitColor(kScrInk));
+        p.setPen(mix(kitColor(kScrInk), Qt::white));
         p.setFont(kitFont(this, 15, kitweight::bold));
         p.drawText(QRectF(0, 6, width(), 22), Qt::AlignCenter, main_);
-        p.setPen(on ? QColor(Qt::white) : kitColor(kScrGrey));
+        p.setPen(mix(kitColor(kScrGrey), Qt::white));
         p.setFont(kitFont(this, 11));
         p.drawText(QRectF(0, 27, width(), 18), Qt::AlignCenter, second_);
     }
@@ -85,6 +117,9 @@ class ScrDpiChip : public PressableCard {
   private:
     QString main_;
     QString second_;
+    QVariantAnimation* change_ = nullptr;
+    // 0 white, 1 accent.
+    double fill_ = 0;
 };
 
 // A filled circle of a swatch; the selected one has an accent ring and a check mark.
@@ -155,12 +190,26 @@ class ColourSample : public QWidget {
 };
 
 PressableCard* textButton(const QString& text, const QString& key, PressableCard::Callback onTap,
-                          QWidget* parent, const QColor& colour = kitColor(kScrAccent)) {
+                          QWidget* parent, const QColor& colour = kitColor(kScrAccent),
+                          const char* icon = nullptr) {
     auto* label = scrText(parent, text, 14, kitweight::semibold, colour);
     label->setTextAlignment(Qt::AlignCenter);
-    auto* button = new PressableCard(label, std::move(onTap), 10, parent);
+    QWidget* content = label;
+    if (icon) {
+        // The icon stands 6 before the text, the two centred together.
+        content = new QWidget(parent);
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addStretch(1);
+        row->addWidget(scrIconLabel(content, icon, colour, 18));
+        row->addWidget(label);
+        row->addStretch(1);
+    }
+    auto* button = new PressableCard(content, std::move(onTap), 10, parent);
     button->setChildMargins(QMargins(10, 8, 10, 8));
     framework::setKey(button, key);
+    if (icon) scrMarkIcon(button, icon);
     return button;
 }
 
@@ -207,7 +256,7 @@ void ScrCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, 18, 18);
 }
 
-QWidget* makeScrCardHeader(QWidget* parent, const QIcon& icon, const QString& title,
+QWidget* makeScrCardHeader(QWidget* parent, const char* icon, const QString& title,
                            const QString& note, const std::optional<QString>& badge,
                            KitText** noteText) {
     auto* row = new QWidget(parent);
@@ -220,9 +269,7 @@ QWidget* makeScrCardHeader(QWidget* parent, const QIcon& icon, const QString& ti
         circle->setFixedSize(22, 22);
         line->addWidget(circle);
     }
-    auto* glyph = new QLabel(row);
-    glyph->setPixmap(icon.pixmap(18, 18));
-    line->addWidget(glyph);
+    line->addWidget(scrIconLabel(row, icon, kitColor(kScrAccent), 18));
     line->addWidget(scrText(row, title, 15, kitweight::semibold, kitColor(kScrInk)), 1);
     auto* noteLabel = scrText(row, note, 12, kitweight::regular, kitColor(kScrGrey));
     noteLabel->setMaxLines(2);
@@ -265,8 +312,8 @@ void ScrSelectorTile::paintEvent(QPaintEvent*) {
     p.setPen(QPen(kitColor(kScrHairline), 1));
     p.setBrush(QColor(0xF6, 0xF7, 0xF5));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    paintGlyph(p, KitGlyph::expandMore, QRectF(width() - 26, (height() - 18) / 2.0, 18, 18),
-               kitColor(kScrGrey));
+    scrIcon("expand_more", kitColor(kScrGrey), 20)
+        .paint(&p, QRect(width() - 28, (height() - 20) / 2, 20, 20));
 }
 
 // ---- option sheet ----
@@ -286,11 +333,10 @@ framework::Future<std::optional<int>> detail::showScrOptionRows(
             auto* line = new QHBoxLayout(inner);
             line->setContentsMargins(14, 12, 14, 12);
             line->setSpacing(10);
-            auto* radio = new QLabel(inner);
+            auto* radio =
+                on ? scrIconLabel(inner, "radio_button_checked", kitColor(kScrAccent), 22)
+                   : scrIconLabel(inner, "radio_button_unchecked", kitColor(kScrGrey), 22);
             radio->setFixedSize(22, 22);
-            radio->setStyleSheet(
-                on ? QStringLiteral("border:6px solid #4F46E5;border-radius:11px;")
-                   : QStringLiteral("border:2px solid #8B98AC;border-radius:11px;"));
             line->addWidget(radio);
             auto* texts = new QVBoxLayout();
             texts->setSpacing(2);
@@ -382,8 +428,9 @@ class PageSelectionContent : public QWidget {
         scroll->setMaximumHeight(std::max(60, screenHeight * 40 / 100));
         create_ = new ToolPrimaryButton(
             pdf ? QStringLiteral("PDF তৈরি করুন") : QStringLiteral("ZIP তৈরি করুন"),
-            glyphIcon(KitGlyph::box, Qt::white), nullptr, kitColor(kScrAccent), this);
+            scrIcon("download", Qt::white), nullptr, kitColor(kScrAccent), this);
         framework::setKey(create_, QStringLiteral("scr-pages-create"));
+        scrMarkIcon(create_, "download");
         outer->addWidget(controls);
         outer->addWidget(scroll);
         outer->addSpacing(14);
@@ -564,9 +611,9 @@ framework::Future<std::optional<std::uint32_t>> showScrColourSheet(QWidget* cont
 
 ScrFormatCard::ScrFormatCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(screen, parent) {
     framework::setKey(this, QStringLiteral("scr-format-card"));
-    content()->addWidget(makeScrCardHeader(
-        this, glyphIcon(KitGlyph::forward, kitColor(kScrAccent)), QStringLiteral("Convert type"),
-        QStringLiteral("প্রথমে ফরম্যাট নির্বাচন করুন"), kitNumberText(QStringLiteral("1"))));
+    content()->addWidget(makeScrCardHeader(this, "swap_horiz", QStringLiteral("Convert type"),
+                                           QStringLiteral("প্রথমে ফরম্যাট নির্বাচন করুন"),
+                                           kitNumberText(QStringLiteral("1"))));
     auto* row = new QHBoxLayout();
     row->setSpacing(0);
     input_ = new ScrSelectorTile(
@@ -577,8 +624,7 @@ ScrFormatCard::ScrFormatCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
         QStringLiteral("scr-output-tile"), this);
     row->addWidget(input_, 1);
     row->addSpacing(6);
-    auto* arrow = new QLabel(this);
-    arrow->setPixmap(glyphIcon(KitGlyph::forward, kitColor(kScrGrey)).pixmap(18, 18));
+    auto* arrow = scrIconLabel(this, "arrow_forward", kitColor(kScrGrey), 18);
     row->addWidget(arrow);
     row->addSpacing(6);
     row->addWidget(output_, 1);
@@ -598,6 +644,7 @@ ScrDropZone::ScrDropZone(ScrScreen& screen, QWidget* parent)
     row->setContentsMargins(14, 16, 14, 16);
     row->setSpacing(12);
     badge_ = new QLabel(inner);
+    framework::setKey(badge_, QStringLiteral("scr-drop-badge"));
     badge_->setFixedSize(58, 52);
     badge_->setAlignment(Qt::AlignCenter);
     badge_->setStyleSheet(QStringLiteral("background:white;border-radius:14px;"));
@@ -619,10 +666,9 @@ ScrDropZone::ScrDropZone(ScrScreen& screen, QWidget* parent)
 }
 
 void ScrDropZone::refresh() {
-    badge_->setPixmap(
-        glyphIcon(screen_.inputKind() == ScrInput::pdf ? KitGlyph::document : KitGlyph::box,
-                  kitColor(kScrAccent))
-            .pixmap(28, 28));
+    const char* icon = screen_.inputKind() == ScrInput::pdf ? "picture_as_pdf" : "image";
+    badge_->setPixmap(scrIcon(icon, kitColor(kScrAccent), 28).pixmap(28, 28));
+    scrMarkIcon(badge_, icon);
     title_->setText(screen_.inputKind() == ScrInput::pdf
                         ? QStringLiteral("PDF ফাইল নির্বাচন করুন")
                         : QStringLiteral("JPG বা PNG ফাইল নির্বাচন করুন"));
@@ -647,8 +693,7 @@ ScrFileCard::ScrFileCard(ScrScreen& screen, QWidget* parent)
     framework::setKey(this, QStringLiteral("scr-file-card"));
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
-    auto* check = new QLabel(this);
-    check->setPixmap(glyphIcon(KitGlyph::check, kitColor(kScrGreen)).pixmap(24, 24));
+    auto* check = scrIconLabel(this, "check_circle", kitColor(kScrGreen), 24);
     row->addWidget(check);
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
@@ -671,8 +716,7 @@ ScrFileCard::ScrFileCard(ScrScreen& screen, QWidget* parent)
     auto* resetRow = new QHBoxLayout(resetInner);
     resetRow->setContentsMargins(0, 6, 0, 6);
     resetRow->setSpacing(10);
-    auto* restart = new QLabel(resetInner);
-    restart->setPixmap(glyphIcon(KitGlyph::close, kitColor(kScrGrey)).pixmap(20, 20));
+    auto* restart = scrIconLabel(resetInner, "restart_alt", kitColor(kScrGrey), 20);
     resetRow->addWidget(restart);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
@@ -712,23 +756,26 @@ void ScrFileCard::refresh() {
 
 ScrPagesCard::ScrPagesCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(screen, parent) {
     framework::setKey(this, QStringLiteral("scr-pages-card"));
-    content()->addWidget(makeScrCardHeader(this, glyphIcon(KitGlyph::copy, kitColor(kScrAccent)),
-                                           QStringLiteral("PDF পৃষ্ঠা"), QString(), std::nullopt,
-                                           &note_));
+    content()->addWidget(makeScrCardHeader(this, "copy_all", QStringLiteral("PDF পৃষ্ঠা"), QString(),
+                                           std::nullopt, &note_));
     framework::setKey(note_, QStringLiteral("scr-pages-note"));
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
     auto* previous = new ToolIconButton(
-        glyphIcon(KitGlyph::back), [this] { screen_.goToScrubPage(screen_.page() - 1); },
-        QStringLiteral("আগের পৃষ্ঠা"), std::nullopt, this);
+        scrIcon("chevron_left", kitColor(kScrInk)),
+        [this] { screen_.goToScrubPage(screen_.page() - 1); }, QStringLiteral("আগের পৃষ্ঠা"),
+        std::nullopt, this);
     framework::setKey(previous, QStringLiteral("scr-page-prev"));
+    scrMarkIcon(previous, "chevron_left");
     tile_ = new ScrSelectorTile(
         QStringLiteral("প্রিভিউ"), [this] { screen_.chooseScrubPage(); },
         QStringLiteral("scr-page-tile"), this);
     auto* next = new ToolIconButton(
-        glyphIcon(KitGlyph::chevronRight), [this] { screen_.goToScrubPage(screen_.page() + 1); },
-        QStringLiteral("পরের পৃষ্ঠা"), std::nullopt, this);
+        scrIcon("chevron_right", kitColor(kScrInk)),
+        [this] { screen_.goToScrubPage(screen_.page() + 1); }, QStringLiteral("পরের পৃষ্ঠা"),
+        std::nullopt, this);
     framework::setKey(next, QStringLiteral("scr-page-next"));
+    scrMarkIcon(next, "chevron_right");
     row->addWidget(previous);
     row->addWidget(tile_, 1);
     row->addWidget(next);
@@ -826,8 +873,7 @@ void ScrColourField::paintEvent(QPaintEvent*) {
 
 ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(screen, parent) {
     framework::setKey(this, QStringLiteral("scr-output-card"));
-    content()->addWidget(makeScrCardHeader(this, glyphIcon(KitGlyph::more, kitColor(kScrAccent)),
-                                           QStringLiteral("আউটপুট মান"),
+    content()->addWidget(makeScrCardHeader(this, "tune", QStringLiteral("আউটপুট মান"),
                                            QStringLiteral("CAD উপযোগী DPI")));
     chipRow_ = new QHBoxLayout();
     chipRow_->setSpacing(8);
@@ -839,10 +885,12 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
 
     // The transparency box.
     transparency_ = new QWidget(this);
-    transparency_->setObjectName(QStringLiteral("scrTransparency"));
+    // The tint is selected by a property of the box alone, so that it neither reaches the box's
+    // children nor depends on the key the box is found by.
+    transparency_->setProperty("scrBox", QStringLiteral("transparency"));
     transparency_->setAttribute(Qt::WA_StyledBackground);
     transparency_->setStyleSheet(
-        QStringLiteral("QWidget#scrTransparency{background:#F5F3FF;border-radius:14px;}"));
+        QStringLiteral("QWidget[scrBox=\"transparency\"]{background:#F5F3FF;border-radius:14px;}"));
     framework::setKey(transparency_, QStringLiteral("scr-transparency"));
     auto* box = new QVBoxLayout(transparency_);
     box->setContentsMargins(12, 12, 12, 12);
@@ -852,7 +900,8 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
     sparkle->setFixedSize(30, 30);
     sparkle->setAlignment(Qt::AlignCenter);
     sparkle->setStyleSheet(QStringLiteral("background:#4F46E5;border-radius:8px;"));
-    sparkle->setPixmap(glyphIcon(KitGlyph::info, Qt::white).pixmap(18, 18));
+    sparkle->setPixmap(scrIcon("auto_awesome", Qt::white, 18).pixmap(18, 18));
+    scrMarkIcon(sparkle, "auto_awesome");
     boxHeader->addWidget(sparkle);
     auto* boxTitles = new QVBoxLayout();
     boxTitles->setSpacing(1);
@@ -896,6 +945,7 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
     auto* keepText =
         scrText(keepInner, QStringLiteral("মূল রং রাখুন"), 12, kitweight::regular, kitColor(kScrInk));
     keepText->setMaxLines(2);
+    keepText->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     keepRow->addWidget(keepText, 1);
     auto* keepTile = new PressableCard(keepInner, nullptr, 10, transparency_);
     keepTile->setFixedHeight(44);
@@ -922,7 +972,8 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
     wand->setFixedSize(34, 34);
     wand->setAlignment(Qt::AlignCenter);
     wand->setStyleSheet(QStringLiteral("background:#EEF2FF;border-radius:10px;"));
-    wand->setPixmap(glyphIcon(KitGlyph::check, kitColor(kScrAccent)).pixmap(18, 18));
+    wand->setPixmap(scrIcon("auto_fix_high", kitColor(kScrAccent), 18).pixmap(18, 18));
+    scrMarkIcon(wand, "auto_fix_high");
     cleanRow->addWidget(wand);
     auto* cleanTitles = new QVBoxLayout();
     cleanTitles->setSpacing(1);
@@ -931,10 +982,9 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
     cleanTitles->addWidget(scrText(this, QStringLiteral("লাইন ও ব্যাকগ্রাউন্ড উন্নত করুন"), 12,
                                    kitweight::regular, kitColor(kScrGrey)));
     cleanRow->addLayout(cleanTitles, 1);
-    cleanSwitch_ = new QCheckBox(this);
+    cleanSwitch_ = new KitSwitch(
+        false, [this](bool on) { apply([on](auto& c) { c.clean = on; }); }, this);
     framework::setKey(cleanSwitch_, QStringLiteral("scr-clean"));
-    QObject::connect(cleanSwitch_, &QCheckBox::clicked, this,
-                     [this](bool on) { apply([on](auto& c) { c.clean = on; }); });
     cleanRow->addWidget(cleanSwitch_);
     content()->addLayout(cleanRow);
 
@@ -977,7 +1027,7 @@ ScrOutputCard::ScrOutputCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
                 c.threshold = 128;
             });
         },
-        cleanControls_));
+        cleanControls_, kitColor(kScrAccent), "restore"));
     content()->addWidget(cleanControls_);
 }
 
@@ -996,7 +1046,8 @@ void ScrOutputCard::rebuildChips(const std::vector<int>& values) {
                                                     {300, QStringLiteral("স্ট্যান্ডার্ড")},
                                                     {400, QStringLiteral("সর্বোচ্চ")},
                                                     {600, QStringLiteral("অতি উচ্চ")}};
-        const QString main = value == 0 ? QStringLiteral("মূল") : kitNumberText(value);
+        // The DPI values are written as the file formats and CAD programs write them.
+        const QString main = value == 0 ? QStringLiteral("মূল") : QString::number(value);
         const QString second = value == 0 ? QString() : kSecond.at(value);
         auto* chip = new ScrDpiChip(main, second, nullptr, this);
         chip->setOnTap([this, value] { apply([value](auto& c) { c.dpi = value; }); });
@@ -1027,8 +1078,10 @@ void ScrOutputCard::refresh() {
     const auto plan = screen_.plan();
     sizeNote_->setVisible(plan.has_value());
     if (plan) {
-        const QString w = kitNumberText(qs(formatGroupedInt(plan->width)));
-        const QString h = kitNumberText(qs(formatGroupedInt(plan->height)));
+        // Pixel counts stay in Latin digits, as image programs report them; the paper size
+        // is a measure and follows the digits of the rest of the screen.
+        const QString w = qs(formatGroupedInt(plan->width));
+        const QString h = qs(formatGroupedInt(plan->height));
         if (image) {
             sizeNote_->setText(QStringLiteral("ছবির পিক্সেল অপরিবর্তিত থাকবে (") + w +
                                QStringLiteral(" × ") + h +
@@ -1052,7 +1105,7 @@ void ScrOutputCard::refresh() {
     strength_->setValue(recipe.strength);
     lineColour_->setColour(recipe.transparentForeground);
     keepCheck_->setChecked(recipe.keepColors);
-    cleanSwitch_->setChecked(recipe.clean);
+    cleanSwitch_->setOn(recipe.clean);
     cleanControls_->setVisible(recipe.clean);
     threshold_->setValue(recipe.threshold);
     background_->setColour(recipe.background);

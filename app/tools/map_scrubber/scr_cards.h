@@ -32,6 +32,7 @@ class QSlider;
 class QVBoxLayout;
 
 namespace quillmark {
+class KitSwitch;
 class ToolIconButton;
 class ToolPrimaryButton;
 }  // namespace quillmark
@@ -61,8 +62,9 @@ class ScrCard : public QWidget {
     QVBoxLayout* content_;
 };
 
-// Step badge (when given), icon, title (semi-bold 15) and the note on the right (12, grey).
-QWidget* makeScrCardHeader(QWidget* parent, const QIcon& icon, const QString& title,
+// Step badge (when given), the icon glyph named `icon` (18, accent), title (semi-bold 15) and the
+// note on the right (12, grey).
+QWidget* makeScrCardHeader(QWidget* parent, const char* icon, const QString& title,
                            const QString& note, const std::optional<QString>& badge = {},
                            KitText** noteText = nullptr);
 
@@ -248,7 +250,7 @@ class ScrOutputCard : public ScrStateCard {
     ScrSliderRow* strength_;
     ScrColourField* lineColour_;
     QCheckBox* keepCheck_;
-    QCheckBox* cleanSwitch_;
+    KitSwitch* cleanSwitch_;
     QWidget* cleanControls_;
     ScrSliderRow* threshold_;
     ScrColourField* background_;

@@ -2,9 +2,6 @@
 
 #include <QByteArray>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QRegularExpression>
 #include <QString>
 #include <QVBoxLayout>
@@ -211,49 +208,7 @@ std::string primerScaleSummary(int width, int height, double dpi, double inchPer
     return formatBengaliDigits(text);
 }
 
-QIcon scrRulerIcon(const QColor& colour, int size) {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size * 2 / 24.0, size * 2 / 24.0);
-    p.translate(12, 12);
-    p.rotate(-45);
-    p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(-10, -4, 20, 8), 1.5, 1.5);
-    for (int i = 0; i < 5; ++i) {
-        const double x = -6 + i * 3.0;
-        p.drawLine(QPointF(x, -4), QPointF(x, i % 2 == 0 ? -0.5 : -2));
-    }
-    p.end();
-    return QIcon(pixmap);
-}
-
 namespace {
-
-// A light bulb for the sheet's notice.
-QIcon bulbIcon(const QColor& colour) {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath bulb;
-    bulb.moveTo(9, 16);
-    bulb.cubicTo(9, 13.5, 5.5, 12, 5.5, 8.5);
-    bulb.cubicTo(5.5, 4.9, 8.4, 2.5, 12, 2.5);
-    bulb.cubicTo(15.6, 2.5, 18.5, 4.9, 18.5, 8.5);
-    bulb.cubicTo(18.5, 12, 15, 13.5, 15, 16);
-    bulb.closeSubpath();
-    p.drawPath(bulb);
-    p.drawLine(QPointF(9.5, 19), QPointF(14.5, 19));
-    p.drawLine(QPointF(10.5, 21.5), QPointF(13.5, 21.5));
-    p.end();
-    return QIcon(pixmap);
-}
 
 // The sheet's content: rebuilt (chips and summary refreshed) whenever the choice changes.
 class PrimerScaleContent : public QWidget {
@@ -267,9 +222,10 @@ class PrimerScaleContent : public QWidget {
         auto* notice = new NoticeBox(
             QStringLiteral("পরিষ্কার ম্যাপ ও মূল ম্যাপ একই জায়গায়, একই মাপে যাবে। মূল ম্যাপটি "
                            "Primer-এর লেয়ার তালিকায় লুকানো থাকবে।"),
-            bulbIcon(amber), amber, QColor(0xFF, 0xFB, 0xEB), this);
+            scrIcon("lightbulb", amber), amber, QColor(0xFF, 0xFB, 0xEB), this);
         framework::setKey(notice, QStringLiteral("scr-primer-notice"));
         column->addWidget(notice);
+        column->addSpacing(12);
         column->addWidget(scrText(this, QStringLiteral("ম্যাপের স্কেল"), 12, kitweight::semibold,
                                   kitColor(kScrGrey)));
         column->addSpacing(8);
@@ -291,10 +247,11 @@ class PrimerScaleContent : public QWidget {
         column->addSpacing(14);
         const QColor indigo(0x4F, 0x46, 0xE5);
         auto* send = new ToolPrimaryButton(
-            QStringLiteral("Primer-এ পাঠান"), scrRulerIcon(Qt::white),
+            QStringLiteral("Primer-এ পাঠান"), scrIcon("straighten", Qt::white),
             [this] { framework::closeModal(this, std::any(static_cast<double>(chosen_))); }, indigo,
             this);
         framework::setKey(send, QStringLiteral("scr-primer-send"));
+        scrMarkIcon(send, "straighten");
         column->addWidget(send);
         refresh();
     }

@@ -86,9 +86,6 @@ std::string primerScaleSummary(int width, int height, double dpi, double inchPer
 // The chip label of a scale: "১৬ ইঞ্চি = ১ মাইল".
 std::string primerScaleLabel(int inchPerMile);
 
-// A ruler drawn at `size` in `colour` (the Primer button's and the sheet button's icon).
-QIcon scrRulerIcon(const QColor& colour, int size = 24);
-
 // "Primer Measure-এ পাঠান": the notice, the five scales (16 chosen first), the summary of the
 // chosen one and "Primer-এ পাঠান". Answers the chosen inches per mile, or none when dismissed.
 // Keys: "scr-primer-sheet", "scr-primer-scale-<n>", "scr-primer-summary", "scr-primer-send".

@@ -13,8 +13,9 @@
 #include "framework/keys.h"
 #include "maps/sources/map_source.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/panels/kit_style.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/kit_style.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/panels/tool_buttons.h"
 
 namespace quillmark::mapscrubber {
@@ -86,12 +87,13 @@ class DividerHandle : public QWidget {
     }
 };
 
-ToolIconButton* zoomButton(QWidget* parent, KitGlyph glyph, const QString& tooltip,
+ToolIconButton* zoomButton(QWidget* parent, const char* icon, const QString& tooltip,
                            const QString& key, std::function<void()> onTap) {
-    auto* button =
-        new ToolIconButton(glyphIcon(glyph), std::move(onTap), tooltip, std::nullopt, parent);
+    auto* button = new ToolIconButton(scrIcon(icon, kitColor(kScrInk)), std::move(onTap), tooltip,
+                                      std::nullopt, parent);
     button->setFixedSize(38, 38);
     framework::setKey(button, key);
+    scrMarkIcon(button, icon);
     return button;
 }
 
@@ -281,8 +283,7 @@ ScrPreviewPanel::ScrPreviewPanel(ScrScreen& screen, QWidget* parent)
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 8, 8, 8);
     headerRow->setSpacing(8);
-    auto* icon = new QLabel(header);
-    icon->setPixmap(glyphIcon(KitGlyph::document, kitColor(kScrAccent)).pixmap(20, 20));
+    auto* icon = scrIconLabel(header, "image", kitColor(kScrAccent), 20);
     headerRow->addWidget(icon);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(1);
@@ -299,18 +300,18 @@ ScrPreviewPanel::ScrPreviewPanel(ScrScreen& screen, QWidget* parent)
     auto* zoomRow = new QHBoxLayout(zoomGroup_);
     zoomRow->setContentsMargins(0, 0, 0, 0);
     zoomRow->setSpacing(4);
-    zoomRow->addWidget(zoomButton(
-        zoomGroup_, KitGlyph::minus, QStringLiteral("জুম আউট"), QStringLiteral("scr-zoom-out"),
-        [this] { screen_.zoomToPercent(screen_.view().zoomPercent() - 20); }));
+    zoomRow->addWidget(
+        zoomButton(zoomGroup_, "remove", QStringLiteral("জুম আউট"), QStringLiteral("scr-zoom-out"),
+                   [this] { screen_.zoomToPercent(screen_.view().zoomPercent() - 20); }));
     zoomText_ = scrText(zoomGroup_, QString(), 13, kitweight::semibold, kitColor(kScrInk),
                         QStringLiteral("scr-zoom-text"));
     zoomText_->setTextAlignment(Qt::AlignCenter);
     zoomText_->setFixedWidth(50);
     zoomRow->addWidget(zoomText_);
-    zoomRow->addWidget(zoomButton(
-        zoomGroup_, KitGlyph::plus, QStringLiteral("জুম ইন"), QStringLiteral("scr-zoom-in"),
-        [this] { screen_.zoomToPercent(screen_.view().zoomPercent() + 20); }));
-    zoomRow->addWidget(zoomButton(zoomGroup_, KitGlyph::box, QStringLiteral("স্ক্রিনে ফিট করুন"),
+    zoomRow->addWidget(
+        zoomButton(zoomGroup_, "add", QStringLiteral("জুম ইন"), QStringLiteral("scr-zoom-in"),
+                   [this] { screen_.zoomToPercent(screen_.view().zoomPercent() + 20); }));
+    zoomRow->addWidget(zoomButton(zoomGroup_, "fit_screen", QStringLiteral("স্ক্রিনে ফিট করুন"),
                                   QStringLiteral("scr-zoom-fit"),
                                   [this] { screen_.fitPreview(); }));
     headerRow->addWidget(zoomGroup_);
@@ -332,7 +333,8 @@ ScrPreviewPanel::ScrPreviewPanel(ScrScreen& screen, QWidget* parent)
     badge->setFixedSize(56, 56);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background:white;border-radius:28px;"));
-    badge->setPixmap(glyphIcon(KitGlyph::plus, kitColor(kScrAccent)).pixmap(26, 26));
+    badge->setPixmap(scrIcon("upload", kitColor(kScrAccent), 26).pixmap(26, 26));
+    scrMarkIcon(badge, "upload");
     emptyColumn->addWidget(badge, 0, Qt::AlignHCenter);
     auto* ready =
         scrText(empty_, QStringLiteral("প্রিভিউ প্রস্তুত"), 15, kitweight::semibold, kitColor(kScrInk));
@@ -357,8 +359,7 @@ ScrPreviewPanel::ScrPreviewPanel(ScrScreen& screen, QWidget* parent)
     errorColumn->setAlignment(Qt::AlignCenter);
     errorColumn->setContentsMargins(20, 12, 20, 12);
     errorColumn->setSpacing(6);
-    auto* warning = new QLabel(error_);
-    warning->setPixmap(glyphIcon(KitGlyph::info, kitColor(kitcolor::danger)).pixmap(30, 30));
+    auto* warning = scrIconLabel(error_, "warning", kitColor(kitcolor::danger), 30);
     errorColumn->addWidget(warning, 0, Qt::AlignHCenter);
     auto* errorTitle = scrText(error_, QStringLiteral("ফাইলটি প্রসেস করা যায়নি"), 15,
                                kitweight::semibold, kitColor(kScrInk));
@@ -381,13 +382,19 @@ ScrPreviewPanel::ScrPreviewPanel(ScrScreen& screen, QWidget* parent)
     progress_->setStyleSheet(QStringLiteral("background:rgba(255,255,255,219);"));
     progressCard_ = new QWidget(progress_);
     framework::setKey(progressCard_, QStringLiteral("scr-progress-card"));
-    progressCard_->setObjectName(QStringLiteral("scrProgressCard"));
+    // Styled by a property, which keeps the card's key.
+    progressCard_->setProperty("scrBox", QStringLiteral("progress"));
     progressCard_->setAttribute(Qt::WA_StyledBackground);
-    progressCard_->setStyleSheet(QStringLiteral(
-        "QWidget#scrProgressCard{background:white;border:1px solid #E0E3DE;border-radius:16px;}"));
+    progressCard_->setStyleSheet(
+        QStringLiteral("QWidget[scrBox=\"progress\"]{background:white;border:1px solid "
+                       "#E0E3DE;border-radius:16px;}"));
     auto* progressColumn = new QVBoxLayout(progressCard_);
     progressColumn->setContentsMargins(16, 14, 16, 14);
     progressColumn->setSpacing(6);
+    // The turning ring says work runs even while the fraction stands still.
+    auto* spinner = new ProgressRing(progressCard_, 30, kitColor(kScrAccent), 3);
+    framework::setKey(spinner, QStringLiteral("scr-progress-spinner"));
+    progressColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     progressTitle_ = scrText(progressCard_, QString(), 14, kitweight::bold, kitColor(kScrInk),
                              QStringLiteral("scr-progress-title"));
     progressDetail_ = scrText(progressCard_, QString(), 12, kitweight::regular, kitColor(kScrSlate),
@@ -407,17 +414,19 @@ ScrPreviewPanel::ScrPreviewPanel(ScrScreen& screen, QWidget* parent)
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(12, 0, 12, 0);
     footerRow->setSpacing(6);
-    auto* crop = new QLabel(footer);
-    crop->setPixmap(glyphIcon(KitGlyph::box, kitColor(kScrGrey)).pixmap(14, 14));
+    auto* crop = scrIconLabel(footer, "crop", kitColor(kScrGrey), 14);
     footerRow->addWidget(crop);
     footerSize_ = scrText(footer, QString(), 12, kitweight::semibold, kitColor(kScrSlate),
                           QStringLiteral("scr-footer-size"));
+    footerSize_->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     footerRow->addWidget(footerSize_, 1);
     footerDpi_ = scrText(footer, QString(), 12, kitweight::semibold, kitColor(kScrSlate),
                          QStringLiteral("scr-footer-dpi"));
+    footerDpi_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     footerRow->addWidget(footerDpi_);
     footerPage_ = scrText(footer, QString(), 12, kitweight::regular, kitColor(kScrSlate),
                           QStringLiteral("scr-footer-page"));
+    footerPage_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     footerRow->addWidget(footerPage_);
     column->addWidget(footer);
 }
@@ -513,13 +522,14 @@ void ScrPreviewPanel::refresh() {
 
     const auto plan = screen_.plan();
     if (job && plan) {
-        footerSize_->setText(kitNumberText(qs(formatGroupedInt(plan->width))) + QStringLiteral(" × ") +
-                             kitNumberText(qs(formatGroupedInt(plan->height))) + QStringLiteral(" px"));
-        footerDpi_->setText(kitNumberText(qs(formatDpiText(plan->dpi))) + QStringLiteral(" DPI"));
+        // The output's pixel size and DPI in Latin digits, as image programs show them.
+        footerSize_->setText(qs(formatGroupedInt(plan->width)) + QStringLiteral(" × ") +
+                             qs(formatGroupedInt(plan->height)) + QStringLiteral(" px"));
+        footerDpi_->setText(qs(formatDpiText(plan->dpi)) + QStringLiteral(" DPI"));
     } else {
-        footerSize_->setText(kitNumberText(QStringLiteral("0 × 0 px")));
+        footerSize_->setText(QStringLiteral("0 × 0 px"));
         const int dpi = screen_.recipe().dpi;
-        footerDpi_->setText(kitNumberText(dpi <= 0 ? 300 : dpi) + QStringLiteral(" DPI"));
+        footerDpi_->setText(QString::number(dpi <= 0 ? 300 : dpi) + QStringLiteral(" DPI"));
     }
     footerPage_->setVisible(pdf);
     if (pdf) {
@@ -537,8 +547,7 @@ ScrDownloadCard::ScrDownloadCard(ScrScreen& screen, QWidget* parent)
     framework::setKey(this, QStringLiteral("scr-download-card"));
     auto* top = new QHBoxLayout();
     top->setSpacing(10);
-    auto* shield = new QLabel(this);
-    shield->setPixmap(glyphIcon(KitGlyph::check, kitColor(kScrGreen)).pixmap(24, 24));
+    auto* shield = scrIconLabel(this, "verified_user", kitColor(kScrGreen), 24);
     top->addWidget(shield);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
@@ -549,9 +558,10 @@ ScrDownloadCard::ScrDownloadCard(ScrScreen& screen, QWidget* parent)
     top->addLayout(texts, 1);
     content()->addLayout(top);
     content()->addSpacing(10);
-    main_ = new ToolPrimaryButton(QString(), glyphIcon(KitGlyph::box, Qt::white), nullptr,
+    main_ = new ToolPrimaryButton(QString(), scrIcon("download", Qt::white), nullptr,
                                   kitColor(kScrAccent), this);
     framework::setKey(main_, QStringLiteral("scr-download-main"));
+    scrMarkIcon(main_, "download");
     content()->addWidget(main_);
     allHolder_ = new QWidget(this);
     auto* allColumn = new QVBoxLayout(allHolder_);
@@ -609,9 +619,10 @@ void ScrDownloadCard::refresh() {
     if (manyPages && label != allLabel_) {
         delete all_;
         all_ = new ToolSecondaryButton(
-            label, glyphIcon(KitGlyph::folder, kitColor(kScrAccent)),
+            label, scrIcon("folder_zip", kitColor(kScrAccent)),
             [this] { screen_.exportAllScrubPages(); }, kitColor(kScrAccent), allHolder_);
         framework::setKey(all_, QStringLiteral("scr-download-all"));
+        scrMarkIcon(all_, "folder_zip");
         allHolder_->layout()->addWidget(all_);
         allLabel_ = label;
     }

@@ -1,12 +1,14 @@
 #include "tools/map_scrubber/scr_tool_sheet.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_text.h"
 
 namespace quillmark::mapscrubber {
@@ -17,6 +19,21 @@ constexpr int kChipPadding = 16;
 constexpr int kMarkSize = 18;
 constexpr int kMarkGap = 6;
 }  // namespace
+
+QIcon scrIcon(const char* name, const QColor& colour, int size) {
+    return namedFontIcon(name, colour, size);
+}
+
+void scrMarkIcon(QWidget* widget, const char* name) {
+    widget->setProperty("iconName", QString::fromLatin1(name));
+}
+
+QLabel* scrIconLabel(QWidget* parent, const char* name, const QColor& colour, int size) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(scrIcon(name, colour, size).pixmap(size, size));
+    scrMarkIcon(label, name);
+    return label;
+}
 
 framework::Future<std::any> showToolSheet(QWidget* context, framework::ContentBuilder builder,
                                           const QString& key) {

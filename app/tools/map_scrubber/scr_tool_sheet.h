@@ -3,6 +3,8 @@
 // grows to its content (showToolSheet), the content's layout with its title and optional note
 // (makeToolSheetBody), and the pill-shaped choice the sheets offer (OptionChip).
 
+#include <QColor>
+#include <QIcon>
 #include <QString>
 #include <any>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "framework/modal_route.h"
 #include "shell/panels/pressable_card.h"
 
+class QLabel;
 class QVBoxLayout;
 
 namespace quillmark::mapscrubber {
@@ -21,6 +24,14 @@ inline constexpr QRgb kScrInk = 0xFF0F1B2D;
 inline constexpr QRgb kScrSlate = 0xFF4A5A70;
 inline constexpr QRgb kScrGrey = 0xFF8B98AC;
 inline constexpr QRgb kScrHairline = 0xFFE0E3DE;
+
+// The Material icon glyph `name` ("tune") as an icon of `size` pixels in `colour`.
+QIcon scrIcon(const char* name, const QColor& colour, int size = 24);
+// Marks `widget` as showing the glyph `name` (its "iconName" property), which screen readers of
+// the tests and the screen checks read back.
+void scrMarkIcon(QWidget* widget, const char* name);
+// A label showing the glyph `name` at `size` pixels in `colour`, marked with its name.
+QLabel* scrIconLabel(QWidget* parent, const char* name, const QColor& colour, int size);
 
 // Opens the sheet over the screen of `context`; completes with the value the content closed it
 // with (framework::closeModal), or an empty value when it was dismissed (tap outside, drag down,

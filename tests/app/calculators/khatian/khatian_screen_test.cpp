@@ -189,6 +189,62 @@ TEST_F(KhatianScreenTest, StartLoadsDraftAndReporterAndRenumbersRows) {
         [](const Json& j) { return j["owners"].size() == 2 && j["owners"][1]["id"] == 2; }));
 }
 
+// Work done while the saved files are still being read stands: the sample loaded and the
+// analysis run before the start-up load ends are neither replaced by the older draft nor cleared,
+// and the reporter's details typed meanwhile stay.
+TEST_F(KhatianScreenTest, WorkBegunBeforeTheSavedDraftIsReadStands) {
+    put(kReporterFile, QByteArray(R"({"name": "রহিম", "title": "পুরনো", "mobile": "017"})"));
+    put(kDraftFile, QByteArray(R"({"location": {"mouza": "পুরনো মৌজা"}, "owners": [],
+        "dags": [{"id": 4, "dagNo": "১", "amount": 10}]})"));
+    for (const bool typeReporter : {false, true}) {
+        SCOPED_TRACE(typeReporter ? "with the reporter typed" : "sample and analysis");
+        framework::Promise<std::optional<std::string>> folder;
+        KhatianScreenOptions options;
+        const std::string path = dir.path().toStdString();
+        bool held = true;
+        options.appDataFolder = [&folder, &held, path] {
+            if (held) return folder.future();
+            return framework::readyFuture<std::optional<std::string>>(path);
+        };
+        options.now = [] { return kNow; };
+        auto* opened = window.place(new KhatianAnalysisScreen(nullptr, options), true);
+        KhatianAnalysisScreenState* s = opened->khatian();
+        ASSERT_NE(s, nullptr);
+        pumpTurns();
+        ASSERT_FALSE(s->loaded());
+        s->loadSampleKhatian();
+        s->setStep(3);
+        pumpTurns();
+        if (typeReporter) {
+            auto* title = findByKey<framework::TextField>(
+                opened, QStringLiteral("khatian-reporter-title-input"));
+            ASSERT_NE(title, nullptr);
+            clearField(title);
+            typeIntoField(title, QStringLiteral("নতুন পদ"));
+            pumpTurns();
+        }
+        s->runKhatianAnalysis();
+        ASSERT_TRUE(s->analysisResult().has_value());
+        const std::string mouza = s->location().mouza;
+        ASSERT_NE(mouza, "পুরনো মৌজা");
+        held = false;
+        folder.complete(path);
+        ASSERT_TRUE(pumpUntil([s] { return s->loaded(); }));
+        pumpTurns();
+        EXPECT_TRUE(s->analysisResult().has_value());
+        EXPECT_EQ(s->location().mouza, mouza);
+        if (typeReporter) {
+            EXPECT_EQ(s->reporter().title, "নতুন পদ");
+        }
+        // The user's state is what the draft file holds afterwards.
+        ASSERT_TRUE(draftFileWhere([&mouza](const Json& j) {
+            return j.contains("location") && j["location"].value("mouza", "") == mouza;
+        }));
+        delete opened;
+        pumpTurns();
+    }
+}
+
 TEST_F(KhatianScreenTest, DraftWithoutOwnersStartsWithOneEmptyOwner) {
     put(kDraftFile, QByteArray(R"({"owners": "none", "activeFormat": 1})"));
     open();

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "shell/prefs/app_measure_preferences.h"
 #include "framework/app_lifecycle.h"
 #include "scrubber_screen_fixture.h"
 #include "shell/panels/tool_buttons.h"
+#include "shell/prefs/app_measure_preferences.h"
 #include "tools/map_scrubber/scr_cards.h"
 #include "tools/map_scrubber/scr_job_folder.h"
 #include "tools/map_scrubber/scr_preview_panel.h"
@@ -63,8 +63,8 @@ TEST_F(ScrubberScreenTest, OpensEmptyWithItsStartingValues) {
     EXPECT_EQ(text(QStringLiteral("scr-input-tile-value")), "PDF");
     EXPECT_EQ(text(QStringLiteral("scr-output-tile-value")), "JPG");
     EXPECT_EQ(text(QStringLiteral("scr-drop-title")), u("PDF ফাইল নির্বাচন করুন"));
-    EXPECT_EQ(text(QStringLiteral("scr-footer-size")), u("০ × ০ px"));
-    EXPECT_EQ(text(QStringLiteral("scr-footer-dpi")), u("৩০০ DPI"));
+    EXPECT_EQ(text(QStringLiteral("scr-footer-size")), u("0 × 0 px"));
+    EXPECT_EQ(text(QStringLiteral("scr-footer-dpi")), u("300 DPI"));
     EXPECT_TRUE(shown(QStringLiteral("scr-preview-empty")));
     EXPECT_FALSE(shown(QStringLiteral("scr-zoom-group")));
     EXPECT_FALSE(shown(QStringLiteral("scr-file-card")));
@@ -81,7 +81,7 @@ TEST_F(ScrubberScreenTest, OpensEmptyWithItsStartingValues) {
     for (int dpi : {150, 300, 400, 600}) {
         EXPECT_FALSE(find(QStringLiteral("scr-dpi-%1").arg(dpi))->property("selected").toBool());
     }
-    EXPECT_EQ(text(QStringLiteral("scr-footer-dpi")), u("৩০০ DPI"));
+    EXPECT_EQ(text(QStringLiteral("scr-footer-dpi")), u("300 DPI"));
 }
 
 TEST_F(ScrubberScreenTest, RestoresTheSavedJobAtItsPageWithItsKindsAndRecipe) {
@@ -269,16 +269,16 @@ TEST_F(ScrubberScreenTest, DigitsFollowTheirConventionsInTheOutputCard) {
     pumpTurns();
     EXPECT_EQ(find(QStringLiteral("scr-dpi-0"))->property("mainText").toString(), u("মূল"));
     EXPECT_EQ(find(QStringLiteral("scr-dpi-0"))->property("secondText").toString(), u("অজানা"));
-    EXPECT_EQ(find(QStringLiteral("scr-dpi-150"))->property("mainText").toString(), u("১৫০"));
+    EXPECT_EQ(find(QStringLiteral("scr-dpi-150"))->property("mainText").toString(), u("150"));
     pick("scan.png");
     ASSERT_TRUE(s.job());
     EXPECT_EQ(s.recipe().dpi, 0);
     EXPECT_EQ(find(QStringLiteral("scr-dpi-0"))->property("secondText").toString(), u("৯৬ DPI"));
     EXPECT_TRUE(find(QStringLiteral("scr-dpi-0"))->property("selected").toBool());
     EXPECT_EQ(text(QStringLiteral("scr-size-note")),
-              u("ছবির পিক্সেল অপরিবর্তিত থাকবে (৪,০০০ × ৩,০০০ px); শুধু DPI তথ্য লেখা হবে।"));
-    EXPECT_EQ(text(QStringLiteral("scr-footer-size")), u("৪,০০০ × ৩,০০০ px"));
-    EXPECT_EQ(text(QStringLiteral("scr-footer-dpi")), u("৯৬.৪ DPI"));
+              u("ছবির পিক্সেল অপরিবর্তিত থাকবে (4,000 × 3,000 px); শুধু DPI তথ্য লেখা হবে।"));
+    EXPECT_EQ(text(QStringLiteral("scr-footer-size")), u("4,000 × 3,000 px"));
+    EXPECT_EQ(text(QStringLiteral("scr-footer-dpi")), u("96.4 DPI"));
     EXPECT_EQ(text(QStringLiteral("scr-preview-status")), u("ছবি প্রস্তুত"));
     EXPECT_FALSE(shown(QStringLiteral("scr-footer-page")));
 
@@ -291,7 +291,7 @@ TEST_F(ScrubberScreenTest, DigitsFollowTheirConventionsInTheOutputCard) {
     ASSERT_TRUE(s.job());
     EXPECT_EQ(s.recipe().dpi, 300);
     EXPECT_EQ(text(QStringLiteral("scr-size-note")),
-              u("আউটপুট ২,৪৮১ × ৩,৫০৮ px · কাগজের মাপ ৮.২৭ × ১১.৬৯ ইঞ্চি"));
+              u("আউটপুট 2,481 × 3,508 px · কাগজের মাপ ৮.২৭ × ১১.৬৯ ইঞ্চি"));
 
     // With English digits chosen in the settings every number of the card turns Latin.
     const MeasurePreferences before = appMeasurePreferences().value();
@@ -553,6 +553,13 @@ TEST_F(ScrubberScreenTest, ADownloadIsSavedAndABusyScreenTakesNoSecondAction) {
     ASSERT_TRUE(s.busy());
     EXPECT_EQ(s.progress()->fraction, 0.5);
     EXPECT_TRUE(shown(QStringLiteral("scr-progress-layer")));
+    // The card over the layer, found by its key.
+    ASSERT_TRUE(shown(QStringLiteral("scr-progress-card")));
+    EXPECT_EQ(find(QStringLiteral("scr-progress-card"))->width(), 270);
+    // Over the title, the turning ring of a busy screen.
+    ASSERT_TRUE(shown(QStringLiteral("scr-progress-spinner")));
+    EXPECT_LT(find(QStringLiteral("scr-progress-spinner"))->y(),
+              find(QStringLiteral("scr-progress-title"))->y());
     EXPECT_EQ(text(QStringLiteral("scr-progress-percent")), u("৫০%"));
     EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-compare"))));
     EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-primer"))));
