@@ -259,6 +259,12 @@ Reply PdfHostSession::pageSize(Document& document, int32_t index) {
 bool PdfHostSession::drawInto(Document& document, const Request& request, uint8_t* pixels,
                               int32_t height, float dy) {
     const PdfEngineApi& api = *api_;
+    // Whitened here, by the process that draws: the pages are then held by that process alone,
+    // not by the plug-in as well.
+    if (request.overWhite != 0) {
+        std::memset(pixels, 255,
+                    static_cast<size_t>(request.width) * static_cast<size_t>(height) * 4);
+    }
     qmrk_raster_bitmap* bitmap = api.FPDFBitmap_CreateEx(
         request.width, height, QMRK_RASTER_BITMAP_BGRA, pixels, request.width * 4);
     if (bitmap == nullptr) return false;
