@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -594,7 +595,8 @@ std::vector<uint8_t> callerWhitenedPng(const std::vector<uint8_t>& pdf, double n
 TEST_F(PdfChannelsTest, BandsWhitenedByTheHostMakeTheFileTheProgramMadeBefore) {
     // The host now whitens each band where it draws it and this process reads the rows out of
     // the shared memory: the answer must be the very file it was, on sheets of several sizes
-    // and resolutions, whole and in part, and at the size where one band no longer holds it.
+    // and resolutions, whole and in part, at the size where one band no longer holds it and at
+    // the largest region the map pane asks for.
     struct Case {
         const char* name;
         double pageW, pageH;
@@ -609,6 +611,9 @@ TEST_F(PdfChannelsTest, BandsWhitenedByTheHostMakeTheFileTheProgramMadeBefore) {
         {"an A3 sheet in one band at the limit", 842, 1191, 1500, 0.1, 0.1, 0.8, 0.4, 2048, 1024},
         {"an A3 sheet just past one band", 842, 1191, 1500, 0.1, 0.1, 0.8, 0.4, 2048, 1025},
         {"a narrow strip of an A2 sheet", 1191, 1684, 3000, 0.6, 0.05, 0.02, 0.88, 640, 9000},
+        // The map pane asks for at most 8,192 pixels along the longer side.
+        {"part of an A0 sheet at the pane's limit", 2384, 3370, 8000, 0.25, 0.3, 0.5, 0.25, 8192,
+         5786},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> pdf = strokeSheetPdf(c.pageW, c.pageH, c.strokes);
@@ -627,8 +632,12 @@ TEST_F(PdfChannelsTest, BandsWhitenedByTheHostMakeTheFileTheProgramMadeBefore) {
             callerWhitenedPng(pdf, c.nx, c.ny, c.nw, c.nh, c.outW, c.outH);
         EXPECT_TRUE(*png == before)
             << c.name << ": " << png->size() << " bytes against " << before.size();
-        // Lines and plots over white, to the last row.
+        // Lines and plots over white, to the last row. The largest is beyond Qt's own limit on
+        // a picture it decodes, which the program raises for its scans.
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(512);
         const QImage grey = pngOf(answer).convertToFormat(QImage::Format_Grayscale8);
+        QImageReader::setAllocationLimit(limit);
         ASSERT_EQ(grey.size(), QSize(c.outW, c.outH)) << c.name;
         int64_t inked = 0;
         int64_t white = 0;
