@@ -77,7 +77,8 @@ class PdfDocument {
     // one after the other in `pixels` from byte `offset`, over what they hold: picture i is
     // rows[i] rows tall (rows[1] 0 for none) and has page point (u, v) at pixel (sx * u + dx,
     // sy * v + dy[i]). Two pictures are drawn at the same time. With `overWhite` the pictures
-    // are filled with white first, by the host, so that this process need not touch them.
+    // are filled with white first, by the host, so that this process need not touch them, and
+    // the host draws each in a process that ends with the drawing.
     // Throws as renderCurrentPage, and std::bad_alloc when they do not fit.
     void renderCurrentPageInto(PdfSharedPixels& pixels, size_t offset, int32_t width,
                                const int32_t* rows, float sx, float sy, float dx, const float* dy,

@@ -25,6 +25,7 @@
 
 #include "plugin/imaging/image_ops.h"
 #include "plugin/pdf/pdf_document.h"
+#include "plugin/pdf/pdf_host_client.h"
 #include "plugin/pdf/pdf_region.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/pdf/pdf_fixtures.h"
@@ -686,6 +687,38 @@ TEST_F(PdfChannelsTest, TheBandsAreNeverHeldByTheCaller) {
                                              " kB for a file of " + std::to_string(file) + " kB");
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A line of /proc/<pid>/status in kB; -1 when it is missing.
+long processStatusKb(pid_t pid, const std::string& key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+    }
+    return -1;
+}
+
+TEST_F(PdfChannelsTest, TheHostKeepsNothingOfTheBandsItDrew) {
+    // A dense A1 sheet at 4,000 x 5,660 pixels, 22 bands of 8 MiB: each is drawn by a copy of
+    // the host that ends with it, so the host's own peak grows by neither a band, nor the slots
+    // it shares (32 MiB), nor what the engine takes to walk the page; only opening the document
+    // is its own work.
+    const Answer warm =
+        region({{"token", "small"}, {"bytes", bytesValue(sheetPdf())}, {"outW", 64}, {"outH", 64}});
+    ASSERT_TRUE(warm.ok()) << warm.message;
+    const pid_t host = PdfHostClient::instance().processIdForTesting();
+    ASSERT_GT(host, 0);
+    const long before = processStatusKb(host, "VmHWM:");
+    ASSERT_GT(before, 0);
+    const Answer big = region({{"token", "dense"},
+                               {"bytes", bytesValue(strokeSheetPdf(1684, 2384, 20000))},
+                               {"outW", 4000},
+                               {"outH", 5660}});
+    ASSERT_TRUE(big.ok()) << big.message;
+    ASSERT_EQ(PdfHostClient::instance().processIdForTesting(), host);
+    const long grown = processStatusKb(host, "VmHWM:") - before;
+    EXPECT_LT(grown, 6 * 1024) << "the host's peak grew by " << grown << " kB from " << before;
 }
 
 TEST_F(PdfChannelsTest, SizesAreCheckedAfterTheDocumentAndDoublesAreTruncated) {
