@@ -10,8 +10,10 @@
 // Our peak is that of our largest process, as for the others; the peaks of all our processes
 // added up (the caller, the engine's host and its second drawing process) are printed beside it.
 //
-//   bench_pdf_region_render [--lines N] [--dpi D] [--runs N]   the comparison (all sizes when
-//                                                              neither is given)
+//   bench_pdf_region_render [--lines N] [--dpi D] [--runs N] [--without-pdftoppm]
+//                                                              the comparison (all sizes when
+//                                                              neither is given; pdftoppm, far
+//                                                              the slowest, can be left out)
 //   bench_pdf_region_render --render IN.pdf OUT.png DPI [PEAKS] one rendering, for /usr/bin/time;
 //                                                              PEAKS gets the peaks in kB of this
 //                                                              process and of its largest child
@@ -259,7 +261,7 @@ Medians mediansOf(const std::vector<Run>& runs) {
 // One sheet at one resolution: ours, mutool and pdftoppm in turn, `runs` times. False when a
 // run of ours failed.
 bool compareOne(const quillmark::bench::ScratchFolder& folder, const std::string& in, int lines,
-                int dpi, int runs) {
+                int dpi, int runs, bool withPdftoppm) {
     using quillmark::bench::programExists;
     using quillmark::bench::selfPath;
     std::error_code sizeError;
@@ -273,7 +275,7 @@ bool compareOne(const quillmark::bench::ScratchFolder& folder, const std::string
     const std::vector<std::string> pdftoppm = {"/usr/bin/pdftoppm",    "-r", resolution, "-png", in,
                                                folder.file("pdftoppm")};
     const bool haveMutool = programExists(mutool.front());
-    const bool havePdftoppm = programExists(pdftoppm.front());
+    const bool havePdftoppm = withPdftoppm && programExists(pdftoppm.front());
     std::vector<Run> ourRuns, mutoolRuns, pdftoppmRuns;
     const double loadBefore = loadNow();
     for (int i = 0; i < runs; ++i) {
@@ -313,7 +315,7 @@ bool compareOne(const quillmark::bench::ScratchFolder& folder, const std::string
         }
     };
     peer("mutool -B 256 -T 2", haveMutool, mutoolRuns, 1.0, 1.5);
-    peer("pdftoppm", havePdftoppm, pdftoppmRuns, 0, 0);
+    if (withPdftoppm) peer("pdftoppm", havePdftoppm, pdftoppmRuns, 0, 0);
     std::fflush(stdout);
     return a.failed == 0;
 }
@@ -335,6 +337,7 @@ int main(int argc, char** argv) {
     std::vector<int> sheets = {10000, 50000, 150000};
     std::vector<int> resolutions = {150, 300};
     int runs = 3;
+    bool withPdftoppm = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--lines") == 0 && i + 1 < argc) {
             sheets = {std::max(1, std::atoi(argv[++i]))};
@@ -342,10 +345,12 @@ int main(int argc, char** argv) {
             resolutions = {std::max(1, std::atoi(argv[++i]))};
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--without-pdftoppm") == 0) {
+            withPdftoppm = false;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--lines N] [--dpi D] [--runs N] | --render IN OUT DPI "
-                         "[PEAKS] | --write-sheet OUT N\n",
+                         "usage: %s [--lines N] [--dpi D] [--runs N] [--without-pdftoppm] | "
+                         "--render IN OUT DPI [PEAKS] | --write-sheet OUT N\n",
                          argv[0]);
             return 2;
         }
@@ -356,7 +361,9 @@ int main(int argc, char** argv) {
     for (const int lines : sheets) {
         const std::string in = folder.file("sheet.pdf");
         if (!writeSurveySheet(in, lines)) return 1;
-        for (const int dpi : resolutions) ok = compareOne(folder, in, lines, dpi, runs) && ok;
+        for (const int dpi : resolutions) {
+            ok = compareOne(folder, in, lines, dpi, runs, withPdftoppm) && ok;
+        }
     }
     return ok ? 0 : 1;
 }

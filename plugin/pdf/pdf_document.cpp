@@ -263,7 +263,7 @@ void PdfDocument::renderCurrentPage(RgbaImage& buffer, float sx, float sy, float
 
 void PdfDocument::renderCurrentPageInto(PdfSharedPixels& pixels, size_t offset, int32_t width,
                                         const int32_t* rows, float sx, float sy, float dx,
-                                        const float* dy) {
+                                        const float* dy, bool overWhite) {
     std::lock_guard<std::mutex> lock(engineMutex());
     Impl& impl = *impl_;
     if (impl.broken) throw std::runtime_error(kUnableToLoad);
@@ -288,6 +288,7 @@ void PdfDocument::renderCurrentPageInto(PdfSharedPixels& pixels, size_t offset, 
     request.height2 = two ? rows[1] : 0;
     request.dy2 = two ? dy[1] : 0;
     request.offset = offset;
+    request.overWhite = overWhite ? 1 : 0;
     const PdfHostClient::Borrowed borrowed{pixels.fd_, pixels.bytes_, pixels.id_};
     const Reply reply = impl.ask(request, -1, *this, &borrowed);
     if (reply.status != Status::ok) impl.fail(reply);
@@ -311,6 +312,18 @@ PdfSharedPixels::PdfSharedPixels(size_t bytes) {
     data_ = static_cast<uint8_t*>(mapping);
     bytes_ = bytes;
     id_ = ++made;
+}
+
+void PdfSharedPixels::read(size_t offset, uint8_t* out, size_t bytes) const {
+    if (offset > bytes_ || bytes > bytes_ - offset) throw std::out_of_range("shared pixels");
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t count = pread(fd_, out + done, bytes - done,
+                                    static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) throw std::runtime_error("PNG encode failed");
+        done += static_cast<size_t>(count);
+    }
 }
 
 PdfSharedPixels::~PdfSharedPixels() {

@@ -36,6 +36,11 @@ class PdfSharedPixels {
 
     uint8_t* data() const { return data_; }
     size_t size() const { return bytes_; }
+    // Copies `bytes` bytes from `offset` into `out` without mapping them into this process, so
+    // that pixels only read here are held by the host that drew them and not twice. Throws
+    // std::runtime_error("PNG encode failed") when the memory cannot be read, std::out_of_range
+    // beyond its end.
+    void read(size_t offset, uint8_t* out, size_t bytes) const;
 
   private:
     friend class PdfDocument;
@@ -71,10 +76,13 @@ class PdfDocument {
     // Draws the current page into one or two pictures `width` pixels wide (R, G, B, A) that lie
     // one after the other in `pixels` from byte `offset`, over what they hold: picture i is
     // rows[i] rows tall (rows[1] 0 for none) and has page point (u, v) at pixel (sx * u + dx,
-    // sy * v + dy[i]). Two pictures are drawn at the same time. Throws as renderCurrentPage, and
-    // std::bad_alloc when they do not fit.
+    // sy * v + dy[i]). Two pictures are drawn at the same time. With `overWhite` the pictures
+    // are filled with white first, by the host, so that this process need not touch them, and
+    // the host draws each in a process that ends with the drawing.
+    // Throws as renderCurrentPage, and std::bad_alloc when they do not fit.
     void renderCurrentPageInto(PdfSharedPixels& pixels, size_t offset, int32_t width,
-                               const int32_t* rows, float sx, float sy, float dx, const float* dy);
+                               const int32_t* rows, float sx, float sy, float dx, const float* dy,
+                               bool overWhite = false);
     // Draws the page, annotations included, into that rectangle of the painter's device (in
     // device units). Throws "Unable to load the document!".
     void printPage(int32_t index, QPainter* painter, int32_t x, int32_t y, int32_t width,

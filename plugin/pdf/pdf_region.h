@@ -69,11 +69,22 @@ void refuseUnholdable(int32_t width, int32_t height);
 // band i is rows[i] rows tall (rows[1] is 0 when there is one band).
 using DrawBands = std::function<void(size_t offset, int32_t top, const int32_t* rows)>;
 
+// The memory of the four slots (bandSlotBytes of it), as the encoder reaches it: `whiten` makes
+// a run of it white before bands are drawn there (empty when the drawing itself starts from
+// white), `read` copies a run of it out (a row at a time, on the encoder's thread; it may throw).
+struct BandRoom {
+    std::function<void(size_t offset, size_t bytes)> whiten;
+    std::function<void(size_t offset, uint8_t* out, size_t bytes)> read;
+};
+
 // The PNG file of an opaque picture (the quick compression), the same file encodePng makes of it
-// whole, drawn `bandRows` rows at a time into `room` (bandSlotBytes of it) by `drawBands`. The
-// rows drawn are compressed on a thread of their own while the next bands are drawn. A failure
-// of either side is thrown once both have stopped; a picture this process could not hold whole
-// throws std::bad_alloc before any band is drawn.
+// whole, drawn `bandRows` rows at a time into `room` by `drawBands`. The rows drawn are
+// compressed on a thread of their own while the next bands are drawn. A failure of either side
+// is thrown once both have stopped; a picture this process could not hold whole throws
+// std::bad_alloc before any band is drawn.
+std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows,
+                                     const BandRoom& room, const DrawBands& drawBands);
+// The same over plain memory of this process, whitened and read where it lies.
 std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows, uint8_t* room,
                                      const DrawBands& drawBands);
 
@@ -83,6 +94,8 @@ std::shared_ptr<PdfRegion::State> createPdfRegionState();
 
 // The body of renderRegion: the PNG bytes of the region.
 Outcome renderPdfRegion(PdfRegion::State& state, const embedding::EncodableValue& arguments);
+// The same with arguments handed over: the PDF's bytes are let go of once the document is open.
+Outcome renderPdfRegion(PdfRegion::State& state, embedding::EncodableValue&& arguments);
 
 // Binds renderRegion and close on "quillmark/pdf_region" with a state of their own, which lives
 // as long as the handlers and the tasks that hold it.

@@ -87,8 +87,8 @@ struct DrawingStopped {};
 // encoder is done with band k - 4, so that one pair is drawn while the other is compressed.
 class BandHandOver {
   public:
-    BandHandOver(int32_t width, int32_t height, int32_t bandRows, uint8_t* room)
-        : width_(width), height_(height), bandRows_(bandRows), slots_(room) {}
+    BandHandOver(int32_t width, int32_t height, int32_t bandRows, const PdfRegion::BandRoom& room)
+        : width_(width), height_(height), bandRows_(bandRows), room_(room) {}
 
     // In 64 bits: a picture as tall as an int can hold must still count its bands.
     int32_t bandCount() const {
@@ -103,8 +103,8 @@ class BandHandOver {
         return static_cast<size_t>(band % PdfRegion::kBandSlots) * slotBytes();
     }
 
-    // Waits until bands first .. first + count - 1 may be drawn and whitens their slots; false
-    // when the encoder has stopped.
+    // Waits until bands first .. first + count - 1 may be drawn and whitens their slots unless
+    // the drawing does; false when the encoder has stopped.
     bool makeRoom(int32_t first, int32_t count) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -113,7 +113,7 @@ class BandHandOver {
             });
             if (encoderDone_) return false;
         }
-        std::memset(slots_ + offsetOf(first), 255, slotBytes() * static_cast<size_t>(count));
+        if (room_.whiten) room_.whiten(offsetOf(first), slotBytes() * static_cast<size_t>(count));
         return true;
     }
 
@@ -129,8 +129,8 @@ class BandHandOver {
         changed_.notify_all();
     }
 
-    // On the encoder's thread: row y, once its band is drawn.
-    const uint8_t* row(int32_t y) {
+    // On the encoder's thread: row y copied into `out`, once its band is drawn.
+    void readRow(int32_t y, uint8_t* out) {
         const int32_t band = y / bandRows_;
         if (band >= knownDrawn_) {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -138,8 +138,9 @@ class BandHandOver {
             if (drawn_ <= band) throw DrawingStopped();
             knownDrawn_ = drawn_;
         }
-        return slots_ + offsetOf(band) +
-               static_cast<size_t>(y - bandTop(band)) * static_cast<size_t>(width_) * 4;
+        const size_t rowBytes = static_cast<size_t>(width_) * 4;
+        room_.read(offsetOf(band) + static_cast<size_t>(y - bandTop(band)) * rowBytes, out,
+                   rowBytes);
     }
 
     // On the encoder's thread, once row y has been taken.
@@ -161,7 +162,7 @@ class BandHandOver {
     const int32_t width_;
     const int32_t height_;
     const int32_t bandRows_;
-    uint8_t* const slots_;
+    const PdfRegion::BandRoom& room_;
     std::mutex mutex_;
     std::condition_variable changed_;
     int32_t drawn_ = 0;    // bands drawn
@@ -192,12 +193,18 @@ std::vector<uint8_t> renderRegionPng(PdfDocument& document, int32_t outW, int32_
     // Refused before the bands' memory is made for it.
     PdfRegion::refuseUnholdable(outW, outH);
     PdfSharedPixels bandRoom(PdfRegion::bandSlotBytes(outW, bandRows));
+    // The host whitens each band as it draws it and the rows are read out of the shared memory
+    // rather than through a mapping of it: the bands' memory is then held by the processes that
+    // draw them and never by this one as well.
+    PdfRegion::BandRoom room;
+    room.read = [&bandRoom](size_t offset, uint8_t* out, size_t bytes) {
+        bandRoom.read(offset, out, bytes);
+    };
     return PdfRegion::encodeBandedPng(
-        outW, outH, bandRows, bandRoom.data(),
-        [&](size_t offset, int32_t top, const int32_t* rows) {
+        outW, outH, bandRows, room, [&](size_t offset, int32_t top, const int32_t* rows) {
             const float shifts[2] = {static_cast<float>(wholeDy - top),
                                      static_cast<float>(wholeDy - (int64_t{top} + rows[0]))};
-            document.renderCurrentPageInto(bandRoom, offset, outW, rows, sx, sy, dx, shifts);
+            document.renderCurrentPageInto(bandRoom, offset, outW, rows, sx, sy, dx, shifts, true);
         });
 }
 
@@ -255,6 +262,19 @@ std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t band
     if (width <= 0 || height <= 0) throw std::runtime_error("PNG encode failed");
     refuseUnholdable(width, height);
     if (room == nullptr) throw std::bad_alloc();
+    BandRoom memory;
+    memory.whiten = [room](size_t offset, size_t bytes) { std::memset(room + offset, 255, bytes); };
+    memory.read = [room](size_t offset, uint8_t* out, size_t bytes) {
+        std::memcpy(out, room + offset, bytes);
+    };
+    return encodeBandedPng(width, height, bandRows, memory, drawBands);
+}
+
+std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows,
+                                     const BandRoom& room, const DrawBands& drawBands) {
+    if (width <= 0 || height <= 0) throw std::runtime_error("PNG encode failed");
+    refuseUnholdable(width, height);
+    if (!room.read) throw std::bad_alloc();
     BandHandOver bands(width, height, std::clamp(bandRows, 1, height), room);
     std::vector<uint8_t> png;
     std::exception_ptr encoderFailure;
@@ -263,7 +283,7 @@ std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t band
             try {
                 png =
                     encodeOpaquePngRows(width, height, kRegionEffort, [&](int32_t y, uint8_t* out) {
-                        std::memcpy(out, bands.row(y), static_cast<size_t>(width) * 4);
+                        bands.readRow(y, out);
                         bands.taken(y);
                     });
             } catch (const DrawingStopped&) {
@@ -305,41 +325,62 @@ std::shared_ptr<PdfRegion::State> createPdfRegionState() {
     return std::make_shared<PdfRegion::State>();
 }
 
+namespace {
+
+// The region of the open document the arguments ask for.
+Outcome renderOpenRegion(PdfRegion::State& state, const EncodableMap* map) {
+    PdfDocument& document = *state.document();
+
+    const int32_t outW = clampedIntArgument(map, "outW", 1024);
+    const int32_t outH = clampedIntArgument(map, "outH", 1024);
+    const double nw = numberArgument(map, "nw", 1);
+    const double nh = numberArgument(map, "nh", 1);
+    const double nx = numberArgument(map, "nx", 0);
+    const double ny = numberArgument(map, "ny", 0);
+    const auto pw = static_cast<float>(document.pageWidth());
+    const auto ph = static_cast<float>(document.pageHeight());
+    if (outW <= 0 || outH <= 0) throw std::invalid_argument("width and height must be > 0");
+
+    // Single precision, each product formed in double and rounded to float. A region under
+    // one point is taken as one point wide or high, so nothing divides by zero.
+    const auto rw = static_cast<float>(double{pw} * nw);
+    const auto rh = static_cast<float>(double{ph} * nh);
+    const auto sx = static_cast<float>(static_cast<double>(outW) / std::max(1.0, double{rw}));
+    const auto sy = static_cast<float>(static_cast<double>(outH) / std::max(1.0, double{rh}));
+    const auto left = static_cast<float>(double{pw} * nx);
+    const auto top = static_cast<float>(double{ph} * ny);
+    const auto dx = static_cast<float>(-(double{left} * sx));
+    const auto dy = static_cast<float>(-(double{top} * sy));
+    return Outcome::success(EncodableValue(renderRegionPng(document, outW, outH, sx, sy, dx, dy)));
+}
+
+}  // namespace
+
 Outcome renderPdfRegion(PdfRegion::State& state, const EncodableValue& arguments) {
     return guarded([&] {
         const EncodableMap* map = asArgumentMap(arguments);
         state.ensureDocument(optionalStringArgument(map, "token"), bytesArgument(map, "bytes"));
-        PdfDocument& document = *state.document();
+        return renderOpenRegion(state, map);
+    });
+}
 
-        const int32_t outW = clampedIntArgument(map, "outW", 1024);
-        const int32_t outH = clampedIntArgument(map, "outH", 1024);
-        const double nw = numberArgument(map, "nw", 1);
-        const double nh = numberArgument(map, "nh", 1);
-        const double nx = numberArgument(map, "nx", 0);
-        const double ny = numberArgument(map, "ny", 0);
-        const auto pw = static_cast<float>(document.pageWidth());
-        const auto ph = static_cast<float>(document.pageHeight());
-        if (outW <= 0 || outH <= 0) throw std::invalid_argument("width and height must be > 0");
-
-        // Single precision, each product formed in double and rounded to float. A region under
-        // one point is taken as one point wide or high, so nothing divides by zero.
-        const auto rw = static_cast<float>(double{pw} * nw);
-        const auto rh = static_cast<float>(double{ph} * nh);
-        const auto sx = static_cast<float>(static_cast<double>(outW) / std::max(1.0, double{rw}));
-        const auto sy = static_cast<float>(static_cast<double>(outH) / std::max(1.0, double{rh}));
-        const auto left = static_cast<float>(double{pw} * nx);
-        const auto top = static_cast<float>(double{ph} * ny);
-        const auto dx = static_cast<float>(-(double{left} * sx));
-        const auto dy = static_cast<float>(-(double{top} * sy));
-        return Outcome::success(
-            EncodableValue(renderRegionPng(document, outW, outH, sx, sy, dx, dy)));
+Outcome renderPdfRegion(PdfRegion::State& state, EncodableValue&& arguments) {
+    return guarded([&] {
+        {
+            // The file's bytes go as soon as its temporary copy is written, before the region is
+            // drawn: the answer's file and the bands are then all this call holds.
+            std::optional<std::vector<uint8_t>> bytes = takeBytesArgument(arguments, "bytes");
+            state.ensureDocument(optionalStringArgument(asArgumentMap(arguments), "token"),
+                                 bytes ? &*bytes : nullptr);
+        }
+        return renderOpenRegion(state, asArgumentMap(arguments));
     });
 }
 
 void registerPdfRegionMethods(ChannelRegistry& registry, const ExecutorPools& pools,
                               std::shared_ptr<PdfRegion::State> state) {
-    registry.bindValueHandler(kChannel, "renderRegion", [state](const EncodableValue& arguments) {
-        return renderPdfRegion(*state, arguments);
+    registry.bindTakingValueHandler(kChannel, "renderRegion", [state](EncodableValue&& arguments) {
+        return renderPdfRegion(*state, std::move(arguments));
     });
     // Queued behind the renders already sent, on the same one thread; answered at once.
     registry.bindReplyHandler(kChannel, "close",

@@ -27,7 +27,9 @@ enum class Op : uint32_t {
     render = 6,      // the current page over the pixels (width x height, R G B A), by sx sy dx dy,
                      // from byte `offset`; with `bands` 2 a second picture of the same size
                      // follows it, moved by dy2 instead of dy, drawn at the same time by a
-                     // process of its own
+                     // process of its own; with `overWhite` each picture is first filled
+                     // with white, and every picture is drawn by a process of its own that
+                     // ends with the drawing
     printBand = 7,   // rows [top, top + rows) of page `index` drawn for paper into a rectangle
                      // width x height, as premultiplied 32-bit ARGB pixels
     dropPixels = 8,  // the pixel memory is let go of; no reply is sent
@@ -45,6 +47,11 @@ struct Request {
     float dy2 = 0;
     int32_t height2 = 0;  // rows of the second picture
     int32_t bands = 1;
+    // Non-zero: the pictures of a render request (bands of a larger region) are drawn over
+    // white rather than over what the memory holds, so that the plug-in never has to touch the
+    // memory before the drawing, each by a process that ends with it, so that the host keeps
+    // nothing of the engine's memory for the drawing.
+    int32_t overWhite = 0;
     uint64_t offset = 0;
     uint64_t length = 0;
     // Non-zero when the descriptor beside the request is new pixel memory of this many bytes

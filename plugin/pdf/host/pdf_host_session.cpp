@@ -259,6 +259,12 @@ Reply PdfHostSession::pageSize(Document& document, int32_t index) {
 bool PdfHostSession::drawInto(Document& document, const Request& request, uint8_t* pixels,
                               int32_t height, float dy) {
     const PdfEngineApi& api = *api_;
+    // Whitened here, by the process that draws: the pages are then held by that process alone,
+    // not by the plug-in as well.
+    if (request.overWhite != 0) {
+        std::memset(pixels, 255,
+                    static_cast<size_t>(request.width) * static_cast<size_t>(height) * 4);
+    }
     qmrk_raster_bitmap* bitmap = api.FPDFBitmap_CreateEx(
         request.width, height, QMRK_RASTER_BITMAP_BGRA, pixels, request.width * 4);
     if (bitmap == nullptr) return false;
@@ -290,37 +296,46 @@ Reply PdfHostSession::render(Document& document, const Request& request) {
         return answer(Status::outOfMemory, "");
     }
     uint8_t* first = pixels_ + request.offset;
-    if (!two) {
-        return drawInto(document, request, first, request.height, request.dy)
-                   ? Reply{}
-                   : answer(Status::outOfMemory, "");
-    }
-    // The engine keeps one drawing at a time to a process, so the second picture is drawn by a
-    // copy of this process that sees the same document and the same shared memory, and ends
-    // with this one.
     uint8_t* second = first + firstBytes;
+    // The engine keeps one drawing at a time to a process, so a second picture is drawn by a copy
+    // of this process that sees the same document and the same shared memory, and ends with this
+    // one. Bands of a region are all drawn by such copies: what the engine takes while it walks a
+    // page (tens of megabytes on a dense sheet, kept by the allocator once freed) then goes with
+    // the copy instead of staying with the host for as long as the program runs.
     const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(kBandFailed);
-        _exit(drawInto(document, request, second, request.height2, request.dy2) ? 0 : kBandFailed);
-    }
-    const bool drewFirst = drawInto(document, request, first, request.height, request.dy);
-    bool drewSecond = false;
-    if (child < 0) {
-        // No second process to be had: the two pictures are drawn one after the other.
-        drewSecond = drawInto(document, request, second, request.height2, request.dy2);
-    } else {
+    const auto drawApart = [&](uint8_t* pixels, int32_t height, float dy) {
+        const pid_t child = fork();
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(kBandFailed);
+            _exit(drawInto(document, request, pixels, height, dy) ? 0 : kBandFailed);
+        }
+        return child;
+    };
+    // Whether a copy drew its picture. A document that brought the engine down in the copy would
+    // bring it down here as well: the host ends as it would have, and the plug-in takes the
+    // document for unreadable.
+    const auto drewApart = [](pid_t child) {
         int status = 0;
         while (waitpid(child, &status, 0) < 0) {
             if (errno != EINTR) _exit(kBandFailed);
         }
-        // A document that brought the engine down in the copy would bring it down here as well:
-        // the host ends as it would have, and the plug-in takes the document for unreadable.
         if (WIFSIGNALED(status)) _exit(kBandFailed);
-        drewSecond = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    const bool apart = request.overWhite != 0;
+    const pid_t firstChild = apart ? drawApart(first, request.height, request.dy) : -1;
+    const pid_t secondChild = two ? drawApart(second, request.height2, request.dy2) : -1;
+    // Without a copy to be had (or to be asked for) a picture is drawn here, one after the other.
+    bool drewFirst =
+        firstChild < 0 ? drawInto(document, request, first, request.height, request.dy) : false;
+    bool drewSecond = !two;
+    if (two) {
+        drewSecond = secondChild < 0
+                         ? drawInto(document, request, second, request.height2, request.dy2)
+                         : drewApart(secondChild);
     }
+    if (firstChild >= 0) drewFirst = drewApart(firstChild);
     return drewFirst && drewSecond ? Reply{} : answer(Status::outOfMemory, "");
 }
 

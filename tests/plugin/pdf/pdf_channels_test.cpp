@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -22,6 +25,7 @@
 
 #include "plugin/imaging/image_ops.h"
 #include "plugin/pdf/pdf_document.h"
+#include "plugin/pdf/pdf_host_client.h"
 #include "plugin/pdf/pdf_region.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/pdf/pdf_fixtures.h"
@@ -531,6 +535,190 @@ TEST_F(PdfChannelsTest, ALargeRegionNeverHoldsItsWholePicture) {
                                              std::to_string(start) + " kB at the start)");
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A survey sheet as CAD programs export one, `strokes` thin boundary lines in a fan of lengths
+// and directions at fractions of a point, and a grey plot for every 20 of them, on a page of
+// `width` x `height` points: edge smoothing everywhere, so that a band drawn one pixel off, over
+// another background or at another scale shows.
+std::vector<uint8_t> strokeSheetPdf(double width, double height, int strokes) {
+    PageSpec page{width, height, ""};
+    std::string content = "0.4 w 0 0 0 RG\n";
+    char line[160];
+    for (int i = 0; i < strokes; ++i) {
+        const double x = 10 + std::fmod(i * 791.9, width - 20);
+        const double y = 10 + std::fmod(i * 1047.29, height - 20);
+        const double dx = (i * 31 % 400 - 200) / 3.0;
+        const double dy = (i * 17 % 400 - 200) / 3.0;
+        std::snprintf(line, sizeof line, "%.3f %.3f m %.3f %.3f l S\n", x, y, x + dx, y + dy);
+        content += line;
+    }
+    for (int i = 0; i < strokes / 20; ++i) {
+        const double x = 20 + std::fmod(i * 400.1, width - 80);
+        const double y = 20 + std::fmod(i * 772.7, height - 80);
+        std::snprintf(line, sizeof line,
+                      "0.55 0.7 0.55 rg %.3f %.3f m %.3f %.3f l %.3f %.3f l h f\n", x, y, x + 50.5,
+                      y + 7.25, x + 21.75, y + 44.5);
+        content += line;
+    }
+    page.content = content;
+    return pagesPdf({page});
+}
+
+// The region as the channel made it while this process whitened the bands and read them through
+// its own mapping of the memory they are drawn in: the channel's transform and bands of 8 MiB,
+// drawn by the engine over what the memory held.
+std::vector<uint8_t> callerWhitenedPng(const std::vector<uint8_t>& pdf, double nx, double ny,
+                                       double nw, double nh, int32_t outW, int32_t outH) {
+    const int32_t bandRows = static_cast<int32_t>(
+        std::clamp<int64_t>((int64_t{8} << 20) / (int64_t{outW} * 4), 1, outH));
+    if (bandRows >= outH) return wholePicturePng(pdf, nx, ny, nw, nh, outW, outH);
+    auto document = PdfDocument::openBytes(pdf);
+    document->loadPage(0);
+    const auto pw = static_cast<float>(document->pageWidth());
+    const auto ph = static_cast<float>(document->pageHeight());
+    const auto sx = static_cast<float>(static_cast<double>(outW) /
+                                       std::max(1.0, double{static_cast<float>(double{pw} * nw)}));
+    const auto sy = static_cast<float>(static_cast<double>(outH) /
+                                       std::max(1.0, double{static_cast<float>(double{ph} * nh)}));
+    const auto dx = static_cast<float>(-(double{static_cast<float>(double{pw} * nx)} * sx));
+    const auto dy = static_cast<float>(-(double{static_cast<float>(double{ph} * ny)} * sy));
+    const double wholeDy = static_cast<double>(std::lround(dy));
+    PdfSharedPixels room(PdfRegion::bandSlotBytes(outW, bandRows));
+    return PdfRegion::encodeBandedPng(
+        outW, outH, bandRows, room.data(), [&](size_t offset, int32_t top, const int32_t* rows) {
+            const float shifts[2] = {static_cast<float>(wholeDy - top),
+                                     static_cast<float>(wholeDy - (int64_t{top} + rows[0]))};
+            document->renderCurrentPageInto(room, offset, outW, rows, sx, sy, dx, shifts);
+        });
+}
+
+TEST_F(PdfChannelsTest, BandsWhitenedByTheHostMakeTheFileTheProgramMadeBefore) {
+    // The host now whitens each band where it draws it and this process reads the rows out of
+    // the shared memory: the answer must be the very file it was, on sheets of several sizes
+    // and resolutions, whole and in part, at the size where one band no longer holds it and at
+    // the largest region the map pane asks for.
+    struct Case {
+        const char* name;
+        double pageW, pageH;
+        int strokes;
+        double nx, ny, nw, nh;
+        int32_t outW, outH;
+    };
+    const Case cases[] = {
+        {"an A2 sheet whole at 150 dpi", 1191, 1684, 3000, 0, 0, 1, 1, 2481, 3508},
+        {"an A1 sheet whole at 72 dpi", 1684, 2384, 8000, 0, 0, 1, 1, 1684, 2384},
+        {"part of an A1 sheet at 300 dpi", 1684, 2384, 8000, 0.31, 0.22, 0.4, 0.45, 2807, 4470},
+        {"an A3 sheet in one band at the limit", 842, 1191, 1500, 0.1, 0.1, 0.8, 0.4, 2048, 1024},
+        {"an A3 sheet just past one band", 842, 1191, 1500, 0.1, 0.1, 0.8, 0.4, 2048, 1025},
+        {"a narrow strip of an A2 sheet", 1191, 1684, 3000, 0.6, 0.05, 0.02, 0.88, 640, 9000},
+        // The map pane asks for at most 8,192 pixels along the longer side.
+        {"part of an A0 sheet at the pane's limit", 2384, 3370, 8000, 0.25, 0.3, 0.5, 0.25, 8192,
+         5786},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> pdf = strokeSheetPdf(c.pageW, c.pageH, c.strokes);
+        const Answer answer = region({{"token", "sheet"},
+                                      {"bytes", bytesValue(pdf)},
+                                      {"nx", c.nx},
+                                      {"ny", c.ny},
+                                      {"nw", c.nw},
+                                      {"nh", c.nh},
+                                      {"outW", c.outW},
+                                      {"outH", c.outH}});
+        ASSERT_TRUE(answer.ok()) << c.name << ": " << answer.message;
+        const auto* png = answer.value.getIf<std::vector<uint8_t>>();
+        ASSERT_NE(png, nullptr) << c.name;
+        const std::vector<uint8_t> before =
+            callerWhitenedPng(pdf, c.nx, c.ny, c.nw, c.nh, c.outW, c.outH);
+        EXPECT_TRUE(*png == before)
+            << c.name << ": " << png->size() << " bytes against " << before.size();
+        // Lines and plots over white, to the last row. The largest is beyond Qt's own limit on
+        // a picture it decodes, which the program raises for its scans.
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(512);
+        const QImage grey = pngOf(answer).convertToFormat(QImage::Format_Grayscale8);
+        QImageReader::setAllocationLimit(limit);
+        ASSERT_EQ(grey.size(), QSize(c.outW, c.outH)) << c.name;
+        int64_t inked = 0;
+        int64_t white = 0;
+        for (int y = 0; y < grey.height(); ++y) {
+            const uchar* row = grey.constScanLine(y);
+            inked += std::count_if(row, row + grey.width(), [](uchar v) { return v < 200; });
+            white += std::count(row, row + grey.width(), uchar{255});
+        }
+        EXPECT_GT(inked, 0) << c.name;
+        EXPECT_GT(white, int64_t{c.outW} * c.outH / 2) << c.name;
+        // The last band too was drawn over white, not over memory left as it came.
+        int64_t whiteAtTheEnd = 0;
+        for (int y = std::max(0, grey.height() - 16); y < grey.height(); ++y) {
+            const uchar* row = grey.constScanLine(y);
+            whiteAtTheEnd += std::count(row, row + grey.width(), uchar{255});
+        }
+        EXPECT_GT(whiteAtTheEnd, 0) << c.name;
+        // Another sheet comes next: its own token.
+        ASSERT_TRUE(host_->call(kRegion, "close", test::map({{"token", "sheet"}})).ok());
+    }
+}
+
+TEST_F(PdfChannelsTest, TheBandsAreNeverHeldByTheCaller) {
+    // 8,000 x 8,000 pixels drawn in bands of 262 rows, four 8 MiB slots of memory shared with
+    // the host. The host whitens and draws them and this process only reads rows out of them:
+    // its peak grows by the answer's file and the encoder's rows, never by the slots (which
+    // alone are 32 MiB).
+    if (!test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers hold memory of their own";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::vector<uint8_t> pdf = barsAndStrokesPdf();
+            const Answer warm =
+                region({{"token", "bars"}, {"bytes", bytesValue(pdf)}, {"outW", 64}, {"outH", 64}});
+            if (!warm.ok()) test::endCappedChild(false, warm.message);
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const long before = statusKb("VmRSS:");
+            const Answer big = region({{"token", "bars"}, {"outW", 8000}, {"outH", 8000}});
+            const long grown = statusKb("VmHWM:") - before;
+            const auto* png = big.value.getIf<std::vector<uint8_t>>();
+            const long file = png == nullptr ? 0 : static_cast<long>(png->size() / 1024);
+            const bool passed =
+                big.ok() && png != nullptr && before > 0 && grown < file + 16 * 1024;
+            host_.reset();
+            test::endCappedChild(passed, big.message + " grew by " + std::to_string(grown) +
+                                             " kB for a file of " + std::to_string(file) + " kB");
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A line of /proc/<pid>/status in kB; -1 when it is missing.
+long processStatusKb(pid_t pid, const std::string& key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+    }
+    return -1;
+}
+
+TEST_F(PdfChannelsTest, TheHostKeepsNothingOfTheBandsItDrew) {
+    // A dense A1 sheet at 4,000 x 5,660 pixels, 22 bands of 8 MiB: each is drawn by a copy of
+    // the host that ends with it, so the host's own peak grows by neither a band, nor the slots
+    // it shares (32 MiB), nor what the engine takes to walk the page; only opening the document
+    // is its own work.
+    const Answer warm =
+        region({{"token", "small"}, {"bytes", bytesValue(sheetPdf())}, {"outW", 64}, {"outH", 64}});
+    ASSERT_TRUE(warm.ok()) << warm.message;
+    const pid_t host = PdfHostClient::instance().processIdForTesting();
+    ASSERT_GT(host, 0);
+    const long before = processStatusKb(host, "VmHWM:");
+    ASSERT_GT(before, 0);
+    const Answer big = region({{"token", "dense"},
+                               {"bytes", bytesValue(strokeSheetPdf(1684, 2384, 20000))},
+                               {"outW", 4000},
+                               {"outH", 5660}});
+    ASSERT_TRUE(big.ok()) << big.message;
+    ASSERT_EQ(PdfHostClient::instance().processIdForTesting(), host);
+    const long grown = processStatusKb(host, "VmHWM:") - before;
+    EXPECT_LT(grown, 6 * 1024) << "the host's peak grew by " << grown << " kB from " << before;
 }
 
 TEST_F(PdfChannelsTest, SizesAreCheckedAfterTheDocumentAndDoublesAreTruncated) {

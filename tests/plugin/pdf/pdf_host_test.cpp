@@ -201,6 +201,66 @@ TEST_F(PdfHostTest, TwoPicturesAreDrawnAtOnceAndTheirCopyEndsWithTheHost) {
     unsetenv("QM_TEST_COPY_PID_FILE");
 }
 
+// The bands of a region, 4 x 4 and (with `two`) 4 x 3 pixels, drawn over white by copies of the
+// host into memory that starts out black: the red of each, else the failure.
+std::string apartOf(PdfDocument& document, bool two) {
+    PdfSharedPixels room(4 * 7 * 4 + 16);
+    std::memset(room.data(), 0, room.size());
+    const int32_t rows[2] = {4, two ? 3 : 0};
+    const float shifts[2] = {0, -4};
+    try {
+        document.renderCurrentPageInto(room, 16, 4, rows, 1, 1, 0, shifts, true);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    const auto pixel = [&](size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, room.data() + at, 4);
+        return value;
+    };
+    if (pixel(0) != 0) return "drawn before the offset";
+    if (!two && pixel(16 + 4 * 4 * 4) != 0) return "drawn past the band";
+    const bool drawn =
+        pixel(16) == kRed && pixel(16 + 4 * 4 * 4 - 4) == kRed &&
+        (!two || (pixel(16 + 4 * 4 * 4) == kRed && pixel(16 + 4 * 7 * 4 - 4) == kRed));
+    return drawn ? "red" : "not drawn";
+}
+
+TEST_F(PdfHostTest, EveryBandOfARegionIsDrawnByACopyThatFailsAsTheHostWould) {
+    const std::string pidFile = QDir(folder_.path()).filePath("apart.pid").toStdString();
+    ASSERT_EQ(setenv("QM_TEST_COPY_PID_FILE", pidFile.c_str(), 1), 0);
+    auto innocent = PdfDocument::openBytes(bytesOf("%PDF innocent"));
+    innocent->loadPage(0);
+    for (const bool two : {false, true}) {
+        SCOPED_TRACE(two ? "two bands" : "one band");
+        // Even a band alone is drawn by a copy, not by the host.
+        std::remove(pidFile.c_str());
+        EXPECT_EQ(apartOf(*innocent, two), "red");
+        pid_t copy = 0;
+        std::ifstream(pidFile) >> copy;
+        EXPECT_GT(copy, 0);
+        EXPECT_NE(copy, PdfHostClient::instance().processIdForTesting());
+        // A picture drawn the other way still comes from the host itself.
+        std::remove(pidFile.c_str());
+        EXPECT_EQ(firstPixel(*innocent), kRed);
+        EXPECT_FALSE(std::ifstream(pidFile).good());
+
+        // An engine that ends on the document, in any process or only in a copy, ends the host
+        // and fails that document alone.
+        for (const char* bytes : {"%PDF end-on-render", "%PDF end-in-copy"}) {
+            SCOPED_TRACE(bytes);
+            const pid_t host = PdfHostClient::instance().processIdForTesting();
+            auto hostile = PdfDocument::openBytes(bytesOf(bytes));
+            hostile->loadPage(0);
+            EXPECT_EQ(apartOf(*hostile, two), "Unable to load the document!");
+            EXPECT_EQ(apartOf(*hostile, two), "Unable to load the document!");
+            EXPECT_EQ(apartOf(*innocent, two), "red");
+            EXPECT_NE(PdfHostClient::instance().processIdForTesting(), host);
+        }
+    }
+    unsetenv("QM_TEST_COPY_PID_FILE");
+}
+
 TEST_F(PdfHostTest, AHostEndedFromOutsideIsReplacedWithoutLosingTheDocuments) {
     const std::string file = QDir(folder_.path()).filePath("sheet.pdf").toStdString();
     writeBytes(file, bytesOf("%PDF sheet"));
