@@ -11,7 +11,6 @@
 
 #include "maps/georef/georef_overlay.h"
 
-class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -20,6 +19,10 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class QVariantAnimation;
+
+namespace quillmark::kit {
+class ToggleSwitch;
+}
 
 namespace quillmark::workfolders {
 class DeskPrefs;
@@ -111,8 +114,8 @@ class RefineSettingsPanel : public QWidget {
     QPushButton* exportButton_ = nullptr;
     QScrollArea* body_ = nullptr;
     QSlider* clearSlider_ = nullptr;
-    QCheckBox* labelsSwitch_ = nullptr;
-    QCheckBox* transparentSwitch_ = nullptr;
+    kit::ToggleSwitch* labelsSwitch_ = nullptr;
+    kit::ToggleSwitch* transparentSwitch_ = nullptr;
     QWidget* colourRow_ = nullptr;
     std::array<QToolButton*, kRefineLineSwatches.size()> swatches_{};
     QSlider* opacitySlider_ = nullptr;

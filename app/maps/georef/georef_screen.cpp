@@ -44,6 +44,13 @@ QColor georefAccent() {
     return QColor::fromRgba(kGeorefAccent);
 }
 
+constexpr int kTopBarIconSize = 22;
+
+// A glyph of the top bar, in slate.
+QIcon topBarIcon(const char* glyph) {
+    return namedFontIcon(glyph, QColor(0x33, 0x41, 0x55), kTopBarIconSize);
+}
+
 QByteArray pngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -909,22 +916,21 @@ QWidget* GeorefScreenState::buildTopBar(QWidget* parent) {
     bar->setFixedHeight(48);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 4, 0);
-    auto iconButton = [bar](const QString& text, const QString& tip, const QString& key) {
+    // Icon buttons at the size of the other tools' header icons, in a 40-pixel touch square;
+    // the quoted texts are their tooltips.
+    auto iconButton = [bar](const char* glyph, const QString& tip, const QString& key) {
         auto* b = new QToolButton(bar);
-        b->setText(text);
+        b->setIcon(topBarIcon(glyph));
         b->setToolTip(tip);
+        b->setAccessibleName(tip);
         b->setObjectName(key);
         b->setAutoRaise(true);
-        // Icons at the size of the other tools' header icons, in a 40-pixel touch square.
-        QFont glyph = b->font();
-        glyph.setPixelSize(24);
-        b->setFont(glyph);
-        b->setIconSize(QSize(20, 20));
+        b->setIconSize(QSize(kTopBarIconSize, kTopBarIconSize));
         b->setFixedSize(40, 40);
         return b;
     };
-    auto* back = iconButton(QStringLiteral("←"), QStringLiteral("প্রজেক্ট তালিকা"),
-                            QStringLiteral("mouza-back"));
+    auto* back =
+        iconButton("arrow_back", QStringLiteral("প্রজেক্ট তালিকা"), QStringLiteral("mouza-back"));
     QObject::connect(back, &QToolButton::clicked, bar, [this] {
         if (args_.backToProjects) args_.backToProjects();
     });
@@ -945,25 +951,24 @@ QWidget* GeorefScreenState::buildTopBar(QWidget* parent) {
     QObject::connect(searchField_, &QLineEdit::returnPressed, bar,
                      [this] { searchCoordinates(searchField_->text()); });
     row->addWidget(searchField_, 1);
-    searchButton_ = iconButton(QStringLiteral("🔍"), QStringLiteral("স্থানাঙ্ক খুঁজুন"),
+    searchButton_ = iconButton("search", QStringLiteral("স্থানাঙ্ক খুঁজুন"),
                                QStringLiteral("mouza-coordinate-search-go"));
     QObject::connect(searchButton_, &QToolButton::clicked, bar,
                      [this] { searchCoordinates(searchField_->text()); });
     row->addWidget(searchButton_);
-    auto* layers = iconButton(QStringLiteral("☰"), QStringLiteral("ম্যাপ যোগ / বাদ / পরিবর্তন"),
+    auto* layers = iconButton("layers", QStringLiteral("ম্যাপ যোগ / বাদ / পরিবর্তন"),
                               QStringLiteral("mouza-manage-maps"));
     QObject::connect(layers, &QToolButton::clicked, bar, [this] {
         if (args_.manageMaps) args_.manageMaps();
     });
     row->addWidget(layers);
-    draftButton_ = iconButton(QStringLiteral("✎"), QStringLiteral("ড্রাফট সেভ"),
-                              QStringLiteral("mouza-draft-save"));
+    draftButton_ =
+        iconButton("drafts", QStringLiteral("ড্রাফট সেভ"), QStringLiteral("mouza-draft-save"));
     QObject::connect(draftButton_, &QToolButton::clicked, bar,
                      [this] { saveGeorefWorkspace(true); });
     row->addWidget(draftButton_);
     saveButton_ =
-        iconButton(QString(), QStringLiteral("প্রজেক্ট সেভ"), QStringLiteral("mouza-project-save"));
-    saveButton_->setIcon(namedFontIcon("save", QColor(0x33, 0x41, 0x55), 20));
+        iconButton("save", QStringLiteral("প্রজেক্ট সেভ"), QStringLiteral("mouza-project-save"));
     QObject::connect(saveButton_, &QToolButton::clicked, bar,
                      [this] { saveGeorefWorkspace(false); });
     row->addWidget(saveButton_);
@@ -1017,7 +1022,10 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
             QStringLiteral("#mouza-search-card{background:white;border-radius:14px;}"));
         auto* row = new QHBoxLayout(searchCard_);
         row->setContentsMargins(12, 4, 12, 4);
-        row->addWidget(new QLabel(QStringLiteral("🔍"), searchCard_));
+        auto* glyph = new QLabel(searchCard_);
+        glyph->setObjectName(QStringLiteral("mouza-search-card-icon"));
+        glyph->setPixmap(namedFontIcon("search", QColor(0x33, 0x41, 0x55), 20).pixmap(20, 20));
+        row->addWidget(glyph);
         floatingSearch_ = new QLineEdit(searchCard_);
         floatingSearch_->setObjectName(QStringLiteral("mouza-coordinate-search"));
         floatingSearch_->setPlaceholderText(QStringLiteral("স্থানাঙ্ক — 23.76, 90.39"));
@@ -1286,17 +1294,20 @@ void GeorefScreenState::syncUi() {
         pane_->setPoints(imagePoints_);
         stack_->setCurrentIndex(tab_ == 0 ? 0 : 1);
         for (int i = 0; i < static_cast<int>(tabButtons_.size()); ++i) {
+            // The chosen tab stands on the accent green at 12 %; a stylesheet background shows on
+            // a push button only with its border replaced.
             tabButtons_[std::size_t(i)]->setStyleSheet(
-                i == tab_ ? QStringLiteral("background:rgba(29,158,117,31);") : QString());
+                i == tab_
+                    ? QStringLiteral("QPushButton{background:rgba(29,158,117,31);border:none;}")
+                    : QStringLiteral("QPushButton{background:transparent;border:none;}"));
         }
         titleLabel_->setVisible(tab_ != 1);
         searchField_->setVisible(tab_ == 1);
         searchButton_->setVisible(tab_ == 1);
         draftButton_->setEnabled(!saving_);
         saveButton_->setEnabled(!saving_);
-        saveButton_->setText(saving_ ? QStringLiteral("⌛") : QString());
-        saveButton_->setIcon(saving_ ? QIcon()
-                                     : namedFontIcon("save", QColor(0x33, 0x41, 0x55), 20));
+        // An hourglass while the save runs.
+        saveButton_->setIcon(topBarIcon(saving_ ? "hourglass_empty" : "save"));
     }
     if (!workspace_) return;
     if (searchCard_) searchCard_->setVisible(match);
