@@ -18,6 +18,7 @@
 #include "maps/base_map/tile_layer_coordinator.h"
 #include "maps/view/map_surface.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::maps {
 
@@ -313,8 +314,10 @@ void OnlineMapNotice::rebuild(SystemTime now) {
                                 13, false, hintColour, this));
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
-    auto* mobile = new QPushButton(QStringLiteral("📱 মোবাইল অ্যাপ"), this);
+    auto* mobile = new QPushButton(QStringLiteral("মোবাইল অ্যাপ"), this);
     framework::setKey(mobile, QStringLiteral("map-hub-mobile-link"));
+    mobile->setIcon(namedFontIcon("smartphone", Qt::white, 18));
+    mobile->setIconSize(QSize(18, 18));
     mobile->setCursor(Qt::PointingHandCursor);
     mobile->setStyleSheet(QStringLiteral(
         "QPushButton{background:#0F766E; color:white; border:none; border-radius:10px; "
@@ -357,8 +360,10 @@ OnlineMapWarningBar::OnlineMapWarningBar(QWidget* parent,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(12);
-    QLabel* icon = textLabel(QStringLiteral("ⓘ"), 20, true, QStringLiteral("#D97706"), this);
-    icon->setWordWrap(false);
+    auto* icon = new QLabel(this);
+    framework::setKey(icon, QStringLiteral("map-hub-warning-icon"));
+    icon->setFixedSize(20, 20);
+    icon->setPixmap(namedFontIcon("info", QColor(0xD9, 0x77, 0x06), 20).pixmap(20, 20));
     row->addWidget(icon);
     message_ = textLabel(QString(), 13, false, QStringLiteral("#7C2D12"), this);
     row->addWidget(message_, 1);
@@ -371,8 +376,10 @@ OnlineMapWarningBar::OnlineMapWarningBar(QWidget* parent,
     });
     row->addWidget(link);
     auto* close = new QToolButton(this);
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(namedFontIcon("close", QColor(0x7C, 0x2D, 0x12), 20));
+    close->setIconSize(QSize(20, 20));
     close->setToolTip(QStringLiteral("বন্ধ করুন"));
+    close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
     close->setAutoRaise(true);
     framework::setKey(close, QStringLiteral("map-hub-warning-close"));
     connect(close, &QToolButton::clicked, this, [this] {
