@@ -14,8 +14,10 @@
 #include "shell/enums/storage_enums.h"
 #include "storage/files/saved_exports.h"
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
+class QVariantAnimation;
 
 namespace quillmark::georef {
 
@@ -29,6 +31,10 @@ QString savedFileFolder(const storage::SavedFile& file);
 QString kmzFileNameFor(const QString& mapName);
 // The size shown on the sheet: bytes / 1024, rounded, then " KB", in Bengali digits.
 QString kmzSizeText(std::size_t bytes);
+
+// The opacity of the saved location at `t` (0 to 1) of its pulse: it falls from 1 to 0.45 and
+// rises back twice, in four equal parts.
+double locationFadeAt(double t);
 
 struct KmzResultInputs {
     QColor accent;
@@ -59,10 +65,16 @@ class KmzResultDialog : public QWidget {
 
     void save();
     void openFolder();
+    // The saved location's opacity now (it blinks twice right after the save).
+    double locationOpacity() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void refresh();
     void showMessage(const QString& text);
+    void runLocationPulse();
 
     KmzResultInputs inputs_;
     std::function<void(std::optional<bool>)> close_;
@@ -81,6 +93,8 @@ class KmzResultDialog : public QWidget {
     QPushButton* openButton_ = nullptr;
     QPushButton* changeQuality_ = nullptr;
     QPushButton* restart_ = nullptr;
+    QGraphicsOpacityEffect* locationFade_ = nullptr;
+    QVariantAnimation* pulse_ = nullptr;
 
   public:
     ~KmzResultDialog() override;

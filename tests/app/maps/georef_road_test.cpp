@@ -217,6 +217,18 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
         << " probe: " << text("kmz-export-probe-status").toStdString();
     ASSERT_NO_FATAL_FAILURE(tapKey("kmz-export-confirm"));
     ASSERT_NE(waitShown(QStringLiteral("kmz-export-complete"), 120000), nullptr) << shownKeys();
+    // The result sheet's icon: the download glyph in its tinted square.
+    QWidget* resultIcon = waitShown(QStringLiteral("kmz-export-icon"));
+    ASSERT_NE(resultIcon, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(resultIcon));
+    // Read on the sheet's white card, as the user sees the tinted square.
+    QWidget* sheet = findShown(QStringLiteral("kmz-export-complete"));
+    ASSERT_NE(sheet, nullptr);
+    const QPoint iconAt = resultIcon->mapTo(sheet, QPoint(0, 0));
+    EXPECT_GT(materialGlyphMatch(sheet, iconAt + QPoint(4, 4), QStringLiteral("download"), 34,
+                                 iconAt + resultIcon->rect().center()),
+              0.6);
+    shoot(QStringLiteral("kmz-result"));
     // The result dialog saves the file to the downloads folder.
     if (newFileEndingWith(home, before, ".kmz").isEmpty() &&
         findShown(QStringLiteral("kmz-export-save"))) {

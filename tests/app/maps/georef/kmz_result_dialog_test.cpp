@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -15,6 +17,7 @@ using namespace quillmark::georef;
 using quillmark::framework::findByKey;
 using quillmark::testing::ensureApp;
 using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
 
 TEST(KmzResultTexts, FolderNameAndSize) {
     auto file = [](const char* path) {
@@ -110,4 +113,70 @@ TEST(KmzResultDialog, SaveThenOpenWithBusyStatesAndAnswers) {
     EXPECT_EQ(answers[0], std::optional<bool>(true));
     EXPECT_EQ(answers[1], std::nullopt);
     EXPECT_EQ(restarts, 1);
+}
+
+TEST(KmzResultTexts, TheLocationFadesTwiceInFourEqualParts) {
+    struct Case {
+        double t;
+        double opacity;
+    } cases[] = {{0, 1},         {0.125, 0.725}, {0.25, 0.45},   {0.375, 0.725}, {0.5, 1},
+                 {0.625, 0.725}, {0.75, 0.45},   {0.875, 0.725}, {1, 1},         {1.5, 1}};
+    for (const Case& c : cases) EXPECT_NEAR(locationFadeAt(c.t), c.opacity, 1e-9) << c.t;
+}
+
+// The icons of the sheet: download before the save, the check once saved, in the tinted
+// square; the save button's download icon turns to a check; the open-folder button has its
+// folder; right after the save the location blinks and comes to rest at full opacity.
+TEST(KmzResultDialog, IconsFollowTheSaveAndTheLocationBlinks) {
+    ensureApp();
+    std::optional<framework::Promise<storage::SavedFile>> saving;
+    KmzResultInputs inputs;
+    inputs.accent = QColor(0xFF1D9E75);
+    inputs.kmz = std::vector<std::uint8_t>(1536, 7);
+    inputs.controlPoints = 3;
+    inputs.fileName = QStringLiteral("mouza.kmz");
+    inputs.save = [&](std::vector<std::uint8_t>, std::string, std::string) {
+        saving.emplace();
+        return saving->future();
+    };
+    // On a black ground, to see the card's own corners.
+    QWidget ground;
+    QPalette black = ground.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    ground.setPalette(black);
+    ground.setAutoFillBackground(true);
+    ground.resize(440, 540);
+    auto& dialog = *new KmzResultDialog(
+        inputs, [](std::optional<bool>) {}, &ground);
+    dialog.setGeometry(10, 10, 420, 520);
+    ground.show();
+    pumpTurns();
+    auto* icon = findByKey<QLabel>(&dialog, QStringLiteral("kmz-export-icon"));
+    ASSERT_NE(icon, nullptr);
+    const auto pixmapOf = [](const char* glyph, int size) {
+        return namedFontIcon(glyph, QColor(0xFF1D9E75), size).pixmap(size, size).toImage();
+    };
+    EXPECT_TRUE(icon->text().isEmpty());
+    EXPECT_EQ(icon->pixmap().toImage(), pixmapOf("download", 34));
+    EXPECT_EQ(icon->size(), QSize(64, 64));
+    auto* save = findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-save"));
+    EXPECT_FALSE(save->icon().isNull());
+    // The card is white with round corners: its corner pixel is clear, its middle white.
+    const QImage card = ground.grab(dialog.geometry()).toImage();
+    EXPECT_LT(qGray(card.pixel(1, 1)), 64);
+    EXPECT_EQ(QColor(card.pixel(card.width() / 2, 6)), QColor(Qt::white));
+
+    save->click();
+    storage::SavedFile saved;
+    saved.name = "mouza.kmz";
+    saved.path = "/home/u/Downloads/Quillmark/mouza.kmz";
+    saving->complete(saved);
+    pumpTurns();
+    EXPECT_EQ(icon->pixmap().toImage(), pixmapOf("check_circle", 34));
+    auto* open = findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-open"));
+    EXPECT_EQ(open->icon().pixmap(18, 18).toImage(), pixmapOf("folder_open", 18));
+    ASSERT_TRUE(pumpUntil([&] { return dialog.locationOpacity() < 0.7; }))
+        << dialog.locationOpacity();
+    ASSERT_TRUE(pumpUntil([&] { return dialog.locationOpacity() >= 1.0; }))
+        << dialog.locationOpacity();
 }
