@@ -1,6 +1,7 @@
 #include "maps/georef/georef_screen.h"
 
 #include <QBuffer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
+#include "shell/kits/elided_lines.h"
 #include "shell/settings_page/settings_page.h"
 #include "storage/workfolders/desk_prefs.h"
 
@@ -70,6 +72,35 @@ class ResizeAwareWidget : public QWidget {
         QWidget::resizeEvent(event);
         if (onResize) onResize();
     }
+};
+
+// The map title of the top bar: at most two lines, the rest cut with an ellipsis.
+class TwoLineTitle : public QLabel {
+  public:
+    TwoLineTitle(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+        lay();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        lay();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) lay();
+    }
+
+  private:
+    void lay() {
+        const kit::ElidedLines laid = kit::elidedLines(full_, font(), std::max(1, width()), 2);
+        const QString text = laid.lines.join(QLatin1Char('\n'));
+        if (text != QLabel::text()) setText(text);
+    }
+    QString full_;
 };
 
 // The crosshair at the centre of the satellite map; it lets every touch through.
@@ -935,10 +966,9 @@ QWidget* GeorefScreenState::buildTopBar(QWidget* parent) {
         if (args_.backToProjects) args_.backToProjects();
     });
     row->addWidget(back);
-    titleLabel_ = new QLabel(args_.title, bar);
+    titleLabel_ = new TwoLineTitle(args_.title, bar);
     titleLabel_->setObjectName(QStringLiteral("mouza-title"));
-    titleLabel_->setWordWrap(true);
-    titleLabel_->setMaximumHeight(40);
+    titleLabel_->setMaximumHeight(48);
     titleLabel_->setStyleSheet(QStringLiteral("font-weight:bold;font-size:13pt;"));
     row->addWidget(titleLabel_, 1);
     searchField_ = new QLineEdit(bar);
@@ -953,6 +983,9 @@ QWidget* GeorefScreenState::buildTopBar(QWidget* parent) {
     row->addWidget(searchField_, 1);
     searchButton_ = iconButton("search", QStringLiteral("স্থানাঙ্ক খুঁজুন"),
                                QStringLiteral("mouza-coordinate-search-go"));
+    // The search icon is a little smaller than the bar's other icons.
+    searchButton_->setIcon(namedFontIcon("search", QColor(0x33, 0x41, 0x55), 20));
+    searchButton_->setIconSize(QSize(20, 20));
     QObject::connect(searchButton_, &QToolButton::clicked, bar,
                      [this] { searchCoordinates(searchField_->text()); });
     row->addWidget(searchButton_);

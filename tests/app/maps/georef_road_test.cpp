@@ -463,7 +463,7 @@ TEST_F(GeorefRoadTest, TheGeorefScreensButtonsPaintTheirGlyphsAndTheChosenTabIsT
     ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
     ASSERT_NE(waitShown(QStringLiteral("mouza-map"), 60000), nullptr) << shownKeys();
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-coordinate-search-go", "search", 22));
+    ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-coordinate-search-go", "search", 20));
     EXPECT_TRUE(tinted(tabGround(1))) << tabGround(1).name().toStdString();
     EXPECT_FALSE(tinted(tabGround(0))) << tabGround(0).name().toStdString();
 
@@ -492,6 +492,42 @@ TEST_F(GeorefRoadTest, TheGeorefScreensButtonsPaintTheirGlyphsAndTheChosenTabIsT
     ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-refine-settings-arrow", "keyboard_arrow_down", 20));
     ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-refine-remove-last", "undo", 20));
     shoot(QStringLiteral("georef-refine-open"));
+}
+
+// A map title longer than the top bar takes two lines, the rest cut with an ellipsis.
+TEST_F(GeorefRoadTest, ALongMapTitleTakesTwoLinesEndingInAnEllipsis) {
+    QString name;
+    for (int i = 0; i < 48; ++i) name += QStringLiteral("WWWW ");
+    const QString map = Program::instance().home() + "/" + name.trimmed() + ".png";
+    {
+        QImage scan(600, 450, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        ASSERT_TRUE(scan.save(map, "PNG"));
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
+    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
+    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
+    }
+    ASSERT_NE(waitShown(QStringLiteral("mouza-image-pane"), 60000), nullptr) << shownKeys();
+    auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("mouza-title")));
+    ASSERT_NE(title, nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([&] { return title->text().endsWith(QChar(0x2026)); }))
+        << title->text().toStdString();
+    const QStringList lines = title->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 2) << title->text().toStdString();
+    for (const QString& line : lines) {
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(line), title->width())
+            << line.toStdString();
+    }
+    // Both lines stand inside the bar.
+    EXPECT_LE(title->fontMetrics().lineSpacing() * 2, title->height() + 2);
+    shoot(QStringLiteral("georef-long-title"));
 }
 
 // The my-location button on a computer with no location service and no receiver or log set:
