@@ -2,6 +2,7 @@
 
 #include <QEasingCurve>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -292,6 +293,9 @@ void RefineSettingsPanel::build() {
     rows->addWidget(settingsRow(content, QStringLiteral("শেষ পয়েন্ট মুছুন"),
                                 QStringLiteral("ভুল পয়েন্ট সরান"), removeLast_));
     body_->setWidget(content);
+    bodyFade_ = new QGraphicsOpacityEffect(body_);
+    bodyFade_->setOpacity(0.0);
+    body_->setGraphicsEffect(bodyFade_);
     // The rows lie on the card's white; the scroll area would fill them with the window's grey.
     content->setAutoFillBackground(false);
     body_->viewport()->setAutoFillBackground(false);
@@ -339,6 +343,10 @@ bool RefineSettingsPanel::animationsDisabled() const {
     return framework::mediaSettingsOf(this).disableAnimations;
 }
 
+double RefineSettingsPanel::bodyOpacity() const {
+    return bodyFade_->opacity();
+}
+
 void RefineSettingsPanel::applyExpandValue(double value) {
     expandValue_ = value;
     if (value > 0) {
@@ -346,6 +354,8 @@ void RefineSettingsPanel::applyExpandValue(double value) {
         const int full = std::min(body_->widget()->sizeHint().height(),
                                   std::max(120, int((window() ? window()->height() : 600) * 0.36)));
         body_->setFixedHeight(std::max(1, static_cast<int>(full * value)));
+        // The body fades in as it grows, and out as it shrinks.
+        bodyFade_->setOpacity(std::clamp(value, 0.0, 1.0));
     } else {
         // At rest fully closed the body goes.
         body_->hide();

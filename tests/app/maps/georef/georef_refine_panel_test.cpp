@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
+#include <QVariantAnimation>
 #include <memory>
 #include <optional>
 
@@ -190,6 +192,25 @@ TEST(RefineSettingsPanel, SettingsButtonOpensAndClosesTheBody) {
     EXPECT_FALSE(f.panel->expanded());
     ASSERT_TRUE(pumpUntil([&] { return !f.body()->isVisible(); }));
     EXPECT_EQ(f.panel->expandValue(), 0.0);
+}
+
+// Half way through its opening the body shows half faded; open, it is fully opaque.
+TEST(RefineSettingsPanel, TheBodyFadesWithTheOpening) {
+    PanelFixture f;
+    f.find<QPushButton>("mouza-refine-settings")->click();
+    QVariantAnimation* opening = nullptr;
+    for (auto* animation : f.panel->findChildren<QVariantAnimation*>()) {
+        if (animation->duration() == 320) opening = animation;
+    }
+    ASSERT_NE(opening, nullptr);
+    opening->pause();
+    opening->setCurrentTime(160);
+    const double half = f.panel->expandValue();
+    EXPECT_GT(half, 0.0);
+    EXPECT_LT(half, 1.0);
+    EXPECT_DOUBLE_EQ(f.panel->bodyOpacity(), half);
+    opening->setCurrentTime(320);
+    EXPECT_DOUBLE_EQ(f.panel->bodyOpacity(), 1.0);
 }
 
 TEST(RefineSettingsPanel, WithoutAnimationsTheBodyJumpsAndTheHintHighlights) {
