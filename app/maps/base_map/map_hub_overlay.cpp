@@ -19,6 +19,7 @@
 #include "maps/view/map_surface.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::maps {
 
@@ -312,9 +313,12 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     }
     column->addWidget(textLabel(QStringLiteral("আগে দেখা এলাকা আর আপনার আঁকা সবই এখানে চলতে থাকবে।"),
                                 13, false, hintColour, this));
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(12);
-    auto* mobile = new QPushButton(QStringLiteral("মোবাইল অ্যাপ"), this);
+    // The two buttons side by side, 12 apart; the second goes under the first when narrow.
+    auto* buttonRow = new QWidget(this);
+    framework::setKey(buttonRow, QStringLiteral("map-hub-status-buttons"));
+    auto* buttons = new kit::WrapLayout(buttonRow, 12, 12, Qt::AlignLeft);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto* mobile = new QPushButton(QStringLiteral("মোবাইল অ্যাপ"), buttonRow);
     framework::setKey(mobile, QStringLiteral("map-hub-mobile-link"));
     mobile->setIcon(namedFontIcon("smartphone", Qt::white, 18));
     mobile->setIconSize(QSize(18, 18));
@@ -326,7 +330,7 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     connect(mobile, &QPushButton::clicked, this, [this, url] {
         if (openLink_ && !url.empty()) openLink_(url);
     });
-    auto* close = new QPushButton(QStringLiteral("ঠিক আছে"), this);
+    auto* close = new QPushButton(QStringLiteral("ঠিক আছে"), buttonRow);
     framework::setKey(close, QStringLiteral("map-hub-status-close"));
     close->setCursor(Qt::PointingHandCursor);
     close->setStyleSheet(QStringLiteral(
@@ -338,9 +342,8 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     });
     buttons->addWidget(mobile);
     buttons->addWidget(close);
-    buttons->addStretch(1);
     column->addSpacing(4);
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
     if (f.showQr) {
         auto* qr = new QrCodeElement(f.mobileAppUrl, this);
         if (qr->encoded()) row->addWidget(qr, 0, Qt::AlignTop);

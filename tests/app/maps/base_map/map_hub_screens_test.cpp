@@ -290,6 +290,36 @@ TEST_F(MapHubScreensTest, TheSatelliteMapNamesGoogleAndSaysWhyItsTilesDoNotLoad)
               surface->height() - 40);
 }
 
+// The notice's two buttons stand side by side 12 apart, and the second goes under the first
+// where the card is narrow.
+TEST(MapHubTexts, TheNoticesButtonsWrapWhenTheCardIsNarrow) {
+    ensureApp();
+    QWidget window;
+    window.resize(600, 600);
+    auto* card = new OnlineMapNotice(&window, [](const std::string&) {});
+    window.show();
+    const OnlineMapNoticeFields fields{std::nullopt, false, std::nullopt,
+                                       false,        false, "https://m.test/app"};
+    card->setFields(fields, localTime(2026, 1, 15, 14, 10));
+    const auto placeAt = [&](int width) {
+        card->setFixedWidth(width);
+        card->adjustSize();
+        pumpTurns();
+        QWidget* mobile = shown(card, "map-hub-mobile-link");
+        QWidget* close = shown(card, "map-hub-status-close");
+        EXPECT_NE(mobile, nullptr);
+        EXPECT_NE(close, nullptr);
+        return std::make_pair(mobile ? mobile->geometry() : QRect(),
+                              close ? close->geometry() : QRect());
+    };
+    const auto [wideMobile, wideClose] = placeAt(440);
+    EXPECT_EQ(wideClose.center().y(), wideMobile.center().y()) << "one line";
+    EXPECT_EQ(wideClose.left() - wideMobile.right() - 1, 12);
+    const auto [narrowMobile, narrowClose] = placeAt(wideMobile.width() + 60);
+    EXPECT_GT(narrowClose.top(), narrowMobile.bottom()) << "the second button under the first";
+    EXPECT_GT(card->height(), narrowClose.bottom()) << "the card grows to hold both lines";
+}
+
 // The slim warning bar: its information icon in amber, the message, the link and a close icon
 // that dismisses it.
 TEST(MapHubTexts, TheWarningBarShowsItsIconsAndCloses) {
