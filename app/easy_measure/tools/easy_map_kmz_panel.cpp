@@ -64,6 +64,7 @@ QWidget* switchRow(const QString& text, kit::ToggleSwitch* control, QWidget* par
     layout->setContentsMargins(0, 2, 0, 2);
     layout->addWidget(kit::plainLabel(text, 12, 600, QColor(0x0F, 0x17, 0x2A), row), 1);
     control->setParent(row);
+    control->setAccessibleName(text);
     control->setFixedSize(control->sizeHint());
     layout->addWidget(control);
     return row;

@@ -163,6 +163,7 @@ void RefineSettingsPanel::build() {
     settingsButton_ = new QPushButton(card_);
     settingsButton_->setObjectName(QStringLiteral("mouza-refine-settings"));
     settingsButton_->setMinimumHeight(48);
+    settingsButton_->setAccessibleName(QStringLiteral("সেটিংস"));
     {
         auto* inner = new QHBoxLayout(settingsButton_);
         inner->setContentsMargins(10, 0, 10, 0);
@@ -231,6 +232,7 @@ void RefineSettingsPanel::build() {
 
     labelsSwitch_ = new kit::ToggleSwitch(inputs_.labels, kAccent);
     labelsSwitch_->setObjectName(QStringLiteral("mouza-refine-labels"));
+    labelsSwitch_->setAccessibleName(QStringLiteral("মানচিত্র লেবেল"));
     labelsSwitch_->setOnToggle([this](bool on) {
         if (!syncing_ && handlers_.onLabelsChanged) handlers_.onLabelsChanged(on);
     });
@@ -239,6 +241,7 @@ void RefineSettingsPanel::build() {
 
     transparentSwitch_ = new kit::ToggleSwitch(inputs_.options.transparent, kAccent);
     transparentSwitch_->setObjectName(QStringLiteral("mouza-refine-transparent"));
+    transparentSwitch_->setAccessibleName(QStringLiteral("স্বচ্ছ ব্যাকগ্রাউন্ড"));
     transparentSwitch_->setOnToggle([this](bool on) {
         if (syncing_ || !handlers_.onOptionsChanged) return;
         OverlayCleaningOptions next = inputs_.options;
@@ -256,6 +259,8 @@ void RefineSettingsPanel::build() {
         auto* swatch = new QToolButton(swatchBox);
         swatch->setObjectName(QStringLiteral("mouza-refine-swatch-%1").arg(i));
         swatch->setFixedSize(26, 26);
+        swatch->setAccessibleName(QStringLiteral("লাইনের রঙ ") +
+                                  bengali(static_cast<long long>(i + 1)));
         const std::uint32_t colour = kRefineLineSwatches[i];
         QObject::connect(swatch, &QToolButton::clicked, this, [this, colour] {
             if (!handlers_.onOptionsChanged) return;

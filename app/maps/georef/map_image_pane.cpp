@@ -84,9 +84,13 @@ QIcon paneIcon(const char* name, QColor colour, int size) {
 }
 
 // A 46 x 46 button of the zoom column with its 22-pixel glyph.
-QToolButton* columnButton(const char* glyph, const QString& key, QColor colour, QWidget* parent) {
+QToolButton* columnButton(const char* glyph, const QString& key, const QString& label,
+                          QColor colour, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(key);
+    // The label names the icon for the tooltip and for screen readers.
+    b->setToolTip(label);
+    b->setAccessibleName(label);
     b->setIcon(paneIcon(glyph, colour, 22));
     b->setIconSize(QSize(22, 22));
     b->setFixedSize(46, 46);
@@ -281,21 +285,24 @@ QWidget* MapImagePane::buildZoomColumn() {
         line->setStyleSheet(QStringLiteral("background:rgba(15,23,42,20);"));
         column->addWidget(line, 0, Qt::AlignHCenter);
     };
-    auto* in = columnButton("add", QStringLiteral("mouza-image-zoom-in"), slate, card);
+    auto* in = columnButton("add", QStringLiteral("mouza-image-zoom-in"), QStringLiteral("জুম ইন"),
+                            slate, card);
     connect(in, &QToolButton::clicked, this, [this] { zoomImagePaneAboutCentre(kPaneZoomStep); });
     column->addWidget(in);
     divider();
-    auto* out = columnButton("remove", QStringLiteral("mouza-image-zoom-out"), slate, card);
+    auto* out = columnButton("remove", QStringLiteral("mouza-image-zoom-out"),
+                             QStringLiteral("জুম আউট"), slate, card);
     connect(out, &QToolButton::clicked, this,
             [this] { zoomImagePaneAboutCentre(1 / kPaneZoomStep); });
     column->addWidget(out);
     divider();
-    auto* fit = columnButton("fit_screen", QStringLiteral("mouza-image-fit"), slate, card);
+    auto* fit = columnButton("fit_screen", QStringLiteral("mouza-image-fit"),
+                             QStringLiteral("সব দেখান"), slate, card);
     connect(fit, &QToolButton::clicked, this, [this] { fitImagePaneToView(width(), height()); });
     column->addWidget(fit);
     divider();
-    undoButton_ =
-        columnButton("undo", QStringLiteral("mouza-image-undo"), QColor(0xFFDC2626), card);
+    undoButton_ = columnButton("undo", QStringLiteral("mouza-image-undo"),
+                               QStringLiteral("শেষ পয়েন্ট মুছুন"), QColor(0xFFDC2626), card);
     connect(undoButton_, &QToolButton::clicked, this, [this] {
         if (actions_.undo) actions_.undo();
     });
