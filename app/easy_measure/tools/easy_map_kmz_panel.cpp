@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "easy_measure/workspace/easy_geo_mode.h"
@@ -383,11 +385,26 @@ framework::Future<std::any> showGeoSheet(EasyWorkspace& workspace) {
     return framework::showAppBottomSheet(
         workspace.screen(),
         [model, openKmz, changed](QWidget* parent) -> QWidget* {
-            auto* frame = new QWidget(parent);
+            // The panel scrolls inside the sheet where the window is too low for all of it,
+            // rather than having its cards pressed together.
+            auto* scroll = new QScrollArea(parent);
+            framework::setKey(scroll, QStringLiteral("easy-geo-sheet-scroll"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            auto* frame = new QWidget();
             auto* margin = new QVBoxLayout(frame);
             margin->setContentsMargins(16, 0, 16, 16);
             margin->addWidget(new MapAndKmzPanel(model, openKmz, changed, {}, frame));
-            return frame;
+            // Never pressed below the height it asks for: the rest scrolls.
+            frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+            scroll->setWidget(frame);
+            frame->setAutoFillBackground(false);
+            scroll->viewport()->setAutoFillBackground(false);
+            // As tall as the panel wants; the sheet caps it and the rest scrolls.
+            scroll->setMinimumHeight(std::min(frame->sizeHint().height(), 240));
+            scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            return scroll;
         },
         options);
 }

@@ -322,15 +322,19 @@ TEST_F(EasyGeoProgramTest, TheWorkKeptOverTheMapIsOfferedAndBroughtBackOrDeleted
         << "the kept work was not deleted";
 }
 
-// The map and KMZ sheet opened from the toolbar: the names are a switch row (a track wider than
-// it is tall, its label beside it), the note under the cards leads with the information icon,
-// and a press on the switch turns the names off.
+// The map and KMZ sheet opened from the toolbar: its panel keeps its whole height (the sheet
+// scrolls), the names are a switch row (a track wider than it is tall, its label beside it), the
+// note under the cards leads with the information icon, and a press on the switch turns the
+// names off.
 TEST_F(EasyGeoProgramTest, TheMapAndKmzSheetHasSwitchRowsAndTheNotesInformationIcon) {
     ASSERT_NO_FATAL_FAILURE(openGeo());
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-geo")));
     QWidget* panel = waitShown(QStringLiteral("easy-geo-panel"));
     ASSERT_NE(panel, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(panel));
+    // Where the window is too low for all of it, the panel scrolls in the sheet rather than
+    // having its cards pressed together.
+    EXPECT_GE(panel->height(), panel->sizeHint().height());
     auto* names = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("easy-geo-labels")));
     ASSERT_NE(names, nullptr) << shownKeys();
     EXPECT_GT(names->width(), names->height() * 3 / 2) << "a switch's track";
@@ -344,7 +348,7 @@ TEST_F(EasyGeoProgramTest, TheMapAndKmzSheetHasSwitchRowsAndTheNotesInformationI
     ASSERT_NE(note, nullptr) << shownKeys();
     ASSERT_NE(icon, nullptr) << shownKeys();
     const QPoint iconAt = icon->mapTo(panel, QPoint(0, 0));
-    EXPECT_GT(materialGlyphMatch(panel, iconAt + QPoint(-2, 0), QStringLiteral("info"), 16,
+    EXPECT_GT(materialGlyphMatch(panel, iconAt + QPoint(8, -4), QStringLiteral("info"), 16,
                                  iconAt + icon->rect().center()),
               0.5)
         << "a 16-pixel glyph: its soft edges lower the share";
