@@ -596,6 +596,12 @@ void MapImagePane::paintEvent(QPaintEvent*) {
         const QRectF loupe(left, top, kMagnifierSize, kMagnifierSize);
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
+        // A soft shadow under the loupe, a little below it: rings that fade outwards.
+        p.setPen(Qt::NoPen);
+        for (int ring = 6; ring >= 1; --ring) {
+            p.setBrush(QColor(0, 0, 0, 10));
+            p.drawEllipse(loupe.translated(0, 3).adjusted(-ring, -ring, ring, ring));
+        }
         QPainterPath circle;
         circle.addEllipse(loupe);
         p.setClipPath(circle);
