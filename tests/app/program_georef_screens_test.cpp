@@ -161,7 +161,7 @@ TEST_F(ProgramGeorefScreensTest, TheSatelliteButtonsPinMenuAndMapListShowTheirIc
     EXPECT_EQ(press->duration(), 180);
     EXPECT_EQ(press->endValue().toDouble(), 1.0);
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
-    EXPECT_EQ(press->endValue().toDouble(), 0.0);
+    EXPECT_EQ(press->direction(), QAbstractAnimation::Backward) << "the grip settles back";
     ASSERT_TRUE(pumpUntil([&] { return press->state() == QAbstractAnimation::Stopped; }));
     // The pin again, and this time the pair goes.
     ASSERT_NO_FATAL_FAILURE(clickOnTop(map, map->rect().center() - QPoint(0, 12)));

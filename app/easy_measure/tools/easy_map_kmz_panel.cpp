@@ -1,11 +1,12 @@
 #include "easy_measure/tools/easy_map_kmz_panel.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "easy_measure/workspace/easy_geo_mode.h"
@@ -15,7 +16,10 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_style.h"
+#include "shell/kits/wrap_layout.h"
 #include "storage/files/saved_exports.h"
 
 namespace quillmark::easy {
@@ -51,6 +55,21 @@ QWidget* sectionCard(const QString& title, QVBoxLayout*& content, QWidget* paren
     content->setSpacing(6);
     content->addWidget(kit::plainLabel(title, 13, 800, QColor(0x0F, 0x17, 0x2A), card));
     return card;
+}
+
+const QColor kSwitchGreen(0x16, 0xA3, 0x4A);
+
+// A switch row: its text on the left, the switch on the right.
+QWidget* switchRow(const QString& text, kit::ToggleSwitch* control, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->addWidget(kit::plainLabel(text, 12, 600, QColor(0x0F, 0x17, 0x2A), row), 1);
+    control->setParent(row);
+    control->setAccessibleName(text);
+    control->setFixedSize(control->sizeHint());
+    layout->addWidget(control);
+    return row;
 }
 
 QPushButton* panelButton(const char* key, const QString& text, QColor colour, QWidget* parent) {
@@ -206,11 +225,10 @@ MapAndKmzPanel::MapAndKmzPanel(std::shared_ptr<EasyWorkspaceModel> model,
 
     QVBoxLayout* mapColumn = nullptr;
     column->addWidget(sectionCard(QStringLiteral("ম্যাপ"), mapColumn, body_));
-    labels_ = new QCheckBox(QStringLiteral("জায়গা ও রাস্তার নাম"), body_);
+    labels_ = new kit::ToggleSwitch(false, kSwitchGreen);
     framework::setKey(labels_, QStringLiteral("easy-geo-labels"));
-    labels_->setFont(kit::kitFont(12, 600));
-    mapColumn->addWidget(labels_);
-    connect(labels_, &QCheckBox::toggled, this, [this](bool on) {
+    mapColumn->addWidget(switchRow(QStringLiteral("জায়গা ও রাস্তার নাম"), labels_, body_));
+    labels_->setOnToggle([this](bool on) {
         change([this, on] {
             if (model_->project.geoOverlay) model_->project.geoOverlay->labels = on;
         });
@@ -231,10 +249,10 @@ MapAndKmzPanel::MapAndKmzPanel(std::shared_ptr<EasyWorkspaceModel> model,
     kmzName_->setWordWrap(false);
     kmzName_->setTextFormat(Qt::PlainText);
     kmzRows->addWidget(kmzName_);
-    visible_ = new QCheckBox(QStringLiteral("KMZ দেখান"), kmzBox_);
+    visible_ = new kit::ToggleSwitch(true, kSwitchGreen);
     framework::setKey(visible_, QStringLiteral("easy-geo-overlay-visible"));
-    kmzRows->addWidget(visible_);
-    connect(visible_, &QCheckBox::toggled, this, [this](bool on) {
+    kmzRows->addWidget(switchRow(QStringLiteral("KMZ দেখান"), visible_, kmzBox_));
+    visible_->setOnToggle([this](bool on) {
         change([this, on] {
             if (auto overlay = kmzOverlayOf(*model_)) {
                 overlay->settings.visible = on;
@@ -258,8 +276,10 @@ MapAndKmzPanel::MapAndKmzPanel(std::shared_ptr<EasyWorkspaceModel> model,
         });
     });
     kmzColumn->addWidget(kmzBox_);
+    // The buttons wrap onto a second line where the sheet is narrow.
     auto* buttons = new QWidget(body_);
-    auto* buttonRow = new QHBoxLayout(buttons);
+    framework::setKey(buttons, QStringLiteral("easy-geo-overlay-buttons"));
+    auto* buttonRow = new kit::WrapLayout(buttons, 8, 6, Qt::AlignLeft);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     auto* open = panelButton("easy-geo-overlay-open", QStringLiteral("KMZ খুলুন"),
                              QColor(0x25, 0x63, 0xEB), buttons);
@@ -269,7 +289,8 @@ MapAndKmzPanel::MapAndKmzPanel(std::shared_ptr<EasyWorkspaceModel> model,
     buttonRow->addWidget(open);
     buttonRow->addWidget(fit_);
     buttonRow->addWidget(remove_);
-    buttonRow->addStretch(1);
+    // At least one whole line of buttons, however tight the sheet.
+    buttons->setMinimumHeight(open->sizeHint().height());
     kmzColumn->addWidget(buttons);
     connect(open, &QPushButton::clicked, this, [this] {
         framework::closeModal(this);
@@ -292,11 +313,24 @@ MapAndKmzPanel::MapAndKmzPanel(std::shared_ptr<EasyWorkspaceModel> model,
         lastExport_ = saveGoogleMapPlotsKmz(*model_, geoExportName(*model_), saver_);
     });
 
-    auto* note = kit::plainLabel(
-        QStringLiteral("ⓘ স্যাটেলাইট ছবি থেকে মাপ — কয়েক ফুট কম-বেশি হতে পারে। আইনি মাপের জন্য মৌজা "
+    // The note with its information icon before the text.
+    auto* note = new QWidget(body_);
+    framework::setKey(note, QStringLiteral("easy-geo-note"));
+    auto* noteRow = new QHBoxLayout(note);
+    noteRow->setContentsMargins(0, 0, 0, 0);
+    noteRow->setSpacing(6);
+    auto* noteIcon = new QLabel(note);
+    framework::setKey(noteIcon, QStringLiteral("easy-geo-note-icon"));
+    noteIcon->setFixedSize(16, 16);
+    noteIcon->setPixmap(namedFontIcon("info", grey, 16).pixmap(16, 16));
+    noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
+    auto* noteText = kit::plainLabel(
+        QStringLiteral("স্যাটেলাইট ছবি থেকে মাপ — কয়েক ফুট কম-বেশি হতে পারে। আইনি মাপের জন্য মৌজা "
                        "ম্যাপ বা সার্ভে ব্যবহার করুন।"),
-        11, 400, grey, body_);
-    note->setWordWrap(true);
+        11, 400, grey, note);
+    noteText->setWordWrap(true);
+    framework::setKey(noteText, QStringLiteral("easy-geo-note-text"));
+    noteRow->addWidget(noteText, 1);
     column->addWidget(note);
     refresh();
 }
@@ -317,10 +351,8 @@ void MapAndKmzPanel::refresh() {
     }
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const QSignalBlocker blockLabels(labels_);
-    const QSignalBlocker blockVisible(visible_);
     const QSignalBlocker blockOpacity(opacity_);
-    labels_->setChecked(geo->labels);
+    labels_->setOn(geo->labels);
     labels_->setEnabled(!geo->road);
     const auto overlay = kmzOverlayOf(*model_);
     none_->setVisible(!overlay);
@@ -332,7 +364,7 @@ void MapAndKmzPanel::refresh() {
     const QString name = s.name.empty() ? QStringLiteral("KMZ") : QString::fromStdString(s.name);
     kmzName_->setText(kmzName_->fontMetrics().elidedText(name, Qt::ElideRight, 320));
     kmzName_->setToolTip(name);
-    visible_->setChecked(s.visible);
+    visible_->setOn(s.visible);
     const double opacity = std::clamp(s.opacity, 0.0, 1.0);
     opacityText_->setText(QStringLiteral("স্বচ্ছতা: ") +
                           formatBengaliDigits(QString::number(std::lround(opacity * 100))) +
@@ -353,11 +385,26 @@ framework::Future<std::any> showGeoSheet(EasyWorkspace& workspace) {
     return framework::showAppBottomSheet(
         workspace.screen(),
         [model, openKmz, changed](QWidget* parent) -> QWidget* {
-            auto* frame = new QWidget(parent);
+            // The panel scrolls inside the sheet where the window is too low for all of it,
+            // rather than having its cards pressed together.
+            auto* scroll = new QScrollArea(parent);
+            framework::setKey(scroll, QStringLiteral("easy-geo-sheet-scroll"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            auto* frame = new QWidget();
             auto* margin = new QVBoxLayout(frame);
             margin->setContentsMargins(16, 0, 16, 16);
             margin->addWidget(new MapAndKmzPanel(model, openKmz, changed, {}, frame));
-            return frame;
+            // Never pressed below the height it asks for: the rest scrolls.
+            frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+            scroll->setWidget(frame);
+            frame->setAutoFillBackground(false);
+            scroll->viewport()->setAutoFillBackground(false);
+            // As tall as the panel wants; the sheet caps it and the rest scrolls.
+            scroll->setMinimumHeight(std::min(frame->sizeHint().height(), 240));
+            scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            return scroll;
         },
         options);
 }

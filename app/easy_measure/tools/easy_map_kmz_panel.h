@@ -14,10 +14,13 @@
 #include "easy_measure/model/easy_view.h"
 #include "framework/future.h"
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+
+namespace quillmark::kit {
+class ToggleSwitch;
+}
 
 namespace quillmark::easy {
 
@@ -75,11 +78,11 @@ class MapAndKmzPanel : public QWidget {
     KmzSaver saver_;
     framework::Future<void> lastExport_ = framework::readyFuture();
     QWidget* body_ = nullptr;
-    QCheckBox* labels_ = nullptr;
+    kit::ToggleSwitch* labels_ = nullptr;
     QLabel* none_ = nullptr;
     QWidget* kmzBox_ = nullptr;
     QLabel* kmzName_ = nullptr;
-    QCheckBox* visible_ = nullptr;
+    kit::ToggleSwitch* visible_ = nullptr;
     QLabel* opacityText_ = nullptr;
     QSlider* opacity_ = nullptr;
     QPushButton* fit_ = nullptr;

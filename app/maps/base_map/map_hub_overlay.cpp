@@ -18,6 +18,8 @@
 #include "maps/base_map/tile_layer_coordinator.h"
 #include "maps/view/map_surface.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::maps {
 
@@ -311,10 +313,15 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     }
     column->addWidget(textLabel(QStringLiteral("আগে দেখা এলাকা আর আপনার আঁকা সবই এখানে চলতে থাকবে।"),
                                 13, false, hintColour, this));
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(12);
-    auto* mobile = new QPushButton(QStringLiteral("📱 মোবাইল অ্যাপ"), this);
+    // The two buttons side by side, 12 apart; the second goes under the first when narrow.
+    auto* buttonRow = new QWidget(this);
+    framework::setKey(buttonRow, QStringLiteral("map-hub-status-buttons"));
+    auto* buttons = new kit::WrapLayout(buttonRow, 12, 12, Qt::AlignLeft);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto* mobile = new QPushButton(QStringLiteral("মোবাইল অ্যাপ"), buttonRow);
     framework::setKey(mobile, QStringLiteral("map-hub-mobile-link"));
+    mobile->setIcon(namedFontIcon("smartphone", Qt::white, 18));
+    mobile->setIconSize(QSize(18, 18));
     mobile->setCursor(Qt::PointingHandCursor);
     mobile->setStyleSheet(QStringLiteral(
         "QPushButton{background:#0F766E; color:white; border:none; border-radius:10px; "
@@ -323,7 +330,7 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     connect(mobile, &QPushButton::clicked, this, [this, url] {
         if (openLink_ && !url.empty()) openLink_(url);
     });
-    auto* close = new QPushButton(QStringLiteral("ঠিক আছে"), this);
+    auto* close = new QPushButton(QStringLiteral("ঠিক আছে"), buttonRow);
     framework::setKey(close, QStringLiteral("map-hub-status-close"));
     close->setCursor(Qt::PointingHandCursor);
     close->setStyleSheet(QStringLiteral(
@@ -335,9 +342,8 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     });
     buttons->addWidget(mobile);
     buttons->addWidget(close);
-    buttons->addStretch(1);
     column->addSpacing(4);
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
     if (f.showQr) {
         auto* qr = new QrCodeElement(f.mobileAppUrl, this);
         if (qr->encoded()) row->addWidget(qr, 0, Qt::AlignTop);
@@ -357,8 +363,10 @@ OnlineMapWarningBar::OnlineMapWarningBar(QWidget* parent,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(12);
-    QLabel* icon = textLabel(QStringLiteral("ⓘ"), 20, true, QStringLiteral("#D97706"), this);
-    icon->setWordWrap(false);
+    auto* icon = new QLabel(this);
+    framework::setKey(icon, QStringLiteral("map-hub-warning-icon"));
+    icon->setFixedSize(20, 20);
+    icon->setPixmap(namedFontIcon("info", QColor(0xD9, 0x77, 0x06), 20).pixmap(20, 20));
     row->addWidget(icon);
     message_ = textLabel(QString(), 13, false, QStringLiteral("#7C2D12"), this);
     row->addWidget(message_, 1);
@@ -371,8 +379,10 @@ OnlineMapWarningBar::OnlineMapWarningBar(QWidget* parent,
     });
     row->addWidget(link);
     auto* close = new QToolButton(this);
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(namedFontIcon("close", QColor(0x7C, 0x2D, 0x12), 20));
+    close->setIconSize(QSize(20, 20));
     close->setToolTip(QStringLiteral("বন্ধ করুন"));
+    close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
     close->setAutoRaise(true);
     framework::setKey(close, QStringLiteral("map-hub-warning-close"));
     connect(close, &QToolButton::clicked, this, [this] {

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +16,7 @@
 #include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/settings_page/settings_page.h"
 
 namespace quillmark {
@@ -97,7 +97,8 @@ SavedMapImagesCard::SavedMapImagesCard(SavedMapImagesEnvironment environment, QW
     clearButton_ = new QPushButton(QStringLiteral("জমানো ম্যাপ মুছুন"), this);
     framework::setKey(clearButton_, QStringLiteral("map-storage-clear"));
     clearButton_->setCursor(Qt::PointingHandCursor);
-    clearButton_->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    clearButton_->setIcon(namedFontIcon("cleaning_services", theme.palette.ink, 18));
+    clearButton_->setIconSize(QSize(18, 18));
     connect(clearButton_, &QPushButton::clicked, this, [this] { clearNow(); });
     column->addWidget(clearButton_, 0, Qt::AlignLeft);
     refreshSize();

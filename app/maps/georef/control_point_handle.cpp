@@ -1,10 +1,11 @@
 #include "maps/georef/control_point_handle.h"
 
+#include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -12,54 +13,78 @@
 
 namespace quillmark::georef {
 
+namespace {
+
+constexpr int kAppearMs = 260;
+constexpr int kLiftMs = 180;
+// How far the grip rises while it is dragged, at the end of the lift.
+constexpr double kLiftPixels = 6;
+
+// A cubic Bezier easing from (0, 0) to (1, 1) through the two control points.
+QEasingCurve cubic(double x1, double y1, double x2, double y2) {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
+    return curve;
+}
+
+}  // namespace
+
 ControlPointHandle::ControlPointHandle(QColor accent, Actions actions, QWidget* parent)
     : QWidget(parent), accent_(accent), actions_(std::move(actions)) {
     resize(kHandleWidth, kHandleHeight);
     setCursor(Qt::SizeAllCursor);
-    pressAnimation_ = new QVariantAnimation(this);
-    pressAnimation_->setObjectName(QStringLiteral("handle-press"));
-    connect(pressAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        press_ = v.toDouble();
-        update();
-    });
     appearAnimation_ = new QVariantAnimation(this);
     appearAnimation_->setObjectName(QStringLiteral("handle-appear"));
-    appearAnimation_->setEasingCurve(QEasingCurve::OutBack);
+    appearAnimation_->setStartValue(0.0);
+    appearAnimation_->setEndValue(1.0);
+    appearAnimation_->setDuration(kAppearMs);
     connect(appearAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         appear_ = v.toDouble();
         update();
     });
+    liftAnimation_ = new QVariantAnimation(this);
+    liftAnimation_->setObjectName(QStringLiteral("handle-press"));
+    liftAnimation_->setStartValue(0.0);
+    liftAnimation_->setEndValue(1.0);
+    liftAnimation_->setDuration(kLiftMs);
+    connect(liftAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        lift_ = v.toDouble();
+        update();
+    });
+    // The screen names the handle after its point: another point gets its own appearance.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        if (isVisible()) appear();
+    });
+    appear();
 }
 
-void ControlPointHandle::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(260));
+void ControlPointHandle::appear() {
     appearAnimation_->stop();
-    if (length.count() <= 0) {
+    if (framework::motionLevelOf(this) == framework::MotionLevel::off) {
         appear_ = 1;
         update();
         return;
     }
     appear_ = 0;
-    appearAnimation_->setDuration(static_cast<int>(length.count()));
-    appearAnimation_->setStartValue(0.0);
-    appearAnimation_->setEndValue(1.0);
     appearAnimation_->start();
 }
 
-void ControlPointHandle::animatePress(bool down) {
-    const double target = down ? 1.0 : 0.0;
-    const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(180));
-    pressAnimation_->stop();
-    if (length.count() <= 0 || !isVisible()) {
-        press_ = target;
+void ControlPointHandle::runLift(bool up) {
+    liftAnimation_->stop();
+    if (framework::motionLevelOf(this) == framework::MotionLevel::off) {
+        lift_ = up ? 1 : 0;
         update();
         return;
     }
-    pressAnimation_->setDuration(static_cast<int>(length.count()));
-    pressAnimation_->setStartValue(press_);
-    pressAnimation_->setEndValue(target);
-    pressAnimation_->start();
+    liftAnimation_->setDirection(up ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    // From where the lift stands now, so a quick release runs back from part way.
+    liftAnimation_->start();
+    liftAnimation_->setCurrentTime(static_cast<int>(std::lround(lift_ * kLiftMs)));
+}
+
+void ControlPointHandle::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    appear();
 }
 
 void ControlPointHandle::setPosition(QPointF position) {
@@ -71,14 +96,18 @@ void ControlPointHandle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double cx = kHandleWidth / 2.0;
-    // A stem from the point down to a round grip, lifted while pressed, grown in when shown.
-    const double lift = 6 * press_;
-    const double grow = std::max(0.0, appear_);
-    const QPointF grip(cx, 64 - lift);
-    // Grows out of the point, so that the tip never leaves it.
+    // The appearance overshoots a little (ease-out-back); the lift eases out.
+    static const QEasingCurve appearCurve = cubic(0.175, 0.885, 0.32, 1.275);
+    static const QEasingCurve liftCurve = cubic(0.0, 0.0, 0.58, 1.0);
+    const double grown = appearCurve.valueForProgress(std::clamp(appear_, 0.0, 1.0));
+    const double lifted = liftCurve.valueForProgress(std::clamp(lift_, 0.0, 1.0));
+    if (grown <= 0) return;
+    // The picture grows out of the point as it appears.
     p.translate(cx, 0);
-    p.scale(grow, grow);
+    p.scale(grown, grown);
     p.translate(-cx, 0);
+    // A stem from the point down to a round grip, lifted while dragged.
+    const QPointF grip(cx, 64 - kLiftPixels * lifted);
     p.setPen(QPen(QColor(255, 255, 255), 4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(cx, 0), grip);
     p.setPen(QPen(accent_, 2, Qt::SolidLine, Qt::RoundCap));
@@ -101,7 +130,7 @@ void ControlPointHandle::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragging_ = true;
     last_ = event->globalPosition();
-    animatePress(true);
+    runLift(true);
     if (actions_.onDragStart) actions_.onDragStart();
     event->accept();
 }
@@ -128,7 +157,7 @@ void ControlPointHandle::hideEvent(QHideEvent* event) {
 void ControlPointHandle::endDrag() {
     if (!dragging_) return;
     dragging_ = false;
-    animatePress(false);
+    runLift(false);
     if (actions_.onDragEnd) actions_.onDragEnd();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // The draggable handle of the selected control point: a box 96 wide and 128 high whose top
 // centre stands on the point. A drag anywhere in the box reports its start, every movement since
-// the previous one, and its end (or cancellation). A press lifts the grip over 180 ms
-// ("handle-press"); each time the handle is shown its grip grows in over 260 ms
-// ("handle-appear").
+// the previous one, and its end (or cancellation). The handle springs into view when it is shown
+// for a point (260 ms, overshooting a little) and lifts while it is dragged (180 ms).
 
 #include <QPointF>
 #include <QWidget>
@@ -30,9 +29,11 @@ class ControlPointHandle : public QWidget {
     // Places the box so that its top centre is on `position` (parent coordinates).
     void setPosition(QPointF position);
     bool isDragging() const { return dragging_; }
-    // The two animation values the grip is painted from, each 0 to 1.
-    double pressValue() const { return press_; }
+    // The appear and lift values (0 to 1) the picture is drawn from, before their curves.
     double appearValue() const { return appear_; }
+    double liftValue() const { return lift_; }
+    QVariantAnimation* appearAnimation() const { return appearAnimation_; }
+    QVariantAnimation* liftAnimation() const { return liftAnimation_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,16 +45,19 @@ class ControlPointHandle : public QWidget {
 
   private:
     void endDrag();
-    void animatePress(bool down);
+    // Runs the appear animation from its start (at once to its end when motion is off).
+    void appear();
+    // Runs the lift animation forward (up) or in reverse (down).
+    void runLift(bool up);
 
     QColor accent_;
     Actions actions_;
     bool dragging_ = false;
     QPointF last_;
-    double press_ = 0;
-    double appear_ = 1;
-    QVariantAnimation* pressAnimation_ = nullptr;
+    double appear_ = 0;
+    double lift_ = 0;
     QVariantAnimation* appearAnimation_ = nullptr;
+    QVariantAnimation* liftAnimation_ = nullptr;
 };
 
 }  // namespace quillmark::georef

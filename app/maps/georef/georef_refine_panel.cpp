@@ -1,14 +1,15 @@
 #include "maps/georef/georef_refine_panel.h"
 
-#include <QCheckBox>
 #include <QEasingCurve>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
@@ -22,6 +23,9 @@
 #include "framework/motion.h"
 #include "maps/georef/georef_screen_timers.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/kit_controls.h"
+#include "shell/registry/tool_catalog.h"
 #include "storage/workfolders/desk_prefs.h"
 
 namespace quillmark::georef {
@@ -31,6 +35,42 @@ namespace {
 const QColor kAccent(0xFF1D9E75);
 // The ground of a button with white text (white on the accent reads only about 3.4:1).
 const QColor kButtonGround(0xFF0F766E);
+const QColor kSlate(0xFF334155);
+constexpr int kRowIconSize = 20;
+
+// The glyph `name` in `colour`, `size` pixels square, turned clockwise by `degrees`.
+QPixmap turnedGlyph(const char* name, QColor colour, int size, double degrees) {
+    constexpr qreal kRatio = 2.0;
+    QPixmap pixmap(QSize(size, size) * kRatio);
+    pixmap.setDevicePixelRatio(kRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(size / 2.0, size / 2.0);
+    painter.rotate(degrees);
+    painter.translate(-size / 2.0, -size / 2.0);
+    paintFontIcon(painter, ToolIcon{0, name}, QRectF(0, 0, size, size), colour);
+    return pixmap;
+}
+
+// One line of text, cut with an ellipsis when it does not fit.
+class ElidedLabel : public QLabel {
+  public:
+    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
+        setText(text);
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
+    }
+
+  private:
+    QString full_;
+};
 
 QEasingCurve cubic(double x1, double y1, double x2, double y2) {
     QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -123,22 +163,34 @@ void RefineSettingsPanel::build() {
     settingsButton_ = new QPushButton(card_);
     settingsButton_->setObjectName(QStringLiteral("mouza-refine-settings"));
     settingsButton_->setMinimumHeight(48);
+    settingsButton_->setAccessibleName(QStringLiteral("সেটিংস"));
     {
         auto* inner = new QHBoxLayout(settingsButton_);
         inner->setContentsMargins(10, 0, 10, 0);
-        auto* label = new QLabel(QStringLiteral("⚙ সেটিংস"), settingsButton_);
+        inner->setSpacing(8);
+        auto* tune = new QLabel(settingsButton_);
+        tune->setObjectName(QStringLiteral("mouza-refine-settings-icon"));
+        tune->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tune->setFixedSize(kRowIconSize, kRowIconSize);
+        tune->setPixmap(namedFontIcon("tune", kSlate, kRowIconSize).pixmap(kRowIconSize));
+        inner->addWidget(tune);
+        auto* label = new ElidedLabel(QStringLiteral("সেটিংস"), settingsButton_);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setStyleSheet(QStringLiteral("font-family:SolaimanLipi;"));
         inner->addWidget(label, 1);
         arrow_ = new QLabel(settingsButton_);
+        arrow_->setObjectName(QStringLiteral("mouza-refine-settings-arrow"));
         arrow_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        arrow_->setFixedSize(kRowIconSize, kRowIconSize);
         inner->addWidget(arrow_);
     }
     QObject::connect(settingsButton_, &QPushButton::clicked, this, [this] { onSettingsPressed(); });
     top->addWidget(settingsButton_, 1);
     if (handlers_.onExport) {
-        exportButton_ = new QPushButton(QStringLiteral("⇪ KMZ এক্সপোর্ট"), card_);
+        exportButton_ = new QPushButton(QStringLiteral("KMZ এক্সপোর্ট"), card_);
         exportButton_->setObjectName(QStringLiteral("mouza-refine-export"));
+        exportButton_->setIcon(namedFontIcon("share", Qt::white, 18));
+        exportButton_->setIconSize(QSize(18, 18));
         exportButton_->setMinimumHeight(48);
         // White text on the deeper green reads at about 5.5:1 (on the accent, 3.4:1); while
         // there is nothing to export, slate on light grey.
@@ -178,17 +230,19 @@ void RefineSettingsPanel::build() {
     divider->setFrameShape(QFrame::HLine);
     rows->addWidget(divider);
 
-    labelsSwitch_ = new QCheckBox;
+    labelsSwitch_ = new kit::ToggleSwitch(inputs_.labels, kAccent);
     labelsSwitch_->setObjectName(QStringLiteral("mouza-refine-labels"));
-    QObject::connect(labelsSwitch_, &QCheckBox::toggled, this, [this](bool on) {
+    labelsSwitch_->setAccessibleName(QStringLiteral("মানচিত্র লেবেল"));
+    labelsSwitch_->setOnToggle([this](bool on) {
         if (!syncing_ && handlers_.onLabelsChanged) handlers_.onLabelsChanged(on);
     });
     rows->addWidget(settingsRow(content, QStringLiteral("মানচিত্র লেবেল"),
                                 QStringLiteral("রাস্তা ও নাম দেখান"), labelsSwitch_));
 
-    transparentSwitch_ = new QCheckBox;
+    transparentSwitch_ = new kit::ToggleSwitch(inputs_.options.transparent, kAccent);
     transparentSwitch_->setObjectName(QStringLiteral("mouza-refine-transparent"));
-    QObject::connect(transparentSwitch_, &QCheckBox::toggled, this, [this](bool on) {
+    transparentSwitch_->setAccessibleName(QStringLiteral("স্বচ্ছ ব্যাকগ্রাউন্ড"));
+    transparentSwitch_->setOnToggle([this](bool on) {
         if (syncing_ || !handlers_.onOptionsChanged) return;
         OverlayCleaningOptions next = inputs_.options;
         next.transparent = on;
@@ -205,6 +259,8 @@ void RefineSettingsPanel::build() {
         auto* swatch = new QToolButton(swatchBox);
         swatch->setObjectName(QStringLiteral("mouza-refine-swatch-%1").arg(i));
         swatch->setFixedSize(26, 26);
+        swatch->setAccessibleName(QStringLiteral("লাইনের রঙ ") +
+                                  bengali(static_cast<long long>(i + 1)));
         const std::uint32_t colour = kRefineLineSwatches[i];
         QObject::connect(swatch, &QToolButton::clicked, this, [this, colour] {
             if (!handlers_.onOptionsChanged) return;
@@ -232,7 +288,9 @@ void RefineSettingsPanel::build() {
 
     removeLast_ = new QToolButton;
     removeLast_->setObjectName(QStringLiteral("mouza-refine-remove-last"));
-    removeLast_->setText(QStringLiteral("↶"));
+    removeLast_->setIcon(namedFontIcon("undo", kSlate, kRowIconSize));
+    removeLast_->setIconSize(QSize(kRowIconSize, kRowIconSize));
+    removeLast_->setAutoRaise(true);
     removeLast_->setToolTip(QStringLiteral("শেষ পয়েন্ট মুছুন"));
     QObject::connect(removeLast_, &QToolButton::clicked, this, [this] {
         if (handlers_.onRemoveLastPoint) handlers_.onRemoveLastPoint();
@@ -240,6 +298,12 @@ void RefineSettingsPanel::build() {
     rows->addWidget(settingsRow(content, QStringLiteral("শেষ পয়েন্ট মুছুন"),
                                 QStringLiteral("ভুল পয়েন্ট সরান"), removeLast_));
     body_->setWidget(content);
+    bodyFade_ = new QGraphicsOpacityEffect(body_);
+    bodyFade_->setOpacity(0.0);
+    body_->setGraphicsEffect(bodyFade_);
+    // The rows lie on the card's white; the scroll area would fill them with the window's grey.
+    content->setAutoFillBackground(false);
+    body_->viewport()->setAutoFillBackground(false);
     body_->hide();
     column->addWidget(body_);
 }
@@ -252,12 +316,13 @@ void RefineSettingsPanel::setInputs(const RefineSettingsInputs& inputs) {
 void RefineSettingsPanel::sync() {
     syncing_ = true;
     clearSlider_->setValue(clearSliderPosition(inputs_.options.clear));
-    labelsSwitch_->setChecked(inputs_.labels);
-    transparentSwitch_->setChecked(inputs_.options.transparent);
+    labelsSwitch_->setOn(inputs_.labels);
+    transparentSwitch_->setOn(inputs_.options.transparent);
     colourRow_->setVisible(inputs_.options.transparent);
     for (std::size_t i = 0; i < swatches_.size(); ++i) {
         const bool marked = kRefineLineSwatches[i] == inputs_.options.color;
-        swatches_[i]->setText(marked ? QStringLiteral("✓") : QString());
+        swatches_[i]->setIcon(marked ? namedFontIcon("check", Qt::white, 18) : QIcon());
+        swatches_[i]->setIconSize(QSize(18, 18));
         swatches_[i]->setChecked(marked);
         swatches_[i]->setStyleSheet(
             QStringLiteral("QToolButton{background:%1;border-radius:6px;color:white;"
@@ -273,13 +338,18 @@ void RefineSettingsPanel::sync() {
                                       "border:1.5px solid %1;border-radius:10px;}")
                            .arg(kAccent.name())
                      : QStringLiteral("QPushButton{border-radius:10px;}"));
-    // The arrow turns half a turn as the body opens.
-    arrow_->setText(expandValue_ >= 0.5 ? QStringLiteral("▼") : QStringLiteral("▲"));
+    // The up-arrow turns with the opening, half a turn when the body is open.
+    arrow_->setProperty("turn", 0.5 * expandValue_);
+    arrow_->setPixmap(turnedGlyph("keyboard_arrow_up", kSlate, kRowIconSize, 180.0 * expandValue_));
     syncing_ = false;
 }
 
 bool RefineSettingsPanel::animationsDisabled() const {
     return framework::mediaSettingsOf(this).disableAnimations;
+}
+
+double RefineSettingsPanel::bodyOpacity() const {
+    return bodyFade_->opacity();
 }
 
 void RefineSettingsPanel::applyExpandValue(double value) {
@@ -289,6 +359,8 @@ void RefineSettingsPanel::applyExpandValue(double value) {
         const int full = std::min(body_->widget()->sizeHint().height(),
                                   std::max(120, int((window() ? window()->height() : 600) * 0.36)));
         body_->setFixedHeight(std::max(1, static_cast<int>(full * value)));
+        // The body fades in as it grows, and out as it shrinks.
+        bodyFade_->setOpacity(std::clamp(value, 0.0, 1.0));
     } else {
         // At rest fully closed the body goes.
         body_->hide();

@@ -11,7 +11,7 @@
 
 #include "maps/georef/georef_overlay.h"
 
-class QCheckBox;
+class QGraphicsOpacityEffect;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -20,6 +20,10 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class QVariantAnimation;
+
+namespace quillmark::kit {
+class ToggleSwitch;
+}
 
 namespace quillmark::workfolders {
 class DeskPrefs;
@@ -73,6 +77,8 @@ class RefineSettingsPanel : public QWidget {
     bool touchedDuringPeek() const { return touchedDuringPeek_; }
     // 0 closed … 1 open; the body exists while this is above 0.
     double expandValue() const { return expandValue_; }
+    // The settings body's opacity: it fades with the opening.
+    double bodyOpacity() const;
 
     // Opens or closes the body; ends a running hint first unless `stopPeek` is false.
     void setExpanded(bool value, bool stopPeek = true);
@@ -110,9 +116,10 @@ class RefineSettingsPanel : public QWidget {
     QLabel* arrow_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     QScrollArea* body_ = nullptr;
+    QGraphicsOpacityEffect* bodyFade_ = nullptr;
     QSlider* clearSlider_ = nullptr;
-    QCheckBox* labelsSwitch_ = nullptr;
-    QCheckBox* transparentSwitch_ = nullptr;
+    kit::ToggleSwitch* labelsSwitch_ = nullptr;
+    kit::ToggleSwitch* transparentSwitch_ = nullptr;
     QWidget* colourRow_ = nullptr;
     std::array<QToolButton*, kRefineLineSwatches.size()> swatches_{};
     QSlider* opacitySlider_ = nullptr;

@@ -1,6 +1,7 @@
 #include "maps/georef/georef_screen.h"
 
 #include <QBuffer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
+#include "shell/kits/elided_lines.h"
 #include "shell/settings_page/settings_page.h"
 #include "storage/workfolders/desk_prefs.h"
 
@@ -52,6 +54,13 @@ QColor georefAccent() {
     return QColor::fromRgba(kGeorefAccent);
 }
 
+constexpr int kTopBarIconSize = 22;
+
+// A glyph of the top bar, in slate.
+QIcon topBarIcon(const char* glyph) {
+    return namedFontIcon(glyph, QColor(0x33, 0x41, 0x55), kTopBarIconSize);
+}
+
 QByteArray pngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -71,6 +80,35 @@ class ResizeAwareWidget : public QWidget {
         QWidget::resizeEvent(event);
         if (onResize) onResize();
     }
+};
+
+// The map title of the top bar: at most two lines, the rest cut with an ellipsis.
+class TwoLineTitle : public QLabel {
+  public:
+    TwoLineTitle(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+        lay();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        lay();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) lay();
+    }
+
+  private:
+    void lay() {
+        const kit::ElidedLines laid = kit::elidedLines(full_, font(), std::max(1, width()), 2);
+        const QString text = laid.lines.join(QLatin1Char('\n'));
+        if (text != QLabel::text()) setText(text);
+    }
+    QString full_;
 };
 
 // The crosshair at the centre of the satellite map; it lets every touch through.
@@ -978,30 +1016,28 @@ QWidget* GeorefScreenState::buildTopBar(QWidget* parent) {
     bar->setFixedHeight(48);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 4, 0);
-    auto iconButton = [bar](const QString& text, const QString& tip, const QString& key) {
+    // Icon buttons at the size of the other tools' header icons, in a 40-pixel touch square;
+    // the quoted texts are their tooltips.
+    auto iconButton = [bar](const char* glyph, const QString& tip, const QString& key) {
         auto* b = new QToolButton(bar);
-        b->setText(text);
+        b->setIcon(topBarIcon(glyph));
         b->setToolTip(tip);
+        b->setAccessibleName(tip);
         b->setObjectName(key);
         b->setAutoRaise(true);
-        // Icons at the size of the other tools' header icons, in a 40-pixel touch square.
-        QFont glyph = b->font();
-        glyph.setPixelSize(24);
-        b->setFont(glyph);
-        b->setIconSize(QSize(20, 20));
+        b->setIconSize(QSize(kTopBarIconSize, kTopBarIconSize));
         b->setFixedSize(40, 40);
         return b;
     };
-    auto* back = iconButton(QStringLiteral("←"), QStringLiteral("প্রজেক্ট তালিকা"),
-                            QStringLiteral("mouza-back"));
+    auto* back =
+        iconButton("arrow_back", QStringLiteral("প্রজেক্ট তালিকা"), QStringLiteral("mouza-back"));
     QObject::connect(back, &QToolButton::clicked, bar, [this] {
         if (args_.backToProjects) args_.backToProjects();
     });
     row->addWidget(back);
-    titleLabel_ = new QLabel(args_.title, bar);
+    titleLabel_ = new TwoLineTitle(args_.title, bar);
     titleLabel_->setObjectName(QStringLiteral("mouza-title"));
-    titleLabel_->setWordWrap(true);
-    titleLabel_->setMaximumHeight(40);
+    titleLabel_->setMaximumHeight(48);
     titleLabel_->setStyleSheet(QStringLiteral("font-weight:bold;font-size:13pt;"));
     row->addWidget(titleLabel_, 1);
     searchField_ = new QLineEdit(bar);
@@ -1014,25 +1050,27 @@ QWidget* GeorefScreenState::buildTopBar(QWidget* parent) {
     QObject::connect(searchField_, &QLineEdit::returnPressed, bar,
                      [this] { searchCoordinates(searchField_->text()); });
     row->addWidget(searchField_, 1);
-    searchButton_ = iconButton(QStringLiteral("🔍"), QStringLiteral("স্থানাঙ্ক খুঁজুন"),
+    searchButton_ = iconButton("search", QStringLiteral("স্থানাঙ্ক খুঁজুন"),
                                QStringLiteral("mouza-coordinate-search-go"));
+    // The search icon is a little smaller than the bar's other icons.
+    searchButton_->setIcon(namedFontIcon("search", QColor(0x33, 0x41, 0x55), 20));
+    searchButton_->setIconSize(QSize(20, 20));
     QObject::connect(searchButton_, &QToolButton::clicked, bar,
                      [this] { searchCoordinates(searchField_->text()); });
     row->addWidget(searchButton_);
-    auto* layers = iconButton(QStringLiteral("☰"), QStringLiteral("ম্যাপ যোগ / বাদ / পরিবর্তন"),
+    auto* layers = iconButton("layers", QStringLiteral("ম্যাপ যোগ / বাদ / পরিবর্তন"),
                               QStringLiteral("mouza-manage-maps"));
     QObject::connect(layers, &QToolButton::clicked, bar, [this] {
         if (args_.manageMaps) args_.manageMaps();
     });
     row->addWidget(layers);
-    draftButton_ = iconButton(QStringLiteral("✎"), QStringLiteral("ড্রাফট সেভ"),
-                              QStringLiteral("mouza-draft-save"));
+    draftButton_ =
+        iconButton("drafts", QStringLiteral("ড্রাফট সেভ"), QStringLiteral("mouza-draft-save"));
     QObject::connect(draftButton_, &QToolButton::clicked, bar,
                      [this] { saveGeorefWorkspace(true); });
     row->addWidget(draftButton_);
     saveButton_ =
-        iconButton(QString(), QStringLiteral("প্রজেক্ট সেভ"), QStringLiteral("mouza-project-save"));
-    saveButton_->setIcon(namedFontIcon("save", QColor(0x33, 0x41, 0x55), 20));
+        iconButton("save", QStringLiteral("প্রজেক্ট সেভ"), QStringLiteral("mouza-project-save"));
     QObject::connect(saveButton_, &QToolButton::clicked, bar,
                      [this] { saveGeorefWorkspace(false); });
     row->addWidget(saveButton_);
@@ -1086,7 +1124,10 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
             QStringLiteral("#mouza-search-card{background:white;border-radius:14px;}"));
         auto* row = new QHBoxLayout(searchCard_);
         row->setContentsMargins(12, 4, 12, 4);
-        row->addWidget(new QLabel(QStringLiteral("🔍"), searchCard_));
+        auto* glyph = new QLabel(searchCard_);
+        glyph->setObjectName(QStringLiteral("mouza-search-card-icon"));
+        glyph->setPixmap(namedFontIcon("search", QColor(0x33, 0x41, 0x55), 20).pixmap(20, 20));
+        row->addWidget(glyph);
         floatingSearch_ = new QLineEdit(searchCard_);
         floatingSearch_->setObjectName(QStringLiteral("mouza-coordinate-search"));
         floatingSearch_->setPlaceholderText(QStringLiteral("স্থানাঙ্ক — 23.76, 90.39"));
@@ -1402,16 +1443,20 @@ void GeorefScreenState::syncUi() {
         pane_->setPoints(imagePoints_);
         stack_->setCurrentIndex(tab_ == 0 ? 0 : 1);
         for (int i = 0; i < static_cast<int>(tabButtons_.size()); ++i) {
+            // The chosen tab stands on the accent green at 12 %; a stylesheet background shows on
+            // a push button only with its border replaced.
             tabButtons_[std::size_t(i)]->setStyleSheet(
-                i == tab_ ? QStringLiteral("background:rgba(29,158,117,31);") : QString());
+                i == tab_
+                    ? QStringLiteral("QPushButton{background:rgba(29,158,117,31);border:none;}")
+                    : QStringLiteral("QPushButton{background:transparent;border:none;}"));
         }
         titleLabel_->setVisible(tab_ != 1);
         searchField_->setVisible(tab_ == 1);
         searchButton_->setVisible(tab_ == 1);
         draftButton_->setEnabled(!saving_);
         saveButton_->setEnabled(!saving_);
-        saveButton_->setIcon(
-            namedFontIcon(saving_ ? "hourglass_empty" : "save", QColor(0x33, 0x41, 0x55), 20));
+        // An hourglass while the save runs.
+        saveButton_->setIcon(topBarIcon(saving_ ? "hourglass_empty" : "save"));
     }
     if (!workspace_) return;
     if (searchCard_) searchCard_->setVisible(match);

@@ -1,12 +1,15 @@
 #include "maps/georef/kmz_result_dialog.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -43,23 +46,26 @@ KmzResultDialog::KmzResultDialog(KmzResultInputs inputs,
                                  std::function<void(std::optional<bool>)> close, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)), close_(std::move(close)) {
     setObjectName(QStringLiteral("kmz-export-complete"));
+    // Every text of the sheet in the Bengali face.
+    QFont face = font();
+    face.setFamily(QStringLiteral("SolaimanLipi"));
+    setFont(face);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
+    // The icon in a 64 x 64 square tinted with the accent.
     icon_ = new QLabel(this);
-    icon_->setFixedSize(64, 64);
     icon_->setObjectName(QStringLiteral("kmz-export-icon"));
+    icon_->setFixedSize(64, 64);
     icon_->setAlignment(Qt::AlignCenter);
+    QColor tint = inputs_.accent;
+    tint.setAlphaF(0.12);
+    icon_->setStyleSheet(QStringLiteral("QLabel{background:rgba(%1,%2,%3,%4);border-radius:18px;}")
+                             .arg(tint.red())
+                             .arg(tint.green())
+                             .arg(tint.blue())
+                             .arg(tint.alpha()));
     column->addWidget(icon_, 0, Qt::AlignHCenter);
-    savedAnimation_ = new QVariantAnimation(this);
-    savedAnimation_->setObjectName(QStringLiteral("kmz-export-saved-animation"));
-    savedAnimation_->setStartValue(0.4);
-    savedAnimation_->setEndValue(1.0);
-    savedAnimation_->setEasingCurve(QEasingCurve::OutBack);
-    connect(savedAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        iconScale_ = v.toDouble();
-        paintIcon();
-    });
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("kmz-export-title"));
     title_->setAlignment(Qt::AlignCenter);
@@ -79,6 +85,16 @@ KmzResultDialog::KmzResultDialog(KmzResultInputs inputs,
     locationColumn->addWidget(folder_);
     savedName_ = new QLabel(location_);
     locationColumn->addWidget(savedName_);
+    // Right after the save the location blinks twice: 1 to 0.45 and back, twice.
+    locationFade_ = new QGraphicsOpacityEffect(location_);
+    locationFade_->setOpacity(1.0);
+    location_->setGraphicsEffect(locationFade_);
+    pulse_ = new QVariantAnimation(this);
+    pulse_->setStartValue(0.0);
+    pulse_->setEndValue(1.0);
+    connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        locationFade_->setOpacity(locationFadeAt(value.toDouble()));
+    });
     column->addWidget(location_);
     if (inputs_.openedInApp) {
         column->addWidget(new QLabel(QStringLiteral("এই ফাইল Quillmark দিয়ে খুলুন।"), this));
@@ -98,10 +114,22 @@ KmzResultDialog::KmzResultDialog(KmzResultInputs inputs,
     auto* buttons = new QHBoxLayout();
     saveButton_ = new QPushButton(this);
     saveButton_->setObjectName(QStringLiteral("kmz-export-save"));
+    saveButton_->setIconSize(QSize(18, 18));
+    saveButton_->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:12px;"
+                       "padding:10px 14px;font-weight:bold;}"
+                       "QPushButton:disabled{background:#CBD5E1;color:#334155;}")
+            .arg(inputs_.accent.name()));
     connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
     buttons->addWidget(saveButton_, 1);
     openButton_ = new QPushButton(this);
     openButton_->setObjectName(QStringLiteral("kmz-export-open"));
+    openButton_->setIcon(namedFontIcon("folder_open", inputs_.accent, 18));
+    openButton_->setIconSize(QSize(18, 18));
+    openButton_->setStyleSheet(
+        QStringLiteral("QPushButton{background:white;color:%1;border:1.5px solid %1;"
+                       "border-radius:12px;padding:10px 14px;font-weight:bold;}")
+            .arg(inputs_.accent.name()));
     connect(openButton_, &QPushButton::clicked, this, [this] { openFolder(); });
     buttons->addWidget(openButton_, 1);
     column->addLayout(buttons);
@@ -156,18 +184,10 @@ void KmzResultDialog::save() {
             showMessage(QStringLiteral("সেভ করা যায়নি। আবার চেষ্টা করুন।"));
         } else {
             saved_ = f.value();
-            // The check pops in from the start, unless motion is off.
-            const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(600));
-            savedAnimation_->stop();
-            if (framework::motionLevelOf(this) != framework::MotionLevel::off &&
-                length.count() > 0) {
-                savedAnimation_->setDuration(static_cast<int>(length.count()));
-                iconScale_ = 0.4;
-                savedAnimation_->start();
-            }
         }
         saving_ = false;
         refresh();
+        if (saved_) runLocationPulse();
     });
 }
 
@@ -191,9 +211,44 @@ void KmzResultDialog::openFolder() {
     });
 }
 
+double locationFadeAt(double t) {
+    const double clamped = std::clamp(t, 0.0, 1.0);
+    // Four equal parts: 1 -> 0.45, 0.45 -> 1, 1 -> 0.45, 0.45 -> 1.
+    const double part = std::fmod(clamped * 4.0, 2.0);
+    const double fall = part <= 1.0 ? part : 2.0 - part;
+    return clamped >= 1.0 ? 1.0 : 1.0 - 0.55 * fall;
+}
+
+void KmzResultDialog::runLocationPulse() {
+    const std::chrono::milliseconds duration = framework::motionDurationOf(
+        this, std::chrono::milliseconds(1200), std::chrono::milliseconds(600));
+    pulse_->stop();
+    if (duration.count() <= 0) {
+        // Without motion the pulse stands at its end.
+        locationFade_->setOpacity(1.0);
+        return;
+    }
+    pulse_->setDuration(static_cast<int>(duration.count()));
+    pulse_->start();
+}
+
+double KmzResultDialog::locationOpacity() const {
+    return locationFade_->opacity();
+}
+
+void KmzResultDialog::paintEvent(QPaintEvent*) {
+    // The sheet is a white card with round corners on the sheet's clear ground.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(rect()), 26, 26);
+}
+
 void KmzResultDialog::refresh() {
     const bool isSaved = saved_.has_value();
-    paintIcon();
+    icon_->setPixmap(
+        namedFontIcon(isSaved ? "check_circle" : "download", inputs_.accent, 34).pixmap(34, 34));
     title_->setText(isSaved ? QStringLiteral("সেভ হয়েছে ✓") : QStringLiteral("KMZ তৈরি হয়েছে ✓"));
     hint_->setVisible(!isSaved);
     location_->setVisible(isSaved);
@@ -205,18 +260,14 @@ void KmzResultDialog::refresh() {
                          : isSaved ? QStringLiteral("সেভ হয়েছে")
                                    : QStringLiteral("ডাউনলোড KMZ"));
     saveButton_->setEnabled(!saving_ && !isSaved);
+    // White on the accent while it can be pressed; the disabled look greys it.
+    saveButton_->setIcon(namedFontIcon(isSaved ? "check" : "download",
+                                       isSaved ? QColor(0x33, 0x41, 0x55) : QColor(Qt::white), 18));
     openButton_->setVisible(isSaved);
     openButton_->setText(opening_ ? QStringLiteral("খোলা হচ্ছে…") : QStringLiteral("ফোল্ডার খুলুন"));
     openButton_->setEnabled(!opening_);
     changeQuality_->setEnabled(!saving_ && !opening_);
     restart_->setEnabled(!saving_ && !opening_);
-}
-
-void KmzResultDialog::paintIcon() {
-    const bool isSaved = saved_.has_value();
-    const int side = std::max(1, static_cast<int>(std::lround(56 * iconScale_)));
-    icon_->setPixmap(namedFontIcon(isSaved ? "check_circle" : "file_download", inputs_.accent, side)
-                         .pixmap(side, side));
 }
 
 framework::Future<std::optional<bool>> showKmzResultDialog(QWidget* context,

@@ -14,9 +14,9 @@
 #include "shell/enums/storage_enums.h"
 #include "storage/files/saved_exports.h"
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
-
 class QVariantAnimation;
 
 namespace quillmark::georef {
@@ -31,6 +31,10 @@ QString savedFileFolder(const storage::SavedFile& file);
 QString kmzFileNameFor(const QString& mapName);
 // The size shown on the sheet: bytes / 1024, rounded, then " KB", in Bengali digits.
 QString kmzSizeText(std::size_t bytes);
+
+// The opacity of the saved location at `t` (0 to 1) of its pulse: it falls from 1 to 0.45 and
+// rises back twice, in four equal parts.
+double locationFadeAt(double t);
 
 struct KmzResultInputs {
     QColor accent;
@@ -61,11 +65,16 @@ class KmzResultDialog : public QWidget {
 
     void save();
     void openFolder();
+    // The saved location's opacity now (it blinks twice right after the save).
+    double locationOpacity() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void refresh();
     void showMessage(const QString& text);
-    void paintIcon();
+    void runLocationPulse();
 
     KmzResultInputs inputs_;
     std::function<void(std::optional<bool>)> close_;
@@ -74,11 +83,7 @@ class KmzResultDialog : public QWidget {
     std::optional<storage::SavedFile> saved_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-    // The sheet's sign: a download arrow, then a check once saved, which pops in ("saved"
-    // animation, "kmz-export-saved-animation") unless motion is off.
     QLabel* icon_ = nullptr;
-    QVariantAnimation* savedAnimation_ = nullptr;
-    double iconScale_ = 1.0;
     QLabel* title_ = nullptr;
     QLabel* hint_ = nullptr;
     QWidget* location_ = nullptr;
@@ -88,6 +93,8 @@ class KmzResultDialog : public QWidget {
     QPushButton* openButton_ = nullptr;
     QPushButton* changeQuality_ = nullptr;
     QPushButton* restart_ = nullptr;
+    QGraphicsOpacityEffect* locationFade_ = nullptr;
+    QVariantAnimation* pulse_ = nullptr;
 
   public:
     ~KmzResultDialog() override;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "framework/dialogs.h"
 #include "framework/navigator.h"
@@ -20,6 +21,7 @@
 #include "maps/georef/georef_guidance.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
 
 namespace quillmark::georef {
@@ -61,20 +63,39 @@ void paintPin(QPainter& p, const QPointF& origin, int index, double scale) {
     p.restore();
 }
 
-QToolButton* columnButton(const QString& text, const QString& key, const QString& tip,
+// The glyph `name` in `colour` at `size` pixels; a disabled button shows it at 35 % opacity.
+QIcon paneIcon(const char* name, QColor colour, int size) {
+    QIcon icon;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        QColor ink = colour;
+        if (mode == QIcon::Disabled) ink.setAlphaF(0.35);
+        for (const qreal ratio : {1.0, 2.0}) {
+            QPixmap pixmap(QSize(size, size) * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintFontIcon(painter, ToolIcon{0, name}, QRectF(0, 0, size, size), ink);
+            painter.end();
+            icon.addPixmap(pixmap, mode);
+        }
+    }
+    return icon;
+}
+
+// A 46 x 46 button of the zoom column with its 22-pixel glyph.
+QToolButton* columnButton(const char* glyph, const QString& key, const QString& label,
                           QColor colour, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(key);
-    b->setText(text);
-    b->setToolTip(tip);
+    // The label names the icon for the tooltip and for screen readers.
+    b->setToolTip(label);
+    b->setAccessibleName(label);
+    b->setIcon(paneIcon(glyph, colour, 22));
+    b->setIconSize(QSize(22, 22));
     b->setFixedSize(46, 46);
     b->setAutoRaise(true);
-    b->setStyleSheet(QStringLiteral("QToolButton{color:%1;font-size:22px;border:none;}"
-                                    "QToolButton:disabled{color:rgba(%2,%3,%4,89);}")
-                         .arg(colour.name())
-                         .arg(colour.red())
-                         .arg(colour.green())
-                         .arg(colour.blue()));
+    b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
     return b;
 }
 
@@ -264,24 +285,24 @@ QWidget* MapImagePane::buildZoomColumn() {
         line->setStyleSheet(QStringLiteral("background:rgba(15,23,42,20);"));
         column->addWidget(line, 0, Qt::AlignHCenter);
     };
-    auto* in = columnButton(QStringLiteral("+"), QStringLiteral("mouza-image-zoom-in"), QString(),
+    auto* in = columnButton("add", QStringLiteral("mouza-image-zoom-in"), QStringLiteral("জুম ইন"),
                             slate, card);
     connect(in, &QToolButton::clicked, this, [this] { zoomImagePaneAboutCentre(kPaneZoomStep); });
     column->addWidget(in);
     divider();
-    auto* out = columnButton(QStringLiteral("−"), QStringLiteral("mouza-image-zoom-out"), QString(),
-                             slate, card);
+    auto* out = columnButton("remove", QStringLiteral("mouza-image-zoom-out"),
+                             QStringLiteral("জুম আউট"), slate, card);
     connect(out, &QToolButton::clicked, this,
             [this] { zoomImagePaneAboutCentre(1 / kPaneZoomStep); });
     column->addWidget(out);
     divider();
-    auto* fit = columnButton(QStringLiteral("⤢"), QStringLiteral("mouza-image-fit"), QString(),
-                             slate, card);
+    auto* fit = columnButton("fit_screen", QStringLiteral("mouza-image-fit"),
+                             QStringLiteral("সব দেখান"), slate, card);
     connect(fit, &QToolButton::clicked, this, [this] { fitImagePaneToView(width(), height()); });
     column->addWidget(fit);
     divider();
-    undoButton_ = columnButton(QStringLiteral("↶"), QStringLiteral("mouza-image-undo"), QString(),
-                               QColor(0xFFDC2626), card);
+    undoButton_ = columnButton("undo", QStringLiteral("mouza-image-undo"),
+                               QStringLiteral("শেষ পয়েন্ট মুছুন"), QColor(0xFFDC2626), card);
     connect(undoButton_, &QToolButton::clicked, this, [this] {
         if (actions_.undo) actions_.undo();
     });
@@ -299,12 +320,18 @@ QWidget* MapImagePane::buildBottomCard() {
     row->setContentsMargins(14, 6, 6, 6);
     bottomHint_ = new QLabel(card);
     bottomHint_->setObjectName(QStringLiteral("mouza-image-hint"));
+    QFont hintFont = bottomHint_->font();
+    hintFont.setPointSizeF(11);
+    bottomHint_->setFont(hintFont);
     row->addWidget(bottomHint_, 1);
     if (embedded_) {
         auto* next = new QToolButton(card);
         next->setObjectName(QStringLiteral("mouza-image-next"));
-        next->setText(QStringLiteral("→"));
+        next->setIcon(paneIcon("arrow_forward", QColor(0xFF334155), 22));
+        next->setIconSize(QSize(22, 22));
+        next->setAutoRaise(true);
         next->setToolTip(QStringLiteral("স্যাটেলাইটে যান"));
+        next->setAccessibleName(QStringLiteral("স্যাটেলাইটে যান"));
         connect(next, &QToolButton::clicked, this, [this] {
             if (actions_.next) actions_.next();
         });
@@ -441,10 +468,19 @@ void MapImagePane::openPointSheet(int index) {
         auto* move = new QToolButton(box);
         move->setObjectName(QStringLiteral("mouza-point-sheet-move"));
         move->setText(QStringLiteral("পয়েন্ট সরান\nহাতল ধরে টেনে সরান"));
-        move->setToolButtonStyle(Qt::ToolButtonTextOnly);
         auto* remove = new QToolButton(box);
         remove->setObjectName(QStringLiteral("mouza-point-sheet-delete"));
         remove->setText(QStringLiteral("পয়েন্ট জোড়া মুছুন"));
+        // Each entry: its icon, then its title (and subtitle), across the sheet.
+        const std::pair<QToolButton*, const char*> entries[] = {{move, "open_with"},
+                                                                {remove, "delete"}};
+        for (const auto& [entry, glyph] : entries) {
+            entry->setIcon(paneIcon(glyph, QColor(0xFF334155), 24));
+            entry->setIconSize(QSize(24, 24));
+            entry->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            entry->setAutoRaise(true);
+            entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        }
         layout->addWidget(move);
         layout->addWidget(remove);
         QObject::connect(move, &QToolButton::clicked, box, [box] {
@@ -560,6 +596,12 @@ void MapImagePane::paintEvent(QPaintEvent*) {
         const QRectF loupe(left, top, kMagnifierSize, kMagnifierSize);
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
+        // A soft shadow under the loupe, a little below it: rings that fade outwards.
+        p.setPen(Qt::NoPen);
+        for (int ring = 6; ring >= 1; --ring) {
+            p.setBrush(QColor(0, 0, 0, 10));
+            p.drawEllipse(loupe.translated(0, 3).adjusted(-ring, -ring, ring, ring));
+        }
         QPainterPath circle;
         circle.addEllipse(loupe);
         p.setClipPath(circle);

@@ -15,6 +15,7 @@
 #include <QVariantAnimation>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -319,6 +320,47 @@ TEST_F(EasyGeoProgramTest, TheWorkKeptOverTheMapIsOfferedAndBroughtBackOrDeleted
     EXPECT_TRUE(waitGone(QStringLiteral("easy-geo-restore")));
     EXPECT_TRUE(pumpUntil([&] { return !QFileInfo::exists(geoFolder() + "/project.json"); }))
         << "the kept work was not deleted";
+}
+
+// The map and KMZ sheet opened from the toolbar: its panel keeps its whole height (the sheet
+// scrolls), the names are a switch row (a track wider than it is tall, its label beside it), the
+// note under the cards leads with the information icon, and a press on the switch turns the
+// names off.
+TEST_F(EasyGeoProgramTest, TheMapAndKmzSheetHasSwitchRowsAndTheNotesInformationIcon) {
+    ASSERT_NO_FATAL_FAILURE(openGeo());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-geo")));
+    QWidget* panel = waitShown(QStringLiteral("easy-geo-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(panel));
+    // Where the window is too low for all of it, the panel scrolls in the sheet rather than
+    // having its cards pressed together.
+    EXPECT_GE(panel->height(), panel->sizeHint().height());
+    auto* names = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("easy-geo-labels")));
+    ASSERT_NE(names, nullptr) << shownKeys();
+    EXPECT_GT(names->width(), names->height() * 3 / 2) << "a switch's track";
+    EXPECT_TRUE(names->text().isEmpty()) << "the label stands beside the switch";
+    // The switch is on (names shown): its track is filled, not white.
+    const QColor track =
+        names->grab().toImage().pixelColor(names->width() / 4, names->height() / 2);
+    EXPECT_LT(track.lightness(), 200) << track.name().toStdString();
+    QWidget* note = findShown(QStringLiteral("easy-geo-note"));
+    QWidget* icon = findShown(QStringLiteral("easy-geo-note-icon"));
+    ASSERT_NE(note, nullptr) << shownKeys();
+    ASSERT_NE(icon, nullptr) << shownKeys();
+    const QPoint iconAt = icon->mapTo(panel, QPoint(0, 0));
+    EXPECT_GT(materialGlyphMatch(panel, iconAt + QPoint(8, -4), QStringLiteral("info"), 16,
+                                 iconAt + icon->rect().center()),
+              0.5)
+        << "a 16-pixel glyph: its soft edges lower the share";
+    auto* text = qobject_cast<QLabel*>(findShown(QStringLiteral("easy-geo-note-text")));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("স্যাটেলাইট ছবি থেকে মাপ")))
+        << text->text().toStdString();
+    shoot(QStringLiteral("geo-map-kmz-sheet"));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(names, names->rect().center()));
+    pumpTurns(4);
+    const QColor off = names->grab().toImage().pixelColor(names->width() / 4, names->height() / 2);
+    EXPECT_GT(off.lightness(), track.lightness()) << off.name().toStdString();
 }
 
 TEST_F(EasyGeoProgramTest, TheQualityChoicesFillMovesOver160Milliseconds) {

@@ -2,6 +2,7 @@
 // map picked from the computer, three control points marked on it and then on the satellite map
 // (its tiles served by a fake tile service on 127.0.0.1), and the KMZ exported. The KMZ is judged
 // by outside readers (unzip and xmllint for its parts, ogrinfo for the KML inside).
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,11 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "tests/app/program_contrast.h"
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/support/outside_tools.h"
 
@@ -134,6 +137,7 @@ class GeorefRoadTest : public ProgramTest {
         for (QPoint offset : offsets) {
             ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", c + offset));
         }
+        shoot(QStringLiteral("georef-image-pane"));
         ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
         *satellite = waitShown(QStringLiteral("mouza-map"), 60000);
         ASSERT_NE(*satellite, nullptr) << shownKeys();
@@ -193,7 +197,9 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
         return text("mouza-placement-title") == QStringLiteral("সব পয়েন্ট সম্পন্ন ✓");
     })) << text("mouza-placement-title").toStdString();
     EXPECT_EQ(text("mouza-placement-counter"), QStringLiteral("৩/৩"));
+    shoot(QStringLiteral("georef-satellite-step"));
     ASSERT_NO_FATAL_FAILURE(tapKey("mouza-placement-next"));
+    shoot(QStringLiteral("georef-refine-step"));
 
     // The preview step exports the KMZ.
     ASSERT_NO_FATAL_FAILURE(tapKey("mouza-refine-export"));
@@ -211,6 +217,18 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
         << " probe: " << text("kmz-export-probe-status").toStdString();
     ASSERT_NO_FATAL_FAILURE(tapKey("kmz-export-confirm"));
     ASSERT_NE(waitShown(QStringLiteral("kmz-export-complete"), 120000), nullptr) << shownKeys();
+    // The result sheet's icon: the download glyph in its tinted square.
+    QWidget* resultIcon = waitShown(QStringLiteral("kmz-export-icon"));
+    ASSERT_NE(resultIcon, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(resultIcon));
+    // Read on the sheet's white card, as the user sees the tinted square.
+    QWidget* sheet = findShown(QStringLiteral("kmz-export-complete"));
+    ASSERT_NE(sheet, nullptr);
+    const QPoint iconAt = resultIcon->mapTo(sheet, QPoint(0, 0));
+    EXPECT_GT(materialGlyphMatch(sheet, iconAt + QPoint(4, 4), QStringLiteral("download"), 34,
+                                 iconAt + resultIcon->rect().center()),
+              0.6);
+    shoot(QStringLiteral("kmz-result"));
     // The result dialog saves the file to the downloads folder.
     if (newFileEndingWith(home, before, ".kmz").isEmpty() &&
         findShown(QStringLiteral("kmz-export-save"))) {
@@ -376,6 +394,140 @@ TEST_F(GeorefRoadTest, TheSatelliteStepShowsFullSizeHeaderIconsAndAReadableBackB
     }
     EXPECT_GT(ground.lightness(), 200) << ground.name().toStdString();
     EXPECT_GT(darkInk, 0);
+}
+
+// The georeferencing screen's buttons paint the glyphs they stand for, not text signs: the top
+// bar's, the picture pane's zoom column and forward arrow, the search and the refine panel's;
+// the chosen tab stands on the accent green at 12 %, and the settings arrow turns as the body
+// opens.
+TEST_F(GeorefRoadTest, TheGeorefScreensButtonsPaintTheirGlyphsAndTheChosenTabIsTinted) {
+    const QString map = Program::instance().home() + "/mouza-glyphs.png";
+    {
+        QImage scan(600, 450, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        ASSERT_TRUE(scan.save(map, "PNG"));
+    }
+    const auto expectGlyph = [&](const char* key, const char* glyph, int size) {
+        QWidget* w = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(w, nullptr) << key << " not shown; shown: " << shownKeys();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_TRUE(button->text().isEmpty())
+                << key << " shows " << button->text().toStdString();
+        }
+        EXPECT_GT(materialGlyphMatch(w, QPoint(1, 1), QString::fromLatin1(glyph), size), 0.6)
+            << key << " does not paint " << glyph;
+    };
+    // The tab's ground at its left edge against the accent green at 12 % over the bar's.
+    const auto tabGround = [&](int tab) {
+        QWidget* w = waitShown(QStringLiteral("mouza-workspace-tab-%1").arg(tab));
+        return w ? w->grab().toImage().pixelColor(2, 2) : QColor();
+    };
+    const auto tinted = [](QColor c) {
+        // The accent (29, 158, 117) at 12 % over a light ground: green above red and blue.
+        return c.green() > c.red() + 8 && c.green() > c.blue() + 4;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
+    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
+    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
+    }
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+    ASSERT_NE(pane, nullptr) << shownKeys();
+    pumpTurns(20);
+    for (const auto& [key, glyph] : {std::pair{"mouza-back", "arrow_back"},
+                                     {"mouza-manage-maps", "layers"},
+                                     {"mouza-draft-save", "drafts"},
+                                     {"mouza-project-save", "save"}}) {
+        ASSERT_NO_FATAL_FAILURE(expectGlyph(key, glyph, 22));
+    }
+    for (const auto& [key, glyph] : {std::pair{"mouza-image-zoom-in", "add"},
+                                     {"mouza-image-zoom-out", "remove"},
+                                     {"mouza-image-fit", "fit_screen"},
+                                     {"mouza-image-next", "arrow_forward"}}) {
+        ASSERT_NO_FATAL_FAILURE(expectGlyph(key, glyph, 22));
+    }
+    EXPECT_TRUE(tinted(tabGround(0))) << tabGround(0).name().toStdString();
+    EXPECT_FALSE(tinted(tabGround(1))) << tabGround(1).name().toStdString();
+    // Undo is drawn in red once a point is there to take back.
+    const QPoint c(pane->width() / 2, pane->height() / 2);
+    ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", c + QPoint(-100, -80)));
+    ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", c + QPoint(100, 80)));
+    ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-image-undo", "undo", 22));
+
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
+    ASSERT_NE(waitShown(QStringLiteral("mouza-map"), 60000), nullptr) << shownKeys();
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-coordinate-search-go", "search", 20));
+    EXPECT_TRUE(tinted(tabGround(1))) << tabGround(1).name().toStdString();
+    EXPECT_FALSE(tinted(tabGround(0))) << tabGround(0).name().toStdString();
+
+    // Two points on the satellite map, then the refine step.
+    QWidget* satellite = waitShown(QStringLiteral("mouza-map"));
+    const QPoint s(satellite->width() / 2, satellite->height() / 2);
+    ASSERT_NO_FATAL_FAILURE(tapIn("mouza-map", s + QPoint(-100, -80)));
+    ASSERT_NO_FATAL_FAILURE(tapIn("mouza-map", s + QPoint(100, 80)));
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-placement-next"));
+    ASSERT_NE(waitShown(QStringLiteral("mouza-refine-settings"), 60000), nullptr) << shownKeys();
+    pumpTurns(10);
+    EXPECT_TRUE(tinted(tabGround(2))) << tabGround(2).name().toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-refine-settings-icon", "tune", 20));
+    ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-refine-settings-arrow", "keyboard_arrow_up", 20));
+    auto* exportButton =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("mouza-refine-export")));
+    ASSERT_NE(exportButton, nullptr);
+    EXPECT_FALSE(exportButton->icon().isNull());
+    EXPECT_EQ(exportButton->text(), QStringLiteral("KMZ এক্সপোর্ট"));
+    // Opened, the arrow has turned half a turn and points down.
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-refine-settings"));
+    QWidget* arrow = findShown(QStringLiteral("mouza-refine-settings-arrow"));
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return arrow->property("turn").toDouble() >= 0.5; }))
+        << arrow->property("turn").toDouble();
+    ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-refine-settings-arrow", "keyboard_arrow_down", 20));
+    ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-refine-remove-last", "undo", 20));
+    shoot(QStringLiteral("georef-refine-open"));
+}
+
+// A map title longer than the top bar takes two lines, the rest cut with an ellipsis.
+TEST_F(GeorefRoadTest, ALongMapTitleTakesTwoLinesEndingInAnEllipsis) {
+    QString name;
+    for (int i = 0; i < 48; ++i) name += QStringLiteral("WWWW ");
+    const QString map = Program::instance().home() + "/" + name.trimmed() + ".png";
+    {
+        QImage scan(600, 450, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        ASSERT_TRUE(scan.save(map, "PNG"));
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
+    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
+    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
+    }
+    ASSERT_NE(waitShown(QStringLiteral("mouza-image-pane"), 60000), nullptr) << shownKeys();
+    auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("mouza-title")));
+    ASSERT_NE(title, nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([&] { return title->text().endsWith(QChar(0x2026)); }))
+        << title->text().toStdString();
+    const QStringList lines = title->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 2) << title->text().toStdString();
+    for (const QString& line : lines) {
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(line), title->width())
+            << line.toStdString();
+    }
+    // Both lines stand inside the bar.
+    EXPECT_LE(title->fontMetrics().lineSpacing() * 2, title->height() + 2);
+    shoot(QStringLiteral("georef-long-title"));
 }
 
 // The my-location button on a computer with no location service and no receiver or log set:

@@ -2,8 +2,8 @@
 // start with and without the device position, the satellite map under the canvas following the
 // view, the map controls and the project bar, laying a KMZ (and refusing a bad file), and the
 // map-and-KMZ panel with its sheet.
+#include <QAbstractButton>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -17,6 +17,7 @@
 #include "easy_measure/tools/easy_map_kmz_panel.h"
 #include "easy_measure/workspace/easy_geo_mode.h"
 #include "easy_measure/workspace/install_easy_measure.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/registry/tool_registry.h"
 #include "storage/files/zip_writer.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
@@ -531,16 +532,16 @@ class EasyGeoPanelTest : public EasyGeoScreenTest {
 
 TEST_F(EasyGeoPanelTest, NamesSwitchFollowsTheBackgroundAndIsLockedWithRoads) {
     auto* panel = openPanel();
-    auto* labels = find<QCheckBox>(panel, "easy-geo-labels");
+    auto* labels = find<kit::ToggleSwitch>(panel, "easy-geo-labels");
     ASSERT_NE(labels, nullptr);
-    EXPECT_TRUE(labels->isChecked());
+    EXPECT_TRUE(labels->isOn());
     labels->click();
     EXPECT_FALSE(geo().labels);
     EXPECT_EQ(changes, 1);
     model().project.geoOverlay->road = true;
     panel->refresh();
     EXPECT_FALSE(labels->isEnabled());
-    EXPECT_FALSE(labels->isChecked()) << "it still shows its value";
+    EXPECT_FALSE(labels->isOn()) << "it still shows its value";
     EXPECT_TRUE(find<QLabel>(panel, "easy-geo-overlay-none")->isVisible());
     EXPECT_FALSE(find<QWidget>(panel, "easy-geo-overlay-fit")->isVisible());
 }
@@ -561,7 +562,7 @@ TEST_F(EasyGeoPanelTest, KmzRowsShowTransparencyVisibilityAndRemoval) {
               QStringLiteral("স্বচ্ছতা: ১০০%"));
     EXPECT_EQ(kmzOverlayOf(model())->settings.opacity, 1.0);
 
-    auto* shown = find<QCheckBox>(panel, "easy-geo-overlay-visible");
+    auto* shown = find<kit::ToggleSwitch>(panel, "easy-geo-overlay-visible");
     shown->click();
     EXPECT_FALSE(kmzOverlayOf(model())->settings.visible);
     EXPECT_FALSE(slider->isEnabled()) << "a hidden KMZ keeps its slider still";

@@ -25,6 +25,7 @@
 #include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/registry/tool_registry.h"
+#include "tests/app/program_glyph.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::maps {
@@ -98,8 +99,10 @@ TEST(MapHubTexts, TheLeaseAndTheNoticeDecideWhichCardShows) {
     warn.provider = MapProvider::google;
     warn.warn = true;
     const std::vector<Case> cases = {
-        {"without the hub nothing", {false, MapProvider::google, limit, force, "https://m.test"},
-         std::nullopt, std::nullopt},
+        {"without the hub nothing",
+         {false, MapProvider::google, limit, force, "https://m.test"},
+         std::nullopt,
+         std::nullopt},
         {"a lease at its limit: the reopening and the lease's page",
          {true, MapProvider::none, limit, std::nullopt, "https://m.test"},
          OnlineMapNoticeFields{reopen, false, std::nullopt, true, false, "https://lease.test/app"},
@@ -115,16 +118,20 @@ TEST(MapHubTexts, TheLeaseAndTheNoticeDecideWhichCardShows) {
                                "https://m.test"},
          std::nullopt},
         {"no lease and no notice: nothing to explain",
-         {true, MapProvider::none, std::nullopt, std::nullopt, "https://m.test"}, std::nullopt,
+         {true, MapProvider::none, std::nullopt, std::nullopt, "https://m.test"},
+         std::nullopt,
          std::nullopt},
         {"a warning lease while maps load",
-         {true, MapProvider::google, warn, std::nullopt, "https://m.test"}, std::nullopt,
+         {true, MapProvider::google, warn, std::nullopt, "https://m.test"},
+         std::nullopt,
          OnlineMapWarningFields{
              "কম্পিউটারে ম্যাপ ব্যবহারের সীমা প্রায় শেষ। আনলিমিটেড ব্যবহার করতে ফোনে অ্যাপ "
              "ব্যবহার করুন।",
              "https://m.test"}},
-        {"a notice in force while maps load", {true, MapProvider::arcgis, std::nullopt, heads, ""},
-         std::nullopt, OnlineMapWarningFields{"সীমা কাছে", ""}},
+        {"a notice in force while maps load",
+         {true, MapProvider::arcgis, std::nullopt, heads, ""},
+         std::nullopt,
+         OnlineMapWarningFields{"সীমা কাছে", ""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(onlineMapNoticeFor(c.hub), c.card) << c.name;
@@ -150,11 +157,12 @@ TEST(MapHubTexts, TheCardsTextsButtonsAndDismissal) {
     QWidget window;
     window.resize(600, 400);
     std::vector<std::string> opened;
-    auto* card = new OnlineMapNotice(&window, [&](const std::string& url) { opened.push_back(url); });
+    auto* card =
+        new OnlineMapNotice(&window, [&](const std::string& url) { opened.push_back(url); });
     window.show();
     const SystemTime now = localTime(2026, 1, 15, 14, 10);
-    OnlineMapNoticeFields fields{std::nullopt, false, std::nullopt, true, false,
-                                 "https://m.test/app"};
+    OnlineMapNoticeFields fields{std::nullopt, false, std::nullopt,
+                                 true,         false, "https://m.test/app"};
     card->setFields(fields, now);
     pumpTurns();
     EXPECT_EQ(labelIn(&window, "map-hub-title").toStdString(), "কম্পিউটারে ম্যাপ ব্যবহারের সীমা শেষ");
@@ -203,8 +211,8 @@ class ScriptedHubRemote final : public MapHubRemote {
     framework::Future<MapHubConfigAnswer> fetchConfig(const std::string&) override {
         MapHubConfigAnswer answer;
         if (!body) return framework::readyFuture(answer);
-        const MapHubConfig base = MapHubConfig::defaults("https://tiles.test",
-                                                         "https://maker.test/app-download/");
+        const MapHubConfig base =
+            MapHubConfig::defaults("https://tiles.test", "https://maker.test/app-download/");
         if (std::optional<MapHubConfig> config = parseMapHubConfig(*body, base)) {
             answer.kind = MapHubConfigAnswer::Kind::config;
             answer.config = *config;
@@ -283,6 +291,73 @@ TEST_F(MapHubScreensTest, TheSatelliteMapNamesGoogleAndSaysWhyItsTilesDoNotLoad)
               surface->height() - 40);
 }
 
+// The notice's two buttons stand side by side 12 apart, and the second goes under the first
+// where the card is narrow.
+TEST(MapHubTexts, TheNoticesButtonsWrapWhenTheCardIsNarrow) {
+    ensureApp();
+    QWidget window;
+    window.resize(600, 600);
+    auto* card = new OnlineMapNotice(&window, [](const std::string&) {});
+    window.show();
+    const OnlineMapNoticeFields fields{std::nullopt, false, std::nullopt,
+                                       false,        false, "https://m.test/app"};
+    card->setFields(fields, localTime(2026, 1, 15, 14, 10));
+    const auto placeAt = [&](int width) {
+        card->setFixedWidth(width);
+        card->adjustSize();
+        pumpTurns();
+        QWidget* mobile = shown(card, "map-hub-mobile-link");
+        QWidget* close = shown(card, "map-hub-status-close");
+        EXPECT_NE(mobile, nullptr);
+        EXPECT_NE(close, nullptr);
+        return std::make_pair(mobile ? mobile->geometry() : QRect(),
+                              close ? close->geometry() : QRect());
+    };
+    const auto [wideMobile, wideClose] = placeAt(440);
+    EXPECT_EQ(wideClose.center().y(), wideMobile.center().y()) << "one line";
+    EXPECT_EQ(wideClose.left() - wideMobile.right() - 1, 12);
+    const auto [narrowMobile, narrowClose] = placeAt(wideMobile.width() + 60);
+    EXPECT_GT(narrowClose.top(), narrowMobile.bottom()) << "the second button under the first";
+    EXPECT_GT(card->height(), narrowClose.bottom()) << "the card grows to hold both lines";
+}
+
+// The slim warning bar: its information icon in amber, the message, the link and a close icon
+// that dismisses it.
+TEST(MapHubTexts, TheWarningBarShowsItsIconsAndCloses) {
+    ensureApp();
+    QWidget window;
+    window.resize(700, 200);
+    std::vector<std::string> opened;
+    auto* bar =
+        new OnlineMapWarningBar(&window, [&](const std::string& url) { opened.push_back(url); });
+    window.show();
+    bar->setFields({"ম্যাপের সীমা প্রায় শেষ", "https://m.test/app"});
+    bar->setGeometry(12, 12, 676, bar->sizeHint().height());
+    pumpTurns();
+    ASSERT_NE(shown(&window, "map-hub-warning"), nullptr);
+    QWidget* icon = shown(bar, "map-hub-warning-icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_GT(
+        program_test::materialGlyphMatch(bar, QPoint(4, bar->height() / 2), QStringLiteral("info"),
+                                         20, icon->geometry().center()),
+        0.6);
+    // Amber, as the bar's warning sign.
+    const QImage face = icon->grab().toImage();
+    const QColor middle = face.pixelColor(face.width() / 2, face.height() / 4);
+    EXPECT_GT(middle.red(), middle.blue() + 80) << middle.name().toStdString();
+    QTest::mouseClick(shown<QAbstractButton>(bar, "map-hub-warning-link"), Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://m.test/app"});
+    auto* close = shown<QAbstractButton>(bar, "map-hub-warning-close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty());
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+    EXPECT_GT(program_test::materialGlyphMatch(close, QPoint(1, 1), QStringLiteral("close"), 20),
+              0.6);
+    QTest::mouseClick(close, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(shown(&window, "map-hub-warning"), nullptr);
+}
+
 TEST_F(MapHubScreensTest, AForceNoticeOfTheHubWithholdsTheMapOnBothMapScreens) {
     remote->body =
         R"({"desktop_notice":{"mode":"force","text_bn":"আজ রাতে ম্যাপ বন্ধ থাকবে","qr":true}})";
@@ -307,6 +382,11 @@ TEST_F(MapHubScreensTest, AForceNoticeOfTheHubWithholdsTheMapOnBothMapScreens) {
     EXPECT_EQ(labelIn(surface, "map-hub-title").toStdString(), "এখন কম্পিউটারে অনলাইন ম্যাপ বন্ধ");
     EXPECT_EQ(labelIn(surface, "map-hub-admin-words").toStdString(), "আজ রাতে ম্যাপ বন্ধ থাকবে");
     EXPECT_NE(shown(surface, "map-hub-qr"), nullptr);
+    // The mobile app button carries its phone icon before its label, not a pictograph.
+    auto* mobile = shown<QAbstractButton>(surface, "map-hub-mobile-link");
+    ASSERT_NE(mobile, nullptr);
+    EXPECT_EQ(mobile->text(), QStringLiteral("মোবাইল অ্যাপ"));
+    EXPECT_FALSE(mobile->icon().isNull());
     EXPECT_EQ(shown(surface, "map-surface-tiles-status"), nullptr) << "no Google banner";
     EXPECT_EQ(shown(surface, "google-wordmark"), nullptr);
 
@@ -317,14 +397,12 @@ TEST_F(MapHubScreensTest, AForceNoticeOfTheHubWithholdsTheMapOnBothMapScreens) {
     georef->setGeometry(0, 0, 1100, 760);
     georef->show();
     pumpTurns(10);
-    ASSERT_TRUE(pumpUntil([&] {
-        return georef->georefState() && georef->georefState()->mapSurface() != nullptr;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return georef->georefState() && georef->georefState()->mapSurface() != nullptr; }));
     auto* georefMap = georef->georefState()->mapSurface();
     ASSERT_NE(georefMap, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return shown(georefMap, "map-hub-status") != nullptr; }));
-    EXPECT_EQ(labelIn(georefMap, "map-hub-title").toStdString(),
-              "এখন কম্পিউটারে অনলাইন ম্যাপ বন্ধ");
+    EXPECT_EQ(labelIn(georefMap, "map-hub-title").toStdString(), "এখন কম্পিউটারে অনলাইন ম্যাপ বন্ধ");
     QTest::mouseClick(shown<QAbstractButton>(georefMap, "map-hub-mobile-link"), Qt::LeftButton);
     pumpTurns();
     EXPECT_EQ(launched, std::vector<std::string>{"https://maker.test/app-download/"});

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "framework/keys.h"
+#include "framework/theme.h"
 #include "services/client/saved_maps_clearing.h"
+#include "shell/icons/font_icon.h"
 #include "shell/settings_page/settings_page.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 
@@ -79,6 +81,14 @@ TEST_F(SavedMapImagesCardTest, ShowsItsTextsAndTheSizeOfTheCache) {
     auto* button = framework::findByKey<QPushButton>(card, QStringLiteral("map-storage-clear"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("জমানো ম্যাপ মুছুন"));
+    // Its icon is the cleaning glyph, not the style's waste bin.
+    const QImage icon = button->icon().pixmap(QSize(18, 18)).toImage();
+    const QImage cleaning =
+        namedFontIcon("cleaning_services", framework::themeOf(card).palette.ink, 18)
+            .pixmap(QSize(18, 18))
+            .toImage();
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(icon, cleaning);
     ASSERT_TRUE(pumpUntil([&] { return card->measuredBytes().has_value(); }));
     EXPECT_EQ(*card->measuredBytes(), 3048);
     EXPECT_EQ(labelText(card, "map-storage-size"), QStringLiteral("এখন জমা আছে: ৩ KB"));

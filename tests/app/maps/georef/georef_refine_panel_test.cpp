@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
+#include <QVariantAnimation>
 #include <memory>
 #include <optional>
 
@@ -93,7 +95,7 @@ TEST(RefineSettingsPanel, ControlsSendNewOptionsAndValues) {
     EXPECT_TRUE(f.sentOptions->transparent);
     EXPECT_EQ(f.sentOptions->color, 0xF8C83Du);
 
-    f.find<QCheckBox>("mouza-refine-labels")->click();
+    f.find<QAbstractButton>("mouza-refine-labels")->click();
     EXPECT_EQ(f.sentLabels, std::optional<bool>(false));
 
     f.find<QSlider>("mouza-refine-opacity")->setValue(45);
@@ -141,13 +143,14 @@ TEST(RefineSettingsPanel, LineColourRowFollowsTransparentAndMarksTheCurrentSwatc
     auto* row = f.find<QWidget>("mouza-refine-colour-row");
     EXPECT_FALSE(row->isVisible());
 
-    f.find<QCheckBox>("mouza-refine-transparent")->click();
+    f.find<QAbstractButton>("mouza-refine-transparent")->click();
     ASSERT_TRUE(f.sentOptions);
     EXPECT_TRUE(f.sentOptions->transparent);
     EXPECT_TRUE(row->isVisible());
     for (int i = 0; i < 5; ++i) {
         auto* s = f.find<QToolButton>(QStringLiteral("mouza-refine-swatch-%1").arg(i));
-        EXPECT_EQ(s->text().isEmpty(), i != 1) << i;
+        // The marked swatch carries the white check.
+        EXPECT_EQ(s->icon().isNull(), i != 1) << i;
     }
 
     // A colour that is none of the swatches leaves all unmarked; picking one replaces it.
@@ -155,11 +158,11 @@ TEST(RefineSettingsPanel, LineColourRowFollowsTransparentAndMarksTheCurrentSwatc
     f.panel->setInputs(in);
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(
-            f.find<QToolButton>(QStringLiteral("mouza-refine-swatch-%1").arg(i))->text().isEmpty());
+            f.find<QToolButton>(QStringLiteral("mouza-refine-swatch-%1").arg(i))->icon().isNull());
     }
     f.find<QToolButton>("mouza-refine-swatch-4")->click();
     EXPECT_EQ(f.panel->inputs().options.color, 0x10B981u);
-    EXPECT_FALSE(f.find<QToolButton>("mouza-refine-swatch-4")->text().isEmpty());
+    EXPECT_FALSE(f.find<QToolButton>("mouza-refine-swatch-4")->icon().isNull());
 }
 
 TEST(RefineSettingsPanel, ExportButtonFollowsFitAndIsLeftOutWithoutAnExport) {
@@ -189,6 +192,25 @@ TEST(RefineSettingsPanel, SettingsButtonOpensAndClosesTheBody) {
     EXPECT_FALSE(f.panel->expanded());
     ASSERT_TRUE(pumpUntil([&] { return !f.body()->isVisible(); }));
     EXPECT_EQ(f.panel->expandValue(), 0.0);
+}
+
+// Half way through its opening the body shows half faded; open, it is fully opaque.
+TEST(RefineSettingsPanel, TheBodyFadesWithTheOpening) {
+    PanelFixture f;
+    f.find<QPushButton>("mouza-refine-settings")->click();
+    QVariantAnimation* opening = nullptr;
+    for (auto* animation : f.panel->findChildren<QVariantAnimation*>()) {
+        if (animation->duration() == 320) opening = animation;
+    }
+    ASSERT_NE(opening, nullptr);
+    opening->pause();
+    opening->setCurrentTime(160);
+    const double half = f.panel->expandValue();
+    EXPECT_GT(half, 0.0);
+    EXPECT_LT(half, 1.0);
+    EXPECT_DOUBLE_EQ(f.panel->bodyOpacity(), half);
+    opening->setCurrentTime(320);
+    EXPECT_DOUBLE_EQ(f.panel->bodyOpacity(), 1.0);
 }
 
 TEST(RefineSettingsPanel, WithoutAnimationsTheBodyJumpsAndTheHintHighlights) {

@@ -2,8 +2,8 @@
 // land in the screen's record, and the button reports the location service's answers.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -106,7 +106,7 @@ TEST(GeorefRefineScreen, CardSettingsReachTheRecordAndRebuildTheOverlay) {
         pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
 
     findByKey<QSlider>(f.screen, QStringLiteral("mouza-refine-clear"))->setValue(90);
-    findByKey<QCheckBox>(f.screen, QStringLiteral("mouza-refine-labels"))->click();
+    findByKey<QAbstractButton>(f.screen, QStringLiteral("mouza-refine-labels"))->click();
     findByKey<QSlider>(f.screen, QStringLiteral("mouza-refine-opacity"))->setValue(60);
     pumpTurns();
     EXPECT_TRUE(f.state->rebuildScheduled() || f.state->building());

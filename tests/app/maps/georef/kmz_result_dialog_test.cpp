@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractAnimation>
-#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
-#include <QVariantAnimation>
 
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -18,6 +17,7 @@ using namespace quillmark::georef;
 using quillmark::framework::findByKey;
 using quillmark::testing::ensureApp;
 using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
 
 TEST(KmzResultTexts, FolderNameAndSize) {
     auto file = [](const char* path) {
@@ -115,59 +115,68 @@ TEST(KmzResultDialog, SaveThenOpenWithBusyStatesAndAnswers) {
     EXPECT_EQ(restarts, 1);
 }
 
-// The sheet's sign is an icon in the accent colour, never a sign written as text: a download
-// arrow until saved, then a check that pops in from the start of its animation.
-TEST(KmzResultDialog, TheSignIsADownloadIconThenACheckThatPopsInOnceSaved) {
+TEST(KmzResultTexts, TheLocationFadesTwiceInFourEqualParts) {
+    struct Case {
+        double t;
+        double opacity;
+    } cases[] = {{0, 1},         {0.125, 0.725}, {0.25, 0.45},   {0.375, 0.725}, {0.5, 1},
+                 {0.625, 0.725}, {0.75, 0.45},   {0.875, 0.725}, {1, 1},         {1.5, 1}};
+    for (const Case& c : cases) EXPECT_NEAR(locationFadeAt(c.t), c.opacity, 1e-9) << c.t;
+}
+
+// The icons of the sheet: download before the save, the check once saved, in the tinted
+// square; the save button's download icon turns to a check; the open-folder button has its
+// folder; right after the save the location blinks and comes to rest at full opacity.
+TEST(KmzResultDialog, IconsFollowTheSaveAndTheLocationBlinks) {
     ensureApp();
     std::optional<framework::Promise<storage::SavedFile>> saving;
     KmzResultInputs inputs;
     inputs.accent = QColor(0xFF1D9E75);
-    inputs.kmz = std::vector<std::uint8_t>(100, 7);
+    inputs.kmz = std::vector<std::uint8_t>(1536, 7);
+    inputs.controlPoints = 3;
     inputs.fileName = QStringLiteral("mouza.kmz");
     inputs.save = [&](std::vector<std::uint8_t>, std::string, std::string) {
         saving.emplace();
         return saving->future();
     };
-    inputs.message = [](const QString&) {};
-    KmzResultDialog dialog(inputs, [](std::optional<bool>) {});
+    // On a black ground, to see the card's own corners.
+    QWidget ground;
+    QPalette black = ground.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    ground.setPalette(black);
+    ground.setAutoFillBackground(true);
+    ground.resize(440, 540);
+    auto& dialog = *new KmzResultDialog(
+        inputs, [](std::optional<bool>) {}, &ground);
+    dialog.setGeometry(10, 10, 420, 520);
+    ground.show();
+    pumpTurns();
     auto* icon = findByKey<QLabel>(&dialog, QStringLiteral("kmz-export-icon"));
     ASSERT_NE(icon, nullptr);
-    const auto accentPixels = [&] {
-        const QImage painted = icon->pixmap().toImage();
-        int hits = 0;
-        for (int y = 0; y < painted.height(); ++y) {
-            for (int x = 0; x < painted.width(); ++x) {
-                const QColor c = painted.pixelColor(x, y);
-                if (c.alpha() > 200 && std::abs(c.red() - 0x1D) + std::abs(c.green() - 0x9E) +
-                                               std::abs(c.blue() - 0x75) <
-                                           40) {
-                    ++hits;
-                }
-            }
-        }
-        return hits;
+    const auto pixmapOf = [](const char* glyph, int size) {
+        return namedFontIcon(glyph, QColor(0xFF1D9E75), size).pixmap(size, size).toImage();
     };
     EXPECT_TRUE(icon->text().isEmpty());
-    EXPECT_FALSE(icon->pixmap().isNull());
-    const int arrow = accentPixels();
-    EXPECT_GT(arrow, 100);
-    auto* animation =
-        dialog.findChild<QVariantAnimation*>(QStringLiteral("kmz-export-saved-animation"));
-    ASSERT_NE(animation, nullptr);
-    EXPECT_EQ(animation->state(), QAbstractAnimation::Stopped);
-    findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-save"))->click();
-    storage::SavedFile file;
-    file.path = "/home/u/Downloads/Quillmark/mouza.kmz";
-    file.name = "mouza.kmz";
-    saving->complete(file);
+    EXPECT_EQ(icon->pixmap().toImage(), pixmapOf("download", 34));
+    EXPECT_EQ(icon->size(), QSize(64, 64));
+    auto* save = findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-save"));
+    EXPECT_FALSE(save->icon().isNull());
+    // The card is white with round corners: its corner pixel is clear, its middle white.
+    const QImage card = ground.grab(dialog.geometry()).toImage();
+    EXPECT_LT(qGray(card.pixel(1, 1)), 64);
+    EXPECT_EQ(QColor(card.pixel(card.width() / 2, 6)), QColor(Qt::white));
+
+    save->click();
+    storage::SavedFile saved;
+    saved.name = "mouza.kmz";
+    saved.path = "/home/u/Downloads/Quillmark/mouza.kmz";
+    saving->complete(saved);
     pumpTurns();
-    ASSERT_TRUE(dialog.savedLocation().has_value());
-    // The animation plays from its start and settles at full size.
-    EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
-    EXPECT_LT(icon->pixmap().deviceIndependentSize().width(), 56);
-    ASSERT_TRUE(quillmark::testing::pumpUntil(
-        [&] { return animation->state() == QAbstractAnimation::Stopped; }));
-    EXPECT_EQ(icon->pixmap().deviceIndependentSize().width(), 56);
-    EXPECT_TRUE(icon->text().isEmpty());
-    EXPECT_GT(accentPixels(), arrow) << "the check circle fills more than the arrow";
+    EXPECT_EQ(icon->pixmap().toImage(), pixmapOf("check_circle", 34));
+    auto* open = findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-open"));
+    EXPECT_EQ(open->icon().pixmap(18, 18).toImage(), pixmapOf("folder_open", 18));
+    ASSERT_TRUE(pumpUntil([&] { return dialog.locationOpacity() < 0.7; }))
+        << dialog.locationOpacity();
+    ASSERT_TRUE(pumpUntil([&] { return dialog.locationOpacity() >= 1.0; }))
+        << dialog.locationOpacity();
 }

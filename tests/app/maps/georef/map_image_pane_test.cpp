@@ -195,6 +195,30 @@ TEST(MapImagePane, LongPressAddsWhereItIsReleasedAndADragPans) {
     EXPECT_NEAR(f.pane->viewTransform().dy() - before.dy(), 20, 1e-9);
 }
 
+// While a long press is held the loupe floats above the finger with its accent ring and a soft
+// shadow that darkens the map just below its edge.
+TEST(MapImagePane, TheLoupeFloatsAboveTheFingerWithItsRingAndShadow) {
+    PaneFixture f;
+    f.pane->show();
+    // Low on the white map, so that the loupe stands over the map above the finger.
+    const QPoint press = f.pane->viewTransform().map(QPointF(200, 190)).toPoint();
+    const QImage before = f.pane->grab().toImage();
+    QTest::mousePress(f.pane.get(), Qt::LeftButton, {}, press);
+    quillmark::testing::pumpUntil([] { return false; }, kPaneLongPressMs + 150);
+    const QImage held = f.pane->grab().toImage();
+    QTest::mouseRelease(f.pane.get(), Qt::LeftButton, {}, press);
+    // The loupe: 160 across, its top 190 above the finger, centred on it.
+    const QPoint centre(press.x(), press.y() - 190 + 80);
+    const QColor ring = held.pixelColor(centre.x(), centre.y() - 80 + 1);
+    EXPECT_GT(ring.green(), ring.red() + 60) << "the accent ring " << ring.name().toStdString();
+    // Just below its lowest point the white map lies in the loupe's shadow.
+    const QPoint under(centre.x(), centre.y() + 80 + 3);
+    ASSERT_EQ(before.pixelColor(under), QColor(Qt::white));
+    EXPECT_LT(held.pixelColor(under).lightness(), 250)
+        << held.pixelColor(under).name().toStdString();
+    EXPECT_GT(held.pixelColor(under).lightness(), 180) << "a soft shadow, not a dark band";
+}
+
 namespace {
 
 // A detail source whose renderings the test answers.
