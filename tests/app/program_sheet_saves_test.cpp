@@ -298,12 +298,18 @@ TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDr
 
     // The hub closes with the drawing; Print Desk opens in front in its own tab.
     ASSERT_TRUE(waitGone(QStringLiteral("print-hub-scroll")));
-    QWidget* desk = waitShown(QStringLiteral("print-desk-screen"));
-    ASSERT_NE(desk, nullptr) << shownKeys();
+    // The first visit asks for the pad, on a page of its own in front of the desk (which may
+    // already be behind it when the test first looks); the sample pad takes the drawing in.
+    ASSERT_TRUE(pumpUntil([] {
+        return findShown(QStringLiteral("print-desk-screen")) ||
+               findShown(QStringLiteral("pd-profile-sample"));
+    })) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("start-card-survey")), nullptr);
-    // The first visit asks for the pad; the sample pad takes the drawing in.
+    QWidget* desk = nullptr;
     if (QWidget* sample = waitShown(QStringLiteral("pd-profile-sample"), 3000)) {
         click(sample);
+        desk = waitShown(QStringLiteral("print-desk-screen"));
+        ASSERT_NE(desk, nullptr) << shownKeys();
         // The status pill says so on one line, as wide as its text, whole inside the page.
         auto* pill = qobject_cast<QLabel*>(waitShown(QStringLiteral("pd-status-toast")));
         ASSERT_NE(pill, nullptr) << shownKeys();
@@ -319,6 +325,8 @@ TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDr
         if (!qEnvironmentVariableIsEmpty("QM_SHOTS"))
             programView()->grab().save(qEnvironmentVariable("QM_SHOTS") + "/pd-sample-pill.png");
     }
+    desk = waitShown(QStringLiteral("print-desk-screen"));
+    ASSERT_NE(desk, nullptr) << shownKeys();
     ASSERT_TRUE(pumpUntil([] {
         auto* layer = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-layer-0-title")));
         return layer && layer->text() == QStringLiteral("রহিমের জমি");

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "maps/georef/georef_overlay.h"
+#include "shell/kits/kit_controls.h"
 
 class QGraphicsOpacityEffect;
 class QLabel;
@@ -20,10 +21,6 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class QVariantAnimation;
-
-namespace quillmark::kit {
-class ToggleSwitch;
-}
 
 namespace quillmark::workfolders {
 class DeskPrefs;
