@@ -263,7 +263,8 @@ void selectMemoAccent(QWidget* row, const std::vector<MemoColour>& colours,
         if (!swatch) continue;
         const bool on = colours[i] == current;
         swatch->setChecked(on);
-        swatch->setText(on ? QStringLiteral("✓") : QString());
+        swatch->setIcon(on ? namedFontIcon("check", Qt::white, 20) : QIcon());
+        swatch->setIconSize(QSize(20, 20));
         swatch->setStyleSheet(
             QStringLiteral("QPushButton{background:%1;border-radius:17px;color:white;"
                            "font-weight:700;border:%2;}")

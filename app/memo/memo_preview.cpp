@@ -18,6 +18,7 @@
 #include "memo/memo_page.h"
 #include "memo/memo_qt_text.h"
 #include "memo/memo_sheets.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/pressable_card.h"
 #include "shell/panels/tool_buttons.h"
@@ -123,12 +124,11 @@ void MemoPreviewState::print() {
 
 void MemoPreviewState::initState() {
     auto* saveButton = new ToolIconButton(
-        glyphIcon(KitGlyph::check, QColor(0x4F46E5)), [this] { save(); },
+        namedFontIcon("save", QColor(0x4F46E5), 24), [this] { save(); },
         QStringLiteral("সেভ মেমো"));
     framework::setKey(saveButton, QStringLiteral("memo-preview-save"));
-    auto* printButton =
-        new ToolPrimaryButton(QStringLiteral("প্রিন্ট / PDF"),
-                              glyphIcon(KitGlyph::document, Qt::white), [this] { print(); });
+    auto* printButton = new ToolPrimaryButton(
+        QStringLiteral("প্রিন্ট / PDF"), namedFontIcon("print", Qt::white, 24), [this] { print(); });
     framework::setKey(printButton, QStringLiteral("memo-preview-print"));
 
     std::vector<DrawingRecording> pages = buildMemoPages(memo_, profile_, MemoPrintMode::single);
@@ -213,7 +213,7 @@ QWidget* buildWorkPresetChooser(const std::vector<MemoFeePreset>& presets, QWidg
         column->addWidget(card);
     }
     auto* manage = new ToolSecondaryButton(
-        QStringLiteral("Preset পরিচালনা"), glyphIcon(KitGlyph::more, QColor(0x4F46E5)),
+        QStringLiteral("Preset পরিচালনা"), namedFontIcon("tune", QColor(0x4F46E5), 24),
         [content] { closeMemoSheet(content, std::any(WorkPresetChooserManage{})); });
     framework::setKey(manage, QStringLiteral("memo-preset-manage"));
     column->addWidget(manage);
