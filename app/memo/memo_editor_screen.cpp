@@ -323,13 +323,13 @@ void MemoEditorState::initState() {
             auto* v = new QVBoxLayout(box);
             v->setContentsMargins(10, 8, 10, 8);
             auto* caption = new QLabel(label, box);
-            caption->setStyleSheet(due ? QStringLiteral("color:#DC2626;font-size:12pt;")
-                                       : QStringLiteral("color:#8B98AC;font-size:12pt;"));
+            caption->setStyleSheet(due ? QStringLiteral("color:#DC2626;font-size:12px;")
+                                       : QStringLiteral("color:#8B98AC;font-size:12px;"));
             auto* value = new QLabel(box);
             framework::setKey(value, key);
             value->setStyleSheet(
-                due ? QStringLiteral("color:#DC2626;font-weight:700;font-size:15pt;")
-                    : QStringLiteral("color:#0F1B2D;font-weight:700;font-size:15pt;"));
+                due ? QStringLiteral("color:#DC2626;font-weight:700;font-size:15px;")
+                    : QStringLiteral("color:#0F1B2D;font-weight:700;font-size:15px;"));
             v->addWidget(caption);
             v->addWidget(value);
             totals->addWidget(box, 1);
@@ -343,10 +343,10 @@ void MemoEditorState::initState() {
         auto* historyRow = new QHBoxLayout();
         auto* texts = new QVBoxLayout();
         auto* title = new QLabel(QStringLiteral("কিস্তি/পেমেন্ট ইতিহাস"));
-        title->setStyleSheet(QStringLiteral("font-weight:700;font-size:15pt;color:#0F1B2D;"));
+        title->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;color:#0F1B2D;"));
         auto* note = new QLabel(QStringLiteral("কিস্তি যোগ করলে মোট পরিশোধ স্বয়ংক্রিয়ভাবে হিসাব হবে"));
         note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12pt;"));
+        note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
         texts->addWidget(title);
         texts->addWidget(note);
         historyRow->addLayout(texts, 1);
@@ -441,16 +441,16 @@ void MemoEditorState::initState() {
         framework::setKey(p.profileName, QStringLiteral("memo-profile-name"));
         p.profileName->setWordWrap(true);
         p.profileName->setStyleSheet(
-            QStringLiteral("font-weight:700;font-size:15pt;color:#0F1B2D;"));
+            QStringLiteral("font-weight:700;font-size:15px;color:#0F1B2D;"));
         p.profileSummary = new QLabel(inner);
         framework::setKey(p.profileSummary, QStringLiteral("memo-profile-summary"));
         p.profileSummary->setWordWrap(true);
-        p.profileSummary->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12pt;"));
+        p.profileSummary->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
         texts->addWidget(p.profileName);
         texts->addWidget(p.profileSummary);
         row->addLayout(texts, 1);
         auto* edit = new QLabel(QStringLiteral("এডিট"), inner);
-        edit->setStyleSheet(QStringLiteral("color:#4F46E5;font-size:13pt;"));
+        edit->setStyleSheet(QStringLiteral("color:#4F46E5;font-size:13px;"));
         row->addWidget(edit);
         auto* card = new ToolCard(inner, QMargins(14, 12, 14, 12), std::nullopt,
                                   [this] { pickMemoHeader(); });
@@ -470,7 +470,7 @@ void MemoEditorState::initState() {
         auto* v = new QVBoxLayout(inner);
         v->setSpacing(8);
         auto* note = new QLabel(QStringLiteral("Professional accent নির্বাচন করুন"), inner);
-        note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12pt;"));
+        note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
         v->addWidget(note);
         QStringList labels;
         std::vector<QColor> colours;
@@ -541,8 +541,8 @@ void MemoEditorState::build() {
                                .pixmap(16, 16));
     // Deep green and slate: the bright green and the caption grey read below 3:1 on the page.
     p.badge->setStyleSheet(form_->dirty()
-                               ? QStringLiteral("color:#64748B;font-weight:600;font-size:12pt;")
-                               : QStringLiteral("color:#047857;font-weight:600;font-size:12pt;"));
+                               ? QStringLiteral("color:#64748B;font-weight:600;font-size:12px;")
+                               : QStringLiteral("color:#047857;font-weight:600;font-size:12px;"));
 
     // Section 1.
     p.memoDate->setDate(memo.date);

@@ -170,59 +170,24 @@ QWidget* memoAmountField(const QString& label, MemoTextController& controller, c
 
 QWidget* memoChoiceChips(const QStringList& labels, const QString& prefix,
                          std::function<void(int)> onSelect, const std::vector<QColor>& swatches) {
-    auto* wrap = new MemoFlow(8);
-    framework::setKey(wrap, prefix + QStringLiteral("s"));
-    wrap->setProperty("memoChipPrefix", prefix);
-    wrap->setProperty("memoChipCount", static_cast<int>(labels.size()));
-    wrap->setProperty("memoChipSelected", -1);
-    MemoFlow* layout = wrap;
-    for (int i = 0; i < labels.size(); ++i) {
-        auto* chip = new QPushButton(labels[i], wrap);
-        framework::setKey(chip, QStringLiteral("%1-%2").arg(prefix).arg(i));
-        chip->setCheckable(true);
-        chip->setMinimumHeight(40);
-        chip->setCursor(Qt::PointingHandCursor);
-        if (static_cast<std::size_t>(i) < swatches.size()) {
-            QPixmap mark(10, 18);
-            mark.fill(swatches[static_cast<std::size_t>(i)]);
-            chip->setIcon(QIcon(mark));
-            chip->setIconSize(QSize(10, 18));
-        }
-        QObject::connect(chip, &QPushButton::clicked, chip, [onSelect, i, chip] {
-            // The look follows the memo on the next rebuild, not the click.
-            chip->setChecked(!chip->isChecked());
-            if (onSelect) onSelect(i);
-        });
-        layout->addWidget(chip);
-    }
-    selectMemoChip(wrap, -1, QColor(0x4F46E5));
-    return wrap;
+    // The look follows the memo on the next rebuild (`selectMemoChip`), not the tap.
+    auto* chips = new MemoChoiceChips(labels, -1, std::move(onSelect), swatches);
+    framework::setKey(chips, prefix + QStringLiteral("s"));
+    chips->setChipKeys(prefix);
+    return chips;
 }
 
 void selectMemoChip(QWidget* chips, int selected, const QColor& accent) {
-    if (!chips) return;
-    const QString prefix = chips->property("memoChipPrefix").toString();
-    const int count = chips->property("memoChipCount").toInt();
-    if (selected < 0 || selected >= count) selected = -1;
-    chips->setProperty("memoChipSelected", selected);
-    for (int i = 0; i < count; ++i) {
-        auto* chip = chips->findChild<QPushButton*>(QStringLiteral("%1-%2").arg(prefix).arg(i));
-        if (!chip) continue;
-        const bool on = i == selected;
-        chip->setChecked(on);
-        chip->setStyleSheet(
-            on ? QStringLiteral(
-                     "QPushButton{background:%1;color:white;border:none;border-radius:20px;"
-                     "padding:0 14px;font-weight:600;font-size:13.5pt;}")
-                     .arg(accent.name())
-               : QStringLiteral("QPushButton{background:#E9EBE8;color:#4A5A70;border:none;"
-                                "border-radius:20px;padding:0 14px;font-weight:600;"
-                                "font-size:13.5pt;}"));
-    }
+    auto* row = qobject_cast<MemoChoiceChips*>(chips);
+    if (!row) return;
+    if (selected < 0 || selected >= row->count()) selected = -1;
+    row->setAccent(accent);
+    row->setSelected(selected);
 }
 
 int selectedMemoChip(QWidget* chips) {
-    return chips ? chips->property("memoChipSelected").toInt() : -1;
+    auto* row = qobject_cast<MemoChoiceChips*>(chips);
+    return row ? row->selected() : -1;
 }
 
 QWidget* memoSectionHeader(const QString& number, const QString& title, const QString& subtitle,
@@ -305,11 +270,12 @@ void MemoDateButton::setDate(const std::optional<QDate>& date) {
     date_ = date;
     const bool shown = date && date->isValid();
     box_->setText(memoDateFieldText(shown ? date : std::nullopt));
-    box_->setIcon(
-        namedFontIcon("event", shown ? QColor(0x0F, 0x1B, 0x2D) : QColor(0x8B, 0x98, 0xAC), 20));
+    // The calendar icon stays grey; only the text turns dark once a day is chosen.
+    box_->setIcon(namedFontIcon("event", QColor(0x8B, 0x98, 0xAC), 18));
+    box_->setIconSize(QSize(18, 18));
     box_->setStyleSheet(
         QStringLiteral("QPushButton{background:#E9EBE8;border:none;border-radius:12px;"
-                       "padding:0 12px;text-align:left;font-size:15pt;color:%1;}")
+                       "padding:0 12px;text-align:left;font-size:15px;color:%1;}")
             .arg(shown ? QStringLiteral("#0F1B2D") : QStringLiteral("#8B98AC")));
     clear_->setVisible(optional_ && shown);
 }
@@ -377,7 +343,7 @@ QWidget* memoItemCard(std::size_t index, MemoTextController& name, MemoTextContr
     layout->addLayout(numbers);
     auto* totalRow = new QHBoxLayout();
     totalRow->addWidget(styledLabel(QStringLiteral("এই কাজের মোট"),
-                                    QStringLiteral("color:#8B98AC;font-size:13pt;")));
+                                    QStringLiteral("color:#8B98AC;font-size:13px;")));
     totalRow->addStretch(1);
     auto* total = new QLabel(card);
     framework::setKey(total, key + QStringLiteral("-total"));
@@ -406,7 +372,7 @@ QWidget* memoPaymentCard(std::size_t index, MemoTextController& amount,
     auto* first = new QHBoxLayout();
     first->addWidget(
         styledLabel(QStringLiteral("পেমেন্ট ") + q(formatBengaliDigits(std::to_string(index + 1))),
-                    QStringLiteral("color:#0F1B2D;font-weight:700;font-size:14pt;")));
+                    QStringLiteral("color:#0F1B2D;font-weight:700;font-size:14px;")));
     first->addStretch(1);
     auto* remove = iconButton(KitGlyph::close, QColor(0xDC2626), key + QStringLiteral("-remove"),
                               QStringLiteral("মুছুন"));

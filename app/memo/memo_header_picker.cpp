@@ -162,7 +162,7 @@ void HeaderPickerState::initState() {
     choiceColumn->addLayout(choiceSlot_);
     auto* star = new QLabel(QStringLiteral("★ নির্বাচিত প্রোফাইল নতুন মেমোতে স্বয়ংক্রিয়ভাবে আসবে"));
     star->setWordWrap(true);
-    star->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12pt;"));
+    star->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
     choiceColumn->addWidget(star);
     children.push_back(new ToolCard(choiceBox, QMargins(14, 12, 14, 12)));
     printDesk_ = new QWidget();
@@ -237,7 +237,7 @@ void HeaderPickerState::build() {
                     new QLabel(parts.isEmpty() ? QStringLiteral("সংরক্ষিত Print Desk profile")
                                                : parts.join(QStringLiteral(" · ")));
                 summary->setWordWrap(true);
-                summary->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12pt;"));
+                summary->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
                 texts->addWidget(name);
                 texts->addWidget(summary);
                 row->addLayout(texts, 1);
@@ -296,12 +296,12 @@ WorkPresetManager::WorkPresetManager(std::vector<MemoFeePreset> presets, QWidget
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* title = new QLabel(QStringLiteral("নিজস্ব কাজের preset"), this);
-    title->setStyleSheet(QStringLiteral("font-size:20pt;font-weight:700;color:#0F1B2D;"));
+    title->setStyleSheet(QStringLiteral("font-size:20px;font-weight:700;color:#0F1B2D;"));
     column->addWidget(title);
     auto* note = new QLabel(
         QStringLiteral("নিজের সেবা ও সাধারণ ফী সংরক্ষণ করুন। নতুন মেমোতে এক ক্লিকে যোগ হবে।"), this);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:13pt;"));
+    note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:13px;"));
     column->addWidget(note);
     empty_ = new QLabel(QStringLiteral("এখনো কোনো নিজস্ব preset নেই।"), this);
     framework::setKey(empty_, QStringLiteral("memo-preset-empty"));

@@ -146,7 +146,7 @@ RichTermsEditor::RichTermsEditor(RichDocument* document, std::function<void()> o
         new QLabel(QStringLiteral("কাজের শর্ত, অতিরিক্ত মন্তব্য অথবা প্রয়োজনীয় নির্দেশনা লিখুন…"), this);
     framework::setKey(hint_, QStringLiteral("memo-terms-hint"));
     QFont hintFont = hint_->font();
-    hintFont.setPointSizeF(13);
+    hintFont.setPixelSize(13);
     hint_->setFont(hintFont);
     hint_->setWordWrap(true);
     hint_->setStyleSheet(QStringLiteral("color:#8B98AC;"));
@@ -209,7 +209,7 @@ void RichTermsEditor::rebuildRows() {
         auto* marker = new QLabel(row);
         framework::setKey(marker, QStringLiteral("memo-terms-marker-%1").arg(i));
         QFont markerFont = marker->font();
-        markerFont.setPointSizeF(15);
+        markerFont.setPixelSize(15);
         markerFont.setWeight(QFont::DemiBold);
         marker->setFont(markerFont);
         marker->setStyleSheet(QStringLiteral("color:#0F1B2D;background:transparent;"));
@@ -281,7 +281,7 @@ void RichTermsEditor::styleRow(std::size_t index) {
     if (block.type == RichBlockType::h3) size = 18;
     if (block.type == RichBlockType::h4) size = 16;
     QFont font = field->font();
-    font.setPointSizeF(size);
+    font.setPixelSize(static_cast<int>(size));
     font.setBold(style.bold || isHeading(block.type));
     font.setItalic(style.italic);
     font.setUnderline(style.underline);

@@ -220,6 +220,61 @@ TEST_F(LandCalculatorsTest, TheMemoEditorsSwatchesAndTermsToolbarCarryTheirIcons
     shoot(QStringLiteral("memo-terms-bold"));
 }
 
+// The work-status chips of the memo editor: 40 px pills 8 px apart, the chosen one filled with
+// the accent and the others with the field grey; a click moves the fill to the clicked chip.
+TEST_F(LandCalculatorsTest, TheMemoEditorsChipsDateBoxAndTotalsShowAtTheirSizes) {
+    ASSERT_NO_FATAL_FAILURE(openBlankMemo());
+    auto chip = [](int i) { return findShown(QStringLiteral("memo-status-chip-%1").arg(i)); };
+    auto fillOf = [&](int i) {
+        QWidget* c = chip(i);
+        return c ? c->grab().toImage().pixelColor(8, c->height() / 2) : QColor();
+    };
+    const QColor accent(0x4F46E5);
+    const QColor field(0xE9EBE8);
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               12;
+    };
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(chip(i), nullptr) << i;
+        EXPECT_EQ(chip(i)->height(), 40) << i;
+    }
+    for (int i = 1; i < 6; ++i) {
+        if (chip(i)->y() == chip(i - 1)->y()) {
+            EXPECT_EQ(chip(i)->x() - (chip(i - 1)->x() + chip(i - 1)->width()), 8) << i;
+        }
+    }
+    // A new memo is scheduled.
+    ASSERT_TRUE(pumpUntil([&] { return near(fillOf(1), accent); }));
+    EXPECT_TRUE(near(fillOf(3), field)) << fillOf(3).name().toStdString();
+    click(chip(3));
+    ASSERT_TRUE(pumpUntil([&] { return near(fillOf(3), accent) && near(fillOf(1), field); }))
+        << fillOf(3).name().toStdString() << " " << fillOf(1).name().toStdString();
+    shoot(QStringLiteral("memo-editor-status-chips"));
+
+    // Texts stand at the sizes the rest of the program's pages use for the same figures: the
+    // date box's day and the totals' amounts at 15 px, the history title at 15 px; the date box's
+    // calendar icon stays grey while it shows a chosen day.
+    for (const char* key : {"memo-editor-date-box", "memo-total", "memo-due"}) {
+        QWidget* w = findKeyed(QString::fromLatin1(key));
+        ASSERT_NE(w, nullptr) << key;
+        w->ensurePolished();
+        EXPECT_EQ(w->font().pixelSize(), 15) << key;
+    }
+    auto* date = qobject_cast<QPushButton*>(findKeyed(QStringLiteral("memo-editor-date-box")));
+    ASSERT_NE(date, nullptr);
+    ASSERT_FALSE(date->text().contains(QString::fromUtf8("তারিখ বাছুন")));
+    const QImage calendar = date->icon().pixmap(QSize(18, 18), 1.0).toImage();
+    QColor darkest(Qt::white);
+    for (int y = 0; y < calendar.height(); ++y)
+        for (int x = 0; x < calendar.width(); ++x) {
+            const QColor c = calendar.pixelColor(x, y);
+            if (c.alpha() > 250 && c.lightness() < darkest.lightness()) darkest = c;
+        }
+    EXPECT_EQ(darkest.name(), QColor(0x8B98AC).name());
+}
+
 // The converter's "আরও এককে ফলাফল" row: its arrow points down, turns half a turn as the four
 // further rows open and back as they close.
 TEST_F(LandCalculatorsTest, TheConvertersFurtherUnitsArrowTurns) {
