@@ -15,6 +15,7 @@
 #include "memo/memo_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
@@ -152,7 +153,7 @@ void HeaderPickerState::initState() {
         QStringLiteral(
             "নতুন মেমোতে কোন পরিচিতি আসবে সেটি নির্ধারণ করুন। পরিচিতি না দিলে কোনো নমুনা নাম বা "
             "প্রতিষ্ঠান ছাপা হবে না।"),
-        glyphIcon(KitGlyph::info, QColor(0xB45309)), QColor(0xB45309), QColor(0xFFF7E6)));
+        namedFontIcon("lightbulb", QColor(0xB45309), 24), QColor(0xB45309), QColor(0xFFF7E6)));
     children.push_back(new FieldLabelRow(QStringLiteral("ডিফল্ট হেডার প্রোফাইল")));
     auto* choiceBox = new QWidget();
     auto* choiceColumn = new QVBoxLayout(choiceBox);

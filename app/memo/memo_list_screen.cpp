@@ -565,6 +565,8 @@ QWidget* SurveyorMemoState::memoCard(const SurveyorMemo& memo, int index) {
         QStringLiteral("এডিট"), memoIcon(MemoIcon::edit, rgb(memocolour::accent)),
         [this, copy] { openMemo(copy); }, rgb(memocolour::accent));
     edit->setObjectName(key + QStringLiteral("-edit"));
+    // The edit button takes the width the two icon buttons leave.
+    edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     actions->addWidget(edit, 1);
     auto* print = new ToolIconButton(
         memoIcon(MemoIcon::printer, rgb(memocolour::accent)), [this, copy] { printMemo(copy); },

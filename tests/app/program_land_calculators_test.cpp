@@ -275,6 +275,61 @@ TEST_F(LandCalculatorsTest, TheMemoEditorsChipsDateBoxAndTotalsShowAtTheirSizes)
     EXPECT_EQ(darkest.name(), QColor(0x8B98AC).name());
 }
 
+// A saved memo's card in the memo list: its "এডিট" button takes the width its print and "আরও"
+// buttons leave, 8 px from each; the header picker opened from the list's badge shows its notice
+// with the light bulb.
+TEST_F(LandCalculatorsTest, TheMemoListsCardAndHeaderPickerStandAsLaidOut) {
+    ASSERT_NO_FATAL_FAILURE(openBlankMemo());
+    auto badgeIs = [](const char* text) {
+        auto* badge = qobject_cast<QLabel*>(findShown(QStringLiteral("memo-editor-badge")));
+        return badge && badge->text() == QString::fromUtf8(text);
+    };
+    click(waitShown(QStringLiteral("memo-editor-sample")));
+    ASSERT_TRUE(pumpUntil([&] { return badgeIs("Draft নিরাপদ"); }));
+    click(waitShown(QStringLiteral("memo-editor-save")));
+    ASSERT_TRUE(pumpUntil([&] { return badgeIs("সংরক্ষিত"); })) << "the sample memo was not saved";
+    closeEveryTool();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
+    // The list is built anew as the store's values arrive: each look finds the card afresh.
+    struct Row {
+        int editGap = -1, moreGap = -1, editWidth = -1, room = -1;
+    };
+    auto measure = [] {
+        Row row;
+        QWidget* edit = findShown(QStringLiteral("memo-card-0-edit"));
+        QWidget* print = findShown(QStringLiteral("memo-card-0-print"));
+        QWidget* more = findShown(QStringLiteral("memo-card-0-more"));
+        if (!edit || !print || !more) return row;
+        row.editGap = print->x() - (edit->x() + edit->width());
+        row.moreGap = more->x() - (print->x() + print->width());
+        row.editWidth = edit->width();
+        row.room =
+            edit->parentWidget()->contentsRect().width() - print->width() - more->width() - 16;
+        return row;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return measure().editWidth > 0; }));
+    pumpTurns(20);
+    const Row row = measure();
+    EXPECT_EQ(row.editGap, 8);
+    EXPECT_EQ(row.moreGap, 8);
+    EXPECT_GE(row.editWidth, row.room - 2) << "the edit button leaves its row's width unused";
+    shootPage(QStringLiteral("memo-list-card"), QStringLiteral("memo-card-0"));
+
+    click(waitShown(QStringLiteral("memo-list-header-button")));
+    QWidget* page = waitShown(QStringLiteral("memo-header-page"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitRested(page));
+    QImage bulb;
+    for (QWidget* text : page->findChildren<QWidget*>(QStringLiteral("notice-text"))) {
+        if (!text->isVisible()) continue;
+        for (QLabel* label : text->parentWidget()->findChildren<QLabel*>())
+            if (!label->pixmap().isNull()) bulb = label->pixmap().toImage();
+    }
+    ASSERT_FALSE(bulb.isNull());
+    EXPECT_EQ(closestGlyph(bulb, {"lightbulb", "info", "error"}), "lightbulb");
+    shoot(QStringLiteral("memo-header-picker"));
+}
+
 // The converter's "আরও এককে ফলাফল" row: its arrow points down, turns half a turn as the four
 // further rows open and back as they close.
 TEST_F(LandCalculatorsTest, TheConvertersFurtherUnitsArrowTurns) {
