@@ -227,6 +227,63 @@ class SheetToolsProgramTest : public ProgramTest {
 
 // ---- the Rescaler ----
 
+// The Rescaler's "প্রিন্ট / সেভ": the choice dialog carries the print glyph by its title and, on
+// its rows, the image, crop and printer glyphs, with each subtitle wrapped inside the dialog; the
+// options dialog carries the save glyph, and its format row shows the chosen format filled with
+// the accent and the others outlined, the fill following a click.
+TEST_F(SheetToolsProgramTest, TheRescalersExportDialogsShowTheirGlyphsAndChosenSegments) {
+    const QString sheet = writeSheet(QStringLiteral("sabek-dialogs.png"), Qt::darkRed);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("resc-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+    answerFileDialog(sheet);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilShown(QStringLiteral("resc-map-card-1"), QStringLiteral("sheet-scale-dialog")));
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+
+    click(waitShown(QStringLiteral("sheet-tool-header-print")));
+    QWidget* dialog = waitShown(QStringLiteral("export-choice-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("dialog-frame-icon")), nullptr);
+    for (const auto& [key, glyph] :
+         {std::pair{"export-choice-full", "image"}, std::pair{"export-choice-part", "crop"},
+          std::pair{"export-choice-print-part", "print"}}) {
+        QWidget* card = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(card, nullptr) << key;
+        EXPECT_EQ(card->property("iconName").toString(), QString::fromLatin1(glyph)) << key;
+        const QRect box(card->mapTo(dialog, QPoint(0, 0)), card->size());
+        EXPECT_TRUE(dialog->rect().contains(box)) << key << " runs out of its dialog";
+        const QString text = card->property("text").toString();
+        ASSERT_FALSE(text.isEmpty()) << key;
+        EXPECT_TRUE(text.front().script() == QChar::Script_Bengali) << key << " opens with a sign";
+    }
+    shoot(QStringLiteral("rescaler-export-choice"));
+
+    click(waitShown(QStringLiteral("export-choice-full")));
+    ASSERT_NE(waitShown(QStringLiteral("resc-export-dialog")), nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("dialog-frame-icon")), nullptr);
+    const auto fillOf = [](const char* key) {
+        QWidget* w = findShown(QString::fromLatin1(key));
+        return w ? w->grab().toImage().pixelColor(4, w->height() / 2).name() : QString();
+    };
+    const QString accent = QColor(0x4F46E5).name();
+    const QString white = QColor(Qt::white).name();
+    ASSERT_TRUE(pumpUntil([&] { return fillOf("resc-export-format-pdf") == accent; }))
+        << fillOf("resc-export-format-pdf").toStdString();
+    for (const char* other :
+         {"resc-export-format-tif", "resc-export-format-jpg", "resc-export-format-png"}) {
+        EXPECT_EQ(fillOf(other), white) << other;
+    }
+    EXPECT_EQ(fillOf("resc-export-pdf-high"), accent);
+    EXPECT_EQ(fillOf("resc-export-pdf-small"), white);
+    click(waitShown(QStringLiteral("resc-export-format-tif")));
+    ASSERT_TRUE(pumpUntil([&] { return fillOf("resc-export-format-tif") == accent; }));
+    EXPECT_EQ(fillOf("resc-export-format-pdf"), white);
+    shoot(QStringLiteral("rescaler-export-options"));
+    click(waitShown(QStringLiteral("resc-export-back")));
+}
+
 TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadScale) {
     QM_NEED_OUTSIDE_TOOL(installed("pdfinfo") && installed("qpdf"), "pdfinfo and qpdf");
     const QString sheet = writeSheet(QStringLiteral("sabek.png"), Qt::darkRed);

@@ -50,6 +50,7 @@ class SheetToolOptionRow : public QPushButton {
                        bool recommended)
         : title_(title), subtitle_(subtitle), icon_(icon), recommended_(recommended) {
         setText(title_ + QLatin1Char('\n') + subtitle_);
+        setProperty("iconName", icon_);
         setAutoDefault(false);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
