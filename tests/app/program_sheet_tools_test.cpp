@@ -227,6 +227,41 @@ class SheetToolsProgramTest : public ProgramTest {
 
 // ---- the Rescaler ----
 
+// The Rescaler's tools guide from its header: six sections of 3, 4, 4, 2, 2 and 2 cards, the title
+// at 17 px, each card's title at 14 px over its text at 13 px, as the rest of the program's pages
+// set their texts.
+TEST_F(SheetToolsProgramTest, TheRescalersToolsGuideShowsItsSectionsAtTheirSizes) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("sheet-tool-header-guide")));
+    QWidget* title = waitShown(QStringLiteral("tools-guide-title"));
+    ASSERT_NE(title, nullptr);
+    title->ensurePolished();
+    EXPECT_EQ(title->font().pixelSize(), 17);
+    const int expected[] = {3, 4, 4, 2, 2, 2};
+    for (int section = 0; section < 6; ++section) {
+        EXPECT_NE(findKeyed(QStringLiteral("tools-guide-section-%1").arg(section)), nullptr);
+        int cards = 0;
+        while (findKeyed(QStringLiteral("tools-guide-card-%1-%2").arg(section).arg(cards))) ++cards;
+        EXPECT_EQ(cards, expected[section]) << section;
+        QWidget* card = findKeyed(QStringLiteral("tools-guide-card-%1-0").arg(section));
+        ASSERT_NE(card, nullptr);
+        QList<QLabel*> labels = card->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 2);
+        for (QLabel* label : labels) label->ensurePolished();
+        EXPECT_EQ(labels[0]->font().pixelSize(), 14) << section;
+        EXPECT_EQ(labels[1]->font().pixelSize(), 13) << section;
+    }
+    EXPECT_EQ(findKeyed(QStringLiteral("tools-guide-section-6")), nullptr);
+    // One drag handle, the sheet's own: the guide's content draws none of its own.
+    QWidget* guide = findShown(QStringLiteral("tools-guide"));
+    ASSERT_NE(guide, nullptr);
+    for (QWidget* w : guide->findChildren<QWidget*>())
+        EXPECT_FALSE(w->isVisible() && w->size() == QSize(40, 4)) << "a second handle";
+    shoot(QStringLiteral("rescaler-tools-guide"));
+    click(waitShown(QStringLiteral("tools-guide-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("tools-guide-title")));
+}
+
 // The Rescaler's "প্রিন্ট / সেভ": the choice dialog carries the print glyph by its title and, on
 // its rows, the image, crop and printer glyphs, with each subtitle wrapped inside the dialog; the
 // options dialog carries the save glyph, and its format row shows the chosen format filled with
