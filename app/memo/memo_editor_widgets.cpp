@@ -256,12 +256,16 @@ MemoDateButton::MemoDateButton(const QString& label, bool optional, const QStrin
     box_->setCursor(Qt::PointingHandCursor);
     connect(box_, &QPushButton::clicked, this, [this] { pick(); });
     row->addWidget(box_, 1);
+    // The clear icon ends the box itself, over its right padding.
     clear_ = iconButton(KitGlyph::close, QColor(0x8B98AC), key + QStringLiteral("-clear"),
                         QStringLiteral("মুছুন"));
+    clear_->setParent(box_);
+    clear_->setIcon(namedFontIcon("close", QColor(0x8B, 0x98, 0xAC), 18));
+    clear_->setIconSize(QSize(18, 18));
     connect(clear_, &QPushButton::clicked, this, [this] {
         if (onChange_) onChange_(std::nullopt);
     });
-    row->addWidget(clear_);
+    box_->installEventFilter(this);
     layout->addLayout(row);
     setDate(std::nullopt);
 }
@@ -273,11 +277,24 @@ void MemoDateButton::setDate(const std::optional<QDate>& date) {
     // The calendar icon stays grey; only the text turns dark once a day is chosen.
     box_->setIcon(namedFontIcon("event", QColor(0x8B, 0x98, 0xAC), 18));
     box_->setIconSize(QSize(18, 18));
+    const bool clearable = optional_ && shown;
     box_->setStyleSheet(
         QStringLiteral("QPushButton{background:#E9EBE8;border:none;border-radius:12px;"
-                       "padding:0 12px;text-align:left;font-size:15px;color:%1;}")
-            .arg(shown ? QStringLiteral("#0F1B2D") : QStringLiteral("#8B98AC")));
-    clear_->setVisible(optional_ && shown);
+                       "padding:0 %2px 0 12px;text-align:left;font-size:15px;color:%1;}")
+            .arg(shown ? QStringLiteral("#0F1B2D") : QStringLiteral("#8B98AC"))
+            .arg(clearable ? 40 : 12));
+    clear_->setVisible(clearable);
+    placeClear();
+}
+
+bool MemoDateButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == box_ && event->type() == QEvent::Resize) placeClear();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MemoDateButton::placeClear() {
+    clear_->move(box_->width() - clear_->width() - 6, (box_->height() - clear_->height()) / 2);
+    clear_->raise();
 }
 
 void MemoDateButton::pick() {

@@ -286,6 +286,14 @@ TEST_F(LandCalculatorsTest, TheMemoListsCardAndHeaderPickerStandAsLaidOut) {
     };
     click(waitShown(QStringLiteral("memo-editor-sample")));
     ASSERT_TRUE(pumpUntil([&] { return badgeIs("Draft নিরাপদ"); }));
+    // The sample's scheduled day can be cleared by the icon that ends its date box.
+    QWidget* clear = waitShown(QStringLiteral("memo-editor-scheduled-clear"));
+    QWidget* box = findShown(QStringLiteral("memo-editor-scheduled-box"));
+    ASSERT_TRUE(clear && box);
+    const QRect clearBox(clear->mapTo(box, QPoint(0, 0)), clear->size());
+    EXPECT_TRUE(box->rect().contains(clearBox)) << "the clear icon stands outside the date box";
+    EXPECT_GE(clearBox.right(), box->width() - 12);
+    shootPage(QStringLiteral("memo-editor-sample"), QStringLiteral("memo-editor-scheduled-box"));
     click(waitShown(QStringLiteral("memo-editor-save")));
     ASSERT_TRUE(pumpUntil([&] { return badgeIs("সংরক্ষিত"); })) << "the sample memo was not saved";
     closeEveryTool();
