@@ -18,6 +18,7 @@
 #include "memo/memo_sheets.h"
 #include "memo/memo_store.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_buttons.h"
@@ -490,7 +491,8 @@ QWidget* SurveyorMemoState::memoCard(const SurveyorMemo& memo, int index) {
                             .arg(accent.red())
                             .arg(accent.green())
                             .arg(accent.blue()));
-    icon->setPixmap(memoIcon(MemoIcon::receipt, accent, 20).pixmap(20, 20));
+    icon->setPixmap(namedFontIcon("receipt_long", accent, 20).pixmap(20, 20));
+    framework::setKey(icon, QStringLiteral("%1-icon").arg(key));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);

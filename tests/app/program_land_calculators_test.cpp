@@ -321,6 +321,11 @@ TEST_F(LandCalculatorsTest, TheMemoListsCardAndHeaderPickerStandAsLaidOut) {
     EXPECT_EQ(row.editGap, 8);
     EXPECT_EQ(row.moreGap, 8);
     EXPECT_GE(row.editWidth, row.room - 2) << "the edit button leaves its row's width unused";
+    auto* receipt = qobject_cast<QLabel*>(findShown(QStringLiteral("memo-card-0-icon")));
+    ASSERT_NE(receipt, nullptr);
+    ASSERT_FALSE(receipt->pixmap().isNull());
+    EXPECT_EQ(closestGlyph(receipt->pixmap().toImage(), {"receipt_long", "description", "article"}),
+              "receipt_long");
     shootPage(QStringLiteral("memo-list-card"), QStringLiteral("memo-card-0"));
 
     click(waitShown(QStringLiteral("memo-list-header-button")));
