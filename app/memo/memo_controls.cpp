@@ -75,6 +75,14 @@ class MemoChip : public PressableCard {
         fill_->dispose();
     }
     bool selected() const { return selected_; }
+    // A new accent: a selected chip glides to it.
+    void setAccent(const QColor& accent) {
+        if (accent == accent_) return;
+        accent_ = accent;
+        fill_->setDuration(kitDuration(this, std::chrono::milliseconds(180)));
+        fill_->setTarget(targetFill());
+        update();
+    }
     void setSelected(bool selected) {
         if (selected == selected_) return;
         selected_ = selected;
@@ -433,6 +441,17 @@ void MemoChoiceChips::setSelected(int index) {
     for (int i = 0; i < count(); ++i) {
         static_cast<MemoChip*>(chips_[static_cast<std::size_t>(i)])->setSelected(i == index);
     }
+}
+
+void MemoChoiceChips::setAccent(const QColor& accent) {
+    accent_ = accent;
+    for (PressableCard* chip : chips_) static_cast<MemoChip*>(chip)->setAccent(accent);
+}
+
+void MemoChoiceChips::setChipKeys(const QString& prefix) {
+    for (int i = 0; i < count(); ++i)
+        chips_[static_cast<std::size_t>(i)]->setObjectName(
+            QStringLiteral("%1-%2").arg(prefix).arg(i));
 }
 
 bool MemoChoiceChips::isHighlighted(int index) const {

@@ -178,6 +178,10 @@ class MemoChoiceChips : public KitWidget {
     int selected() const { return selected_; }
     // Moves the selection (the fills glide to their new colours).
     void setSelected(int index);
+    // Fills the selected chip with `accent` from now on (gliding to it).
+    void setAccent(const QColor& accent);
+    // Keys the chips "<prefix>-<index>" instead of "memo-chip-<index>".
+    void setChipKeys(const QString& prefix);
     int count() const { return static_cast<int>(chips_.size()); }
     // The chip of an index ("memo-chip-<index>").
     PressableCard* chip(int index) const;

@@ -78,6 +78,7 @@ const std::vector<MemoColour>& memoAccentSwatches() {
 // The widgets the rebuilds refresh.
 struct MemoEditorState::Parts {
     QLabel* badge = nullptr;
+    QLabel* badgeIcon = nullptr;
     QWidget* statusChips = nullptr;
     MemoDateButton* memoDate = nullptr;
     MemoDateButton* scheduledDate = nullptr;
@@ -158,12 +159,12 @@ void MemoEditorState::initState() {
     Parts& p = *parts_;
     auto changedField = [this] { fieldEdited(); };
     auto* saveButton = new ToolIconButton(
-        glyphIcon(KitGlyph::check, QColor(0x4F46E5)), [this] { saveMemo(); },
+        namedFontIcon("save", QColor(0x4F46E5), 24), [this] { saveMemo(); },
         QStringLiteral("সেভ মেমো"));
     framework::setKey(saveButton, QStringLiteral("memo-editor-save"));
-    auto* previewButton =
-        new ToolPrimaryButton(QStringLiteral("মেমো প্রিভিউ করুন"),
-                              glyphIcon(KitGlyph::document, Qt::white), [this] { previewMemo(); });
+    auto* previewButton = new ToolPrimaryButton(QStringLiteral("মেমো প্রিভিউ করুন"),
+                                                namedFontIcon("visibility", Qt::white, 24),
+                                                [this] { previewMemo(); });
     framework::setKey(previewButton, QStringLiteral("memo-editor-preview"));
 
     std::vector<QWidget*> children;
@@ -177,19 +178,29 @@ void MemoEditorState::initState() {
         auto* row = new QHBoxLayout();
         row->setSpacing(8);
         auto* sample = new ToolSecondaryButton(QStringLiteral("নমুনা পূরণ"),
-                                               glyphIcon(KitGlyph::box, QColor(0x4F46E5)),
+                                               namedFontIcon("auto_fix_high", QColor(0x4F46E5), 24),
                                                [this] { fillMemoSample(); });
         framework::setKey(sample, QStringLiteral("memo-editor-sample"));
         auto* reset = new ToolSecondaryButton(
-            QStringLiteral("রিসেট"), glyphIcon(KitGlyph::back, QColor(0xDC2626)),
+            QStringLiteral("রিসেট"), namedFontIcon("restart_alt", QColor(0xDC2626), 24),
             [this] { resetMemoForm(); }, QColor(0xDC2626));
         framework::setKey(reset, QStringLiteral("memo-editor-reset"));
-        row->addWidget(sample, 1);
-        row->addWidget(reset, 1);
+        // The two share the row's width equally.
+        for (QWidget* button : {static_cast<QWidget*>(sample), static_cast<QWidget*>(reset)}) {
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            row->addWidget(button, 1);
+        }
         column->addLayout(row);
+        auto* badgeRow = new QHBoxLayout();
+        badgeRow->setSpacing(4);
+        badgeRow->addStretch(1);
+        p.badgeIcon = new QLabel(area);
+        framework::setKey(p.badgeIcon, QStringLiteral("memo-editor-badge-icon"));
+        badgeRow->addWidget(p.badgeIcon, 0, Qt::AlignVCenter);
         p.badge = new QLabel(area);
         framework::setKey(p.badge, QStringLiteral("memo-editor-badge"));
-        column->addWidget(p.badge, 0, Qt::AlignRight);
+        badgeRow->addWidget(p.badge, 0, Qt::AlignVCenter);
+        column->addLayout(badgeRow);
         children.push_back(area);
     }
 
@@ -258,22 +269,22 @@ void MemoEditorState::initState() {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(10);
         auto* tune = new ToolIconButton(
-            glyphIcon(KitGlyph::more, QColor(0x4F46E5)), [this] { editMemoPresets(); },
+            namedFontIcon("tune", QColor(0x4F46E5), 24), [this] { editMemoPresets(); },
             QStringLiteral("Preset পরিচালনা"));
         framework::setKey(tune, QStringLiteral("memo-editor-presets"));
         column->addWidget(memoSectionHeader(
             QStringLiteral("২"), QStringLiteral("কাজ ও ফী-এর হিসাব"),
             QStringLiteral("Preset নিন অথবা নিজের প্রয়োজনমতো item যোগ করুন"), tune));
-        auto* fromPreset = new ToolSecondaryButton(QStringLiteral("Preset থেকে কাজ যোগ করুন"),
-                                                   glyphIcon(KitGlyph::plus, QColor(0x4F46E5)),
-                                                   [this] { addItemFromPreset(); });
+        auto* fromPreset = new ToolSecondaryButton(
+            QStringLiteral("Preset থেকে কাজ যোগ করুন"),
+            namedFontIcon("playlist_add", QColor(0x4F46E5), 24), [this] { addItemFromPreset(); });
         framework::setKey(fromPreset, QStringLiteral("memo-editor-add-preset"));
         column->addWidget(fromPreset);
         p.itemsBox = new QVBoxLayout();
         p.itemsBox->setSpacing(8);
         column->addLayout(p.itemsBox);
         auto* addItem = new ToolSecondaryButton(QStringLiteral("নতুন আইটেম যোগ করুন"),
-                                                glyphIcon(KitGlyph::plus, QColor(0x4F46E5)),
+                                                namedFontIcon("add", QColor(0x4F46E5), 24),
                                                 [this] { addEmptyItem(); });
         framework::setKey(addItem, QStringLiteral("memo-editor-add-item"));
         column->addWidget(addItem);
@@ -312,13 +323,13 @@ void MemoEditorState::initState() {
             auto* v = new QVBoxLayout(box);
             v->setContentsMargins(10, 8, 10, 8);
             auto* caption = new QLabel(label, box);
-            caption->setStyleSheet(due ? QStringLiteral("color:#DC2626;font-size:12pt;")
-                                       : QStringLiteral("color:#8B98AC;font-size:12pt;"));
+            caption->setStyleSheet(due ? QStringLiteral("color:#DC2626;font-size:12px;")
+                                       : QStringLiteral("color:#8B98AC;font-size:12px;"));
             auto* value = new QLabel(box);
             framework::setKey(value, key);
             value->setStyleSheet(
-                due ? QStringLiteral("color:#DC2626;font-weight:700;font-size:15pt;")
-                    : QStringLiteral("color:#0F1B2D;font-weight:700;font-size:15pt;"));
+                due ? QStringLiteral("color:#DC2626;font-weight:700;font-size:15px;")
+                    : QStringLiteral("color:#0F1B2D;font-weight:700;font-size:15px;"));
             v->addWidget(caption);
             v->addWidget(value);
             totals->addWidget(box, 1);
@@ -332,16 +343,16 @@ void MemoEditorState::initState() {
         auto* historyRow = new QHBoxLayout();
         auto* texts = new QVBoxLayout();
         auto* title = new QLabel(QStringLiteral("কিস্তি/পেমেন্ট ইতিহাস"));
-        title->setStyleSheet(QStringLiteral("font-weight:700;font-size:15pt;color:#0F1B2D;"));
+        title->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;color:#0F1B2D;"));
         auto* note = new QLabel(QStringLiteral("কিস্তি যোগ করলে মোট পরিশোধ স্বয়ংক্রিয়ভাবে হিসাব হবে"));
         note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12pt;"));
+        note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
         texts->addWidget(title);
         texts->addWidget(note);
         historyRow->addLayout(texts, 1);
-        auto* addPaymentButton = new ToolSecondaryButton(
-            QStringLiteral("পেমেন্ট"), glyphIcon(KitGlyph::plus, QColor(0x4F46E5)),
-            [this] { addPayment(); });
+        auto* addPaymentButton = new ToolSecondaryButton(QStringLiteral("পেমেন্ট"),
+                                                         namedFontIcon("add", QColor(0x4F46E5), 24),
+                                                         [this] { addPayment(); });
         framework::setKey(addPaymentButton, QStringLiteral("memo-editor-add-payment"));
         historyRow->addWidget(addPaymentButton);
         column->addLayout(historyRow);
@@ -419,7 +430,7 @@ void MemoEditorState::initState() {
         auto* row = new QHBoxLayout(inner);
         row->setSpacing(12);
         auto* badge = new QLabel(inner);
-        badge->setPixmap(namedFontIcon("person", QColor(0x4F, 0x46, 0xE5), 24).pixmap(24, 24));
+        badge->setPixmap(namedFontIcon("badge", QColor(0x4F, 0x46, 0xE5), 24).pixmap(24, 24));
         badge->setFixedSize(42, 42);
         badge->setAlignment(Qt::AlignCenter);
         badge->setStyleSheet(
@@ -430,16 +441,16 @@ void MemoEditorState::initState() {
         framework::setKey(p.profileName, QStringLiteral("memo-profile-name"));
         p.profileName->setWordWrap(true);
         p.profileName->setStyleSheet(
-            QStringLiteral("font-weight:700;font-size:15pt;color:#0F1B2D;"));
+            QStringLiteral("font-weight:700;font-size:15px;color:#0F1B2D;"));
         p.profileSummary = new QLabel(inner);
         framework::setKey(p.profileSummary, QStringLiteral("memo-profile-summary"));
         p.profileSummary->setWordWrap(true);
-        p.profileSummary->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12pt;"));
+        p.profileSummary->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
         texts->addWidget(p.profileName);
         texts->addWidget(p.profileSummary);
         row->addLayout(texts, 1);
         auto* edit = new QLabel(QStringLiteral("এডিট"), inner);
-        edit->setStyleSheet(QStringLiteral("color:#4F46E5;font-size:13pt;"));
+        edit->setStyleSheet(QStringLiteral("color:#4F46E5;font-size:13px;"));
         row->addWidget(edit);
         auto* card = new ToolCard(inner, QMargins(14, 12, 14, 12), std::nullopt,
                                   [this] { pickMemoHeader(); });
@@ -459,7 +470,7 @@ void MemoEditorState::initState() {
         auto* v = new QVBoxLayout(inner);
         v->setSpacing(8);
         auto* note = new QLabel(QStringLiteral("Professional accent নির্বাচন করুন"), inner);
-        note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12pt;"));
+        note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
         v->addWidget(note);
         QStringList labels;
         std::vector<QColor> colours;
@@ -488,15 +499,17 @@ void MemoEditorState::initState() {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
         auto* sample = new ToolSecondaryButton(QStringLiteral("নমুনা ডাউনলোড"),
-                                               glyphIcon(KitGlyph::document, QColor(0x4F46E5)),
+                                               namedFontIcon("download", QColor(0x4F46E5), 24),
                                                [this] { downloadSampleMemoPdf(); });
         framework::setKey(sample, QStringLiteral("memo-editor-sample-pdf"));
         auto* print = new ToolSecondaryButton(QStringLiteral("প্রিন্ট / PDF"),
-                                              glyphIcon(KitGlyph::document, QColor(0x4F46E5)),
+                                              namedFontIcon("print", QColor(0x4F46E5), 24),
                                               [this] { outputMemo(); });
         framework::setKey(print, QStringLiteral("memo-editor-print"));
-        h->addWidget(sample, 1);
-        h->addWidget(print, 1);
+        for (QWidget* button : {static_cast<QWidget*>(sample), static_cast<QWidget*>(print)}) {
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            h->addWidget(button, 1);
+        }
         children.push_back(row);
     }
 
@@ -522,12 +535,14 @@ void MemoEditorState::build() {
     page_->header()->bar()->setTitle(titleText());
     shownSubtitle_ = subtitleText();
     page_->header()->bar()->setSubtitle(shownSubtitle_);
-    p.badge->setText(form_->dirty() ? QStringLiteral("☁ Draft নিরাপদ")
-                                    : QStringLiteral("✔ সংরক্ষিত"));
+    p.badge->setText(form_->dirty() ? QStringLiteral("Draft নিরাপদ") : QStringLiteral("সংরক্ষিত"));
+    p.badgeIcon->setPixmap((form_->dirty() ? namedFontIcon("cloud_done", QColor(0x8B98AC), 16)
+                                           : namedFontIcon("check_circle", QColor(0x10B981), 16))
+                               .pixmap(16, 16));
     // Deep green and slate: the bright green and the caption grey read below 3:1 on the page.
     p.badge->setStyleSheet(form_->dirty()
-                               ? QStringLiteral("color:#64748B;font-weight:600;font-size:12pt;")
-                               : QStringLiteral("color:#047857;font-weight:600;font-size:12pt;"));
+                               ? QStringLiteral("color:#64748B;font-weight:600;font-size:12px;")
+                               : QStringLiteral("color:#047857;font-weight:600;font-size:12px;"));
 
     // Section 1.
     p.memoDate->setDate(memo.date);

@@ -170,59 +170,24 @@ QWidget* memoAmountField(const QString& label, MemoTextController& controller, c
 
 QWidget* memoChoiceChips(const QStringList& labels, const QString& prefix,
                          std::function<void(int)> onSelect, const std::vector<QColor>& swatches) {
-    auto* wrap = new MemoFlow(8);
-    framework::setKey(wrap, prefix + QStringLiteral("s"));
-    wrap->setProperty("memoChipPrefix", prefix);
-    wrap->setProperty("memoChipCount", static_cast<int>(labels.size()));
-    wrap->setProperty("memoChipSelected", -1);
-    MemoFlow* layout = wrap;
-    for (int i = 0; i < labels.size(); ++i) {
-        auto* chip = new QPushButton(labels[i], wrap);
-        framework::setKey(chip, QStringLiteral("%1-%2").arg(prefix).arg(i));
-        chip->setCheckable(true);
-        chip->setMinimumHeight(40);
-        chip->setCursor(Qt::PointingHandCursor);
-        if (static_cast<std::size_t>(i) < swatches.size()) {
-            QPixmap mark(10, 18);
-            mark.fill(swatches[static_cast<std::size_t>(i)]);
-            chip->setIcon(QIcon(mark));
-            chip->setIconSize(QSize(10, 18));
-        }
-        QObject::connect(chip, &QPushButton::clicked, chip, [onSelect, i, chip] {
-            // The look follows the memo on the next rebuild, not the click.
-            chip->setChecked(!chip->isChecked());
-            if (onSelect) onSelect(i);
-        });
-        layout->addWidget(chip);
-    }
-    selectMemoChip(wrap, -1, QColor(0x4F46E5));
-    return wrap;
+    // The look follows the memo on the next rebuild (`selectMemoChip`), not the tap.
+    auto* chips = new MemoChoiceChips(labels, -1, std::move(onSelect), swatches);
+    framework::setKey(chips, prefix + QStringLiteral("s"));
+    chips->setChipKeys(prefix);
+    return chips;
 }
 
 void selectMemoChip(QWidget* chips, int selected, const QColor& accent) {
-    if (!chips) return;
-    const QString prefix = chips->property("memoChipPrefix").toString();
-    const int count = chips->property("memoChipCount").toInt();
-    if (selected < 0 || selected >= count) selected = -1;
-    chips->setProperty("memoChipSelected", selected);
-    for (int i = 0; i < count; ++i) {
-        auto* chip = chips->findChild<QPushButton*>(QStringLiteral("%1-%2").arg(prefix).arg(i));
-        if (!chip) continue;
-        const bool on = i == selected;
-        chip->setChecked(on);
-        chip->setStyleSheet(
-            on ? QStringLiteral(
-                     "QPushButton{background:%1;color:white;border:none;border-radius:20px;"
-                     "padding:0 14px;font-weight:600;font-size:13.5pt;}")
-                     .arg(accent.name())
-               : QStringLiteral("QPushButton{background:#E9EBE8;color:#4A5A70;border:none;"
-                                "border-radius:20px;padding:0 14px;font-weight:600;"
-                                "font-size:13.5pt;}"));
-    }
+    auto* row = qobject_cast<MemoChoiceChips*>(chips);
+    if (!row) return;
+    if (selected < 0 || selected >= row->count()) selected = -1;
+    row->setAccent(accent);
+    row->setSelected(selected);
 }
 
 int selectedMemoChip(QWidget* chips) {
-    return chips ? chips->property("memoChipSelected").toInt() : -1;
+    auto* row = qobject_cast<MemoChoiceChips*>(chips);
+    return row ? row->selected() : -1;
 }
 
 QWidget* memoSectionHeader(const QString& number, const QString& title, const QString& subtitle,
@@ -263,7 +228,8 @@ void selectMemoAccent(QWidget* row, const std::vector<MemoColour>& colours,
         if (!swatch) continue;
         const bool on = colours[i] == current;
         swatch->setChecked(on);
-        swatch->setText(on ? QStringLiteral("✓") : QString());
+        swatch->setIcon(on ? namedFontIcon("check", Qt::white, 20) : QIcon());
+        swatch->setIconSize(QSize(20, 20));
         swatch->setStyleSheet(
             QStringLiteral("QPushButton{background:%1;border-radius:17px;color:white;"
                            "font-weight:700;border:%2;}")
@@ -290,12 +256,16 @@ MemoDateButton::MemoDateButton(const QString& label, bool optional, const QStrin
     box_->setCursor(Qt::PointingHandCursor);
     connect(box_, &QPushButton::clicked, this, [this] { pick(); });
     row->addWidget(box_, 1);
+    // The clear icon ends the box itself, over its right padding.
     clear_ = iconButton(KitGlyph::close, QColor(0x8B98AC), key + QStringLiteral("-clear"),
                         QStringLiteral("মুছুন"));
+    clear_->setParent(box_);
+    clear_->setIcon(namedFontIcon("close", QColor(0x8B, 0x98, 0xAC), 18));
+    clear_->setIconSize(QSize(18, 18));
     connect(clear_, &QPushButton::clicked, this, [this] {
         if (onChange_) onChange_(std::nullopt);
     });
-    row->addWidget(clear_);
+    box_->installEventFilter(this);
     layout->addLayout(row);
     setDate(std::nullopt);
 }
@@ -304,13 +274,27 @@ void MemoDateButton::setDate(const std::optional<QDate>& date) {
     date_ = date;
     const bool shown = date && date->isValid();
     box_->setText(memoDateFieldText(shown ? date : std::nullopt));
-    box_->setIcon(
-        namedFontIcon("event", shown ? QColor(0x0F, 0x1B, 0x2D) : QColor(0x8B, 0x98, 0xAC), 20));
+    // The calendar icon stays grey; only the text turns dark once a day is chosen.
+    box_->setIcon(namedFontIcon("event", QColor(0x8B, 0x98, 0xAC), 18));
+    box_->setIconSize(QSize(18, 18));
+    const bool clearable = optional_ && shown;
     box_->setStyleSheet(
         QStringLiteral("QPushButton{background:#E9EBE8;border:none;border-radius:12px;"
-                       "padding:0 12px;text-align:left;font-size:15pt;color:%1;}")
-            .arg(shown ? QStringLiteral("#0F1B2D") : QStringLiteral("#8B98AC")));
-    clear_->setVisible(optional_ && shown);
+                       "padding:0 %2px 0 12px;text-align:left;font-size:15px;color:%1;}")
+            .arg(shown ? QStringLiteral("#0F1B2D") : QStringLiteral("#8B98AC"))
+            .arg(clearable ? 40 : 12));
+    clear_->setVisible(clearable);
+    placeClear();
+}
+
+bool MemoDateButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == box_ && event->type() == QEvent::Resize) placeClear();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MemoDateButton::placeClear() {
+    clear_->move(box_->width() - clear_->width() - 6, (box_->height() - clear_->height()) / 2);
+    clear_->raise();
 }
 
 void MemoDateButton::pick() {
@@ -376,7 +360,7 @@ QWidget* memoItemCard(std::size_t index, MemoTextController& name, MemoTextContr
     layout->addLayout(numbers);
     auto* totalRow = new QHBoxLayout();
     totalRow->addWidget(styledLabel(QStringLiteral("এই কাজের মোট"),
-                                    QStringLiteral("color:#8B98AC;font-size:13pt;")));
+                                    QStringLiteral("color:#8B98AC;font-size:13px;")));
     totalRow->addStretch(1);
     auto* total = new QLabel(card);
     framework::setKey(total, key + QStringLiteral("-total"));
@@ -405,7 +389,7 @@ QWidget* memoPaymentCard(std::size_t index, MemoTextController& amount,
     auto* first = new QHBoxLayout();
     first->addWidget(
         styledLabel(QStringLiteral("পেমেন্ট ") + q(formatBengaliDigits(std::to_string(index + 1))),
-                    QStringLiteral("color:#0F1B2D;font-weight:700;font-size:14pt;")));
+                    QStringLiteral("color:#0F1B2D;font-weight:700;font-size:14px;")));
     first->addStretch(1);
     auto* remove = iconButton(KitGlyph::close, QColor(0xDC2626), key + QStringLiteral("-remove"),
                               QStringLiteral("মুছুন"));

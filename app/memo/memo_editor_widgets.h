@@ -85,8 +85,12 @@ class MemoDateButton : public QWidget {
     QPushButton* box() const { return box_; }
     QPushButton* clearButton() const { return clear_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void pick();
+    void placeClear();
     bool optional_;
     Changed onChange_;
     std::optional<QDate> date_;

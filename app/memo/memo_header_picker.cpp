@@ -15,6 +15,7 @@
 #include "memo/memo_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
@@ -152,7 +153,7 @@ void HeaderPickerState::initState() {
         QStringLiteral(
             "নতুন মেমোতে কোন পরিচিতি আসবে সেটি নির্ধারণ করুন। পরিচিতি না দিলে কোনো নমুনা নাম বা "
             "প্রতিষ্ঠান ছাপা হবে না।"),
-        glyphIcon(KitGlyph::info, QColor(0xB45309)), QColor(0xB45309), QColor(0xFFF7E6)));
+        namedFontIcon("lightbulb", QColor(0xB45309), 24), QColor(0xB45309), QColor(0xFFF7E6)));
     children.push_back(new FieldLabelRow(QStringLiteral("ডিফল্ট হেডার প্রোফাইল")));
     auto* choiceBox = new QWidget();
     auto* choiceColumn = new QVBoxLayout(choiceBox);
@@ -162,7 +163,7 @@ void HeaderPickerState::initState() {
     choiceColumn->addLayout(choiceSlot_);
     auto* star = new QLabel(QStringLiteral("★ নির্বাচিত প্রোফাইল নতুন মেমোতে স্বয়ংক্রিয়ভাবে আসবে"));
     star->setWordWrap(true);
-    star->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12pt;"));
+    star->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
     choiceColumn->addWidget(star);
     children.push_back(new ToolCard(choiceBox, QMargins(14, 12, 14, 12)));
     printDesk_ = new QWidget();
@@ -237,7 +238,7 @@ void HeaderPickerState::build() {
                     new QLabel(parts.isEmpty() ? QStringLiteral("সংরক্ষিত Print Desk profile")
                                                : parts.join(QStringLiteral(" · ")));
                 summary->setWordWrap(true);
-                summary->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12pt;"));
+                summary->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
                 texts->addWidget(name);
                 texts->addWidget(summary);
                 row->addLayout(texts, 1);
@@ -296,12 +297,12 @@ WorkPresetManager::WorkPresetManager(std::vector<MemoFeePreset> presets, QWidget
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* title = new QLabel(QStringLiteral("নিজস্ব কাজের preset"), this);
-    title->setStyleSheet(QStringLiteral("font-size:20pt;font-weight:700;color:#0F1B2D;"));
+    title->setStyleSheet(QStringLiteral("font-size:20px;font-weight:700;color:#0F1B2D;"));
     column->addWidget(title);
     auto* note = new QLabel(
         QStringLiteral("নিজের সেবা ও সাধারণ ফী সংরক্ষণ করুন। নতুন মেমোতে এক ক্লিকে যোগ হবে।"), this);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:13pt;"));
+    note->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:13px;"));
     column->addWidget(note);
     empty_ = new QLabel(QStringLiteral("এখনো কোনো নিজস্ব preset নেই।"), this);
     framework::setKey(empty_, QStringLiteral("memo-preset-empty"));

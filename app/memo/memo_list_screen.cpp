@@ -18,6 +18,7 @@
 #include "memo/memo_sheets.h"
 #include "memo/memo_store.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_buttons.h"
@@ -490,7 +491,8 @@ QWidget* SurveyorMemoState::memoCard(const SurveyorMemo& memo, int index) {
                             .arg(accent.red())
                             .arg(accent.green())
                             .arg(accent.blue()));
-    icon->setPixmap(memoIcon(MemoIcon::receipt, accent, 20).pixmap(20, 20));
+    icon->setPixmap(namedFontIcon("receipt_long", accent, 20).pixmap(20, 20));
+    framework::setKey(icon, QStringLiteral("%1-icon").arg(key));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
@@ -565,6 +567,8 @@ QWidget* SurveyorMemoState::memoCard(const SurveyorMemo& memo, int index) {
         QStringLiteral("এডিট"), memoIcon(MemoIcon::edit, rgb(memocolour::accent)),
         [this, copy] { openMemo(copy); }, rgb(memocolour::accent));
     edit->setObjectName(key + QStringLiteral("-edit"));
+    // The edit button takes the width the two icon buttons leave.
+    edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     actions->addWidget(edit, 1);
     auto* print = new ToolIconButton(
         memoIcon(MemoIcon::printer, rgb(memocolour::accent)), [this, copy] { printMemo(copy); },

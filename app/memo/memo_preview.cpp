@@ -18,6 +18,7 @@
 #include "memo/memo_page.h"
 #include "memo/memo_qt_text.h"
 #include "memo/memo_sheets.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/pressable_card.h"
 #include "shell/panels/tool_buttons.h"
@@ -123,12 +124,11 @@ void MemoPreviewState::print() {
 
 void MemoPreviewState::initState() {
     auto* saveButton = new ToolIconButton(
-        glyphIcon(KitGlyph::check, QColor(0x4F46E5)), [this] { save(); },
+        namedFontIcon("save", QColor(0x4F46E5), 24), [this] { save(); },
         QStringLiteral("সেভ মেমো"));
     framework::setKey(saveButton, QStringLiteral("memo-preview-save"));
-    auto* printButton =
-        new ToolPrimaryButton(QStringLiteral("প্রিন্ট / PDF"),
-                              glyphIcon(KitGlyph::document, Qt::white), [this] { print(); });
+    auto* printButton = new ToolPrimaryButton(
+        QStringLiteral("প্রিন্ট / PDF"), namedFontIcon("print", Qt::white, 24), [this] { print(); });
     framework::setKey(printButton, QStringLiteral("memo-preview-print"));
 
     std::vector<DrawingRecording> pages = buildMemoPages(memo_, profile_, MemoPrintMode::single);
@@ -184,11 +184,11 @@ QWidget* buildWorkPresetChooser(const std::vector<MemoFeePreset>& presets, QWidg
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* title = new QLabel(QStringLiteral("কাজের preset"), content);
-    title->setStyleSheet(QStringLiteral("font-size:20pt;font-weight:700;color:#0F1B2D;"));
+    title->setStyleSheet(QStringLiteral("font-size:20px;font-weight:700;color:#0F1B2D;"));
     column->addWidget(title);
     auto* note = new QLabel(QStringLiteral("একটি বেছে নিলে নতুন আইটেম হিসেবে যোগ হবে।"), content);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("font-size:13pt;color:#8B98AC;"));
+    note->setStyleSheet(QStringLiteral("font-size:13px;color:#8B98AC;"));
     column->addWidget(note);
     for (std::size_t i = 0; i < presets.size(); ++i) {
         const MemoFeePreset preset = presets[i];
@@ -198,12 +198,12 @@ QWidget* buildWorkPresetChooser(const std::vector<MemoFeePreset>& presets, QWidg
         v->setSpacing(2);
         auto* name = new QLabel(q(preset.name), inner);
         name->setWordWrap(true);
-        name->setStyleSheet(QStringLiteral("font-size:15pt;font-weight:600;color:#0F1B2D;"));
+        name->setStyleSheet(QStringLiteral("font-size:15px;font-weight:600;color:#0F1B2D;"));
         v->addWidget(name);
         if (preset.fee > 0) {
             auto* fee = new QLabel(q(formatTaka(preset.fee)), inner);
             framework::setKey(fee, QStringLiteral("memo-preset-fee-%1").arg(i));
-            fee->setStyleSheet(QStringLiteral("font-size:13pt;font-weight:600;color:#4F46E5;"));
+            fee->setStyleSheet(QStringLiteral("font-size:13px;font-weight:600;color:#4F46E5;"));
             v->addWidget(fee);
         }
         ToolCard* card = nullptr;
@@ -213,7 +213,7 @@ QWidget* buildWorkPresetChooser(const std::vector<MemoFeePreset>& presets, QWidg
         column->addWidget(card);
     }
     auto* manage = new ToolSecondaryButton(
-        QStringLiteral("Preset পরিচালনা"), glyphIcon(KitGlyph::more, QColor(0x4F46E5)),
+        QStringLiteral("Preset পরিচালনা"), namedFontIcon("tune", QColor(0x4F46E5), 24),
         [content] { closeMemoSheet(content, std::any(WorkPresetChooserManage{})); });
     framework::setKey(manage, QStringLiteral("memo-preset-manage"));
     column->addWidget(manage);

@@ -12,6 +12,7 @@
 #include "framework/keys.h"
 #include "memo/memo_editor_widgets.h"
 #include "memo/memo_qt_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 
 namespace quillmark {
@@ -54,6 +55,17 @@ const RichBlockType kTypes[] = {RichBlockType::paragraph, RichBlockType::h2,
                                 RichBlockType::bullet,    RichBlockType::numbered};
 const RichAlign kAligns[] = {RichAlign::left, RichAlign::center, RichAlign::right,
                              RichAlign::justify};
+// The icon-font glyphs of the style toggles (bold, italic, underline, strike) and of the four
+// alignments, in the order of their buttons.
+const char* const kFlagIcons[] = {"format_bold", "format_italic", "format_underlined",
+                                  "format_strikethrough"};
+const char* const kAlignIcons[] = {"format_align_left", "format_align_center", "format_align_right",
+                                   "format_align_justify"};
+
+// A toolbar glyph: white on the dark fill of an active button, dark otherwise.
+QIcon toolIcon(const char* name, bool active) {
+    return namedFontIcon(name, active ? QColor(Qt::white) : QColor(0x0F1B2D), 20);
+}
 
 bool isHeading(RichBlockType type) {
     return type == RichBlockType::h2 || type == RichBlockType::h3 || type == RichBlockType::h4;
@@ -134,7 +146,7 @@ RichTermsEditor::RichTermsEditor(RichDocument* document, std::function<void()> o
         new QLabel(QStringLiteral("কাজের শর্ত, অতিরিক্ত মন্তব্য অথবা প্রয়োজনীয় নির্দেশনা লিখুন…"), this);
     framework::setKey(hint_, QStringLiteral("memo-terms-hint"));
     QFont hintFont = hint_->font();
-    hintFont.setPointSizeF(13);
+    hintFont.setPixelSize(13);
     hint_->setFont(hintFont);
     hint_->setWordWrap(true);
     hint_->setStyleSheet(QStringLiteral("color:#8B98AC;"));
@@ -197,7 +209,7 @@ void RichTermsEditor::rebuildRows() {
         auto* marker = new QLabel(row);
         framework::setKey(marker, QStringLiteral("memo-terms-marker-%1").arg(i));
         QFont markerFont = marker->font();
-        markerFont.setPointSizeF(15);
+        markerFont.setPixelSize(15);
         markerFont.setWeight(QFont::DemiBold);
         marker->setFont(markerFont);
         marker->setStyleSheet(QStringLiteral("color:#0F1B2D;background:transparent;"));
@@ -269,7 +281,7 @@ void RichTermsEditor::styleRow(std::size_t index) {
     if (block.type == RichBlockType::h3) size = 18;
     if (block.type == RichBlockType::h4) size = 16;
     QFont font = field->font();
-    font.setPointSizeF(size);
+    font.setPixelSize(static_cast<int>(size));
     font.setBold(style.bold || isHeading(block.type));
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
@@ -348,10 +360,10 @@ QWidget* RichTermsEditor::buildToolbar() {
                                                          {RichFlag::italic, "Italic"},
                                                          {RichFlag::underline, "Underline"},
                                                          {RichFlag::strike, "Strike"}};
-    const char* flagLetters[] = {"B", "I", "U", "S"};
     for (std::size_t f = 0; f < std::size(flagKeys); ++f) {
-        auto* button = flatButton(QString::fromLatin1(flagLetters[f]),
-                                  QStringLiteral("memo-terms-flag-%1").arg(f), bar);
+        auto* button = flatButton(QString(), QStringLiteral("memo-terms-flag-%1").arg(f), bar);
+        button->setProperty("iconName", QString::fromLatin1(kFlagIcons[f]));
+        button->setIconSize(QSize(20, 20));
         button->setToolTip(QString::fromLatin1(flagKeys[f].second));
         button->setCheckable(true);
         button->setFixedSize(34, 34);
@@ -361,10 +373,10 @@ QWidget* RichTermsEditor::buildToolbar() {
         });
         flags->addWidget(button);
     }
-    const char* alignLetters[] = {"⇤", "↔", "⇥", "☰"};
     for (std::size_t a = 0; a < std::size(kAligns); ++a) {
-        auto* button = flatButton(QString::fromUtf8(alignLetters[a]),
-                                  QStringLiteral("memo-terms-align-%1").arg(a), bar);
+        auto* button = flatButton(QString(), QStringLiteral("memo-terms-align-%1").arg(a), bar);
+        button->setProperty("iconName", QString::fromLatin1(kAlignIcons[a]));
+        button->setIconSize(QSize(20, 20));
         button->setCheckable(true);
         button->setFixedSize(34, 34);
         connect(button, &QPushButton::clicked, this, [this, a] {
@@ -386,7 +398,11 @@ QWidget* RichTermsEditor::buildToolbar() {
             auto* swatch = flatButton(QString(), QStringLiteral("%1-%2").arg(prefix).arg(c), bar);
             swatch->setCheckable(true);
             swatch->setFixedSize(30, 30);
-            if (!choices[c]) swatch->setText(text ? QStringLiteral("A") : QStringLiteral("⊘"));
+            if (!choices[c]) {
+                swatch->setIcon(namedFontIcon(text ? "format_color_text" : "format_color_reset",
+                                              QColor(0x4A5A70), 18));
+                swatch->setIconSize(QSize(18, 18));
+            }
             const std::optional<MemoColour> colour = choices[c];
             connect(swatch, &QPushButton::clicked, this, [this, colour, text] {
                 if (!selected_) return;
@@ -435,12 +451,14 @@ void RichTermsEditor::refreshToolbar() {
         const bool active = richFlagOf(style, flags[f]);
         b->setChecked(active);
         b->setStyleSheet(active ? iconOn : iconOff);
+        b->setIcon(toolIcon(kFlagIcons[f], active));
     }
     for (std::size_t a = 0; a < std::size(kAligns); ++a) {
         auto* b = toolbar_->findChild<QPushButton*>(QStringLiteral("memo-terms-align-%1").arg(a));
         const bool active = block.align == kAligns[a];
         b->setChecked(active);
         b->setStyleSheet(active ? iconOn : iconOff);
+        b->setIcon(toolIcon(kAlignIcons[a], active));
     }
     auto paintSwatches = [&](const QString& prefix,
                              const std::vector<std::optional<MemoColour>>& choices,
@@ -475,6 +493,11 @@ void RichTermsEditor::placeToolbar() {
         toolbar_->setParent(row);
         static_cast<QVBoxLayout*>(row->layout())->addWidget(toolbar_);
     }
+    // A press on the toolbar's buttons or gaps would hand the focus to the scrolling page
+    // around the editor, which would take the selection and the toolbar away: the toolbar hands
+    // it back to the block being formatted instead.
+    toolbar_->setFocusPolicy(Qt::ClickFocus);
+    if (*selected_ < fields_.size()) toolbar_->setFocusProxy(fields_[*selected_]);
     refreshToolbar();
     toolbar_->show();
 }

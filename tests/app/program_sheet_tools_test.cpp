@@ -227,6 +227,98 @@ class SheetToolsProgramTest : public ProgramTest {
 
 // ---- the Rescaler ----
 
+// The Rescaler's tools guide from its header: six sections of 3, 4, 4, 2, 2 and 2 cards, the title
+// at 17 px, each card's title at 14 px over its text at 13 px, as the rest of the program's pages
+// set their texts.
+TEST_F(SheetToolsProgramTest, TheRescalersToolsGuideShowsItsSectionsAtTheirSizes) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("sheet-tool-header-guide")));
+    QWidget* title = waitShown(QStringLiteral("tools-guide-title"));
+    ASSERT_NE(title, nullptr);
+    title->ensurePolished();
+    EXPECT_EQ(title->font().pixelSize(), 17);
+    const int expected[] = {3, 4, 4, 2, 2, 2};
+    for (int section = 0; section < 6; ++section) {
+        EXPECT_NE(findKeyed(QStringLiteral("tools-guide-section-%1").arg(section)), nullptr);
+        int cards = 0;
+        while (findKeyed(QStringLiteral("tools-guide-card-%1-%2").arg(section).arg(cards))) ++cards;
+        EXPECT_EQ(cards, expected[section]) << section;
+        QWidget* card = findKeyed(QStringLiteral("tools-guide-card-%1-0").arg(section));
+        ASSERT_NE(card, nullptr);
+        QList<QLabel*> labels = card->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 2);
+        for (QLabel* label : labels) label->ensurePolished();
+        EXPECT_EQ(labels[0]->font().pixelSize(), 14) << section;
+        EXPECT_EQ(labels[1]->font().pixelSize(), 13) << section;
+    }
+    EXPECT_EQ(findKeyed(QStringLiteral("tools-guide-section-6")), nullptr);
+    // One drag handle, the sheet's own: the guide's content draws none of its own.
+    QWidget* guide = findShown(QStringLiteral("tools-guide"));
+    ASSERT_NE(guide, nullptr);
+    for (QWidget* w : guide->findChildren<QWidget*>())
+        EXPECT_FALSE(w->isVisible() && w->size() == QSize(40, 4)) << "a second handle";
+    shoot(QStringLiteral("rescaler-tools-guide"));
+    click(waitShown(QStringLiteral("tools-guide-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("tools-guide-title")));
+}
+
+// The Rescaler's "প্রিন্ট / সেভ": the choice dialog carries the print glyph by its title and, on
+// its rows, the image, crop and printer glyphs, with each subtitle wrapped inside the dialog; the
+// options dialog carries the save glyph, and its format row shows the chosen format filled with
+// the accent and the others outlined, the fill following a click.
+TEST_F(SheetToolsProgramTest, TheRescalersExportDialogsShowTheirGlyphsAndChosenSegments) {
+    const QString sheet = writeSheet(QStringLiteral("sabek-dialogs.png"), Qt::darkRed);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("resc-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+    answerFileDialog(sheet);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilShown(QStringLiteral("resc-map-card-1"), QStringLiteral("sheet-scale-dialog")));
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+
+    click(waitShown(QStringLiteral("sheet-tool-header-print")));
+    QWidget* dialog = waitShown(QStringLiteral("export-choice-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("dialog-frame-icon")), nullptr);
+    for (const auto& [key, glyph] :
+         {std::pair{"export-choice-full", "image"}, std::pair{"export-choice-part", "crop"},
+          std::pair{"export-choice-print-part", "print"}}) {
+        QWidget* card = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(card, nullptr) << key;
+        EXPECT_EQ(card->property("iconName").toString(), QString::fromLatin1(glyph)) << key;
+        const QRect box(card->mapTo(dialog, QPoint(0, 0)), card->size());
+        EXPECT_TRUE(dialog->rect().contains(box)) << key << " runs out of its dialog";
+        const QString text = card->property("text").toString();
+        ASSERT_FALSE(text.isEmpty()) << key;
+        EXPECT_TRUE(text.front().script() == QChar::Script_Bengali) << key << " opens with a sign";
+    }
+    shoot(QStringLiteral("rescaler-export-choice"));
+
+    click(waitShown(QStringLiteral("export-choice-full")));
+    ASSERT_NE(waitShown(QStringLiteral("resc-export-dialog")), nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("dialog-frame-icon")), nullptr);
+    const auto fillOf = [](const char* key) {
+        QWidget* w = findShown(QString::fromLatin1(key));
+        return w ? w->grab().toImage().pixelColor(4, w->height() / 2).name() : QString();
+    };
+    const QString accent = QColor(0x4F46E5).name();
+    const QString white = QColor(Qt::white).name();
+    ASSERT_TRUE(pumpUntil([&] { return fillOf("resc-export-format-pdf") == accent; }))
+        << fillOf("resc-export-format-pdf").toStdString();
+    for (const char* other :
+         {"resc-export-format-tif", "resc-export-format-jpg", "resc-export-format-png"}) {
+        EXPECT_EQ(fillOf(other), white) << other;
+    }
+    EXPECT_EQ(fillOf("resc-export-pdf-high"), accent);
+    EXPECT_EQ(fillOf("resc-export-pdf-small"), white);
+    click(waitShown(QStringLiteral("resc-export-format-tif")));
+    ASSERT_TRUE(pumpUntil([&] { return fillOf("resc-export-format-tif") == accent; }));
+    EXPECT_EQ(fillOf("resc-export-format-pdf"), white);
+    shoot(QStringLiteral("rescaler-export-options"));
+    click(waitShown(QStringLiteral("resc-export-back")));
+}
+
 TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadScale) {
     QM_NEED_OUTSIDE_TOOL(installed("pdfinfo") && installed("qpdf"), "pdfinfo and qpdf");
     const QString sheet = writeSheet(QStringLiteral("sabek.png"), Qt::darkRed);

@@ -18,6 +18,8 @@ class ImplicitValue;
 
 class TurningChevron : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool open READ isOpen)
+    Q_PROPERTY(double turn READ turn)
   public:
     // `turnFromOther`: the arrow starts from the opposite state and turns to this one.
     TurningChevron(bool open, bool turnFromOther, const QColor& colour, int size = 16,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculators/common/turning_chevron.h"
 #include "calculators/converter/converter_icons.h"
 #include "calculators/converter/converter_outputs.h"
 #include "calculators/converter/converter_report.h"
@@ -869,7 +870,9 @@ QWidget* LandUnitConverterState::buildResultCard() {
     moreLayout->addWidget(kitText(QStringLiteral("আরও এককে ফলাফল"), 14, kitweight::semibold,
                                   kitColor(kitcolor::ink), moreContent),
                           1);
-    moreArrow_ = new QLabel(moreContent);
+    moreRow_ = moreLayout;
+    moreArrow_ = new TurningChevron(false, false, kitColor(kitcolor::slate), 18, moreContent);
+    framework::setKey(moreArrow_, QStringLiteral("converter-more-arrow"));
     moreLayout->addWidget(moreArrow_);
     auto* more = new TapArea(moreContent, [this] { toggleMoreResults(); });
     framework::setKey(more, QStringLiteral("converter-more-results"));
@@ -967,10 +970,17 @@ void LandUnitConverterState::refreshResult() {
                                           fromSquareFeet(unit, preset, sqft_))));
     }
     furtherRows_->setVisible(moreResultsOpen_);
-    // The arrow points down while folded and up while open.
-    QPixmap arrow = glyphIcon(KitGlyph::expandMore, kitColor(kitcolor::slate), 18).pixmap(18, 18);
-    if (moreResultsOpen_) arrow = arrow.transformed(QTransform().rotate(180));
-    moreArrow_->setPixmap(arrow);
+    // The arrow points down while folded and turns half a turn as the rows open, and back.
+    if (moreArrow_->isOpen() != moreResultsOpen_) {
+        auto* turned = new TurningChevron(moreResultsOpen_, true, kitColor(kitcolor::slate), 18,
+                                          moreArrow_->parentWidget());
+        framework::setKey(turned, QStringLiteral("converter-more-arrow"));
+        moreRow_->replaceWidget(moreArrow_, turned);
+        moreArrow_->hide();
+        moreArrow_->deleteLater();
+        moreArrow_ = turned;
+        moreArrow_->show();
+    }
     const bool combined = mode_ == kMixedMode && sqft_ > 0;
     combinedBox_->setVisible(combined);
     if (combined)

@@ -25,6 +25,7 @@
 #include "shell/panels/number_entry.h"
 #include "shell/seams/app_folders.h"
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -37,6 +38,7 @@ class KitText;
 class NoticeBox;
 class SegmentedChoice;
 class ToolCard;
+class TurningChevron;
 class ToolPage;
 class ToolPageList;
 
@@ -184,7 +186,8 @@ class LandUnitConverterState : public framework::ScreenState {
     KitText* resultSubtitle_ = nullptr;
     std::map<LucUnit, KitText*> resultValues_;
     QWidget* furtherRows_ = nullptr;
-    QLabel* moreArrow_ = nullptr;
+    TurningChevron* moreArrow_ = nullptr;
+    QHBoxLayout* moreRow_ = nullptr;
     NoticeBox* combinedBox_ = nullptr;
     QVBoxLayout* stepsSlot_ = nullptr;
     CalculationStepsCard* steps_ = nullptr;

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/tween.h"
 #include "shell/common/bengali_text.h"
+#include "shell/panels/kit_style.h"
 
 namespace quillmark::georef {
 
@@ -71,6 +73,9 @@ FineStepButton::FineStepButton(const QString& label, std::function<void()> actio
     setFixedHeight(52);
     setMinimumWidth(64);
     setAccessibleName(label);
+    blend_ = std::make_unique<framework::ImplicitValue<double>>(0.0, std::chrono::milliseconds(90),
+                                                                framework::Curves::easeOut, this);
+    blendTick_ = blend_->listen([this] { update(); });
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     QObject::connect(timer_, &QTimer::timeout, this, [this] {
@@ -82,6 +87,21 @@ FineStepButton::FineStepButton(const QString& label, std::function<void()> actio
     });
 }
 
+FineStepButton::~FineStepButton() {
+    blendTick_.reset();
+    blend_->dispose();
+}
+
+double FineStepButton::pressBlend() const {
+    return blend_->value();
+}
+
+void FineStepButton::setPressedLook(bool pressed) {
+    blend_->setDuration(kitDuration(this, std::chrono::milliseconds(90)));
+    blend_->setTarget(pressed ? 1.0 : 0.0);
+    update();
+}
+
 void FineStepButton::scheduleRepeat() {
     timer_->start(fineStepRepeatDelayMs(count_));
 }
@@ -90,7 +110,7 @@ void FineStepButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     timer_->stop();
     pressed_ = true;
-    update();
+    setPressedLook(true);
     count_ = 0;
     if (action_) action_();
     scheduleRepeat();
@@ -100,7 +120,7 @@ void FineStepButton::release() {
     timer_->stop();
     if (pressed_) {
         pressed_ = false;
-        update();
+        setPressedLook(false);
     }
 }
 
@@ -118,16 +138,17 @@ void FineStepButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7), 12, 12);
-    p.fillPath(box, pressed_ ? kAmber : fill_);
-    p.setPen(QPen(pressed_ ? kAmber : border_, 1.4));
+    box.addRoundedRect(QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7), 14, 14);
+    const double t = blend_->value();
+    p.fillPath(box, framework::lerp(fill_, kAmber, t));
+    p.setPen(QPen(framework::lerp(border_, kAmber, t), 1.4));
     p.drawPath(box);
     QFont font;
     font.setFamilies({QStringLiteral("QuillmarkSymbols"), QStringLiteral("Roboto")});
     font.setPixelSize(18);
     font.setWeight(QFont::ExtraBold);
     p.setFont(font);
-    p.setPen(pressed_ ? kOnAmber : text_);
+    p.setPen(framework::lerp(text_, kOnAmber, t));
     p.drawText(rect(), Qt::AlignCenter, label_);
 }
 

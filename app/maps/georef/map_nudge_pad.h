@@ -8,10 +8,18 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+#include "framework/listenable.h"
 
 class QLabel;
 class QPushButton;
 class QTimer;
+
+namespace quillmark::framework {
+template <class T>
+class ImplicitValue;
+}
 
 namespace quillmark::georef {
 
@@ -28,8 +36,11 @@ class FineStepButton : public QWidget {
   public:
     FineStepButton(const QString& label, std::function<void()> action, QColor text, QColor fill,
                    QColor border, QWidget* parent = nullptr);
+    ~FineStepButton() override;
     bool pressed() const { return pressed_; }
     int repeatCount() const { return count_; }
+    // 0 at rest, 1 pressed: the amber of a held key fades in and out over 90 ms.
+    double pressBlend() const;
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -40,6 +51,7 @@ class FineStepButton : public QWidget {
   private:
     void release();
     void scheduleRepeat();
+    void setPressedLook(bool pressed);
 
     QString label_;
     std::function<void()> action_;
@@ -49,6 +61,8 @@ class FineStepButton : public QWidget {
     bool pressed_ = false;
     int count_ = 0;
     QTimer* timer_ = nullptr;
+    std::unique_ptr<framework::ImplicitValue<double>> blend_;
+    framework::ListenerHandle blendTick_;
 };
 
 struct MapNudgePadConfig {

@@ -81,32 +81,34 @@ QWidget* buildVeilContent(QWidget* parent) {
     framework::setKey(content, QStringLiteral("splash-content"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
+    column->setSpacing(0);
     column->addWidget(new SplashLogo(content), 0, Qt::AlignHCenter);
+    column->addSpacing(30);
 
     auto* tagline = new QLabel(QStringLiteral("জমি মাপ ও নকশার ডিজিটাল সহায়ক"), content);
     framework::setKey(tagline, QStringLiteral("splash-tagline"));
     tagline->setAlignment(Qt::AlignCenter);
     tagline->setWordWrap(true);
     QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(22);
+    font.setPixelSize(21);
     font.setBold(true);
     tagline->setFont(font);
     QPalette palette = tagline->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     tagline->setPalette(palette);
     column->addWidget(tagline);
+    column->addSpacing(12);
 
     auto* chips = new QWidget(content);
     framework::setKey(chips, QStringLiteral("splash-chips"));
     auto* row = new QHBoxLayout(chips);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(6);
     row->addStretch(1);
     for (const QString& text : splashChipTexts()) row->addWidget(new SplashChip(text, chips));
     row->addStretch(1);
     column->addWidget(chips);
-    column->addSpacing(6);
+    column->addSpacing(34);
     column->addWidget(new SplashProgress(0, content), 0, Qt::AlignHCenter);
     return content;
 }

@@ -1,14 +1,16 @@
 // Move Point: the points of a joined sheet's joint are dragged one at a time with the magnifier,
 // the joint is fitted again at every move, and the end of the drag names the adjusted point.
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <limits>
 
 #include "framework/keys.h"
-#include "framework/popup_menu.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/map_splice/map_splice_screen.h"
@@ -170,27 +172,89 @@ namespace quillmark::sheets {
 
 namespace {
 
+// The names of the sheets that hold a joint's reference points, in the order of the points,
+// joined by " + " (a sheet that no longer exists gives an empty name).
+QString referenceSheetNames(const SpliceProject& project, const SheetJoint& joint) {
+    std::vector<std::int64_t> ids;
+    for (const JointReferencePoint& pick : joint.reference)
+        if (std::find(ids.begin(), ids.end(), pick.sheet) == ids.end()) ids.push_back(pick.sheet);
+    QStringList names;
+    for (std::int64_t id : ids) {
+        const SpliceSheetLayer* sheet = project.findSheet(id);
+        names << (sheet ? QString::fromStdString(sheet->name) : QString());
+    }
+    return names.join(QStringLiteral(" + "));
+}
+
+// Which joint's points move, when several sheets are joined and none is selected: one row per
+// joined sheet, in sheet order.
+framework::Future<std::optional<std::int64_t>> chooseMovePointJoint(QWidget* context,
+                                                                    const SpliceProject& project) {
+    struct Row {
+        std::int64_t id;
+        QString name, subtitle;
+        std::uint32_t colour;
+    };
+    std::vector<Row> rows;
+    for (const SpliceSheetLayer& s : project.maps) {
+        const auto joint = project.joints.find(s.id);
+        if (joint == project.joints.end()) continue;
+        rows.push_back({s.id, QString::fromStdString(s.name),
+                        referenceSheetNames(project, joint->second), s.color});
+    }
+    auto builder = [rows](QWidget*) -> QWidget* {
+        std::vector<QWidget*> content;
+        for (const Row& row : rows) {
+            content.push_back(sheetDiscRow(
+                "join_inner", QColor::fromRgba(row.colour), row.name, row.subtitle,
+                std::any(row.id), QStringLiteral("splice-move-point-sheet-%1").arg(row.id)));
+        }
+        auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any());
+        framework::setKey(cancel, QStringLiteral("splice-move-point-sheets-cancel"));
+        auto* holder = new QWidget();
+        framework::setKey(holder, QStringLiteral("splice-move-point-sheets"));
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new DialogFrame({QString::fromUtf8("কোন জয়েন্টের point সরাবেন?"),
+                                           {},
+                                           namedFontIcon("open_with", QColor(0x4F46E5), 18),
+                                           content,
+                                           {cancel},
+                                           360}));
+        return holder;
+    };
+    return showLightThemedDialogFor<std::int64_t>(context, builder);
+}
+
 // Which side of the joint moves: the reference picks (false) or the joined sheet's (true).
-framework::Future<std::optional<bool>> chooseMovePointSide(QWidget* context) {
-    auto builder = [](QWidget*) -> QWidget* {
+framework::Future<std::optional<bool>> chooseMovePointSide(QWidget* context,
+                                                           const SpliceProject& project,
+                                                           std::int64_t sheetId) {
+    const SpliceSheetLayer* sheet = project.findSheet(sheetId);
+    const auto joint = project.joints.find(sheetId);
+    const QString references =
+        joint == project.joints.end() ? QString() : referenceSheetNames(project, joint->second);
+    const QString name = sheet ? QString::fromStdString(sheet->name) : QString();
+    const QColor colour = QColor::fromRgba(sheet ? sheet->color : 0xFF2563EBu);
+    auto builder = [references, name, colour](QWidget*) -> QWidget* {
         auto* holder = new QWidget();
         framework::setKey(holder, QStringLiteral("splice-move-point-side"));
         auto* layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* reference = dialogAnswerButton(QString::fromUtf8("রেফারেন্স point"), std::any(false),
-                                             DialogButtonKind::outlined);
-        framework::setKey(reference, QStringLiteral("splice-move-point-reference"));
-        auto* joined = dialogAnswerButton(QString::fromUtf8("যুক্ত point"), std::any(true),
-                                          DialogButtonKind::outlined);
-        framework::setKey(joined, QStringLiteral("splice-move-point-joined"));
+        auto* reference =
+            sheetDiscRow("map", QColor(0xEF4444), QString::fromUtf8("রেফারেন্স point"), references,
+                         std::any(false), QStringLiteral("splice-move-point-reference"));
+        auto* joined = sheetDiscRow("map", colour, QString::fromUtf8("যুক্ত point"), name,
+                                    std::any(true), QStringLiteral("splice-move-point-joined"));
         auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any());
         framework::setKey(cancel, QStringLiteral("splice-move-point-cancel"));
-        layout->addWidget(new DialogFrame({QString::fromUtf8("কোন ম্যাপের point সরাবেন?"),
-                                           {},
-                                           {},
-                                           {reference, joined},
-                                           {cancel},
-                                           360}));
+        layout->addWidget(
+            new DialogFrame({QString::fromUtf8("কোন ম্যাপের point সরাবেন?"),
+                             QString::fromUtf8("আগে map, তারপর নির্দিষ্ট point unlock করুন"),
+                             namedFontIcon("open_with", QColor(0x4F46E5), 18),
+                             {reference, joined},
+                             {cancel},
+                             360}));
         return holder;
     };
     return showLightThemedDialogFor<bool>(context, builder);
@@ -207,28 +271,14 @@ framework::Future<void> MapSpliceState::openMovePoint() {
         chosen = project_.joints.begin()->first;
     }
     framework::Future<std::optional<std::int64_t>> sheet = framework::readyFuture(chosen);
-    if (!chosen) {
-        // Several joints and none selected: the joined sheets by name.
-        std::vector<framework::MenuEntry> entries;
-        for (const SpliceSheetLayer& s : project_.maps) {
-            if (!project_.joints.contains(s.id)) continue;
-            entries.push_back({QString::number(s.id), QString::fromStdString(s.name),
-                               QStringLiteral("splice-move-point-sheet-%1").arg(s.id)});
-        }
-        QWidget* anchor = framework::findByKey<QWidget>(screen(), "splice-rail-move-point");
-        sheet = framework::showAnchoredMenu(anchor ? anchor : screen(), std::move(entries),
-                                            {QStringLiteral("splice-move-point-sheets")})
-                    .then([](const std::optional<QString>& choice) {
-                        return choice ? std::optional<std::int64_t>(choice->toLongLong())
-                                      : std::optional<std::int64_t>();
-                    });
-    }
+    // Several joints and none selected: the joined sheets are offered by name.
+    if (!chosen) sheet = chooseMovePointJoint(screen(), project_);
     return sheet.then([this, alive = aliveCheck()](
                           const std::optional<std::int64_t>& id) -> framework::Future<void> {
         if (!id || !alive()) return framework::readyFuture();
         const std::int64_t sheetId = *id;
-        return chooseMovePointSide(screen()).then(
-            [this, alive, sheetId](const std::optional<bool>& side) {
+        return chooseMovePointSide(screen(), project_, sheetId)
+            .then([this, alive, sheetId](const std::optional<bool>& side) {
                 if (side && alive()) startMovePoint(sheetId, *side);
             });
     });

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/handoffs/freeform_print_desk.h"
@@ -51,11 +53,11 @@ framework::Future<std::optional<RescExportFlow>> showExportChoiceDialog(QWidget*
         const char* subtitle;
     };
     static const Row rows[] = {
-        {RescExportFlow::full, "export-choice-full", "🖼", "সম্পূর্ণ ইমেজ সংরক্ষণ করুন",
+        {RescExportFlow::full, "export-choice-full", "image", "সম্পূর্ণ ইমেজ সংরক্ষণ করুন",
          "PDF / TIFF / JPG / PNG · মূল ফাইল থেকে পূর্ণ রেজোলিউশনে তৈরি হবে।"},
-        {RescExportFlow::partialSave, "export-choice-part", "⛶", "আংশিক সংরক্ষণ",
-         "Pan/Zoom করে নির্ধারিত অংশ crop এবং scale/paper অনুযায়ী save করুন।"},
-        {RescExportFlow::partialPrint, "export-choice-print-part", "🖨", "আংশিক প্রিন্ট",
+        {RescExportFlow::partialSave, "export-choice-part", "crop", "আংশিক সংরক্ষণ",
+         "Pan/Zoom করে নির্ধারিত অংশ crop এবং scale/paper অনুযায়ী save করুন।"},
+        {RescExportFlow::partialPrint, "export-choice-print-part", "print", "আংশিক প্রিন্ট",
          "প্রস্তাবিত · Crop করা অংশ Print Desk-তে নিয়ে page, scale ও placement সাজান।"},
     };
     auto builder = [](QWidget*) -> QWidget* {
@@ -65,17 +67,25 @@ framework::Future<std::optional<RescExportFlow>> showExportChoiceDialog(QWidget*
         layout->setContentsMargins(0, 0, 0, 0);
         std::vector<QWidget*> cards;
         for (const Row& row : rows) {
-            auto* card = dialogAnswerButton(u(row.icon) + QStringLiteral("  ") + u(row.title) +
-                                                QStringLiteral("\n") + u(row.subtitle),
-                                            std::any(row.flow), DialogButtonKind::outlined);
-            card->setStyleSheet(QStringLiteral("text-align: left; padding: 10px 12px;"));
-            framework::setKey(card, QString::fromUtf8(row.key));
+            // A card with the row's glyph, its bold title and its subtitle over as many lines as
+            // the dialog's width needs; a tap closes the dialog with its flow.
+            auto self = std::make_shared<QPushButton*>(nullptr);
+            const RescExportFlow flow = row.flow;
+            QPushButton* card = sheetToolOption(
+                u(row.subtitle), QString::fromUtf8(row.icon), QString::fromUtf8(row.key),
+                [self, flow] { framework::closeModal(*self, std::any(flow)); }, u(row.title),
+                false);
+            *self = card;
             cards.push_back(card);
         }
         auto* cancel = dialogAnswerButton(u("বাতিল"), std::any());
         framework::setKey(cancel, QStringLiteral("export-choice-cancel"));
-        layout->addWidget(new DialogFrame(
-            {u("প্রিন্ট / সেভ"), u("স্কেল-সচেতন High Quality Export"), {}, cards, {cancel}, 420}));
+        layout->addWidget(new DialogFrame({u("প্রিন্ট / সেভ"),
+                                           u("স্কেল-সচেতন High Quality Export"),
+                                           namedFontIcon("print", QColor(0x4F46E5), 18),
+                                           cards,
+                                           {cancel},
+                                           420}));
         return holder;
     };
     return showLightThemedDialogFor<RescExportFlow>(context, builder);

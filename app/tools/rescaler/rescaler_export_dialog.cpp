@@ -17,6 +17,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_export_dialog.h"
@@ -176,6 +177,14 @@ QPushButton* rescChip(const std::shared_ptr<RescExportDialog>& model, const QStr
     framework::setKey(button, key);
     button->setCheckable(true);
     button->setChecked(checked);
+    button->setFixedHeight(36);
+    // The chosen segment or resolution is filled with the accent, the others stay outlined, so
+    // that exactly one of each row reads as chosen.
+    button->setStyleSheet(
+        checked ? QStringLiteral("QPushButton{background:#4F46E5;color:white;border:1px solid "
+                                 "#4F46E5;border-radius:10px;padding:0 14px;font-weight:600;}")
+                : QStringLiteral("QPushButton{background:white;color:#0F1B2D;border:1px solid "
+                                 "#E0E3DE;border-radius:10px;padding:0 14px;font-weight:600;}"));
     QObject::connect(button, &QPushButton::clicked, button, [model, choose] {
         choose(model->values);
         rebuildRescExport(model);
@@ -331,7 +340,7 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
         "resc-export-confirm");
     return new DialogFrame({QString::fromUtf8("প্রিন্ট / সেভ"),
                             QString::fromUtf8("স্কেল-সচেতন High Quality Export"),
-                            {},
+                            namedFontIcon("save", QColor(0x4F46E5), 18),
                             content,
                             {back, confirm},
                             420});

@@ -11,6 +11,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/rescaler/rescaler_screen.h"
@@ -30,17 +31,16 @@ QString bn(int n) {
 framework::Future<std::optional<std::int64_t>> chooseMovePointMapDialog(QWidget* context,
                                                                         const SheetLayer& base,
                                                                         const SheetLayer& overlay) {
-    const std::vector<std::tuple<std::int64_t, QString, QString>> rows = {
-        {base.id, QString::fromStdString(base.name), u("ভিত্তি point")},
-        {overlay.id, QString::fromStdString(overlay.name), u("তুলনীয় point")},
+    const std::vector<std::tuple<std::int64_t, QString, QString, std::uint32_t>> rows = {
+        {base.id, QString::fromStdString(base.name), u("ভিত্তি point"), base.color},
+        {overlay.id, QString::fromStdString(overlay.name), u("তুলনীয় point"), overlay.color},
     };
     auto builder = [rows](QWidget*) -> QWidget* {
         std::vector<QWidget*> content;
-        for (const auto& [id, name, subtitle] : rows) {
-            auto* row = dialogAnswerButton(name + QStringLiteral("\n") + subtitle, std::any(id),
-                                           DialogButtonKind::outlined);
-            framework::setKey(row, QStringLiteral("move-point-map-%1").arg(id));
-            content.push_back(row);
+        for (const auto& [id, name, subtitle, colour] : rows) {
+            content.push_back(sheetDiscRow("map", QColor::fromRgba(colour), name, subtitle,
+                                           std::any(id),
+                                           QStringLiteral("move-point-map-%1").arg(id)));
         }
         auto* cancel = dialogAnswerButton(u("বাতিল"), std::any());
         auto* holder = new QWidget();
@@ -48,7 +48,7 @@ framework::Future<std::optional<std::int64_t>> chooseMovePointMapDialog(QWidget*
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new DialogFrame({u("কোন ম্যাপের point সরাবেন?"),
                                            u("আগে map, তারপর নির্দিষ্ট point unlock করুন"),
-                                           {},
+                                           namedFontIcon("open_with", QColor(0x4F46E5), 18),
                                            content,
                                            {cancel},
                                            360}));

@@ -50,6 +50,7 @@ class SheetToolOptionRow : public QPushButton {
                        bool recommended)
         : title_(title), subtitle_(subtitle), icon_(icon), recommended_(recommended) {
         setText(title_ + QLatin1Char('\n') + subtitle_);
+        setProperty("iconName", icon_);
         setAutoDefault(false);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -185,6 +186,32 @@ QPushButton* sheetToolOption(const QString& subtitle, const QString& icon, const
     } else {
         row->setEnabled(false);
     }
+    return row;
+}
+
+QPushButton* sheetDiscRow(const char* glyph, const QColor& disc, const QString& title,
+                          const QString& subtitle, std::any answer, const QString& key) {
+    auto* row =
+        dialogAnswerButton(subtitle.isEmpty() ? title : title + QLatin1Char('\n') + subtitle,
+                           std::move(answer), DialogButtonKind::outlined);
+    framework::setKey(row, key);
+    row->setProperty("iconName", QString::fromLatin1(glyph));
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap picture(QSize(32, 32) * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(disc);
+        painter.drawEllipse(QRectF(0, 0, 32, 32));
+        namedFontIcon(glyph, Qt::white, 18).paint(&painter, QRect(7, 7, 18, 18));
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    row->setIcon(icon);
+    row->setIconSize(QSize(32, 32));
     return row;
 }
 

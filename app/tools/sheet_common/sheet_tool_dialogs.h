@@ -3,9 +3,11 @@
 // toast, the choice of how many points to match with, and the one-line name prompt. Each answers
 // through a future; a tap outside a dialog answers as its cancel does.
 
+#include <QColor>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <any>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +39,11 @@ void showSheetToolToast(QWidget* context, const QString& text);
 QPushButton* sheetToolOption(const QString& subtitle, const QString& icon, const QString& key,
                              std::function<void()> action, const QString& title,
                              bool recommended = false);
+
+// A row of a choice dialog that answers `answer`: the icon-font glyph `glyph` in white on a disc of
+// `disc`, then the title over the subtitle (none when empty), keyed `key`.
+QPushButton* sheetDiscRow(const char* glyph, const QColor& disc, const QString& title,
+                          const QString& subtitle, std::any answer, const QString& key);
 
 // "২টি রেফারেন্স পয়েন্ট" answers true, "২-এর বেশি পয়েন্ট" false, "বাতিল" or a tap outside none.
 framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,

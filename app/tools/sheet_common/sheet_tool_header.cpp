@@ -177,7 +177,8 @@ framework::Future<std::optional<SplExportFlow>> showExportChoiceDialog(
         {SplExportFlow::print, "export-choice-print", "প্রিন্ট করুন",
          "পুরো ম্যাপ আসল মাপের পাতায় প্রিন্টারে পাঠান।", "print"},
         {SplExportFlow::partialPrint, "export-choice-part-print", "আংশিক প্রিন্ট",
-         "প্রস্তাবিত · Crop করা অংশ Print Desk-তে নিয়ে page, scale ও placement সাজান।", "print"},
+         "প্রস্তাবিত · Crop করা অংশ Print Desk-তে নিয়ে page, scale ও placement সাজান।",
+         "local_print_shop"},
     };
     auto builder = [offered](QWidget*) -> QWidget* {
         std::vector<QWidget*> cards;
@@ -199,7 +200,7 @@ framework::Future<std::optional<SplExportFlow>> showExportChoiceDialog(
         framework::setKey(cancel, QStringLiteral("export-choice-cancel"));
         auto* frame = new DialogFrame({QString::fromUtf8(kPrintSaveLabel),
                                        QString::fromUtf8("স্কেল-সচেতন High Quality Export"),
-                                       {},
+                                       namedFontIcon("print", QColor(0x4F46E5), 18),
                                        cards,
                                        {cancel},
                                        400});

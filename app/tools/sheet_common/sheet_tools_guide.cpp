@@ -163,12 +163,9 @@ framework::Future<void> showSheetToolGuide(QWidget* context, SheetToolKind tool)
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(16, 10, 16, 24);
         column->setSpacing(6);
-        auto* handle = new QWidget();
-        handle->setFixedSize(40, 4);
-        handle->setStyleSheet(QStringLiteral("background: #CBD5E1; border-radius: 2px;"));
-        column->addWidget(handle, 0, Qt::AlignHCenter);
+        // The bottom sheet draws the drag handle above this content.
         auto* title =
-            guideLabel("টুলস নির্দেশিকা", QStringLiteral("font-size: 17pt; font-weight: 600;"));
+            guideLabel("টুলস নির্দেশিকা", QStringLiteral("font-size: 17px; font-weight: 600;"));
         framework::setKey(title, QStringLiteral("tools-guide-title"));
         column->addWidget(title);
         const std::vector<GuideSection>& sections = sheetToolGuide(tool);
@@ -188,9 +185,14 @@ framework::Future<void> showSheetToolGuide(QWidget* context, SheetToolKind tool)
                 auto* inner = new QVBoxLayout(card);
                 inner->setContentsMargins(10, 10, 10, 10);
                 inner->addWidget(
-                    guideLabel(item.title, QStringLiteral("font-size: 14pt; font-weight: 600;")));
-                inner->addWidget(
-                    guideLabel(item.text, QStringLiteral("font-size: 13pt; line-height: 145%;")));
+                    guideLabel(item.title, QStringLiteral("font-size: 14px; font-weight: 600;")));
+                // The text runs at a line height of 1.45, which only the rich-text layout sets.
+                QLabel* text = guideLabel(std::string(), QStringLiteral("font-size: 13px;"));
+                text->setTextFormat(Qt::RichText);
+                text->setText(QStringLiteral("<div style=\"line-height:145%\">%1</div>")
+                                  .arg(QString::fromStdString(item.text).toHtmlEscaped()));
+                framework::setKey(text, QStringLiteral("tools-guide-text-%1-%2").arg(s).arg(i));
+                inner->addWidget(text);
                 column->addWidget(card);
             }
         }

@@ -858,7 +858,9 @@ TEST_F(MemoEditorScreenTest, NotesFromTheMemoShowInTheirLeadStyle) {
     ASSERT_EQ(terms->fieldCount(), 2u);
     EXPECT_EQ(terms->fieldAt(0)->toPlainText(), QString::fromUtf8("জরুরি কাজ"));
     EXPECT_TRUE(terms->fieldAt(0)->font().bold());
-    EXPECT_EQ(terms->fieldAt(1)->font().pointSizeF(), 20);
+    // Sizes are the kit's logical pixels, as everywhere else in the program.
+    EXPECT_EQ(terms->fieldAt(1)->font().pixelSize(), 20);
+    EXPECT_EQ(terms->fieldAt(0)->font().pixelSize(), 15);
     EXPECT_EQ(terms->fieldAt(1)->placeholderText(), QString::fromUtf8("শিরোনাম"));
     EXPECT_FALSE(editor().form().dirty());
     terms->fieldAt(0)->setPlainText(QString::fromUtf8("জরুরি কাজ!"));

@@ -100,13 +100,17 @@ TEST(MapNudgePad, HoldingAStepButtonRepeatsFasterAndStopsOnRelease) {
         Qt::gray, &window);
     window.show();
     clock.start();
+    EXPECT_EQ(button->pressBlend(), 0.0);
     QTest::mousePress(button, Qt::LeftButton);
     EXPECT_TRUE(button->pressed());
     // The first step runs at the press itself, before any wait.
     EXPECT_EQ(at.size(), 1u);
+    // The amber of the held key fades in rather than jumping.
+    ASSERT_TRUE(pumpUntil([&] { return button->pressBlend() == 1.0; }, 3000));
     ASSERT_TRUE(pumpUntil([&] { return at.size() >= 4; }, 3000));
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_FALSE(button->pressed());
+    ASSERT_TRUE(pumpUntil([&] { return button->pressBlend() == 0.0; }, 3000));
     const std::size_t count = at.size();
     ASSERT_GE(count, 4u);
     // The waits between the repeats are the shrinking delays checked above; they are not measured

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 
 #include "fake_timers.h"
 #include "framework/keys.h"
@@ -137,6 +138,43 @@ TEST_F(StartupVeilTest, VeilBlocksInputUntilItFadesThenBecomesEmpty) {
     auto* later = new StartupVeil(veilModel, &window);
     EXPECT_FALSE(later->blocksInput());
     EXPECT_EQ(framework::findByKey(later, QStringLiteral("splash-content")), nullptr);
+}
+
+// The column of the veil: the logo, 30 px, the 21 px bold tagline, 12 px, the chips 6 px apart,
+// 34 px and the progress bar, at rest once the entrance has run.
+TEST_F(StartupVeilTest, TheContentStandsAtItsGaps) {
+    auto veilModel = model();
+    QWidget window;
+    window.resize(800, 600);
+    auto* veil = new StartupVeil(veilModel, &window);
+    veil->resize(window.size());
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return veil->entrance() >= 1.0; }, 3000));
+    pumpTurns(4);
+    auto box = [&](const char* key) {
+        auto* w = framework::findByKey<QWidget>(veil, QString::fromLatin1(key));
+        return w ? QRect(w->mapTo(veil, QPoint(0, 0)), w->size()) : QRect();
+    };
+    const QRect logo = box("splash-logo");
+    const QRect tagline = box("splash-tagline");
+    const QRect chips = box("splash-chips");
+    const QRect progress = box("splash-progress");
+    ASSERT_TRUE(logo.isValid() && tagline.isValid() && chips.isValid() && progress.isValid());
+    EXPECT_EQ(tagline.top() - logo.bottom() - 1, 30);
+    EXPECT_EQ(chips.top() - tagline.bottom() - 1, 12);
+    EXPECT_EQ(progress.top() - chips.bottom() - 1, 34);
+    auto* taglineLabel = framework::findByKey<QLabel>(veil, QStringLiteral("splash-tagline"));
+    ASSERT_NE(taglineLabel, nullptr);
+    EXPECT_EQ(taglineLabel->font().pixelSize(), 21);
+    QList<SplashChip*> shown =
+        framework::findByKey(veil, QStringLiteral("splash-chips"))->findChildren<SplashChip*>();
+    ASSERT_EQ(shown.size(), 4);
+    std::sort(shown.begin(), shown.end(),
+              [](SplashChip* a, SplashChip* b) { return a->x() < b->x(); });
+    for (int i = 1; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i]->x() - (shown[i - 1]->x() + shown[i - 1]->width()), 6) << i;
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        veil->grab().save(dir + QStringLiteral("/startup-veil.png"));
 }
 
 TEST_F(StartupVeilTest, WithoutAnimationsTheFadeEndsAtOnce) {

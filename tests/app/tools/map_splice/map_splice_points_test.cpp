@@ -197,6 +197,20 @@ TEST_F(MapSplicePointsTest, TheRailAsksWhichSideMoves) {
     QTest::mouseClick(framework::findByKey<QPushButton>(screen, "splice-rail-move-point"),
                       Qt::LeftButton);
     EXPECT_EQ(dialogTitle(), QString::fromUtf8("কোন ম্যাপের point সরাবেন?"));
+    // The four-way arrows by the title; each side a map glyph on a disc, over the sheets it
+    // names: the reference sheet's for the reference points, the joined sheet's own for its.
+    EXPECT_NE(waitForDialogControl<QWidget>("dialog-frame-icon"), nullptr);
+    const std::string names[] = {state->project().findSheet(1)->name,
+                                 state->project().findSheet(2)->name};
+    for (const auto& [key, subtitle] : {std::pair{"splice-move-point-reference", names[0]},
+                                        std::pair{"splice-move-point-joined", names[1]}}) {
+        auto* row = waitForDialogControl<QPushButton>(key);
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_EQ(row->property("iconName").toString(), QStringLiteral("map")) << key;
+        EXPECT_FALSE(row->icon().isNull()) << key;
+        EXPECT_TRUE(row->text().endsWith(QLatin1Char('\n') + QString::fromStdString(subtitle)))
+            << key << " " << row->text().toStdString();
+    }
     press("splice-move-point-joined");
     pumpTurns();
     EXPECT_EQ(state->tool(), SplTool::refine);

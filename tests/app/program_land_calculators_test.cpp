@@ -1,0 +1,394 @@
+// The land unit converter and the surveyor memo as the program opens them from the all-tools
+// page: the icons their buttons carry, how their rows share the width, and the arrow that turns
+// as the converter's further units open, driven with real clicks and keys.
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <initializer_list>
+#include <string>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+class LandCalculatorsTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        closeEveryTool();
+        EXPECT_FALSE(anyTabCloseButton());
+    }
+};
+
+// The shape (the alpha) of the icon font's glyph `name` drawn in a square of `size` pixels.
+QImage fontGlyph(const QString& name, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("Material Icons"));
+    font.setPixelSize(size);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+    painter.end();
+    return image.convertToFormat(QImage::Format_Alpha8);
+}
+
+QImage iconAlpha(const QIcon& icon, int size) {
+    return icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_Alpha8);
+}
+
+// The glyph among `glyphs` whose shape differs least from the picture `shown`.
+std::string closestGlyph(const QImage& picture, std::initializer_list<const char*> glyphs) {
+    const QImage shown = picture.convertToFormat(QImage::Format_Alpha8);
+    std::string best;
+    long bestDifference = -1;
+    for (const char* glyph : glyphs) {
+        const QImage shape =
+            fontGlyph(QString::fromLatin1(glyph), 48)
+                .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        long difference = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                difference += std::abs(qAlpha(shown.pixel(x, y)) - qAlpha(shape.pixel(x, y)));
+        if (bestDifference < 0 || difference < bestDifference) {
+            bestDifference = difference;
+            best = glyph;
+        }
+    }
+    return best;
+}
+
+void expectFontIcon(const char* key, const char* glyph, int size = 24) {
+    QWidget* shown = waitShown(QString::fromLatin1(key));
+    ASSERT_NE(shown, nullptr) << key;
+    const QIcon icon = shown->property("icon").value<QIcon>();
+    ASSERT_FALSE(icon.isNull()) << key;
+    EXPECT_EQ(iconAlpha(icon, size), fontGlyph(QString::fromLatin1(glyph), size))
+        << key << " does not show the font's " << glyph;
+}
+
+void openBlankMemo() {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
+    click(waitShown(QStringLiteral("memo-list-new")));
+    // A draft left by an earlier case is set aside for the new memo.
+    QWidget* sample = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (QWidget* fresh = findShown(QStringLiteral("memo-confirm-ok"))) click(fresh);
+        return (sample = findShown(QStringLiteral("memo-editor-sample"))) != nullptr;
+    }));
+    ASSERT_NE(sample, nullptr);
+    ASSERT_TRUE(waitRested(sample));
+}
+
+// The editor's buttons carry the font's save, eye, magic wand, restart, tune, playlist, add,
+// download and print glyphs; the sample and reset buttons, and the sample download and print
+// buttons, each share their row equally; the save badge shows a check circle while saved and a
+// cloud while the changes sit in the draft, beside the text and never as a sign in it.
+TEST_F(LandCalculatorsTest, TheMemoEditorsButtonsAndBadgeCarryTheirIcons) {
+    ASSERT_FALSE(fontGlyph(QStringLiteral("save"), 24) ==
+                 fontGlyph(QStringLiteral("visibility"), 24))
+        << "the icon font is missing";
+    ASSERT_NO_FATAL_FAILURE(openBlankMemo());
+    shoot(QStringLiteral("memo-editor-top"));
+    const struct {
+        const char* key;
+        const char* glyph;
+    } buttons[] = {{"memo-editor-save", "save"},
+                   {"memo-editor-preview", "visibility"},
+                   {"memo-editor-sample", "auto_fix_high"},
+                   {"memo-editor-reset", "restart_alt"},
+                   {"memo-editor-presets", "tune"},
+                   {"memo-editor-add-preset", "playlist_add"},
+                   {"memo-editor-add-item", "add"},
+                   {"memo-editor-add-payment", "add"},
+                   {"memo-editor-sample-pdf", "download"},
+                   {"memo-editor-print", "print"}};
+    for (const auto& button : buttons)
+        ASSERT_NO_FATAL_FAILURE(expectFontIcon(button.key, button.glyph));
+
+    for (const auto& [left, right] : {std::pair{"memo-editor-sample", "memo-editor-reset"},
+                                      std::pair{"memo-editor-sample-pdf", "memo-editor-print"}}) {
+        QWidget* a = findKeyed(QString::fromLatin1(left));
+        QWidget* b = findKeyed(QString::fromLatin1(right));
+        ASSERT_TRUE(a && b);
+        const int rowWidth = a->parentWidget()->contentsRect().width();
+        EXPECT_LE(std::abs(a->width() - b->width()), 1) << left;
+        EXPECT_GE(a->width() + b->width() + 8, rowWidth - 2) << left << " leaves its row unfilled";
+        EXPECT_EQ(b->x() - (a->x() + a->width()), 8) << left;
+    }
+
+    auto badgeGlyph = [] {
+        auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("memo-editor-badge-icon")));
+        return icon && !icon->pixmap().isNull()
+                   ? closestGlyph(icon->pixmap().toImage(), {"check_circle", "cloud_done"})
+                   : std::string();
+    };
+    auto badgeText = [] {
+        auto* text = qobject_cast<QLabel*>(waitShown(QStringLiteral("memo-editor-badge")));
+        return text ? text->text() : QString();
+    };
+    EXPECT_EQ(badgeGlyph(), "check_circle");
+    EXPECT_EQ(badgeText(), QString::fromUtf8("সংরক্ষিত"));
+    typeInto(QStringLiteral("memo-field-name"), QStringLiteral("Karim"));
+    ASSERT_TRUE(pumpUntil([&] { return badgeText() == QString::fromUtf8("Draft নিরাপদ"); }));
+    EXPECT_EQ(badgeGlyph(), "cloud_done");
+    shoot(QStringLiteral("memo-editor-dirty"));
+}
+
+// The chosen accent swatch carries the font's check, not a check sign; the terms editor's style
+// and alignment toggles and its two "none" swatches carry the font's formatting glyphs.
+TEST_F(LandCalculatorsTest, TheMemoEditorsSwatchesAndTermsToolbarCarryTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openBlankMemo());
+    QPushButton* chosen = nullptr;
+    for (int i = 0; i < 12 && !chosen; ++i) {
+        auto* swatch =
+            qobject_cast<QPushButton*>(findKeyed(QStringLiteral("memo-accent-%1").arg(i)));
+        if (swatch && swatch->isChecked()) chosen = swatch;
+    }
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->text().isEmpty()) << chosen->text().toStdString();
+    EXPECT_EQ(iconAlpha(chosen->icon(), 20), fontGlyph(QStringLiteral("check"), 20));
+    for (int i = 0; i < 12; ++i) {
+        auto* swatch =
+            qobject_cast<QPushButton*>(findKeyed(QStringLiteral("memo-accent-%1").arg(i)));
+        ASSERT_NE(swatch, nullptr);
+        if (swatch != chosen) {
+            EXPECT_TRUE(swatch->icon().isNull()) << i;
+        }
+    }
+
+    QWidget* add = findKeyed(QStringLiteral("memo-terms-add"));
+    ASSERT_NE(add, nullptr);
+    if (QScrollArea* area = [&]() -> QScrollArea* {
+            for (QWidget* w = add; w; w = w->parentWidget())
+                if (auto* a = qobject_cast<QScrollArea*>(w)) return a;
+            return nullptr;
+        }())
+        area->ensureWidgetVisible(add, 0, 200);
+    pumpTurns(10);
+    click(add);
+    QWidget* toolbar = waitShown(QStringLiteral("memo-terms-toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    const char* flags[] = {"format_bold", "format_italic", "format_underlined",
+                           "format_strikethrough"};
+    const char* aligns[] = {"format_align_left", "format_align_center", "format_align_right",
+                            "format_align_justify"};
+    for (int i = 0; i < 4; ++i) {
+        for (const auto& [prefix, glyph] :
+             {std::pair{QStringLiteral("memo-terms-flag-%1"), flags[i]},
+              std::pair{QStringLiteral("memo-terms-align-%1"), aligns[i]}}) {
+            auto* button = qobject_cast<QPushButton*>(findShown(prefix.arg(i)));
+            ASSERT_NE(button, nullptr) << prefix.arg(i).toStdString();
+            EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
+            EXPECT_EQ(iconAlpha(button->icon(), 20), fontGlyph(QString::fromLatin1(glyph), 20))
+                << prefix.arg(i).toStdString() << " does not show " << glyph;
+        }
+    }
+    for (const auto& [key, glyph] : {std::pair{"memo-terms-colour-0", "format_color_text"},
+                                     std::pair{"memo-terms-highlight-0", "format_color_reset"}}) {
+        auto* swatch = qobject_cast<QPushButton*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(swatch, nullptr) << key;
+        EXPECT_TRUE(swatch->text().isEmpty()) << key;
+        EXPECT_EQ(iconAlpha(swatch->icon(), 18), fontGlyph(QString::fromLatin1(glyph), 18)) << key;
+    }
+    shoot(QStringLiteral("memo-terms-toolbar"));
+    // The bold toggle, once pressed, keeps the toolbar under its block and shows its glyph on
+    // the dark fill; so does a press on the toolbar beside its buttons.
+    click(findShown(QStringLiteral("memo-terms-flag-0")));
+    ASSERT_NE(findShown(QStringLiteral("memo-terms-toolbar")), nullptr)
+        << "pressing bold took the toolbar away";
+    QWidget* bar = findShown(QStringLiteral("memo-terms-toolbar"));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() - 4, 4));
+    pumpTurns(4);
+    ASSERT_NE(findShown(QStringLiteral("memo-terms-toolbar")), nullptr)
+        << "a press beside the buttons took the toolbar away";
+    auto* bold = qobject_cast<QPushButton*>(findShown(QStringLiteral("memo-terms-flag-0")));
+    ASSERT_NE(bold, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return bold->isChecked(); }));
+    const QImage white = bold->icon().pixmap(QSize(20, 20), 1.0).toImage();
+    int whitePixels = 0;
+    for (int y = 0; y < white.height(); ++y)
+        for (int x = 0; x < white.width(); ++x)
+            if (qAlpha(white.pixel(x, y)) > 200 && qRed(white.pixel(x, y)) > 240) ++whitePixels;
+    EXPECT_GT(whitePixels, 10);
+    shoot(QStringLiteral("memo-terms-bold"));
+}
+
+// The work-status chips of the memo editor: 40 px pills 8 px apart, the chosen one filled with
+// the accent and the others with the field grey; a click moves the fill to the clicked chip.
+TEST_F(LandCalculatorsTest, TheMemoEditorsChipsDateBoxAndTotalsShowAtTheirSizes) {
+    ASSERT_NO_FATAL_FAILURE(openBlankMemo());
+    auto chip = [](int i) { return findShown(QStringLiteral("memo-status-chip-%1").arg(i)); };
+    auto fillOf = [&](int i) {
+        QWidget* c = chip(i);
+        return c ? c->grab().toImage().pixelColor(8, c->height() / 2) : QColor();
+    };
+    const QColor accent(0x4F46E5);
+    const QColor field(0xE9EBE8);
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               12;
+    };
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(chip(i), nullptr) << i;
+        EXPECT_EQ(chip(i)->height(), 40) << i;
+    }
+    for (int i = 1; i < 6; ++i) {
+        if (chip(i)->y() == chip(i - 1)->y()) {
+            EXPECT_EQ(chip(i)->x() - (chip(i - 1)->x() + chip(i - 1)->width()), 8) << i;
+        }
+    }
+    // A new memo is scheduled.
+    ASSERT_TRUE(pumpUntil([&] { return near(fillOf(1), accent); }));
+    EXPECT_TRUE(near(fillOf(3), field)) << fillOf(3).name().toStdString();
+    click(chip(3));
+    ASSERT_TRUE(pumpUntil([&] { return near(fillOf(3), accent) && near(fillOf(1), field); }))
+        << fillOf(3).name().toStdString() << " " << fillOf(1).name().toStdString();
+    shoot(QStringLiteral("memo-editor-status-chips"));
+
+    // Texts stand at the sizes the rest of the program's pages use for the same figures: the
+    // date box's day and the totals' amounts at 15 px, the history title at 15 px; the date box's
+    // calendar icon stays grey while it shows a chosen day.
+    for (const char* key : {"memo-editor-date-box", "memo-total", "memo-due"}) {
+        QWidget* w = findKeyed(QString::fromLatin1(key));
+        ASSERT_NE(w, nullptr) << key;
+        w->ensurePolished();
+        EXPECT_EQ(w->font().pixelSize(), 15) << key;
+    }
+    auto* date = qobject_cast<QPushButton*>(findKeyed(QStringLiteral("memo-editor-date-box")));
+    ASSERT_NE(date, nullptr);
+    ASSERT_FALSE(date->text().contains(QString::fromUtf8("তারিখ বাছুন")));
+    const QImage calendar = date->icon().pixmap(QSize(18, 18), 1.0).toImage();
+    QColor darkest(Qt::white);
+    for (int y = 0; y < calendar.height(); ++y)
+        for (int x = 0; x < calendar.width(); ++x) {
+            const QColor c = calendar.pixelColor(x, y);
+            if (c.alpha() > 250 && c.lightness() < darkest.lightness()) darkest = c;
+        }
+    EXPECT_EQ(darkest.name(), QColor(0x8B98AC).name());
+}
+
+// A saved memo's card in the memo list: its "এডিট" button takes the width its print and "আরও"
+// buttons leave, 8 px from each; the header picker opened from the list's badge shows its notice
+// with the light bulb.
+TEST_F(LandCalculatorsTest, TheMemoListsCardAndHeaderPickerStandAsLaidOut) {
+    ASSERT_NO_FATAL_FAILURE(openBlankMemo());
+    auto badgeIs = [](const char* text) {
+        auto* badge = qobject_cast<QLabel*>(findShown(QStringLiteral("memo-editor-badge")));
+        return badge && badge->text() == QString::fromUtf8(text);
+    };
+    click(waitShown(QStringLiteral("memo-editor-sample")));
+    ASSERT_TRUE(pumpUntil([&] { return badgeIs("Draft নিরাপদ"); }));
+    // The sample's scheduled day can be cleared by the icon that ends its date box.
+    QWidget* clear = waitShown(QStringLiteral("memo-editor-scheduled-clear"));
+    QWidget* box = findShown(QStringLiteral("memo-editor-scheduled-box"));
+    ASSERT_TRUE(clear && box);
+    const QRect clearBox(clear->mapTo(box, QPoint(0, 0)), clear->size());
+    EXPECT_TRUE(box->rect().contains(clearBox)) << "the clear icon stands outside the date box";
+    EXPECT_GE(clearBox.right(), box->width() - 12);
+    shootPage(QStringLiteral("memo-editor-sample"), QStringLiteral("memo-editor-scheduled-box"));
+    click(waitShown(QStringLiteral("memo-editor-save")));
+    ASSERT_TRUE(pumpUntil([&] { return badgeIs("সংরক্ষিত"); })) << "the sample memo was not saved";
+    closeEveryTool();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
+    // The list is built anew as the store's values arrive: each look finds the card afresh.
+    struct Row {
+        int editGap = -1, moreGap = -1, editWidth = -1, room = -1;
+    };
+    auto measure = [] {
+        Row row;
+        QWidget* edit = findShown(QStringLiteral("memo-card-0-edit"));
+        QWidget* print = findShown(QStringLiteral("memo-card-0-print"));
+        QWidget* more = findShown(QStringLiteral("memo-card-0-more"));
+        if (!edit || !print || !more) return row;
+        row.editGap = print->x() - (edit->x() + edit->width());
+        row.moreGap = more->x() - (print->x() + print->width());
+        row.editWidth = edit->width();
+        row.room =
+            edit->parentWidget()->contentsRect().width() - print->width() - more->width() - 16;
+        return row;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return measure().editWidth > 0; }));
+    pumpTurns(20);
+    const Row row = measure();
+    EXPECT_EQ(row.editGap, 8);
+    EXPECT_EQ(row.moreGap, 8);
+    EXPECT_GE(row.editWidth, row.room - 2) << "the edit button leaves its row's width unused";
+    auto* receipt = qobject_cast<QLabel*>(findShown(QStringLiteral("memo-card-0-icon")));
+    ASSERT_NE(receipt, nullptr);
+    ASSERT_FALSE(receipt->pixmap().isNull());
+    EXPECT_EQ(closestGlyph(receipt->pixmap().toImage(), {"receipt_long", "description", "article"}),
+              "receipt_long");
+    shootPage(QStringLiteral("memo-list-card"), QStringLiteral("memo-card-0"));
+
+    click(waitShown(QStringLiteral("memo-list-header-button")));
+    QWidget* page = waitShown(QStringLiteral("memo-header-page"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitRested(page));
+    QImage bulb;
+    for (QWidget* text : page->findChildren<QWidget*>(QStringLiteral("notice-text"))) {
+        if (!text->isVisible()) continue;
+        for (QLabel* label : text->parentWidget()->findChildren<QLabel*>())
+            if (!label->pixmap().isNull()) bulb = label->pixmap().toImage();
+    }
+    ASSERT_FALSE(bulb.isNull());
+    EXPECT_EQ(closestGlyph(bulb, {"lightbulb", "info", "error"}), "lightbulb");
+    shoot(QStringLiteral("memo-header-picker"));
+}
+
+// The converter's "আরও এককে ফলাফল" row: its arrow points down, turns half a turn as the four
+// further rows open and back as they close.
+TEST_F(LandCalculatorsTest, TheConvertersFurtherUnitsArrowTurns) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-unit-converter")));
+    QWidget* more = waitShown(QStringLiteral("converter-more-results"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(waitRested(more));
+    auto arrow = [] { return findShown(QStringLiteral("converter-more-arrow")); };
+    ASSERT_NE(arrow(), nullptr);
+    EXPECT_FALSE(arrow()->property("open").toBool());
+    EXPECT_EQ(arrow()->property("turn").toDouble(), 0.0);
+    EXPECT_EQ(findShown(QStringLiteral("converter-further-results")), nullptr);
+    const QImage down = arrow()->grab().toImage();
+
+    click(more);
+    ASSERT_NE(waitShown(QStringLiteral("converter-further-results")), nullptr);
+    ASSERT_NE(arrow(), nullptr);
+    EXPECT_TRUE(arrow()->property("open").toBool());
+    ASSERT_TRUE(pumpUntil([&] { return arrow() && arrow()->property("turn").toDouble() == 0.5; }));
+    pumpTurns(4);
+    // Turned half a turn, the arrow is its folded picture upside down.
+    const QImage up = arrow()->grab().toImage();
+    // Turned half a turn, the arrow is its folded picture upside down (within a pixel's
+    // smoothing), and plainly not the folded picture itself.
+    const auto difference = [](const QImage& a, const QImage& b) {
+        const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+        const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+        long sum = 0;
+        for (int r = 0; r < x.height(); ++r)
+            for (int c = 0; c < x.width(); ++c)
+                sum += std::abs(qGray(x.pixel(c, r)) - qGray(y.pixel(c, r)));
+        return sum;
+    };
+    const long toFlipped = difference(up, down.mirrored(true, true));
+    const long toFolded = difference(up, down);
+    EXPECT_GT(toFolded, 0);
+    EXPECT_LT(toFlipped * 4, toFolded) << toFlipped << " " << toFolded;
+    shootPage(QStringLiteral("converter-further-open"), QStringLiteral("converter-more-results"));
+
+    click(more);
+    ASSERT_TRUE(waitGone(QStringLiteral("converter-further-results")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return arrow() && !arrow()->property("open").toBool() &&
+               arrow()->property("turn").toDouble() == 0.0;
+    }));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
