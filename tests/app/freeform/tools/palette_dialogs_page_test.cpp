@@ -138,9 +138,11 @@ TEST_F(FreeformPaletteDialogs, TheThicknessBarShowsTheOutlineColourAndThickness)
         });
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-line-thickness")));
         ASSERT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-dialog")), nullptr);
+        quillmark::testing::pumpTurns(3);
+        // Looked up after the turns: the settings' change may build the dialog's content anew
+        // while it opens, and the bar seen before would be gone.
         auto* bar = waitShown<QWidget>(QStringLiteral("line-dialog-preview"));
         ASSERT_NE(bar, nullptr);
-        quillmark::testing::pumpTurns(3);
         EXPECT_EQ(bar->height(), c.height) << c.text;
         for (const auto& [key, name] : {std::pair{"line-dialog-minus", "Thickness কমান"},
                                         std::pair{"line-dialog-plus", "Thickness বা\u09DCান"}}) {
