@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace quillmark::test_support {
 
@@ -39,9 +41,18 @@ inline void onFatalSignal(int signal) {
     write(" in test case ");
     write(currentCase);
     write("\n");
-    void* frames[64];
-    const int count = backtrace(frames, 64);
-    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    // A runaway recursion repeats itself at the top; where it began is at the bottom, so of a
+    // deep stack the first and the last frames are printed.
+    static void* frames[1 << 18];
+    const int count = backtrace(frames, static_cast<int>(std::size(frames)));
+    constexpr int kEnds = 48;
+    if (count <= 2 * kEnds) {
+        backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    } else {
+        backtrace_symbols_fd(frames, kEnds, STDERR_FILENO);
+        write("... (deeper frames left out) ...\n");
+        backtrace_symbols_fd(frames + count - kEnds, kEnds, STDERR_FILENO);
+    }
     std::raise(signal);
 }
 

@@ -45,6 +45,9 @@ TEST(CrashReport, EveryFatalSignalNamesItsCaseAndItsFrames) {
         "CrashReport\\.EveryFatalSignalNamesItsCaseAndItsFrames\n.*\\[0x";
     EXPECT_EXIT(dereferenceNull(), testing::KilledBySignal(SIGSEGV), expected);
     EXPECT_EXIT(std::exit(deepen(0)), testing::KilledBySignal(SIGSEGV), expected);
+    // Of a recursion the bottom too, where it began: the frames below the test's own.
+    EXPECT_EXIT(std::exit(deepen(0)), testing::KilledBySignal(SIGSEGV),
+                "deeper frames left out.*libc\\.so");
     EXPECT_EXIT(std::abort(), testing::KilledBySignal(SIGABRT),
                 "fatal signal SIGABRT in test case CrashReport\\.");
 }
