@@ -2,6 +2,9 @@
 // every way a test program dies, a runaway recursion on the stack's guard page among them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QResizeEvent>
+#include <QWidget>
 #include <csignal>
 #include <cstdlib>
 
@@ -35,6 +38,14 @@ void dereferenceNull() {
     *nowhere = 1;
 }
 
+// A widget that answers each resize with another size, for ever.
+class Restless : public QWidget {
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        resize(event->size().width() == 100 ? 101 : 100, 50);
+    }
+};
+
 }  // namespace
 
 TEST(CrashReport, EveryFatalSignalNamesItsCaseAndItsFrames) {
@@ -50,4 +61,23 @@ TEST(CrashReport, EveryFatalSignalNamesItsCaseAndItsFrames) {
                 "deeper frames left out.*libc\\.so");
     EXPECT_EXIT(std::abort(), testing::KilledBySignal(SIGABRT),
                 "fatal signal SIGABRT in test case CrashReport\\.");
+}
+
+TEST(CrashReport, ResizesWithoutEndNameTheWidgetLongBeforeTheStackRunsOut) {
+    if (kAddressSanitizer) GTEST_SKIP();
+    EXPECT_EXIT(
+        {
+            QWidget window;
+            window.setObjectName(QStringLiteral("outer-window"));
+            auto* restless = new Restless();
+            restless->setParent(&window);
+            restless->setObjectName(QStringLiteral("restless-one"));
+            window.show();
+            restless->show();
+            QApplication::processEvents();
+            restless->resize(120, 50);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGABRT),
+        "resizes nested 401 deep.*QWidget \"restless-one\".*QWidget \"outer-window\"");
 }
