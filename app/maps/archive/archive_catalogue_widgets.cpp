@@ -238,6 +238,9 @@ DivisionPicker::DivisionPicker(std::vector<MouzaDivision> divisions, std::string
         cells_.push_back(
             new DivisionCell(division, division.token == selectedToken, accent, onSelect, this));
     }
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     layOut();
 }
 
@@ -266,6 +269,24 @@ void DivisionPicker::resizeEvent(QResizeEvent* event) {
     if (width() != laidOutWidth_) layOut();
 }
 
+int DivisionPicker::heightForWidth(int width) const {
+    const int available = std::max(width, kDivisionCellWidth);
+    const int columns = columnsFor(available);
+    const double cellWidth = (available - (columns - 1) * 8.0) / columns;
+    const int cellHeight = static_cast<int>(std::lround(cellWidth / kDivisionCellAspect));
+    const int rows = (static_cast<int>(cells_.size()) + columns - 1) / columns;
+    return title_->sizeHint().height() + 10 + rows * (cellHeight + 8);
+}
+
+QSize DivisionPicker::sizeHint() const {
+    const int width = std::max(this->width(), kDivisionCellWidth);
+    return {width, heightForWidth(width)};
+}
+
+QSize DivisionPicker::minimumSizeHint() const {
+    return {kDivisionCellWidth, title_->sizeHint().height()};
+}
+
 void DivisionPicker::layOut() {
     // A grid that never scrolls by itself: as many columns as keep cells at most 110 wide.
     laidOutWidth_ = width();
@@ -284,8 +305,6 @@ void DivisionPicker::layOut() {
                           static_cast<int>(std::lround(cellWidth)), cellHeight);
         ++index;
     }
-    const int rows = (static_cast<int>(cells_.size()) + columns - 1) / columns;
-    setMinimumHeight(titleHeight + 10 + rows * (cellHeight + 8));
 }
 
 // ---- ArchiveSourceSelector ----

@@ -67,6 +67,14 @@ class DivisionPicker : public QWidget {
     // Columns for a width: cells at most 110 wide.
     static int columnsFor(int width);
 
+    // The grid's height follows its width (the cells keep their shape), and the layout holding
+    // the picker is told so: a height set after each resize instead made a scroll area around it
+    // show and hide its bar without end at some widths.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -441,9 +441,13 @@ void MouzaArchiveBrowser::rebuildAllTab() {
         connect(forward, &QToolButton::clicked, this,
                 [this] { state_->goToArchiveCrumb(state_->crumbIndex() + 1); });
         row->addWidget(forward);
+        // One line that scrolls sideways without bars of its own: a bar shown under an
+        // overflowing trail took the strip's height, and the page around it could then show
+        // and hide its own bar without end. It stands scrolled to its end, on the chosen crumb.
         auto* strip = new QScrollArea(bar);
         strip->setFrameShape(QFrame::NoFrame);
         strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         strip->setWidgetResizable(true);
         auto* trailBody = new QWidget(strip);
         auto* trailRow = new QHBoxLayout(trailBody);
@@ -475,6 +479,10 @@ void MouzaArchiveBrowser::rebuildAllTab() {
         trailRow->addStretch(1);
         strip->setWidget(trailBody);
         strip->setFixedHeight(trailBody->sizeHint().height() + 4);
+        // Each change of its range (a new width, the trail laid out) keeps the end in view.
+        QScrollBar* along = strip->horizontalScrollBar();
+        connect(along, &QScrollBar::rangeChanged, strip,
+                [along](int, int maximum) { along->setValue(maximum); });
         row->addWidget(strip, 1);
         crumbs->addWidget(bar);
     }

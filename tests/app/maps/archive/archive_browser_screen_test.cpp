@@ -340,6 +340,50 @@ TEST_F(BrowserScreenTest, CrumbsGoBackAndForwardAndTheBackKeyClimbsThenCloses) {
     EXPECT_FALSE(closed.value().has_value());
 }
 
+// A trail of long folder names overflows the crumb strip, which scrolls along its one line to the
+// chosen crumb; the window taken through widths and heights from wide to narrow settles each time
+// (the page's scroll bar once came and went without end around the division grid, whose height
+// follows its width, and around the strip's own bar).
+TEST_F(BrowserScreenTest, ALongCrumbTrailSettlesAtEveryWindowWidth) {
+    auto closed = open(false);
+    // From the first folder's "উপজেলা" down three folders of long names.
+    const std::vector<std::string> names = {"উপজেলা", "ইউনিয়ন পরিষদ উত্তর পাড়া পুরাতন জরিপের নকশা",
+                                            "সিএস আরএস বিএস দিয়ারা জরিপের সব শিট একসাথে",
+                                            "সদর দক্ষিণ পূর্ব অঞ্চলের মৌজা নকশার সংগ্রহ"};
+    for (std::size_t level = 0; level < names.size(); ++level) {
+        const std::string token = "t-" + names[level];
+        ASSERT_TRUE(pumpUntil([&] { return tile(token) != nullptr; }, 10000)) << level;
+        list(token, level + 1 < names.size()
+                        ? std::vector<std::string>{"রামপুর.jpg", names[level + 1]}
+                        : std::vector<std::string>{"রামপুর.jpg"});
+        click(tile(token));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return browser->state().crumbIndex() == static_cast<int>(level) + 1; }, 10000));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !browser->state().loading(); }, 10000));
+    auto* last = key<QToolButton>(("mouza-crumb-" + std::to_string(names.size())).c_str());
+    ASSERT_NE(last, nullptr);
+    for (int height = 700; height >= 380; height -= 40) {
+        for (int width = 1300; width >= 320; width -= 5) {
+            window->resize(width, height);
+            host->setGeometry(0, 0, width, height);
+            pumpTurns(1);
+        }
+    }
+    // The strip keeps one line, and the chosen crumb, the last, in view at the narrowest.
+    last = key<QToolButton>(("mouza-crumb-" + std::to_string(names.size())).c_str());
+    ASSERT_NE(last, nullptr);
+    QWidget* up = last;
+    while (up && !qobject_cast<QScrollArea*>(up)) up = up->parentWidget();
+    auto* strip = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(strip, nullptr);
+    pumpTurns();
+    EXPECT_LE(strip->height(), last->height() + 8);
+    const QRect seen(strip->viewport()->mapToGlobal(QPoint(0, 0)), strip->viewport()->size());
+    const QRect crumb(last->mapToGlobal(QPoint(0, 0)), last->size());
+    EXPECT_TRUE(seen.intersects(crumb)) << "the chosen crumb is scrolled out of view";
+}
+
 TEST_F(BrowserScreenTest, TheHeadersBackClosesAtOnceFromASubFolder) {
     auto closed = open(false);
     list("t-উপজেলা", {});
