@@ -177,7 +177,10 @@ class Program {
         pumpTurns();
         view_.reset();
         engine_.reset();
-        home_.remove();
+        // A save the program started as it closed (a tool's autosave) may still be writing into
+        // the home folder while it is taken away, and leave a folder behind: taken away again
+        // until nothing is left.
+        pumpUntil([this] { return home_.remove() && !QDir(home_.path()).exists(); }, 10000);
     }
 
   private:
