@@ -164,23 +164,34 @@ QSize ImageStepChip::sizeHint() const {
     return {textWidth + 20, 26};
 }
 
+namespace {
+
+// Moves a control's level (0 to 1) to `target` over `length`: at once the first time, while the
+// control is hidden, or without motion.
+void glideTo(QWidget* control, QVariantAnimation* change, double& level, bool& started,
+             double target, std::chrono::milliseconds length) {
+    change->stop();
+    if (!started || !control->isVisible() || length.count() <= 0) {
+        started = true;
+        level = target;
+        control->update();
+        return;
+    }
+    change->setDuration(static_cast<int>(length.count()));
+    change->setStartValue(level);
+    change->setEndValue(target);
+    change->start();
+}
+
+}  // namespace
+
 void ImageStepChip::setPointCount(int imagePoints) {
     const bool done = imageStepHintDone(imagePoints);
     if (started_ && done == done_) return;
     done_ = done;
     const double target = done ? 1.0 : 0.0;
     const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(220));
-    change_->stop();
-    if (!started_ || !isVisible() || length.count() <= 0) {
-        started_ = true;
-        level_ = target;
-        update();
-        return;
-    }
-    change_->setDuration(static_cast<int>(length.count()));
-    change_->setStartValue(level_);
-    change_->setEndValue(target);
-    change_->start();
+    glideTo(this, change_, level_, started_, target, length);
 }
 
 void ImageStepChip::paintEvent(QPaintEvent*) {
@@ -323,17 +334,7 @@ void EditModeSegment::setActive(bool active) {
     active_ = active;
     const double target = active ? 1.0 : 0.0;
     const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(180));
-    change_->stop();
-    if (!started_ || !isVisible() || length.count() <= 0) {
-        started_ = true;
-        level_ = target;
-        update();
-        return;
-    }
-    change_->setDuration(static_cast<int>(length.count()));
-    change_->setStartValue(level_);
-    change_->setEndValue(target);
-    change_->start();
+    glideTo(this, change_, level_, started_, target, length);
 }
 
 void EditModeSegment::paintEvent(QPaintEvent*) {
