@@ -14,6 +14,7 @@
 #include "shell/seams/app_folders.h"
 #include "storage/files/saved_exports.h"
 #include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
@@ -55,6 +56,7 @@ class KhatianPdfExportTest : public ::testing::Test {
     }
 
     QTemporaryDir dir;
+    quillmark::testing::SettleWritesOnExit settleWrites;
     KitWindow window{QSize(900, 1400)};
     ScriptedNative native;
     KhatianAnalysisScreen* screen = nullptr;

@@ -18,8 +18,9 @@ inline void settleQueuedFileWrites() {
         if (QCoreApplication::instance() != nullptr) pumpTurns();
         waitForQueuedFileWrites();
     }
-    // The stores' saves whose folder comes later still, and what they queue.
-    waitForStoreSaves(2000);
+    // The stores' saves whose folder comes later still, and what they queue. The bound only keeps
+    // a save that never ends from hanging the program; a loaded machine may need most of it.
+    waitForStoreSaves(60000);
 }
 
 // Declared in a fixture after its folder and before the window or screen that writes there: the
