@@ -89,12 +89,16 @@ void recordCanvas(DrawingRecording& recording, const VectorOpList& ops,
                     std::optional<ArgbColour> fill;
                     std::optional<ArgbColour> stroke;
                     if (value.fill) fill = withOpacity(*value.fill, alpha);
-                    if (value.stroke) stroke = withOpacity(*value.stroke, alpha);
+                    // A stroke of no width draws nothing; the writer would take it as a
+                    // hairline.
+                    if (value.stroke && value.strokeWidth > 0) {
+                        stroke = withOpacity(*value.stroke, alpha);
+                    }
                     recording.addPath(pathOpsOf(value.path), fill, value.evenOdd, stroke,
                                       value.strokeWidth, value.cap, value.join,
                                       value.dash.value_or(std::vector<double>()));
                 } else if constexpr (std::is_same_v<Op, TextOp>) {
-                    const bool halo = value.halo.has_value() && value.haloWidth > 0;
+                    const bool halo = value.halo.has_value();
                     recording.addText(
                         value.text, PagePoint{value.x, value.y}, withOpacity(value.colour, alpha),
                         value.size, value.bold ? PdfTextFont::bold : PdfTextFont::regular,

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "export/drawing/pd_vector_canvas.h"
+#include "export/drawing/vector_fold.h"
 
 namespace quillmark::drawing_export {
 namespace {
@@ -103,6 +104,53 @@ TEST(VectorCanvasRules, AppendedOpsKeepTheirOrder) {
     EXPECT_TRUE(std::holds_alternative<ClipOp>(page.ops()[0]));
     EXPECT_EQ(std::get<TransformOp>(page.ops()[1]), (TransformOp{2, 0, 0, 2, 0, 0}));
     EXPECT_EQ(std::get<ImageOp>(page.ops()[2]).rect, (PdVecRect{1, 2, 3, 4}));
+}
+
+// What the fold hands the writer for strokes and halos: a stroke of no width (or less) is left
+// out, a halo colour travels with its own width, faded like every colour of its group.
+TEST(VectorCanvasFold, StrokesOfNoWidthAreLeftOutAndHalosKeepTheirWidth) {
+    const VectorPath square = vpath::rectPath({0, 0, 10, 10});
+    const PathOps geometry = pathOpsOf(square);
+    const struct {
+        std::optional<ArgbColour> fill;
+        double width;
+        bool stroked;
+    } cases[] = {
+        {std::nullopt, 0, false},  {std::nullopt, -1, false}, {0xFF0000FFu, 0, false},
+        {std::nullopt, 0.5, true}, {0xFF0000FFu, 2, true},
+    };
+    for (const auto& c : cases) {
+        PathOp op;
+        op.path = square;
+        op.fill = c.fill;
+        op.stroke = 0xFFFF0000u;
+        op.strokeWidth = c.width;
+        DrawingRecording got = createDrawingRecording(100, 100);
+        recordCanvas(got, VectorOpList{op});
+        DrawingRecording want = createDrawingRecording(100, 100);
+        want.addPath(geometry, c.fill, false,
+                     c.stroked ? std::optional<ArgbColour>(0xFFFF0000u) : std::nullopt, c.width);
+        EXPECT_EQ(got.ops(), want.ops()) << "width " << c.width;
+    }
+
+    TextOp text;
+    text.text = "A";
+    text.size = 12;
+    text.colour = 0xFF000000u;
+    text.halo = 0xFFFFFFFFu;
+    text.haloWidth = 0;
+    TextOp wide = text;
+    wide.haloWidth = 2;
+    DrawingRecording got = createDrawingRecording(100, 100);
+    recordCanvas(got, VectorOpList{OpacityOp{0.5}, text, wide, RestoreOp{}});
+    DrawingRecording want = createDrawingRecording(100, 100);
+    want.save();
+    want.addText("A", PagePoint{0, 0}, 0x80000000u, 12, PdfTextFont::regular, PdfTextAlign::left,
+                 0x80FFFFFFu, 0);
+    want.addText("A", PagePoint{0, 0}, 0x80000000u, 12, PdfTextFont::regular, PdfTextAlign::left,
+                 0x80FFFFFFu, 2);
+    want.restore();
+    EXPECT_EQ(got.ops(), want.ops());
 }
 
 }  // namespace

@@ -175,6 +175,10 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_FALSE(pdf.contains("/DCTDecode")) << "the vector page, not the picture fallback";
     const QString pdfPath = keepOutput(dir, "freeform.pdf", pdf);
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        QFile::remove(shots + "/freeform-print-page.pdf");
+        QFile::copy(pdfPath, shots + "/freeform-print-page.pdf");
+    }
     const ToolRun pdfCheck = runTool("qpdf", {"--check", pdfPath});
     EXPECT_EQ(pdfCheck.exitCode, 0) << pdfCheck.out.toStdString();
     const ToolRun fonts = runTool("pdffonts", {pdfPath});

@@ -218,6 +218,8 @@ TEST_F(WiredCommandsTest, CutPreviewIsPaintedWhileACutLineCrossesThePlot) {
     state.cut.lineEnd = primer::MeasurePoint{15, 25};
     state.update();
     const QImage during = canvasImage();
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty())
+        during.save(shots + "/measure-cut-preview.png");
     const int redBefore = pixelsNear(before, primer::kCutRedColour);
     const int redDuring = pixelsNear(during, primer::kCutRedColour);
     EXPECT_GT(redDuring, redBefore) << "the cut line is drawn in its red";
