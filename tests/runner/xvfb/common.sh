@@ -1,4 +1,4 @@
-# Shared set-up of the runner's tests on a virtual X display (sourced; run under xvfb-run).
+# Shared set-up of the runner's tests on a virtual X display (sourced; run on a virtual display, on_display.sh).
 # Arguments of every test: <bin folder> <output folder>.
 set -u
 BIN="$1"
@@ -15,7 +15,7 @@ if [ ! -f "$BIN/data/app.so" ]; then
   exit 77
 fi
 if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display: run this under xvfb-run" >&2
+  echo "no X display: run this on a virtual display (on_display.sh)" >&2
   exit 1
 fi
 
