@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractAnimation>
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -195,7 +197,12 @@ TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) 
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(460, 560));
         ASSERT_TRUE(rested());
         const QPoint hover(360, 560 + pixels);
-        QTest::mouseMove(canvas, hover);
+        // The move goes to the canvas itself: on a loaded machine the offscreen window's move,
+        // routed through the window, at times reached the canvas at the window's coordinates
+        // (52 px lower, the height above the canvas), so the hover was not where the pointer is.
+        QMouseEvent move(QEvent::MouseMove, QPointF(hover), canvas->mapToGlobal(QPointF(hover)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
         ASSERT_TRUE(rested());
         const std::optional<DimensionPreview> preview = previewDimension(*ws);
         ASSERT_TRUE(preview.has_value());
