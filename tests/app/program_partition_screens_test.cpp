@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <map>
+#include <vector>
 
 #include "tests/app/program_freeform_canvas.h"
 
@@ -133,6 +134,54 @@ TEST_F(ProgramPartitionScreensTest, TheLabelRotationBarShowsItsIconsAndWraps) {
 
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(done));
     EXPECT_TRUE(waitGone(QStringLiteral("label-rotate-bar")));
+}
+
+// Once the plot is divided, the automatic division first asks which part it works on: the sheet's
+// close button and its two option tiles carry drawn icons (a close mark, a square, a dashboard),
+// not text signs; closing the sheet answers nothing and opens no panel.
+TEST_F(ProgramPartitionScreensTest, TheDivisionScopeSheetShowsItsIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
+    QWidget* sheet = waitShown(QStringLiteral("auto-scope-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    EXPECT_LE(sheet->width(), 380);
+    shoot(QStringLiteral("auto-scope-sheet"));
+
+    auto* close = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("auto-scope-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    ASSERT_FALSE(close->icon().isNull()) << "no close icon";
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+
+    std::vector<QImage> icons;
+    for (const char* key : {"auto-scope-subplot-icon", "auto-scope-main-icon"}) {
+        SCOPED_TRACE(key);
+        auto* icon = qobject_cast<QLabel*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+        ASSERT_FALSE(icon->pixmap().isNull()) << "no icon on the tile";
+        EXPECT_GE(icon->width(), 20);
+        // The glyph is painted in the tile's blue ink.
+        EXPECT_TRUE(paintsColour(icon, QColor(0x1D, 0x4E, 0xD8)));
+        icons.push_back(icon->pixmap().toImage());
+    }
+    EXPECT_NE(icons[0], icons[1]) << "both tiles show the same picture";
+    // Each tile is as tall as its wrapped texts, with no empty band under them.
+    for (const char* answer : {"subplot", "main"}) {
+        SCOPED_TRACE(answer);
+        QWidget* tile = findShown(QStringLiteral("auto-scope-") + QString::fromLatin1(answer));
+        QWidget* text = findShown(QStringLiteral("auto-scope-") + QString::fromLatin1(answer) +
+                                  QStringLiteral("-text"));
+        ASSERT_TRUE(tile && text);
+        EXPECT_LE(tile->height() - (text->y() + text->height()), 16);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(close));
+    EXPECT_TRUE(waitGone(QStringLiteral("auto-scope-sheet")));
+    pumpTurns(10);
+    EXPECT_EQ(findShown(QStringLiteral("auto-panel")), nullptr);
 }
 
 // How far each of the texts "1" … "5" the canvas paints (the survey points' ids beside their

@@ -10,6 +10,7 @@
 
 #include "framework/dialogs.h"
 #include "framework/modal_route.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/sheet_labels.h"
 
 namespace quillmark::freeform {
@@ -17,6 +18,9 @@ namespace quillmark::freeform {
 namespace {
 
 constexpr int kSheetWidth = 380;
+constexpr int kOptionIconSize = 26;
+const QColor kMuted(0x64, 0x74, 0x8B);
+const QColor kOptionInk(0x1D, 0x4E, 0xD8);
 
 QLabel* wrappedLabel(const QString& text, QWidget* parent, const QString& key) {
     auto* label = new QLabel(text, parent);
@@ -45,7 +49,8 @@ DivisionScopeSheet::DivisionScopeSheet(std::function<void(std::optional<std::str
     header->addWidget(question, 1);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("auto-scope-close"));
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(namedFontIcon("close", kMuted, 20));
+    close->setIconSize(QSize(20, 20));
     close->setToolTip(iconButtonTooltip(QStringLiteral("বন্ধ করুন")));
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, [this] {
@@ -58,15 +63,15 @@ DivisionScopeSheet::DivisionScopeSheet(std::function<void(std::optional<std::str
         QStringLiteral("আগের বণ্টন রেখে একটি সাবপ্লট ভাগ করুন, অথবা সম্পূর্ণ মূল প্লট নতুনভাবে বণ্টন করুন।"),
         this, QStringLiteral("auto-scope-hint")));
     column->addWidget(optionTile(
-        QStringLiteral("subplot"), QStringLiteral("▢"), QStringLiteral("সাবপ্লট বণ্টন"),
+        QStringLiteral("subplot"), "crop_square", QStringLiteral("সাবপ্লট বণ্টন"),
         QStringLiteral(
             "ক্যানভাস থেকে একটি সাবপ্লট বেছে তার ভেতর অটো বণ্টন করুন। অন্য প্লট অক্ষত থাকবে।")));
     column->addWidget(optionTile(
-        QStringLiteral("main"), QStringLiteral("▦"), QStringLiteral("মূল প্লট পুনরায় বণ্টন"),
+        QStringLiteral("main"), "dashboard", QStringLiteral("মূল প্লট পুনরায় বণ্টন"),
         QStringLiteral("বর্তমান সাবপ্লট বাদ দিয়ে মূল জমির জন্য সম্পূর্ণ নতুন pattern তৈরি হবে।")));
 }
 
-QWidget* DivisionScopeSheet::optionTile(const QString& answer, const QString& glyph,
+QWidget* DivisionScopeSheet::optionTile(const QString& answer, const char* glyph,
                                         const QString& title, const QString& text) {
     // A full-width button holding an icon, a title and a line of explanation; it takes the
     // keyboard focus and Enter like any button.
@@ -81,11 +86,11 @@ QWidget* DivisionScopeSheet::optionTile(const QString& answer, const QString& gl
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    auto* icon = new QLabel(glyph, tile);
+    auto* icon = new QLabel(tile);
     icon->setObjectName(QStringLiteral("auto-scope-") + answer + QStringLiteral("-icon"));
-    QFont iconFont = icon->font();
-    iconFont.setPointSizeF(iconFont.pointSizeF() + 6);
-    icon->setFont(iconFont);
+    icon->setPixmap(
+        namedFontIcon(glyph, kOptionInk, kOptionIconSize).pixmap(kOptionIconSize, kOptionIconSize));
+    icon->setFixedSize(kOptionIconSize, kOptionIconSize);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
@@ -101,7 +106,8 @@ QWidget* DivisionScopeSheet::optionTile(const QString& answer, const QString& gl
     for (QLabel* label : tile->findChildren<QLabel*>()) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    tile->setMinimumHeight(row->sizeHint().height());
+    // The tile is as tall as its wrapped texts at the width it is given.
+    tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     const std::string value = answer.toStdString();
     connect(tile, &QPushButton::clicked, this, [this, value] {
         if (onAnswer_) onAnswer_(value);

@@ -19,7 +19,7 @@ class DivisionScopeSheet : public QWidget {
                                 QWidget* parent = nullptr);
 
   private:
-    QWidget* optionTile(const QString& answer, const QString& glyph, const QString& title,
+    QWidget* optionTile(const QString& answer, const char* glyph, const QString& title,
                         const QString& text);
 
     std::function<void(std::optional<std::string>)> onAnswer_;

@@ -7,6 +7,7 @@
 #include "freeform/document/project_document.h"
 #include "freeform/entry/measurement_entry.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 
@@ -69,16 +70,16 @@ void MeasurementExtras::rebuild() {
         }
     }
     if (offersCurveButton_) {
-        auto* button = new QPushButton(QString::fromUtf8("এই বাহু বাঁকা করুন"), this);
-        framework::setKey(button, QStringLiteral("measure-add-curve"));
-        button->setIcon(namedFontIcon("gesture", QColor(0x7C, 0x3A, 0xED), 18));
-        button->setFixedHeight(38);
+        // The outlined secondary button of the Freeform sheets.
         const int side = key_.index;
-        connect(button, &QPushButton::clicked, this, [this, side] {
-            if (hooks_.openCurveSettings) {
-                hooks_.openCurveSettings(side);
-            }
-        });
+        auto* button = new kit::OutlineActionButton(
+            QStringLiteral("measure-add-curve"), QString::fromUtf8("এই বাহু বাঁকা করুন"),
+            [this, side] {
+                if (hooks_.openCurveSettings) {
+                    hooks_.openCurveSettings(side);
+                }
+            },
+            namedFontIcon("gesture", kit::panel_colors::kMuted, 18), 38, false, this);
         column_->addWidget(button);
     }
     if (hasStoredValue_ && hooks_.measurementsComplete) {

@@ -726,6 +726,18 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
     auto* addCurve = shown<QPushButton>(QStringLiteral("measure-add-curve"));
     ASSERT_NE(addCurve, nullptr);
     EXPECT_FALSE(addCurve->icon().isNull());
+    // It is the sheets' outlined button: white inside a line-grey border, not a grey bevel.
+    {
+        const QImage face = addCurve->grab().toImage();
+        const QColor inside = face.pixelColor(12, face.height() / 2);
+        EXPECT_GE(std::min({inside.red(), inside.green(), inside.blue()}), 250)
+            << inside.name().toStdString();
+        const QColor edge = face.pixelColor(face.width() / 2, 0);
+        EXPECT_LT(std::abs(edge.red() - 0xE0) + std::abs(edge.green() - 0xE3) +
+                      std::abs(edge.blue() - 0xDE),
+                  40)
+            << edge.name().toStdString();
+    }
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-add-curve")));
     auto* chord = shown<QLineEdit>(QStringLiteral("curve-chord"));
     auto* height = shown<QLineEdit>(QStringLiteral("curve-height"));
