@@ -312,7 +312,9 @@ void FreeformWorkspaceFrame::rebuild() {
     railBar_ = nullptr;
     if (!start) railBar_ = new WorkspaceRailBar(ws, this, canvasArea_);
     rebuildOverlays(ws);
-    if (start && startHost_ == nullptr) {
+    // Until the opening has read the last project back, the canvas area stays plain.
+    const bool startShown = start && !ws.opening();
+    if (startShown && startHost_ == nullptr) {
         // The page keeps its saved-project list between visits, so it is made once.
         startHost_ = new QWidget(canvasArea_);
         startHost_->setObjectName(QStringLiteral("freeform-start-host"));
@@ -329,7 +331,7 @@ void FreeformWorkspaceFrame::rebuild() {
         row->addWidget(startPage_, 1000);
         row->addStretch(1);
     }
-    if (startHost_ != nullptr) startHost_->setVisible(start);
+    if (startHost_ != nullptr) startHost_->setVisible(startShown);
     if (toastOffset_ != top) {
         retire(toasts_, retired_);
         toasts_ = new WorkspaceToastLayer(ws, top, canvasArea_);

@@ -106,15 +106,29 @@ framework::Future<OpeningOutcome> restoreOnOpen(FreeformWorkspace& workspace, st
     }
     const WorkspaceRef ref(workspace);
     if (workspace.isDisposed()) return framework::readyFuture(OpeningOutcome());
+    // The start page waits while the last project is read: a start chosen meanwhile would be
+    // replaced by the project the read brings back.
+    if (!workspace.opening()) {
+        workspace.setOpening(true);
+        workspace.notifyListeners();
+    }
     OpeningOutcome outcome;
-    outcome.openedHandoffs = openHandedEntries(workspace, payload);
+    try {
+        outcome.openedHandoffs = openHandedEntries(workspace, payload);
+    } catch (...) {
+        workspace.setOpening(false);
+        throw;
+    }
     framework::Future<std::optional<std::int64_t>> restored =
         outcome.openedHandoffs > 0 ? framework::readyFuture(std::optional<std::int64_t>())
                                    : restoreLastProject(ref);
     return restored.then([ref, outcome](const std::optional<std::int64_t>& savedAt) {
         OpeningOutcome done = outcome;
         done.restoredSavedAt = savedAt;
-        if (FreeformWorkspace* ws = ref.get()) ws->notifyListeners();
+        if (FreeformWorkspace* ws = ref.get()) {
+            ws->setOpening(false);
+            ws->notifyListeners();
+        }
         return done;
     });
 }
@@ -147,6 +161,7 @@ framework::Future<std::shared_ptr<FreeformWorkspace>> openFreeformWorkspace(
                 shared->buildGroups ? shared->buildGroups() : CommandGroupList();
             auto workspace =
                 std::make_shared<FreeformWorkspace>(std::move(groups), opened, shared->options);
+            workspace->setOpening(true);
             screen->takeWorkspace(workspace);
             std::weak_ptr<FreeformWorkspace> weak = workspace;
             return restoreOnOpen(*workspace, screen->payload())

@@ -113,6 +113,10 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     std::optional<std::int64_t> lastSavedAt() const { return lastSavedAt_; }
     // A project brought back from its autosave was saved when that entry was written.
     void setRestoredSaveTime(std::int64_t savedAtMs) { lastSavedAt_ = savedAtMs; }
+    // While the opening still reads the last project back, the start page waits: a start chosen
+    // before the read ends would be replaced by the project it brings back.
+    bool opening() const { return opening_; }
+    void setOpening(bool opening) { opening_ = opening; }
     bool lastSaveFailed() const { return lastSaveFailed_; }
     framework::ChangeNotifier& repaint() { return repaint_; }
 
@@ -317,6 +321,7 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     std::unique_ptr<workfolders::AutosaveChain> autosave_;
     std::optional<freeform::AutosaveRequest> autosaveRequest_;
     std::optional<std::int64_t> lastSavedAt_;
+    bool opening_ = false;
     bool lastSaveFailed_ = false;
     bool fitPending_ = false;
     // The view (zoom, pan x, pan y) the last fit to the content gave, when there was one.

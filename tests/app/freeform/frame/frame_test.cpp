@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include "frame_test_support.h"
 #include "framework/listenable.h"
@@ -108,6 +108,26 @@ TEST(FreeformFrame, StartPhaseShowsTheStartPageOverTheCanvas) {
     FrameHarness::settle();
     EXPECT_EQ(h.frame->startPage(), page);
     EXPECT_TRUE(page->isVisible());
+}
+
+// A start chosen while the opening still reads the last project back would be replaced by it:
+// the start page shows only once the read has ended.
+TEST(FreeformFrame, TheStartPageWaitsForTheOpeningToReadTheLastProject) {
+    FrameHarness h({std::make_shared<FrameTestGroup>()});
+    const auto shown = [&h] {
+        QWidget* host = h.find(QStringLiteral("freeform-start-host"));
+        return host != nullptr && host->isVisible();
+    };
+    ASSERT_TRUE(shown());
+    h.ws().setOpening(true);
+    h.ws().notifyListeners();
+    FrameHarness::settle();
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(h.ws().phase(), P::start);
+    h.ws().setOpening(false);
+    h.ws().notifyListeners();
+    FrameHarness::settle();
+    EXPECT_TRUE(shown());
 }
 
 TEST(FreeformFrame, TheCanvasSurvivesEveryRebuild) {

@@ -299,8 +299,10 @@ class FakeScreen : public freeform::FreeformOpeningScreen {
     bool isOpen() const override { return open; }
     std::any payload() const override { return argument; }
     void takeWorkspace(std::shared_ptr<FreeformWorkspace> workspace) override {
+        openingWhenTaken = workspace->opening();
         taken = std::move(workspace);
     }
+    bool openingWhenTaken = false;
     freeform::PendingSurveyImport* pendingSurveyImport() override {
         return survey ? &*survey : nullptr;
     }
@@ -348,6 +350,9 @@ TEST_F(OpeningTest, TheScreenOpensStoreAndWorkspaceThenHandsOverTheSurveyImportO
     const std::shared_ptr<FreeformWorkspace> workspace = await(ready);
     ASSERT_TRUE(workspace);
     EXPECT_EQ(screen->taken, workspace);
+    // The screen shows the workspace while the last project is read, with its start page waiting.
+    EXPECT_TRUE(screen->openingWhenTaken);
+    EXPECT_FALSE(workspace->opening());
     EXPECT_EQ(&workspace->store(), memory.get());
     EXPECT_EQ(tabTitles(*workspace), std::vector<std::string>{"দাগ ৪২"});
     EXPECT_TRUE(screen->survey->handled);
