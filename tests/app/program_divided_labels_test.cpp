@@ -36,7 +36,7 @@ TEST_F(ProgramDividedLabelsTest, TheDividedPlotsLabelsAreLegibleUprightAndApart)
     }
     answerFileDialog(points);
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
-    click(waitShown(QStringLiteral("start-card-survey")));
+    click(freeformStartCard(QStringLiteral("start-card-survey")));
     click(waitShown(QStringLiteral("autoplot-auto")));
     click(waitShown(QStringLiteral("autoplot-accept")));
     ASSERT_TRUE(waitGone(QStringLiteral("autoplot-accept")));

@@ -140,6 +140,25 @@ inline void click(QWidget* widget) {
     pumpTurns(2);
 }
 
+// A card of the Freeform divider's start page once its opening has read the last project back.
+// A plot an earlier case left in the divider comes back (its autosave keeps the work); the
+// header's reset clears it to the start page. Null when neither shows.
+inline QWidget* freeformStartCard(const QString& key) {
+    QWidget* card = nullptr;
+    pumpUntil([&] {
+        card = findShown(key);
+        return card != nullptr || findShown(QStringLiteral("header-reset")) != nullptr;
+    });
+    if (card != nullptr) return card;
+    QWidget* reset = findShown(QStringLiteral("header-reset"));
+    if (reset == nullptr) return nullptr;
+    QTest::mouseClick(reset, Qt::LeftButton, Qt::NoModifier, reset->rect().center());
+    QWidget* confirm = waitShown(QStringLiteral("reset-confirm"));
+    if (confirm == nullptr) return nullptr;
+    QTest::mouseClick(confirm, Qt::LeftButton, Qt::NoModifier, confirm->rect().center());
+    return waitShown(key);
+}
+
 class Program {
   public:
     static Program& instance() {

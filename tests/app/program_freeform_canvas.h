@@ -67,7 +67,7 @@ inline void openFiveCornerPlot() {
     }
     answerFileDialog(points);
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
-    click(waitShown(QStringLiteral("start-card-survey")));
+    click(freeformStartCard(QStringLiteral("start-card-survey")));
     click(waitShown(QStringLiteral("autoplot-auto")));
     click(waitShown(QStringLiteral("autoplot-accept")));
     ASSERT_TRUE(waitGone(QStringLiteral("autoplot-accept")));

@@ -62,7 +62,7 @@ QPushButton* dockMainReading(const QString& label) {
 TEST_F(ProgramFreeformMapTest, BackFromTracingReopensTheMapScaleStepWithTheScaleItWasGiven) {
     const QString map = writeMap(QStringLiteral("mouza-sheet.png"));
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
-    click(waitShown(QStringLiteral("start-card-manual")));
+    click(freeformStartCard(QStringLiteral("start-card-manual")));
 
     // The map comes in through the map tools and the file dialog.
     click(waitShown(QStringLiteral("map-tools-toggle")));
@@ -138,7 +138,7 @@ void expectCloseGlyph(const QString& key, const QString& tooltip) {
 TEST_F(ProgramFreeformMapTest, TheMapCardsAndDialogsShowTheirIconsAndSwitches) {
     const QString map = writeMap(QStringLiteral("mouza-sheet.png"));
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
-    click(waitShown(QStringLiteral("start-card-manual")));
+    click(freeformStartCard(QStringLiteral("start-card-manual")));
     click(waitShown(QStringLiteral("map-tools-toggle")));
     expectCloseGlyph(QStringLiteral("map-tools-close"), QString::fromUtf8("ম্যাপ টুল লুকান"));
     answerFileDialog(map);
@@ -252,7 +252,7 @@ TEST_F(ProgramFreeformMapTest, TheSurveySheetsShowTheirIconsAndControls) {
     file.close();
     answerFileDialog(points);
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
-    click(waitShown(QStringLiteral("start-card-survey")));
+    click(freeformStartCard(QStringLiteral("start-card-survey")));
     click(waitShown(QStringLiteral("autoplot-manual")));
     QWidget* sheet = waitShown(QStringLiteral("survey-preview-sheet"));
     ASSERT_NE(sheet, nullptr) << shownKeys();

@@ -32,20 +32,7 @@ QAbstractButton* dockMainReading(const QString& label) {
 // prompt, and the measuring begun in feet.
 void drawNameAndStartMeasuring() {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
-    // The divider reopens the plot an earlier case left in it (its autosave keeps the work); the
-    // header's reset clears it back to the start page.
-    QWidget* manual = nullptr;
-    ASSERT_TRUE(pumpUntil([&] {
-        manual = findShown(QStringLiteral("start-card-manual"));
-        return manual || findShown(QStringLiteral("header-reset"));
-    })) << shownKeys();
-    if (!manual) {
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-reset"))));
-        click(waitShown(QStringLiteral("reset-confirm")));
-        manual = waitShown(QStringLiteral("start-card-manual"));
-        ASSERT_NE(manual, nullptr) << shownKeys();
-    }
-    click(manual);
+    click(freeformStartCard(QStringLiteral("start-card-manual")));
     QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
     ASSERT_NE(canvas, nullptr);
     pumpTurns(20);

@@ -285,7 +285,7 @@ void divideARectangle() {
 
 // Four corners of a plot drawn by hand on Freeform's canvas.
 void drawFreeformCorners() {
-    click(waitShown(QStringLiteral("start-card-manual")));
+    click(freeformStartCard(QStringLiteral("start-card-manual")));
     QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
     ASSERT_NE(canvas, nullptr);
     pumpTurns(20);

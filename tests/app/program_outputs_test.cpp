@@ -111,7 +111,7 @@ QString writePoints(const QString& folder) {
 void openDividedPlot(const QString& points) {
     answerFileDialog(points);
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
-    click(waitShown(QStringLiteral("start-card-survey")));
+    click(freeformStartCard(QStringLiteral("start-card-survey")));
     click(waitShown(QStringLiteral("autoplot-auto")));
     click(waitShown(QStringLiteral("autoplot-accept")));
     ASSERT_TRUE(waitGone(QStringLiteral("autoplot-accept")));
@@ -190,7 +190,7 @@ TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsItsDateAndItsTool) {
     answerDialogShownAndCancelled();
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
     DialogFolderWatch watch;
-    click(waitShown(QStringLiteral("start-card-survey")));
+    click(freeformStartCard(QStringLiteral("start-card-survey")));
     ASSERT_TRUE(pumpUntil([&] { return !watch.seen.isEmpty(); }, 20000)) << "no dialog showed";
     EXPECT_EQ(watch.seen.toStdString(), earlier.toStdString());
     closeEveryTool();

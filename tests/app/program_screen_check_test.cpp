@@ -857,7 +857,9 @@ const std::vector<ExpectedFinding>& expectedFindings() {
 // Presses on from where the tool is to the next state of its road.
 void pressOn(const ToolPanel& road) {
     for (const char* step : road.clicks) {
-        QWidget* control = waitShown(QString::fromLatin1(step));
+        const QString key = QString::fromLatin1(step);
+        QWidget* control =
+            key.startsWith(QStringLiteral("start-card-")) ? freeformStartCard(key) : waitShown(key);
         ASSERT_NE(control, nullptr) << step << ": " << shownKeys();
         ASSERT_NO_FATAL_FAILURE(clickOnTop(control, control->rect().center()));
         pumpTurns(20);

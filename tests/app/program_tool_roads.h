@@ -248,7 +248,8 @@ inline void openToolPanel(const ToolPanel& panel) {
     }
     for (const char* step : panel.clicks) {
         const QString key = QString::fromUtf8(step).section(u'=', 0, 0);
-        QWidget* control = waitShown(key);
+        QWidget* control =
+            key.startsWith(QStringLiteral("start-card-")) ? freeformStartCard(key) : waitShown(key);
         ASSERT_NE(control, nullptr) << step;
         click(control);
         if (QString::fromUtf8(step).contains(u'=')) {

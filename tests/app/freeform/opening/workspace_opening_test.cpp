@@ -280,6 +280,9 @@ TEST_F(OpeningTest, AWorkspaceDisposedDuringTheRestoreIsLeftAlone) {
     int notified = 0;
     const auto listener = ws().listen([&] { ++notified; });
     framework::Future<freeform::OpeningOutcome> pending = freeform::restoreOnOpen(ws(), {});
+    // Told once that the start page waits; nothing after the workspace has gone.
+    EXPECT_EQ(notified, 1);
+    notified = 0;
     ws().dispose();
     const freeform::OpeningOutcome outcome = await(pending);
     EXPECT_FALSE(outcome.restoredSavedAt);
