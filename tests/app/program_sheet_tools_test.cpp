@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -2315,6 +2317,159 @@ TEST_F(MapSpliceProgramTest, TheStepFlagAndTheEraseTilesAreGlyphs) {
     }
     shoot(QStringLiteral("splice-erase-method"));
     click(waitShown(QStringLiteral("erase-method-cancel")));
+}
+
+// The widget shown under `key` that is a child of `within`.
+QWidget* shownIn(QWidget* within, const QString& key) {
+    if (!within) return nullptr;
+    for (QWidget* w : within->findChildren<QWidget*>(key)) {
+        if (w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+// Three sheets, the second joined to the reference by two points: the joint's result offers
+// the third sheet with the forward arrow, and the seam check shows its rows with icons (a check
+// for a good joint, the join or gap icon for a pair) and a chevron, in the dialog with the
+// fact-check icon; the header shows the tool's icon, not a text sign.
+TEST_F(MapSpliceProgramTest, TheJointResultAndTheSeamCheckShowIconsNotSigns) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("sit-2.png"))));
+    answerFileDialog(writeFramedSheet(QStringLiteral("sit-3.png")));
+    click(waitShown(QStringLiteral("splice-add-sheet")));
+    click(waitShown(QStringLiteral("splice-new-map-create")));
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-sheet-card-3")), nullptr) << shownKeys();
+
+    QWidget* header = waitShown(QStringLiteral("sheet-tool-header-icon"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->property("iconName").toString(), QStringLiteral("grid_view"));
+    EXPECT_TRUE(oneColourIcon(shownIcon(header), QColor(0x16, 0x65, 0x34), 18));
+
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    click(waitShown(QStringLiteral("align-two-points")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
+    pumpTurns(10);
+    const QRect one = paintedBox(canvas, QColor(0xEF, 0x44, 0x44));
+    ASSERT_TRUE(one.isValid() && one.width() > 40) << one.width();
+    for (const QPoint at : {within(one, 0.2, 0.25), within(one, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+    pumpTurns(10);
+    const QRect two = paintedBox(canvas, QColor(0x3B, 0x82, 0xF6));
+    ASSERT_TRUE(two.isValid() && two.width() > 40) << two.width();
+    for (const QPoint at : {within(two, 0.2, 0.25), within(two, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+
+    auto* next = qobject_cast<QPushButton*>(waitShown(QStringLiteral("fit-result-next")));
+    ASSERT_NE(next, nullptr) << shownKeys();
+    shoot(QStringLiteral("splice-joint-result"));
+    EXPECT_TRUE(next->text().startsWith(QString::fromUtf8("পরের সিট জ\u09DFেন্ট করুন (")))
+        << next->text().toStdString();
+    EXPECT_EQ(next->property("iconName").toString(), QStringLiteral("arrow_forward"));
+    EXPECT_TRUE(oneColourIcon(next->icon(), QColor(0x4F, 0x46, 0xE5), 18));
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+
+    click(waitShown(QStringLiteral("splice-rail-seam")));
+    QWidget* dialog = waitShown(QStringLiteral("seam-check-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    pumpTurns(6);
+    shoot(QStringLiteral("splice-seam-check"));
+    QWidget* frameIcon = shownIn(dialog, QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(frameIcon, nullptr);
+    EXPECT_TRUE(paintedBox(frameIcon, QColor(0x4F, 0x46, 0xE5)).isValid());
+
+    // The joined sheet's row: a small error, so the green check.
+    QWidget* joint = shownIn(dialog, QStringLiteral("seam-joint-2"));
+    ASSERT_NE(joint, nullptr) << shownKeys();
+    EXPECT_EQ(joint->property("iconName").toString(), QStringLiteral("check_circle"));
+    EXPECT_TRUE(oneColourIcon(shownIcon(shownIn(dialog, QStringLiteral("seam-joint-2-icon"))),
+                              QColor(0x04, 0x78, 0x57), 20));
+    // Sheet 2 lies on sheet 1: their pair overlaps.
+    QWidget* pair = shownIn(dialog, QStringLiteral("seam-pair-2"));
+    ASSERT_NE(pair, nullptr) << shownKeys();
+    EXPECT_EQ(pair->property("iconName").toString(), QStringLiteral("join_inner"));
+    EXPECT_TRUE(oneColourIcon(shownIcon(shownIn(dialog, QStringLiteral("seam-pair-2-icon"))),
+                              QColor(0x4F, 0x46, 0xE5), 20));
+    for (QWidget* row : {joint, pair}) {
+        // The row is as tall as its wrapped title and body need: no line is cut.
+        ASSERT_NE(row->layout(), nullptr);
+        EXPECT_GE(row->height(), row->layout()->totalHeightForWidth(row->width()));
+        // No sign among the texts: every label is a picture, the title or the body.
+        for (QLabel* label : row->findChildren<QLabel*>()) {
+            const QString text = label->text();
+            if (text.isEmpty()) {
+                EXPECT_FALSE(label->pixmap().isNull()) << label->objectName().toStdString();
+            } else {
+                EXPECT_TRUE(text == row->property("title").toString() ||
+                            text == row->property("body").toString())
+                    << text.toStdString();
+            }
+        }
+        const QString chevronKey = row->objectName() + QStringLiteral("-chevron");
+        QWidget* chevron = shownIn(row, chevronKey);
+        ASSERT_NE(chevron, nullptr) << chevronKey.toStdString();
+        EXPECT_TRUE(paintedBox(chevron, QColor(0x8B, 0x98, 0xAC)).isValid());
+        // The chevron stands at the row's end.
+        EXPECT_GT(chevron->mapTo(row, QPoint(0, 0)).x(), row->width() - 40);
+    }
+    // 6 of room below each row: the pair caption stands 6 + 6 below the joint's row.
+    EXPECT_GE(pair->mapTo(dialog, QPoint(0, 0)).y() -
+                  (joint->mapTo(dialog, QPoint(0, joint->height())).y()),
+              12);
+    click(pair);
+    ASSERT_TRUE(waitGone(QStringLiteral("seam-check-dialog")));
+}
+
+// A PDF of several pages asks which pages become sheets: the question carries the PDF icon and
+// its every-page card the layers icon in indigo, drawn glyphs rather than signs.
+TEST_F(MapSpliceProgramTest, TheQuestionOfAPdfsPagesShowsItsIcons) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    const QString pdf = QDir(Program::instance().home()).filePath(QStringLiteral("atlas.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (int page = 0; page < 3; ++page) {
+            if (page) writer.newPage();
+            painter.fillRect(QRect(40, 40, 200, 120), QColor(0x3B, 0x82, 0xF6));
+        }
+    }
+    answerFileDialog(pdf);
+    ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-2"),
+                                            QStringLiteral("splice-pdf-pages-all")));
+    QWidget* dialog = waitShown(QStringLiteral("splice-pdf-pages-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    pumpTurns(6);
+    shoot(QStringLiteral("splice-pdf-pages"));
+    QWidget* frameIcon = shownIn(dialog, QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(frameIcon, nullptr);
+    EXPECT_TRUE(paintedBox(frameIcon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    QWidget* layers = waitShown(QStringLiteral("splice-pdf-pages-all-icon"));
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->property("iconName").toString(), QStringLiteral("layers"));
+    EXPECT_TRUE(oneColourIcon(shownIcon(layers), QColor(0x4F, 0x46, 0xE5), 20));
+    // The icon stands inside the card, left of its title.
+    QWidget* all = waitShown(QStringLiteral("splice-pdf-pages-all"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(all->rect().contains(layers->geometry()));
+    for (QLabel* label : all->findChildren<QLabel*>()) {
+        if (label != layers) {
+            EXPECT_GT(label->x(), layers->geometry().right());
+        }
+    }
+    EXPECT_NE(waitShown(QStringLiteral("splice-pdf-page-3")), nullptr);
+    click(waitShown(QStringLiteral("splice-pdf-pages-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-pdf-pages-dialog")));
 }
 
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the
