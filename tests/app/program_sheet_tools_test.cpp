@@ -2430,6 +2430,61 @@ TEST_F(MapSpliceProgramTest, TheJointResultAndTheSeamCheckShowIconsNotSigns) {
     ASSERT_TRUE(waitGone(QStringLiteral("seam-check-dialog")));
 }
 
+// A card that becomes selected, and the one that stops being selected, move to their new look
+// over 180 ms, from the look they had, and rest in it.
+TEST_F(MapSpliceProgramTest, SheetCardsChangeTheirLookOver180Milliseconds) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("sit-2.png"))));
+    const auto card = [](int id) {
+        return waitShown(QStringLiteral("splice-sheet-card-%1").arg(id));
+    };
+    const auto selected = [&](int id) {
+        QWidget* w = card(id);
+        return w && w->property("fill").value<QColor>() != QColor(Qt::white);
+    };
+    // One sheet is chosen; the other one is tapped.
+    ASSERT_TRUE(pumpUntil([&] { return selected(1) != selected(2); }));
+    const int from = selected(1) ? 1 : 2;
+    const int to = 3 - from;
+    const QColor toFill = to == 1 ? QColor(0xFF, 0xF1, 0xF2) : QColor(0xEF, 0xF6, 0xFF);
+    const QColor fromFill = from == 1 ? QColor(0xFF, 0xF1, 0xF2) : QColor(0xEF, 0xF6, 0xFF);
+    click(card(to));
+    ASSERT_TRUE(pumpUntil([&] { return selected(to) && !selected(from); }));
+    struct Change {
+        int id;
+        QColor start, end;
+    };
+    for (const Change& c : {Change{to, Qt::white, toFill}, Change{from, fromFill, Qt::white}}) {
+        SCOPED_TRACE(c.id);
+        QWidget* w = card(c.id);
+        ASSERT_NE(w, nullptr);
+        const auto changes =
+            w->findChildren<QVariantAnimation*>(QStringLiteral("splice-sheet-card-look"));
+        ASSERT_EQ(changes.size(), 1) << "the card changed its look at once";
+        QVariantAnimation* change = changes.front();
+        EXPECT_EQ(change->duration(), 180);
+        EXPECT_EQ(change->startValue().value<QColor>(), c.start);
+        EXPECT_EQ(change->endValue().value<QColor>(), c.end);
+        ASSERT_TRUE(pumpUntil([&] { return change->state() == QAbstractAnimation::Stopped; }));
+        // At rest the card is painted in its new fill, clear of its border and texts.
+        pumpTurns(2);
+        const QImage shown = w->grab().toImage();
+        const QColor inside =
+            shown.pixelColor(QPoint(w->width() - 8, w->height() - 6) * shown.devicePixelRatio());
+        EXPECT_LE(std::abs(inside.red() - c.end.red()) + std::abs(inside.green() - c.end.green()) +
+                      std::abs(inside.blue() - c.end.blue()),
+                  12)
+            << inside.name().toStdString();
+    }
+    // A rebuild that leaves a card's look as it was does not move it.
+    click(waitShown(QStringLiteral("splice-rail-overlap")));
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* w = card(from);
+        return w && w->findChildren<QVariantAnimation*>(QStringLiteral("splice-sheet-card-look"))
+                        .isEmpty();
+    }));
+}
+
 // A PDF of several pages asks which pages become sheets: the question carries the PDF icon and
 // its every-page card the layers icon in indigo, drawn glyphs rather than signs.
 TEST_F(MapSpliceProgramTest, TheQuestionOfAPdfsPagesShowsItsIcons) {
