@@ -467,6 +467,20 @@ TEST_F(PrintDeskProgramTest, TheProfileSetupShowsItsIconsAndCutsDescriptionsAtTw
     EXPECT_GT(inkOf(iconImage(closer->icon(), 24), QColor(0x0F, 0x17, 0x2A)).near, 12);
     EXPECT_EQ(closer->toolTip(), QStringLiteral("বন্ধ করুন"));
     EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    // The welcome page's choice cards end in a chevron icon: white on the recommended card,
+    // grey on the other.
+    for (const auto& [key, ink] : {std::pair{"pd-profile-start", QColor(Qt::white)},
+                                   std::pair{"pd-profile-sample", QColor(0x94, 0xA3, 0xB8)}}) {
+        QWidget* card = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(card, nullptr) << key;
+        auto* chevron = card->findChild<QLabel*>(QStringLiteral("pd-choice-card-chevron"));
+        ASSERT_NE(chevron, nullptr) << key;
+        EXPECT_TRUE(chevron->text().isEmpty()) << chevron->text().toStdString();
+        EXPECT_GT(inkOf(chevron->pixmap().toImage(), ink).near, 12) << key;
+        EXPECT_GT(chevron->mapTo(card, QPoint(0, 0)).x(), card->width() - 60) << key;
+    }
+    pumpTurns(30);
+    shoot(QStringLiteral("pd-profile-welcome"));
     click(waitShown(QStringLiteral("pd-profile-start")));
 
     // Step 1: the three needed fields, then on to the design step.
