@@ -356,6 +356,41 @@ TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons
     auto* request = shownButton(QStringLiteral("pd-gallery-request"));
     ASSERT_NE(request, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(request));
+    // The chosen design's card ends its paper line with a teal check icon; every card's name
+    // keeps to two lines and its variant to one, a longer text cut with an ellipsis.
+    QWidget* check = waitShown(QStringLiteral("pd-template-card-check"));
+    ASSERT_NE(check, nullptr) << shownKeys();
+    auto* checkLabel = qobject_cast<QLabel*>(check);
+    ASSERT_NE(checkLabel, nullptr);
+    EXPECT_TRUE(checkLabel->text().isEmpty()) << checkLabel->text().toStdString();
+    EXPECT_GT(inkOf(checkLabel->pixmap().toImage(), QColor(0x0F, 0x76, 0x6E)).near, 12);
+    int names = 0;
+    for (QWidget* w :
+         programView()->findChildren<QWidget*>(QStringLiteral("pd-template-card-name"))) {
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!label || !label->isVisible()) continue;
+        ++names;
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 2) << label->text().toStdString();
+        const QString full = label->toolTip();
+        if (label->text().simplified().remove(QLatin1Char(' ')) !=
+            full.simplified().remove(QLatin1Char(' '))) {
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+        }
+        for (const QString& line : lines) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width() + 1)
+                << line.toStdString();
+        }
+    }
+    EXPECT_GT(names, 1);
+    for (QWidget* w :
+         programView()->findChildren<QWidget*>(QStringLiteral("pd-template-card-variant"))) {
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!label || !label->isVisible()) continue;
+        EXPECT_FALSE(label->text().contains(QLatin1Char('\n'))) << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width() + 1);
+    }
+    shoot(QStringLiteral("print-desk-template-gallery"));
     EXPECT_FALSE(request->icon().isNull());
     EXPECT_EQ(request->text(), QStringLiteral("নতুন টেমপ্লেট রিকোয়েস্ট"));
     click(request);
