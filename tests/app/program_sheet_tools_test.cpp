@@ -2430,6 +2430,41 @@ TEST_F(MapSpliceProgramTest, TheJointResultAndTheSeamCheckShowIconsNotSigns) {
     ASSERT_TRUE(waitGone(QStringLiteral("seam-check-dialog")));
 }
 
+// A message carries the information icon; the start-over question, which discards the work, the
+// warning icon, and the sheet removal question too.
+TEST_F(MapSpliceProgramTest, MessagesAndQuestionsCarryTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    const auto frameIconOf = [](const QString& dialogKey) -> QWidget* {
+        QWidget* dialog = waitShown(dialogKey);
+        return dialog ? shownIn(dialog, QStringLiteral("dialog-frame-icon")) : nullptr;
+    };
+    // Joining needs a second sheet with a file: the message says so.
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    QWidget* message = waitShown(QStringLiteral("sheet-message-dialog"));
+    ASSERT_NE(message, nullptr) << shownKeys();
+    EXPECT_EQ(message->property("iconName").toString(), QStringLiteral("info"));
+    QWidget* icon = frameIconOf(QStringLiteral("sheet-message-dialog"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    shoot(QStringLiteral("splice-message"));
+    click(waitShown(QStringLiteral("sheet-message-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-message-dialog")));
+
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("splice-menu-reset")));
+    QWidget* question = waitShown(QStringLiteral("sheet-confirm-dialog"));
+    ASSERT_NE(question, nullptr) << shownKeys();
+    EXPECT_EQ(question->property("iconName").toString(), QStringLiteral("warning"));
+    icon = frameIconOf(QStringLiteral("sheet-confirm-dialog"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    shoot(QStringLiteral("splice-confirm"));
+    click(waitShown(QStringLiteral("sheet-confirm-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-confirm-dialog")));
+    // Nothing was reset.
+    EXPECT_NE(waitShown(QStringLiteral("splice-sheet-card-1")), nullptr);
+}
+
 // A card that becomes selected, and the one that stops being selected, move to their new look
 // over 180 ms, from the look they had, and rest in it.
 TEST_F(MapSpliceProgramTest, SheetCardsChangeTheirLookOver180Milliseconds) {
