@@ -24,6 +24,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVariantAnimation>
 #include <cctype>
 #include <tuple>
@@ -2463,6 +2465,47 @@ TEST_F(MapSpliceProgramTest, MessagesAndQuestionsCarryTheirIcons) {
     ASSERT_TRUE(waitGone(QStringLiteral("sheet-confirm-dialog")));
     // Nothing was reset.
     EXPECT_NE(waitShown(QStringLiteral("splice-sheet-card-1")), nullptr);
+}
+
+// The text dialog from the rail's "Text" button: the text icon in its header, at most 360 wide.
+TEST_F(MapSpliceProgramTest, TheTextDialogCarriesTheTextIconAt360) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    click(waitShown(QStringLiteral("splice-rail-text")));
+    QWidget* dialog = waitShown(QStringLiteral("text-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    pumpTurns(4);
+    shoot(QStringLiteral("splice-text-dialog"));
+    QWidget* icon = shownIn(dialog, QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    QWidget* frame = nullptr;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (w->inherits("quillmark::DialogFrame")) frame = w;
+    }
+    ASSERT_NE(frame, nullptr);
+    EXPECT_LE(frame->width(), 360);
+    EXPECT_GT(frame->width(), 300);
+    // The colour swatches are round 30 px discs; the style chips show their whole labels.
+    int swatches = 0;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->objectName().startsWith(QLatin1String("swatch-"))) continue;
+        ++swatches;
+        EXPECT_EQ(w->size(), QSize(30, 30)) << w->objectName().toStdString();
+    }
+    EXPECT_GE(swatches, 14);
+    for (const char* key : {"text-dialog-bold", "text-dialog-italic", "text-dialog-underline",
+                            "text-dialog-stroke"}) {
+        auto* chip = qobject_cast<QPushButton*>(shownIn(dialog, QString::fromLatin1(key)));
+        ASSERT_NE(chip, nullptr) << key;
+        QStyleOptionButton option;
+        option.initFrom(chip);
+        const QRect inside =
+            chip->style()->subElementRect(QStyle::SE_PushButtonContents, &option, chip);
+        EXPECT_GE(inside.width(), chip->fontMetrics().horizontalAdvance(chip->text())) << key;
+        EXPECT_GE(chip->width(), 44) << key;
+    }
+    click(waitShown(QStringLiteral("text-dialog-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("text-dialog")));
 }
 
 // A card that becomes selected, and the one that stops being selected, move to their new look
