@@ -2508,6 +2508,45 @@ TEST_F(MapSpliceProgramTest, TheTextDialogCarriesTheTextIconAt360) {
     ASSERT_TRUE(waitGone(QStringLiteral("text-dialog")));
 }
 
+// The new map dialog from the sheet panel's add button: the add-picture icon in its header, the
+// upload icon in white on its confirm button, and room before and between its two notes.
+TEST_F(MapSpliceProgramTest, TheNewMapDialogShowsItsIconsAndSpacedNotes) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    click(waitShown(QStringLiteral("splice-add-sheet")));
+    QWidget* dialog = waitShown(QStringLiteral("splice-new-map-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    pumpTurns(4);
+    shoot(QStringLiteral("splice-new-map"));
+    QWidget* icon = shownIn(dialog, QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    auto* create =
+        qobject_cast<QPushButton*>(shownIn(dialog, QStringLiteral("splice-new-map-create")));
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->property("iconName").toString(), QStringLiteral("upload"));
+    EXPECT_TRUE(oneColourIcon(create->icon(), QColor(Qt::white), 18));
+    std::vector<QWidget*> notes;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->inherits("quillmark::NoteBox")) notes.push_back(w);
+    }
+    ASSERT_EQ(notes.size(), 2u);
+    std::sort(notes.begin(), notes.end(), [dialog](QWidget* a, QWidget* b) {
+        return a->mapTo(dialog, QPoint()).y() < b->mapTo(dialog, QPoint()).y();
+    });
+    const int between = notes[1]->mapTo(dialog, QPoint()).y() -
+                        notes[0]->mapTo(dialog, QPoint(0, notes[0]->height())).y();
+    EXPECT_EQ(between, 6);
+    QWidget* swatches = shownIn(dialog, QStringLiteral("splice-new-map-colour"));
+    ASSERT_NE(swatches, nullptr);
+    EXPECT_EQ(notes[0]->mapTo(dialog, QPoint()).y() -
+                  swatches->mapTo(dialog, QPoint(0, swatches->height())).y(),
+              10);
+    click(waitShown(QStringLiteral("splice-new-map-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-new-map-dialog")));
+    // Cancelling made no sheet.
+    EXPECT_EQ(findShown(QStringLiteral("splice-sheet-card-3")), nullptr);
+}
+
 // A card that becomes selected, and the one that stops being selected, move to their new look
 // over 180 ms, from the look they had, and rest in it.
 TEST_F(MapSpliceProgramTest, SheetCardsChangeTheirLookOver180Milliseconds) {

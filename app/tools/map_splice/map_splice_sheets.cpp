@@ -55,11 +55,18 @@ framework::Future<std::optional<NewSheetAnswer>> showNewMapDialog(QWidget* conte
         auto* holder = new QWidget();
         auto* layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
+        // A caption with 8 of room above and 4 below.
         auto caption = [](const char* text) {
             auto* label = new QLabel(u(text));
-            label->setStyleSheet(
-                QStringLiteral("font-size: 12px; font-weight: 600; color: #4A5A70;"));
+            label->setStyleSheet(QStringLiteral(
+                "font-size: 12px; font-weight: 600; color: #4A5A70; margin-top: 8px; "
+                "margin-bottom: 4px;"));
             return label;
+        };
+        const auto space = [](int height) {
+            auto* gap = new QWidget();
+            gap->setFixedHeight(height);
+            return gap;
         };
         auto* naming = new QComboBox();
         framework::setKey(naming, QStringLiteral("splice-new-map-naming"));
@@ -95,14 +102,19 @@ framework::Future<std::optional<NewSheetAnswer>> showNewMapDialog(QWidget* conte
             if (!automatic) answer.name = typed;
             framework::closeModal(naming, std::any(answer));
         });
+        create->setIcon(namedFontIcon("upload", Qt::white, 18));
+        create->setIconSize(QSize(18, 18));
+        create->setProperty("iconName", QStringLiteral("upload"));
         framework::setKey(create, QStringLiteral("splice-new-map-create"));
         layout->addWidget(new DialogFrame(
             {u("নতুন ম্যাপ যুক্ত করুন"),
              u("ম্যাপটি পরবর্তী ধারাবাহিক নম্বরে তৈরি হবে"),
-             {},
+             namedFontIcon("add_photo_alternate", Qt::black, 48),
              {caption("ম্যাপের নাম"), naming, ownCaption, name, caption("ম্যাপের রং"), swatches,
+              space(10),
               new NoteBox(u("ম্যাপ ১ রেফারেন্স হিসেবে থাকবে। নতুন ম্যাপগুলো পয়েন্ট মিলিয়ে একে একে "
                             "যুক্ত করুন।")),
+              space(6),
               new NoteBox(u("একসাথে কয়েকটি ফাইল বাছাই করা যাবে; প্রতিটি ফাইল (বা PDF-এর প্রতিটি "
                             "পাতা) আলাদা সিট হবে।"))},
              {cancel, create},
