@@ -147,6 +147,23 @@ QPoint within(const QRect& box, double fx, double fy) {
 }
 
 // Answers the name prompt of the sheet tools.
+// The widget shown under `key` that is a child of `within`.
+QWidget* shownIn(QWidget* within, const QString& key) {
+    if (!within) return nullptr;
+    for (QWidget* w : within->findChildren<QWidget*>(key)) {
+        if (w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+// The fill of the shown chip under `key`: the colour inside its left end, clear of its label.
+QString chipFill(const QString& key) {
+    QWidget* chip = findShown(key);
+    if (!chip) return QStringLiteral("(missing)");
+    const QImage shown = chip->grab().toImage();
+    return QColor(shown.pixel(QPoint(5, chip->height() / 2) * shown.devicePixelRatio())).name();
+}
+
 void answerNamePrompt(const QString& name) {
     ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("name-prompt-field"), name));
     click(waitShown(QStringLiteral("name-prompt-ok")));
@@ -1829,7 +1846,24 @@ TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage
     // The whole map as a PNG.
     click(waitShown(QStringLiteral("sheet-tool-header-print")));
     click(waitShown(QStringLiteral("export-choice-full")));
+    {
+        // The export dialog heads itself with the save icon.
+        QWidget* frame = waitShown(QStringLiteral("sheet-export-confirm"));
+        while (frame && !frame->inherits("quillmark::DialogFrame")) frame = frame->parentWidget();
+        ASSERT_NE(frame, nullptr);
+        QWidget* icon = shownIn(frame, QStringLiteral("dialog-frame-icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+        shoot(QStringLiteral("splice-export-dialog"));
+        // The chosen format's chip is pale indigo, the others grey; choosing PNG moves the look.
+        EXPECT_EQ(chipFill(QStringLiteral("sheet-export-format-pdf")), QStringLiteral("#eef0ff"));
+        EXPECT_EQ(chipFill(QStringLiteral("sheet-export-format-png")), QStringLiteral("#e9ebe8"));
+    }
     click(waitShown(QStringLiteral("sheet-export-format-png")));
+    ASSERT_TRUE(pumpUntil([] {
+        return chipFill(QStringLiteral("sheet-export-format-png")) == QLatin1String("#eef0ff");
+    })) << chipFill(QStringLiteral("sheet-export-format-png")).toStdString();
+    EXPECT_EQ(chipFill(QStringLiteral("sheet-export-format-pdf")), QStringLiteral("#e9ebe8"));
     click(waitShown(QStringLiteral("sheet-export-confirm")));
     ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("joined")));
     ASSERT_TRUE(pumpUntil([] { return !downloaded(QStringLiteral("png")).isEmpty(); }, 60000));
@@ -2319,15 +2353,6 @@ TEST_F(MapSpliceProgramTest, TheStepFlagAndTheEraseTilesAreGlyphs) {
     }
     shoot(QStringLiteral("splice-erase-method"));
     click(waitShown(QStringLiteral("erase-method-cancel")));
-}
-
-// The widget shown under `key` that is a child of `within`.
-QWidget* shownIn(QWidget* within, const QString& key) {
-    if (!within) return nullptr;
-    for (QWidget* w : within->findChildren<QWidget*>(key)) {
-        if (w->isVisible()) return w;
-    }
-    return nullptr;
 }
 
 // Three sheets, the second joined to the reference by two points: the joint's result offers
