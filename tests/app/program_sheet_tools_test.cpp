@@ -2572,6 +2572,49 @@ TEST_F(MapSpliceProgramTest, TheNewMapDialogShowsItsIconsAndSpacedNotes) {
     EXPECT_EQ(findShown(QStringLiteral("splice-sheet-card-3")), nullptr);
 }
 
+// The sheet list from the rail: its header's list icon and close icon, and on each row the eye,
+// the padlock and the focus glyph as icons, no text signs; hiding a sheet crosses its eye out.
+TEST_F(MapSpliceProgramTest, TheSheetListShowsIconsOnItsRows) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    click(waitShown(QStringLiteral("splice-rail-sheet-list")));
+    QWidget* panel = waitShown(QStringLiteral("spl-sheet-list"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(6);
+    // The list is a sheet of its own window.
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        pumpTurns(60);
+        panel->window()->grab().save(dir + "/splice-sheet-list.png");
+    }
+    QWidget* icon = shownIn(panel, QStringLiteral("spl-sheet-list-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(oneColourIcon(shownIcon(icon), QColor(0x4F, 0x46, 0xE5), 20));
+    struct Expected {
+        const char* key;
+        const char* glyph;
+        QColor ink;
+    };
+    for (const Expected& e :
+         {Expected{"spl-sheet-list-close", "close", QColor(0x4A, 0x5A, 0x70)},
+          Expected{"spl-sheet-row-visible-1", "visibility", QColor(0x4A, 0x5A, 0x70)},
+          Expected{"spl-sheet-row-lock-1", "lock_open", QColor(0x9C, 0xA3, 0xAF)},
+          Expected{"spl-sheet-row-focus-1", "center_focus_strong", QColor(0x4F, 0x46, 0xE5)}}) {
+        SCOPED_TRACE(e.key);
+        auto* button = qobject_cast<QPushButton*>(shownIn(panel, QString::fromLatin1(e.key)));
+        ASSERT_NE(button, nullptr) << shownKeys();
+        EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
+        EXPECT_EQ(button->property("iconName").toString(), QString::fromLatin1(e.glyph));
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_TRUE(paintedBox(button, e.ink).isValid());
+    }
+    click(shownIn(panel, QStringLiteral("spl-sheet-row-visible-1")));
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* eye = shownIn(panel, QStringLiteral("spl-sheet-row-visible-1"));
+        return eye && eye->property("iconName").toString() == QLatin1String("visibility_off");
+    }));
+    click(shownIn(panel, QStringLiteral("spl-sheet-list-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("spl-sheet-list")));
+}
+
 // A card that becomes selected, and the one that stops being selected, move to their new look
 // over 180 ms, from the look they had, and rest in it.
 TEST_F(MapSpliceProgramTest, SheetCardsChangeTheirLookOver180Milliseconds) {
