@@ -590,7 +590,7 @@ TEST_F(SheetToolsProgramTest, TheHandSketchLeavesByEscapeStepByStepAndByItsTabAt
     click(waitShown(QStringLiteral("hs-start-new")));
     ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
 
-    // The print and save sheet: one drag handle, the card's own (40 × 4 above the title).
+    // The print and save sheet: one drag handle, the card's own (40 × 5 above the title).
     click(waitShown(QStringLiteral("hs-step-export")));
     QWidget* sheet = waitShown(QStringLiteral("hs-sheet"));
     ASSERT_NE(sheet, nullptr) << shownKeys();
@@ -1332,6 +1332,66 @@ TEST_F(SheetToolsProgramTest, TheHandSketchMenusAndPointEntryChipsShowIcons) {
 // The editor's sheets show their named icons: the close button of every sheet, the drawing
 // check's summary mark, the photo sheet's add-photo button, the measurement sheet's diagonal
 // button, the report details' chevron and the projects sheet's save and download buttons.
+// The hand sketch's sheets float: a white card with every corner rounded, 8 above the window's
+// foot, with a 40 × 5 grabber; a short sheet is as tall as its content, a long one stops at 86 %
+// of the window and scrolls.
+TEST_F(SheetToolsProgramTest, TheHandSketchSheetIsAFloatingCardAsTallAsItsContent) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    const QRect window = onScreen(programView());
+    struct Case {
+        const char* opener;
+        bool longBody;
+    };
+    for (const Case& c : {Case{"hs-tool-check", false}, Case{"hs-step-export", true}}) {
+        SCOPED_TRACE(c.opener);
+        click(waitShown(QString::fromLatin1(c.opener)));
+        QWidget* card = waitShown(QStringLiteral("hs-sheet"));
+        ASSERT_NE(card, nullptr) << shownKeys();
+        QWidget* route = waitShown(QStringLiteral("hs-sheet-route"));
+        ASSERT_NE(route, nullptr);
+        ASSERT_TRUE(waitRested(route));
+        pumpTurns(30);
+        const QRect box = onScreen(card);
+        // 8 above the window's foot.
+        EXPECT_EQ(window.bottom() - box.bottom(), 8) << box.bottom() << " in " << window.bottom();
+        // Every corner rounded: just inside each corner the dimmed editor shows, not the card.
+        const QImage shown = programView()->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        const QPoint origin = programView()->mapToGlobal(QPoint(0, 0));
+        for (const QPoint corner :
+             {box.topLeft() + QPoint(2, 2), box.topRight() + QPoint(-2, 2),
+              box.bottomLeft() + QPoint(2, -2), box.bottomRight() + QPoint(-2, -2)}) {
+            const QColor at = shown.pixelColor((corner - origin) * ratio);
+            EXPECT_NE(at, QColor(Qt::white)) << corner.x() << "," << corner.y();
+        }
+        const QColor middle = shown.pixelColor((box.center() - origin) * ratio);
+        EXPECT_GT(middle.lightness(), 200);
+        QWidget* grabber = shownIn(card, QStringLiteral("hs-sheet-grabber"));
+        ASSERT_NE(grabber, nullptr);
+        EXPECT_EQ(grabber->size(), QSize(40, 5));
+        auto* scroll = card->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const int limit = static_cast<int>(programView()->window()->height() * 0.86);
+        if (c.longBody) {
+            EXPECT_GE(box.height(), limit - 2);
+            EXPECT_LE(box.height(), limit + 2);
+        } else {
+            // The whole body shows without scrolling, and the card ends where it does.
+            EXPECT_LT(box.height(), limit - 40);
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+            EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height() + 1);
+        }
+        shoot(QStringLiteral("hand-sketch-sheet-%1").arg(QString::fromLatin1(c.opener)));
+        click(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+        pumpTurns(4);
+    }
+}
+
 TEST_F(SheetToolsProgramTest, TheHandSketchSheetsShowTheirIcons) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
     click(waitShown(QStringLiteral("hs-start-new")));
