@@ -1368,8 +1368,9 @@ TEST_F(SheetToolsProgramTest, TheHandSketchSheetIsAFloatingCardAsTallAsItsConten
             const QColor at = shown.pixelColor((corner - origin) * ratio);
             EXPECT_NE(at, QColor(Qt::white)) << corner.x() << "," << corner.y();
         }
-        const QColor middle = shown.pixelColor((box.center() - origin) * ratio);
-        EXPECT_GT(middle.lightness(), 200);
+        // Within the rounding, clear of the grabber and the title, the card is white.
+        const QColor inside = shown.pixelColor((box.topLeft() + QPoint(12, 12) - origin) * ratio);
+        EXPECT_EQ(inside, QColor(Qt::white)) << inside.name().toStdString();
         QWidget* grabber = shownIn(card, QStringLiteral("hs-sheet-grabber"));
         ASSERT_NE(grabber, nullptr);
         EXPECT_EQ(grabber->size(), QSize(40, 5));
