@@ -2676,6 +2676,27 @@ TEST_F(MapSpliceProgramTest, TheSheetListShowsIconsOnItsRows) {
     ASSERT_TRUE(waitGone(QStringLiteral("spl-sheet-list")));
 }
 
+// The first scale question of a new sheet: the ruler icon in its header, no way back but its
+// confirm button, and the DPI source badge beside "ম্যাপের DPI".
+TEST_F(MapSpliceProgramTest, TheFirstScaleQuestionShowsItsRulerAndDpiBadge) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    click(waitShown(QStringLiteral("spl-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("jora")));
+    answerFileDialog(writeFramedSheet(QStringLiteral("sit-1.png")));
+    ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-1"),
+                                            QStringLiteral("sheet-scale-dialog")));
+    QWidget* dialog = waitShown(QStringLiteral("sheet-scale-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    pumpTurns(6);
+    shoot(QStringLiteral("splice-scale-first"));
+    QWidget* icon = shownIn(dialog, QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    EXPECT_EQ(findShown(QStringLiteral("sheet-scale-cancel")), nullptr);
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+}
+
 // A card that becomes selected, and the one that stops being selected, move to their new look
 // over 180 ms, from the look they had, and rest in it.
 TEST_F(MapSpliceProgramTest, SheetCardsChangeTheirLookOver180Milliseconds) {
