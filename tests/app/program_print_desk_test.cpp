@@ -1002,6 +1002,42 @@ TEST_F(PrintDeskProgramTest, TheStartScreenDrawsItsIconsAndCutsALongNameAtTwoLin
 // The guided panel's steps head with a glyph and give their buttons glyphs, never a sign written
 // as text: the body step's map, reload, add-photo, align and text glyphs and its sliders' resets,
 // the final step's check mark and its print, PDF, picture, share and polyline glyphs.
+// The body step's size sliders lay their part up to the handle in teal, the rest in grey.
+TEST_F(PrintDeskProgramTest, TheSlidersActivePartIsTeal) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    QWidget* slider = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (slider = findKeyed(QStringLiteral("pd-mul-lineMul-slider"))) != nullptr &&
+               slider->isVisible() && slider->width() > 60;
+    })) << shownKeys();
+    pumpTurns(4);
+    const QImage shown = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               40;
+    };
+    const QColor teal(0x0F, 0x76, 0x6E);
+    int tealLeft = 0;
+    int tealRight = 0;
+    int blueInk = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            const double at = x / ratio;
+            if (near(c, teal) && at < slider->width() * 0.1) ++tealLeft;
+            if (near(c, teal) && at > slider->width() * 0.6) ++tealRight;
+            if (c.blue() > c.green() + 30 && c.blue() > c.red() + 60) ++blueInk;
+        }
+    }
+    // The value 1 of 0.1 … 5 stands near the left: teal before it, none far right of it.
+    EXPECT_GT(tealLeft, 4);
+    EXPECT_EQ(tealRight, 0);
+    EXPECT_EQ(blueInk, 0) << "a blue groove: the style's own colour";
+}
+
 TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
     ASSERT_NO_FATAL_FAILURE(openPrintDesk());
     ASSERT_NO_FATAL_FAILURE(startNewPad());
