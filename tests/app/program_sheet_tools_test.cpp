@@ -1768,6 +1768,7 @@ TEST_F(MapSpliceProgramTest, MeasuringOffersTwoPlainOptionRowsAndOpensTheSimpleW
     ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-m.png"))));
     click(waitShown(QStringLiteral("splice-rail-measure")));
     ASSERT_NE(waitShown(QStringLiteral("primer-send-dialog")), nullptr);
+    shoot(QStringLiteral("splice-primer-send"));
     // Neither row is recommended: each is its title over its subtitle, grey on grey.
     const std::pair<const char*, const char*> rows[] = {
         {"primer-handoff-easy", "সহজ মাপ\nসহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট"},
