@@ -1002,6 +1002,83 @@ TEST_F(PrintDeskProgramTest, TheStartScreenDrawsItsIconsAndCutsALongNameAtTwoLin
 // The guided panel's steps head with a glyph and give their buttons glyphs, never a sign written
 // as text: the body step's map, reload, add-photo, align and text glyphs and its sliders' resets,
 // the final step's check mark and its print, PDF, picture, share and polyline glyphs.
+// The colour painted at `at` of `widget`.
+QColor swatchAt(QWidget* widget, QPoint at) {
+    const QImage shown = widget->grab().toImage();
+    return QColor(shown.pixel(at * shown.devicePixelRatio()));
+}
+
+// The footer's legend colour opens the colour picker: twenty 36 px swatches, the current colour
+// framed in teal; a swatch closes it at once with its colour, which the row then shows.
+TEST_F(PrintDeskProgramTest, TheColourPickerFramesTheCurrentSwatchAndASwatchAnswersAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-3")));
+    QWidget* row = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(QLatin1String("pd-legend-")) &&
+                w->objectName().endsWith(QLatin1String("-colour"))) {
+                row = w;
+                return true;
+            }
+        }
+        return false;
+    })) << shownKeys();
+    if (auto* area = qobject_cast<QScrollArea*>(
+            findShown(QStringLiteral("pd-side-panel"))
+                ? findShown(QStringLiteral("pd-side-panel"))->findChild<QScrollArea*>()
+                : nullptr)) {
+        area->ensureWidgetVisible(row, 0, 40);
+        pumpTurns(6);
+    }
+    const QString rowKey = row->objectName();
+    click(row);
+    QWidget* picker = waitShown(QStringLiteral("pd-colour-picker"));
+    ASSERT_NE(picker, nullptr) << shownKeys();
+    pumpTurns(6);
+    shoot(QStringLiteral("print-desk-colour-picker"));
+    int swatches = 0;
+    for (int i = 1; i <= 20; ++i) {
+        QWidget* swatch = findShown(QStringLiteral("pd-colour-swatch-%1").arg(i));
+        ASSERT_NE(swatch, nullptr) << i;
+        EXPECT_EQ(swatch->size(), QSize(36, 36)) << i;
+        ++swatches;
+    }
+    EXPECT_EQ(swatches, 20);
+    EXPECT_EQ(findShown(QStringLiteral("pd-colour-swatch-21")), nullptr);
+    // The field holds the current colour; its swatch, and only it, has the teal frame.
+    const QStringList palette{"#dc2626", "#be123c", "#ea580c", "#ca8a04", "#16a34a",
+                              "#0f766e", "#0891b2", "#2563eb", "#1e40af", "#7c3aed",
+                              "#c026d3", "#111827", "#334155", "#475569", "#64748b",
+                              "#94a3b8", "#ffffff", "#f1f5f9", "#fef3c7", "#dcfce7"};
+    auto* hex = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("pd-colour-hex")));
+    ASSERT_NE(hex, nullptr);
+    const int current = static_cast<int>(palette.indexOf(hex->text()));
+    ASSERT_GE(current, 0) << hex->text().toStdString();
+    for (int i = 0; i < 20; ++i) {
+        QWidget* swatch = findShown(QStringLiteral("pd-colour-swatch-%1").arg(i + 1));
+        // Inside the frame's width, against the fill: a teal frame differs from the fill (the
+        // teal swatch's own fill is no frame).
+        const QColor rim = swatchAt(swatch, QPoint(18, 2));
+        const QColor fill = swatchAt(swatch, QPoint(18, 18));
+        const bool teal = std::abs(rim.red() - 0x0F) + std::abs(rim.green() - 0x76) +
+                              std::abs(rim.blue() - 0x6E) <
+                          40;
+        EXPECT_EQ(teal && rim != fill, i == current) << i << " " << rim.name().toStdString();
+    }
+    // A swatch of another colour answers at once.
+    const int chosen = current == 4 ? 9 : 4;
+    click(waitShown(QStringLiteral("pd-colour-swatch-%1").arg(chosen + 1)));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-colour-picker")));
+    // The row now shows the chosen colour.
+    // The panel is built anew after the change: the row is looked up again.
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* shown = findShown(rowKey);
+        return shown && swatchAt(shown, QPoint(21, shown->height() / 2)) == QColor(palette[chosen]);
+    }));
+}
+
 // The body step's size sliders lay their part up to the handle in teal, the rest in grey.
 TEST_F(PrintDeskProgramTest, TheSlidersActivePartIsTeal) {
     ASSERT_NO_FATAL_FAILURE(openPrintDesk());
