@@ -390,5 +390,47 @@ TEST_F(LandCalculatorsTest, TheConvertersFurtherUnitsArrowTurns) {
     }));
 }
 
+// The formula reference's list of tools: every tool's icon in blue on a pale blue circle,
+// whatever colour the tool carries in the catalogue; the page's own tile says "এই পাতা".
+TEST_F(LandCalculatorsTest, TheFormulaPagesToolTilesCarryBlueBadges) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-formula")));
+    QWidget* own = waitShown(QStringLiteral("formula-tool-land-formula"));
+    ASSERT_NE(own, nullptr) << shownKeys();
+    const QColor blue(0x25, 0x63, 0xEB);
+    int tiles = 0;
+    for (QWidget* tile : programView()->findChildren<QWidget*>()) {
+        if (!tile->objectName().startsWith(QLatin1String("formula-tool-"))) continue;
+        SCOPED_TRACE(tile->objectName().toStdString());
+        ++tiles;
+        const QImage shown = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = shown.devicePixelRatio();
+        // The badge: a 40-pixel circle 12 in from the tile's left, centred in its height.
+        const QPoint centre(12 + 20, tile->height() / 2);
+        int glyph = 0;
+        int other = 0;
+        for (int dy = -9; dy <= 9; ++dy) {
+            for (int dx = -9; dx <= 9; ++dx) {
+                const QColor c = shown.pixelColor((centre + QPoint(dx, dy)) * ratio);
+                const int away = std::abs(c.red() - blue.red()) +
+                                 std::abs(c.green() - blue.green()) +
+                                 std::abs(c.blue() - blue.blue());
+                if (away < 60) {
+                    ++glyph;
+                } else if (c.saturation() > 60 && std::abs(c.hue() - blue.hue()) > 20) {
+                    ++other;  // ink of another hue
+                }
+            }
+        }
+        EXPECT_GT(glyph, 10);
+        EXPECT_EQ(other, 0);
+        // The ring of the circle, clear of the glyph, is pale blue.
+        const QColor ring = shown.pixelColor((centre + QPoint(0, -17)) * ratio);
+        EXPECT_GT(ring.blue(), ring.red()) << ring.name().toStdString();
+        EXPECT_GT(ring.lightness(), 200) << ring.name().toStdString();
+    }
+    EXPECT_GT(tiles, 3);
+    shootPage(QStringLiteral("formula-tools"), QStringLiteral("formula-tool-land-formula"));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -356,6 +356,41 @@ TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons
     auto* request = shownButton(QStringLiteral("pd-gallery-request"));
     ASSERT_NE(request, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(request));
+    // The chosen design's card ends its paper line with a teal check icon; every card's name
+    // keeps to two lines and its variant to one, a longer text cut with an ellipsis.
+    QWidget* check = waitShown(QStringLiteral("pd-template-card-check"));
+    ASSERT_NE(check, nullptr) << shownKeys();
+    auto* checkLabel = qobject_cast<QLabel*>(check);
+    ASSERT_NE(checkLabel, nullptr);
+    EXPECT_TRUE(checkLabel->text().isEmpty()) << checkLabel->text().toStdString();
+    EXPECT_GT(inkOf(checkLabel->pixmap().toImage(), QColor(0x0F, 0x76, 0x6E)).near, 12);
+    int names = 0;
+    for (QWidget* w :
+         programView()->findChildren<QWidget*>(QStringLiteral("pd-template-card-name"))) {
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!label || !label->isVisible()) continue;
+        ++names;
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 2) << label->text().toStdString();
+        const QString full = label->toolTip();
+        if (label->text().simplified().remove(QLatin1Char(' ')) !=
+            full.simplified().remove(QLatin1Char(' '))) {
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+        }
+        for (const QString& line : lines) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width() + 1)
+                << line.toStdString();
+        }
+    }
+    EXPECT_GT(names, 1);
+    for (QWidget* w :
+         programView()->findChildren<QWidget*>(QStringLiteral("pd-template-card-variant"))) {
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!label || !label->isVisible()) continue;
+        EXPECT_FALSE(label->text().contains(QLatin1Char('\n'))) << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width() + 1);
+    }
+    shoot(QStringLiteral("print-desk-template-gallery"));
     EXPECT_FALSE(request->icon().isNull());
     EXPECT_EQ(request->text(), QStringLiteral("নতুন টেমপ্লেট রিকোয়েস্ট"));
     click(request);
@@ -467,6 +502,20 @@ TEST_F(PrintDeskProgramTest, TheProfileSetupShowsItsIconsAndCutsDescriptionsAtTw
     EXPECT_GT(inkOf(iconImage(closer->icon(), 24), QColor(0x0F, 0x17, 0x2A)).near, 12);
     EXPECT_EQ(closer->toolTip(), QStringLiteral("বন্ধ করুন"));
     EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    // The welcome page's choice cards end in a chevron icon: white on the recommended card,
+    // grey on the other.
+    for (const auto& [key, ink] : {std::pair{"pd-profile-start", QColor(Qt::white)},
+                                   std::pair{"pd-profile-sample", QColor(0x94, 0xA3, 0xB8)}}) {
+        QWidget* card = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(card, nullptr) << key;
+        auto* chevron = card->findChild<QLabel*>(QStringLiteral("pd-choice-card-chevron"));
+        ASSERT_NE(chevron, nullptr) << key;
+        EXPECT_TRUE(chevron->text().isEmpty()) << chevron->text().toStdString();
+        EXPECT_GT(inkOf(chevron->pixmap().toImage(), ink).near, 12) << key;
+        EXPECT_GT(chevron->mapTo(card, QPoint(0, 0)).x(), card->width() - 60) << key;
+    }
+    pumpTurns(30);
+    shoot(QStringLiteral("pd-profile-welcome"));
     click(waitShown(QStringLiteral("pd-profile-start")));
 
     // Step 1: the three needed fields, then on to the design step.
@@ -953,6 +1002,119 @@ TEST_F(PrintDeskProgramTest, TheStartScreenDrawsItsIconsAndCutsALongNameAtTwoLin
 // The guided panel's steps head with a glyph and give their buttons glyphs, never a sign written
 // as text: the body step's map, reload, add-photo, align and text glyphs and its sliders' resets,
 // the final step's check mark and its print, PDF, picture, share and polyline glyphs.
+// The colour painted at `at` of `widget`.
+QColor swatchAt(QWidget* widget, QPoint at) {
+    const QImage shown = widget->grab().toImage();
+    return QColor(shown.pixel(at * shown.devicePixelRatio()));
+}
+
+// The footer's legend colour opens the colour picker: twenty 36 px swatches, the current colour
+// framed in teal; a swatch closes it at once with its colour, which the row then shows.
+TEST_F(PrintDeskProgramTest, TheColourPickerFramesTheCurrentSwatchAndASwatchAnswersAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-3")));
+    QWidget* row = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(QLatin1String("pd-legend-")) &&
+                w->objectName().endsWith(QLatin1String("-colour"))) {
+                row = w;
+                return true;
+            }
+        }
+        return false;
+    })) << shownKeys();
+    if (auto* area = qobject_cast<QScrollArea*>(
+            findShown(QStringLiteral("pd-side-panel"))
+                ? findShown(QStringLiteral("pd-side-panel"))->findChild<QScrollArea*>()
+                : nullptr)) {
+        area->ensureWidgetVisible(row, 0, 40);
+        pumpTurns(6);
+    }
+    const QString rowKey = row->objectName();
+    click(row);
+    QWidget* picker = waitShown(QStringLiteral("pd-colour-picker"));
+    ASSERT_NE(picker, nullptr) << shownKeys();
+    pumpTurns(6);
+    shoot(QStringLiteral("print-desk-colour-picker"));
+    int swatches = 0;
+    for (int i = 1; i <= 20; ++i) {
+        QWidget* swatch = findShown(QStringLiteral("pd-colour-swatch-%1").arg(i));
+        ASSERT_NE(swatch, nullptr) << i;
+        EXPECT_EQ(swatch->size(), QSize(36, 36)) << i;
+        ++swatches;
+    }
+    EXPECT_EQ(swatches, 20);
+    EXPECT_EQ(findShown(QStringLiteral("pd-colour-swatch-21")), nullptr);
+    // The field holds the current colour; its swatch, and only it, has the teal frame.
+    const QStringList palette{"#dc2626", "#be123c", "#ea580c", "#ca8a04", "#16a34a",
+                              "#0f766e", "#0891b2", "#2563eb", "#1e40af", "#7c3aed",
+                              "#c026d3", "#111827", "#334155", "#475569", "#64748b",
+                              "#94a3b8", "#ffffff", "#f1f5f9", "#fef3c7", "#dcfce7"};
+    auto* hex = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("pd-colour-hex")));
+    ASSERT_NE(hex, nullptr);
+    const int current = static_cast<int>(palette.indexOf(hex->text()));
+    ASSERT_GE(current, 0) << hex->text().toStdString();
+    for (int i = 0; i < 20; ++i) {
+        QWidget* swatch = findShown(QStringLiteral("pd-colour-swatch-%1").arg(i + 1));
+        // Inside the frame's width, against the fill: a teal frame differs from the fill (the
+        // teal swatch's own fill is no frame).
+        const QColor rim = swatchAt(swatch, QPoint(18, 2));
+        const QColor fill = swatchAt(swatch, QPoint(18, 18));
+        const bool teal = std::abs(rim.red() - 0x0F) + std::abs(rim.green() - 0x76) +
+                              std::abs(rim.blue() - 0x6E) <
+                          40;
+        EXPECT_EQ(teal && rim != fill, i == current) << i << " " << rim.name().toStdString();
+    }
+    // A swatch of another colour answers at once.
+    const int chosen = current == 4 ? 9 : 4;
+    click(waitShown(QStringLiteral("pd-colour-swatch-%1").arg(chosen + 1)));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-colour-picker")));
+    // The row now shows the chosen colour.
+    // The panel is built anew after the change: the row is looked up again.
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* shown = findShown(rowKey);
+        return shown && swatchAt(shown, QPoint(21, shown->height() / 2)) == QColor(palette[chosen]);
+    }));
+}
+
+// The body step's size sliders lay their part up to the handle in teal, the rest in grey.
+TEST_F(PrintDeskProgramTest, TheSlidersActivePartIsTeal) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    QWidget* slider = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (slider = findKeyed(QStringLiteral("pd-mul-lineMul-slider"))) != nullptr &&
+               slider->isVisible() && slider->width() > 60;
+    })) << shownKeys();
+    pumpTurns(4);
+    const QImage shown = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               40;
+    };
+    const QColor teal(0x0F, 0x76, 0x6E);
+    int tealLeft = 0;
+    int tealRight = 0;
+    int blueInk = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            const double at = x / ratio;
+            if (near(c, teal) && at < slider->width() * 0.1) ++tealLeft;
+            if (near(c, teal) && at > slider->width() * 0.6) ++tealRight;
+            if (c.blue() > c.green() + 30 && c.blue() > c.red() + 60) ++blueInk;
+        }
+    }
+    // The value 1 of 0.1 … 5 stands near the left: teal before it, none far right of it.
+    EXPECT_GT(tealLeft, 4);
+    EXPECT_EQ(tealRight, 0);
+    EXPECT_EQ(blueInk, 0) << "a blue groove: the style's own colour";
+}
+
 TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
     ASSERT_NO_FATAL_FAILURE(openPrintDesk());
     ASSERT_NO_FATAL_FAILURE(startNewPad());

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
@@ -17,11 +18,14 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVariantAnimation>
 #include <cctype>
 #include <tuple>
@@ -143,6 +147,23 @@ QPoint within(const QRect& box, double fx, double fy) {
 }
 
 // Answers the name prompt of the sheet tools.
+// The widget shown under `key` that is a child of `within`.
+QWidget* shownIn(QWidget* within, const QString& key) {
+    if (!within) return nullptr;
+    for (QWidget* w : within->findChildren<QWidget*>(key)) {
+        if (w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+// The fill of the shown chip under `key`: the colour inside its left end, clear of its label.
+QString chipFill(const QString& key) {
+    QWidget* chip = findShown(key);
+    if (!chip) return QStringLiteral("(missing)");
+    const QImage shown = chip->grab().toImage();
+    return QColor(shown.pixel(QPoint(5, chip->height() / 2) * shown.devicePixelRatio())).name();
+}
+
 void answerNamePrompt(const QString& name) {
     ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("name-prompt-field"), name));
     click(waitShown(QStringLiteral("name-prompt-ok")));
@@ -569,7 +590,7 @@ TEST_F(SheetToolsProgramTest, TheHandSketchLeavesByEscapeStepByStepAndByItsTabAt
     click(waitShown(QStringLiteral("hs-start-new")));
     ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
 
-    // The print and save sheet: one drag handle, the card's own (40 × 4 above the title).
+    // The print and save sheet: one drag handle, the card's own (40 × 5 above the title).
     click(waitShown(QStringLiteral("hs-step-export")));
     QWidget* sheet = waitShown(QStringLiteral("hs-sheet"));
     ASSERT_NE(sheet, nullptr) << shownKeys();
@@ -1311,6 +1332,67 @@ TEST_F(SheetToolsProgramTest, TheHandSketchMenusAndPointEntryChipsShowIcons) {
 // The editor's sheets show their named icons: the close button of every sheet, the drawing
 // check's summary mark, the photo sheet's add-photo button, the measurement sheet's diagonal
 // button, the report details' chevron and the projects sheet's save and download buttons.
+// The hand sketch's sheets float: a white card with every corner rounded, 8 above the window's
+// foot, with a 40 × 5 grabber; a short sheet is as tall as its content, a long one stops at 86 %
+// of the window and scrolls.
+TEST_F(SheetToolsProgramTest, TheHandSketchSheetIsAFloatingCardAsTallAsItsContent) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    const QRect window = onScreen(programView());
+    struct Case {
+        const char* opener;
+        bool longBody;
+    };
+    for (const Case& c : {Case{"hs-tool-check", false}, Case{"hs-step-export", true}}) {
+        SCOPED_TRACE(c.opener);
+        click(waitShown(QString::fromLatin1(c.opener)));
+        QWidget* card = waitShown(QStringLiteral("hs-sheet"));
+        ASSERT_NE(card, nullptr) << shownKeys();
+        QWidget* route = waitShown(QStringLiteral("hs-sheet-route"));
+        ASSERT_NE(route, nullptr);
+        ASSERT_TRUE(waitRested(route));
+        pumpTurns(30);
+        const QRect box = onScreen(card);
+        // 8 above the window's foot.
+        EXPECT_EQ(window.bottom() - box.bottom(), 8) << box.bottom() << " in " << window.bottom();
+        // Every corner rounded: just inside each corner the dimmed editor shows, not the card.
+        const QImage shown = programView()->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        const QPoint origin = programView()->mapToGlobal(QPoint(0, 0));
+        for (const QPoint corner :
+             {box.topLeft() + QPoint(2, 2), box.topRight() + QPoint(-2, 2),
+              box.bottomLeft() + QPoint(2, -2), box.bottomRight() + QPoint(-2, -2)}) {
+            const QColor at = shown.pixelColor((corner - origin) * ratio);
+            EXPECT_NE(at, QColor(Qt::white)) << corner.x() << "," << corner.y();
+        }
+        // Within the rounding, clear of the grabber and the title, the card is white.
+        const QColor inside = shown.pixelColor((box.topLeft() + QPoint(12, 12) - origin) * ratio);
+        EXPECT_EQ(inside, QColor(Qt::white)) << inside.name().toStdString();
+        QWidget* grabber = shownIn(card, QStringLiteral("hs-sheet-grabber"));
+        ASSERT_NE(grabber, nullptr);
+        EXPECT_EQ(grabber->size(), QSize(40, 5));
+        auto* scroll = card->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const int limit = static_cast<int>(programView()->window()->height() * 0.86);
+        if (c.longBody) {
+            EXPECT_GE(box.height(), limit - 2);
+            EXPECT_LE(box.height(), limit + 2);
+        } else {
+            // The whole body shows without scrolling, and the card ends where it does.
+            EXPECT_LT(box.height(), limit - 40);
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+            EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height() + 1);
+        }
+        shoot(QStringLiteral("hand-sketch-sheet-%1").arg(QString::fromLatin1(c.opener)));
+        click(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+        pumpTurns(4);
+    }
+}
+
 TEST_F(SheetToolsProgramTest, TheHandSketchSheetsShowTheirIcons) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
     click(waitShown(QStringLiteral("hs-start-new")));
@@ -1686,6 +1768,7 @@ TEST_F(MapSpliceProgramTest, MeasuringOffersTwoPlainOptionRowsAndOpensTheSimpleW
     ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-m.png"))));
     click(waitShown(QStringLiteral("splice-rail-measure")));
     ASSERT_NE(waitShown(QStringLiteral("primer-send-dialog")), nullptr);
+    shoot(QStringLiteral("splice-primer-send"));
     // Neither row is recommended: each is its title over its subtitle, grey on grey.
     const std::pair<const char*, const char*> rows[] = {
         {"primer-handoff-easy", "সহজ মাপ\nসহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট"},
@@ -1825,7 +1908,24 @@ TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage
     // The whole map as a PNG.
     click(waitShown(QStringLiteral("sheet-tool-header-print")));
     click(waitShown(QStringLiteral("export-choice-full")));
+    {
+        // The export dialog heads itself with the save icon.
+        QWidget* frame = waitShown(QStringLiteral("sheet-export-confirm"));
+        while (frame && !frame->inherits("quillmark::DialogFrame")) frame = frame->parentWidget();
+        ASSERT_NE(frame, nullptr);
+        QWidget* icon = shownIn(frame, QStringLiteral("dialog-frame-icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+        shoot(QStringLiteral("splice-export-dialog"));
+        // The chosen format's chip is pale indigo, the others grey; choosing PNG moves the look.
+        EXPECT_EQ(chipFill(QStringLiteral("sheet-export-format-pdf")), QStringLiteral("#eef0ff"));
+        EXPECT_EQ(chipFill(QStringLiteral("sheet-export-format-png")), QStringLiteral("#e9ebe8"));
+    }
     click(waitShown(QStringLiteral("sheet-export-format-png")));
+    ASSERT_TRUE(pumpUntil([] {
+        return chipFill(QStringLiteral("sheet-export-format-png")) == QLatin1String("#eef0ff");
+    })) << chipFill(QStringLiteral("sheet-export-format-png")).toStdString();
+    EXPECT_EQ(chipFill(QStringLiteral("sheet-export-format-pdf")), QStringLiteral("#e9ebe8"));
     click(waitShown(QStringLiteral("sheet-export-confirm")));
     ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("joined")));
     ASSERT_TRUE(pumpUntil([] { return !downloaded(QStringLiteral("png")).isEmpty(); }, 60000));
@@ -2315,6 +2415,384 @@ TEST_F(MapSpliceProgramTest, TheStepFlagAndTheEraseTilesAreGlyphs) {
     }
     shoot(QStringLiteral("splice-erase-method"));
     click(waitShown(QStringLiteral("erase-method-cancel")));
+}
+
+// Three sheets, the second joined to the reference by two points: the joint's result offers
+// the third sheet with the forward arrow, and the seam check shows its rows with icons (a check
+// for a good joint, the join or gap icon for a pair) and a chevron, in the dialog with the
+// fact-check icon; the header shows the tool's icon, not a text sign.
+TEST_F(MapSpliceProgramTest, TheJointResultAndTheSeamCheckShowIconsNotSigns) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("sit-2.png"))));
+    answerFileDialog(writeFramedSheet(QStringLiteral("sit-3.png")));
+    click(waitShown(QStringLiteral("splice-add-sheet")));
+    click(waitShown(QStringLiteral("splice-new-map-create")));
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-sheet-card-3")), nullptr) << shownKeys();
+
+    QWidget* header = waitShown(QStringLiteral("sheet-tool-header-icon"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->property("iconName").toString(), QStringLiteral("grid_view"));
+    EXPECT_TRUE(oneColourIcon(shownIcon(header), QColor(0x16, 0x65, 0x34), 18));
+
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    click(waitShown(QStringLiteral("align-two-points")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
+    pumpTurns(10);
+    const QRect one = paintedBox(canvas, QColor(0xEF, 0x44, 0x44));
+    ASSERT_TRUE(one.isValid() && one.width() > 40) << one.width();
+    for (const QPoint at : {within(one, 0.2, 0.25), within(one, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+    pumpTurns(10);
+    const QRect two = paintedBox(canvas, QColor(0x3B, 0x82, 0xF6));
+    ASSERT_TRUE(two.isValid() && two.width() > 40) << two.width();
+    for (const QPoint at : {within(two, 0.2, 0.25), within(two, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+
+    auto* next = qobject_cast<QPushButton*>(waitShown(QStringLiteral("fit-result-next")));
+    ASSERT_NE(next, nullptr) << shownKeys();
+    shoot(QStringLiteral("splice-joint-result"));
+    EXPECT_TRUE(next->text().startsWith(QString::fromUtf8("পরের সিট জ\u09DFেন্ট করুন (")))
+        << next->text().toStdString();
+    EXPECT_EQ(next->property("iconName").toString(), QStringLiteral("arrow_forward"));
+    EXPECT_TRUE(oneColourIcon(next->icon(), QColor(0x4F, 0x46, 0xE5), 18));
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+
+    click(waitShown(QStringLiteral("splice-rail-seam")));
+    QWidget* dialog = waitShown(QStringLiteral("seam-check-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    pumpTurns(6);
+    shoot(QStringLiteral("splice-seam-check"));
+    QWidget* frameIcon = shownIn(dialog, QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(frameIcon, nullptr);
+    EXPECT_TRUE(paintedBox(frameIcon, QColor(0x4F, 0x46, 0xE5)).isValid());
+
+    // The joined sheet's row: a small error, so the green check.
+    QWidget* joint = shownIn(dialog, QStringLiteral("seam-joint-2"));
+    ASSERT_NE(joint, nullptr) << shownKeys();
+    EXPECT_EQ(joint->property("iconName").toString(), QStringLiteral("check_circle"));
+    EXPECT_TRUE(oneColourIcon(shownIcon(shownIn(dialog, QStringLiteral("seam-joint-2-icon"))),
+                              QColor(0x04, 0x78, 0x57), 20));
+    // Sheet 2 lies on sheet 1: their pair overlaps.
+    QWidget* pair = shownIn(dialog, QStringLiteral("seam-pair-2"));
+    ASSERT_NE(pair, nullptr) << shownKeys();
+    EXPECT_EQ(pair->property("iconName").toString(), QStringLiteral("join_inner"));
+    EXPECT_TRUE(oneColourIcon(shownIcon(shownIn(dialog, QStringLiteral("seam-pair-2-icon"))),
+                              QColor(0x4F, 0x46, 0xE5), 20));
+    for (QWidget* row : {joint, pair}) {
+        // The row is as tall as its wrapped title and body need: no line is cut.
+        ASSERT_NE(row->layout(), nullptr);
+        EXPECT_GE(row->height(), row->layout()->totalHeightForWidth(row->width()));
+        // No sign among the texts: every label is a picture, the title or the body.
+        for (QLabel* label : row->findChildren<QLabel*>()) {
+            const QString text = label->text();
+            if (text.isEmpty()) {
+                EXPECT_FALSE(label->pixmap().isNull()) << label->objectName().toStdString();
+            } else {
+                EXPECT_TRUE(text == row->property("title").toString() ||
+                            text == row->property("body").toString())
+                    << text.toStdString();
+            }
+        }
+        const QString chevronKey = row->objectName() + QStringLiteral("-chevron");
+        QWidget* chevron = shownIn(row, chevronKey);
+        ASSERT_NE(chevron, nullptr) << chevronKey.toStdString();
+        EXPECT_TRUE(paintedBox(chevron, QColor(0x8B, 0x98, 0xAC)).isValid());
+        // The chevron stands at the row's end.
+        EXPECT_GT(chevron->mapTo(row, QPoint(0, 0)).x(), row->width() - 40);
+    }
+    // 6 of room below each row: the pair caption stands 6 + 6 below the joint's row.
+    EXPECT_GE(pair->mapTo(dialog, QPoint(0, 0)).y() -
+                  (joint->mapTo(dialog, QPoint(0, joint->height())).y()),
+              12);
+    click(pair);
+    ASSERT_TRUE(waitGone(QStringLiteral("seam-check-dialog")));
+}
+
+// A message carries the information icon; the start-over question, which discards the work, the
+// warning icon, and the sheet removal question too.
+TEST_F(MapSpliceProgramTest, MessagesAndQuestionsCarryTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    const auto frameIconOf = [](const QString& dialogKey) -> QWidget* {
+        QWidget* dialog = waitShown(dialogKey);
+        return dialog ? shownIn(dialog, QStringLiteral("dialog-frame-icon")) : nullptr;
+    };
+    // Joining needs a second sheet with a file: the message says so.
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    QWidget* message = waitShown(QStringLiteral("sheet-message-dialog"));
+    ASSERT_NE(message, nullptr) << shownKeys();
+    EXPECT_EQ(message->property("iconName").toString(), QStringLiteral("info"));
+    QWidget* icon = frameIconOf(QStringLiteral("sheet-message-dialog"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    shoot(QStringLiteral("splice-message"));
+    click(waitShown(QStringLiteral("sheet-message-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-message-dialog")));
+
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("splice-menu-reset")));
+    QWidget* question = waitShown(QStringLiteral("sheet-confirm-dialog"));
+    ASSERT_NE(question, nullptr) << shownKeys();
+    EXPECT_EQ(question->property("iconName").toString(), QStringLiteral("warning"));
+    icon = frameIconOf(QStringLiteral("sheet-confirm-dialog"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    shoot(QStringLiteral("splice-confirm"));
+    click(waitShown(QStringLiteral("sheet-confirm-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-confirm-dialog")));
+    // Nothing was reset.
+    EXPECT_NE(waitShown(QStringLiteral("splice-sheet-card-1")), nullptr);
+}
+
+// The text dialog from the rail's "Text" button: the text icon in its header, at most 360 wide.
+TEST_F(MapSpliceProgramTest, TheTextDialogCarriesTheTextIconAt360) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    click(waitShown(QStringLiteral("splice-rail-text")));
+    QWidget* dialog = waitShown(QStringLiteral("text-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    pumpTurns(4);
+    shoot(QStringLiteral("splice-text-dialog"));
+    QWidget* icon = shownIn(dialog, QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    QWidget* frame = nullptr;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (w->inherits("quillmark::DialogFrame")) frame = w;
+    }
+    ASSERT_NE(frame, nullptr);
+    EXPECT_LE(frame->width(), 360);
+    EXPECT_GT(frame->width(), 300);
+    // The colour swatches are round 30 px discs; the style chips show their whole labels.
+    int swatches = 0;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->objectName().startsWith(QLatin1String("swatch-"))) continue;
+        ++swatches;
+        EXPECT_EQ(w->size(), QSize(30, 30)) << w->objectName().toStdString();
+    }
+    EXPECT_GE(swatches, 14);
+    for (const char* key : {"text-dialog-bold", "text-dialog-italic", "text-dialog-underline",
+                            "text-dialog-stroke"}) {
+        auto* chip = qobject_cast<QPushButton*>(shownIn(dialog, QString::fromLatin1(key)));
+        ASSERT_NE(chip, nullptr) << key;
+        QStyleOptionButton option;
+        option.initFrom(chip);
+        const QRect inside =
+            chip->style()->subElementRect(QStyle::SE_PushButtonContents, &option, chip);
+        EXPECT_GE(inside.width(), chip->fontMetrics().horizontalAdvance(chip->text())) << key;
+        EXPECT_GE(chip->width(), 44) << key;
+    }
+    click(waitShown(QStringLiteral("text-dialog-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("text-dialog")));
+}
+
+// The new map dialog from the sheet panel's add button: the add-picture icon in its header, the
+// upload icon in white on its confirm button, and room before and between its two notes.
+TEST_F(MapSpliceProgramTest, TheNewMapDialogShowsItsIconsAndSpacedNotes) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    click(waitShown(QStringLiteral("splice-add-sheet")));
+    QWidget* dialog = waitShown(QStringLiteral("splice-new-map-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    pumpTurns(4);
+    shoot(QStringLiteral("splice-new-map"));
+    QWidget* icon = shownIn(dialog, QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    auto* create =
+        qobject_cast<QPushButton*>(shownIn(dialog, QStringLiteral("splice-new-map-create")));
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->property("iconName").toString(), QStringLiteral("upload"));
+    EXPECT_TRUE(oneColourIcon(create->icon(), QColor(Qt::white), 18));
+    std::vector<QWidget*> notes;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->inherits("quillmark::NoteBox")) notes.push_back(w);
+    }
+    ASSERT_EQ(notes.size(), 2u);
+    std::sort(notes.begin(), notes.end(), [dialog](QWidget* a, QWidget* b) {
+        return a->mapTo(dialog, QPoint()).y() < b->mapTo(dialog, QPoint()).y();
+    });
+    const int between = notes[1]->mapTo(dialog, QPoint()).y() -
+                        notes[0]->mapTo(dialog, QPoint(0, notes[0]->height())).y();
+    EXPECT_EQ(between, 6);
+    QWidget* swatches = shownIn(dialog, QStringLiteral("splice-new-map-colour"));
+    ASSERT_NE(swatches, nullptr);
+    EXPECT_EQ(notes[0]->mapTo(dialog, QPoint()).y() -
+                  swatches->mapTo(dialog, QPoint(0, swatches->height())).y(),
+              10);
+    click(waitShown(QStringLiteral("splice-new-map-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-new-map-dialog")));
+    // Cancelling made no sheet.
+    EXPECT_EQ(findShown(QStringLiteral("splice-sheet-card-3")), nullptr);
+}
+
+// The sheet list from the rail: its header's list icon and close icon, and on each row the eye,
+// the padlock and the focus glyph as icons, no text signs; hiding a sheet crosses its eye out.
+TEST_F(MapSpliceProgramTest, TheSheetListShowsIconsOnItsRows) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    click(waitShown(QStringLiteral("splice-rail-sheet-list")));
+    QWidget* panel = waitShown(QStringLiteral("spl-sheet-list"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(6);
+    // The list is a sheet of its own window.
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        pumpTurns(60);
+        panel->window()->grab().save(dir + "/splice-sheet-list.png");
+    }
+    QWidget* icon = shownIn(panel, QStringLiteral("spl-sheet-list-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(oneColourIcon(shownIcon(icon), QColor(0x4F, 0x46, 0xE5), 20));
+    struct Expected {
+        const char* key;
+        const char* glyph;
+        QColor ink;
+    };
+    for (const Expected& e :
+         {Expected{"spl-sheet-list-close", "close", QColor(0x4A, 0x5A, 0x70)},
+          Expected{"spl-sheet-row-visible-1", "visibility", QColor(0x4A, 0x5A, 0x70)},
+          Expected{"spl-sheet-row-lock-1", "lock_open", QColor(0x9C, 0xA3, 0xAF)},
+          Expected{"spl-sheet-row-focus-1", "center_focus_strong", QColor(0x4F, 0x46, 0xE5)}}) {
+        SCOPED_TRACE(e.key);
+        auto* button = qobject_cast<QPushButton*>(shownIn(panel, QString::fromLatin1(e.key)));
+        ASSERT_NE(button, nullptr) << shownKeys();
+        EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
+        EXPECT_EQ(button->property("iconName").toString(), QString::fromLatin1(e.glyph));
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_TRUE(paintedBox(button, e.ink).isValid());
+    }
+    click(shownIn(panel, QStringLiteral("spl-sheet-row-visible-1")));
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* eye = shownIn(panel, QStringLiteral("spl-sheet-row-visible-1"));
+        return eye && eye->property("iconName").toString() == QLatin1String("visibility_off");
+    }));
+    click(shownIn(panel, QStringLiteral("spl-sheet-list-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("spl-sheet-list")));
+}
+
+// The first scale question of a new sheet: the ruler icon in its header, no way back but its
+// confirm button, and the DPI source badge beside "ম্যাপের DPI".
+TEST_F(MapSpliceProgramTest, TheFirstScaleQuestionShowsItsRulerAndDpiBadge) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    click(waitShown(QStringLiteral("spl-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("jora")));
+    answerFileDialog(writeFramedSheet(QStringLiteral("sit-1.png")));
+    ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-1"),
+                                            QStringLiteral("sheet-scale-dialog")));
+    QWidget* dialog = waitShown(QStringLiteral("sheet-scale-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    pumpTurns(6);
+    shoot(QStringLiteral("splice-scale-first"));
+    QWidget* icon = shownIn(dialog, QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(paintedBox(icon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    EXPECT_EQ(findShown(QStringLiteral("sheet-scale-cancel")), nullptr);
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+}
+
+// A card that becomes selected, and the one that stops being selected, move to their new look
+// over 180 ms, from the look they had, and rest in it.
+TEST_F(MapSpliceProgramTest, SheetCardsChangeTheirLookOver180Milliseconds) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("sit-2.png"))));
+    const auto card = [](int id) {
+        return waitShown(QStringLiteral("splice-sheet-card-%1").arg(id));
+    };
+    const auto selected = [&](int id) {
+        QWidget* w = card(id);
+        return w && w->property("fill").value<QColor>() != QColor(Qt::white);
+    };
+    // One sheet is chosen; the other one is tapped.
+    ASSERT_TRUE(pumpUntil([&] { return selected(1) != selected(2); }));
+    const int from = selected(1) ? 1 : 2;
+    const int to = 3 - from;
+    const QColor toFill = to == 1 ? QColor(0xFF, 0xF1, 0xF2) : QColor(0xEF, 0xF6, 0xFF);
+    const QColor fromFill = from == 1 ? QColor(0xFF, 0xF1, 0xF2) : QColor(0xEF, 0xF6, 0xFF);
+    click(card(to));
+    ASSERT_TRUE(pumpUntil([&] { return selected(to) && !selected(from); }));
+    struct Change {
+        int id;
+        QColor start, end;
+    };
+    for (const Change& c : {Change{to, Qt::white, toFill}, Change{from, fromFill, Qt::white}}) {
+        SCOPED_TRACE(c.id);
+        QWidget* w = card(c.id);
+        ASSERT_NE(w, nullptr);
+        const auto changes =
+            w->findChildren<QVariantAnimation*>(QStringLiteral("splice-sheet-card-look"));
+        ASSERT_EQ(changes.size(), 1) << "the card changed its look at once";
+        QVariantAnimation* change = changes.front();
+        EXPECT_EQ(change->duration(), 180);
+        EXPECT_EQ(change->startValue().value<QColor>(), c.start);
+        EXPECT_EQ(change->endValue().value<QColor>(), c.end);
+        ASSERT_TRUE(pumpUntil([&] { return change->state() == QAbstractAnimation::Stopped; }));
+        // At rest the card is painted in its new fill, clear of its border and texts.
+        pumpTurns(2);
+        const QImage shown = w->grab().toImage();
+        const QColor inside =
+            shown.pixelColor(QPoint(w->width() - 8, w->height() - 6) * shown.devicePixelRatio());
+        EXPECT_LE(std::abs(inside.red() - c.end.red()) + std::abs(inside.green() - c.end.green()) +
+                      std::abs(inside.blue() - c.end.blue()),
+                  12)
+            << inside.name().toStdString();
+    }
+    // A rebuild that leaves a card's look as it was does not move it.
+    click(waitShown(QStringLiteral("splice-rail-overlap")));
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* w = card(from);
+        return w && w->findChildren<QVariantAnimation*>(QStringLiteral("splice-sheet-card-look"))
+                        .isEmpty();
+    }));
+}
+
+// A PDF of several pages asks which pages become sheets: the question carries the PDF icon and
+// its every-page card the layers icon in indigo, drawn glyphs rather than signs.
+TEST_F(MapSpliceProgramTest, TheQuestionOfAPdfsPagesShowsItsIcons) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    const QString pdf = QDir(Program::instance().home()).filePath(QStringLiteral("atlas.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (int page = 0; page < 3; ++page) {
+            if (page) writer.newPage();
+            painter.fillRect(QRect(40, 40, 200, 120), QColor(0x3B, 0x82, 0xF6));
+        }
+    }
+    answerFileDialog(pdf);
+    ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-2"),
+                                            QStringLiteral("splice-pdf-pages-all")));
+    QWidget* dialog = waitShown(QStringLiteral("splice-pdf-pages-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    pumpTurns(6);
+    shoot(QStringLiteral("splice-pdf-pages"));
+    QWidget* frameIcon = shownIn(dialog, QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(frameIcon, nullptr);
+    EXPECT_TRUE(paintedBox(frameIcon, QColor(0x4F, 0x46, 0xE5)).isValid());
+    QWidget* layers = waitShown(QStringLiteral("splice-pdf-pages-all-icon"));
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->property("iconName").toString(), QStringLiteral("layers"));
+    EXPECT_TRUE(oneColourIcon(shownIcon(layers), QColor(0x4F, 0x46, 0xE5), 20));
+    // The icon stands inside the card, left of its title.
+    QWidget* all = waitShown(QStringLiteral("splice-pdf-pages-all"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(all->rect().contains(layers->geometry()));
+    for (QLabel* label : all->findChildren<QLabel*>()) {
+        if (label != layers) {
+            EXPECT_GT(label->x(), layers->geometry().right());
+        }
+    }
+    EXPECT_NE(waitShown(QStringLiteral("splice-pdf-page-3")), nullptr);
+    click(waitShown(QStringLiteral("splice-pdf-pages-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-pdf-pages-dialog")));
 }
 
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the

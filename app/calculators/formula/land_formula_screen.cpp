@@ -68,7 +68,8 @@ class FormulaIconView : public QWidget {
     QColor colour_;
 };
 
-// A catalogue icon in a 40-pixel light circle (a puzzle piece when the tool has no entry).
+// A catalogue icon in blue in a 40-pixel pale blue circle (a puzzle piece when the tool has no
+// entry): the list is one set of links, so every badge has the same colour.
 class ToolIconCircle : public QWidget {
   public:
     ToolIconCircle(std::optional<ToolCatalogEntry> entry, QWidget* parent = nullptr)
@@ -81,7 +82,7 @@ class ToolIconCircle : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = entry_ ? entry_->colour : kBlue;
+        const QColor colour = kBlue;
         QColor light = colour;
         light.setAlphaF(0.12f);
         painter.setPen(Qt::NoPen);

@@ -12,6 +12,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
@@ -85,8 +86,11 @@ framework::Future<std::optional<int>> choosePdfPages(QWidget* context, const std
         allTitle->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600;"));
         auto* allSubtitle = new QLabel(u("প্রতিটি পাতা একটি করে সিট হবে"));
         allSubtitle->setStyleSheet(QStringLiteral("font-size: 12px;"));
-        auto* layersMark = new QLabel(QStringLiteral("⧉"), all);
-        layersMark->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 20px;"));
+        auto* layersMark = new QLabel(all);
+        layersMark->setPixmap(namedFontIcon("layers", QColor(0x4F, 0x46, 0xE5), 20).pixmap(20, 20));
+        layersMark->setFixedSize(20, 20);
+        layersMark->setProperty("iconName", QStringLiteral("layers"));
+        framework::setKey(layersMark, QStringLiteral("splice-pdf-pages-all-icon"));
         layersMark->move(14, 12);
         for (QLabel* label : {allTitle, allSubtitle, layersMark}) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -114,7 +118,7 @@ framework::Future<std::optional<int>> choosePdfPages(QWidget* context, const std
         layout->addWidget(new DialogFrame(
             {u("PDF-এ ") + QString::fromStdString(bengaliIntegerText(pageCount)) + u("টি পাতা আছে"),
              QString::fromStdString(fileName),
-             {},
+             namedFontIcon("picture_as_pdf", Qt::black, 48),
              {all, pages},
              {cancel},
              360}));

@@ -834,7 +834,7 @@ std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
 QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent) {
     return buildSheetToolHeaderBar(
         parent, QString::fromUtf8(kMapSpliceTitle),
-        QString::fromUtf8("Map Splice · একাধিক সিট জোড়া"), QString::fromUtf8("⊞"),
+        QString::fromUtf8("Map Splice · একাধিক সিট জোড়া"), QStringLiteral("grid_view"),
         sheetToolMenuEntries(state), [&state] { startFullImageExport(state); },
         SheetToolKind::mapSplice);
 }

@@ -619,6 +619,15 @@ class MapSpliceState : public framework::ScreenState {
     QHBoxLayout* hintRow_ = nullptr;
     QWidget* sheetPanel_ = nullptr;
     QHBoxLayout* sheetRow_ = nullptr;
+    // How each sheet card was last drawn (fill and border as 0xRRGGBB, border width), so that a
+    // rebuilt card moves from its former look to its new one.
+    struct SheetCardLook {
+        unsigned fill = 0;
+        unsigned border = 0;
+        int width = 0;
+        bool operator==(const SheetCardLook&) const = default;
+    };
+    std::map<std::int64_t, SheetCardLook> sheetCardLooks_;
     QWidget* busy_ = nullptr;
     QLabel* busyText_ = nullptr;
 };

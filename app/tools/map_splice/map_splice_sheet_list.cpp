@@ -17,6 +17,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "shell/icons/font_icon.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/sheet_qt_text.h"
@@ -41,10 +42,15 @@ QString rowKey(std::int64_t id, const char* part = "") {
     return u(kRowKeyPrefix) + QString::fromUtf8(part) + QString::number(id);
 }
 
-QPushButton* iconButton(const QString& glyph, const QString& tip, const QString& key,
-                        std::function<void()> onTap) {
-    auto* button = new QPushButton(glyph);
+// A flat 34 px button showing the icon-font glyph `glyph` in `ink`.
+QPushButton* iconButton(const char* glyph, const QColor& ink, const QString& tip,
+                        const QString& key, std::function<void()> onTap) {
+    auto* button = new QPushButton();
+    button->setIcon(namedFontIcon(glyph, ink, 20));
+    button->setIconSize(QSize(20, 20));
+    button->setProperty("iconName", QString::fromLatin1(glyph));
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     button->setFlat(true);
     button->setFixedSize(34, 34);
     framework::setKey(button, key);
@@ -67,14 +73,18 @@ class SheetListPanel : public QWidget {
         column->setSpacing(8);
 
         auto* header = new QHBoxLayout();
-        auto* icon = new QLabel(QStringLiteral("☰"));
-        icon->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 18px;"));
+        auto* icon = new QLabel();
+        icon->setPixmap(
+            namedFontIcon("format_list_numbered", QColor(0x4F, 0x46, 0xE5), 20).pixmap(20, 20));
+        icon->setFixedSize(20, 20);
+        icon->setProperty("iconName", QStringLiteral("format_list_numbered"));
+        framework::setKey(icon, QStringLiteral("spl-sheet-list-icon"));
         header->addWidget(icon);
         auto* title = new QLabel(u(kSheetListTitle));
         title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
         framework::setKey(title, QStringLiteral("spl-sheet-list-title"));
         header->addWidget(title, 1);
-        header->addWidget(iconButton(QStringLiteral("✕"), u(kCloseTip),
+        header->addWidget(iconButton("close", QColor(0x4A, 0x5A, 0x70), u(kCloseTip),
                                      QStringLiteral("spl-sheet-list-close"),
                                      [this] { framework::closeModal(this); }));
         column->addLayout(header);
@@ -162,30 +172,29 @@ class SheetListPanel : public QWidget {
 
         auto alive = alive_;
         QPointer<SheetListPanel> self(this);
-        line->addWidget(iconButton(sheet.visible ? QStringLiteral("👁") : QStringLiteral("◌"),
-                                   u(sheet.visible ? kHideTip : kShowTip), rowKey(id, "visible-"),
-                                   [self, id] {
+        line->addWidget(iconButton(sheet.visible ? "visibility" : "visibility_off",
+                                   QColor(0x4A, 0x5A, 0x70), u(sheet.visible ? kHideTip : kShowTip),
+                                   rowKey(id, "visible-"), [self, id] {
                                        if (!self || !self->alive_()) return;
                                        self->state_.toggleSheetVisibility(id);
                                        self->rebuild();
                                    }));
         auto* lock =
-            iconButton(sheet.locked ? QStringLiteral("🔒") : QStringLiteral("🔓"),
+            iconButton(sheet.locked ? "lock" : "lock_open",
+                       sheet.locked ? QColor(0xD9, 0x77, 0x06) : QColor(0x9C, 0xA3, 0xAF),
                        u(sheet.locked ? kUnlockTip : kLockTip), rowKey(id, "lock-"), [self, id] {
                            if (!self || !self->alive_()) return;
                            self->state_.toggleSheetLockInList(id);
                            self->rebuild();
                        });
-        lock->setStyleSheet(sheet.locked ? QStringLiteral("color: #D97706;")
-                                         : QStringLiteral("color: #9CA3AF;"));
         line->addWidget(lock);
-        auto* focus =
-            iconButton(QStringLiteral("⌖"), u(kFocusText), rowKey(id, "focus-"), [self, id] {
-                if (!self || !self->alive_()) return;
-                MapSpliceState& state = self->state_;
-                framework::closeModal(self);
-                state.focusSheet(id);
-            });
+        auto* focus = iconButton("center_focus_strong", QColor(0x4F, 0x46, 0xE5), u(kFocusText),
+                                 rowKey(id, "focus-"), [self, id] {
+                                     if (!self || !self->alive_()) return;
+                                     MapSpliceState& state = self->state_;
+                                     framework::closeModal(self);
+                                     state.focusSheet(id);
+                                 });
         focus->setEnabled(sheet.source.has_value());
         line->addWidget(focus);
         // Where the list's drag handle sits.

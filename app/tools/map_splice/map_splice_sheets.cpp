@@ -7,12 +7,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <any>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "framework/motion.h"
 #include "framework/popup_menu.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
@@ -51,11 +55,18 @@ framework::Future<std::optional<NewSheetAnswer>> showNewMapDialog(QWidget* conte
         auto* holder = new QWidget();
         auto* layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
+        // A caption with 8 of room above and 4 below.
         auto caption = [](const char* text) {
             auto* label = new QLabel(u(text));
-            label->setStyleSheet(
-                QStringLiteral("font-size: 12px; font-weight: 600; color: #4A5A70;"));
+            label->setStyleSheet(QStringLiteral(
+                "font-size: 12px; font-weight: 600; color: #4A5A70; margin-top: 8px; "
+                "margin-bottom: 4px;"));
             return label;
+        };
+        const auto space = [](int height) {
+            auto* gap = new QWidget();
+            gap->setFixedHeight(height);
+            return gap;
         };
         auto* naming = new QComboBox();
         framework::setKey(naming, QStringLiteral("splice-new-map-naming"));
@@ -91,14 +102,19 @@ framework::Future<std::optional<NewSheetAnswer>> showNewMapDialog(QWidget* conte
             if (!automatic) answer.name = typed;
             framework::closeModal(naming, std::any(answer));
         });
+        create->setIcon(namedFontIcon("upload", Qt::white, 18));
+        create->setIconSize(QSize(18, 18));
+        create->setProperty("iconName", QStringLiteral("upload"));
         framework::setKey(create, QStringLiteral("splice-new-map-create"));
         layout->addWidget(new DialogFrame(
             {u("নতুন ম্যাপ যুক্ত করুন"),
              u("ম্যাপটি পরবর্তী ধারাবাহিক নম্বরে তৈরি হবে"),
-             {},
+             namedFontIcon("add_photo_alternate", Qt::black, 48),
              {caption("ম্যাপের নাম"), naming, ownCaption, name, caption("ম্যাপের রং"), swatches,
+              space(10),
               new NoteBox(u("ম্যাপ ১ রেফারেন্স হিসেবে থাকবে। নতুন ম্যাপগুলো পয়েন্ট মিলিয়ে একে একে "
                             "যুক্ত করুন।")),
+              space(6),
               new NoteBox(u("একসাথে কয়েকটি ফাইল বাছাই করা যাবে; প্রতিটি ফাইল (বা PDF-এর প্রতিটি "
                             "পাতা) আলাদা সিট হবে।"))},
              {cancel, create},
@@ -133,16 +149,49 @@ QWidget* MapSpliceState::buildSheetCard(const SpliceSheetLayer& sheet) {
     card->setFixedSize(84, 56);
     card->setCheckable(true);
     card->setChecked(selected);
-    const QString border =
-        selected ? QStringLiteral("2px solid #4F46E5")
-                 : QStringLiteral("1px solid ") +
-                       (reference ? QStringLiteral("#FDA4AF") : QStringLiteral("#93C5FD"));
-    const QString fill = selected
-                             ? (reference ? QStringLiteral("#FFF1F2") : QStringLiteral("#EFF6FF"))
-                             : QStringLiteral("white");
-    card->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: %2; "
-                                       "border-radius: 10px; text-align: left; }")
-                            .arg(fill, border));
+    const SheetCardLook look{selected ? (reference ? 0xFFF1F2u : 0xEFF6FFu) : 0xFFFFFFu,
+                             selected ? 0x4F46E5u : (reference ? 0xFDA4AFu : 0x93C5FDu),
+                             selected ? 2 : 1};
+    const auto paintLook = [card](QColor fill, QColor border, int width) {
+        card->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: %2px solid %3; "
+                                           "border-radius: 10px; text-align: left; }")
+                                .arg(fill.name(), QString::number(width), border.name()));
+    };
+    paintLook(QColor::fromRgb(look.fill), QColor::fromRgb(look.border), look.width);
+    card->setProperty("fill", QColor::fromRgb(look.fill));
+    // The card moves from its former look (selection, role) to the new one.
+    const auto former = sheetCardLooks_.find(id);
+    const auto length = framework::motionDurationOf(screen(), std::chrono::milliseconds(180));
+    if (former != sheetCardLooks_.end() && !(former->second == look) && length.count() > 0) {
+        const SheetCardLook from = former->second;
+        auto* change = new QVariantAnimation(card);
+        change->setObjectName(QStringLiteral("splice-sheet-card-look"));
+        change->setDuration(static_cast<int>(length.count()));
+        change->setEasingCurve(QEasingCurve::OutCubic);
+        change->setStartValue(QColor::fromRgb(from.fill));
+        change->setEndValue(QColor::fromRgb(look.fill));
+        const QColor borderFrom = QColor::fromRgb(from.border);
+        const QColor borderTo = QColor::fromRgb(look.border);
+        const int widthFrom = from.width;
+        const int widthTo = look.width;
+        QObject::connect(
+            change, &QVariantAnimation::valueChanged, card,
+            [change, paintLook, borderFrom, borderTo, widthFrom, widthTo](const QVariant& value) {
+                const double t =
+                    change->currentTime() / static_cast<double>(std::max(1, change->duration()));
+                const double k = change->easingCurve().valueForProgress(std::clamp(t, 0.0, 1.0));
+                const auto mix = [k](int a, int b) {
+                    return static_cast<int>(std::lround(a + (b - a) * k));
+                };
+                const QColor border(mix(borderFrom.red(), borderTo.red()),
+                                    mix(borderFrom.green(), borderTo.green()),
+                                    mix(borderFrom.blue(), borderTo.blue()));
+                paintLook(value.value<QColor>(), border, k < 0.5 ? widthFrom : widthTo);
+            });
+        paintLook(QColor::fromRgb(from.fill), borderFrom, widthFrom);
+        change->start();
+    }
+    sheetCardLooks_[id] = look;
     QObject::connect(card, &QPushButton::clicked, card, [this, id] { onSheetCardTap(id); });
 
     auto* lines = new QVBoxLayout(card);

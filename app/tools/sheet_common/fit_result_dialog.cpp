@@ -13,6 +13,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
+#include "shell/kits/kit_style.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_texts.h"
 
@@ -154,9 +155,13 @@ FitResultDialog::FitResultDialog(FitResultDialogInput input, Answer answer, QWid
     framework::setKey(ok, "fit-result-ok");
     std::vector<QWidget*> actions{refit_};
     if (!nextLabel.isEmpty()) {
-        next_ = dialogButton(QStringLiteral("→ ") + nextLabel, DialogButtonKind::outlined, [this] {
+        next_ = dialogButton(nextLabel, DialogButtonKind::outlined, [this] {
             if (onNext_) onNext_();
         });
+        // The forward arrow in the button's ink, before its label.
+        next_->setIcon(namedFontIcon("arrow_forward", kit::kIndigo, 18));
+        next_->setIconSize(QSize(18, 18));
+        next_->setProperty("iconName", QStringLiteral("arrow_forward"));
         framework::setKey(next_, "fit-result-next");
         actions.push_back(next_);
     }

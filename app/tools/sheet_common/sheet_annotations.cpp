@@ -19,6 +19,7 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_qt_text.h"
@@ -176,7 +177,11 @@ QPushButton* toggleButton(const QString& label, const char* key, bool on,
     framework::setKey(b, QString::fromUtf8(key));
     b->setCheckable(true);
     b->setChecked(on);
-    b->setFixedSize(44, 34);
+    // At least 44 wide and as wide as its label, with a dialog button's padding narrowed.
+    b->setFixedHeight(34);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { padding: 0px 8px; min-height: 32px; max-height: 32px; }"));
+    b->setMinimumWidth(std::max(44, b->fontMetrics().horizontalAdvance(label) + 20));
     QObject::connect(b, &QPushButton::toggled, b, std::move(onChange));
     return b;
 }
@@ -314,10 +319,10 @@ framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
         framework::setKey(confirm, QStringLiteral("text-dialog-confirm"));
         outer->addWidget(new DialogFrame({u(isEdit ? "টেক্সট Edit করুন" : "টেক্সট যুক্ত করুন"),
                                           {},
-                                          {},
+                                          namedFontIcon("text_fields", Qt::black, 48),
                                           {body},
                                           {cancel, confirm},
-                                          420}));
+                                          360}));
         return holder;
     };
     return showLightThemedDialogFor<TextAnnotationStyle>(context, builder);

@@ -16,6 +16,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
@@ -67,6 +68,13 @@ QPushButton* exportChip(const std::shared_ptr<DialogModel>& model, const QString
     auto* button = keyed(new QPushButton(label), key);
     button->setCheckable(true);
     button->setChecked(checked);
+    // The sheet tools' choice chips: grey with a hairline, the chosen one pale indigo with its
+    // label bolder in deep indigo.
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #E9EBE8; border: 1px solid #E0E3DE; border-radius: 8px; "
+        "padding: 0px 12px; min-height: 32px; font-size: 13px; font-weight: 600; "
+        "color: #0F1B2D; }"
+        "QPushButton:checked { background: #EEF0FF; font-weight: 700; color: #3730A3; }"));
     QObject::connect(button, &QPushButton::clicked, button, [model, choose] {
         choose(model->options);
         rebuildExportDialog(model);
@@ -218,7 +226,7 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
               QStringLiteral("sheet-export-confirm"));
     return new DialogFrame({QString::fromUtf8(o.printMode ? "প্রিন্ট করুন" : "প্রিন্ট / সেভ"),
                             QString::fromUtf8("স্কেল-সচেতন High Quality Export"),
-                            {},
+                            namedFontIcon(o.printMode ? "print" : "save", Qt::black, 48),
                             content,
                             {back, confirm},
                             400});

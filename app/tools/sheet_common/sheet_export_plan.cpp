@@ -110,6 +110,11 @@ std::string mapScaleTag(bool preserveScale, double inchPerMile) {
            ";preserveScale=" + (preserveScale ? "true" : "false");
 }
 
+std::string spliceMapScaleTag(double inchPerMile) {
+    const std::string tag = mapScaleTag(true, inchPerMile);
+    return tag.substr(0, tag.rfind('=') + 1) + "1";
+}
+
 std::int64_t estimateExportBytes(const SheetExportPlan& plan, const std::string& format,
                                  int jpegQuality, bool pdfHighQuality) {
     const double pixels = static_cast<double>(plan.width) * static_cast<double>(plan.height);

@@ -65,6 +65,9 @@ SheetRect bandWorldRect(const SheetRect& region, const SheetRect& band, double p
 
 // "QUILLMARK_MAP_SCALE_V1;inchPerMile=<value with 6 decimals, or 0>;preserveScale=<true|false>".
 std::string mapScaleTag(bool preserveScale, double inchPerMile);
+// The scale tag of a Map Splice export, which always keeps the paper scale:
+// "QUILLMARK_MAP_SCALE_V1;inchPerMile=" + the value as mapScaleTag writes it + ";preserveScale=1".
+std::string spliceMapScaleTag(double inchPerMile);
 
 // Estimated file size in bytes of a plan in a format.
 std::int64_t estimateExportBytes(const SheetExportPlan& plan, const std::string& format,

@@ -261,7 +261,7 @@ std::string sheetExportPdfSubject(const SpliceProject& project, double effective
     const double inchPerMile = scale && scale->inchPerMile ? *scale->inchPerMile : 0;
     char dpi[64];
     std::snprintf(dpi, sizeof dpi, "%.3f", effectiveDpi);
-    return mapScaleTag(true, inchPerMile) + " | Map Splice V2 CAD-scale export | " + dpi + " px/in";
+    return spliceMapScaleTag(inchPerMile) + " | Map Splice V2 CAD-scale export | " + dpi + " px/in";
 }
 
 framework::Future<SheetExportResult> renderSheetExport(SheetExportRequest request) {
@@ -322,7 +322,7 @@ framework::Future<SheetExportResult> renderSheetExport(SheetExportRequest reques
         page.keywords =
             request.pdfKeywords
                 ? *request.pdfKeywords
-                : mapScaleTag(true, scale && scale->inchPerMile ? *scale->inchPerMile : 0);
+                : spliceMapScaleTag(scale && scale->inchPerMile ? *scale->inchPerMile : 0);
         page.producer = request.softwareName;
         page.lossless = request.pdfHighQuality;
         page.jpegQuality = quality;

@@ -219,7 +219,10 @@ void paintNumberedMarker(QPainter& canvas, QPointF centre, const NumberedMarker&
 namespace {
 
 void paintArrow(QPainter& canvas, const SheetAnnotation& a) {
-    const QColor colour = argb(a.color);
+    // An arrow shows at its annotation's opacity; the colour's own alpha is not used, so an
+    // arrow read with a clear colour still shows.
+    QColor colour = argb(a.color);
+    colour.setAlpha(255);
     const QPointF from(a.position.x, a.position.y);
     const QPointF to(a.end.x, a.end.y);
     canvas.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -287,6 +290,47 @@ void paintText(QPainter& canvas, const SheetAnnotation& a, double zoom, bool sel
     canvas.restore();
 }
 
+// The text painted into a layer over the part of the device it covers, then laid on the canvas
+// at `alpha`.
+void paintTextLayer(QPainter& canvas, const SheetAnnotation& a, double zoom, bool selected,
+                    double alpha) {
+    if (alpha <= 0) return;
+    const QFont font = sheetFont(a.size, a.bold, a.italic, a.underline);
+    QStringList lines;
+    const double grow = std::max({0.2 * a.size, 0.12 * a.size, 1.0, 4 / zoom}) + 2 / zoom;
+    const QRectF box = textBox(a, font, &lines).adjusted(-grow, -grow, grow, grow);
+    QTransform place;
+    place.translate(a.position.x, a.position.y);
+    place.rotate(a.rotate);
+    QRectF bounds = (place * canvas.transform()).mapRect(box);
+    const double dpr = std::max(1.0, canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0);
+    if (canvas.device()) {
+        bounds = bounds.intersected(
+            QRectF(0, 0, canvas.device()->width() / dpr, canvas.device()->height() / dpr));
+    }
+    if (canvas.hasClipping()) {
+        bounds = bounds.intersected(canvas.transform().mapRect(canvas.clipBoundingRect()));
+    }
+    const QRect area = bounds.toAlignedRect();
+    if (area.isEmpty()) return;
+    QImage layer(QSize(static_cast<int>(std::ceil(area.width() * dpr)),
+                       static_cast<int>(std::ceil(area.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter inner(&layer);
+        inner.setRenderHints(canvas.renderHints());
+        inner.setTransform(canvas.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
+        paintText(inner, a, zoom, selected);
+    }
+    canvas.save();
+    canvas.resetTransform();
+    canvas.setOpacity(canvas.opacity() * alpha);
+    canvas.drawImage(QPointF(area.topLeft()), layer);
+    canvas.restore();
+}
+
 }  // namespace
 
 void paintSheetAnnotation(QPainter& canvas, const std::vector<SheetAnnotation>& annotations,
@@ -296,9 +340,13 @@ void paintSheetAnnotation(QPainter& canvas, const std::vector<SheetAnnotation>& 
         const double alpha = std::clamp(a.opacity / 100.0, 0.0, 1.0);
         canvas.save();
         canvas.setRenderHint(QPainter::Antialiasing);
-        canvas.setOpacity(canvas.opacity() * alpha);
         if (a.type == SheetAnnotationType::arrow) {
+            canvas.setOpacity(canvas.opacity() * alpha);
             paintArrow(canvas, a);
+        } else if (alpha < 1) {
+            // The background, the halo and the letters fade as one picture: the halo does not
+            // show through the letters above it.
+            paintTextLayer(canvas, a, zoom, selectedId && *selectedId == a.id, alpha);
         } else {
             paintText(canvas, a, zoom, selectedId && *selectedId == a.id);
         }
@@ -319,8 +367,8 @@ void paintSelectionDraft(QPainter& canvas, const std::optional<SheetRect>& rect,
     const QColor indigo(0x4F, 0x46, 0xE5);
     canvas.save();
     if (rect) {
-        const QRectF r = QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom))
-                             .normalized();
+        const QRectF r =
+            QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)).normalized();
         QColor fill = indigo;
         fill.setAlpha(34);
         canvas.fillRect(r, fill);
@@ -355,7 +403,7 @@ void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom
     const QRectF card(x, y, size.width(), size.height());
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.setBrush(Qt::white);
+    canvas.setBrush(QColor(255, 255, 255, 247));
     canvas.setPen(highlighted ? QPen(QColor(0x7C, 0x3A, 0xED), 2 / zoom)
                               : QPen(QColor(0x64, 0x74, 0x8B), 1 * s));
     canvas.drawRoundedRect(card, 7 * s, 7 * s);

@@ -15,6 +15,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_qt_text.h"
@@ -290,23 +291,37 @@ QLabel* caption(const char* text) {
     return label;
 }
 
-// One tappable row: a tinted rounded box with a mark, the title over the body, a chevron.
-QPushButton* seamRow(const QString& tint, const QString& mark, const QString& markColour,
-                     const SeamRowText& text, const QString& key) {
+// Room of `height` pixels between the dialog's parts.
+QWidget* space(int height) {
+    auto* gap = new QWidget();
+    gap->setFixedHeight(height);
+    return gap;
+}
+
+// One tappable row: a tinted rounded box with an icon, the title over the body and a chevron,
+// with 6 of room below it.
+QWidget* seamRow(const QString& tint, const char* icon, const QColor& iconColour,
+                 const SeamRowText& text, const QString& key) {
+    auto* holder = new QWidget();
+    auto* outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, 6);
     auto* row = new QPushButton();
     framework::setKey(row, key);
     row->setProperty("title", q(text.title));
     row->setProperty("body", q(text.body));
     row->setProperty("tint", tint);
+    row->setProperty("iconName", QString::fromLatin1(icon));
     row->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 12px; "
                                       "border: none; text-align: left; }")
                            .arg(tint));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 10, 10, 10);
     line->setSpacing(8);
-    auto* icon = new QLabel(mark);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(markColour));
-    line->addWidget(icon);
+    auto* mark = new QLabel();
+    mark->setPixmap(namedFontIcon(icon, iconColour, 20).pixmap(20, 20));
+    mark->setFixedSize(20, 20);
+    framework::setKey(mark, key + QStringLiteral("-icon"));
+    line->addWidget(mark, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout();
     auto* title = new QLabel(q(text.title));
     title->setWordWrap(true);
@@ -317,12 +332,24 @@ QPushButton* seamRow(const QString& tint, const QString& mark, const QString& ma
     column->addWidget(title);
     column->addWidget(body);
     line->addLayout(column, 1);
-    line->addWidget(new QLabel(QStringLiteral("›")));
-    row->setMinimumHeight(title->sizeHint().height() + body->sizeHint().height() + 24);
+    auto* chevron = new QLabel();
+    chevron->setPixmap(namedFontIcon("chevron_right", QColor(0x8B, 0x98, 0xAC), 20).pixmap(20, 20));
+    chevron->setFixedSize(20, 20);
+    framework::setKey(chevron, key + QStringLiteral("-chevron"));
+    line->addWidget(chevron, 0, Qt::AlignVCenter);
+    for (QLabel* label : row->findChildren<QLabel*>()) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // A push button sizes itself to its own text; this one takes the height its wrapped lines
+    // need from its layout.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    row->setSizePolicy(policy);
+    outer->addWidget(row);
     const std::int64_t answer = text.answer;
     QObject::connect(row, &QPushButton::clicked, row,
                      [row, answer] { framework::closeModal(row, std::any(answer)); });
-    return row;
+    return holder;
 }
 
 }  // namespace
@@ -348,24 +375,28 @@ framework::Future<std::optional<std::int64_t>> showSeamCheck(QWidget* context,
         }
         if (!jointRows.empty()) {
             content.push_back(caption("জয়েন্ট (পয়েন্টের এখনকার ত্রুটি)"));
+            content.push_back(space(4));
             for (const SeamRowText& row : jointRows) {
                 content.push_back(
                     seamRow(row.warning ? QStringLiteral("#FFF7E6") : QStringLiteral("#E7F7F0"),
-                            row.warning ? QStringLiteral("⚠") : QStringLiteral("✓"),
-                            row.warning ? QStringLiteral("#B45309") : QStringLiteral("#047857"),
-                            row, QStringLiteral("seam-joint-%1").arg(row.answer)));
+                            row.warning ? "warning" : "check_circle",
+                            row.warning ? QColor(0xB4, 0x53, 0x09) : QColor(0x04, 0x78, 0x57), row,
+                            QStringLiteral("seam-joint-%1").arg(row.answer)));
             }
         }
         if (!pairRows.empty()) {
+            content.push_back(space(6));
             content.push_back(caption("সিটের জোড়া (ওভারল্যাপ / ফাঁক)"));
+            content.push_back(space(4));
             for (const SeamRowText& row : pairRows) {
                 content.push_back(
                     seamRow(row.overlap ? QStringLiteral("#E9EBE8") : QStringLiteral("#FEF2F2"),
-                            row.overlap ? QStringLiteral("⧉") : QStringLiteral("↔"),
-                            row.overlap ? QStringLiteral("#4F46E5") : QStringLiteral("#DC2626"),
-                            row, QStringLiteral("seam-pair-%1").arg(row.answer)));
+                            row.overlap ? "join_inner" : "space_bar",
+                            row.overlap ? QColor(0x4F, 0x46, 0xE5) : QColor(0xDC, 0x26, 0x26), row,
+                            QStringLiteral("seam-pair-%1").arg(row.answer)));
             }
         }
+        content.push_back(space(4));
         content.push_back(new NoteBox(QString::fromUtf8(
             "যেকোনো সারিতে চাপ দিলে সেই জোড়া বড় করে দেখাবে (ওভারল্যাপ দেখানো চালু হবে)।")));
         auto* ok =
@@ -376,7 +407,7 @@ framework::Future<std::optional<std::int64_t>> showSeamCheck(QWidget* context,
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new DialogFrame({QString::fromUtf8("সিম যাচাই"),
                                            QString::fromUtf8("জয়েন্টের নির্ভুলতা ও সিটের জোড়া"),
-                                           {},
+                                           namedFontIcon("fact_check", Qt::black, 48),
                                            content,
                                            {ok},
                                            420}));

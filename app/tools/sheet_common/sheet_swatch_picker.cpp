@@ -48,12 +48,17 @@ void SwatchPicker::rebuild() {
         swatch->setCheckable(true);
         swatch->setChecked(colour == selected_);
         const QColor c = QColor::fromRgba(colour);
+        const int border = colour == selected_ ? 3 : 1;
+        // Without padding, and with its inner box fixed to what its border leaves of 30 px, a
+        // dialog's button rules (padding, least height) leave the swatch a 30 px disc.
         swatch->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; border-radius: 15px; "
-                           "border: %2px solid %3; }")
+                           "border: %2px solid %3; padding: 0px; min-height: %4px; "
+                           "max-height: %4px; min-width: %4px; max-width: %4px; }")
                 .arg(c.name(QColor::HexRgb))
-                .arg(colour == selected_ ? 3 : 1)
-                .arg(colour == selected_ ? QStringLiteral("#0F172A") : QStringLiteral("#CBD5E1")));
+                .arg(border)
+                .arg(colour == selected_ ? QStringLiteral("#0F172A") : QStringLiteral("#CBD5E1"))
+                .arg(30 - 2 * border));
         framework::setKey(swatch, QStringLiteral("swatch-%1").arg(colour, 8, 16, QLatin1Char('0')));
         connect(swatch, &QPushButton::clicked, this, [this, colour] {
             setSelected(colour);

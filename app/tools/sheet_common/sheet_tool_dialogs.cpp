@@ -232,7 +232,13 @@ framework::Future<bool> confirmSheetAction(QWidget* context, const QString& titl
         auto* text = dialogText(message);
         text->setProperty("plainText", message);
         framework::setKey(text, QStringLiteral("sheet-confirm-message"));
-        return framed({title, {}, {}, {text}, {cancel, ok}, 360}, "sheet-confirm-dialog");
+        // A warning for an action that discards work, else a question.
+        const char* glyph = destructive ? "warning" : "help";
+        QWidget* frame =
+            framed({title, {}, namedFontIcon(glyph, Qt::black, 48), {text}, {cancel, ok}, 360},
+                   "sheet-confirm-dialog");
+        frame->setProperty("iconName", QString::fromLatin1(glyph));
+        return frame;
     };
     return showLightThemedDialogFor<bool>(context, builder).then([](std::optional<bool> answer) {
         return answer.value_or(false);
@@ -248,8 +254,15 @@ framework::Future<void> showSheetToolTitledDialog(QWidget* context, const QStrin
         auto* text = dialogText(message);
         text->setProperty("plainText", message);
         framework::setKey(text, QStringLiteral("sheet-message-text"));
-        return framed({orDefault(title, "তুলনামূলক রিস্কেলার"), {}, {}, {text}, {ok}, 360},
-                      "sheet-message-dialog");
+        QWidget* frame = framed({orDefault(title, "তুলনামূলক রিস্কেলার"),
+                                 {},
+                                 namedFontIcon("info", Qt::black, 48),
+                                 {text},
+                                 {ok},
+                                 360},
+                                "sheet-message-dialog");
+        frame->setProperty("iconName", QStringLiteral("info"));
+        return frame;
     };
     return showLightThemedDialog(context, builder).then([](const std::any&) {});
 }

@@ -130,7 +130,11 @@ SketchEditorHost HandSketchState::makeHost() {
         framework::BottomSheetOptions options;
         options.key = QStringLiteral("hs-sheet-route");
         options.barrierColor = QColor(0, 0, 0, 40);
-        options.extent = framework::SheetExtent{0.86, 0.35, 0.86};
+        // The sheet is a floating card of its own: the route lays no ground or corners under
+        // it, and the card is as tall as its content, within the limit the frame keeps.
+        options.fullHeight = true;
+        options.background = QColor(Qt::transparent);
+        options.topRadius = 0;
         // The sheet's card draws its own small handle above the title.
         options.showDragHandle = false;
         return framework::showAppBottomSheet(

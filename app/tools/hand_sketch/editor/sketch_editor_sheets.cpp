@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QDoubleValidator>
 #include <QFontMetrics>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -405,26 +407,107 @@ QWidget* makeSketchMenuSheet(const std::vector<SketchMenuEntry>& entries, QWidge
     return holder;
 }
 
+namespace {
+
+// The sheet's holder: a clear band holding the floating card 8 from the window's sides and
+// bottom. It is as tall as the card's content needs, at most 86 % of the window's height; past
+// that the card's body scrolls under its fixed title line.
+class SketchSheetHolder : public QWidget {
+  public:
+    SketchSheetHolder(QWidget* card, QScrollArea* scroll, QWidget* parent)
+        : QWidget(parent), card_(card), scroll_(scroll) {
+        card_->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    // The holder lays its card out itself: a layout of its own would answer for its height.
+    int heightForWidth(int width) const override {
+        const QMargins outer = kOuter;
+        const int cardWidth = std::max(1, width - outer.left() - outer.right());
+        auto* column = static_cast<QVBoxLayout*>(card_->layout());
+        const QMargins inner = column->contentsMargins();
+        // Everything in the card but the body, at its own height.
+        int height = inner.top() + inner.bottom();
+        for (int i = 0; i < column->count(); ++i) {
+            QLayoutItem* item = column->itemAt(i);
+            if (item->widget() == scroll_) continue;
+            height += item->hasHeightForWidth()
+                          ? item->heightForWidth(cardWidth - inner.left() - inner.right())
+                          : item->sizeHint().height();
+        }
+        height += column->spacing() * std::max(0, column->count() - 1);
+        if (QWidget* body = scroll_->widget()) {
+            const int bodyWidth = std::max(1, cardWidth - inner.left() - inner.right());
+            // Rows that size themselves to their width report it only once laid out: the larger
+            // of the two answers.
+            const int laid = body->sizeHint().height();
+            height +=
+                std::max(body->hasHeightForWidth() ? body->heightForWidth(bodyWidth) : 0, laid) +
+                2 * scroll_->frameWidth();
+        }
+        // The card keeps to 86 % of the window's height (until the sheet stands in the program's
+        // window there is no height to keep to); the room below it comes on top.
+        const QWidget* top = window();
+        if (top && top != this && top->isWindow() && top->height() > 0) {
+            height = std::min(height, static_cast<int>(top->height() * 0.86));
+        }
+        return height + outer.top() + outer.bottom();
+    }
+    QSize sizeHint() const override {
+        return {QWidget::sizeHint().width(), heightForWidth(std::max(width(), 1))};
+    }
+
+    // Follows `body`: when its content changes height, so does the sheet.
+    void watchBody(QWidget* body) {
+        if (body) body->installEventFilter(this);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { card_->setGeometry(rect().marginsRemoved(kOuter)); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest && watched == scroll_->widget()) {
+            updateGeometry();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+  private:
+    static constexpr QMargins kOuter{8, 0, 8, 8};
+    QWidget* card_;
+    QScrollArea* scroll_;
+};
+
+}  // namespace
+
 QWidget* makeSketchSheetFrame(const QString& title,
                               std::function<QWidget*(QWidget* parent)> buildBody,
                               std::function<void(std::any)> close, std::function<void()>* rebuild,
                               QWidget* parent) {
-    auto* card = new QWidget(parent);
+    auto* card = new QWidget();
     card->setObjectName(QStringLiteral("hs-sheet"));
     card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral(
-        "#hs-sheet{background:white;border-top-left-radius:24px;border-top-right-radius:24px;}"));
+    // A floating white card, every corner rounded, on a soft shadow.
+    card->setStyleSheet(QStringLiteral("#hs-sheet{background:white;border-radius:24px;}"));
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(15, 27, 45, 46));
+    card->setGraphicsEffect(shadow);
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 8, 16, 16);
+    // The body ends 18 above the card's foot.
+    column->setContentsMargins(16, 8, 16, 18);
     auto* handle = new QWidget(card);
-    handle->setFixedSize(40, 4);
+    handle->setObjectName(QStringLiteral("hs-sheet-grabber"));
+    handle->setFixedSize(40, 5);
     handle->setAttribute(Qt::WA_StyledBackground, true);
     handle->setStyleSheet(QStringLiteral("background:#D5DAD3;border-radius:2px;"));
     column->addWidget(handle, 0, Qt::AlignHCenter);
     auto* header = new QHBoxLayout();
     auto* titleLabel = new QLabel(title, card);
     titleLabel->setObjectName(QStringLiteral("hs-sheet-title"));
-    titleLabel->setStyleSheet(QStringLiteral("font-size:17px;font-weight:700;color:#0F1B2D;"));
+    titleLabel->setStyleSheet(QStringLiteral("font-size:17px;font-weight:600;color:#0F1B2D;"));
     auto* closeButton = new QPushButton(card);
     closeButton->setIcon(namedFontIcon("close", QColor(0x4A, 0x5A, 0x70), 20));
     closeButton->setIconSize(QSize(20, 20));
@@ -441,16 +524,24 @@ QWidget* makeSketchSheetFrame(const QString& title,
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     column->addWidget(scroll, 1);
-    auto build = [scroll, buildBody] {
+
+    auto* holder = new SketchSheetHolder(card, scroll, parent);
+    holder->setObjectName(QStringLiteral("hs-sheet-holder"));
+    auto build = [scroll, buildBody, holder = QPointer<SketchSheetHolder>(holder)] {
         QWidget* body = buildBody ? buildBody(scroll) : nullptr;
         if (!body) body = new QWidget(scroll);
         QWidget* old = scroll->takeWidget();
         scroll->setWidget(body);
         if (old) old->deleteLater();
+        // A body of another height gives the sheet another height.
+        if (holder) {
+            holder->watchBody(body);
+            holder->updateGeometry();
+        }
     };
     build();
     if (rebuild) *rebuild = build;
-    return card;
+    return holder;
 }
 
 QWidget* makeSketchConfirmContent(const QString& message, const QString& yesLabel,

@@ -320,7 +320,14 @@ PdSliderRow::PdSliderRow(PdSliderRowSpec spec, QWidget* parent)
     }
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setRange(0, steps_);
-    slider_->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal{background:#0F766E;}"));
+    // The part up to the handle in teal. A style sheet colours that part only with the groove
+    // and the handle styled as well; on its own it is ignored.
+    slider_->setStyleSheet(QStringLiteral(
+        "QSlider::groove:horizontal{height:4px; background:#E2E8F0; border-radius:2px;}"
+        "QSlider::sub-page:horizontal{background:#0F766E; border-radius:2px;}"
+        "QSlider::add-page:horizontal{background:#E2E8F0; border-radius:2px;}"
+        "QSlider::handle:horizontal{background:white; border:2px solid #0F766E; width:14px;"
+        " height:14px; margin:-7px 0; border-radius:9px;}"));
     framework::setKey(slider_, base + QStringLiteral("-slider"));
     {
         const double span = spec_.max - spec_.min;

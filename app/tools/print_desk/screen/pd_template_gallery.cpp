@@ -14,6 +14,7 @@
 #include "export/print_page/render/pd_page_recording.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_design_request.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
@@ -131,8 +132,14 @@ PdTemplateCard::PdTemplateCard(const PdTemplate& tpl, std::function<const PdDocu
     thumbnail_ = new PdPageThumbnail(preview, images, this);
     thumbnail_->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(thumbnail_, 1);
-    auto* name = galleryLabel(qs(tpl.name), 12.5, true, "#0F172A");
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+    // At most two lines, the rest cut with an ellipsis.
+    auto* name = new PdElidedLabel(qs(tpl.name), 2);
+    name->setFont(printDeskFont(12.5, true));
+    name->setStyleSheet(QStringLiteral("color:#0F172A; border:none; background:transparent;"));
+    // The card's width sets the lines, not the name's own length.
+    QSizePolicy namePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    namePolicy.setHeightForWidth(true);
+    name->setSizePolicy(namePolicy);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     framework::setKey(name, QStringLiteral("pd-template-card-name"));
     inner->addWidget(name);
@@ -145,7 +152,10 @@ PdTemplateCard::PdTemplateCard(const PdTemplate& tpl, std::function<const PdDocu
     line->addWidget(pill);
     const QString variant = templateCardVariantText(tpl);
     if (!variant.isEmpty()) {
-        auto* v = new QLabel(variant);
+        auto* v = new PdElidedLabel(variant, 1);
+        QSizePolicy variantPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        variantPolicy.setHeightForWidth(true);
+        v->setSizePolicy(variantPolicy);
         v->setFont(printDeskFont(11));
         v->setStyleSheet(QStringLiteral("color:#64748B; border:none; background:transparent;"));
         v->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -155,9 +165,12 @@ PdTemplateCard::PdTemplateCard(const PdTemplate& tpl, std::function<const PdDocu
         line->addStretch(1);
     }
     if (selected) {
-        auto* check = new QLabel(QStringLiteral("✓"));
-        check->setFont(printDeskFont(15, true));
-        check->setStyleSheet(QStringLiteral("color:#0F766E; border:none; background:transparent;"));
+        auto* check = new QLabel();
+        check->setPixmap(
+            namedFontIcon("check_circle", QColor(0x0F, 0x76, 0x6E), 18).pixmap(18, 18));
+        check->setFixedSize(18, 18);
+        check->setProperty("iconName", QStringLiteral("check_circle"));
+        check->setStyleSheet(QStringLiteral("border:none; background:transparent;"));
         check->setAttribute(Qt::WA_TransparentForMouseEvents);
         framework::setKey(check, QStringLiteral("pd-template-card-check"));
         line->addWidget(check);

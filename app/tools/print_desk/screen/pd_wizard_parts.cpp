@@ -116,7 +116,13 @@ PdChoiceCard::PdChoiceCard(PdChoiceCardSpec spec, QWidget* parent)
     subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
-    row->addWidget(label(QStringLiteral("›"), printDeskFont(24, true), chevronColour));
+    auto* chevron = new QLabel(this);
+    chevron->setPixmap(namedFontIcon("chevron_right", QColor(chevronColour), 26).pixmap(26, 26));
+    chevron->setStyleSheet(QStringLiteral("background:transparent; border:none;"));
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chevron->setProperty("iconName", QStringLiteral("chevron_right"));
+    chevron->setObjectName(QStringLiteral("pd-choice-card-chevron"));
+    row->addWidget(chevron);
     if (spec_.action) connect(this, &QPushButton::clicked, this, [this] { spec_.action(); });
 }
 

@@ -90,9 +90,12 @@ TEST(RescalerCanvasPainter, ASoloSetDrawsOnlyItsMapWithoutSplitAnnotationsOrLege
     EXPECT_TRUE(sameColour(image.pixel(500, 150), kBaseInk));  // no split line
     EXPECT_TRUE(sameColour(image.pixel(700, 92), QColor(0xDC, 0x26, 0x26)));  // markers stay
 
-    // Without the solo set the legend card is there.
+    // Without the solo set the legend card is there: white at 247/255, the map showing faintly.
     input.soloIds.reset();
-    EXPECT_TRUE(sameColour(paintCanvas(input).pixel(15, 50), kPaperWhite));
+    const QColor card = QColor::fromRgb(paintCanvas(input).pixel(15, 50));
+    for (const int channel : {card.red(), card.green(), card.blue()}) {
+        EXPECT_GE(channel, 240) << card.name().toStdString();
+    }
 }
 
 TEST(RescalerCanvasPainter, AMapWithoutImageLeavesItsPlaceEmptyAndIsNeverOutlined) {

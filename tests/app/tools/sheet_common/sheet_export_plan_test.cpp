@@ -119,8 +119,13 @@ TEST(SheetExportPlan, ScaleTag) {
               "QUILLMARK_MAP_SCALE_V1;inchPerMile=16.000000;preserveScale=true");
     EXPECT_EQ(mapScaleTag(false, 4.0 / 3),
               "QUILLMARK_MAP_SCALE_V1;inchPerMile=1.333333;preserveScale=false");
+    // Map Splice writes its flag as a digit.
+    EXPECT_EQ(spliceMapScaleTag(16),
+              "QUILLMARK_MAP_SCALE_V1;inchPerMile=16.000000;preserveScale=1");
     for (double bad : std::vector<double>{0.0, -3.0, std::nan(""), INFINITY}) {
-        EXPECT_EQ(mapScaleTag(true, bad), "QUILLMARK_MAP_SCALE_V1;inchPerMile=0;preserveScale=true");
+        EXPECT_EQ(mapScaleTag(true, bad),
+                  "QUILLMARK_MAP_SCALE_V1;inchPerMile=0;preserveScale=true");
+        EXPECT_EQ(spliceMapScaleTag(bad), "QUILLMARK_MAP_SCALE_V1;inchPerMile=0;preserveScale=1");
     }
 }
 

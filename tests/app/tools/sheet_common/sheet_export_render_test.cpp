@@ -231,10 +231,10 @@ TEST_F(SheetExportRenderTest, PdfPageHasTheMapsRealSizeAndItsScaleTag) {
     // 200 × 50 pixels at 300 DPI: 48 × 12 points.
     EXPECT_EQ(infoField(info.output, "Page size"), "48 x 12 pts") << info.output;
     EXPECT_EQ(infoField(info.output, "Subject"),
-              "QUILLMARK_MAP_SCALE_V1;inchPerMile=16.000000;preserveScale=true | Map Splice V2 "
+              "QUILLMARK_MAP_SCALE_V1;inchPerMile=16.000000;preserveScale=1 | Map Splice V2 "
               "CAD-scale export | 300.000 px/in");
     EXPECT_EQ(infoField(info.output, "Keywords"),
-              "QUILLMARK_MAP_SCALE_V1;inchPerMile=16.000000;preserveScale=true");
+              "QUILLMARK_MAP_SCALE_V1;inchPerMile=16.000000;preserveScale=1");
     EXPECT_EQ(infoField(info.output, "Title"), "Quillmark_Map_Splice_V2");
 }
 

@@ -205,6 +205,85 @@ TEST(SheetPainter, NumberedMarkerDiscRingAndTicks) {
     EXPECT_TRUE(sameColour(image.pixel(50, 75 - 18), kPaperWhite, 30));
 }
 
+// An arrow shows at its annotation's opacity whatever alpha its colour carries.
+TEST(SheetPainter, AnArrowIgnoresItsColoursOwnAlpha) {
+    struct Case {
+        std::uint32_t colour;
+        double opacity;
+        int expectedRed;  // the red of the line's middle over white paper
+    };
+    for (const Case& c : {Case{0x00DC2626u, 100, 0xDC}, Case{0x80DC2626u, 100, 0xDC},
+                          Case{0xFFDC2626u, 100, 0xDC}, Case{0x00DC2626u, 0, 255}}) {
+        SCOPED_TRACE(c.colour);
+        QImage image = whiteCanvas(100, 40);
+        QPainter p(&image);
+        SheetAnnotation arrow;
+        arrow.type = SheetAnnotationType::arrow;
+        arrow.position = {10, 20};
+        arrow.end = {90, 20};
+        arrow.color = c.colour;
+        arrow.opacity = c.opacity;
+        paintSheetAnnotation(p, {arrow});
+        p.end();
+        const QColor middle = image.pixelColor(40, 20);
+        EXPECT_NEAR(middle.red(), c.expectedRed, 3);
+        if (c.opacity > 0) {
+            EXPECT_LT(middle.green(), 60);
+        }
+    }
+}
+
+// A half-faded text with a background fades as one picture: its letters and its background show
+// the same shade, the letters do not darken the background under them.
+TEST(SheetPainter, AFadedTextFadesAsOnePicture) {
+    for (const double opacity : {100.0, 50.0}) {
+        SCOPED_TRACE(opacity);
+        QImage image = whiteCanvas(200, 80);
+        QPainter p(&image);
+        SheetAnnotation text;
+        text.type = SheetAnnotationType::text;
+        text.text = "MMMM";
+        text.bold = true;
+        text.size = 30;
+        text.position = {20, 20};
+        text.color = 0xFF000000u;
+        text.background = 0xFF000000u;
+        text.opacity = opacity;
+        paintSheetAnnotation(p, {text});
+        p.end();
+        int darkest = 255;
+        int lightest = 0;
+        // Inside the background box, clear of its rounded corners.
+        for (int y = 24; y < 50; ++y) {
+            for (int x = 26; x < 80; ++x) {
+                darkest = std::min(darkest, qRed(image.pixel(x, y)));
+                lightest = std::max(lightest, qRed(image.pixel(x, y)));
+            }
+        }
+        const int shade = static_cast<int>(std::lround(255 * (1 - opacity / 100)));
+        EXPECT_NEAR(darkest, shade, 3);
+        EXPECT_NEAR(lightest, shade, 3);
+    }
+}
+
+// The legend card is white at 247/255: the map beneath shows faintly through it.
+TEST(SheetPainter, TheLegendCardLetsTheMapShowFaintly) {
+    QImage image = whiteCanvas(240, 120);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    SymbolLegend legend;
+    legend.items = {{"রাস্তা", 0xFFDC2626u}};
+    legend.position = {10, 10};
+    legend.scale = 1;
+    legend.visible = true;
+    paintSymbolLegend(p, legend);
+    p.end();
+    // Inside the card, clear of the title, the rule and the item.
+    const QColor inside = image.pixelColor(190, 50);
+    EXPECT_NEAR(inside.red(), 247, 2);
+    EXPECT_NEAR(inside.green(), 247, 2);
+}
+
 TEST(SheetViewGeometry, ScreenToWorldAndTheFittedView) {
     EXPECT_EQ(screenToWorld({200, 50}, {200, 50}, 3), (SheetPoint{0, 0}));
     EXPECT_EQ(screenToWorld({10, 20}, {0, 0}, 2), (SheetPoint{5, 10}));
