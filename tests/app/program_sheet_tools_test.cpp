@@ -23,11 +23,14 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_painted_text.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::program_test {
@@ -2448,6 +2451,130 @@ INSTANTIATE_TEST_SUITE_P(ToolsSheetsAndZoom, FirstSheetProgramTest,
                              }
                              return name;
                          });
+
+// The number fields of the editor's sheets open with a value in them: each keeps its label in
+// sight above the value, so the precise input's distance and angle and the Modify sheet's four
+// transform fields say which is which. The Modify sheet's three switches stand side by side,
+// each with its whole label, and its rows keep their heights with the button right below them.
+TEST_F(SheetToolsProgramTest, TheHandSketchSheetFieldsKeepTheirLabelsInSight) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+    const auto closeSheet = [] {
+        click(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+        pumpTurns(4);
+    };
+    // The label a field paints and the value it holds, each once, the label above the value.
+    const auto expectLabelled = [](const char* key, const QString& label, const QString& value) {
+        auto* field = qobject_cast<QLineEdit*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(field, nullptr) << key;
+        EXPECT_EQ(field->text(), value) << key;
+        // A label of two scripts is painted as a run per script: its runs on the label's line,
+        // left to right, make it up again.
+        std::optional<PaintedText> valueRun;
+        for (const PaintedText& run : paintedTexts(field)) {
+            if (run.text == value) valueRun = run;
+        }
+        ASSERT_TRUE(valueRun) << key;
+        std::vector<PaintedText> above;
+        for (const PaintedText& run : paintedTexts(field)) {
+            if (run.box.boundingRect().bottom() <= valueRun->box.boundingRect().top() + 1)
+                above.push_back(run);
+        }
+        std::sort(above.begin(), above.end(), [](const PaintedText& a, const PaintedText& b) {
+            return a.box.boundingRect().left() < b.box.boundingRect().left();
+        });
+        QString shown;
+        for (const PaintedText& run : above) {
+            shown += run.text;
+            EXPECT_TRUE(QRectF(field->rect()).contains(run.box.boundingRect())) << key;
+        }
+        EXPECT_EQ(shown.simplified().remove(QLatin1Char(' ')),
+                  QString(label).remove(QLatin1Char(' ')))
+            << key << " shows " << shown.toStdString() << " above its value";
+    };
+
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    click(waitShown(QStringLiteral("hs-tool-precision")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-precision-ok"))));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-precision-a", QStringLiteral("X coordinate"), QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-precision-b", QStringLiteral("Y coordinate"), QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+    const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                              c + QPoint(-120, 80)};
+    for (const QPoint at : corners) tap(at);
+    click(waitShown(QStringLiteral("hs-tool-precision")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-precision-ok"))));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-precision-a", QStringLiteral("দূরত্ব (feet)"), QStringLiteral("100")));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-precision-b", QString::fromUtf8("কোণ"), QStringLiteral("0")));
+    shoot(QStringLiteral("hand-sketch-precision-input"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+    tap(corners[0] + QPoint(3, 3));
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000));
+
+    click(waitShown(QStringLiteral("hs-tool-select")));
+    tap(c);
+    click(waitShown(QStringLiteral("hs-tool-modify")));
+    QWidget* apply = waitShown(QStringLiteral("hs-mod-apply"));
+    ASSERT_NE(apply, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(apply));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-mod-move-x", QStringLiteral("Move X"), QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-mod-move-y", QStringLiteral("Move Y"), QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-mod-rotate", QString::fromUtf8("Rotate °"), QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-mod-scale", QStringLiteral("Scale"), QStringLiteral("1")));
+    QWidget* sheet = findShown(QStringLiteral("hs-modify-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    const QString switchLabels[] = {QString::fromUtf8("Copy তৈরি করুন"),
+                                    QStringLiteral("Horizontal mirror"),
+                                    QStringLiteral("Vertical mirror")};
+    std::vector<QRect> rows;
+    for (const QString& label : switchLabels) {
+        QWidget* row = findShown(QStringLiteral("hs-switch-") + label);
+        ASSERT_NE(row, nullptr) << label.toStdString();
+        std::vector<PaintedText> runs = paintedTexts(row);
+        std::sort(runs.begin(), runs.end(), [](const PaintedText& a, const PaintedText& b) {
+            return a.box.boundingRect().left() < b.box.boundingRect().left();
+        });
+        QString shown;
+        for (const PaintedText& run : runs) {
+            shown += run.text;
+            EXPECT_TRUE(QRectF(row->rect()).contains(run.box.boundingRect()))
+                << label.toStdString() << " is cut in its row";
+        }
+        EXPECT_EQ(shown.remove(QLatin1Char(' ')), QString(label).remove(QLatin1Char(' ')));
+        rows.emplace_back(row->mapTo(sheet, QPoint(0, 0)), row->size());
+    }
+    // One line, left to right, none over another.
+    EXPECT_EQ(rows[0].top(), rows[1].top());
+    EXPECT_EQ(rows[1].top(), rows[2].top());
+    EXPECT_LT(rows[0].right(), rows[1].left());
+    EXPECT_LT(rows[1].right(), rows[2].left());
+    // The rows keep their own heights: the scale field, the switches and the button follow one
+    // another closely, whatever room the sheet has below them.
+    QWidget* scale = findShown(QStringLiteral("hs-mod-scale"));
+    const int scaleBottom = scale->mapTo(sheet, QPoint(0, scale->height())).y();
+    EXPECT_LE(rows[0].top() - scaleBottom, 24);
+    EXPECT_LE(apply->mapTo(sheet, QPoint(0, 0)).y() - rows[0].bottom(), 24);
+    shoot(QStringLiteral("hand-sketch-modify-sheet"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+}
 
 }  // namespace
 }  // namespace quillmark::program_test
