@@ -43,11 +43,13 @@ void paintPin(QPainter& p, const QPointF& origin, int index, double scale) {
     p.setBrush(QColor(0, 0, 0, 64));
     p.drawEllipse(QRectF(QPointF(12, 44.5), QPointF(26, 49.5)));
     QPainterPath drop;
+    // A round head of radius 15 about (19, 17) that narrows to the tip at (19, 45).
     drop.moveTo(19, 2);
-    drop.cubicTo(QPointF(4, 2), QPointF(4, 17), QPointF(4, 17));
-    drop.cubicTo(QPointF(4, 30), QPointF(19, 45), QPointF(19, 45));
-    drop.cubicTo(QPointF(19, 45), QPointF(34, 30), QPointF(34, 17));
-    drop.cubicTo(QPointF(34, 17), QPointF(34, 2), QPointF(19, 2));
+    drop.cubicTo(QPointF(10.7, 2), QPointF(4, 8.7), QPointF(4, 17));
+    drop.cubicTo(QPointF(4, 26.7), QPointF(16.3, 39.5), QPointF(19, 45));
+    drop.cubicTo(QPointF(21.7, 39.5), QPointF(34, 26.7), QPointF(34, 17));
+    drop.cubicTo(QPointF(34, 8.7), QPointF(27.3, 2), QPointF(19, 2));
+    drop.closeSubpath();
     p.setBrush(pinColour(index));
     p.setPen(QPen(Qt::white, 2));
     p.drawPath(drop);
