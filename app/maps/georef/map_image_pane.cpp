@@ -623,7 +623,7 @@ void MapImagePane::paintEvent(QPaintEvent*) {
         const QPointF c = loupe.center();
         for (const auto& [pen, width] :
              {std::pair{QColor(0, 0, 0, 204), 4.5}, std::pair{QColor(Qt::white), 2.2}}) {
-            p.setPen(QPen(pen, width));
+            p.setPen(QPen(pen, width, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(c + QPointF(4, 0), c + QPointF(19, 0));
             p.drawLine(c - QPointF(4, 0), c - QPointF(19, 0));
             p.drawLine(c + QPointF(0, 4), c + QPointF(0, 19));
