@@ -2576,5 +2576,101 @@ TEST_F(SheetToolsProgramTest, TheHandSketchSheetFieldsKeepTheirLabelsInSight) {
     ASSERT_NO_FATAL_FAILURE(closeSheet());
 }
 
+// A finger on the canvas shows the touch loupe under the hint: a circle with a teal rim that
+// stands off the drawing on a soft shadow, darker just outside its rim than the canvas was.
+TEST_F(SheetToolsProgramTest, TheHandSketchLoupeStandsOnASoftShadow) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    pumpTurns(10);
+    const QImage before = canvas->grab().toImage();
+    QPointingDevice* finger = QTest::createTouchDevice();
+    const QPoint at = canvas->rect().center() + QPoint(80, 40);
+    QTest::touchEvent(canvas, finger).press(0, at);
+    pumpTurns(6);
+    const QImage shown = canvas->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const auto pixel = [&](const QImage& image, QPoint p) { return image.pixelColor(p * ratio); };
+    // The loupe: 150 across, 10 from the left and 70 from the top; its rim teal.
+    const QColor rim = pixel(shown, QPoint(85, 70));
+    EXPECT_LT(rim.red(), 80) << "no teal rim at the loupe's top";
+    EXPECT_GT(rim.green(), rim.red() + 40);
+    // Just outside the rim, below it and beside it, the shadow darkens what was there.
+    for (const QPoint p : {QPoint(85, 225), QPoint(6, 145), QPoint(164, 145)}) {
+        const int was = qGray(pixel(before, p).rgb());
+        const int now = qGray(pixel(shown, p).rgb());
+        EXPECT_LE(now, was - 12) << p.x() << "," << p.y() << " was " << was << " now " << now;
+    }
+    // Well away from the loupe the canvas is as it was.
+    EXPECT_EQ(pixel(shown, QPoint(85, 250)), pixel(before, QPoint(85, 250)));
+    shoot(QStringLiteral("hand-sketch-loupe"));
+    QTest::touchEvent(canvas, finger).release(0, at);
+    pumpTurns(6);
+}
+
+// The step bar's three buttons keep their labels on one line: whole where they fit, cut with an
+// ellipsis inside the button where they do not (here a large font in the narrowest window), the
+// whole label then in the tooltip.
+TEST_F(SheetToolsProgramTest, TheHandSketchStepLabelsStayOnOneLineCutWithAnEllipsis) {
+    WindowSizeKeeper keeper;
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
+    programView()->resize(400, 800);
+    const std::pair<const char*, const char*> steps[] = {
+        {"hs-step-home", "শুরু"}, {"hs-step-new", "নতুন প্লট"}, {"hs-step-export", "Print/Save"}};
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* bar = findShown(QStringLiteral("hs-step-bar"));
+        return bar && bar->width() <= 400;
+    }));
+    pumpTurns(10);
+    const auto shownLabel = [](QWidget* button) {
+        std::vector<PaintedText> runs = paintedTexts(button);
+        std::sort(runs.begin(), runs.end(), [](const PaintedText& a, const PaintedText& b) {
+            return a.box.boundingRect().left() < b.box.boundingRect().left();
+        });
+        QString text;
+        QRectF ink;
+        for (const PaintedText& run : runs) {
+            text += run.text;
+            ink = ink.united(run.box.boundingRect());
+        }
+        return std::pair{text, ink};
+    };
+    int cut = 0;
+    for (const int pixels : {0, 34}) {
+        SCOPED_TRACE(pixels);
+        for (const auto& [key, label] : steps) {
+            auto* button = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+            ASSERT_NE(button, nullptr) << key;
+            if (pixels > 0) {
+                QFont large = button->font();
+                large.setPixelSize(pixels);
+                button->setFont(large);
+            }
+            EXPECT_EQ(button->height(), 44) << key;
+            EXPECT_EQ(button->toolTip(), QString::fromUtf8(label)) << key;
+            const auto [text, ink] = shownLabel(button);
+            // One line, inside the button.
+            EXPECT_LE(ink.height(), QFontMetricsF(button->font()).height() + 2) << key;
+            EXPECT_TRUE(QRectF(button->rect()).contains(ink)) << key;
+            if (pixels == 0) {
+                EXPECT_EQ(text, QString::fromUtf8(label)) << key;
+            } else if (QFontMetrics(button->font()).horizontalAdvance(QString::fromUtf8(label)) >
+                       button->width() - 50) {
+                EXPECT_TRUE(text.endsWith(QChar(0x2026))) << key << " shows " << text.toStdString();
+                ++cut;
+            }
+        }
+    }
+    // The large font is too wide for the longer labels at this width.
+    EXPECT_GE(cut, 2);
+    shootScreen(QStringLiteral("hand-sketch-step-bar-400"));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
