@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -119,6 +120,40 @@ class BakeScanOverlay : public QWidget {
     bool done_ = false;
 };
 
+// The progress bar with its sheen: a band of white sweeping from left to right over the filled
+// part as the sweep loop runs, clipped to the bar's rounded ends.
+class SheenBar : public QProgressBar {
+  public:
+    explicit SheenBar(QWidget* parent) : QProgressBar(parent) {}
+    void setSheen(double t) {
+        sheen_ = t;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QProgressBar::paintEvent(event);
+        const double span =
+            maximum() > minimum() ? double(value() - minimum()) / (maximum() - minimum()) : 0.0;
+        const double w = width() * std::clamp(span, 0.0, 1.0);
+        if (!(w > 0)) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(0, 0, w, height()), 8, 8);
+        p.setClipPath(clip);
+        const double left = sheen_ * (w + 60) - 60;
+        QLinearGradient band(left, 0, left + 60, 0);
+        band.setColorAt(0, QColor(255, 255, 255, 0));
+        band.setColorAt(0.5, QColor(255, 255, 255, 140));
+        band.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillRect(QRectF(left, 0, 60, height()), band);
+    }
+
+  private:
+    double sheen_ = 0;
+};
+
 }  // namespace
 
 double bakeShownValue(double progress, bool finished) {
@@ -190,6 +225,8 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     const auto repaint = [this] {
         static_cast<BakeScanOverlay*>(scan_)->setPhases(sweep_->currentValue().toDouble(),
                                                         pulse_->currentValue().toDouble());
+        if (auto* bar = dynamic_cast<SheenBar*>(bar_))
+            bar->setSheen(sweep_->currentValue().toDouble());
     };
     connect(sweep_, &QVariantAnimation::valueChanged, this, repaint);
     connect(pulse_, &QVariantAnimation::valueChanged, this, repaint);
@@ -206,7 +243,8 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     stageText_->setStyleSheet(QStringLiteral("color:white;font-size:20pt;font-weight:800;"));
     column->addWidget(stageText_);
     auto* barRow = new QHBoxLayout();
-    bar_ = new QProgressBar(this);
+    bar_ = new SheenBar(this);
+    bar_->setObjectName(QStringLiteral("bake-bar"));
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
     bar_->setFixedHeight(12);

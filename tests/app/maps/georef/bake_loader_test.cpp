@@ -127,6 +127,24 @@ TEST(BakeLoader, TheScanPictureMarksThePointsAndSweepsUntilPlaced) {
     EXPECT_TRUE(near(shown.pixelColor(int(w) - 24, int(h) - 12), mint));
     const int band = static_cast<int>(std::lround(0.5 * (h + 70) - 35));
     EXPECT_GT(shown.pixelColor(int(w) / 3, band).alpha(), 100) << "the scan line";
+    // The bar's sheen: a white band over the filled part that sweeps with the same loop, from
+    // left of the fill at the loop's start to its middle half way.
+    loader.setProgress(0.5, true, false);
+    auto* bar = findByKey<QWidget>(&loader, QStringLiteral("bake-bar"));
+    ASSERT_NE(bar, nullptr);
+    const auto barAt = [&](int ms) {
+        sweep->setCurrentTime(ms);
+        return bar->grab().toImage();
+    };
+    const QImage start = barAt(0);
+    const QImage half = barAt(1200);
+    const QPoint middleOfFill(static_cast<int>(bar->width() * 0.5 * 0.5), bar->height() / 2);
+    const qreal ratio = half.devicePixelRatio();
+    EXPECT_GT(qGray(half.pixel(middleOfFill * ratio)),
+              qGray(start.pixel(middleOfFill * ratio)) + 20)
+        << "no sheen in the middle of the fill half way through the sweep";
+    const QPoint pastFill(static_cast<int>(bar->width() * 0.8), bar->height() / 2);
+    EXPECT_EQ(half.pixel(pastFill * ratio), start.pixel(pastFill * ratio)) << "sheen off the fill";
     loader.setProgress(1.0, true, true);
     shown = picture();
     EXPECT_LT(shown.pixelColor(int(w) / 3, band).alpha(), 60) << "no scan once placed";
