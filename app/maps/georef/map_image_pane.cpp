@@ -572,7 +572,11 @@ void MapImagePane::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(0xFF0B1220));
     p.save();
     p.setTransform(view_, true);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, scale() < 1);
+    // Drawn smooth until a map pixel covers one and a half screen pixels; beyond that the map's
+    // own pixels show, sharp, as the user zooms in to place a point.
+    const double axis =
+        std::max(std::hypot(view_.m11(), view_.m12()), std::hypot(view_.m21(), view_.m22()));
+    p.setRenderHint(QPainter::SmoothPixmapTransform, axis * devicePixelRatioF() < 1.5);
     if (!image_.isNull()) p.drawImage(QRectF(0, 0, width_, height_), image_);
     if (detailRect_ && !detailImage_.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
