@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVariantAnimation>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -147,6 +148,24 @@ TEST_F(ProgramGeorefScreensTest, TheSatelliteButtonsPinMenuAndMapListShowTheirIc
     ASSERT_TRUE(pumpUntil([&] { return appear->state() == QAbstractAnimation::Stopped; }));
     EXPECT_EQ(appear->duration(), 260);
     EXPECT_EQ(appear->endValue().toDouble(), 1.0);
+    // At rest the handle is a drop pin hanging from the point: a white head of radius 26 whose
+    // centre lies 14 + 26 * sqrt 2 below the point, a dark green drop of radius 23 inside it.
+    {
+        const QImage pin = handle->grab().toImage();
+        const qreal ratio = pin.devicePixelRatio();
+        const QPointF centre(handle->width() / 2.0, 14 + 26 * std::sqrt(2.0));
+        const auto near = [&](QPointF at, QColor want) {
+            const QColor got = pin.pixelColor((at * ratio).toPoint());
+            return std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                       std::abs(got.blue() - want.blue()) <
+                   40;
+        };
+        const QColor green(0x1E, 0x6B, 0x2E);
+        for (const QPointF side : {QPointF(-19, 0), QPointF(19, 0), QPointF(0, 19)})
+            EXPECT_TRUE(near(centre + side, green)) << side.x() << "," << side.y();
+        for (const QPointF rim : {QPointF(-24.5, 0), QPointF(24.5, 0), QPointF(0, 24.5)})
+            EXPECT_TRUE(near(centre + rim, Qt::white)) << rim.x() << "," << rim.y();
+    }
     // "move" keeps the pair; a press on the handle lifts its grip over 180 ms.
     ASSERT_NO_FATAL_FAILURE(clickOnTop(move, move->rect().center()));
     ASSERT_TRUE(waitGone(QStringLiteral("mouza-point-menu-move")));

@@ -418,5 +418,75 @@ TEST_F(ProgramOutputsTest, TheFolderTheOfferNamesTakesTheSaves) {
               (Program::instance().home() + "/Documents/Quillmark/Exports").toStdString());
 }
 
+// A triangle of 4, 3 and 5 feet measured through the land measurement tool: its result is 6
+// square feet, its account names the sides as measured, and its report is a PDF of two A4 page
+// pictures (the figure with the totals, then the part card) that qpdf accepts.
+TEST_F(ProgramOutputsTest, AMeasuredTriangleGivesItsAreaAndATwoPageReport) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdfimages"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    QWidget* canvas = waitShown(QStringLiteral("lm-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 200; }));
+    const QPoint middle = canvas->rect().center();
+    for (const QPoint corner : {QPoint(-80, -60), QPoint(80, -60), QPoint(80, 60)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, middle + corner);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("lm-finish")));
+    click(waitShown(QStringLiteral("lm-method-diagonal")));
+    for (const auto& [side, length] :
+         {std::pair{"side_0", "4"}, std::pair{"side_1", "3"}, std::pair{"side_2", "5.0"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("lm-field-") + QString::fromLatin1(side),
+                                         QString::fromUtf8(length)));
+    }
+    click(waitShown(QStringLiteral("lm-calculate")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-total-sqft")), nullptr);
+    const auto shownTexts = [] {
+        QStringList texts;
+        for (auto* label : programView()->findChildren<QLabel*>()) {
+            if (label->isVisible()) texts << label->text();
+        }
+        // Compared in one form: য় is one letter or the base letter with the nukta sign.
+        return texts.join(QLatin1Char('\n')).normalized(QString::NormalizationForm_C);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return shownTexts().contains(QString::fromUtf8("৬.০০০ বর্গফুট")); }))
+        << shownTexts().toStdString();
+    const QString texts = shownTexts();
+    for (const char* wanted :
+         {"জমিটিকে ১ টি ত্রিভুজে ভাগ করা হয়েছে।", "জানা বাহু: a=৪.০০, b=৩.০০, c=৫.০০ ফুট",
+          "s = (৪.০০ + ৩.০০ + ৫.০০) ÷ ২ = ৬.০০ ফুট", "Area = √(৬.০০ × ২.০০ × ৩.০০ × ১.০০)"}) {
+        EXPECT_TRUE(
+            texts.contains(QString::fromUtf8(wanted).normalized(QString::NormalizationForm_C)))
+            << wanted;
+    }
+
+    const SaveFolder folder = saveFolder();
+    const QStringList before = filesUnder(folder.path);
+    click(waitShown(QStringLiteral("lm-print")));
+    click(waitShown(QStringLiteral("lm-report-save")));
+    const QString pdf = waitNewPdf(folder.path, before, QStringLiteral(".pdf"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no report in " << folder.path.toStdString();
+    EXPECT_TRUE(pdf.section('/', -1).startsWith(QStringLiteral("LandMeasure-Report-")))
+        << pdf.toStdString();
+    const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const ToolRun info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           2"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("595.28 x 841.89 pts"))) << info.out.toStdString();
+    const ToolRun images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    int pages = 0;
+    for (const QString& line : images.out.split(QLatin1Char('\n'))) {
+        const QStringList cells = line.simplified().split(QLatin1Char(' '));
+        if (cells.size() < 10 || cells[2] != QStringLiteral("image")) continue;
+        ++pages;
+        EXPECT_EQ(cells[3], QStringLiteral("1240")) << line.toStdString();
+        EXPECT_EQ(cells[4], QStringLiteral("1754")) << line.toStdString();
+        EXPECT_EQ(cells[5], QStringLiteral("rgb")) << line.toStdString();
+        EXPECT_EQ(cells[8], QStringLiteral("jpeg")) << line.toStdString();
+    }
+    EXPECT_EQ(pages, 2) << images.out.toStdString();
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -27,11 +27,14 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_painted_text.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::program_test {
@@ -2926,6 +2929,226 @@ INSTANTIATE_TEST_SUITE_P(ToolsSheetsAndZoom, FirstSheetProgramTest,
                              }
                              return name;
                          });
+
+// The number fields of the editor's sheets open with a value in them: each keeps its label in
+// sight above the value, so the precise input's distance and angle and the Modify sheet's four
+// transform fields say which is which. The Modify sheet's three switches stand side by side,
+// each with its whole label, and its rows keep their heights with the button right below them.
+TEST_F(SheetToolsProgramTest, TheHandSketchSheetFieldsKeepTheirLabelsInSight) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+    const auto closeSheet = [] {
+        click(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+        pumpTurns(4);
+    };
+    // The label a field paints and the value it holds, each once, the label above the value.
+    const auto expectLabelled = [](const char* key, const QString& label, const QString& value) {
+        auto* field = qobject_cast<QLineEdit*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(field, nullptr) << key;
+        EXPECT_EQ(field->text(), value) << key;
+        // A label of two scripts is painted as a run per script: its runs on the label's line,
+        // left to right, make it up again.
+        std::optional<PaintedText> valueRun;
+        for (const PaintedText& run : paintedTexts(field)) {
+            if (run.text == value) valueRun = run;
+        }
+        ASSERT_TRUE(valueRun) << key;
+        std::vector<PaintedText> above;
+        for (const PaintedText& run : paintedTexts(field)) {
+            if (run.box.boundingRect().bottom() <= valueRun->box.boundingRect().top() + 1)
+                above.push_back(run);
+        }
+        std::sort(above.begin(), above.end(), [](const PaintedText& a, const PaintedText& b) {
+            return a.box.boundingRect().left() < b.box.boundingRect().left();
+        });
+        QString shown;
+        for (const PaintedText& run : above) {
+            shown += run.text;
+            EXPECT_TRUE(QRectF(field->rect()).contains(run.box.boundingRect())) << key;
+        }
+        EXPECT_EQ(shown.simplified().remove(QLatin1Char(' ')),
+                  QString(label).remove(QLatin1Char(' ')))
+            << key << " shows " << shown.toStdString() << " above its value";
+    };
+
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    click(waitShown(QStringLiteral("hs-tool-precision")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-precision-ok"))));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-precision-a", QStringLiteral("X coordinate"), QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-precision-b", QStringLiteral("Y coordinate"), QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+    const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                              c + QPoint(-120, 80)};
+    for (const QPoint at : corners) tap(at);
+    click(waitShown(QStringLiteral("hs-tool-precision")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-precision-ok"))));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-precision-a", QStringLiteral("দূরত্ব (feet)"), QStringLiteral("100")));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-precision-b", QString::fromUtf8("কোণ"), QStringLiteral("0")));
+    shoot(QStringLiteral("hand-sketch-precision-input"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+    tap(corners[0] + QPoint(3, 3));
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000));
+
+    click(waitShown(QStringLiteral("hs-tool-select")));
+    tap(c);
+    click(waitShown(QStringLiteral("hs-tool-modify")));
+    QWidget* apply = waitShown(QStringLiteral("hs-mod-apply"));
+    ASSERT_NE(apply, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(apply));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-mod-move-x", QStringLiteral("Move X"), QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-mod-move-y", QStringLiteral("Move Y"), QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-mod-rotate", QString::fromUtf8("Rotate °"), QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLabelled("hs-mod-scale", QStringLiteral("Scale"), QStringLiteral("1")));
+    QWidget* sheet = findShown(QStringLiteral("hs-modify-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    const QString switchLabels[] = {QString::fromUtf8("Copy তৈরি করুন"),
+                                    QStringLiteral("Horizontal mirror"),
+                                    QStringLiteral("Vertical mirror")};
+    std::vector<QRect> rows;
+    for (const QString& label : switchLabels) {
+        QWidget* row = findShown(QStringLiteral("hs-switch-") + label);
+        ASSERT_NE(row, nullptr) << label.toStdString();
+        std::vector<PaintedText> runs = paintedTexts(row);
+        std::sort(runs.begin(), runs.end(), [](const PaintedText& a, const PaintedText& b) {
+            return a.box.boundingRect().left() < b.box.boundingRect().left();
+        });
+        QString shown;
+        for (const PaintedText& run : runs) {
+            shown += run.text;
+            EXPECT_TRUE(QRectF(row->rect()).contains(run.box.boundingRect()))
+                << label.toStdString() << " is cut in its row";
+        }
+        EXPECT_EQ(shown.remove(QLatin1Char(' ')), QString(label).remove(QLatin1Char(' ')));
+        rows.emplace_back(row->mapTo(sheet, QPoint(0, 0)), row->size());
+    }
+    // One line, left to right, none over another.
+    EXPECT_EQ(rows[0].top(), rows[1].top());
+    EXPECT_EQ(rows[1].top(), rows[2].top());
+    EXPECT_LT(rows[0].right(), rows[1].left());
+    EXPECT_LT(rows[1].right(), rows[2].left());
+    // The rows keep their own heights: the scale field, the switches and the button follow one
+    // another closely, whatever room the sheet has below them.
+    QWidget* scale = findShown(QStringLiteral("hs-mod-scale"));
+    const int scaleBottom = scale->mapTo(sheet, QPoint(0, scale->height())).y();
+    EXPECT_LE(rows[0].top() - scaleBottom, 24);
+    EXPECT_LE(apply->mapTo(sheet, QPoint(0, 0)).y() - rows[0].bottom(), 24);
+    shoot(QStringLiteral("hand-sketch-modify-sheet"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+}
+
+// A finger on the canvas shows the touch loupe under the hint: a circle with a teal rim that
+// stands off the drawing on a soft shadow, darker just outside its rim than the canvas was.
+TEST_F(SheetToolsProgramTest, TheHandSketchLoupeStandsOnASoftShadow) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    pumpTurns(10);
+    const QImage before = canvas->grab().toImage();
+    QPointingDevice* finger = QTest::createTouchDevice();
+    const QPoint at = canvas->rect().center() + QPoint(80, 40);
+    QTest::touchEvent(canvas, finger).press(0, at);
+    pumpTurns(6);
+    const QImage shown = canvas->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const auto pixel = [&](const QImage& image, QPoint p) { return image.pixelColor(p * ratio); };
+    // The loupe: 150 across, 10 from the left and 70 from the top; its rim teal.
+    const QColor rim = pixel(shown, QPoint(85, 70));
+    EXPECT_LT(rim.red(), 80) << "no teal rim at the loupe's top";
+    EXPECT_GT(rim.green(), rim.red() + 40);
+    // Just outside the rim, below it and beside it, the shadow darkens what was there.
+    for (const QPoint p : {QPoint(85, 225), QPoint(6, 145), QPoint(164, 145)}) {
+        const int was = qGray(pixel(before, p).rgb());
+        const int now = qGray(pixel(shown, p).rgb());
+        EXPECT_LE(now, was - 12) << p.x() << "," << p.y() << " was " << was << " now " << now;
+    }
+    // Well away from the loupe the canvas is as it was.
+    EXPECT_EQ(pixel(shown, QPoint(85, 250)), pixel(before, QPoint(85, 250)));
+    shoot(QStringLiteral("hand-sketch-loupe"));
+    QTest::touchEvent(canvas, finger).release(0, at);
+    pumpTurns(6);
+}
+
+// The step bar's three buttons keep their labels on one line: whole where they fit, cut with an
+// ellipsis inside the button where they do not (here a large font in the narrowest window), the
+// whole label then in the tooltip.
+TEST_F(SheetToolsProgramTest, TheHandSketchStepLabelsStayOnOneLineCutWithAnEllipsis) {
+    WindowSizeKeeper keeper;
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
+    programView()->resize(400, 800);
+    const std::pair<const char*, const char*> steps[] = {
+        {"hs-step-home", "শুরু"}, {"hs-step-new", "নতুন প্লট"}, {"hs-step-export", "Print/Save"}};
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* bar = findShown(QStringLiteral("hs-step-bar"));
+        return bar && bar->width() <= 400;
+    }));
+    pumpTurns(10);
+    const auto shownLabel = [](QWidget* button) {
+        std::vector<PaintedText> runs = paintedTexts(button);
+        std::sort(runs.begin(), runs.end(), [](const PaintedText& a, const PaintedText& b) {
+            return a.box.boundingRect().left() < b.box.boundingRect().left();
+        });
+        QString text;
+        QRectF ink;
+        for (const PaintedText& run : runs) {
+            text += run.text;
+            ink = ink.united(run.box.boundingRect());
+        }
+        return std::pair{text, ink};
+    };
+    int cut = 0;
+    for (const int pixels : {0, 34}) {
+        SCOPED_TRACE(pixels);
+        for (const auto& [key, label] : steps) {
+            auto* button = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+            ASSERT_NE(button, nullptr) << key;
+            if (pixels > 0) {
+                QFont large = button->font();
+                large.setPixelSize(pixels);
+                button->setFont(large);
+            }
+            EXPECT_EQ(button->height(), 44) << key;
+            EXPECT_EQ(button->toolTip(), QString::fromUtf8(label)) << key;
+            const auto [text, ink] = shownLabel(button);
+            // One line, inside the button.
+            EXPECT_LE(ink.height(), QFontMetricsF(button->font()).height() + 2) << key;
+            EXPECT_TRUE(QRectF(button->rect()).contains(ink)) << key;
+            if (pixels == 0) {
+                EXPECT_EQ(text, QString::fromUtf8(label)) << key;
+            } else if (QFontMetrics(button->font()).horizontalAdvance(QString::fromUtf8(label)) >
+                       button->width() - 50) {
+                EXPECT_TRUE(text.endsWith(QChar(0x2026))) << key << " shows " << text.toStdString();
+                ++cut;
+            }
+        }
+    }
+    // The large font is too wide for the longer labels at this width.
+    EXPECT_GE(cut, 2);
+    shootScreen(QStringLiteral("hand-sketch-step-bar-400"));
+}
 
 }  // namespace
 }  // namespace quillmark::program_test

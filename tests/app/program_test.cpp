@@ -119,7 +119,11 @@ class ProgramLeaveTest : public ProgramSaveTest {
         QFile::remove(autosave);
         ASSERT_TRUE(QDir().mkpath(autosave + "/in-the-way"));
     }
-    void unblockAutosave() { QDir(autosave).removeRecursively(); }
+    // Only once the set-up named the file: QDir of an empty path is the working folder, which
+    // a failed start would otherwise take away with the test programs in it.
+    void unblockAutosave() {
+        if (!autosave.isEmpty()) QDir(autosave).removeRecursively();
+    }
 
     // Opens the land measurement tool and places a corner on its canvas.
     void openWithACorner() {

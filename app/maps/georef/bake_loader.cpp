@@ -4,12 +4,15 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "framework/motion.h"
 #include "maps/georef/georef_screen_timers.h"
 #include "shell/common/bengali_qstring.h"
 
@@ -26,6 +29,130 @@ const std::array<const char*, 4> kTips{
     "স্বচ্ছ দাগের রং ও স্বচ্ছতা পরে নিজের মতো বদলাতে পারবেন",
     "তৈরি KMZ ফাইল Google Earth-এ খুললেই ম্যাপ সঠিক জায়গায় বসবে",
     "পয়েন্ট যত বেশি দেবেন, ম্যাপ তত নিখুঁতভাবে মিলবে"};
+
+// The scan picture over the preview: a faint grid, a band that sweeps down while the map is
+// being placed, a pulsing ring on each control point and corner brackets.
+class BakeScanOverlay : public QWidget {
+  public:
+    BakeScanOverlay(QColor colour, std::vector<PixelPoint> points, int imageWidth, int imageHeight,
+                    QWidget* parent)
+        : QWidget(parent),
+          colour_(colour),
+          points_(std::move(points)),
+          imageWidth_(imageWidth),
+          imageHeight_(imageHeight) {
+        setObjectName(QStringLiteral("bake-scan"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setPhases(double scan, double pulse) {
+        scan_ = scan;
+        pulse_ = pulse;
+        update();
+    }
+    void setDone(bool done) {
+        if (done_ == done) return;
+        done_ = done;
+        update();
+    }
+    double scan() const { return scan_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double w = width();
+        const double h = height();
+        const auto tint = [](QColor c, double alpha) {
+            c.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+            return c;
+        };
+        p.setPen(QPen(tint(colour_, 0.1), 1));
+        for (double x = 26; x < w; x += 26) p.drawLine(QPointF(x, 0), QPointF(x, h));
+        for (double y = 26; y < h; y += 26) p.drawLine(QPointF(0, y), QPointF(w, y));
+        const QColor mint(0x9C, 0xFF, 0xD8);
+        if (!done_) {
+            const double middle = scan_ * (h + 70) - 35;
+            QLinearGradient band(0, middle - 35, 0, middle + 35);
+            band.setColorAt(0, tint(colour_, 0));
+            band.setColorAt(0.5, tint(colour_, 0.42));
+            band.setColorAt(1, tint(colour_, 0));
+            p.fillRect(QRectF(0, middle - 35, w, 70), band);
+            p.setPen(QPen(tint(mint, 0.85), 1.6));
+            p.drawLine(QPointF(0, middle), QPointF(w, middle));
+        }
+        if (imageWidth_ > 0 && imageHeight_ > 0) {
+            const double k = std::min(w / imageWidth_, h / imageHeight_);
+            const QPointF origin((w - imageWidth_ * k) / 2, (h - imageHeight_ * k) / 2);
+            const QColor gold(0xFF, 0xD1, 0x66);
+            for (const PixelPoint& point : points_) {
+                const QPointF at = origin + QPointF(point.x * k, point.y * k);
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(tint(gold, (1 - pulse_) * 0.55), 2));
+                const double ring = 7 + 7 * pulse_;
+                p.drawEllipse(at, ring, ring);
+                p.setPen(Qt::NoPen);
+                p.setBrush(gold);
+                p.drawEllipse(at, 4.2, 4.2);
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(QColor(0, 0, 0, 140), 1.2));
+                p.drawEllipse(at, 4.2, 4.2);
+            }
+        }
+        p.setPen(QPen(mint, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const auto bracket = [&p](QPointF a, QPointF b, QPointF c) {
+            const QPointF line[] = {a, b, c};
+            p.drawPolyline(line, 3);
+        };
+        bracket({12, 34}, {12, 12}, {34, 12});
+        bracket({w - 12, 34}, {w - 12, 12}, {w - 34, 12});
+        bracket({12, h - 34}, {12, h - 12}, {34, h - 12});
+        bracket({w - 12, h - 34}, {w - 12, h - 12}, {w - 34, h - 12});
+    }
+
+  private:
+    QColor colour_;
+    std::vector<PixelPoint> points_;
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
+    double scan_ = 0;
+    double pulse_ = 0;
+    bool done_ = false;
+};
+
+// The progress bar with its sheen: a band of white sweeping from left to right over the filled
+// part as the sweep loop runs, clipped to the bar's rounded ends.
+class SheenBar : public QProgressBar {
+  public:
+    explicit SheenBar(QWidget* parent) : QProgressBar(parent) {}
+    void setSheen(double t) {
+        sheen_ = t;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QProgressBar::paintEvent(event);
+        const double span =
+            maximum() > minimum() ? double(value() - minimum()) / (maximum() - minimum()) : 0.0;
+        const double w = width() * std::clamp(span, 0.0, 1.0);
+        if (!(w > 0)) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(0, 0, w, height()), 8, 8);
+        p.setClipPath(clip);
+        const double left = sheen_ * (w + 60) - 60;
+        QLinearGradient band(left, 0, left + 60, 0);
+        band.setColorAt(0, QColor(255, 255, 255, 0));
+        band.setColorAt(0.5, QColor(255, 255, 255, 140));
+        band.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillRect(QRectF(left, 0, 60, height()), band);
+    }
+
+  private:
+    double sheen_ = 0;
+};
 
 }  // namespace
 
@@ -78,6 +205,32 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     previewLabel_ = new QLabel(this);
     previewLabel_->setAlignment(Qt::AlignCenter);
     column->addWidget(previewLabel_, 0, Qt::AlignHCenter);
+    scan_ = new BakeScanOverlay(inputs_.accent, inputs_.imagePoints, inputs_.imageWidth,
+                                inputs_.imageHeight, previewLabel_);
+    // The sweep repeats from its start every 2.4 s; the pulse runs forth and back in 1.3 s.
+    // With motion off both stand still.
+    sweep_ = new QVariantAnimation(this);
+    sweep_->setObjectName(QStringLiteral("bake-sweep"));
+    sweep_->setStartValue(0.0);
+    sweep_->setEndValue(1.0);
+    sweep_->setDuration(2400);
+    sweep_->setLoopCount(-1);
+    pulse_ = new QVariantAnimation(this);
+    pulse_->setObjectName(QStringLiteral("bake-pulse"));
+    pulse_->setStartValue(0.0);
+    pulse_->setKeyValueAt(0.5, 1.0);
+    pulse_->setEndValue(0.0);
+    pulse_->setDuration(2600);
+    pulse_->setLoopCount(-1);
+    const auto repaint = [this] {
+        static_cast<BakeScanOverlay*>(scan_)->setPhases(sweep_->currentValue().toDouble(),
+                                                        pulse_->currentValue().toDouble());
+        if (auto* bar = dynamic_cast<SheenBar*>(bar_))
+            bar->setSheen(sweep_->currentValue().toDouble());
+    };
+    connect(sweep_, &QVariantAnimation::valueChanged, this, repaint);
+    connect(pulse_, &QVariantAnimation::valueChanged, this, repaint);
+    static_cast<BakeScanOverlay*>(scan_)->setPhases(0.5, 0);
     heading_ = new QLabel(this);
     heading_->setObjectName(QStringLiteral("bake-heading"));
     heading_->setAlignment(Qt::AlignCenter);
@@ -90,7 +243,8 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     stageText_->setStyleSheet(QStringLiteral("color:white;font-size:20pt;font-weight:800;"));
     column->addWidget(stageText_);
     auto* barRow = new QHBoxLayout();
-    bar_ = new QProgressBar(this);
+    bar_ = new SheenBar(this);
+    bar_->setObjectName(QStringLiteral("bake-bar"));
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
     bar_->setFixedHeight(12);
@@ -148,6 +302,7 @@ void BakeLoader::showTip() {
 void BakeLoader::setProgress(double progress, bool workerReady, bool finished) {
     const double v = bakeShownValue(progress, finished);
     stage_ = bakeStage(v, workerReady, finished);
+    static_cast<BakeScanOverlay*>(scan_)->setDone(finished);
     heading_->setText(finished ? QStringLiteral("প্রস্তুত") : QStringLiteral("ম্যাপ বসানো হচ্ছে"));
     stageText_->setText(QString::fromUtf8(kStageTexts[static_cast<std::size_t>(stage_)]));
     bar_->setValue(static_cast<int>(std::lround(v * 1000)));
@@ -168,10 +323,24 @@ void BakeLoader::setProgress(double progress, bool workerReady, bool finished) {
     }
 }
 
+void BakeLoader::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (framework::motionLevelOf(this) == framework::MotionLevel::off) return;
+    sweep_->start();
+    pulse_->start();
+}
+
+void BakeLoader::hideEvent(QHideEvent* event) {
+    sweep_->stop();
+    pulse_->stop();
+    QWidget::hideEvent(event);
+}
+
 void BakeLoader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QSize card = bakePreviewSize(width(), inputs_.imageWidth, inputs_.imageHeight);
     previewLabel_->setFixedSize(card);
+    scan_->setGeometry(QRect(QPoint(0, 0), card));
     if (!preview_.isNull()) {
         QPixmap pixmap = QPixmap::fromImage(
             preview_.scaled(card, Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QProgressBar;
+class QVariantAnimation;
 
 namespace quillmark::georef {
 
@@ -52,12 +53,17 @@ class BakeLoader : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     BakeLoaderInputs inputs_;
     QImage preview_;
     int stage_ = 0;
     QLabel* previewLabel_ = nullptr;
+    QWidget* scan_ = nullptr;
+    QVariantAnimation* sweep_ = nullptr;
+    QVariantAnimation* pulse_ = nullptr;
     QLabel* heading_ = nullptr;
     QLabel* stageText_ = nullptr;
     QProgressBar* bar_ = nullptr;

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "framework/motion.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::georef {
 
@@ -17,14 +19,89 @@ namespace {
 
 constexpr int kAppearMs = 260;
 constexpr int kLiftMs = 180;
-// How far the grip rises while it is dragged, at the end of the lift.
-constexpr double kLiftPixels = 6;
 
 // A cubic Bezier easing from (0, 0) to (1, 1) through the two control points.
 QEasingCurve cubic(double x1, double y1, double x2, double y2) {
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
     return curve;
+}
+
+}  // namespace
+
+QPainterPath teardropPath(double r) {
+    // The point at the origin, the round head of radius r below it: a line to where the head's
+    // circle begins, then three quarters of the circle clockwise on the screen, and back.
+    QPainterPath path(QPointF(0, 0));
+    const double d = r / std::numbers::sqrt2;
+    path.lineTo(d, d);
+    const QRectF circle(-r, r * std::numbers::sqrt2 - r, 2 * r, 2 * r);
+    path.arcTo(circle, 45, -270);
+    path.closeSubpath();
+    return path;
+}
+
+namespace {
+
+// Fills `shape` (in the painter's coordinates) in `colour` at `alpha`, blurred with about the
+// given sigma: drawn on a picture of the device's pixels and smoothed by three box passes.
+void paintBlurredShadow(QPainter& p, const QPainterPath& shape, double sigma, QColor colour,
+                        double alpha) {
+    if (!(alpha > 0)) return;
+    const QTransform toDevice = p.deviceTransform();
+    const QPainterPath onDevice = toDevice.map(shape);
+    const double scale = std::max(1e-6, std::sqrt(std::abs(toDevice.determinant())));
+    const int radius = std::max(1, static_cast<int>(std::lround(sigma * scale)));
+    const QRect box = onDevice.boundingRect().toAlignedRect().adjusted(-3 * radius, -3 * radius,
+                                                                       3 * radius, 3 * radius);
+    if (box.isEmpty()) return;
+    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter shadow(&image);
+        shadow.setRenderHint(QPainter::Antialiasing);
+        colour.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+        shadow.fillPath(onDevice.translated(-box.topLeft()), colour);
+    }
+    // Three box blurs of this width come close to a Gaussian of the sigma.
+    const int width = std::max(1, static_cast<int>(std::lround(radius * 1.73)));
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const bool across : {true, false}) {
+            const int lines = across ? image.height() : image.width();
+            const int length = across ? image.width() : image.height();
+            std::vector<QRgb> line(static_cast<std::size_t>(length));
+            for (int l = 0; l < lines; ++l) {
+                for (int i = 0; i < length; ++i)
+                    line[static_cast<std::size_t>(i)] =
+                        across ? image.pixel(i, l) : image.pixel(l, i);
+                int sum[4] = {0, 0, 0, 0};
+                const auto add = [&](int i, int sign) {
+                    if (i < 0 || i >= length) return;
+                    const QRgb c = line[static_cast<std::size_t>(i)];
+                    sum[0] += sign * qRed(c);
+                    sum[1] += sign * qGreen(c);
+                    sum[2] += sign * qBlue(c);
+                    sum[3] += sign * qAlpha(c);
+                };
+                for (int i = -width; i <= width; ++i) add(i, 1);
+                const int count = 2 * width + 1;
+                for (int i = 0; i < length; ++i) {
+                    const QRgb out =
+                        qRgba(sum[0] / count, sum[1] / count, sum[2] / count, sum[3] / count);
+                    if (across)
+                        image.setPixel(i, l, out);
+                    else
+                        image.setPixel(l, i, out);
+                    add(i - width, -1);
+                    add(i + width + 1, 1);
+                }
+            }
+        }
+    }
+    p.save();
+    p.resetTransform();
+    p.drawImage(box.topLeft(), image);
+    p.restore();
 }
 
 }  // namespace
@@ -95,35 +172,41 @@ void ControlPointHandle::setPosition(QPointF position) {
 void ControlPointHandle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double cx = kHandleWidth / 2.0;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     // The appearance overshoots a little (ease-out-back); the lift eases out.
     static const QEasingCurve appearCurve = cubic(0.175, 0.885, 0.32, 1.275);
     static const QEasingCurve liftCurve = cubic(0.0, 0.0, 0.58, 1.0);
-    const double grown = appearCurve.valueForProgress(std::clamp(appear_, 0.0, 1.0));
-    const double lifted = liftCurve.valueForProgress(std::clamp(lift_, 0.0, 1.0));
-    if (grown <= 0) return;
-    // The picture grows out of the point as it appears.
-    p.translate(cx, 0);
+    const double appear = appearCurve.valueForProgress(std::clamp(appear_, 0.0, 1.0));
+    const double lift = liftCurve.valueForProgress(std::clamp(lift_, 0.0, 1.0));
+    const double cx = kHandleWidth / 2.0;
+
+    // A short white stem from the point to the pin.
+    QColor stem(Qt::white);
+    stem.setAlphaF(static_cast<float>(std::clamp(appear, 0.0, 1.0)));
+    p.setPen(QPen(stem, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(cx, 0), QPointF(cx, 17));
+
+    const double grown = appear * (1 + 0.1 * lift);
+    if (!(grown > 0)) return;
+    p.save();
+    p.translate(cx, 14);
     p.scale(grown, grown);
-    p.translate(-cx, 0);
-    // A stem from the point down to a round grip, lifted while dragged.
-    const QPointF grip(cx, 64 - kLiftPixels * lifted);
-    p.setPen(QPen(QColor(255, 255, 255), 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(cx, 0), grip);
-    p.setPen(QPen(accent_, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(cx, 0), grip);
-    p.setPen(QPen(Qt::white, 3));
-    p.setBrush(QColor(0x22, 0xC5, 0x5E));
-    p.drawEllipse(grip, 18, 18);
-    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 4; ++i) {
-        const double a = i * std::numbers::pi / 2;
-        p.drawLine(grip + QPointF(std::cos(a) * 5, std::sin(a) * 5),
-                   grip + QPointF(std::cos(a) * 11, std::sin(a) * 11));
-    }
-    p.setBrush(accent_);
-    p.setPen(QPen(Qt::white, 1.5));
-    p.drawEllipse(QPointF(cx, 0), 4, 4);
+    const QPainterPath head = teardropPath(26);
+    // Two soft shadows under the pin, deeper and wider while it is lifted.
+    const QColor shade(0x08, 0x1E, 0x14);
+    paintBlurredShadow(p, head.translated(0, 2.8 + 1.4 * lift), 2 + lift, shade,
+                       0.38 - 0.04 * lift);
+    paintBlurredShadow(p, head.translated(0, 7.1 + 5.6 * lift), 6 + 4 * lift, shade,
+                       0.3 + 0.02 * lift);
+    QColor rim = shade;
+    rim.setAlphaF(0.16F);
+    p.strokePath(head, QPen(rim, 3));
+    p.fillPath(head, Qt::white);
+    // The green inner drop shares the white head's centre, at 26 * sqrt 2 below the point.
+    p.fillPath(teardropPath(23).translated(0, 3 * std::numbers::sqrt2), QColor(0x1E, 0x6B, 0x2E));
+    const double middle = 26 * std::numbers::sqrt2;
+    paintFontIcon(p, ToolIcon{0, "open_with"}, QRectF(-11, middle - 11, 22, 22), Qt::white);
+    p.restore();
 }
 
 void ControlPointHandle::mousePressEvent(QMouseEvent* event) {

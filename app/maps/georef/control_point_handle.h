@@ -2,18 +2,24 @@
 // The draggable handle of the selected control point: a box 96 wide and 128 high whose top
 // centre stands on the point. A drag anywhere in the box reports its start, every movement since
 // the previous one, and its end (or cancellation). The handle springs into view when it is shown
-// for a point (260 ms, overshooting a little) and lifts while it is dragged (180 ms).
+// for a point (260 ms, overshooting a little) and lifts while it is dragged (180 ms). It is drawn
+// as a drop pin hanging from the point: a short stem, a white head with a green drop inside and
+// the move glyph, over two soft shadows.
 
 #include <QPointF>
 #include <QWidget>
 #include <functional>
 
+class QPainterPath;
 class QVariantAnimation;
 
 namespace quillmark::georef {
 
 inline constexpr int kHandleWidth = 96;
 inline constexpr int kHandleHeight = 128;
+
+// A pin's outline with its point at the origin and its round head of radius `r` below it.
+QPainterPath teardropPath(double r);
 
 class ControlPointHandle : public QWidget {
     Q_OBJECT

@@ -5,8 +5,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -463,7 +465,8 @@ QString renderNoteText(bool olderOverlayShown) {
 
 namespace {
 
-// A soft band of accent colour rolling across the view, moved by the wave phase.
+// A soft band of accent colour that rolls down the view as the wave's value runs from 0 to 1,
+// with three faint sine lines through it.
 class RenderWave : public QWidget {
   public:
     explicit RenderWave(QWidget* parent) : QWidget(parent) {
@@ -479,20 +482,30 @@ class RenderWave : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = kAccent;
-        fill.setAlphaF(0.10);
-        QPainterPath path;
         const double w = width();
         const double h = height();
-        path.moveTo(0, h);
-        for (int x = 0; x <= int(w); x += 8) {
-            const double y =
-                h * 0.82 + std::sin((x / std::max(1.0, w)) * 2 * M_PI + phase_ * 2 * M_PI) * 14;
-            path.lineTo(x, y);
+        const double v = phase_;
+        const double middle = (h + 100) * v - 50;
+        const auto accent = [](double alpha) {
+            QColor colour = kAccent;
+            colour.setAlphaF(static_cast<float>(alpha));
+            return colour;
+        };
+        QLinearGradient band(0, middle - 40, 0, middle + 40);
+        band.setColorAt(0, accent(0));
+        band.setColorAt(0.5, accent(0.09));
+        band.setColorAt(1, accent(0));
+        p.fillRect(QRectF(0, middle - 40, w, 80), band);
+        if (!(w > 0)) return;
+        for (int j = 0; j < 3; ++j) {
+            QPolygonF line;
+            for (double x = 0; x <= w; x += 4) {
+                line << QPointF(
+                    x, middle + (3 * j + 8) * std::sin(x / w * 3 * M_PI + v * 2 * M_PI + 0.7 * j));
+            }
+            p.setPen(QPen(accent(0.18 - 0.04 * j), 1.5));
+            p.drawPolyline(line);
         }
-        path.lineTo(w, h);
-        path.closeSubpath();
-        p.fillPath(path, fill);
     }
 
   private:

@@ -133,7 +133,7 @@ class CentreCrosshair : public QWidget {
         p.drawEllipse(c, 15, 15);
         p.setPen(QPen(Qt::white, 2));
         p.drawEllipse(c, 15, 15);
-        p.setPen(QPen(QColor(0xFFEF4444), 2));
+        p.setPen(QPen(QColor(0xFFEF4444), 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c - QPointF(13, 0), c + QPointF(13, 0));
         p.drawLine(c - QPointF(0, 13), c + QPointF(0, 13));
     }

@@ -43,11 +43,13 @@ void paintPin(QPainter& p, const QPointF& origin, int index, double scale) {
     p.setBrush(QColor(0, 0, 0, 64));
     p.drawEllipse(QRectF(QPointF(12, 44.5), QPointF(26, 49.5)));
     QPainterPath drop;
+    // A round head of radius 15 about (19, 17) that narrows to the tip at (19, 45).
     drop.moveTo(19, 2);
-    drop.cubicTo(QPointF(4, 2), QPointF(4, 17), QPointF(4, 17));
-    drop.cubicTo(QPointF(4, 30), QPointF(19, 45), QPointF(19, 45));
-    drop.cubicTo(QPointF(19, 45), QPointF(34, 30), QPointF(34, 17));
-    drop.cubicTo(QPointF(34, 17), QPointF(34, 2), QPointF(19, 2));
+    drop.cubicTo(QPointF(10.7, 2), QPointF(4, 8.7), QPointF(4, 17));
+    drop.cubicTo(QPointF(4, 26.7), QPointF(16.3, 39.5), QPointF(19, 45));
+    drop.cubicTo(QPointF(21.7, 39.5), QPointF(34, 26.7), QPointF(34, 17));
+    drop.cubicTo(QPointF(34, 8.7), QPointF(27.3, 2), QPointF(19, 2));
+    drop.closeSubpath();
     p.setBrush(pinColour(index));
     p.setPen(QPen(Qt::white, 2));
     p.drawPath(drop);
@@ -570,7 +572,11 @@ void MapImagePane::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(0xFF0B1220));
     p.save();
     p.setTransform(view_, true);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, scale() < 1);
+    // Drawn smooth until a map pixel covers one and a half screen pixels; beyond that the map's
+    // own pixels show, sharp, as the user zooms in to place a point.
+    const double axis =
+        std::max(std::hypot(view_.m11(), view_.m12()), std::hypot(view_.m21(), view_.m22()));
+    p.setRenderHint(QPainter::SmoothPixmapTransform, axis * devicePixelRatioF() < 1.5);
     if (!image_.isNull()) p.drawImage(QRectF(0, 0, width_, height_), image_);
     if (detailRect_ && !detailImage_.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -621,7 +627,7 @@ void MapImagePane::paintEvent(QPaintEvent*) {
         const QPointF c = loupe.center();
         for (const auto& [pen, width] :
              {std::pair{QColor(0, 0, 0, 204), 4.5}, std::pair{QColor(Qt::white), 2.2}}) {
-            p.setPen(QPen(pen, width));
+            p.setPen(QPen(pen, width, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(c + QPointF(4, 0), c + QPointF(19, 0));
             p.drawLine(c - QPointF(4, 0), c - QPointF(19, 0));
             p.drawLine(c + QPointF(0, 4), c + QPointF(0, 19));

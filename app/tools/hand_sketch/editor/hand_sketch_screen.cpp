@@ -11,7 +11,10 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/dialogs.h"
 #include "framework/message_host.h"
@@ -108,6 +111,33 @@ QPushButton* iconButton(const char* icon, const QString& tooltip, const QString&
         "QPushButton{background:white;border:1px solid #E0E3DE;border-radius:13px;}"));
     return button;
 }
+
+// A button of the bottom step bar: its label stays on one line and is cut with an ellipsis when
+// the button is too narrow for it (a large system font, a narrow window); the whole label is
+// its tooltip.
+class StepButton : public QPushButton {
+  public:
+    StepButton(const QString& label, QWidget* parent) : QPushButton(label, parent) {
+        setToolTip(label);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    QSize minimumSizeHint() const override { return {0, 44}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int iconRoom = icon().isNull() ? 0 : iconSize().width() + 6;
+        const int room = std::max(0, width() - iconRoom - 2 * kSidePadding);
+        option.text = fontMetrics().elidedText(text(), Qt::ElideRight, room);
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+
+  private:
+    static constexpr int kSidePadding = 8;
+};
 
 }  // namespace
 
@@ -479,12 +509,12 @@ QWidget* HandSketchState::buildEditorPage() {
     stepRow->setContentsMargins(8, 6, 8, 6);
     auto step = [steps](const QString& label, const QString& key, bool highlighted,
                         const char* icon) {
-        auto* button = new QPushButton(label, steps);
+        auto* button = new StepButton(label, steps);
         button->setObjectName(key);
         button->setIcon(
             namedFontIcon(icon, highlighted ? QColor(Qt::white) : QColor(0x0F, 0x1B, 0x2D), 20));
         button->setIconSize(QSize(20, 20));
-        button->setMinimumHeight(44);
+        button->setFixedHeight(44);
         button->setStyleSheet(
             QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;"
                            "font-weight:700;}")

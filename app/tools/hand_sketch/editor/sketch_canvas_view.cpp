@@ -283,6 +283,16 @@ void SketchCanvasView::paintEvent(QPaintEvent*) {
     canvas.save();
     canvas.translate(10, 70);
     const QSizeF loupe(kLoupeSize, kLoupeSize);
+    // A soft shadow under the loupe, a little below it, so the circle stands off the drawing.
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(QColor(0, 0, 0, 12));
+    for (int ring = 6; ring >= 1; --ring) {
+        canvas.drawEllipse(
+            QRectF(QPointF(0, 0), loupe).translated(0, 3).adjusted(-ring, -ring, ring, ring));
+    }
+    canvas.restore();
     const auto paintAt = [this](QPainter& p, QSizeF s, double zoom, double panX, double panY) {
         SketchPainter inner(editor_.document, panX, panY, zoom);
         inner.overlay = editor_.makeOverlay();

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -44,6 +45,39 @@ QWidget* wrapRow(const std::vector<QWidget*>& children, int gap, QWidget* parent
     grid->setColumnStretch(perLine, 1);
     return holder;
 }
+
+// A filled text field whose label stays in sight above its text, also once a value is typed
+// (the sheets open their number fields with a value in them, so a placeholder alone would never
+// say which field is which).
+class LabelledLineEdit : public QLineEdit {
+  public:
+    LabelledLineEdit(const QString& text, QString label, QWidget* parent)
+        : QLineEdit(text, parent), label_(std::move(label)) {}
+
+    QString label() const { return label_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font = this->font();
+        font.setPixelSize(kLabelPixels);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(QColor(isEnabled() ? 0x4A5A70 : 0x8B98AC));
+        const QRect line(kSide, kLabelTop, width() - 2 * kSide, QFontMetrics(font).height());
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font).elidedText(label_, Qt::ElideRight, line.width()));
+    }
+
+  private:
+    static constexpr int kLabelPixels = 11;
+    static constexpr int kLabelTop = 5;
+    static constexpr int kSide = 11;
+
+    QString label_;
+};
 
 QString hexOf(int value) {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
@@ -128,10 +162,12 @@ QPushButton* makeSheetButton(const QString& label, std::function<void()> onPress
 
 QLineEdit* makeSketchTextField(const QString& text, const SketchTextFieldOptions& options,
                                QWidget* parent) {
-    auto* field = new QLineEdit(text, parent);
+    QLineEdit* field = options.label.isEmpty() ? new QLineEdit(text, parent)
+                                               : new LabelledLineEdit(text, options.label, parent);
     field->setObjectName(options.key);
-    field->setPlaceholderText(options.hint.isEmpty() ? options.label : options.hint);
+    field->setPlaceholderText(options.hint);
     field->setToolTip(options.label);
+    field->setAccessibleName(options.label);
     field->setEnabled(options.enabled);
     if (options.maxLength > 0) field->setMaxLength(options.maxLength);
     if (options.numeric) {
@@ -139,9 +175,13 @@ QLineEdit* makeSketchTextField(const QString& text, const SketchTextFieldOptions
         if (!options.signedNumber) validator->setBottom(0);
         field->setValidator(validator);
     }
-    field->setStyleSheet(QStringLiteral(
-        "QLineEdit{background:#F4F6F3;border:1px solid #E0E3DE;border-radius:12px;padding:10px;}"
-        "QLineEdit:disabled{background:#E9ECE8;}"));
+    // A labelled field keeps the label's line clear above the text.
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit{background:#F4F6F3;border:1px solid #E0E3DE;border-radius:12px;"
+                       "padding:%1px 10px %2px 10px;}"
+                       "QLineEdit:disabled{background:#E9ECE8;}")
+            .arg(options.label.isEmpty() ? 10 : 19)
+            .arg(options.label.isEmpty() ? 10 : 5));
     if (options.onChanged)
         QObject::connect(field, &QLineEdit::textChanged, field, options.onChanged);
     if (options.onSubmitted)
@@ -174,6 +214,11 @@ QWidget* makeSketchSwitchRow(const QString& label, bool value, std::function<voi
     layout->addWidget(box);
     layout->addWidget(text, compact ? 0 : 1);
     row->setMinimumHeight(36);
+    // A compact row is as wide as its box and label, so rows can stand side by side.
+    if (compact) {
+        row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        row->setMinimumWidth(layout->sizeHint().width());
+    }
     QObject::connect(row, &QPushButton::clicked, row, [value, onChange = std::move(onChange)] {
         if (onChange) onChange(!value);
     });

@@ -95,7 +95,7 @@ void SketchEditor::editPointsAt(Vec2 point) {
         rest.id = newSketchObjectId();
         rest.points = {SketchVertex::make(c.point.x, c.point.y, {}, node), end};
         document.lines.insert(document.lines.begin() + held.index + 1, std::move(rest));
-        notify("পয়েন্ট যুক্ত হয়েছে। বিভক্ত বাহুর মাপ নতুন করে দিন।");
+        notify("পয়েন্ট যুক্ত হয়েছে। বিভক্ত বাহুর মাপ নতুন করে দিন।");
     } else if (pointMode == "add" && held.kind == "plot") {
         const auto side = nearestSide(point, true);
         if (!side || side->t < 0.01 || side->t > 0.99) {
@@ -104,7 +104,7 @@ void SketchEditor::editPointsAt(Vec2 point) {
         }
         pushUndo();
         insertPlotCorner(document.plots[held.index], side->side, side->t);
-        notify("পয়েন্ট যুক্ত হয়েছে। বিভক্ত বাহুর মাপ নতুন করে দিন।");
+        notify("পয়েন্ট যুক্ত হয়েছে। বিভক্ত বাহুর মাপ নতুন করে দিন।");
     } else if (pointMode == "delete") {
         const auto vertex = nearestVertex(point, std::make_pair(held.kind, held.index));
         if (!vertex) {
@@ -117,7 +117,7 @@ void SketchEditor::editPointsAt(Vec2 point) {
         }
         SketchPlot copy = document.plots[held.index];
         if (!removePlotCorner(copy, vertex->point)) {
-            notify("অন্তত তিনটি পয়েন্ট ও সঠিক আকৃতি থাকতে হবে");
+            notify("অন্তত তিনটি পয়েন্ট ও সঠিক আকৃতি থাকতে হবে");
             return;
         }
         pushUndo();
@@ -127,7 +127,7 @@ void SketchEditor::editPointsAt(Vec2 point) {
             return ref.type == "plot" && ref.owner == owner && ref.vertex == removed;
         });
         document.plots[held.index] = std::move(copy);
-        notify("পয়েন্ট মুছে দুই বাহু সরলভাবে যুক্ত হয়েছে");
+        notify("পয়েন্ট মুছে দুই বাহু সরলভাবে যুক্ত হয়েছে");
     } else {
         return;
     }

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "shell/common/bengali_text.h"
+#include "shell/kits/wrap_layout.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -505,7 +506,10 @@ framework::Future<void> SketchEditor::openModify() {
                        true),
                  field(state->scale, QStringLiteral("Scale"), QStringLiteral("hs-mod-scale"),
                        false));
-            auto* switches = new QHBoxLayout();
+            // Side by side while they fit, the next line when the sheet is narrow.
+            auto* switchRow = new QWidget(page);
+            auto* switches = new kit::WrapLayout(switchRow, 8, 4, Qt::AlignLeft);
+            switches->setContentsMargins(0, 0, 0, 0);
             switches->addWidget(makeSketchSwitchRow(
                 QStringLiteral("Copy তৈরি করুন"), state->copy, [state](bool v) { state->copy = v; },
                 true, page));
@@ -515,7 +519,7 @@ framework::Future<void> SketchEditor::openModify() {
             switches->addWidget(makeSketchSwitchRow(
                 QStringLiteral("Vertical mirror"), state->mirrorV,
                 [state](bool v) { state->mirrorV = v; }, true, page));
-            column->addLayout(switches);
+            column->addWidget(switchRow);
             column->addWidget(makeSheetPrimaryButton(
                 QStringLiteral("Apply Transform"), [this, state] { applyTransform(*state); },
                 QStringLiteral("hs-mod-apply"), false, page));
@@ -563,6 +567,8 @@ framework::Future<void> SketchEditor::openModify() {
             hint->setStyleSheet(QStringLiteral("color:#64748B;"));
             column->addWidget(hint);
         }
+        // The rows keep their own heights; what the sheet has to spare stays below them.
+        column->addStretch(1);
         return page;
     };
     return showSheet("Modify", body).then(whileAlive([state](const std::any&) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QVariantAnimation>
+#include <cmath>
 
 #include "framework/keys.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -80,4 +82,71 @@ TEST(BakeLoader, TextsFollowTheProgress) {
     EXPECT_TRUE(findByKey<QLabel>(&warped, QStringLiteral("bake-facts"))
                     ->text()
                     .contains(QStringLiteral("ওয়ার্প মিল")));
+}
+
+// Over the preview lies the scan picture: a band sweeping down while the map is placed, a gold
+// dot on each control point where it falls in the preview, corner brackets; once placed the
+// band is gone.
+TEST(BakeLoader, TheScanPictureMarksThePointsAndSweepsUntilPlaced) {
+    ensureApp();
+    QImage map(64, 48, QImage::Format_RGB32);
+    map.fill(Qt::white);
+    BakeLoader loader({QColor(0xFF1D9E75), map, 640, 480, {{320, 240}, {64, 48}}, false, 4096});
+    loader.resize(400, 800);
+    loader.show();
+    QWidget* scan = findByKey<QWidget>(&loader, QStringLiteral("bake-scan"));
+    ASSERT_NE(scan, nullptr);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return scan->width() > 200; }));
+    EXPECT_EQ(scan->size(), scan->parentWidget()->size());
+    auto* sweep = loader.findChild<QVariantAnimation*>(QStringLiteral("bake-sweep"));
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_EQ(sweep->duration(), 2400);
+    EXPECT_EQ(sweep->state(), QAbstractAnimation::Running);
+    sweep->pause();
+    sweep->setCurrentTime(1200);  // the band's middle at 0.5 (H + 70) - 35
+    const auto picture = [&] {
+        QImage image(scan->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        scan->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const auto near = [](QColor got, QColor want) {
+        return got.alpha() > 200 && std::abs(got.red() - want.red()) < 30 &&
+               std::abs(got.green() - want.green()) < 30 && std::abs(got.blue() - want.blue()) < 30;
+    };
+    const double w = scan->width();
+    const double h = scan->height();
+    const double k = std::min(w / 640, h / 480);
+    const QPointF origin((w - 640 * k) / 2, (h - 480 * k) / 2);
+    QImage shown = picture();
+    const QColor gold(0xFF, 0xD1, 0x66);
+    EXPECT_TRUE(near(shown.pixelColor((origin + QPointF(320 * k, 240 * k)).toPoint()), gold));
+    EXPECT_TRUE(near(shown.pixelColor((origin + QPointF(64 * k, 48 * k)).toPoint()), gold));
+    const QColor mint(0x9C, 0xFF, 0xD8);
+    EXPECT_TRUE(near(shown.pixelColor(12, 24), mint));
+    EXPECT_TRUE(near(shown.pixelColor(int(w) - 24, int(h) - 12), mint));
+    const int band = static_cast<int>(std::lround(0.5 * (h + 70) - 35));
+    EXPECT_GT(shown.pixelColor(int(w) / 3, band).alpha(), 100) << "the scan line";
+    // The bar's sheen: a white band over the filled part that sweeps with the same loop, from
+    // left of the fill at the loop's start to its middle half way.
+    loader.setProgress(0.5, true, false);
+    auto* bar = findByKey<QWidget>(&loader, QStringLiteral("bake-bar"));
+    ASSERT_NE(bar, nullptr);
+    const auto barAt = [&](int ms) {
+        sweep->setCurrentTime(ms);
+        return bar->grab().toImage();
+    };
+    const QImage start = barAt(0);
+    const QImage half = barAt(1200);
+    const QPoint middleOfFill(static_cast<int>(bar->width() * 0.5 * 0.5), bar->height() / 2);
+    const qreal ratio = half.devicePixelRatio();
+    EXPECT_GT(qGray(half.pixel(middleOfFill * ratio)),
+              qGray(start.pixel(middleOfFill * ratio)) + 20)
+        << "no sheen in the middle of the fill half way through the sweep";
+    const QPoint pastFill(static_cast<int>(bar->width() * 0.8), bar->height() / 2);
+    EXPECT_EQ(half.pixel(pastFill * ratio), start.pixel(pastFill * ratio)) << "sheen off the fill";
+    loader.setProgress(1.0, true, true);
+    shown = picture();
+    EXPECT_LT(shown.pixelColor(int(w) / 3, band).alpha(), 60) << "no scan once placed";
+    EXPECT_TRUE(near(shown.pixelColor(12, 24), mint));
 }

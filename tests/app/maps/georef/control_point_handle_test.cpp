@@ -1,6 +1,6 @@
-// The control-point handle: it springs into view (260 ms, overshooting a little) whenever it is
-// shown for a point, and its grip lifts while it is dragged (180 ms); the drag reports its start,
-// movements and end.
+// The control-point handle: a drop pin that springs into view (260 ms, overshooting a little)
+// whenever it is shown for a point, and grows by a tenth while it is lifted by a drag (180 ms);
+// the drag reports its start, movements and end.
 #include "maps/georef/control_point_handle.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ using quillmark::testing::pumpTurns;
 
 namespace {
 
-// The rows and columns where the handle paints its green grip (the grip's fill #22C55E).
+// The rows and columns where the handle paints the green drop inside its head (#1E6B2E).
 struct GripExtent {
     int top = -1;
     int bottom = -1;
@@ -34,8 +34,8 @@ GripExtent gripOf(ControlPointHandle& handle) {
     for (int y = 0; y < face.height(); ++y) {
         for (int x = 0; x < face.width(); ++x) {
             const QColor c = face.pixelColor(x, y);
-            if (c.alpha() < 200 || std::abs(c.red() - 0x22) > 24 ||
-                std::abs(c.green() - 0xC5) > 24 || std::abs(c.blue() - 0x5E) > 24) {
+            if (c.alpha() < 200 || std::abs(c.red() - 0x1E) > 24 ||
+                std::abs(c.green() - 0x6B) > 24 || std::abs(c.blue() - 0x2E) > 24) {
                 continue;
             }
             if (extent.top < 0) extent.top = y;
@@ -73,14 +73,14 @@ TEST(ControlPointHandle, SpringsIntoViewOvershootingAndRestartsForAnotherPoint) 
     QVariantAnimation* appear = f.handle->appearAnimation();
     EXPECT_EQ(appear->duration(), 260);
     EXPECT_EQ(appear->state(), QAbstractAnimation::Running);
-    // At its start nothing of the grip shows; part way it has grown past its size; at the end it
-    // stands at its size.
+    // At its start nothing of the pin shows; part way it has grown past its size; at the end it
+    // stands at its size: the drop 46 wide (radius 23).
     appear->pause();
     appear->setCurrentTime(0);
     EXPECT_EQ(gripOf(*f.handle).width, 0);
     appear->setCurrentTime(260);
     const GripExtent rest = gripOf(*f.handle);
-    ASSERT_GT(rest.width, 30);
+    ASSERT_NEAR(rest.width, 46, 2);
     appear->setCurrentTime(150);
     EXPECT_GT(gripOf(*f.handle).width, rest.width) << "the ease-out-back overshoot";
     appear->setCurrentTime(260);
@@ -91,7 +91,7 @@ TEST(ControlPointHandle, SpringsIntoViewOvershootingAndRestartsForAnotherPoint) 
     EXPECT_LT(f.handle->appearValue(), 0.5);
 }
 
-TEST(ControlPointHandle, TheGripLiftsWhileDraggedAndSettlesAfter) {
+TEST(ControlPointHandle, ThePinGrowsWhileDraggedAndSettlesAfter) {
     HandleFixture f;
     f.handle->appearAnimation()->setCurrentTime(260);
     const GripExtent rest = gripOf(*f.handle);
@@ -104,7 +104,7 @@ TEST(ControlPointHandle, TheGripLiftsWhileDraggedAndSettlesAfter) {
     EXPECT_EQ(lift->state(), QAbstractAnimation::Running);
     lift->pause();
     lift->setCurrentTime(180);
-    EXPECT_EQ(gripOf(*f.handle).top, rest.top - 6) << "lifted by 6 at the end of the lift";
+    EXPECT_NEAR(gripOf(*f.handle).width, rest.width * 1.1, 2) << "a tenth larger when lifted";
     lift->resume();
     QTest::mouseMove(f.handle, grip + QPoint(5, 7));
     EXPECT_EQ(f.moved, QPointF(5, 7));
@@ -113,4 +113,5 @@ TEST(ControlPointHandle, TheGripLiftsWhileDraggedAndSettlesAfter) {
     EXPECT_EQ(lift->direction(), QAbstractAnimation::Backward);
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return f.handle->liftValue() <= 0.0; }));
     EXPECT_EQ(gripOf(*f.handle).top, rest.top);
+    EXPECT_EQ(gripOf(*f.handle).width, rest.width);
 }

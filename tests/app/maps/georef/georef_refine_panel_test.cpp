@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,7 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
-#include <QVariantAnimation>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -263,6 +264,46 @@ TEST(RefineSettingsPanel, HintRunsOnlyWhileTheStoredCountAllows) {
         const bool started = pumpUntil([&] { return f.panel->peeking(); }, 1500);
         EXPECT_EQ(started, c.hint) << c.stored;
     }
+}
+
+// The rendering wave: a band of the accent colour centred at (H + 100) v - 50, that is from
+// above the view at the start of its run to below it at the end, with faint sine lines in it.
+TEST(RenderProgressStrip, TheWaveBandRollsDownTheViewAsItRuns) {
+    ensureApp();
+    QWidget window;
+    framework::MediaSettings settings;
+    framework::MediaSettingsHost media(&window, settings);
+    auto* strip = new RenderProgressStrip(&window);
+    window.resize(400, 300);
+    strip->resize(400, 300);
+    window.show();
+    QWidget* wave = findByKey<QWidget>(&window, QStringLiteral("mouza-render-wave"));
+    ASSERT_NE(wave, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wave->size() == QSize(400, 300); }));
+    auto* run = strip->findChild<QVariantAnimation*>();
+    ASSERT_NE(run, nullptr);
+    run->pause();
+    // The band's ink, row by row, at a point of the run.
+    const auto inkAt = [&](double v, int y) {
+        run->setCurrentTime(static_cast<int>(std::lround(v * run->duration())));
+        QImage picture(wave->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        wave->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        int ink = 0;
+        for (int x = 0; x < picture.width(); ++x) ink += qAlpha(picture.pixel(x, y));
+        return ink;
+    };
+    struct Case {
+        double v;
+        int inside;   // a row within the band: (300 + 100) v - 50
+        int outside;  // a row 60 or more away from it
+    } cases[] = {{0.25, 50, 200}, {0.5, 150, 40}, {0.75, 250, 120}};
+    for (const Case& c : cases) {
+        EXPECT_GT(inkAt(c.v, c.inside), 400 * 10) << c.v;
+        EXPECT_EQ(inkAt(c.v, c.outside), 0) << c.v;
+    }
+    // At the start the band stands above the view and at the end below it: nothing shows.
+    for (int y : {0, 150, 299}) EXPECT_EQ(inkAt(0.0, y), 0) << y;
 }
 
 TEST(RenderProgressStrip, StatusAndNoteFollowProgress) {

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTransform>
 #include <algorithm>
 #include <memory>
 
@@ -104,6 +105,35 @@ TEST(MapImagePane, ZoomKeepsTheCentreAndStopsAtItsLimits) {
     EXPECT_DOUBLE_EQ(f.pane->scale(), kPaneMaxScale);
     for (int i = 0; i < 80; ++i) f.pane->zoomImagePaneAboutCentre(1 / 1.3);
     EXPECT_DOUBLE_EQ(f.pane->scale(), kPaneMinScale);
+}
+
+// The map is drawn smooth until one map pixel covers one and a half screen pixels (a black and
+// white checkerboard then shows greys), and pixel for pixel from there on.
+TEST(MapImagePane, TheMapIsDrawnSmoothUpToOneAndAHalfTimesItsSize) {
+    ensureApp();
+    QImage image(400, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : 0);
+    MapImagePane pane(true, image, 400, 200, QColor(0xFF1D9E75), {});
+    pane.resize(500, 500);
+    pane.fitImagePaneToView(500, 500);
+    const auto greysAt = [&](double scale) {
+        pane.zoomImagePaneAboutCentre(scale / pane.scale());
+        EXPECT_NEAR(pane.scale(), scale, 1e-9);
+        const QImage shown = pane.grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        // A patch at the pane's centre, inside the map.
+        int greys = 0;
+        for (int y = 240; y < 260; ++y) {
+            for (int x = 240; x < 260; ++x) {
+                const int g = qGray(shown.pixel(QPoint(x, y) * ratio));
+                if (g > 40 && g < 215) ++greys;
+            }
+        }
+        return greys;
+    };
+    for (const double scale : {0.8, 1.2, 1.45}) EXPECT_GT(greysAt(scale), 20) << scale;
+    for (const double scale : {1.6, 2.0, 3.3}) EXPECT_EQ(greysAt(scale), 0) << scale;
 }
 
 TEST(MapImagePane, ScaleLabel) {

@@ -536,7 +536,7 @@ TEST(HandSketchScreen, ThePointsToolAddsAndDeletesCornersAndCutsALine) {
     ASSERT_EQ(plot().points.size(), 5u);
     EXPECT_NEAR(plot().points[1].x, 200, 1.5);
     EXPECT_NEAR(plot().points[1].y, 100, 1e-9);
-    EXPECT_EQ(page.window->messageText(), u("পয়েন্ট যুক্ত হয়েছে। বিভক্ত বাহুর মাপ নতুন করে দিন।"));
+    EXPECT_EQ(page.window->messageText(), u("পয়েন্ট যুক্ত হয়েছে। বিভক্ত বাহুর মাপ নতুন করে দিন।"));
     click({301, 299});  // the very end of the right side is not its middle
     EXPECT_EQ(plot().points.size(), 5u);
     EXPECT_EQ(page.window->messageText(), u("বাহুর মাঝের অংশে ট্যাপ করুন"));
@@ -544,12 +544,12 @@ TEST(HandSketchScreen, ThePointsToolAddsAndDeletesCornersAndCutsALine) {
     chooseMode("পয়েন্ট মুছুন");
     click({200, 101});  // the corner just added
     ASSERT_EQ(plot().points.size(), 4u);
-    EXPECT_EQ(page.window->messageText(), u("পয়েন্ট মুছে দুই বাহু সরলভাবে যুক্ত হয়েছে"));
+    EXPECT_EQ(page.window->messageText(), u("পয়েন্ট মুছে দুই বাহু সরলভাবে যুক্ত হয়েছে"));
     click({300, 300});  // a square's corner: a triangle is left
     ASSERT_EQ(plot().points.size(), 3u);
     click({100, 100});  // three corners are the least
     EXPECT_EQ(plot().points.size(), 3u);
-    EXPECT_EQ(page.window->messageText(), u("অন্তত তিনটি পয়েন্ট ও সঠিক আকৃতি থাকতে হবে"));
+    EXPECT_EQ(page.window->messageText(), u("অন্তত তিনটি পয়েন্ট ও সঠিক আকৃতি থাকতে হবে"));
     page.canvas()->setFocus();
     QTest::keyClick(page.canvas(), Qt::Key_Z, Qt::ControlModifier);
     pumpTurns();
