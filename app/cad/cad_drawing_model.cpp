@@ -668,12 +668,24 @@ void CadDrawing::rebuildPointIndex() {
     // are they made again, their order found over their numbers (4 bytes a point) and the points
     // moved into it.
     const auto equal = [&](double lx, double rx) { return !before(lx, rx) && !before(rx, lx); };
-    std::sort(pointIndex.begin(), pointIndex.end(),
-              [&](const CadPointRecord& l, const CadPointRecord& r) {
-                  if (before(l.x, r.x)) return true;
-                  if (before(r.x, l.x)) return false;
-                  return l.entity < r.entity;
-              });
+    // Without a coordinate that is not a number (a drawing's usual case) the order is the plain
+    // one of the numbers, which is cheaper to ask; it orders every pair as the full one does, so
+    // the sort leaves the points in the very same places.
+    const bool anyNan = std::any_of(pointIndex.begin(), pointIndex.end(),
+                                    [](const CadPointRecord& p) { return std::isnan(p.x); });
+    if (anyNan) {
+        std::sort(pointIndex.begin(), pointIndex.end(),
+                  [&](const CadPointRecord& l, const CadPointRecord& r) {
+                      if (before(l.x, r.x)) return true;
+                      if (before(r.x, l.x)) return false;
+                      return l.entity < r.entity;
+                  });
+    } else {
+        std::sort(pointIndex.begin(), pointIndex.end(),
+                  [](const CadPointRecord& l, const CadPointRecord& r) {
+                      return l.x < r.x || (!(r.x < l.x) && l.entity < r.entity);
+                  });
+    }
     bool tied = false;
     for (std::size_t i = 1; i < pointIndex.size() && !tied; ++i) {
         tied = pointIndex[i].entity == pointIndex[i - 1].entity &&

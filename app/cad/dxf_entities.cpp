@@ -592,7 +592,10 @@ void DxfReader::placeCompact(DxfCompactEntity& entity, const DxfRecord& record, 
     DxfEntityContext context;
     context.owner = owner;
     context.entmode = entmode;
-    context.layer = handleValueOf(layerRecordOf(record));
+    // Runs of entities name one layer: its handle is looked up in its map once a run.
+    const std::size_t layer = layerRecordOf(record);
+    if (layer != layerHandleOf_.first) layerHandleOf_ = {layer, handleValueOf(layer)};
+    context.layer = layerHandleOf_.second;
     if (record.hasCode(62)) context.colorIndex = record.intOf(62);
     entity.context = contextOf(context);
     entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());

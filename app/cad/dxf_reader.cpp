@@ -1318,7 +1318,23 @@ std::size_t DxfReader::append(Json record) {
     const bool packedNext = text && !provisional && !fields::member(record, "quillmarkLegacyFont");
     if (record.is_object() && !packedNext) {
         Json::object_t& map = record.get_ref<Json::object_t&>();
-        if (map.capacity() > map.size()) map.shrink_to_fit();
+        // A POLYLINE is given its "seqend" when its sequence closes and a 2D one its "points" and
+        // perhaps "bulges": the room for them is kept, since a map full to its room would double
+        // it for the first of them and hold room for twenty keys where it has twelve or thirteen.
+        std::size_t room = map.size();
+        if (const Json* kind = fields::member(record, "entity");
+            kind && kind->is_string() &&
+            kind->get_ref<const std::string&>().starts_with("POLYLINE")) {
+            room += *kind == "POLYLINE_2D" ? 3 : 1;
+        }
+        if (map.capacity() != room) {
+            // The entries are copied into a map of that room (their keys are constant).
+            auto& entries = static_cast<Json::object_t::Container&>(map);
+            Json::object_t::Container sized;
+            sized.reserve(room);
+            for (auto& entry : entries) sized.emplace_back(entry.first, std::move(entry.second));
+            entries.swap(sized);
+        }
     }
     packFinishedText();
     objects_.push_back(std::move(record));

@@ -379,6 +379,8 @@ class DxfReader {
     // of a polyline above all) name one layer, and the name's folding and lookup are the cost.
     std::optional<std::string> lastLayerText_;
     std::size_t lastLayerRecord_ = 0;
+    // (a LAYER record, its handle value) as placeCompact looked it up last.
+    std::pair<std::size_t, std::int64_t> layerHandleOf_{SIZE_MAX, 0};
     std::unordered_map<std::string, std::size_t> stylesByName_;
     std::unordered_map<std::string, std::string> legacyFontsByStyle_;
     std::unordered_map<std::string, std::size_t> blockHeadersByName_;

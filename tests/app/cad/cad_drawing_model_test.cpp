@@ -420,37 +420,41 @@ TEST(CadDrawingModel, PointIndexSortsPointsThatAreNotNumbersLast) {
 }
 
 TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
-    // Lines whose ends share few x values, some not numbers: the index is in the order of a
-    // stable sort of the points as read.
+    // Lines whose ends share few x values, some not numbers, or all numbers with zeros of both
+    // signs (which are equal places): the index is in the order of a stable sort of the points
+    // as read.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    Json objects = Json::array();
-    struct Expected {
-        std::string handle;
-        CadPoint model;
-    };
-    std::vector<Expected> expected;
-    for (int i = 0; i < 200; ++i) {
-        const double x1 = i % 7 == 0 ? nan : (i * 5) % 9;
-        const double x2 = (i * 3) % 4;
-        objects.push_back(line(10 + i, pt(x1, i), pt(x2, -i)));
-        expected.push_back({std::to_string(10 + i), {x1, static_cast<double>(i)}});
-        expected.push_back({std::to_string(10 + i), {x2, static_cast<double>(-i)}});
-    }
-    cad::CadViewEdits edits;
-    edits.referenceBounds = CadRect{0, 0, 100, 100};
-    const CadDrawing model = buildCadDrawing(listOf(objects), edits);
-    std::stable_sort(expected.begin(), expected.end(), [](const auto& l, const auto& r) {
-        if (std::isnan(l.model.x)) return false;
-        return std::isnan(r.model.x) || l.model.x < r.model.x;
-    });
-    ASSERT_EQ(model.pointIndex.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(cadHandleKey(model.recordOf(model.pointIndex[i])->at("handle")),
-                  expected[i].handle)
-            << i;
-        // Page y is 100 - y + margin (not a number either where x is not one).
-        if (!std::isnan(expected[i].model.x)) {
-            EXPECT_DOUBLE_EQ(model.pointIndex[i].y, 140 - expected[i].model.y) << i;
+    for (const double odd : {nan, -0.0, 2.0}) {
+        Json objects = Json::array();
+        struct Expected {
+            std::string handle;
+            CadPoint model;
+        };
+        std::vector<Expected> expected;
+        for (int i = 0; i < 200; ++i) {
+            const double x1 = i % 7 == 0 ? odd : (i * 5) % 9;
+            const double x2 = (i * 3) % 4;
+            objects.push_back(line(10 + i, pt(x1, i), pt(x2, -i)));
+            expected.push_back({std::to_string(10 + i), {x1, static_cast<double>(i)}});
+            expected.push_back({std::to_string(10 + i), {x2, static_cast<double>(-i)}});
+        }
+        cad::CadViewEdits edits;
+        edits.referenceBounds = CadRect{0, 0, 100, 100};
+        const CadDrawing model = buildCadDrawing(listOf(objects), edits);
+        std::stable_sort(expected.begin(), expected.end(), [](const auto& l, const auto& r) {
+            if (std::isnan(l.model.x)) return false;
+            return std::isnan(r.model.x) || l.model.x < r.model.x;
+        });
+        ASSERT_EQ(model.pointIndex.size(), expected.size()) << odd;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(cadHandleKey(model.recordOf(model.pointIndex[i])->at("handle")),
+                      expected[i].handle)
+                << odd << " " << i;
+            // Page y is 100 - y + margin (not a number either where x is not one).
+            if (!std::isnan(expected[i].model.x)) {
+                EXPECT_DOUBLE_EQ(model.pointIndex[i].y, 140 - expected[i].model.y)
+                    << odd << " " << i;
+            }
         }
     }
 }
