@@ -252,6 +252,33 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
     }
     EXPECT_TRUE(pumpUntil([&] { return status().startsWith(QStringLiteral("৪ পয়েন্ট")); }))
         << status().toStdString();
+
+    // With four corners the guide stands at its second step: the first one's green badge shows a
+    // white check drawn as the font's glyph, the second its Bengali number on indigo.
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* guide = findShown(QStringLiteral("measure-step-guide"));
+        return guide && guide->property("currentStep").toInt() == 1;
+    }));
+    shootPrimer("primer-dxf-step-guide-done");
+    auto* done = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-step-badge-0")));
+    auto* now = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-step-badge-1")));
+    ASSERT_NE(done, nullptr);
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(done->text().isEmpty()) << done->text().toStdString();
+    EXPECT_FALSE(done->pixmap().isNull());
+    EXPECT_EQ(shownText(now), QStringLiteral("২"));
+    const QImage badge = done->grab().toImage();
+    int white = 0;
+    int green = 0;
+    for (int y = 0; y < badge.height(); ++y) {
+        for (int x = 0; x < badge.width(); ++x) {
+            const QColor c = badge.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) > 180) ++white;
+            if (c.green() > 140 && c.red() < 60 && c.blue() < 100) ++green;
+        }
+    }
+    EXPECT_GT(white, 6) << "the check is drawn in white";
+    EXPECT_GT(green, 40) << "the done step is green";
 }
 
 // The layer sheet opened from the CAD strip over a DXF with a layer table: the unit row leads with
