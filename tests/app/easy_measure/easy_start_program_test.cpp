@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <tuple>
@@ -921,6 +923,30 @@ TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheir
     ASSERT_NE(panel, nullptr) << shownKeys();
     pumpTurns(20);
     shoot(QStringLiteral("easy-prop-setup"));
+    // The side preview is the shared side-letter thumbnail: grey corner dots of radius 4 and
+    // light grey or green letters, no white ink on its dark card.
+    {
+        QWidget* preview = findShown(QStringLiteral("easy-prop-preview"));
+        ASSERT_NE(preview, nullptr);
+        const QImage seen = preview->grab().toImage();
+        int white = 0;
+        int dot = 0;
+        int greenSide = 0;
+        // Inside the card's rounded corners, where the grab shows no ground of its own.
+        for (int y = 10; y < seen.height() - 10; ++y) {
+            for (int x = 10; x < seen.width() - 10; ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                white += std::min({c.red(), c.green(), c.blue()}) > 240;
+                dot += std::abs(c.red() - 0x94) < 6 && std::abs(c.green() - 0xA3) < 6 &&
+                       std::abs(c.blue() - 0xB8) < 6;
+                greenSide += std::abs(c.red() - 0x10) < 8 && std::abs(c.green() - 0xB9) < 8 &&
+                             std::abs(c.blue() - 0x81) < 8;
+            }
+        }
+        EXPECT_EQ(white, 0) << "the corners are grey dots, not white";
+        EXPECT_GT(dot, 4 * 30) << "four corner dots of radius 4";
+        EXPECT_GT(greenSide, 40) << "the chosen side is green";
+    }
     QWidget* headerIcon = nullptr;
     for (auto* child : panel->findChildren<QWidget*>()) {
         if (child->inherits("quillmark::kit::IconView") && child->isVisible() &&
