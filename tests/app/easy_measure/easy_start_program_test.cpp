@@ -4,6 +4,7 @@
 // defaults taken, and the maps Map Splice and the Rescaler hand over arriving, told and saved.
 // Everything is driven with real mouse and key events; what is checked is painted or written.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/services/client/fake_web_service.h"
@@ -1034,6 +1037,75 @@ TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons)
     EXPECT_EQ(end->toolTip(), QStringLiteral("এই প্রান্ত সরান"));
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-length-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-length-panel")));
+}
+
+// A corner tapped with the pan tool gets the green teardrop pin below it; dragging the pin shows
+// the loupe with its crosshair, red while the corner snaps to nothing.
+TEST_F(EasyStartProgramTest, ATappedCornerShowsTheGreenPinAndItsDragTheLoupesCrosshair) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("pin.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    QWidget* view = canvas();
+    ASSERT_NE(view, nullptr);
+    const auto count = [](const QImage& seen, const auto& is) {
+        std::vector<QPoint> found;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                if (is(seen.pixelColor(x, y))) found.emplace_back(x, y);
+            }
+        }
+        return found;
+    };
+    const auto pinGreen = [](const QColor& c) {
+        return c.green() - c.red() > 90 && c.green() - c.blue() > 50;
+    };
+    const auto pinBlue = [](const QColor& c) {
+        return std::abs(c.red() - 0x25) < 12 && std::abs(c.green() - 0x63) < 12 &&
+               std::abs(c.blue() - 0xEB) < 12;
+    };
+    const auto crossRed = [](const QColor& c) {
+        return c.red() > 200 && c.green() < 110 && c.blue() < 110;
+    };
+    const QImage before = view->grab().toImage();
+    const QPoint corner = view->rect().center() + QPoint(-100, 0);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(view, corner));
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-corner-pin"));
+    const QImage pinned = view->grab().toImage();
+    const std::vector<QPoint> green = count(pinned, pinGreen);
+    ASSERT_GT(green.size(), count(before, pinGreen).size() + 600) << "no green pin";
+    EXPECT_LE(count(pinned, pinBlue).size(), count(before, pinBlue).size() + 20)
+        << "a blue pin is drawn";
+    // The teardrop hangs from the corner: its ink lies below it, centred on it.
+    QRect drop;
+    for (const QPoint& p : green) {
+        if (!before.rect().contains(p) || !pinGreen(before.pixelColor(p))) {
+            drop |= QRect(p, QSize(1, 1));
+        }
+    }
+    EXPECT_GE(drop.top(), corner.y() - 2);
+    EXPECT_LE(std::abs(drop.center().x() - corner.x()), 3) << drop.center().x();
+    EXPECT_GT(drop.height(), drop.width());
+
+    // The pin's round grip dragged off the corner, away from every other point: the loupe
+    // shows its red crosshair while the button is held.
+    const QPoint grip(drop.center().x(), drop.top() + drop.height() * 7 / 10);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, grip);
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(10 * step, 12 * step)),
+                         view->mapToGlobal(QPointF(grip + QPoint(10 * step, 12 * step))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        pumpTurns(2);
+    }
+    pumpTurns(6);
+    shoot(QStringLiteral("easy-corner-pin-loupe"));
+    const QImage held = view->grab().toImage();
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 48));
+    pumpTurns(6);
+    const QImage released = view->grab().toImage();
+    EXPECT_GT(count(held, crossRed).size(), count(released, crossRed).size() + 60)
+        << "no red crosshair in the loupe";
 }
 
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
