@@ -1023,6 +1023,40 @@ TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
 // The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
 // export sheet: its page image shows the DXF's own lines dark and several pixels wide, as they
 // read on the screen, not as a hairline that the page's scale turns pale.
+// The symbol tool's chooser draws each symbol in a 40 × 40 square over its name, the unit
+// square at 0.82 of its half: the well's ring stands about 33 pixels across, inside the square.
+TEST_F(ProgramPrimerCanvasTest, TheSymbolChooserDrawsEachSymbolInsideItsSquare) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/symbols.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("symbols")));
+    click(waitShown(QStringLiteral("measure-tool-symbol")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-symbol-dialog")), nullptr) << shownKeys();
+    QWidget* well = waitShown(QStringLiteral("symbol-choice-well"));
+    ASSERT_NE(well, nullptr) << shownKeys();
+    pumpTurns(10);
+    shootPrimer("primer-symbol-chooser");
+    const QImage tile = well->grab().toImage();
+    // The ink of the ring: strongly coloured pixels above the name.
+    QRect ink;
+    for (int y = 2; y < 50 && y < tile.height(); ++y) {
+        for (int x = 2; x < tile.width() - 2; ++x) {
+            const QColor c = tile.pixelColor(x, y);
+            const int spread =
+                std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+            if (spread > 90 || c.lightness() < 90) ink |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.width(), 30) << ink.width();
+    EXPECT_LE(ink.width(), 36) << ink.width();
+    EXPECT_GE(ink.height(), 30) << ink.height();
+    EXPECT_LE(ink.height(), 36) << ink.height();
+    EXPECT_LE(std::abs(ink.center().x() - tile.width() / 2), 2);
+    click(waitShown(QStringLiteral("symbol-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-symbol-dialog")));
+}
+
 TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/road-plot.dxf", true);
