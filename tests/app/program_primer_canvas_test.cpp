@@ -1057,6 +1057,57 @@ TEST_F(ProgramPrimerCanvasTest, TheSymbolChooserDrawsEachSymbolInsideItsSquare) 
     ASSERT_TRUE(waitGone(QStringLiteral("measure-symbol-dialog")));
 }
 
+// The sheet "নির্বাচিত প্লটে যা দেখাবে" of a selected plot: each check entry leads with its own
+// icon in the accent, and the entry of the plot number too.
+TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetLeadsEachEntryWithItsIcon) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/display.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("display")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    click(waitShown(QStringLiteral("measure-tool-plot")));
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+    const DrawingOnScreen seen = drawingOnScreen(drawingInk(canvas));
+    for (const QPoint corner : seen.corners) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, corner));
+        pumpTurns(6);
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, seen.corners.front()));
+    auto* dag = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(dag, nullptr);
+    QTest::keyClicks(dag, QStringLiteral("12"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
+    pumpTurns(10);
+
+    click(waitShown(QStringLiteral("measure-tab-manage")));
+    click(waitShown(QStringLiteral("ribbon-select-all")));
+    click(waitShown(QStringLiteral("selection-display")));
+    QWidget* sides = waitShown(QStringLiteral("measure-show-sides"));
+    ASSERT_NE(sides, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sides));
+    shootPrimer("primer-plot-display-sheet");
+    std::vector<QImage> icons;
+    for (const char* key :
+         {"measure-show-sides", "measure-show-area", "measure-show-number", "measure-show-hide-all",
+          "measure-show-road", "measure-show-number-edit"}) {
+        auto* entry = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(entry, nullptr) << key;
+        ASSERT_FALSE(entry->icon().isNull()) << key << " has no icon";
+        const QImage icon = iconImageOf(entry);
+        EXPECT_GT(accentPixelsOf(icon), 8) << key << ": the icon is drawn in the accent";
+        for (const QImage& other : icons) EXPECT_NE(icon, other) << key << " shares an icon";
+        icons.push_back(icon);
+        // The icon is painted on the entry, between its box and its title.
+        EXPECT_GT(accentPixelsOf(entry->grab().toImage()), 8) << key;
+    }
+    QTest::keyClick(sides->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-show-sides")));
+}
+
 TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/road-plot.dxf", true);
