@@ -1058,8 +1058,9 @@ TEST_F(ProgramPrimerCanvasTest, TheSymbolChooserDrawsEachSymbolInsideItsSquare) 
 }
 
 // The sheet "নির্বাচিত প্লটে যা দেখাবে" of a selected plot: each check entry leads with its own
-// icon in the accent, and the entry of the plot number too.
-TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetLeadsEachEntryWithItsIcon) {
+// icon in the accent, and the entry of the plot number too; the plot's hatch dialog heads with
+// its texture icon.
+TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/display.dxf");
     ASSERT_FALSE(dxf.isEmpty());
@@ -1106,6 +1107,39 @@ TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetLeadsEachEntryWithItsIcon) {
     }
     QTest::keyClick(sides->window(), Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("measure-show-sides")));
+
+    // The hatch dialog of the same plot heads with its texture icon.
+    click(waitShown(QStringLiteral("selection-hatch")));
+    QWidget* hatch = waitShown(QStringLiteral("measure-hatch-dialog"));
+    ASSERT_NE(hatch, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(hatch));
+    shootPrimer("primer-hatch-dialog");
+    // Nothing of the dialog runs past its 380 pixels: the spacing and angle fields, every
+    // colour swatch with the own-colour button and every pattern stand whole inside it.
+    const QRect inside = hatch->rect();
+    QStringList keys = {QStringLiteral("hatch-spacing"), QStringLiteral("hatch-angle"),
+                        QStringLiteral("hatch-color-own")};
+    for (QWidget* w : hatch->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (w->isVisible() && name != QStringLiteral("hatch-color-own") &&
+            (name.startsWith(QStringLiteral("hatch-color-")) ||
+             name.startsWith(QStringLiteral("hatch-pattern-")))) {
+            keys << name;
+        }
+    }
+    EXPECT_GE(keys.size(), 3 + 10 + 8) << keys.join(' ').toStdString();
+    for (const QString& key : keys) {
+        QWidget* w = waitShown(key);
+        ASSERT_NE(w, nullptr) << key.toStdString();
+        const QRect box(w->mapTo(hatch, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(inside.contains(box)) << key.toStdString() << " runs out at " << box.right();
+    }
+    QWidget* badge = hatch->findChild<QWidget*>(QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(badge, nullptr) << "the hatch dialog heads with its icon";
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_GT(accentPixelsOf(badge->grab().toImage()), 8);
+    click(waitShown(QStringLiteral("hatch-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-hatch-dialog")));
 }
 
 TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
