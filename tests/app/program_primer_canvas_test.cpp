@@ -101,6 +101,10 @@ void openPrimerOverDxf(const QString& dxf, const QString& name) {
     ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
 }
 
+// Draws a plot on the DXF's four corners with the plot tool and names it `dag`; answers the
+// corners on the screen.
+std::vector<QPoint> plotOnTheDxfCorners(QWidget* canvas, const QString& dag);
+
 // The canvas's own panels that stand over it: the step guide and the side annotation chips.
 std::vector<QRect> coveringPanels(QWidget* canvas) {
     std::vector<QRect> panels;
@@ -1060,6 +1064,64 @@ TEST_F(ProgramPrimerCanvasTest, TheSymbolChooserDrawsEachSymbolInsideItsSquare) 
 // The sheet "নির্বাচিত প্লটে যা দেখাবে" of a selected plot: each check entry leads with its own
 // icon in the accent, and the entry of the plot number too; the plot's hatch dialog heads with
 // its texture icon.
+std::vector<QPoint> plotOnTheDxfCorners(QWidget* canvas, const QString& dag) {
+    click(waitShown(QStringLiteral("measure-tool-plot")));
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    EXPECT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);
+    waitCanvasAtRest(canvas);
+    const DrawingOnScreen seen = drawingOnScreen(drawingInk(canvas));
+    for (const QPoint corner : seen.corners) {
+        clickOnTop(canvas, corner);
+        pumpTurns(6);
+    }
+    clickOnTop(canvas, seen.corners.front());
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    EXPECT_NE(field, nullptr);
+    if (!field) return {};
+    QTest::keyClicks(field, dag);
+    click(waitShown(QStringLiteral("project-name-ok")));
+    EXPECT_TRUE(waitGone(QStringLiteral("project-name-field")));
+    pumpTurns(10);
+    return seen.corners;
+}
+
+// A side picked with the select tool in its side mode shows the side command row in the
+// order of its commands: the three styles, "প্লটের মতো", "বাঁকান", "সোজা", then "পুরো প্লট".
+TEST_F(ProgramPrimerCanvasTest, ThePickedSidesCommandRowKeepsItsOrder) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/side.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("side")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(plotOnTheDxfCorners(canvas, QStringLiteral("5")).size(), 4u);
+
+    click(waitShown(QStringLiteral("measure-tool-select")));
+    click(waitShown(QStringLiteral("ribbon-target-side")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+    // The panel took room from the canvas: the corners are found again where they are now.
+    const std::vector<QPoint> corners = drawingOnScreen(drawingInk(canvas)).corners;
+    // A quarter along the bottom side, clear of its middle's insert dot.
+    const QPoint onSide = corners[0] + (corners[1] - corners[0]) / 4;
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, onSide));
+    QWidget* solid = waitShown(QStringLiteral("selection-side-solid"));
+    ASSERT_NE(solid, nullptr) << shownKeys();
+    pumpTurns(6);
+    shootPrimer("primer-side-row");
+    const QStringList order = {"selection-side-solid",  "selection-side-dashed",
+                               "selection-side-dotted", "selection-side-follow",
+                               "selection-side-bend",   "selection-side-straighten",
+                               "selection-side-whole"};
+    int last = -1;
+    for (const QString& key : order) {
+        QWidget* button = waitShown(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        const int x = button->mapTo(button->window(), QPoint(0, 0)).x();
+        EXPECT_GT(x, last) << key.toStdString() << " stands before the one named ahead of it";
+        last = x;
+    }
+}
+
 TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/display.dxf");
