@@ -101,6 +101,10 @@ void openPrimerOverDxf(const QString& dxf, const QString& name) {
     ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
 }
 
+// Draws a plot on the DXF's four corners with the plot tool and names it `dag`; answers the
+// corners on the screen.
+std::vector<QPoint> plotOnTheDxfCorners(QWidget* canvas, const QString& dag);
+
 // The canvas's own panels that stand over it: the step guide and the side annotation chips.
 std::vector<QRect> coveringPanels(QWidget* canvas) {
     std::vector<QRect> panels;
@@ -252,6 +256,33 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
     }
     EXPECT_TRUE(pumpUntil([&] { return status().startsWith(QStringLiteral("৪ পয়েন্ট")); }))
         << status().toStdString();
+
+    // With four corners the guide stands at its second step: the first one's green badge shows a
+    // white check drawn as the font's glyph, the second its Bengali number on indigo.
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* guide = findShown(QStringLiteral("measure-step-guide"));
+        return guide && guide->property("currentStep").toInt() == 1;
+    }));
+    shootPrimer("primer-dxf-step-guide-done");
+    auto* done = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-step-badge-0")));
+    auto* now = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-step-badge-1")));
+    ASSERT_NE(done, nullptr);
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(done->text().isEmpty()) << done->text().toStdString();
+    EXPECT_FALSE(done->pixmap().isNull());
+    EXPECT_EQ(shownText(now), QStringLiteral("২"));
+    const QImage badge = done->grab().toImage();
+    int white = 0;
+    int green = 0;
+    for (int y = 0; y < badge.height(); ++y) {
+        for (int x = 0; x < badge.width(); ++x) {
+            const QColor c = badge.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) > 180) ++white;
+            if (c.green() > 140 && c.red() < 60 && c.blue() < 100) ++green;
+        }
+    }
+    EXPECT_GT(white, 6) << "the check is drawn in white";
+    EXPECT_GT(green, 40) << "the done step is green";
 }
 
 // The layer sheet opened from the CAD strip over a DXF with a layer table: the unit row leads with
@@ -996,6 +1027,183 @@ TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
 // The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
 // export sheet: its page image shows the DXF's own lines dark and several pixels wide, as they
 // read on the screen, not as a hairline that the page's scale turns pale.
+// The symbol tool's chooser draws each symbol in a 40 × 40 square over its name, the unit
+// square at 0.82 of its half: the well's ring stands about 33 pixels across, inside the square.
+TEST_F(ProgramPrimerCanvasTest, TheSymbolChooserDrawsEachSymbolInsideItsSquare) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/symbols.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("symbols")));
+    click(waitShown(QStringLiteral("measure-tool-symbol")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-symbol-dialog")), nullptr) << shownKeys();
+    QWidget* well = waitShown(QStringLiteral("symbol-choice-well"));
+    ASSERT_NE(well, nullptr) << shownKeys();
+    pumpTurns(10);
+    shootPrimer("primer-symbol-chooser");
+    const QImage tile = well->grab().toImage();
+    // The ink of the ring: strongly coloured pixels above the name.
+    QRect ink;
+    for (int y = 2; y < 50 && y < tile.height(); ++y) {
+        for (int x = 2; x < tile.width() - 2; ++x) {
+            const QColor c = tile.pixelColor(x, y);
+            const int spread =
+                std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+            if (spread > 90 || c.lightness() < 90) ink |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.width(), 30) << ink.width();
+    EXPECT_LE(ink.width(), 36) << ink.width();
+    EXPECT_GE(ink.height(), 30) << ink.height();
+    EXPECT_LE(ink.height(), 36) << ink.height();
+    EXPECT_LE(std::abs(ink.center().x() - tile.width() / 2), 2);
+    click(waitShown(QStringLiteral("symbol-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-symbol-dialog")));
+}
+
+// The sheet "নির্বাচিত প্লটে যা দেখাবে" of a selected plot: each check entry leads with its own
+// icon in the accent, and the entry of the plot number too; the plot's hatch dialog heads with
+// its texture icon.
+std::vector<QPoint> plotOnTheDxfCorners(QWidget* canvas, const QString& dag) {
+    click(waitShown(QStringLiteral("measure-tool-plot")));
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    EXPECT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);
+    waitCanvasAtRest(canvas);
+    const DrawingOnScreen seen = drawingOnScreen(drawingInk(canvas));
+    for (const QPoint corner : seen.corners) {
+        clickOnTop(canvas, corner);
+        pumpTurns(6);
+    }
+    clickOnTop(canvas, seen.corners.front());
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    EXPECT_NE(field, nullptr);
+    if (!field) return {};
+    QTest::keyClicks(field, dag);
+    click(waitShown(QStringLiteral("project-name-ok")));
+    EXPECT_TRUE(waitGone(QStringLiteral("project-name-field")));
+    pumpTurns(10);
+    return seen.corners;
+}
+
+// A side picked with the select tool in its side mode shows the side command row in the
+// order of its commands: the three styles, "প্লটের মতো", "বাঁকান", "সোজা", then "পুরো প্লট".
+TEST_F(ProgramPrimerCanvasTest, ThePickedSidesCommandRowKeepsItsOrder) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/side.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("side")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(plotOnTheDxfCorners(canvas, QStringLiteral("5")).size(), 4u);
+
+    click(waitShown(QStringLiteral("measure-tool-select")));
+    click(waitShown(QStringLiteral("ribbon-target-side")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+    // The panel took room from the canvas: the corners are found again where they are now.
+    const std::vector<QPoint> corners = drawingOnScreen(drawingInk(canvas)).corners;
+    // A quarter along the bottom side, clear of its middle's insert dot.
+    const QPoint onSide = corners[0] + (corners[1] - corners[0]) / 4;
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, onSide));
+    QWidget* solid = waitShown(QStringLiteral("selection-side-solid"));
+    ASSERT_NE(solid, nullptr) << shownKeys();
+    pumpTurns(6);
+    shootPrimer("primer-side-row");
+    const QStringList order = {"selection-side-solid",  "selection-side-dashed",
+                               "selection-side-dotted", "selection-side-follow",
+                               "selection-side-bend",   "selection-side-straighten",
+                               "selection-side-whole"};
+    int last = -1;
+    for (const QString& key : order) {
+        QWidget* button = waitShown(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        const int x = button->mapTo(button->window(), QPoint(0, 0)).x();
+        EXPECT_GT(x, last) << key.toStdString() << " stands before the one named ahead of it";
+        last = x;
+    }
+}
+
+TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/display.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("display")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    click(waitShown(QStringLiteral("measure-tool-plot")));
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+    const DrawingOnScreen seen = drawingOnScreen(drawingInk(canvas));
+    for (const QPoint corner : seen.corners) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, corner));
+        pumpTurns(6);
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, seen.corners.front()));
+    auto* dag = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(dag, nullptr);
+    QTest::keyClicks(dag, QStringLiteral("12"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
+    pumpTurns(10);
+
+    click(waitShown(QStringLiteral("measure-tab-manage")));
+    click(waitShown(QStringLiteral("ribbon-select-all")));
+    click(waitShown(QStringLiteral("selection-display")));
+    QWidget* sides = waitShown(QStringLiteral("measure-show-sides"));
+    ASSERT_NE(sides, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sides));
+    shootPrimer("primer-plot-display-sheet");
+    std::vector<QImage> icons;
+    for (const char* key :
+         {"measure-show-sides", "measure-show-area", "measure-show-number", "measure-show-hide-all",
+          "measure-show-road", "measure-show-number-edit"}) {
+        auto* entry = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(entry, nullptr) << key;
+        ASSERT_FALSE(entry->icon().isNull()) << key << " has no icon";
+        const QImage icon = iconImageOf(entry);
+        EXPECT_GT(accentPixelsOf(icon), 8) << key << ": the icon is drawn in the accent";
+        for (const QImage& other : icons) EXPECT_NE(icon, other) << key << " shares an icon";
+        icons.push_back(icon);
+        // The icon is painted on the entry, between its box and its title.
+        EXPECT_GT(accentPixelsOf(entry->grab().toImage()), 8) << key;
+    }
+    QTest::keyClick(sides->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-show-sides")));
+
+    // The hatch dialog of the same plot heads with its texture icon.
+    click(waitShown(QStringLiteral("selection-hatch")));
+    QWidget* hatch = waitShown(QStringLiteral("measure-hatch-dialog"));
+    ASSERT_NE(hatch, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(hatch));
+    shootPrimer("primer-hatch-dialog");
+    // Nothing of the dialog runs past its 380 pixels: the spacing and angle fields, every
+    // colour swatch with the own-colour button and every pattern stand whole inside it.
+    const QRect inside = hatch->rect();
+    QStringList keys = {QStringLiteral("hatch-spacing"), QStringLiteral("hatch-angle"),
+                        QStringLiteral("hatch-color-own")};
+    for (QWidget* w : hatch->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (w->isVisible() && name != QStringLiteral("hatch-color-own") &&
+            (name.startsWith(QStringLiteral("hatch-color-")) ||
+             name.startsWith(QStringLiteral("hatch-pattern-")))) {
+            keys << name;
+        }
+    }
+    EXPECT_GE(keys.size(), 3 + 10 + 8) << keys.join(' ').toStdString();
+    for (const QString& key : keys) {
+        QWidget* w = waitShown(key);
+        ASSERT_NE(w, nullptr) << key.toStdString();
+        const QRect box(w->mapTo(hatch, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(inside.contains(box)) << key.toStdString() << " runs out at " << box.right();
+    }
+    QWidget* badge = hatch->findChild<QWidget*>(QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(badge, nullptr) << "the hatch dialog heads with its icon";
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_GT(accentPixelsOf(badge->grab().toImage()), 8);
+    click(waitShown(QStringLiteral("hatch-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-hatch-dialog")));
+}
+
 TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/road-plot.dxf", true);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_magnifier.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/modal_route.h"
 #include "shell/icons/font_icon.h"
@@ -98,9 +99,10 @@ const QImage& PrintReportPreviewPainter::picture() {
     QImage image(page, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.scale(double(page.width()) / kSurveyReportWidth,
-                  double(page.height()) / kSurveyReportHeight);
-    renderSurveyReportPage(painter, model_, selection_, settings_);
+    easycanvas::SurveyPagePainter(
+        [this](QPainter& canvas) { renderSurveyReportPage(canvas, model_, selection_, settings_); },
+        key_)
+        .paint(painter, QSizeF(page));
     painter.end();
     picture_ = std::move(image);
     paintedKey_ = key_;

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>
@@ -12,6 +11,7 @@
 
 #include "easy_measure/canvas/easy_canvas_painter.h"
 #include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_magnifier.h"
 #include "easy_measure/tools/easy_point_edit.h"
 #include "framework/keys.h"
 
@@ -19,12 +19,9 @@ namespace quillmark::easy {
 
 namespace {
 
-// The enlargement of the magnifier loupe.
-constexpr double kLoupeZoom = 2.0;
 // Touch points get pointer ids above the mouse's.
 constexpr int kTouchPointerBase = 1;
 
-const QColor kPinBlue{0x25, 0x63, 0xEB};
 const QColor kDeleteRed{0xEF, 0x44, 0x44};
 
 }  // namespace
@@ -111,18 +108,12 @@ void EasyCanvasWidget::paintCornerPin(QPainter& painter) const {
     if (!box) return;
     const double s = box->width() / 64;
     painter.save();
-    // A stem from the corner down to a round grip.
-    const QPointF top(box->center().x(), box->top());
-    const QPointF grip(box->center().x(), box->bottom() - 26 * s);
-    painter.setPen(QPen(kPinBlue, 3 * s, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(top, grip);
-    painter.setPen(QPen(Qt::white, 3 * s));
-    painter.setBrush(kPinBlue);
-    painter.drawEllipse(grip, 24 * s, 24 * s);
-    painter.setPen(QPen(Qt::white, 2.5 * s, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(grip - QPointF(9 * s, 0), grip + QPointF(9 * s, 0));
-    painter.drawLine(grip - QPointF(0, 9 * s), grip + QPointF(0, 9 * s));
+    painter.translate(box->topLeft());
+    easycanvas::CornerPinPainter(s).paint(painter, box->size());
+    painter.restore();
     if (const auto del = pinDeleteRect()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
         const double diameter = std::clamp(26 * s, 16.0, 29.0);
         const QPointF c = del->center();
         painter.setPen(Qt::NoPen);
@@ -132,29 +123,18 @@ void EasyCanvasWidget::paintCornerPin(QPainter& painter) const {
         painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(c - QPointF(arm, arm), c + QPointF(arm, arm));
         painter.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
+        painter.restore();
     }
-    painter.restore();
 }
 
 void EasyCanvasWidget::paintMagnifier(QPainter& painter) const {
     const auto box = magnifierRect();
     if (!box) return;
-    const QPointF focus(model_->dragFocus->x, model_->dragFocus->y);
+    // The loupe is told the map point under the finger.
+    const ViewPoint focus = model_->view.viewToImage(*model_->dragFocus);
     painter.save();
-    QPainterPath circle;
-    circle.addEllipse(*box);
-    painter.setClipPath(circle);
-    painter.translate(box->center());
-    painter.scale(kLoupeZoom, kLoupeZoom);
-    painter.translate(-focus);
-    easycanvas::EasyCanvasPainter(*model_, false, true).paint(painter, QSizeF(size()));
-    painter.restore();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool snapped = model_->snapIndicator.has_value();
-    painter.setPen(QPen(snapped ? QColor(0x22, 0xC5, 0x5E) : QColor(0x3B, 0x82, 0xF6), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(box->adjusted(1, 1, -1, -1));
+    painter.translate(box->topLeft());
+    easycanvas::MagnifierPainter(*model_, EasyPoint{focus.x, focus.y}).paint(painter, box->size());
     painter.restore();
 }
 

@@ -10,6 +10,7 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "measuring/preview_painters.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
@@ -42,8 +43,8 @@ QString shareFieldText(double share) {
     return QString::fromStdString(jsNumberText(share));
 }
 
-// The plot scaled into the box: translucent green fill, the chosen side green and 3 wide, the
-// others 1.5, vertex dots, and each side's name pushed 18 away from the mean of the vertices.
+// The plot on its dark card, drawn by the shared side-letter thumbnail: the chosen side green
+// and 3 wide, the others grey, the corner dots and each side's letters pushed out from the middle.
 class SideChoicePreview : public QWidget {
   public:
     SideChoicePreview(std::vector<EasyPoint> points, int side, QWidget* parent = nullptr)
@@ -59,48 +60,10 @@ class SideChoicePreview : public QWidget {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x1E, 0x29, 0x3B));
         p.drawRoundedRect(QRectF(rect()), 10, 10);
-        const int n = static_cast<int>(points_.size());
-        if (n < 2) return;
-        double minX = points_[0].x, maxX = minX, minY = points_[0].y, maxY = minY;
-        for (const auto& pt : points_) {
-            minX = std::min(minX, pt.x);
-            maxX = std::max(maxX, pt.x);
-            minY = std::min(minY, pt.y);
-            maxY = std::max(maxY, pt.y);
-        }
-        const double margin = 32;
-        const double w = std::max(1e-9, maxX - minX), h = std::max(1e-9, maxY - minY);
-        const double scale = std::min((width() - 2 * margin) / w, (height() - 2 * margin) / h);
-        const double ox = (width() - w * scale) / 2, oy = (height() - h * scale) / 2;
-        auto map = [&](const EasyPoint& pt) {
-            return QPointF(ox + (pt.x - minX) * scale, oy + (pt.y - minY) * scale);
-        };
-        QPolygonF shape;
-        QPointF mean(0, 0);
-        for (const auto& pt : points_) {
-            shape << map(pt);
-            mean += map(pt);
-        }
-        mean /= n;
-        p.setBrush(QColor(0x10, 0xB9, 0x81, 40));
-        p.drawPolygon(shape);
-        for (int i = 0; i < n; ++i) {
-            const QPointF a = shape[i], b = shape[(i + 1) % n];
-            const bool chosen = i == side_;
-            p.setPen(QPen(chosen ? kGreen : QColor(0x94, 0xA3, 0xB8), chosen ? 3 : 1.5));
-            p.drawLine(a, b);
-            QPointF mid = (a + b) / 2;
-            QPointF away = mid - mean;
-            const double len = std::hypot(away.x(), away.y());
-            if (len > 1e-9) mid += away / len * 18;
-            p.setPen(chosen ? kGreen : QColor(0xCB, 0xD5, 0xE1));
-            p.setFont(kit::kitFont(11, chosen ? 700 : 400));
-            const QString name = divisionSideName(i, n);
-            p.drawText(QRectF(mid.x() - 30, mid.y() - 8, 60, 16), Qt::AlignCenter, name);
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        for (const auto& pt : shape) p.drawEllipse(pt, 2.5, 2.5);
+        std::vector<QPointF> outline;
+        outline.reserve(points_.size());
+        for (const EasyPoint& pt : points_) outline.emplace_back(pt.x, pt.y);
+        measuring::SideLetterThumbnailPainter(std::move(outline), side_).paint(p, QSizeF(size()));
     }
 
   private:

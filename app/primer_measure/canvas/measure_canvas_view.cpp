@@ -552,8 +552,14 @@ void MeasureCanvasView::rebuildStepGuide() {
         for (int i = 0; i < content->steps.size(); ++i) {
             const bool done = i < content->current;
             const bool current = i == content->current;
-            auto* badge = new QLabel(
-                done ? QStringLiteral("✓") : formatBengaliDigits(QString::number(i + 1)), guide_);
+            auto* badge = new QLabel(guide_);
+            // A done step shows the font's check glyph; the program's fonts carry no check sign.
+            if (done) {
+                showSign(badge, QStringLiteral("check"), 12, Qt::white);
+            } else {
+                badge->setText(formatBengaliDigits(QString::number(i + 1)));
+            }
+            badge->setProperty("done", done);
             badge->setObjectName(QStringLiteral("measure-step-badge-%1").arg(i));
             badge->setAlignment(Qt::AlignCenter);
             badge->setFixedSize(16, 16);

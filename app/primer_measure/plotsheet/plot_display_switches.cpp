@@ -18,6 +18,7 @@
 #include "primer_measure/partition/auto_dimensions.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/plotsheet/plotsheet_support.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/sheet_labels.h"
 #include "storage/primer_store/measure_saving.h"
 
@@ -52,17 +53,22 @@ std::string trimmed(const std::string& text) {
 struct DisplaySwitch {
     const char* id;
     const char* title;
+    const char* icon;  // the icon font's glyph before the title
     bool (*getter)(const MeasureItem&);
     void (*setter)(MeasureItem&, bool);
     bool offWhenAllHidden;
 };
 
+// The entries' icons: the sheets' accent, at the size of the other sheets' row icons.
+const QColor kEntryIconColour(0x4F, 0x46, 0xE5);
+constexpr int kEntryIconSize = 18;
+
 const DisplaySwitch kDisplaySwitches[] = {
-    {"sides", "বাহুর মাপ", showsSideLabels, setShowSideLabels, true},
-    {"area", "ক্ষেত্রফল", showsArea, setShowArea, true},
-    {"number", "প্লট নম্বর", showsNumber, setShowNumber, true},
-    {"hide-all", "সব তথ্য লুকান", hidesAll, setHideAll, false},
-    {"road", "এটি রাস্তা", isRoad, setRoad, false},
+    {"sides", "বাহুর মাপ", "straighten", showsSideLabels, setShowSideLabels, true},
+    {"area", "ক্ষেত্রফল", "square_foot", showsArea, setShowArea, true},
+    {"number", "প্লট নম্বর", "tag", showsNumber, setShowNumber, true},
+    {"hide-all", "সব তথ্য লুকান", "visibility_off", hidesAll, setHideAll, false},
+    {"road", "এটি রাস্তা", "add_road", isRoad, setRoad, false},
 };
 
 const DisplaySwitch* findSwitch(const std::string& id) {
@@ -248,7 +254,7 @@ std::vector<PlotDisplayEntry> plotDisplayEntries(const MeasureEditorState& state
     std::vector<PlotDisplayEntry> entries;
     for (const auto& s : kDisplaySwitches) {
         entries.push_back({s.id, QString::fromUtf8(s.title), every(s.getter),
-                           !(s.offWhenAllHidden && allHidden)});
+                           !(s.offWhenAllHidden && allHidden), s.icon});
     }
     return entries;
 }
@@ -294,6 +300,8 @@ framework::Future<void> editPlotDisplay(MeasureEditorState& state) {
             auto* box = new QCheckBox(entry.title, context);
             framework::setKey(box,
                               QStringLiteral("measure-show-") + QString::fromStdString(entry.id));
+            box->setIcon(namedFontIcon(entry.icon, kEntryIconColour, kEntryIconSize));
+            box->setIconSize(QSize(kEntryIconSize, kEntryIconSize));
             box->setChecked(entry.checked);
             box->setEnabled(entry.enabled);
             box->setMinimumHeight(44);
@@ -319,6 +327,8 @@ framework::Future<void> editPlotDisplay(MeasureEditorState& state) {
                 plots.front() < items.size() ? plotDagNo(items[plots.front()]) : std::string();
             auto* edit = new QPushButton(QString::fromUtf8(kPlotNumberTitle), context);
             framework::setKey(edit, QStringLiteral("measure-show-number-edit"));
+            edit->setIcon(namedFontIcon("edit", kEntryIconColour, kEntryIconSize));
+            edit->setIconSize(QSize(kEntryIconSize, kEntryIconSize));
             edit->setFlat(true);
             edit->setStyleSheet(QStringLiteral("text-align:left;font-weight:600;"));
             elements.push_back(edit);

@@ -73,6 +73,7 @@ struct PlotDisplayEntry {
     QString title;
     bool checked = false;  // the getter holds for every plot
     bool enabled = true;
+    const char* icon = "";  // the icon font's glyph shown before the title
 };
 std::vector<PlotDisplayEntry> plotDisplayEntries(const MeasureEditorState& state,
                                                  const std::vector<std::size_t>& plots);

@@ -13,6 +13,7 @@
 #include "primer_measure/cadedit/cad_edit_fields.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/hatch_sheet.h"
@@ -120,8 +121,9 @@ QWidget* hatchDialogContent(const std::shared_ptr<HatchDialogState>& dialog,
     });
     actions.push_back(apply);
 
-    auto* frame = new DialogFrame(
-        {QString::fromUtf8("হ্যাচ"), start.subtitle, QIcon(), content, actions, 380});
+    auto* frame = new DialogFrame({QString::fromUtf8("হ্যাচ"), start.subtitle,
+                                   namedFontIcon("texture", QColor(0x4F, 0x46, 0xE5), 36), content,
+                                   actions, 380});
     framework::setKey(frame, "measure-hatch-dialog");
     show();
     return frame;

@@ -20,16 +20,16 @@ constexpr int kNameGap = 4;
 
 void paintSymbolShape(QPainter& painter, const SymbolDefinition& definition, const QRectF& box,
                       const QColor& colour) {
-    // The unit square spans −1..1; half the smaller side maps to 1.
-    const double half = std::min(box.width(), box.height()) / 2;
-    if (half <= 0) return;
+    // The unit square spans −1..1; it keeps a margin inside the box for the strokes.
+    const double r = std::min(box.width(), box.height()) / 2 * 0.82;
+    if (r <= 0) return;
     const MeasurePoint centre{box.center().x(), box.center().y()};
     QPen pen(colour);
-    pen.setWidthF(std::max(0.07 * half, 1.2));
+    pen.setWidthF(0.1 * r);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     for (const SymbolPart& part : definition.parts) {
-        const std::vector<MeasurePoint> points = placeSymbolShape(part, centre, half, 0);
+        const std::vector<MeasurePoint> points = placeSymbolShape(part, centre, r, 0);
         if (points.empty()) continue;
         QPainterPath path(QPointF(points.front().first, points.front().second));
         for (std::size_t i = 1; i < points.size(); ++i) {
@@ -85,7 +85,9 @@ void SymbolTile::paintEvent(QPaintEvent*) {
     painter.setBrush(selected_ ? kSelectedFill : QColor(Qt::white));
     painter.drawRoundedRect(frame, 10, 10);
 
-    const QRectF symbolBox(kPad, kPad, width() - 2 * kPad, kSymbolTileSymbolHeight);
+    // The symbol's picture is a square of its height, centred over the name.
+    const QRectF symbolBox((width() - kSymbolTileSymbolHeight) / 2.0, kPad, kSymbolTileSymbolHeight,
+                           kSymbolTileSymbolHeight);
     paintSymbolShape(painter, definition_, symbolBox, colour_);
 
     QFont nameFont = font();

@@ -36,8 +36,8 @@ class SymbolTile : public QAbstractButton {
     bool selected_ = false;
 };
 
-// The symbol's parts in `colour`, centred in `box` and scaled so that the unit square fills its
-// smaller side; filled parts are filled, the others stroked.
+// The symbol's parts in `colour`, centred in `box`, the unit square scaled to 0.82 of half its
+// smaller side; filled parts are filled, the others stroked a tenth of that wide with round ends.
 void paintSymbolShape(QPainter& painter, const SymbolDefinition& definition, const QRectF& box,
                       const QColor& colour);
 

@@ -1,7 +1,6 @@
 #include "shell/kits/hatch_sheet.h"
 
 #include <QColorDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -24,6 +23,7 @@
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 #include "shell/kits/sheet_labels.h"
+#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::kit {
 
@@ -250,19 +250,18 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
     column->addLayout(previewRow);
 
     column->addWidget(sectionTitle("hatch.color", this));
+    // The swatches and the own-colour button wrap onto a second line in a narrow dialog, so
+    // the sheet keeps the dialog's width and every colour stays within reach.
     colourRow_ = new QWidget(this);
-    auto* colours = new QHBoxLayout(colourRow_);
+    auto* colours = new WrapLayout(colourRow_, 4, 6, Qt::AlignLeft);
     colours->setContentsMargins(0, 0, 0, 0);
-    colours->setSpacing(4);
     column->addWidget(colourRow_);
 
     column->addWidget(sectionTitle("hatch.pattern", this));
     patternGrid_ = new QWidget(this);
-    auto* grid = new QGridLayout(patternGrid_);
+    auto* grid = new WrapLayout(patternGrid_, 6, 6, Qt::AlignLeft);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(6);
     QPointer<HatchSheet> self(this);
-    int slot = 0;
     for (const std::string& id : hatchChooserPatterns()) {
         auto* button = new QPushButton(patternName(id), patternGrid_);
         framework::setKey(button, QStringLiteral("hatch-pattern-") + qs(id));
@@ -272,8 +271,7 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
         QObject::connect(button, &QPushButton::clicked, this, [self, id] {
             if (self && self->onPattern_) self->onPattern_(id);
         });
-        grid->addWidget(button, slot / 4, slot % 4);
-        ++slot;
+        grid->addWidget(button);
     }
     column->addWidget(patternGrid_);
 
@@ -303,7 +301,7 @@ void HatchSheet::setValues(const std::string& pattern, const std::string& colour
 }
 
 void HatchSheet::rebuildColours() {
-    auto* row = static_cast<QHBoxLayout*>(colourRow_->layout());
+    QLayout* row = colourRow_->layout();
     while (QLayoutItem* item = row->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
@@ -342,7 +340,6 @@ void HatchSheet::rebuildColours() {
         dialog->open();
     });
     row->addWidget(own);
-    row->addStretch(1);
 }
 
 void HatchSheet::refresh() {

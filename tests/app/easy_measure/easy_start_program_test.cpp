@@ -4,6 +4,7 @@
 // defaults taken, and the maps Map Splice and the Rescaler hand over arriving, told and saved.
 // Everything is driven with real mouse and key events; what is checked is painted or written.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,11 +16,15 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/services/client/fake_web_service.h"
@@ -921,6 +926,30 @@ TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheir
     ASSERT_NE(panel, nullptr) << shownKeys();
     pumpTurns(20);
     shoot(QStringLiteral("easy-prop-setup"));
+    // The side preview is the shared side-letter thumbnail: grey corner dots of radius 4 and
+    // light grey or green letters, no white ink on its dark card.
+    {
+        QWidget* preview = findShown(QStringLiteral("easy-prop-preview"));
+        ASSERT_NE(preview, nullptr);
+        const QImage seen = preview->grab().toImage();
+        int white = 0;
+        int dot = 0;
+        int greenSide = 0;
+        // Inside the card's rounded corners, where the grab shows no ground of its own.
+        for (int y = 10; y < seen.height() - 10; ++y) {
+            for (int x = 10; x < seen.width() - 10; ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                white += std::min({c.red(), c.green(), c.blue()}) > 240;
+                dot += std::abs(c.red() - 0x94) < 6 && std::abs(c.green() - 0xA3) < 6 &&
+                       std::abs(c.blue() - 0xB8) < 6;
+                greenSide += std::abs(c.red() - 0x10) < 8 && std::abs(c.green() - 0xB9) < 8 &&
+                             std::abs(c.blue() - 0x81) < 8;
+            }
+        }
+        EXPECT_EQ(white, 0) << "the corners are grey dots, not white";
+        EXPECT_GT(dot, 4 * 30) << "four corner dots of radius 4";
+        EXPECT_GT(greenSide, 40) << "the chosen side is green";
+    }
     QWidget* headerIcon = nullptr;
     for (auto* child : panel->findChildren<QWidget*>()) {
         if (child->inherits("quillmark::kit::IconView") && child->isVisible() &&
@@ -1008,6 +1037,75 @@ TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons)
     EXPECT_EQ(end->toolTip(), QStringLiteral("এই প্রান্ত সরান"));
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-length-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-length-panel")));
+}
+
+// A corner tapped with the pan tool gets the green teardrop pin below it; dragging the pin shows
+// the loupe with its crosshair, red while the corner snaps to nothing.
+TEST_F(EasyStartProgramTest, ATappedCornerShowsTheGreenPinAndItsDragTheLoupesCrosshair) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("pin.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    QWidget* view = canvas();
+    ASSERT_NE(view, nullptr);
+    const auto count = [](const QImage& seen, const auto& is) {
+        std::vector<QPoint> found;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                if (is(seen.pixelColor(x, y))) found.emplace_back(x, y);
+            }
+        }
+        return found;
+    };
+    const auto pinGreen = [](const QColor& c) {
+        return c.green() - c.red() > 90 && c.green() - c.blue() > 50;
+    };
+    const auto pinBlue = [](const QColor& c) {
+        return std::abs(c.red() - 0x25) < 12 && std::abs(c.green() - 0x63) < 12 &&
+               std::abs(c.blue() - 0xEB) < 12;
+    };
+    const auto crossRed = [](const QColor& c) {
+        return c.red() > 200 && c.green() < 110 && c.blue() < 110;
+    };
+    const QImage before = view->grab().toImage();
+    const QPoint corner = view->rect().center() + QPoint(-100, 0);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(view, corner));
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-corner-pin"));
+    const QImage pinned = view->grab().toImage();
+    const std::vector<QPoint> green = count(pinned, pinGreen);
+    ASSERT_GT(green.size(), count(before, pinGreen).size() + 600) << "no green pin";
+    EXPECT_LE(count(pinned, pinBlue).size(), count(before, pinBlue).size() + 20)
+        << "a blue pin is drawn";
+    // The teardrop hangs from the corner: its ink lies below it, centred on it.
+    QRect drop;
+    for (const QPoint& p : green) {
+        if (!before.rect().contains(p) || !pinGreen(before.pixelColor(p))) {
+            drop |= QRect(p, QSize(1, 1));
+        }
+    }
+    EXPECT_GE(drop.top(), corner.y() - 2);
+    EXPECT_LE(std::abs(drop.center().x() - corner.x()), 3) << drop.center().x();
+    EXPECT_GT(drop.height(), drop.width());
+
+    // The pin's round grip dragged off the corner, away from every other point: the loupe
+    // shows its red crosshair while the button is held.
+    const QPoint grip(drop.center().x(), drop.top() + drop.height() * 7 / 10);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, grip);
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(10 * step, 12 * step)),
+                         view->mapToGlobal(QPointF(grip + QPoint(10 * step, 12 * step))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        pumpTurns(2);
+    }
+    pumpTurns(6);
+    shoot(QStringLiteral("easy-corner-pin-loupe"));
+    const QImage held = view->grab().toImage();
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 48));
+    pumpTurns(6);
+    const QImage released = view->grab().toImage();
+    EXPECT_GT(count(held, crossRed).size(), count(released, crossRed).size() + 60)
+        << "no red crosshair in the loupe";
 }
 
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {

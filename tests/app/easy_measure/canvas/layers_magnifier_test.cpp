@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "easy_magnifier.h"
+#include "easy_measure/canvas/easy_magnifier.h"
 #include "layers_test_support.h"
 
 namespace quillmark::easycanvas {

@@ -1,4 +1,4 @@
-#include "easy_magnifier.h"
+#include "easy_measure/canvas/easy_magnifier.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -91,7 +91,10 @@ void CornerPinPainter::paint(QPainter& canvas, QSizeF size) const {
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(withOpacity(Qt::white, 0.55));
     canvas.drawEllipse(QPointF(32, 71), 16, 16);
-    QFont font(kCanvasFontFamily);
+    // The move glyph comes from the first of these fonts that carries it.
+    QFont font;
+    font.setFamilies({QString::fromLatin1(kCanvasFontFamily), QStringLiteral("QuillmarkSymbols"),
+                      QStringLiteral("DejaVu Sans")});
     font.setPixelSize(20);
     canvas.setFont(font);
     canvas.setPen(QColor(0x1E, 0x29, 0x3B));
