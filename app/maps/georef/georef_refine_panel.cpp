@@ -308,6 +308,9 @@ void RefineSettingsPanel::build() {
     body_->viewport()->setAutoFillBackground(false);
     body_->hide();
     column->addWidget(body_);
+    // A touch anywhere on the card counts, its buttons too, before they react: a user who presses
+    // the settings button while the panel peeks keeps it open.
+    for (QWidget* part : card_->findChildren<QWidget*>()) part->installEventFilter(this);
 }
 
 void RefineSettingsPanel::setInputs(const RefineSettingsInputs& inputs) {
@@ -399,7 +402,10 @@ void RefineSettingsPanel::onCardTouched() {
 }
 
 bool RefineSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == card_ && event->type() == QEvent::MouseButtonPress) onCardTouched();
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && (widget == card_ || card_->isAncestorOf(widget))) onCardTouched();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

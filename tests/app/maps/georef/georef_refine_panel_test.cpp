@@ -249,6 +249,21 @@ TEST(RefineSettingsPanel, PeekClosesByItselfUnlessTheUserTouchesTheCard) {
     EXPECT_TRUE(f.panel->expanded());
 }
 
+// The settings button is the likeliest place to grab a peeking panel: a click on it (its press
+// reaching the card's watch before the button reacts) keeps the body open, as a touch on the
+// card's bare ground does.
+TEST(RefineSettingsPanel, AClickOnTheSettingsButtonWhileThePanelPeeksKeepsItOpen) {
+    PanelFixture f;
+    f.panel->startHint();
+    ASSERT_TRUE(f.panel->peeking());
+    auto* button = f.find<QPushButton>("mouza-refine-settings");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_FALSE(f.panel->peeking());
+    EXPECT_TRUE(f.panel->expanded());
+    QTest::qWait(kRefinePeekMs + 200);
+    EXPECT_TRUE(f.panel->expanded()) << "the peek's end closed what the user opened";
+}
+
 TEST(RefineSettingsPanel, HintRunsOnlyWhileTheStoredCountAllows) {
     struct Case {
         int stored;
