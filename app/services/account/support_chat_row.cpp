@@ -27,6 +27,9 @@ SupportChatRow::SupportChatRow(const QString& number, std::function<void()> onTa
     row->addWidget(text_);
     row->addStretch(1);
     setAccessibleName(QStringLiteral("সমস্যা হলে WhatsApp ") + number);
+    // Without a configured support number the row would end blank after its colon and open no
+    // chat: the pages leave it out.
+    if (number.trimmed().isEmpty()) hide();
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (onTap_) onTap_();
     });
