@@ -134,6 +134,43 @@ TEST_F(ProgramTest, TheDarkColoursReachTheTextOfTheAccountPages) {
     }
     ASSERT_NE(privacyTitle, nullptr);
     EXPECT_GT(brightestLightness(privacyTitle), 170);
+    // The quick links' glyphs are light on their dark boxes: no light square stands behind a
+    // glyph, and the glyph itself is light.
+    for (const char* key : {"quick-messages", "quick-notices", "quick-experts", "quick-reviews",
+                            "quick-settings", "quick-support"}) {
+        QWidget* tile = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(tile, nullptr) << key;
+        QLabel* box = nullptr;
+        for (auto* label : tile->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) box = label;
+        }
+        ASSERT_NE(box, nullptr) << key;
+        const QImage drawn = programView()
+                                 ->grab(QRect(box->mapTo(programView(), QPoint(0, 0)), box->size()))
+                                 .toImage();
+        const qreal ratio = drawn.devicePixelRatio();
+        // The corner of the glyph's own square (the 22-pixel picture centred in the box).
+        const QPoint corner((box->width() - 22) / 2 + 1, (box->height() - 22) / 2 + 1);
+        EXPECT_LT(drawn.pixelColor(corner * ratio).lightness(), 100) << key;
+        EXPECT_GT(brightestLightness(box), 170) << key;
+    }
+    // The logout button's icon: a light glyph on a transparent ground.
+    {
+        auto* logoutButton =
+            qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("row-logout")));
+        ASSERT_NE(logoutButton, nullptr);
+        const QImage glyph = logoutButton->icon().pixmap(24, 24).toImage();
+        ASSERT_FALSE(glyph.isNull());
+        EXPECT_EQ(glyph.pixelColor(0, 0).alpha(), 0);
+        int lightInk = 0;
+        for (int y = 0; y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                const QColor c = glyph.pixelColor(x, y);
+                if (c.alpha() > 128 && c.lightness() > 170) ++lightInk;
+            }
+        }
+        EXPECT_GT(lightInk, 10);
+    }
 
     QWidget* row = waitShown(QStringLiteral("row-delete"));
     ASSERT_NE(row, nullptr);

@@ -417,5 +417,42 @@ TEST_F(HomeProgramTest, ARunningToolsCardCutsALongTitleInsideTheCard) {
         pumpUntil([&] { return findShown(QStringLiteral("desktop-tab-") + id) == nullptr; }));
 }
 
+// The header's lockup: its logo tile glows softly in the brand green, as the sign-in header's
+// does: beside and above the tile the header's ground is greener than a little farther out.
+TEST_F(HomeProgramTest, TheHeadersLogoTileGlowsInTheBrandGreen) {
+    QWidget* header = waitShown(QStringLiteral("home-header"));
+    QWidget* wordmark = waitShown(QStringLiteral("brand-wordmark"));
+    ASSERT_TRUE(header && wordmark) << shownKeys();
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    page->verticalScrollBar()->setValue(0);
+    pumpTurns(4);
+    // What the user sees there: the window's picture, the tile 40 high at the wordmark's left.
+    const QImage drawn = programView()->grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    const QPoint origin = wordmark->mapTo(programView(), QPoint(0, 0));
+    const int tileTop = origin.y() + 3;
+    const int tileLeft = origin.x();
+    const int tileMiddle = tileTop + 19;
+    const auto greenness = [&](QPoint at) {
+        const QColor c = drawn.pixelColor(at * ratio);
+        return c.green() - (c.red() + c.blue()) / 2.0;
+    };
+    // Mean over a 9-pixel strip of `points`.
+    const auto strip = [&](auto pointAt) {
+        double total = 0;
+        for (int i = -4; i <= 4; ++i) total += greenness(pointAt(i));
+        return total / 9;
+    };
+    // The header's own ground far from the tile (past the name, level with the tile) is the
+    // reference: the window around the content is another colour.
+    const double ground = strip([&](int i) { return QPoint(tileLeft + 200, tileMiddle + i); });
+    const double beside = strip([&](int i) { return QPoint(tileLeft - 2, tileMiddle + i); });
+    const double above = strip([&](int i) { return QPoint(tileLeft + 19 + i, tileTop - 3); });
+    EXPECT_GT(beside, ground + 2) << beside << " " << ground;
+    EXPECT_GT(above, ground + 2) << above << " " << ground;
+    shoot(QStringLiteral("home-header-glow"));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -2,6 +2,8 @@
 // map file picked through the file dialog, and the icons each control carries.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -316,6 +318,47 @@ TEST_F(MapScrubberProgramTest, PixelCountsAndDpiValuesAreLatinAndPagesBengali) {
     EXPECT_EQ(changes, (std::vector<int>{180, 180}));
     EXPECT_TRUE(paints(waitShown(QStringLiteral("scr-dpi-150")), QColor(0x4F, 0x46, 0xE5)));
     EXPECT_FALSE(paints(waitShown(QStringLiteral("scr-dpi-300")), QColor(0x4F, 0x46, 0xE5)));
+}
+
+// A job saved with the image kind beside a PDF file (as an input change during an earlier
+// restore could leave it) reopens whole, under the kind its file has: the PDF's pages show under
+// "PDF", never under "JPG / PNG", and the next save keeps them together.
+TEST_F(MapScrubberProgramTest, AJobSavedUnderTheOtherKindReopensUnderItsFilesKind) {
+    const QString folder = appDataFolder() + "/mapscrubber/autosave";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(writePdf(QStringLiteral("kept.pdf"), 2), folder + "/source.pdf"));
+    {
+        QFile state(folder + "/state.json");
+        ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+        state.write(R"({"version":1,"filename":"kept.pdf","file":"source.pdf","input":"image",)"
+                    R"("page":2})");
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("pdf-to-jpg")));
+    ASSERT_NE(waitShown(QStringLiteral("scr-file-card"), 60000), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-progress-layer"), 60000));
+    pumpTurns(20);
+    shoot(QStringLiteral("scr-restored-kind"));
+    const auto textOf = [](const char* key) {
+        QWidget* w = waitShown(QString::fromLatin1(key), 10000);
+        return w ? w->property("text").toString() : QStringLiteral("(missing)");
+    };
+    EXPECT_EQ(textOf("scr-input-tile-value"), QStringLiteral("PDF"));
+    EXPECT_EQ(textOf("scr-footer-page"), QString::fromUtf8("পৃষ্ঠা ২/২"));
+    // A change of the recipe saves the job: the file and its kind are written back together.
+    click(waitShown(QStringLiteral("scr-dpi-150")));
+    QFile state(folder + "/state.json");
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (!state.open(QIODevice::ReadOnly)) return false;
+            const QByteArray text = state.readAll();
+            state.close();
+            return text.contains("\"dpi\":150");
+        },
+        30000));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QByteArray saved = state.readAll();
+    EXPECT_TRUE(saved.contains(R"("input":"pdf")")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(R"("file":"source.pdf")")) << saved.toStdString();
 }
 
 }  // namespace

@@ -625,6 +625,24 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
     click(waitShown(QStringLiteral("tw-menu")));
     EXPECT_TRUE(menuSeen);
     shoot("tetrawise-area-step");
+    // The settings chip: the icon font's gear before "সেটিংস", in the chip's purple.
+    {
+        auto* chip = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("tw-view-settings")));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->text(), QString::fromUtf8("সেটিংস"));
+        EXPECT_EQ(chip->property("iconName").toString(), QStringLiteral("settings"));
+        ASSERT_FALSE(chip->icon().isNull());
+        const QImage gear = chip->icon().pixmap(18, 18).toImage();
+        EXPECT_GT(pixelsNear(gear, QColor(0x7E, 0x22, 0xCE)), 15);
+        // The gear stands left of the text: purple ink within the padding and the icon's box.
+        const QImage painted = chip->grab().toImage();
+        EXPECT_GT(pixelsNear(painted.copy(0, 0, 12 + 18 + 2, painted.height()),
+                             QColor(0x7E, 0x22, 0xCE)),
+                  15);
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+            painted.save(dir + "/tetrawise-settings-chip.png");
+        }
+    }
     // The settings dialog: its gear beside the title, and its save, export and reload buttons
     // with their icons.
     click(waitShown(QStringLiteral("tw-view-settings")));

@@ -130,5 +130,80 @@ TEST_F(InheritanceProgramTest, TheKhatianReportsSectionTitlesCarryTheirIcons) {
     }
 }
 
+// The icon a row of the pick list shows before its text: the named label's left edge lies left
+// of the text's.
+void expectIconBefore(const QString& rowKey, const char* icon, const QString& textKey) {
+    QWidget* row = waitShown(rowKey);
+    ASSERT_NE(row, nullptr) << rowKey.toStdString();
+    QWidget* text = waitShown(textKey);
+    ASSERT_NE(text, nullptr) << textKey.toStdString();
+    QLabel* found = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->property("iconName").toString() == icon) found = label;
+    }
+    ASSERT_NE(found, nullptr) << rowKey.toStdString() << " has no " << icon;
+    EXPECT_FALSE(found->pixmap().isNull()) << icon;
+    EXPECT_LT(found->mapTo(row->window(), QPoint(found->width(), 0)).x(),
+              text->mapTo(row->window(), QPoint(1, 0)).x())
+        << icon;
+    // The glyph is painted: its box holds ink, not the row's fill alone.
+    const QImage painted = found->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int ink = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) ink += qGray(painted.pixel(x, y)) < 200;
+    }
+    EXPECT_GT(ink, 6) << icon;
+}
+
+// The district's pick list, opened from the location step: its search row carries the search
+// icon, a search no district matches shows the not-found line with its error icon and the
+// custom field with its pen, holding the search, and "যোগ করুন" answers that text.
+TEST_F(InheritanceProgramTest, TheKhatianPickListShowsItsIconsAndTakesAValueOfItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    ASSERT_NE(waitShown(QStringLiteral("khatian-step-0")), nullptr) << shownKeys();
+    // A click on the field's box, below its label, given to the widget under the pointer.
+    QWidget* field = waitShown(QStringLiteral("khatian-district"));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    const QPoint onBox(field->width() / 2, field->height() - 14);
+    QWidget* target = field->childAt(onBox) ? field->childAt(onBox) : field;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(field, onBox));
+    ASSERT_NE(waitShown(QStringLiteral("khatian-pick-list")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("khatian-pick-list"))));
+    shoot(QStringLiteral("kh-pick-list"));
+    ASSERT_NO_FATAL_FAILURE(expectIconBefore(QStringLiteral("pick-search-row"), "search",
+                                             QStringLiteral("pick-search")));
+    EXPECT_NE(findShown(QStringLiteral("pick-item-0")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("pick-not-found")), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("pick-search"), QStringLiteral("  Zqx ")));
+    pumpTurns(4);
+    QWidget* notFound = waitShown(QStringLiteral("pick-not-found"));
+    ASSERT_NE(notFound, nullptr) << shownKeys();
+    EXPECT_EQ(notFound->property("text").toString(),
+              QStringLiteral("পাওয়া যায়নি — নিচে নিজে লিখুন"));
+    EXPECT_EQ(findShown(QStringLiteral("pick-item-0")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectIconBefore(QStringLiteral("pick-not-found-line"), "error_outline",
+                                             QStringLiteral("pick-not-found")));
+    ASSERT_NO_FATAL_FAILURE(expectIconBefore(QStringLiteral("pick-custom-line"), "edit",
+                                             QStringLiteral("pick-custom-field")));
+    auto* custom = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("pick-custom-field")));
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->text(), QStringLiteral("Zqx"));
+    shoot(QStringLiteral("kh-pick-not-found"));
+
+    click(waitShown(QStringLiteral("pick-custom-add")));
+    ASSERT_TRUE(waitGone(QStringLiteral("khatian-pick-list")));
+    // The district field shows the value written in the sheet.
+    QWidget* district = waitShown(QStringLiteral("khatian-district"));
+    ASSERT_NE(district, nullptr);
+    EXPECT_TRUE(pumpUntil([&] {
+        for (QWidget* w : district->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->property("text").toString() == QStringLiteral("Zqx"))
+                return true;
+        }
+        return false;
+    }));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

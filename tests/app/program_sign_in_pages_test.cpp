@@ -418,6 +418,21 @@ TEST_F(SignInPagesTest, TheStrengthBarsChangeColourSmoothly) {
     typeInto(QStringLiteral("register-password"), QString());
 }
 
+// With no support number configured the sign-in card leaves its WhatsApp row out: no line ends
+// blank after "সমস্যা হলে WhatsApp:" and nothing offers a chat that cannot open.
+TEST_F(SignInPagesTest, WithoutASupportNumberTheHelpRowIsLeftOut) {
+    ASSERT_TRUE(qEnvironmentVariable("QUILLMARK_SUPPORT_NUMBER").isEmpty());
+    ASSERT_NE(findKeyed(QStringLiteral("auth-help")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("auth-help")), nullptr);
+    for (QLabel* label : programView()->findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            EXPECT_FALSE(label->text().contains(QStringLiteral("WhatsApp")))
+                << label->text().toStdString();
+        }
+    }
+    shoot(QStringLiteral("sign-in-no-support-number"));
+}
+
 // After the registration is sent, the verification page opens with the code field focused and
 // its hint "••••••" shown in it until a digit is typed, and the resend link carries a refresh
 // icon beside its text.
@@ -449,6 +464,8 @@ TEST_F(SignInPagesTest, TheVerificationPageShowsTheCodeHintAndTheResendIcon) {
     }
     EXPECT_GT(opaque, 20);
     shoot(QStringLiteral("verify-page"));
+    // No support number is configured here: the help row is left out, not shown blank.
+    EXPECT_EQ(findShown(QStringLiteral("verify-help")), nullptr);
 
     QWidget* code = findShown(QStringLiteral("verify-code"));
     ASSERT_NE(code, nullptr);

@@ -9,6 +9,7 @@
 #include "framework/keys.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/panel/panel_kit.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
@@ -215,8 +216,14 @@ QWidget* lockToggleButton(const QString& label, bool locked, std::function<void(
     row->setSpacing(8);
     const QColor colour = locked ? kAmber : kit::kSlate;
     row->addStretch(1);
-    row->addWidget(
-        text(locked ? QStringLiteral("🔒") : QStringLiteral("🔓"), 15, 700, colour, button));
+    // The icon font's padlock: closed while locked, open otherwise.
+    const char* glyph = locked ? "lock" : "lock_open";
+    auto* icon = new QLabel(button);
+    icon->setPixmap(namedFontIcon(glyph, colour, 16).pixmap(16, 16));
+    icon->setFixedSize(16, 16);
+    icon->setProperty("iconName", QString::fromLatin1(glyph));
+    framework::setKey(icon, QStringLiteral("lock-toggle-icon"));
+    row->addWidget(icon);
     row->addWidget(text(label, 13, 700, colour, button));
     row->addStretch(1);
     return button;

@@ -201,12 +201,22 @@ GoogleSignInButton::GoogleSignInButton(const QString& label, int markSize,
     font.setPixelSize(15);
     label_->setFont(font);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(paletteOf(this).ink.name()));
+    applyLook();
     row->addWidget(label_);
     row->addStretch(1);
     setAccessibleName(label);
     setOnPressed(std::move(onPressed));
+}
+
+void GoogleSignInButton::applyLook() {
+    label_->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(paletteOf(this).ink.name()));
+    update();
+}
+
+void GoogleSignInButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && label_) applyLook();
+    AuthButtonBase::changeEvent(event);
 }
 
 QString GoogleSignInButton::label() const {

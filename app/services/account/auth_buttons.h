@@ -93,8 +93,11 @@ class GoogleSignInButton : public AuthButtonBase {
   protected:
     void showLoading(bool loading) override;
     void paintEvent(QPaintEvent* event) override;
+    // A theme change while the page is open recolours the label.
+    void changeEvent(QEvent* event) override;
 
   private:
+    void applyLook();
     QWidget* markCircle_ = nullptr;
     ProgressRing* spinner_ = nullptr;
     QLabel* label_ = nullptr;

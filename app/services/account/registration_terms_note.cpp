@@ -12,8 +12,6 @@ namespace quillmark {
 
 RegistrationTermsNote::RegistrationTermsNote(std::function<void()> onOpenTerms, QWidget* parent)
     : QWidget(parent), onOpenTerms_(std::move(onOpenTerms)) {
-    const QColor muted = paletteOf(this).mutedText;
-    const QString colour = QStringLiteral("color: %1; background: transparent;").arg(muted.name());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -22,7 +20,7 @@ RegistrationTermsNote::RegistrationTermsNote(std::function<void()> onOpenTerms, 
                              this);
     first->setObjectName(QStringLiteral("auth-terms-code-line"));
     first->setWordWrap(true);
-    first->setStyleSheet(colour);
+    plain_ << first;
     column->addWidget(first);
 
     // The second line wraps like running text: each word is a piece of its own and the link
@@ -35,7 +33,7 @@ RegistrationTermsNote::RegistrationTermsNote(std::function<void()> onOpenTerms, 
     auto addWords = [&](const QString& words) {
         for (const QString& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             auto* piece = new QLabel(word, second);
-            piece->setStyleSheet(colour);
+            plain_ << piece;
             flow->addWidget(piece);
         }
     };
@@ -44,15 +42,27 @@ RegistrationTermsNote::RegistrationTermsNote(std::function<void()> onOpenTerms, 
     link_->setObjectName(QStringLiteral("auth-terms-link"));
     link_->setFlat(true);
     link_->setCursor(Qt::PointingHandCursor);
-    link_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; "
-                                        "text-decoration: underline; border: none; padding: 0; }")
-                             .arg(paletteOf(this).accentGreen.name()));
     connect(link_, &QPushButton::clicked, this, [this] {
         if (onOpenTerms_) onOpenTerms_();
     });
     flow->addWidget(link_);
     addWords(QStringLiteral("মেনে নিচ্ছেন।"));
     column->addWidget(second);
+    applyLook();
+}
+
+void RegistrationTermsNote::applyLook() {
+    const QString colour =
+        QStringLiteral("color: %1; background: transparent;").arg(paletteOf(this).mutedText.name());
+    for (QLabel* label : plain_) label->setStyleSheet(colour);
+    link_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; "
+                                        "text-decoration: underline; border: none; padding: 0; }")
+                             .arg(paletteOf(this).accentGreen.name()));
+}
+
+void RegistrationTermsNote::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && link_) applyLook();
+    QWidget::changeEvent(event);
 }
 
 }  // namespace quillmark

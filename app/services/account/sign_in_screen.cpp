@@ -1,9 +1,11 @@
 #include "services/account/sign_in_screen.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "framework/keys.h"
 #include "framework/navigator.h"
@@ -30,6 +32,30 @@
 namespace quillmark {
 
 namespace {
+
+// Applies `look` now and again whenever the widget's palette changes (a theme change while the
+// page is open), for colours that a style sheet holds.
+class PaletteFollower : public QObject {
+  public:
+    PaletteFollower(QWidget* widget, std::function<void()> look)
+        : QObject(widget), look_(std::move(look)) {
+        widget->installEventFilter(this);
+        look_();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Setting a style sheet changes the palette again: that change is the follower's own.
+        if (event->type() == QEvent::PaletteChange && !applying_) {
+            applying_ = true;
+            look_();
+            applying_ = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> look_;
+    bool applying_ = false;
+};
 
 const QString kLoginFailed = QStringLiteral("লগইন করা যায়নি। ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।");
 const QString kRegistrationFailed =
@@ -102,8 +128,11 @@ void SignInScreenState::initState() {
     framework::setKey(googleSoon_, QStringLiteral("auth-google-soon"));
     googleSoon_->setWordWrap(true);
     googleSoon_->setAlignment(Qt::AlignCenter);
-    googleSoon_->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(paletteOf(page).mutedText.name()));
+    new PaletteFollower(googleSoon_, [label = googleSoon_] {
+        const QString sheet =
+            QStringLiteral("color: %1; font-size: 12px;").arg(paletteOf(label).mutedText.name());
+        if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+    });
     column->addWidget(googleSoon_);
     column->addWidget(new OrEmailDivider(body));
 
@@ -131,9 +160,13 @@ void SignInScreenState::initState() {
     framework::setKey(switchLink_, QStringLiteral("auth-switch-tab"));
     switchLink_->setFlat(true);
     switchLink_->setCursor(Qt::PointingHandCursor);
-    switchLink_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; "
-                                              "border: none; }")
-                                   .arg(paletteOf(page).accentGreen.name()));
+    new PaletteFollower(switchLink_, [link = switchLink_] {
+        const QString sheet = QStringLiteral(
+                                  "QPushButton { color: %1; font-weight: bold; "
+                                  "border: none; }")
+                                  .arg(paletteOf(link).accentGreen.name());
+        if (link->styleSheet() != sheet) link->setStyleSheet(sheet);
+    });
     QObject::connect(switchLink_, &QPushButton::clicked, switchLink_, [this] {
         if (!busy()) switchTab(tab_ == 0 ? 1 : 0);
     });

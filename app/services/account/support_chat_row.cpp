@@ -16,20 +16,34 @@ SupportChatRow::SupportChatRow(const QString& number, std::function<void()> onTa
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(8);
     row->addStretch(1);
-    const QColor muted = paletteOf(this).mutedText;
-    row->addWidget(new AccountIcon(AccountGlyph::supportAgent, 20, muted, this));
+    icon_ = new AccountIcon(AccountGlyph::supportAgent, 20, paletteOf(this).mutedText, this);
+    row->addWidget(icon_);
     text_ = new QLabel(this);
     text_->setTextFormat(Qt::RichText);
     text_->setText(
         QStringLiteral("সমস্যা হলে WhatsApp: <b><u>%1</u></b>").arg(number.toHtmlEscaped()));
-    text_->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
+    applyLook();
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(text_);
     row->addStretch(1);
     setAccessibleName(QStringLiteral("সমস্যা হলে WhatsApp ") + number);
+    // Without a configured support number the row would end blank after its colon and open no
+    // chat: the pages leave it out.
+    if (number.trimmed().isEmpty()) hide();
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (onTap_) onTap_();
     });
+}
+
+void SupportChatRow::applyLook() {
+    const QColor muted = paletteOf(this).mutedText;
+    icon_->setColour(muted);
+    text_->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
+}
+
+void SupportChatRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && text_) applyLook();
+    QAbstractButton::changeEvent(event);
 }
 
 QString SupportChatRow::plainText() const {

@@ -9,6 +9,8 @@ class QLabel;
 
 namespace quillmark {
 
+class AccountIcon;
+
 class SupportChatRow : public QAbstractButton {
     Q_OBJECT
   public:
@@ -20,11 +22,15 @@ class SupportChatRow : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // A theme change while the page is open recolours the icon and the line.
+    void changeEvent(QEvent* event) override;
 
   private:
+    void applyLook();
     QString number_;
     std::function<void()> onTap_;
     QLabel* text_ = nullptr;
+    AccountIcon* icon_ = nullptr;
 };
 
 }  // namespace quillmark

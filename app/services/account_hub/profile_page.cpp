@@ -31,8 +31,10 @@
 #include "shell/catalogue/update_check_card.h"
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/support_contact_card.h"
+#include "shell/frame/app_style.h"
 #include "shell/home_panels/account_hub.h"
 #include "shell/home_panels/home_panel_slots.h"
+#include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/two_pane_layout.h"
@@ -40,7 +42,6 @@
 #include "shell/settings/service_links.h"
 #include "shell/settings/support_contact.h"
 #include "shell/settings_page/profile_blocks.h"
-#include "shell/settings_page/settings_glyph.h"
 #include "shell/settings_page/settings_page.h"
 
 namespace quillmark {
@@ -50,10 +51,10 @@ namespace {
 using framework::Future;
 using framework::Promise;
 
-QIcon hubIcon(const QString& ligature) {
-    SettingsGlyph glyph(ligature, 24, Qt::black);
-    glyph.resize(24, 24);
-    return QIcon(glyph.grab());
+// The icon font's glyph in `colour` on a transparent ground, so that it sits on whatever box
+// or row the theme gives it (a grab of a glyph widget would carry the window's light ground).
+QIcon hubIcon(const QString& ligature, const QColor& colour) {
+    return namedFontIcon(ligature.toLatin1().constData(), colour, 24);
 }
 
 QString qs(const std::string& text) {
@@ -289,19 +290,21 @@ QWidget* ProfilePage::buildQuickLinks() {
     const auto openWith = [](const ProfilePageEnvironment::Action& action) {
         return [action](ProfilePage& page) { runProfileAction(action, page); };
     };
+    // The glyphs in the page's ink: light on the dark theme's boxes, dark on the light theme's.
+    const QColor ink = paletteOf(this).ink;
     std::vector<QuickAction> actions = {
-        {QStringLiteral("quick-messages"), hubIcon(QStringLiteral("forum")),
+        {QStringLiteral("quick-messages"), hubIcon(QStringLiteral("forum"), ink),
          QStringLiteral("আমার বার্তা"), act(openWith(env_.openMessages)), env_.unreadMessages},
-        {QStringLiteral("quick-notices"), hubIcon(QStringLiteral("notifications")),
+        {QStringLiteral("quick-notices"), hubIcon(QStringLiteral("notifications"), ink),
          QStringLiteral("নোটিফিকেশন"), act([](ProfilePage& p) { p.openNotices(); }),
          env_.unreadNotices},
-        {QStringLiteral("quick-experts"), hubIcon(QStringLiteral("verified_user")),
+        {QStringLiteral("quick-experts"), hubIcon(QStringLiteral("verified_user"), ink),
          QStringLiteral("বিশেষজ্ঞ"), act(openWith(env_.openExperts)), nullptr},
-        {QStringLiteral("quick-reviews"), hubIcon(QStringLiteral("star")), QStringLiteral("রিভিউ"),
-         act(openWith(env_.openReviews)), nullptr},
-        {QStringLiteral("quick-settings"), hubIcon(QStringLiteral("tune")),
+        {QStringLiteral("quick-reviews"), hubIcon(QStringLiteral("star"), ink),
+         QStringLiteral("রিভিউ"), act(openWith(env_.openReviews)), nullptr},
+        {QStringLiteral("quick-settings"), hubIcon(QStringLiteral("tune"), ink),
          QStringLiteral("সেটিংস"), act([](ProfilePage& p) { p.openSettings(); }), nullptr},
-        {QStringLiteral("quick-support"), hubIcon(QStringLiteral("support_agent")),
+        {QStringLiteral("quick-support"), hubIcon(QStringLiteral("support_agent"), ink),
          QStringLiteral("সাহায্য"), act([](ProfilePage& p) { p.showHelp(); }), nullptr},
     };
     return new QuickActionsGrid(std::move(actions), this);
@@ -325,7 +328,7 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
                             bool danger = false) {
         AccountMenuRow::Config config;
         config.key = QString::fromLatin1(key);
-        config.icon = hubIcon(QString::fromLatin1(icon));
+        config.icon = hubIcon(QString::fromLatin1(icon), paletteOf(self.data()).ink);
         config.title = title;
         config.subtitle = subtitle;
         config.danger = danger;
@@ -420,8 +423,8 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
     }
     items.push_back(appBlock);
 
-    auto* logout =
-        new QPushButton(hubIcon(QStringLiteral("logout")), QStringLiteral("লগ আউট"), this);
+    auto* logout = new QPushButton(hubIcon(QStringLiteral("logout"), paletteOf(this).ink),
+                                   QStringLiteral("লগ আউট"), this);
     framework::setKey(logout, QStringLiteral("row-logout"));
     logout->setMinimumHeight(52);
     logout->setCursor(Qt::PointingHandCursor);
@@ -578,7 +581,7 @@ Future<void> ProfilePage::showPictureSheet() {
                                 bool danger, std::function<void(ProfilePage&)> action) {
             AccountMenuRow::Config config;
             config.key = QString::fromLatin1(key);
-            config.icon = hubIcon(QString::fromLatin1(icon));
+            config.icon = hubIcon(QString::fromLatin1(icon), paletteOf(self.data()).ink);
             config.title = label;
             config.danger = danger;
             config.showChevron = false;

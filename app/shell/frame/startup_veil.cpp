@@ -1,12 +1,14 @@
 #include "shell/frame/startup_veil.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QList>
 #include <QPainter>
 #include <QPointer>
 #include <QRadialGradient>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "framework/animation_controller.h"
@@ -74,6 +76,86 @@ namespace {
 
 const QColor kVeilGreen(0x0B, 0x2B, 0x1F);
 
+// The chips' row: each chip at its preferred size, lines centred, a new line when the row is
+// full, `gap` between chips and between lines. The kits' wrap layout stands above this floor.
+class CentredFlow : public QLayout {
+  public:
+    CentredFlow(QWidget* parent, int gap) : QLayout(parent), gap_(gap) {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~CentredFlow() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override {
+        return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override {
+        int width = 0;
+        int height = 0;
+        for (QLayoutItem* item : items_) {
+            const QSize hint = item->sizeHint();
+            width += hint.width() + (width > 0 ? gap_ : 0);
+            height = std::max(height, hint.height());
+        }
+        return {width, height};
+    }
+    QSize minimumSize() const override {
+        QSize widest;
+        for (QLayoutItem* item : items_) widest = widest.expandedTo(item->sizeHint());
+        return widest;
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+  private:
+    // Lays the items out in `rect` (when `apply`) and answers the height they take.
+    int arrange(const QRect& rect, bool apply) const {
+        int top = rect.y();
+        int index = 0;
+        const int count = static_cast<int>(items_.size());
+        while (index < count) {
+            // The items of this line: at least one, then as many as fit.
+            int end = index;
+            int used = 0;
+            int lineHeight = 0;
+            while (end < count) {
+                const QSize hint = items_.at(end)->sizeHint();
+                const int needed = used + (end > index ? gap_ : 0) + hint.width();
+                if (end > index && needed > rect.width()) break;
+                used = needed;
+                lineHeight = std::max(lineHeight, hint.height());
+                ++end;
+            }
+            if (apply) {
+                int x = rect.x() + std::max(0, (rect.width() - used) / 2);
+                for (int i = index; i < end; ++i) {
+                    const QSize hint = items_.at(i)->sizeHint();
+                    items_.at(i)->setGeometry(
+                        QRect(QPoint(x, top + (lineHeight - hint.height()) / 2), hint));
+                    x += hint.width() + gap_;
+                }
+            }
+            top += lineHeight;
+            index = end;
+            if (index < count) top += gap_;
+        }
+        return top - rect.y();
+    }
+
+    QList<QLayoutItem*> items_;
+    int gap_;
+};
+
 // The logo with its glow, the tagline, the feature chips and the progress bar with the web host
 // line, from the shared splash pieces; the bar follows the content's entrance.
 QWidget* buildVeilContent(QWidget* parent) {
@@ -101,12 +183,12 @@ QWidget* buildVeilContent(QWidget* parent) {
 
     auto* chips = new QWidget(content);
     framework::setKey(chips, QStringLiteral("splash-chips"));
-    auto* row = new QHBoxLayout(chips);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addStretch(1);
+    // A centred wrap, 6 apart in a line and between lines, so a narrow window keeps every chip.
+    auto* row = new CentredFlow(chips, 6);
     for (const QString& text : splashChipTexts()) row->addWidget(new SplashChip(text, chips));
-    row->addStretch(1);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    chips->setSizePolicy(policy);
     column->addWidget(chips);
     column->addSpacing(34);
     column->addWidget(new SplashProgress(0, content), 0, Qt::AlignHCenter);

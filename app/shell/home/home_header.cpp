@@ -10,9 +10,11 @@
 
 #include "framework/keys.h"
 #include "framework/media_settings.h"
+#include "framework/theme.h"
 #include "shell/frame/app_logo.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/appearance_toggle.h"
+#include "shell/frame/brand_lockup.h"
 #include "shell/home/home_icons.h"
 #include "shell/home/home_layout.h"
 #include "shell/home/home_style.h"
@@ -105,13 +107,29 @@ QSize BrandWordmark::sizeHint() const {
     return {150, 44};
 }
 
+namespace {
+
+// The wordmark's natural width and the factor it is drawn at to fit `width`.
+double wordmarkFactor(int width, double* natural) {
+    const QFont font = homeFont(19, 800);
+    *natural = 40 + 10 + QFontMetricsF(font).horizontalAdvance(QStringLiteral("Quillmark"));
+    return std::min(1.0, width / *natural);
+}
+
+}  // namespace
+
+QRectF BrandWordmark::tileRect() const {
+    double natural = 0;
+    const double factor = wordmarkFactor(width(), &natural);
+    return {0.5 * factor, 2.5 * factor, 39 * factor, 39 * factor};
+}
+
 void BrandWordmark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QFont font = homeFont(19, 800);
-    const double natural =
-        40 + 10 + QFontMetricsF(font).horizontalAdvance(QStringLiteral("Quillmark"));
-    const double factor = std::min(1.0, width() / natural);
+    double natural = 0;
+    const double factor = wordmarkFactor(width(), &natural);
     p.scale(factor, factor);
     paintLogoTile(p, QRectF(0.5, 2.5, 39, 39), logoPixmap(this));
     p.setFont(font);
@@ -188,6 +206,7 @@ HomeHeader::HomeHeader(QString displayName, QString photo, std::function<void()>
                        HomeHeaderSlots pieces, QWidget* parent)
     : QWidget(parent), displayName_(std::move(displayName)) {
     framework::setKey(this, QStringLiteral("home-header"));
+    if (parent) parent->installEventFilter(this);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
@@ -291,6 +310,24 @@ void HomeHeader::arrange(int width) {
         column_->invalidate();
     }
     refreshGreeting();
+}
+
+bool HomeHeader::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == parentWidget() && isVisible()) {
+        paintTileGlow(parentWidget());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomeHeader::paintTileGlow(QWidget* surface) {
+    QWidget* shown = wordmark_->isVisible() ? static_cast<QWidget*>(wordmark_)
+                                            : (brandMark_->isVisible() ? brandMark_ : nullptr);
+    if (!shown) return;
+    const QRectF tile = shown == wordmark_ ? wordmark_->tileRect() : QRectF(0.5, 0.5, 39, 39);
+    QPainter p(surface);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintBrandTileShadows(p, tile.translated(shown->mapTo(surface, QPoint(0, 0))),
+                          framework::themeOf(this).brightness == framework::Brightness::dark);
 }
 
 void HomeHeader::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QPixmap>
+#include <QRectF>
 #include <QWidget>
 #include <functional>
 
@@ -42,6 +43,8 @@ class BrandWordmark : public QWidget {
     explicit BrandWordmark(QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {60, 40}; }
+    // The logo tile as painted, in this widget's coordinates (it shrinks with the wordmark).
+    QRectF tileRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,14 +87,18 @@ class HomeHeader : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The logo tile's soft glows reach beyond the header, so the surface beneath it paints
+    // them, before the header: they are drawn as that surface paints.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void arrange(int width);
+    void paintTileGlow(QWidget* surface);
     QString displayName_;
     bool wordmarkFits_ = true;
     bool helplineFits_ = true;
     bool arranged_ = false;
-    QWidget* wordmark_ = nullptr;
+    BrandWordmark* wordmark_ = nullptr;
     QWidget* brandMark_ = nullptr;
     QWidget* helpline_ = nullptr;
     QHBoxLayout* firstRow_ = nullptr;

@@ -476,7 +476,7 @@ framework::Future<void> ScrScreen::startNewScrubJob(bool showToast) {
 
 framework::Future<void> ScrScreen::changeInputKind(ScrInput kind) {
     if (!mounted() || kind == inputKind()) return framework::readyFuture();
-    session_->setInputKind(kind);
+    session_->chooseInputKind(kind);
     framework::Future<void> dropped = framework::readyFuture();
     const ScrPreviewPtr& current = job();
     if (current && current->source() && current->source()->isPdf() == (kind == ScrInput::image)) {
@@ -592,20 +592,22 @@ framework::Future<void> ScrScreen::sendToPrimerMeasure() {
             try {
                 rendering = renderCleanedPng(source, chosenRecipe, options_.tileRenderers);
             } catch (...) {
-                rendering = framework::Future<std::pair<std::vector<std::uint8_t>, ScrOutputPlan>>::
-                    failed(std::current_exception());
+                rendering =
+                    framework::Future<std::pair<std::vector<std::uint8_t>, ScrOutputPlan>>::failed(
+                        std::current_exception());
             }
             return rendering
-                .then([source, fileName, held, chosenRecipe, scale](
-                          const std::pair<std::vector<std::uint8_t>, ScrOutputPlan>& rendered) {
+                .then([source, fileName, held, chosenRecipe,
+                       scale](const std::pair<std::vector<std::uint8_t>, ScrOutputPlan>& rendered) {
                     const std::vector<std::uint8_t> bytes =
                         held ? std::vector<std::uint8_t>(held->begin(), held->end())
                              : std::vector<std::uint8_t>();
-                    return buildScrubHandoffDocument(scrHandoffInputFor(
-                        *source, fileName, bytes, rendered.first, rendered.second, scale,
-                        chosenRecipe));
+                    return buildScrubHandoffDocument(
+                        scrHandoffInputFor(*source, fileName, bytes, rendered.first,
+                                           rendered.second, scale, chosenRecipe));
                 })
-                .then([this, alive](const nlohmann::ordered_json& document) -> framework::Future<void> {
+                .then([this,
+                       alive](const nlohmann::ordered_json& document) -> framework::Future<void> {
                     if (!isAlive(alive)) return framework::readyFuture();
                     session_->setProgress(std::nullopt);
                     return options_.openPrimer ? options_.openPrimer(screen(), document)

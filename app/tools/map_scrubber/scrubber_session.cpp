@@ -92,6 +92,11 @@ void ScrubberSession::setInputKind(ScrInput input) {
     changed();
 }
 
+void ScrubberSession::chooseInputKind(ScrInput input) {
+    ++inputChoices_;
+    setInputKind(input);
+}
+
 void ScrubberSession::setRecipe(ScrRecipe recipe) {
     recipe_ = std::move(recipe);
     changed();
@@ -138,6 +143,12 @@ void ScrubberSession::discardJob() {
     changed();
 }
 
+void ScrubberSession::abandonLoad() {
+    progress_.reset();
+    stage_ = preview_ ? ScrubberStage::ready : ScrubberStage::empty;
+    changed();
+}
+
 void ScrubberSession::scheduleAutosave() {
     chain_->changed();
 }
@@ -163,6 +174,16 @@ void ScrubberSession::close() {
 
 namespace {
 
+ScrInput inputKindOf(const ScrPreviewPtr& preview) {
+    return preview->source() && preview->source()->isPdf() ? ScrInput::pdf : ScrInput::image;
+}
+
+ScrInput inputKindOfFile(const std::string& fileName) {
+    storage::PickedFile file;
+    file.name = fileName;
+    return storage::fileExtensionOf(file) == "pdf" ? ScrInput::pdf : ScrInput::image;
+}
+
 framework::Future<bool> loadBytes(std::shared_ptr<ScrubberSession> session, std::string name,
                                   SourceBytes bytes, int page, bool suppressAutosave) {
     auto fail = [session](std::exception_ptr error) {
@@ -171,6 +192,7 @@ framework::Future<bool> loadBytes(std::shared_ptr<ScrubberSession> session, std:
         session->setError(engine ? engine->errorText(error) : std::string());
         return false;
     };
+    const ScrInput kindAtStart = session->inputKind();
     try {
         session->setError({});
         session->enterLoadingStage();
@@ -196,9 +218,18 @@ framework::Future<bool> loadBytes(std::shared_ptr<ScrubberSession> session, std:
                 session->setProgress(ScrProgress{kScrPreviewTitle, kScrColoursDetail, 0.72});
                 return preview->applyRecipe(session->recipe()).then([preview] { return preview; });
             })
-            .then([session, name, bytes, suppressAutosave](const ScrPreviewPtr& preview) {
+            .then([session, name, bytes, suppressAutosave,
+                   kindAtStart](const ScrPreviewPtr& preview) {
                 if (!session->isOpen()) {
                     preview->dispose();
+                    return false;
+                }
+                // The user chose the other input kind while the file opened: a PDF never shows
+                // under the image kind (nor an image under PDF), and no save pairs them.
+                if (session->inputKind() != kindAtStart &&
+                    inputKindOf(preview) != session->inputKind()) {
+                    preview->dispose();
+                    session->abandonLoad();
                     return false;
                 }
                 session->install(preview, name, bytes, preview->source()->page());
@@ -227,6 +258,7 @@ framework::Future<bool> loadScrubberBytes(std::shared_ptr<ScrubberSession> sessi
 }
 
 framework::Future<void> restoreScrubberJob(std::shared_ptr<ScrubberSession> session) {
+    const unsigned choicesAtStart = session->inputChoices();
     return storage::appDataFolder()
         .then([session](const std::string& appData) {
             auto folder = std::make_shared<ScrJobFolder>(workfolders::toolFolderPath(
@@ -234,18 +266,28 @@ framework::Future<void> restoreScrubberJob(std::shared_ptr<ScrubberSession> sess
             session->setJobFolder(folder);
             return readScrubberJob(folder);
         })
-        .then([session](const std::optional<ScrJob>& job) -> framework::Future<void> {
-            if (!job || !session->isOpen()) return framework::readyFuture();
-            session->setInputKind(job->input);
-            session->setRecipe(job->recipe);
-            // The job's own bytes object is kept, so the next save does not copy the file again.
-            return loadBytes(session, job->filename, job->bytes, job->page, true)
-                .then([session](bool loaded) {
-                    if (loaded && session->isOpen() && session->hooks().showToast) {
-                        session->hooks().showToast(kScrRestoredMessage);
-                    }
-                });
-        })
+        .then(
+            [session, choicesAtStart](const std::optional<ScrJob>& job) -> framework::Future<void> {
+                if (!job || !session->isOpen()) return framework::readyFuture();
+                // The kind the job's file opens as. A job once saved with the other kind beside its
+                // file is brought back whole, under the kind its file has.
+                const ScrInput kind = inputKindOfFile(job->filename);
+                // The user chose another kind while the job was read: that later choice stands,
+                // and the saved job stays in the folder untouched until something else is saved.
+                if (session->inputChoices() != choicesAtStart && session->inputKind() != kind) {
+                    return framework::readyFuture();
+                }
+                session->setInputKind(kind);
+                session->setRecipe(job->recipe);
+                // The job's own bytes object is kept, so the next save does not copy the file
+                // again.
+                return loadBytes(session, job->filename, job->bytes, job->page, true)
+                    .then([session](bool loaded) {
+                        if (loaded && session->isOpen() && session->hooks().showToast) {
+                            session->hooks().showToast(kScrRestoredMessage);
+                        }
+                    });
+            })
         .catchError([](std::exception_ptr) {
             // No app data folder: the tool works without a job folder.
         });

@@ -54,6 +54,11 @@ class ScrubberSession : public std::enable_shared_from_this<ScrubberSession> {
 
     ScrInput inputKind() const { return input_; }
     void setInputKind(ScrInput input);
+    // The user's own choice of the input kind. A restore still under way yields to it: a saved
+    // job of the other kind is then neither installed nor removed from the folder.
+    void chooseInputKind(ScrInput input);
+    // How many times the user has chosen the input kind.
+    unsigned inputChoices() const { return inputChoices_; }
     const ScrRecipe& recipe() const { return recipe_; }
     void setRecipe(ScrRecipe recipe);
 
@@ -77,6 +82,9 @@ class ScrubberSession : public std::enable_shared_from_this<ScrubberSession> {
     // error are cleared and the stage is empty again. A save still waiting for its timer then
     // finds nothing to write.
     void discardJob();
+    // A load whose file no longer fits the input kind ends without installing anything: the
+    // progress goes and the stage is what the loaded job (if any) leaves it.
+    void abandonLoad();
 
     // Restarts the 0.5 s autosave timer.
     void scheduleAutosave();
@@ -98,6 +106,7 @@ class ScrubberSession : public std::enable_shared_from_this<ScrubberSession> {
     Hooks hooks_;
     std::shared_ptr<ScrJobFolder> jobFolder_;
     ScrInput input_ = ScrInput::pdf;
+    unsigned inputChoices_ = 0;
     ScrRecipe recipe_;
     ScrubberStage stage_ = ScrubberStage::empty;
     std::optional<ScrProgress> progress_;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -433,9 +434,13 @@ void SketchPainter::drawLabel(QPainter& canvas, const std::string& text, Vec2 an
     int alignFlag = Qt::AlignHCenter;
     if (options.align == "left") alignFlag = Qt::AlignLeft;
     if (options.align == "right") alignFlag = Qt::AlignRight;
-    const QRectF textBox = metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), alignFlag, label);
-    const double w = textBox.width();
-    const double h = textBox.height();
+    // Laid out with a line height of 1.35 times the size: each line a box of that height, the
+    // glyphs centred in it, the widest line giving the width.
+    const QStringList lines = label.split(QLatin1Char('\n'));
+    const double lineHeight = s * 1.35;
+    double w = 0;
+    for (const QString& line : lines) w = std::max(w, metrics.horizontalAdvance(line));
+    const double h = lines.size() * lineHeight;
     const double boxH = std::max(h, lineCount(text) * s * 1.35);
     const double boxW = w + 6 / f;
     const double m = 3 / f;
@@ -470,7 +475,10 @@ void SketchPainter::drawLabel(QPainter& canvas, const std::string& text, Vec2 an
     }
     canvas.setFont(font);
     canvas.setPen(options.color);
-    canvas.drawText(QRectF(v - w / 2, -h / 2, w, h), alignFlag | Qt::AlignTop, label);
+    for (int i = 0; i < lines.size(); ++i) {
+        canvas.drawText(QRectF(v - w / 2, -h / 2 + i * lineHeight, w, lineHeight),
+                        alignFlag | Qt::AlignVCenter | Qt::TextDontClip, lines[i]);
+    }
     canvas.restore();
 
     SketchLabelBox box{anchor.x + v * std::cos(angle),

@@ -1223,7 +1223,11 @@ QWidget* TetrawiseState::buildCanvasCard() {
         auto on = sw.on;
         canvasRefreshers_.push_back([this, chip, on] { chip->setMarked(on(solver_.state)); });
     }
-    auto* settingsChip = new QPushButton(q("⚙ সেটিংস"));
+    // The gear is the icon font's settings glyph before the text, in the chip's purple.
+    auto* settingsChip = new QPushButton(q("সেটিংস"));
+    settingsChip->setIcon(namedFontIcon("settings", QColor(0x7E, 0x22, 0xCE), 18));
+    settingsChip->setIconSize(QSize(18, 18));
+    settingsChip->setProperty("iconName", QStringLiteral("settings"));
     settingsChip->setObjectName(QStringLiteral("tw-view-settings"));
     settingsChip->setMinimumHeight(40);
     settingsChip->setStyleSheet(

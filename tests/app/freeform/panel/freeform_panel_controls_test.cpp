@@ -91,6 +91,22 @@ TEST_F(PanelControlsTest, SwitchTilesLockButtonsAndTabsReportTheirTaps) {
         place(roundIconButton(QStringLiteral("+"), [&] { presses += 100; }), QRect(0, 150, 34, 34));
     pumpTurns();
     EXPECT_TRUE(lock->property("locked").toBool());
+    // The padlock is the icon font's glyph, closed while locked and open otherwise, never a
+    // pictograph written as text.
+    for (const bool locked : {true, false}) {
+        QWidget* button =
+            place(lockToggleButton(QStringLiteral("লক"), locked, [] {}), QRect(0, 200, 300, 42));
+        pumpTurns();
+        auto* icon = framework::findByKey<QLabel>(button, QStringLiteral("lock-toggle-icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->property("iconName").toString(), locked ? "lock" : "lock_open");
+        EXPECT_FALSE(icon->pixmap().isNull());
+        for (QLabel* label : button->findChildren<QLabel*>()) {
+            EXPECT_FALSE(label->text().contains(QString::fromUtf8("🔒")));
+            EXPECT_FALSE(label->text().contains(QString::fromUtf8("🔓")));
+        }
+        delete button;
+    }
     EXPECT_FALSE(tab->property("selected").toBool());
     tap(lock);
     tap(tab);

@@ -9,6 +9,7 @@
 
 #include "account_fixture.h"
 #include "framework/media_settings.h"
+#include "framework/theme.h"
 #include "services/account/account_motion.h"
 #include "services/account/auth_buttons.h"
 #include "services/account/auth_notice_banner.h"
@@ -401,4 +402,62 @@ TEST_F(SignInScreenTest, WhatTheScreenLendsTheGoogleSignInIsInertOnceTheScreenIs
     lent.clearNotice();
     lent.completeSignIn();
     EXPECT_EQ(signedIn, 0);
+}
+
+namespace {
+
+// Whether the widget's picture holds a pixel within `tolerance` of `colour`.
+bool paintsColour(QWidget* widget, const QColor& colour, int tolerance = 40) {
+    const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.alpha() > 200 && std::abs(c.red() - colour.red()) +
+                                           std::abs(c.green() - colour.green()) +
+                                           std::abs(c.blue() - colour.blue()) <
+                                       tolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// A theme change while the page is open reaches every text whose colour a style sheet holds: the
+// Google note, the tab switch link, the support line, the terms link and the Google label take
+// the new theme's colours, in both directions.
+TEST_F(SignInScreenTest, AThemeChangeWhileOpenRecoloursItsTexts) {
+    framework::ThemeHost* theme = framework::themeHostOf(screen);
+    if (!theme) {
+        theme = framework::overrideTheme(
+            window.get(), framework::ThemeData::fromPalette(framework::Brightness::light));
+    }
+    click(QStringLiteral("auth-tab-1"));  // the registration form shows the terms line
+    pumpTurns(20);
+    for (const framework::Brightness brightness :
+         {framework::Brightness::dark, framework::Brightness::light, framework::Brightness::dark}) {
+        SCOPED_TRACE(brightness == framework::Brightness::dark ? "dark" : "light");
+        theme->setData(framework::ThemeData::fromPalette(brightness));
+        pumpTurns(4);
+        const framework::AppPalette& palette = framework::AppPalette::forBrightness(brightness);
+        const struct {
+            const char* key;
+            QColor colour;
+        } texts[] = {{"auth-google-soon", palette.mutedText},
+                     {"auth-switch-tab", palette.accentGreen},
+                     {"auth-terms-link", palette.accentGreen},
+                     {"auth-google-label", palette.ink}};
+        for (const auto& t : texts) {
+            QWidget* w = find(QString::fromLatin1(t.key));
+            if (!w) w = window->findChild<QWidget*>(QString::fromLatin1(t.key));
+            ASSERT_NE(w, nullptr) << t.key;
+            EXPECT_TRUE(paintsColour(w, t.colour)) << t.key << " " << t.colour.name().toStdString();
+        }
+        auto* help = find<SupportChatRow>(QStringLiteral("auth-help"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(paintsColour(help, palette.mutedText))
+            << palette.mutedText.name().toStdString();
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMap>
 #include <QTest>
 #include <algorithm>
 
@@ -216,4 +217,64 @@ TEST_F(StartupVeilTest, ClosingDuringStartUpStopsTheTimersAndTheReadyListener) {
     EXPECT_EQ(notified, 0);
     EXPECT_FALSE(veilModel->fading());
     EXPECT_TRUE(veilModel->removed());
+}
+
+// The feature chips stand in a centred wrap: on a narrow window they take more lines, 6 apart in
+// a line and between lines, and none is cut by the window's edge.
+TEST_F(StartupVeilTest, TheChipsWrapOnANarrowWindowAndStayWhole) {
+    framework::setPlatformDisableAnimations(true);
+    const struct {
+        int width;
+        bool oneLine;
+    } cases[] = {{800, true}, {260, false}, {200, false}, {150, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto veilModel = model();
+        QWidget window;
+        window.resize(c.width, 640);
+        auto* veil = new StartupVeil(veilModel, &window);
+        veil->resize(window.size());
+        window.show();
+        auto* row = framework::findByKey<QWidget>(veil, QStringLiteral("splash-chips"));
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return row->isVisible() && row->width() > 0; }, 3000));
+        QCoreApplication::processEvents();
+        const QList<SplashChip*> chips = row->findChildren<SplashChip*>();
+        ASSERT_EQ(chips.size(), 4);
+        QMap<int, QList<QRect>> lines;  // by top edge, in the veil's coordinates
+        for (SplashChip* chip : chips) {
+            const QRect box(chip->mapTo(veil, QPoint(0, 0)), chip->size());
+            EXPECT_TRUE(chip->isVisible()) << chip->text().toStdString();
+            EXPECT_EQ(chip->size(), chip->sizeHint()) << chip->text().toStdString();
+            EXPECT_TRUE(veil->rect().contains(box)) << chip->text().toStdString();
+            lines[box.top()].append(box);
+        }
+        EXPECT_EQ(lines.size() == 1, c.oneLine) << lines.size() << " lines";
+        int previousBottom = -1;
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            QList<QRect> line = it.value();
+            std::sort(line.begin(), line.end(),
+                      [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+            for (int i = 1; i < line.size(); ++i) {
+                EXPECT_EQ(line[i].left() - line[i - 1].right() - 1, 6);
+            }
+            // Centred in the row.
+            const int rowLeft = row->mapTo(veil, QPoint(0, 0)).x();
+            const int left = line.first().left() - rowLeft;
+            const int right = rowLeft + row->width() - 1 - line.last().right();
+            EXPECT_LE(std::abs(left - right), 1) << left << " / " << right;
+            if (previousBottom >= 0) {
+                EXPECT_EQ(it.key() - previousBottom - 1, 6);
+            }
+            previousBottom = line.first().bottom();
+        }
+        // The progress bar stays below the last line.
+        auto* progress =
+            framework::findByKey<SplashProgress>(veil, QStringLiteral("splash-progress"));
+        ASSERT_NE(progress, nullptr);
+        EXPECT_GT(progress->mapTo(veil, QPoint(0, 0)).y(), previousBottom);
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+            veil->grab().save(dir + QStringLiteral("/splash-%1.png").arg(c.width));
+        }
+    }
 }

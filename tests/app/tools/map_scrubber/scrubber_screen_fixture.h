@@ -92,7 +92,19 @@ class MemoryEngine : public MapScrubberEngine {
         source->dpi = shape.dpi;
         source->openedPage = page;
         opened.push_back(source);
+        if (holdOpens) {
+            held.emplace_back();
+            heldSources.push_back(source);
+            return held.back().future();
+        }
         return framework::readyFuture<mapfolders::MapSourcePtr>(source);
+    }
+
+    // Lets every open held so far finish.
+    void releaseOpens() const {
+        for (std::size_t i = 0; i < held.size(); ++i) held[i].complete(heldSources[i]);
+        held.clear();
+        heldSources.clear();
     }
 
     // A letter-size page at 216 units per inch, three pages.
@@ -100,6 +112,10 @@ class MemoryEngine : public MapScrubberEngine {
     SourceShape imageShape{4000, 3000, 1, 96.4};
     std::string failure = "corrupt xref table";
     mutable std::vector<std::shared_ptr<MemorySource>> opened;
+    // While set, an open waits for `releaseOpens`.
+    bool holdOpens = false;
+    mutable std::vector<framework::Promise<mapfolders::MapSourcePtr>> held;
+    mutable std::vector<mapfolders::MapSourcePtr> heldSources;
 };
 
 class ScrubberScreenFixture : public KitFixture {

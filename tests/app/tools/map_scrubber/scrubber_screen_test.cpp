@@ -451,6 +451,152 @@ TEST_F(ScrubberScreenTest, ChangingTheInputKindDropsAJobOfTheOtherKindAndItsSave
     EXPECT_EQ(text(QStringLiteral("scr-drop-title")), u("JPG বা PNG ফাইল নির্বাচন করুন"));
 }
 
+// A job saved in the folder as the given file under the given input kind.
+void saveJob(const std::string& folderPath, const std::string& name, ScrInput input) {
+    auto folder = std::make_shared<mapfolders::ScrJobFolder>(folderPath);
+    mapfolders::ScrJob job;
+    job.filename = name;
+    job.bytes = std::make_shared<const std::vector<unsigned char>>(5, 7);
+    job.input = input;
+    job.recipe = withThreshold(ScrRecipe(), 77);
+    job.page = 1;
+    auto written = mapfolders::saveScrubberJob(folder, job);
+    ASSERT_TRUE(pumpUntil([&] { return written.isCompleted(); }));
+    ASSERT_FALSE(written.hasError());
+}
+
+nlohmann::json savedState(const std::string& folderPath) {
+    std::ifstream in(folderPath + "/state.json");
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST_F(ScrubberScreenTest, AKindChosenWhileTheSavedJobOpensWinsAndTheJobStaysSaved) {
+    // The restore has read the job and its file is opening when the user chooses a kind: the
+    // file is installed only when it fits the kind the screen shows by then.
+    const struct {
+        const char* file;
+        ScrInput saved;
+        std::vector<int> options;  // taps in the input sheet: 0 PDF, 1 JPG / PNG
+        bool restored;
+    } cases[] = {{"mouza.pdf", ScrInput::pdf, {1, 0}, true},
+                 {"mouza.pdf", ScrInput::pdf, {1}, false},
+                 {"scan.png", ScrInput::image, {0}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + std::to_string(c.options.size()));
+        ASSERT_NO_FATAL_FAILURE(saveJob(jobFolder(), c.file, c.saved));
+        engine->holdOpens = true;
+        ScrScreen& s = openScreen();
+        ASSERT_TRUE(pumpUntil([&] { return !engine->held.empty(); }));
+        ASSERT_TRUE(waitFor(QStringLiteral("scr-progress-layer")));
+        for (int option : c.options) {
+            tapKey(QStringLiteral("scr-input-tile"));
+            tapInSheet(QStringLiteral("scr-option-%1").arg(option));
+        }
+        const ScrInput chosen = c.options.back() == 0 ? ScrInput::pdf : ScrInput::image;
+        ASSERT_EQ(s.inputKind(), chosen);
+        std::shared_ptr<MemorySource> source = engine->opened.back();
+        engine->releaseOpens();
+        pumpUntil([&] {
+            return !shown(QStringLiteral("scr-progress-layer")) && (s.job() || !c.restored);
+        });
+        pumpTurns(4);
+        EXPECT_EQ(static_cast<bool>(s.job()), c.restored);
+        EXPECT_EQ(s.inputKind(), chosen);
+        EXPECT_EQ(text(QStringLiteral("scr-input-tile-value")),
+                  chosen == ScrInput::pdf ? u("PDF") : u("JPG / PNG"));
+        EXPECT_FALSE(shown(QStringLiteral("scr-progress-layer")));
+        if (c.restored) {
+            EXPECT_EQ(s.step(), 3);
+            EXPECT_TRUE(shown(QStringLiteral("scr-file-card")));
+            EXPECT_EQ(s.recipe().threshold, 77);
+        } else {
+            EXPECT_EQ(s.step(), 2);
+            EXPECT_FALSE(shown(QStringLiteral("scr-file-card")));
+            EXPECT_TRUE(shown(QStringLiteral("scr-preview-empty")));
+            EXPECT_EQ(text(QStringLiteral("scr-drop-title")),
+                      chosen == ScrInput::pdf ? u("PDF ফাইল নির্বাচন করুন")
+                                              : u("JPG বা PNG ফাইল নির্বাচন করুন"));
+            EXPECT_EQ(source->closes, 1);
+        }
+        // Closing the screen and leaving the foreground write nothing over the saved job.
+        framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationHidden);
+        framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationActive);
+        auto written = s.session()->pendingSave();
+        ASSERT_TRUE(pumpUntil([&] { return written.isCompleted(); }));
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        pumpTurns(8);
+        const nlohmann::json saved = savedState(jobFolder());
+        ASSERT_TRUE(saved.is_object());
+        EXPECT_EQ(saved.value("filename", ""), c.file);
+        EXPECT_EQ(saved.value("input", ""), c.saved == ScrInput::pdf ? "pdf" : "image");
+        engine->holdOpens = false;
+        engine->opened.clear();
+        fs::remove_all(jobFolder());
+    }
+}
+
+TEST_F(ScrubberScreenTest, AKindChosenBeforeTheSavedJobIsReadDecidesWhetherItOpens) {
+    const struct {
+        const char* file;
+        ScrInput saved;
+        std::optional<int> option;  // the input sheet's option tapped while the job is read
+        bool restored;
+        ScrInput shownKind;
+    } cases[] = {
+        {"mouza.pdf", ScrInput::pdf, 1, false, ScrInput::image},
+        {"scan.png", ScrInput::image, 1, true, ScrInput::image},
+        {"mouza.pdf", ScrInput::pdf, std::nullopt, true, ScrInput::pdf},
+        // A job once saved with a kind its file does not have comes back under its file's kind.
+        {"mouza.pdf", ScrInput::image, std::nullopt, true, ScrInput::pdf},
+        {"scan.png", ScrInput::pdf, std::nullopt, true, ScrInput::image},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + std::string(c.option ? " chosen" : " not chosen"));
+        ASSERT_NO_FATAL_FAILURE(saveJob(jobFolder(), c.file, c.saved));
+        // Another task of the folder's queue holds the read back.
+        auto folder = std::make_shared<mapfolders::ScrJobFolder>(jobFolder());
+        framework::Promise<void> gate;
+        auto holding = mapfolders::runInJobFolderQueue<void>(folder->directory(),
+                                                             [gate] { return gate.future(); });
+        ScrScreen& s = openScreen();
+        EXPECT_FALSE(s.job());
+        if (c.option) {
+            tapKey(QStringLiteral("scr-input-tile"));
+            tapInSheet(QStringLiteral("scr-option-%1").arg(*c.option));
+        }
+        gate.complete();
+        ASSERT_TRUE(pumpUntil([&] { return holding.isCompleted(); }));
+        if (c.restored) {
+            ASSERT_TRUE(pumpUntil([&] { return s.job() != nullptr; }));
+        }
+        pumpTurns(8);
+        EXPECT_EQ(static_cast<bool>(s.job()), c.restored);
+        EXPECT_EQ(s.inputKind(), c.shownKind);
+        EXPECT_EQ(text(QStringLiteral("scr-input-tile-value")),
+                  c.shownKind == ScrInput::pdf ? u("PDF") : u("JPG / PNG"));
+        if (c.restored) {
+            ASSERT_TRUE(s.job()->source());
+            EXPECT_EQ(s.job()->source()->isPdf(), c.shownKind == ScrInput::pdf);
+            EXPECT_EQ(s.recipe().threshold, 77);
+            EXPECT_EQ(s.step(), 3);
+        } else {
+            EXPECT_TRUE(engine->opened.empty());
+            EXPECT_EQ(s.recipe().threshold, ScrRecipe().threshold);
+        }
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        pumpTurns(8);
+        const nlohmann::json saved = savedState(jobFolder());
+        ASSERT_TRUE(saved.is_object());
+        EXPECT_EQ(saved.value("filename", ""), c.file);
+        engine->opened.clear();
+        fs::remove_all(jobFolder());
+    }
+}
+
 TEST_F(ScrubberScreenTest, TheFileCardShowsTheFileAndANewJobClearsIt) {
     ScrScreen& s = openScreen();
     pick("mouza.pdf");

@@ -411,3 +411,46 @@ TEST(SketchPainterTest, AngularArcSpansTheSmallerAngle) {
         EXPECT_EQ(pixel(painted.image, 100 + 60, 100), QColor(Qt::white));
     }
 }
+
+// A text of several lines is laid out at a line height of 1.35 times its size: its lines' ink
+// stands that far apart, and its box is that many line heights high, at every size.
+TEST(SketchPainterTest, MultiLineTextsStandAtALineHeightOf135) {
+    for (const double size : {16.0, 24.0, 36.0}) {
+        SCOPED_TRACE(size);
+        SketchDocument doc = noGrid();
+        SketchText text;
+        text.text = "HHHH\nHHHH\nHH";
+        text.x = 150;
+        text.y = 150;
+        text.size = size;
+        text.color = "#000000";
+        text.background = false;
+        doc.texts = {text};
+        const Painted painted =
+            paintWith(doc, 1, 0, 0, [](SketchPainter& p) { p.exportMode = false; }, {300, 300});
+        // The rows that hold ink, grouped into the three lines by their gaps.
+        std::vector<std::pair<int, int>> runs;
+        for (int y = 0; y < painted.image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < painted.image.width() && !ink; ++x) {
+                ink = qGray(painted.image.pixel(x, y)) < 100 &&
+                      near(painted.image.pixelColor(x, y), QColor(0, 0, 0), 60) &&
+                      !near(painted.image.pixelColor(x, y), kEditorBack, 10);
+            }
+            if (!ink) continue;
+            if (!runs.empty() && runs.back().second == y - 1) {
+                runs.back().second = y;
+            } else {
+                runs.push_back({y, y});
+            }
+        }
+        ASSERT_EQ(runs.size(), 3u);
+        const double pitch = 1.35 * size;
+        EXPECT_NEAR(runs[1].first - runs[0].first, pitch, 1.5);
+        EXPECT_NEAR(runs[2].first - runs[1].first, pitch, 1.5);
+        ASSERT_EQ(painted.hits.size(), 1u);
+        EXPECT_NEAR(painted.hits[0].height, 3 * pitch, 1e-9);
+        // The ink is centred on the anchor.
+        EXPECT_NEAR((runs[0].first + runs[2].second) / 2.0, 150, 0.2 * size);
+    }
+}
