@@ -1,0 +1,213 @@
+// Opening CAD files in the assembled program: a DXF dropped on the window asks which tool takes
+// it, a DWG picked in Primer Measure is refused with the hint to save it as DXF, and a DXF that
+// names no unit asks for one.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
+#include "tests/app/program_glyphs.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class ProgramCadOpenTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        for (const char* key : {"dwg-policy-cancel"}) {
+            if (QWidget* w = findShown(QString::fromLatin1(key))) click(w);
+        }
+        for (int i = 0; i < 12 && anyTabCloseButton(); ++i) {
+            if (QWidget* discard = findShown(QStringLiteral("measure-leave-discard"))) {
+                click(discard);
+            } else if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) {
+                click(leave);
+            } else {
+                for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                    if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                        click(w);
+                        break;
+                    }
+                }
+            }
+            pumpTurns(20);
+        }
+    }
+};
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(bytes);
+    return path;
+}
+
+const QByteArray kSquareDxf =
+    "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+    "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n80\n10\n0\n20\n"
+    "80\n0\nENDSEC\n0\nEOF\n";
+
+// Hands `path` to the running program as a second start would, on its command line.
+void handIn(const QString& path) {
+    const auto answer = Program::instance().callNative(
+        "quillmark/windows", "externalFilesCommandLine",
+        EncodableValue(EncodableMap{
+            {"commandLine", EncodableValue(("Quillmark.exe \"" + path + "\"").toStdString())},
+            {"accept", EncodableValue(true)}}));
+    ASSERT_TRUE(answer.has_value());
+}
+
+// The visible widgets keyed `key`, top to bottom.
+std::vector<QWidget*> shownTopToBottom(const QStringList& keys) {
+    std::vector<QWidget*> found;
+    for (const QString& key : keys) {
+        if (QWidget* w = findShown(key)) found.push_back(w);
+    }
+    std::sort(found.begin(), found.end(), [](QWidget* a, QWidget* b) {
+        return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+    });
+    return found;
+}
+
+// A DXF handed in from outside: the sheet offers the three tools in order, each row with its
+// icon glyph, its texts and a chevron; dismissing it opens nothing.
+TEST_F(ProgramCadOpenTest, ADxfHandedInAsksWhichToolTakesIt) {
+    const QString dxf = writeFile(Program::instance().home() + "/dropped-plot.dxf", kSquareDxf);
+    ASSERT_NO_FATAL_FAILURE(handIn(dxf));
+    QWidget* sheet = waitShown(QStringLiteral("dxf-open-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    shoot(QStringLiteral("cad-open-sheet"));
+    EXPECT_EQ(shownText(findShown(QStringLiteral("dxf-open-title"))),
+              QStringLiteral("DXF কোথায় খুলবেন?"));
+    EXPECT_EQ(shownText(findShown(QStringLiteral("dxf-open-file"))),
+              QStringLiteral("dropped-plot.dxf"));
+    struct Row {
+        const char* slug;
+        const char* glyph;
+        const char* title;
+        const char* subtitle;
+    };
+    const Row rows[] = {
+        {"measure-primer-easy", "touch_app", "সহজ মাপ", "বন্ধ প্লট ও লাইন — মাপ, ক্ষেত্রফল, প্রিন্ট"},
+        {"measure-primer", "architecture", "অ্যাডভান্স মাপ", "পুরো CAD নকশা — লেয়ার, লেখা, এডিট, DXF"},
+        {"freeform-divider", "call_split", "Freeform Divider", "প্লট বেছে ভাগবণ্টন"},
+    };
+    QStringList keys;
+    for (const Row& row : rows) keys << QStringLiteral("dxf-open-") + QString::fromLatin1(row.slug);
+    const std::vector<QWidget*> order = shownTopToBottom(keys);
+    ASSERT_EQ(order.size(), 3u) << shownKeys();
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Row& row = rows[i];
+        const QString key = keys[static_cast<int>(i)];
+        SCOPED_TRACE(row.slug);
+        EXPECT_EQ(order[i]->objectName(), key);
+        EXPECT_EQ(shownText(findShown(key + "-title")), QString::fromUtf8(row.title));
+        EXPECT_EQ(shownText(findShown(key + "-subtitle")), QString::fromUtf8(row.subtitle));
+        QWidget* icon = findShown(key + "-icon");
+        ASSERT_NE(icon, nullptr);
+        QWidget* card = icon->parentWidget();
+        const QPoint iconCentre = icon->mapTo(card, icon->rect().center());
+        EXPECT_GT(materialGlyphMatch(card, QPoint(4, card->height() / 2),
+                                     QString::fromLatin1(row.glyph), 26, iconCentre),
+                  0.6)
+            << key.toStdString() << " does not paint " << row.glyph;
+        QWidget* chevron = findShown(key + "-chevron");
+        ASSERT_NE(chevron, nullptr);
+        EXPECT_GT(
+            materialGlyphMatch(card, QPoint(4, card->height() / 2), QStringLiteral("chevron_right"),
+                               20, chevron->mapTo(card, chevron->rect().center())),
+            0.6);
+    }
+    QTest::keyClick(sheet->window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitGone(QStringLiteral("dxf-open-sheet")));
+    EXPECT_FALSE(anyTabCloseButton());
+}
+
+// Opens Primer Measure from the catalogue and picks `path` through its start page's DXF action
+// as a new project.
+void pickDxfInPrimer(const QString& path) {
+    const QString home = Program::instance().home();
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(path);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    ASSERT_NE(waitShown(QStringLiteral("project-name-field")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("project-name-ok")));
+}
+
+// A DWG (its version tag, a zero byte soon after), even named .dxf, is refused with the blocked
+// sign, its name in bold and the hint to save it as DXF; "ঠিক আছে" closes the refusal.
+TEST_F(ProgramCadOpenTest, ADwgPickedInPrimerMeasureIsRefusedWithTheHint) {
+    QByteArray dwg("AC1032");
+    dwg.append(QByteArray(200, '\0'));
+    const QString path = writeFile(Program::instance().home() + "/survey.dxf", dwg);
+    ASSERT_NO_FATAL_FAILURE(pickDxfInPrimer(path));
+    QWidget* dialog = waitShown(QStringLiteral("dwg-policy-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    shoot(QStringLiteral("cad-open-dwg"));
+    QWidget* name = findShown(QStringLiteral("dwg-policy-file"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(shownText(name), QStringLiteral("survey.dxf"));
+    EXPECT_EQ(name->font().weight(), QFont::Bold);
+    QWidget* iconBox = findShown(QStringLiteral("dialog-frame-icon"));
+    ASSERT_NE(iconBox, nullptr);
+    EXPECT_GT(materialGlyphMatch(iconBox, QPoint(16, 2), QStringLiteral("block"), 18), 0.6)
+        << "the refusal's icon is not the blocked sign";
+    EXPECT_EQ(shownText(findShown(QStringLiteral("dwg-policy-cancel"))), QStringLiteral("ঠিক আছে"));
+    EXPECT_EQ(shownText(findShown(QStringLiteral("dwg-pick-dxf"))), QStringLiteral("DXF বাছুন"));
+    click(findShown(QStringLiteral("dwg-policy-cancel")));
+    EXPECT_TRUE(waitGone(QStringLiteral("dwg-policy-dialog")));
+    EXPECT_EQ(findShown(QStringLiteral("measure-canvas")), nullptr);
+}
+
+// A DXF that names no unit asks for it with the four units in order; metres make one drawing
+// unit 3.28 feet and the drawing opens with its status line.
+TEST_F(ProgramCadOpenTest, ADxfWithoutAUnitAsksForIt) {
+    QByteArray unitless = kSquareDxf;
+    unitless.replace("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n", "");
+    const QString path = writeFile(Program::instance().home() + "/no-unit.v2.dxf", unitless);
+    ASSERT_NO_FATAL_FAILURE(pickDxfInPrimer(path));
+    QWidget* first = waitShown(QStringLiteral("dxf-open-unit-0"));
+    ASSERT_NE(first, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(first));
+    shoot(QStringLiteral("cad-open-unit"));
+    const char* const units[] = {"ফুট", "মিটার", "ইঞ্চি", "মিলিমিটার"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(shownText(findShown(QStringLiteral("dxf-open-unit-") + QString::number(i))),
+                  QString::fromUtf8(units[i]));
+    }
+    EXPECT_EQ(findShown(QStringLiteral("dxf-open-unit-4")), nullptr);
+    // The question stands inside its dialog: its first unit keeps clear of the dialog's edges.
+    QWidget* dialog = findShown(QStringLiteral("light-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    const QRect unitOnBox(first->mapTo(dialog, QPoint()), first->size());
+    EXPECT_GE(unitOnBox.left(), 16) << "the units touch the dialog's edge";
+    EXPECT_GE(unitOnBox.top(), 40);
+    click(findShown(QStringLiteral("dxf-open-unit-1")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    const QString status =
+        QStringLiteral("DXF খোলা হয়েছে · পুরো এডিট করা যাবে · Plot আঁকুন দিয়ে মাপুন");
+    EXPECT_TRUE(pumpUntil([&] {
+        QWidget* text = findShown(QStringLiteral("measure-status-text"));
+        return text && shownText(text).contains(status);
+    })) << shownText(findShown(QStringLiteral("measure-status-text"))).toStdString();
+    shoot(QStringLiteral("cad-open-opened"));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
