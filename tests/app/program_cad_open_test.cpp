@@ -209,5 +209,47 @@ TEST_F(ProgramCadOpenTest, ADxfWithoutAUnitAsksForIt) {
     shoot(QStringLiteral("cad-open-opened"));
 }
 
+// What the opening says about a drawing it could not read cleanly: decode warnings alone, or the
+// kinds it does not draw (in the order first met, each with its count), which take the warning's
+// place when both come.
+TEST_F(ProgramCadOpenTest, AnOpenedDxfSaysWhatItCouldNotReadOrDraw) {
+    const QByteArray head =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n";
+    const QByteArray hatch = "0\nHATCH\n8\n0\n";
+    const QByteArray spline = "0\nSPLINE\n8\n0\n";
+    // A SEQEND with no sequence open: dropped, with a warning.
+    const QByteArray stray = "0\nSEQEND\n8\n0\n";
+    const QByteArray tail = "0\nENDSEC\n0\nEOF\n";
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QString message;
+    };
+    const Case cases[] = {
+        {"warnings", stray + stray + stray,
+         QStringLiteral("CAD ডিকোডে সতর্কতা আছে · মূল ফাইল অক্ষত রাখা হয়েছে")},
+        {"undrawn", hatch + spline + hatch + stray,
+         QStringLiteral("দেখানো হয়নি: HATCH 2, SPLINE 1 · মূল ডেটা সংরক্ষিত")},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            writeFile(Program::instance().home() + "/said-" + QString::number(run++) + ".dxf",
+                      head + c.body + tail);
+        ASSERT_NO_FATAL_FAILURE(pickDxfInPrimer(path));
+        QString shown;
+        EXPECT_TRUE(pumpUntil([&] {
+            auto* toast = qobject_cast<QLabel*>(findShown(QStringLiteral("message-text")));
+            if (toast) shown = toast->text();
+            return toast && toast->text() == c.message;
+        })) << shown.toStdString();
+        ASSERT_NE(findShown(QStringLiteral("measure-canvas")), nullptr);
+        shoot(QStringLiteral("cad-open-said-") + QString::fromLatin1(c.name));
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
