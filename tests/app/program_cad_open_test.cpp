@@ -3,6 +3,7 @@
 // names no unit asks for one.
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -249,6 +250,62 @@ TEST_F(ProgramCadOpenTest, AnOpenedDxfSaysWhatItCouldNotReadOrDraw) {
         shoot(QStringLiteral("cad-open-said-") + QString::fromLatin1(c.name));
         TearDown();
     }
+}
+
+// A map added to an open DXF project asks where it goes, with the three places in order.
+TEST_F(ProgramCadOpenTest, AMapAddedBesideADrawingAsksWhereItGoes) {
+    const QString home = Program::instance().home();
+    const QString dxf = writeFile(home + "/beside.dxf", kSquareDxf);
+    QImage scan(600, 400, QImage::Format_RGB32);
+    scan.fill(QColor(0xE8, 0xDC, 0xC0));
+    const QString map = home + "/beside-map.jpg";
+    ASSERT_TRUE(scan.save(map, "JPG"));
+    QDir().mkpath(home + "/projects");
+    const QStringList before = filesUnder(home + "/projects");
+    ASSERT_NO_FATAL_FAILURE(pickDxfInPrimer(dxf));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    // The new project is saved first; the editor takes no map while it saves.
+    ASSERT_TRUE(pumpUntil([&] {
+        return !newFileEndingWith(home + "/projects", before, QStringLiteral(".qmk")).isEmpty();
+    }));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }));
+    pumpTurns(20);
+    answerFileDialog(map);
+    click(waitShown(QStringLiteral("measure-cad-add-map")));
+    QWidget* dialog = waitShown(QStringLiteral("map-placement-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    shoot(QStringLiteral("cad-open-placement"));
+    const char* const places[][2] = {
+        {"map-placement-tap", "ক্যানভাসে জায়গা বেছে বসান"},
+        {"map-placement-right", "টেমপ্লেটের বাইরে ডানে রাখুন"},
+        {"map-placement-overlay", "টেমপ্লেটের উপর overlay করুন"},
+    };
+    QStringList keys;
+    for (const auto& place : places) keys << QString::fromLatin1(place[0]);
+    const std::vector<QWidget*> order = shownTopToBottom(keys);
+    ASSERT_EQ(order.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(order[i]->objectName(), QString::fromLatin1(places[i][0]));
+        EXPECT_EQ(shownText(order[i]), QString::fromUtf8(places[i][1]));
+    }
+    // Over the drawing, the scale panel opens so that the user sets the map's scale.
+    click(findShown(QStringLiteral("map-placement-overlay")));
+    EXPECT_TRUE(waitGone(QStringLiteral("map-placement-dialog")));
+    EXPECT_NE(waitShown(QStringLiteral("ribbon-panel-scale")), nullptr) << shownKeys();
+    EXPECT_NE(waitShown(QStringLiteral("measure-cad-opacity")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("cad-open-overlay"));
+    // The one map lies over the drawing at 65 %, as the map panel tells.
+    click(waitShown(QStringLiteral("measure-tab-maps")));
+    click(waitShown(QStringLiteral("ribbon-map-panel")));
+    ASSERT_NE(waitShown(QStringLiteral("map-layer-opacity-text-0")), nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("map-layer-opacity-text-1")), nullptr);
+    EXPECT_TRUE(shownText(findShown(QStringLiteral("map-layer-opacity-text-0")))
+                    .endsWith(QStringLiteral(" 65%")));
+    QTest::keyClick(findShown(QStringLiteral("map-layer-opacity-text-0"))->window(),
+                    Qt::Key_Escape);
 }
 
 }  // namespace
