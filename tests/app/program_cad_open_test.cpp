@@ -132,6 +132,56 @@ TEST_F(ProgramCadOpenTest, ADxfHandedInAsksWhichToolTakesIt) {
     EXPECT_FALSE(anyTabCloseButton());
 }
 
+// Whether some shown widget of the window shows `text`.
+bool showsText(const QString& text) {
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && shownText(w) == text) return true;
+    }
+    return false;
+}
+
+// Each row hands the DXF to its tool: the simple workspace takes its closed plot, the editor
+// opens the whole drawing as a project of its own.
+TEST_F(ProgramCadOpenTest, EachRowOfTheChoiceOpensItsTool) {
+    const QString home = Program::instance().home();
+    const QString dxf = writeFile(home + "/handed-plot.dxf", kSquareDxf);
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    // Where projects go, should a tool ask on its first save.
+    const auto answerFolder = [&home] {
+        Program::instance().callNative(
+            "quillmark/windows", "folderDialogTestMode",
+            EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                        (home + "/projects").toStdString())}}}));
+    };
+
+    answerFolder();
+    ASSERT_NO_FATAL_FAILURE(handIn(dxf));
+    ASSERT_NE(waitShown(QStringLiteral("dxf-open-sheet")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(findShown(QStringLiteral("dxf-open-measure-primer-easy"))));
+    click(findShown(QStringLiteral("dxf-open-measure-primer-easy")));
+    EXPECT_TRUE(waitGone(QStringLiteral("dxf-open-sheet")));
+    EXPECT_TRUE(pumpUntil([] { return showsText(QStringLiteral("✓ DXF: ১টি প্লট, ০টি লাইন")); }))
+        << shownKeys();
+    shoot(QStringLiteral("cad-open-easy"));
+    TearDown();
+
+    answerFolder();
+    ASSERT_NO_FATAL_FAILURE(handIn(dxf));
+    ASSERT_NE(waitShown(QStringLiteral("dxf-open-sheet")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(findShown(QStringLiteral("dxf-open-measure-primer"))));
+    click(findShown(QStringLiteral("dxf-open-measure-primer")));
+    EXPECT_TRUE(waitGone(QStringLiteral("dxf-open-sheet")));
+    ASSERT_NE(waitShown(QStringLiteral("project-name-ok")), nullptr) << shownKeys();
+    click(findShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    EXPECT_TRUE(pumpUntil([] {
+        QWidget* text = findShown(QStringLiteral("measure-status-text"));
+        return text && shownText(text).contains(QStringLiteral(
+                           "DXF খোলা হয়েছে · পুরো এডিট করা যাবে · Plot আঁকুন দিয়ে মাপুন"));
+    })) << shownText(findShown(QStringLiteral("measure-status-text"))).toStdString();
+    shoot(QStringLiteral("cad-open-primer"));
+}
+
 // Opens Primer Measure from the catalogue and picks `path` through its start page's DXF action
 // as a new project.
 void pickDxfInPrimer(const QString& path) {
