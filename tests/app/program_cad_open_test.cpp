@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
 #include <vector>
@@ -356,6 +357,52 @@ TEST_F(ProgramCadOpenTest, AMapAddedBesideADrawingAsksWhereItGoes) {
                     .endsWith(QStringLiteral(" 65%")));
     QTest::keyClick(findShown(QStringLiteral("map-layer-opacity-text-0"))->window(),
                     Qt::Key_Escape);
+}
+
+// Texts typed in the Bijoy layout under a SutonnyMJ style read as Bengali once opened; a Unicode
+// Bengali text stays as it is.
+TEST_F(ProgramCadOpenTest, LegacyBengaliTextsOpenAsUnicode) {
+    const QByteArray dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n"
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n5\n30\n2\nBANGLA\n70\n0\n40\n0\n"
+        "41\n1\n3\nSUTONNYMJ.TTF\n0\nENDTAB\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n"
+        "0\nTEXT\n8\n0\n7\nBANGLA\n10\n10\n20\n10\n40\n8\n1\nAvgvi\n"
+        "0\nTEXT\n8\n0\n10\n10\n20\n40\n40\n8\n1\n\xe0\xa6\x9c\xe0\xa6\xae\xe0\xa6\xbf\n"
+        "0\nENDSEC\n0\nEOF\n";
+    const QString path = writeFile(Program::instance().home() + "/legacy.dxf", dxf);
+    ASSERT_NO_FATAL_FAILURE(pickDxfInPrimer(path));
+    QString said;
+    pumpUntil(
+        [&] {
+            if (auto* toast = qobject_cast<QLabel*>(findShown(QStringLiteral("message-text"))))
+                said = toast->text();
+            return findShown(QStringLiteral("measure-canvas")) != nullptr;
+        },
+        8000);
+    // Opened without a word: no decode warning, nothing left undrawn.
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("measure-cad-text-list")));
+    // The editor's list of the drawing's texts shows each as the canvas draws it.
+    QStringList texts;
+    ASSERT_TRUE(pumpUntil([&] {
+        texts.clear();
+        for (auto* list : programView()->findChildren<QListWidget*>()) {
+            if (!list->isVisible()) continue;
+            for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+        }
+        return texts.size() == 2;
+    })) << texts.join(" | ").toStdString();
+    shoot(QStringLiteral("cad-open-legacy"));
+    const QString amar = QString::fromUtf8("\u0986\u09AE\u09BE\u09B0");  // আমার
+    const QString jomi = QString::fromUtf8("\u099C\u09AE\u09BF");        // জমি
+    EXPECT_TRUE(texts[0].startsWith(amar + '\n')) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith(jomi + '\n')) << texts[1].toStdString();
+    QTest::keyClick(programView()->window(), Qt::Key_Escape);
 }
 
 }  // namespace
