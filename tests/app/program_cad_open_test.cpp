@@ -181,6 +181,19 @@ TEST_F(ProgramCadOpenTest, EachRowOfTheChoiceOpensItsTool) {
                            "DXF খোলা হয়েছে · পুরো এডিট করা যাবে · Plot আঁকুন দিয়ে মাপুন"));
     })) << shownText(findShown(QStringLiteral("measure-status-text"))).toStdString();
     shoot(QStringLiteral("cad-open-primer"));
+    TearDown();
+
+    // The divider takes the one closed plot straight away, without asking which.
+    answerFolder();
+    ASSERT_NO_FATAL_FAILURE(handIn(dxf));
+    ASSERT_NE(waitShown(QStringLiteral("dxf-open-sheet")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(findShown(QStringLiteral("dxf-open-freeform-divider"))));
+    click(findShown(QStringLiteral("dxf-open-freeform-divider")));
+    EXPECT_TRUE(waitGone(QStringLiteral("dxf-open-sheet")));
+    EXPECT_NE(waitShown(QStringLiteral("freeform-bottom-stack")), nullptr) << shownKeys();
+    EXPECT_TRUE(anyTabCloseButton());
+    pumpTurns(20);
+    shoot(QStringLiteral("cad-open-freeform"));
 }
 
 // Opens Primer Measure from the catalogue and picks `path` through its start page's DXF action
