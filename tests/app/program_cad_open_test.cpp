@@ -418,5 +418,35 @@ TEST_F(ProgramCadOpenTest, LegacyBengaliTextsOpenAsUnicode) {
     QTest::keyClick(programView()->window(), Qt::Key_Escape);
 }
 
+// A DXF whose first 256 bytes hold only comments is known by its name alone: named .DXF it opens,
+// named .txt it is refused with its message and the start page stays.
+TEST_F(ProgramCadOpenTest, ADxfKnownOnlyByItsNameOpensByThatName) {
+    QByteArray drawing;
+    while (drawing.size() < 300) drawing += "999\nwritten by a survey office's own converter\n";
+    drawing += kSquareDxf;
+    struct Case {
+        const char* name;
+        bool opens;
+    };
+    for (const Case c : {Case{"PLAN.DXF", true}, Case{"plan.txt", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            writeFile(Program::instance().home() + "/" + QString::fromLatin1(c.name), drawing);
+        ASSERT_NO_FATAL_FAILURE(pickDxfInPrimer(path));
+        if (c.opens) {
+            EXPECT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+        } else {
+            EXPECT_TRUE(pumpUntil([] {
+                auto* toast = qobject_cast<QLabel*>(findShown(QStringLiteral("message-text")));
+                return toast && toast->text() == QStringLiteral("DXF ফাইল নয়");
+            }));
+            EXPECT_EQ(findShown(QStringLiteral("measure-canvas")), nullptr);
+            EXPECT_NE(findShown(QStringLiteral("measure-start-dxf")), nullptr);
+            shoot(QStringLiteral("cad-open-not-dxf"));
+        }
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
