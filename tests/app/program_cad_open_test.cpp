@@ -448,5 +448,22 @@ TEST_F(ProgramCadOpenTest, ADxfKnownOnlyByItsNameOpensByThatName) {
     }
 }
 
+// A DWG handed in from outside opens nothing and says how to save it as DXF.
+TEST_F(ProgramCadOpenTest, ADwgHandedInSaysToSaveItAsDxf) {
+    QByteArray dwg("AC1027");
+    dwg.append(QByteArray(200, '\0'));
+    const QString path = writeFile(Program::instance().home() + "/handed.dwg", dwg);
+    ASSERT_NO_FATAL_FAILURE(handIn(path));
+    const QString message = QStringLiteral(
+        "DWG ফাইল খোলা যায় না · AutoCAD-এ ফাইলটি খুলে \"Save As → AutoCAD DXF (*.dxf)\" দিয়ে সেভ "
+        "করুন, তারপর DXF খুলুন");
+    EXPECT_TRUE(pumpUntil([&] {
+        auto* text = qobject_cast<QLabel*>(findShown(QStringLiteral("message-text")));
+        return text && text->text() == message;
+    })) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("dxf-open-sheet")), nullptr);
+    EXPECT_FALSE(anyTabCloseButton());
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
