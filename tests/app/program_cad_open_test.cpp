@@ -131,6 +131,24 @@ TEST_F(ProgramCadOpenTest, ADxfHandedInAsksWhichToolTakesIt) {
     QTest::keyClick(sheet->window(), Qt::Key_Escape);
     EXPECT_TRUE(waitGone(QStringLiteral("dxf-open-sheet")));
     EXPECT_FALSE(anyTabCloseButton());
+
+    // A long file name stays on one line inside the sheet.
+    const QString longName = QStringLiteral("rampur-mouza-sheet-12-khatian-") +
+                             QString(120, QLatin1Char('x')) + QStringLiteral(".dxf");
+    ASSERT_NO_FATAL_FAILURE(
+        handIn(writeFile(Program::instance().home() + "/" + longName, kSquareDxf)));
+    sheet = waitShown(QStringLiteral("dxf-open-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    QWidget* name = findShown(QStringLiteral("dxf-open-file"));
+    ASSERT_NE(name, nullptr);
+    QWidget* title = findShown(QStringLiteral("dxf-open-title"));
+    const QRect nameOnSheet(name->mapTo(sheet, QPoint()), name->size());
+    EXPECT_LE(nameOnSheet.right(), sheet->width()) << "the name runs out of the sheet";
+    EXPECT_LT(name->height(), title->height() * 1.5) << "the name wraps";
+    shoot(QStringLiteral("cad-open-sheet-long"));
+    QTest::keyClick(sheet->window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitGone(QStringLiteral("dxf-open-sheet")));
 }
 
 // Whether some shown widget of the window shows `text`.
