@@ -257,6 +257,18 @@ TEST_F(ProgramCadOpenTest, ADwgPickedInPrimerMeasureIsRefusedWithTheHint) {
     EXPECT_EQ(findShown(QStringLiteral("measure-canvas")), nullptr);
 }
 
+// Whether the unit row `key` is filled white inside its outline, as the program's dialog rows are
+// (the platform's own button is a grey bevel).
+bool rowFilledWhite(const QString& key) {
+    QWidget* row = findShown(key);
+    if (!row) return false;
+    // As the window shows it: the row paints over the dialog it stands on.
+    const QImage window = programView()->grab().toImage();
+    const QPoint at = row->mapTo(programView(), QPoint(10, row->height() / 2));
+    const QColor inside = window.pixelColor(at);
+    return inside.red() >= 250 && inside.green() >= 250 && inside.blue() >= 250;
+}
+
 // A DXF that names no unit asks for it with the four units in order; metres make one drawing
 // unit 3.28 feet and the drawing opens with its status line.
 TEST_F(ProgramCadOpenTest, ADxfWithoutAUnitAsksForIt) {
@@ -274,6 +286,7 @@ TEST_F(ProgramCadOpenTest, ADxfWithoutAUnitAsksForIt) {
                   QString::fromUtf8(units[i]));
     }
     EXPECT_EQ(findShown(QStringLiteral("dxf-open-unit-4")), nullptr);
+    EXPECT_TRUE(rowFilledWhite(QStringLiteral("dxf-open-unit-0")));
     // The question stands inside its dialog: its first unit keeps clear of the dialog's edges.
     QWidget* dialog = findShown(QStringLiteral("light-dialog"));
     ASSERT_NE(dialog, nullptr) << shownKeys();
@@ -481,6 +494,34 @@ TEST_F(ProgramCadOpenTest, ADwgHandedInSaysToSaveItAsDxf) {
     })) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("dxf-open-sheet")), nullptr);
     EXPECT_FALSE(anyTabCloseButton());
+}
+
+// A DXF without a unit handed to the simple workspace asks for the unit with the program's dialog
+// rows, and the chosen unit reaches the workspace.
+TEST_F(ProgramCadOpenTest, TheRoutingsUnitQuestionShowsTheDialogsRows) {
+    QByteArray unitless = kSquareDxf;
+    unitless.replace("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n", "");
+    const QString home = Program::instance().home();
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    ASSERT_NO_FATAL_FAILURE(handIn(writeFile(home + "/unitless-handed.dxf", unitless)));
+    ASSERT_NE(waitShown(QStringLiteral("dxf-open-sheet")), nullptr);
+    ASSERT_TRUE(waitRested(findShown(QStringLiteral("dxf-open-measure-primer-easy"))));
+    click(findShown(QStringLiteral("dxf-open-measure-primer-easy")));
+    QWidget* first = waitShown(QStringLiteral("dxf-open-unit-0"));
+    ASSERT_NE(first, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(first));
+    shoot(QStringLiteral("cad-open-routing-unit"));
+    for (int i = 0; i < 5; ++i) {
+        const QString key = QStringLiteral("dxf-open-unit-") + QString::number(i);
+        EXPECT_TRUE(rowFilledWhite(key)) << key.toStdString();
+    }
+    click(findShown(QStringLiteral("dxf-open-unit-1")));
+    EXPECT_TRUE(pumpUntil([] { return showsText(QStringLiteral("✓ DXF: ১টি প্লট, ০টি লাইন")); }))
+        << shownKeys();
 }
 
 }  // namespace
