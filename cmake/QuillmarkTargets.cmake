@@ -347,7 +347,8 @@ function(qm_program_test)
       Qt6::Widgets)
   target_include_directories(${P_NAME} PRIVATE
     ${PROJECT_SOURCE_DIR}/toolkit ${PROJECT_SOURCE_DIR}/toolkit/embedding)
-  add_dependencies(${P_NAME} app quillmark_windows_plugin)
+  # The program reads its asset bundle (fonts, the legacy Bengali table) beside the library.
+  add_dependencies(${P_NAME} app quillmark_windows_plugin qm_assets)
 endfunction()
 
 # The test programs' precompiled header: QtTest's headers change with QT_GUI_LIB, QT_WIDGETS_LIB

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "shell/common/json_limits.h"
 #include "shell/common/zip_reader.h"
 #include "storage/core/json_bytes.h"
 #include "storage/core/project_id.h"
@@ -10,19 +11,17 @@
 
 namespace quillmark::cad {
 
-using storage::decodeStrictJsonObject;
-using storage::newProjectId;
-using storage::StorageFormatError;
-
 namespace {
 
+using Json = nlohmann::ordered_json;
+using storage::StorageFormatError;
+
 constexpr const char* kTooBig = "পুরনো প্রজেক্ট অতিরিক্ত বড়";
-constexpr const char* kTooManyFiles = "পুরনো প্রজেক্টে অতিরিক্ত ফাইল";
+constexpr const char* kTooManyEntries = "পুরনো প্রজেক্টে অতিরিক্ত ফাইল";
+constexpr const char* kOneQmeFile = "ZIP-এ একটি Primer Measure QME ফাইল থাকতে হবে";
 constexpr const char* kDamagedZip = "পুরনো ZIP ফাইল ক্ষতিগ্রস্ত";
 constexpr const char* kNoDrawing = "পুরনো প্রজেক্টে নকশা নেই";
-constexpr const char* kNoProjectEntry = "পুরনো প্রজেক্ট ফাইল পাওয়া যায়নি";
-constexpr const char* kInvalid = "অবৈধ পুরনো প্রজেক্ট";
-constexpr const char* kUnsupported = "এই পুরনো প্রজেক্ট সংস্করণ সমর্থিত নয়";
+constexpr const char* kNotQme = "Primer Measure QME প্রজেক্ট নয়";
 
 bool endsWithQme(const std::string& name) {
     if (name.size() < 4) return false;
@@ -31,65 +30,74 @@ bool endsWithQme(const std::string& name) {
     return tail == ".qme";
 }
 
-// The ".qme" entry of a ZIP, unpacked after every count and size has passed.
-std::vector<std::uint8_t> projectEntryOf(std::span<const std::uint8_t> bytes) {
+std::vector<std::uint8_t> qmeEntryOf(std::span<const std::uint8_t> bytes) {
+    std::optional<ZipReader> zip;
     try {
-        const ZipReader zip(bytes, 0xFFFF);
-        if (zip.entries().size() > kLegacyMaxZipEntries) throw StorageFormatError(kTooManyFiles);
-        const ZipEntry* project = nullptr;
-        for (const ZipEntry& entry : zip.entries()) {
-            if (entry.isFolder() || !endsWithQme(entry.name)) continue;
-            if (project) throw StorageFormatError(kTooManyFiles);
-            project = &entry;
-        }
-        if (!project) throw StorageFormatError(kNoProjectEntry);
-        if (project->size > kLegacyMaxProjectBytes) throw StorageFormatError(kTooBig);
-        return zip.read(*project);
+        // One more than allowed, so that too many entries are told apart from a damaged archive.
+        zip.emplace(bytes, kLegacyQmeMaxZipEntries + 1);
+    } catch (const ZipFormatError&) {
+        throw StorageFormatError(kDamagedZip);
+    }
+    if (zip->entries().size() > kLegacyQmeMaxZipEntries) throw StorageFormatError(kTooManyEntries);
+    const ZipEntry* file = nullptr;
+    for (const ZipEntry& entry : zip->entries()) {
+        if (entry.isFolder()) continue;
+        if (file) throw StorageFormatError(kOneQmeFile);
+        file = &entry;
+    }
+    if (!file || !endsWithQme(file->name)) throw StorageFormatError(kOneQmeFile);
+    if (file->size < 1 || file->size > kLegacyQmeMaxBytes) throw StorageFormatError(kTooBig);
+    try {
+        // The reader checks the unpacked length and the CRC-32 against the entry's record.
+        return zip->read(*file);
     } catch (const ZipFormatError&) {
         throw StorageFormatError(kDamagedZip);
     }
 }
 
-bool holdsList(const nlohmann::ordered_json& map, const char* key) {
-    auto it = map.find(key);
+bool holdsList(const Json& map, const char* key) {
+    const auto it = map.find(key);
     return it != map.end() && it->is_array();
 }
 
 }  // namespace
 
-nlohmann::ordered_json importLegacyQmeBytes(std::span<const std::uint8_t> bytes,
-                                            const std::function<std::string()>& makeId) {
-    if (bytes.size() > kLegacyMaxInputBytes) throw StorageFormatError(kTooBig);
-    const bool zipped = bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == 'K';
+Json importLegacyQmeBytes(std::span<const std::uint8_t> bytes,
+                          const std::function<std::string()>& makeId) {
+    if (bytes.size() > kLegacyQmeMaxBytes) throw StorageFormatError(kTooBig);
     std::vector<std::uint8_t> unpacked;
-    if (zipped) unpacked = projectEntryOf(bytes);
+    const bool zipped = bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K';
+    if (zipped) unpacked = qmeEntryOf(bytes);
     const std::span<const std::uint8_t> text = zipped ? std::span(unpacked) : bytes;
 
-    std::optional<nlohmann::ordered_json> decoded = decodeStrictJsonObject(text);
-    if (!decoded) throw StorageFormatError(kInvalid);
-    nlohmann::ordered_json project = std::move(*decoded);
-
-    auto version = project.find("version");
-    if (version == project.end() || !version->is_string() ||
-        (*version != "qme" && *version != "qme-v1" && *version != "qme-v2")) {
-        throw StorageFormatError(kUnsupported);
+    if (!storage::isStrictUtf8(text)) throw StorageFormatError("অবৈধ UTF-8 লেখা");
+    Json document;
+    try {
+        document = parseJsonLimited<Json>(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        // Not only syntax: a number too large for a double ("1e999") is refused the same way.
+        throw StorageFormatError(e.what());
     }
-    auto image = project.find("imageDataUrl");
-    const bool hasDrawing = holdsList(project, "plots") || holdsList(project, "savedLines") ||
-                            holdsList(project, "mapLayersData") ||
-                            (image != project.end() && image->is_string());
-    if (!hasDrawing) throw StorageFormatError(kNoDrawing);
-
-    const std::string storedVersion = version->get<std::string>();
-    // Identities of the old copy's server and device records do not carry over.
+    const auto version = document.is_object() ? document.find("version") : document.end();
+    if (!document.is_object() || version == document.end() || !version->is_string() ||
+        (*version != "qme" && *version != "qme-v1" && *version != "qme-v2")) {
+        throw StorageFormatError(kNotQme);
+    }
+    const auto image = document.find("imageDataUrl");
+    if (!holdsList(document, "plots") && !holdsList(document, "savedLines") &&
+        !holdsList(document, "mapLayersData") && !(image != document.end() && image->is_string())) {
+        throw StorageFormatError(kNoDrawing);
+    }
+    const std::string legacyVersion = version->get<std::string>();
+    // The old copy's server and device identities do not carry over to the new project.
     for (const char* key :
          {"serverId", "serverProjectId", "projectKey", "qmkProjectId", "nativeProjectUri"}) {
-        project.erase(key);
+        document.erase(key);
     }
-    project["version"] = "qmk-measure-v1";
-    project["nativeLegacyFormat"] = storedVersion;
-    project["qmkProjectId"] = makeId ? makeId() : newProjectId();
-    return project;
+    document["version"] = "qmk-measure-v1";
+    document["nativeLegacyFormat"] = legacyVersion;
+    document["qmkProjectId"] = makeId ? makeId() : storage::newProjectId();
+    return document;
 }
 
 }  // namespace quillmark::cad

@@ -1,5 +1,6 @@
 #include "cad/ui/cad_unit_question.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <any>
@@ -30,8 +31,10 @@ QWidget* cadUnitQuestion(const std::vector<CadUnitChoice>& choices, QWidget* par
     column->addWidget(dialogTitle(QStringLiteral("CAD-এর প্রতি একক কী?")));
     column->addSpacing(8);
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        QPushButton* row = dialogAnswerButton(choices[i].label, std::any(choices[i].feetPerUnit));
-        row->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px;"));
+        // An outlined row per unit, as the editor's other placement and unit questions show them;
+        // a style sheet of its own would drop the dialog's button look for the platform's.
+        QPushButton* row = dialogAnswerButton(choices[i].label, std::any(choices[i].feetPerUnit),
+                                              DialogButtonKind::outlined);
         framework::setKey(row, QStringLiteral("dxf-open-unit-") + QString::number(i));
         column->addWidget(row);
     }
@@ -43,8 +46,15 @@ framework::Future<std::optional<double>> askCadUnit(QWidget* context,
     if (!context || !framework::Navigator::maybeOf(context)) {
         return framework::readyFuture(std::optional<double>());
     }
+    const QPointer<QWidget> host(context);
     return framework::showAppDialogFor<double>(
-        context, [choices](QWidget* parent) { return cadUnitQuestion(choices, parent); },
+        context,
+        [choices, host](QWidget* parent) {
+            QWidget* content = cadUnitQuestion(choices, parent);
+            // The rows take the dialog button look of the program's light dialogs.
+            applyLightDialogTheme(content, host ? host.data() : parent);
+            return content;
+        },
         whiteDialogOptions(QStringLiteral("dxf-open-unit")));
 }
 

@@ -11,7 +11,9 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/hover_tap_area.h"
+#include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_label.h"
 #include "storage/handoffs/external_file_router.h"
 
@@ -24,60 +26,19 @@ const QColor kMuted(0x6B, 0x72, 0x80);
 const QColor kAccent(0x0F, 0x3D, 0x2E);
 const QColor kOutline(0xE0, 0xE3, 0xDE);
 
-// The row's icon: a tapping hand, a drafting compass, or a path splitting in two.
-class ChoiceIcon : public QWidget {
-  public:
-    ChoiceIcon(DxfChoiceIcon icon, QWidget* parent) : QWidget(parent), icon_(icon) {
-        setFixedSize(28, 28);
+// The Material glyph of each row's icon: a tapping hand, a drafting compass, a path splitting in
+// two.
+const char* glyphOf(DxfChoiceIcon icon) {
+    switch (icon) {
+        case DxfChoiceIcon::touchApp:
+            return "touch_app";
+        case DxfChoiceIcon::architecture:
+            return "architecture";
+        case DxfChoiceIcon::split:
+            return "call_split";
     }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kAccent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        switch (icon_) {
-            case DxfChoiceIcon::touchApp:
-                p.drawEllipse(QPointF(12, 8), 4, 4);
-                p.drawLine(QPointF(12, 8), QPointF(12, 20));
-                p.drawLine(QPointF(12, 14), QPointF(20, 15));
-                p.drawLine(QPointF(20, 15), QPointF(19, 25));
-                p.drawLine(QPointF(12, 20), QPointF(9, 17));
-                break;
-            case DxfChoiceIcon::architecture:
-                p.drawLine(QPointF(14, 4), QPointF(7, 24));
-                p.drawLine(QPointF(14, 4), QPointF(21, 24));
-                p.drawLine(QPointF(9, 17), QPointF(19, 17));
-                p.drawEllipse(QPointF(14, 4), 1.5, 1.5);
-                break;
-            case DxfChoiceIcon::split:
-                p.drawLine(QPointF(14, 25), QPointF(14, 14));
-                p.drawLine(QPointF(14, 14), QPointF(6, 5));
-                p.drawLine(QPointF(14, 14), QPointF(22, 5));
-                p.drawLine(QPointF(6, 5), QPointF(6, 10));
-                p.drawLine(QPointF(6, 5), QPointF(11, 5));
-                p.drawLine(QPointF(22, 5), QPointF(22, 10));
-                p.drawLine(QPointF(22, 5), QPointF(17, 5));
-                break;
-        }
-    }
-
-  private:
-    DxfChoiceIcon icon_;
-};
-
-class Chevron : public QWidget {
-  public:
-    explicit Chevron(QWidget* parent) : QWidget(parent) { setFixedSize(16, 16); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kMuted, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(6, 3), QPointF(11, 8), QPointF(6, 13)}));
-    }
-};
+    return "touch_app";
+}
 
 // The row's face: a white card with a thin outline.
 class RowCard : public QWidget {
@@ -127,7 +88,10 @@ QWidget* dxfOpenChoice(const DxfOpenChoice& choice, QWidget* parent) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 12, 12);
     row->setSpacing(12);
-    row->addWidget(new ChoiceIcon(choice.icon, card), 0, Qt::AlignVCenter);
+    auto* icon =
+        new kit::IconView(namedFontIcon(glyphOf(choice.icon), kAccent, 26), 26, kAccent, card);
+    framework::setKey(icon, QString::fromStdString("dxf-open-" + choice.slug + "-icon"));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
     kit::TextLook titleLook;
@@ -144,7 +108,9 @@ QWidget* dxfOpenChoice(const DxfOpenChoice& choice, QWidget* parent) {
     framework::setKey(subtitle, QString::fromStdString("dxf-open-" + choice.slug + "-subtitle"));
     column->addWidget(subtitle);
     row->addLayout(column, 1);
-    row->addWidget(new Chevron(card), 0, Qt::AlignVCenter);
+    auto* chevron = new kit::IconView(namedFontIcon("chevron_right", kMuted, 20), 20, kMuted, card);
+    framework::setKey(chevron, QString::fromStdString("dxf-open-" + choice.slug + "-chevron"));
+    row->addWidget(chevron, 0, Qt::AlignVCenter);
 
     // The tap closes whatever sheet holds the row, with the row's slug as the answer.
     QPointer<QWidget> inside(card);

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "cad/legacy_qme.h"
 #include "framework/future.h"
 
 namespace quillmark::primer {
 
-inline constexpr std::uint64_t kLegacyQmeMaxBytes = 134'217'728;
-inline constexpr std::size_t kLegacyQmeMaxZipEntries = 64;
+inline constexpr std::uint64_t kLegacyQmeMaxBytes = cad::kLegacyQmeMaxBytes;
+inline constexpr std::size_t kLegacyQmeMaxZipEntries = cad::kLegacyQmeMaxZipEntries;
 
 // The project map of a legacy document (throws storage::StorageFormatError with the user's
 // message). The server and device identities of the old copy are dropped, "version" becomes

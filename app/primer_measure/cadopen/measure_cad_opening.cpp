@@ -1,10 +1,9 @@
 #include "primer_measure/cadopen/measure_cad_opening.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "framework/keys.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/store_names.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/handoffs/cad_format_sniff.h"
@@ -179,8 +179,15 @@ const std::vector<cad::CadUnitChoice>& measureCadUnitChoices() {
 
 Future<std::optional<double>> askMeasureCadUnit(QWidget* context) {
     if (!context) return readyFuture(std::optional<double>());
-    return showLightThemedDialogFor<double>(context, [](QWidget* parent) {
-        return cad::cadUnitQuestion(measureCadUnitChoices(), parent);
+    return showLightThemedDialogFor<double>(context, [](QWidget* parent) -> QWidget* {
+        // The light dialog gives its content no room of its own: the question keeps the white
+        // dialog's padding, so that its title and first unit do not touch the dialog's edges.
+        auto* padded = new QWidget(parent);
+        framework::setKey(padded, QStringLiteral("dxf-open-unit"));
+        auto* column = new QVBoxLayout(padded);
+        column->setContentsMargins(22, 20, 22, 14);
+        column->addWidget(cad::cadUnitQuestion(measureCadUnitChoices(), padded));
+        return padded;
     });
 }
 
@@ -199,7 +206,8 @@ Future<bool> showDwgPolicyDialog(QWidget* context, const QString& fileName) {
         framework::setKey(pick, QStringLiteral("dwg-pick-dxf"));
         DialogFrameOptions options;
         options.title = QStringLiteral("DWG ফাইল খোলা যাবে না");
-        options.icon = QApplication::style()->standardIcon(QStyle::SP_BrowserStop);
+        // The blocked sign, tinted by the frame's icon square.
+        options.icon = namedFontIcon("block", Qt::black, 18);
         options.content = {
             name,
             dialogText(QStringLiteral("DWG হলো Autodesk-এর নিজস্ব ফরম্যাট — এই অ্যাপ DWG খোলে না।")),

@@ -42,25 +42,28 @@ const char* kConverted =
 
 TEST(LegacyQme, ConvertsJsonTextAndZippedProjects) {
     EXPECT_EQ(convertedOrRefusal(bytesOf(kOld)), kConverted);
-    EXPECT_EQ(convertedOrRefusal(
-                  buildZip({{"images/", "", false}, {"map.png", "png"}, {"Project.QME", kOld}})),
+    EXPECT_EQ(convertedOrRefusal(buildZip({{"images/", "", false}, {"Project.QME", kOld}})),
               kConverted);
     EXPECT_EQ(convertedOrRefusal(buildZip({{"a.qme", kOld, false}})), kConverted);
 }
 
 TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
+    const std::string kOneFile = "ZIP-এ একটি Primer Measure QME ফাইল থাকতে হবে";
+    const std::string kNotQme = "Primer Measure QME প্রজেক্ট নয়";
     std::vector<FixtureEntry> crowded;
-    for (int i = 0; i < 1003; ++i) crowded.push_back({"f" + std::to_string(i), "x"});
+    for (int i = 0; i < 64; ++i) crowded.push_back({"f" + std::to_string(i) + "/", ""});
+    crowded.push_back({"a.qme", kOld});
     struct Case {
         const char* name;
         Bytes input;
         std::string expected;
     };
     const Case table[] = {
-        {"two project entries", buildZip({{"a.qme", kOld}, {"b.qme", kOld}}),
-         "পুরনো প্রজেক্টে অতিরিক্ত ফাইল"},
+        {"two project entries", buildZip({{"a.qme", kOld}, {"b.qme", kOld}}), kOneFile},
+        {"another file beside it", buildZip({{"map.png", "png"}, {"a.qme", kOld}}), kOneFile},
         {"too many entries", buildZip(crowded), "পুরনো প্রজেক্টে অতিরিক্ত ফাইল"},
-        {"no project entry", buildZip({{"a.json", kOld}}), "পুরনো প্রজেক্ট ফাইল পাওয়া যায়নি"},
+        {"no project entry", buildZip({{"a.json", kOld}}), kOneFile},
+        {"an empty entry", buildZip({{"a.qme", "", false}}), "পুরনো প্রজেক্ট অতিরিক্ত বড়"},
         {"damaged checksum", buildZip({{"a.qme", kOld, true, std::nullopt, 99u}}),
          "পুরনো ZIP ফাইল ক্ষতিগ্রস্ত"},
         {"entry larger than declared", buildZip({{"a.qme", kOld, true, 10u}}),
@@ -68,13 +71,9 @@ TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
         {"declared above the limit, refused before inflating",
          buildZip({{"a.qme", kOld, true, 200'000'000u}}), "পুরনো প্রজেক্ট অতিরিক্ত বড়"},
         {"cut-off ZIP", Bytes{'P', 'K', 3, 4, 1, 2}, "পুরনো ZIP ফাইল ক্ষতিগ্রস্ত"},
-        {"not JSON", bytesOf("qme-v2 plots"), "অবৈধ পুরনো প্রজেক্ট"},
-        {"JSON list", bytesOf("[]"), "অবৈধ পুরনো প্রজেক্ট"},
-        {"bad UTF-8", bytesOf("{\"version\":\"qme\",\"plots\":[],\"n\":\"\xed\xa0\x80\"}"),
-         "অবৈধ পুরনো প্রজেক্ট"},
-        {"current version", bytesOf(R"({"version":"qmk-measure-v1","plots":[]})"),
-         "এই পুরনো প্রজেক্ট সংস্করণ সমর্থিত নয়"},
-        {"no version", bytesOf(R"({"plots":[]})"), "এই পুরনো প্রজেক্ট সংস্করণ সমর্থিত নয়"},
+        {"JSON list", bytesOf("[]"), kNotQme},
+        {"current version", bytesOf(R"({"version":"qmk-measure-v1","plots":[]})"), kNotQme},
+        {"no version", bytesOf(R"({"plots":[]})"), kNotQme},
         {"plots not a list", bytesOf(R"({"version":"qme","plots":{}})"), "পুরনো প্রজেক্টে নকশা নেই"},
         {"image as number", bytesOf(R"({"version":"qme-v1","imageDataUrl":1})"),
          "পুরনো প্রজেক্টে নকশা নেই"},
@@ -86,6 +85,12 @@ TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
          R"({"imageDataUrl":"data:,","version":"qmk-measure-v1","nativeLegacyFormat":"qme","qmkProjectId":"feedfacefeedfacefeedfacefeedface"})"},
     };
     for (const Case& c : table) EXPECT_EQ(convertedOrRefusal(c.input), c.expected) << c.name;
+    // Text that is not JSON or not UTF-8 is refused with the reader's own format error.
+    for (const Bytes& bad :
+         {bytesOf("qme-v2 plots"),
+          bytesOf("{\"version\":\"qme\",\"plots\":[],\"n\":\"\xed\xa0\x80\"}")}) {
+        EXPECT_THROW(importLegacyQmeBytes(bad), storage::StorageFormatError);
+    }
 }
 
 TEST(LegacyQme, NewProjectIdsAreFreshLowercaseHex) {
