@@ -28,6 +28,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
+#include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/wrap_layout.h"
@@ -417,7 +418,7 @@ QWidget* JoinExpertWizard::buildForm() {
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 6, 12, 6);
     auto* backArrow = new QToolButton(bar);
-    backArrow->setText(QStringLiteral("←"));
+    setGlyphIcon(backArrow, CommunityGlyph::arrowBack, palette.ink, 22);
     backArrow->setToolTip(QStringLiteral("পেছনে"));
     backArrow->setAutoRaise(true);
     backArrow->setMinimumSize(40, 40);

@@ -53,11 +53,10 @@ QWidget* pageBar(QWidget* owner, QWidget* titleContent) {
     row->setContentsMargins(8, 6, 12, 6);
     row->setSpacing(8);
     auto* back = new QToolButton(bar);
-    back->setText(QStringLiteral("←"));
+    setGlyphIcon(back, CommunityGlyph::arrowBack, palette.ink, 22);
     back->setToolTip(QStringLiteral("ফিরে যান"));
     back->setAutoRaise(true);
     back->setMinimumSize(40, 40);
-    back->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(palette.ink.name()));
     framework::setKey(back, QStringLiteral("messages-back"));
     QObject::connect(back, &QToolButton::clicked, owner, [owner] {
         if (auto* navigator = framework::Navigator::maybeOf(owner)) navigator->maybePop();
