@@ -823,4 +823,55 @@ TEST_F(ProgramCommunityTest, TheServicesPageShowsItsIcons) {
         EXPECT_FALSE(label->text().contains(QStringLiteral("›")));
 }
 
+// A notice's content is as tall as its text, up to 62 % of the window's height, where it
+// scrolls: a few lines show whole, a long text fills that share and scrolls.
+TEST_F(ProgramCommunityTest, ANoticesContentTakesItsHeightUpToItsShareOfTheWindow) {
+    const QString sentence =
+        QStringLiteral("মাপের আগে সেটিংস দেখুন, তারপর জমির সীমানা মিলিয়ে নিন। ");
+    struct Case {
+        int sentences;
+        bool scrolls;
+    };
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    for (const Case& c : {Case{6, false}, Case{120, true}}) {
+        fakeService().replaceRoute("GET", kCommunity + "/notices",
+                                   ScriptedReply::json(200, R"({"notices":[],"unread":0})"));
+        const std::string body = sentence.repeated(c.sentences).toStdString();
+        const std::string id = "long" + std::to_string(c.sentences);
+        fakeService().replaceRoute(
+            "GET", "/wp-json/quillmark/v1/page-notices",
+            ScriptedReply::json(200, R"({"notices":[{"id":")" + id +
+                                         R"(","title":"নির্দেশনা","body":")" + body +
+                                         R"(","target":"all","delivery":"inbox",
+                "platform":"native","os":"windows"}]})"));
+        openProfile();
+        clickInList(waitShown(QStringLiteral("quick-notices")));
+        clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
+        QWidget* row = waitShown(QStringLiteral("app-notice-") + QString::fromStdString(id), 10000);
+        ASSERT_NE(row, nullptr) << c.sentences;
+        clickInList(row);
+        auto* content =
+            qobject_cast<QScrollArea*>(waitShown(QStringLiteral("page-notice-content")));
+        ASSERT_NE(content, nullptr) << c.sentences;
+        ASSERT_TRUE(waitRested(content));
+        const int share = static_cast<int>(programView()->height() * 0.62);
+        QScrollBar* bar = content->verticalScrollBar();
+        EXPECT_LE(content->height(), share) << c.sentences;
+        if (c.scrolls) {
+            EXPECT_GE(content->height(), share - 2) << c.sentences;
+            EXPECT_GT(bar->maximum(), 0) << c.sentences;
+        } else {
+            EXPECT_EQ(bar->maximum(), 0) << "a short notice shows whole, " << c.sentences;
+            EXPECT_GT(content->height(), 100) << c.sentences;
+        }
+        shoot(QStringLiteral("notice-content-%1").arg(c.sentences));
+        click(waitShown(QStringLiteral("page-notice-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("app-page-notice")));
+        click(waitShown(QStringLiteral("page-back")));
+        pumpTurns(10);
+        click(waitShown(QStringLiteral("page-back")));
+        ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+    }
+}
+
 }  // namespace quillmark::program_test
