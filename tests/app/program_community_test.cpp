@@ -874,4 +874,35 @@ TEST_F(ProgramCommunityTest, ANoticesContentTakesItsHeightUpToItsShareOfTheWindo
     }
 }
 
+// The title bar's helpline pill opens the helpline sheet: three rows, each led by its icon in a
+// 44 × 44 box with corners of 14 (not a circle), and a row closes the sheet before it acts.
+TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBoxes) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("helpline-button")));
+    ASSERT_NE(waitShown(QStringLiteral("helpline-sheet"), 10000), nullptr);
+    const std::vector<std::pair<QString, QString>> rows = {
+        {QStringLiteral("helpline-call"), QStringLiteral("content_copy")},
+        {QStringLiteral("helpline-whatsapp"), QStringLiteral("chat")},
+        {QStringLiteral("helpline-report"), QStringLiteral("edit_note")}};
+    for (const auto& [key, glyph] : rows) {
+        QWidget* box = waitShown(key + QStringLiteral("-icon-box"));
+        ASSERT_NE(box, nullptr) << key.toStdString();
+        ASSERT_TRUE(waitRested(box));
+        EXPECT_EQ(box->size(), QSize(44, 44)) << key.toStdString();
+        EXPECT_EQ(box->property("cornerRadius").toDouble(), 14.0) << key.toStdString();
+        // Just inside the corner: the box's fill with corners of 14, the ground on a circle.
+        const QImage face = box->grab().toImage();
+        const QColor fill = face.pixelColor(22, 5);
+        EXPECT_EQ(face.pixelColor(5, 5), fill) << key.toStdString();
+        EXPECT_NE(face.pixelColor(0, 0), fill) << key.toStdString();
+        QStringList glyphs;
+        for (QWidget* piece : box->findChildren<QWidget*>())
+            glyphs << piece->property("glyph").toString();
+        EXPECT_TRUE(glyphs.contains(glyph)) << key.toStdString() << glyphs.join(',').toStdString();
+    }
+    shoot(QStringLiteral("helpline-sheet"));
+    click(waitShown(QStringLiteral("helpline-call")));
+    ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
+}
+
 }  // namespace quillmark::program_test
