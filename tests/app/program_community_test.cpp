@@ -878,6 +878,7 @@ TEST_F(ProgramCommunityTest, ANoticesContentTakesItsHeightUpToItsShareOfTheWindo
 // 44 × 44 box with corners of 14 (not a circle), and a row closes the sheet before it acts.
 TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBoxes) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
     click(waitShown(QStringLiteral("helpline-button")));
     ASSERT_NE(waitShown(QStringLiteral("helpline-sheet"), 10000), nullptr);
     const std::vector<std::pair<QString, QString>> rows = {
