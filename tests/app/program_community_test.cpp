@@ -112,6 +112,13 @@ TEST_F(ProgramCommunityTest, AConversationDrawsItsAttachAndSendButtons) {
     ASSERT_FALSE(shownText(attach).trimmed().isEmpty());
     EXPECT_EQ(boxedCharacters(shownText(attach), attach->font()), QString());
     EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    // The send button shows the icon font's send mark, not a sign of text; its busy ring rests
+    // hidden while nothing is being sent.
+    QWidget* send = findShown(QStringLiteral("chat-send"));
+    EXPECT_EQ(send->property("glyph").toString(), QStringLiteral("send"));
+    ASSERT_NE(qobject_cast<QAbstractButton*>(send), nullptr);
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(send)->text().isEmpty());
+    EXPECT_EQ(findShown(QStringLiteral("chat-send-busy")), nullptr);
     // Back from the conversation, then from the inbox.
     click(waitShown(QStringLiteral("messages-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
