@@ -551,6 +551,25 @@ TEST_F(ProgramCommunityTest, TheHomeTutorialsSectionRefreshesItsBoardOnF5) {
     ASSERT_NE(waitShown(QStringLiteral("tutorial-video-v2"), 10000), nullptr);
     EXPECT_NE(findShown(QStringLiteral("tutorial-group-start")), nullptr);
 
+    // The search field leads with a lens; typing shows its clear button, an icon, not a sign.
+    auto* search = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tutorials-search")));
+    ASSERT_NE(search, nullptr);
+    QStringList lenses;
+    for (QAction* action : search->actions()) lenses << action->property("glyph").toString();
+    EXPECT_TRUE(lenses.contains(QStringLiteral("search"))) << lenses.join(',').toStdString();
+    EXPECT_EQ(findShown(QStringLiteral("tutorials-search-clear")), nullptr);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("v"));
+    auto* clear =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("tutorials-search-clear")));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->property("glyph").toString(), QStringLiteral("close"));
+    EXPECT_TRUE(clear->text().isEmpty());
+    EXPECT_FALSE(clear->icon().isNull());
+    click(clear);
+    EXPECT_TRUE(search->text().isEmpty());
+    ASSERT_TRUE(waitGone(QStringLiteral("tutorials-search-clear")));
+
     // "সকল টুলস" brings the tool tiles back.
     click(waitShown(QStringLiteral("home-tools-all")));
     ASSERT_TRUE(waitGone(QStringLiteral("home-tutorials")));
