@@ -683,6 +683,19 @@ int faceLightness(QWidget* button) {
     return face.pixelColor(8, face.height() / 2).lightness();
 }
 
+// The back buttons of the community pages now shown (a page further down keeps its own shown).
+int shownBackButtons() {
+    int count = 0;
+    for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+        const QString key = widget->objectName();
+        if ((key == QStringLiteral("page-back") || key == QStringLiteral("expert-page-back") ||
+             key == QStringLiteral("messages-back") || key == QStringLiteral("join-back")) &&
+            widget->isVisible())
+            ++count;
+    }
+    return count;
+}
+
 // Goes back through the pages an earlier test left open until the dock shows again.
 void backToTheDock() {
     for (int step = 0; step < 8; ++step) {
@@ -691,8 +704,9 @@ void backToTheDock() {
             if ((back = findShown(QString::fromLatin1(key)))) break;
         }
         if (!back) break;
+        const int before = shownBackButtons();
         click(back);
-        pumpUntil([back = QPointer<QWidget>(back)] { return !back || !back->isVisible(); });
+        ASSERT_TRUE(pumpUntil([before] { return shownBackButtons() < before; }));
     }
     ASSERT_NE(waitShown(QStringLiteral("dock-services")), nullptr) << shownKeys();
 }
@@ -875,6 +889,16 @@ TEST_F(ProgramCommunityTest, ANoticesContentTakesItsHeightUpToItsShareOfTheWindo
         clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
         QWidget* row = waitShown(QStringLiteral("app-notice-") + QString::fromStdString(id), 10000);
         ASSERT_NE(row, nullptr) << c.sentences;
+        // The inbox row shows the body in two lines at most, the rest cut off.
+        QWidget* subtitle = row->findChild<QWidget*>(QStringLiteral("notice-row-subtitle"));
+        ASSERT_NE(subtitle, nullptr) << c.sentences;
+        QFont small = subtitle->font();
+        small.setPixelSize(13);
+        const int line = QFontMetrics(small).lineSpacing();
+        EXPECT_LE(subtitle->height(), 2 * line + 4) << c.sentences;
+        if (c.scrolls) {
+            EXPECT_GT(subtitle->height(), line + line / 2) << c.sentences;
+        }
         clickInList(row);
         auto* content =
             qobject_cast<QScrollArea*>(waitShown(QStringLiteral("page-notice-content")));
