@@ -956,4 +956,27 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBox
     ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
 }
 
+// A community notice's body takes four lines at most on its card, the rest cut off.
+TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const std::string body =
+        QStringLiteral("নতুন নিয়মে জমির মাপ জমা দেওয়ার আগে খতিয়ান ও দাগ নম্বর মিলিয়ে নিন। ")
+            .repeated(30)
+            .toStdString();
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":31,"title":"নিয়ম বদল","body":")" + body +
+                                     R"(","action":"info","read":true}],"unread":0})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    QWidget* text = waitShown(QStringLiteral("notice-body-31"), 10000);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(waitRested(text));
+    const double line = 13 * 1.4;
+    EXPECT_LE(text->height(), static_cast<int>(4 * line) + 2);
+    EXPECT_GT(text->height(), static_cast<int>(3 * line));
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+}
+
 }  // namespace quillmark::program_test
