@@ -683,31 +683,24 @@ int faceLightness(QWidget* button) {
     return face.pixelColor(8, face.height() / 2).lightness();
 }
 
-// The back buttons of the community pages now shown (a page further down keeps its own shown).
-int shownBackButtons() {
-    int count = 0;
-    for (QWidget* widget : programView()->findChildren<QWidget*>()) {
-        const QString key = widget->objectName();
-        if ((key == QStringLiteral("page-back") || key == QStringLiteral("expert-page-back") ||
-             key == QStringLiteral("messages-back") || key == QStringLiteral("join-back")) &&
-            widget->isVisible())
-            ++count;
+// The back button of a community page now shown, or null.
+QWidget* shownBackButton() {
+    for (const char* key : {"page-back", "expert-page-back", "messages-back", "join-back"}) {
+        if (QWidget* back = findShown(QString::fromLatin1(key))) return back;
     }
-    return count;
+    return nullptr;
 }
 
-// Goes back through the pages an earlier test left open until the dock shows again.
+// Goes back through the pages an earlier test left open until none is left above the dock. A
+// press while a page is still coming or going may be refused, so it presses until none is shown.
 void backToTheDock() {
-    for (int step = 0; step < 8; ++step) {
-        QWidget* back = nullptr;
-        for (const char* key : {"page-back", "expert-page-back", "messages-back", "join-back"}) {
-            if ((back = findShown(QString::fromLatin1(key)))) break;
-        }
-        if (!back) break;
-        const int before = shownBackButtons();
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* back = shownBackButton();
+        if (!back) return true;
         click(back);
-        ASSERT_TRUE(pumpUntil([before] { return shownBackButtons() < before; }));
-    }
+        pumpTurns(2);
+        return false;
+    })) << shownKeys();
     ASSERT_NE(waitShown(QStringLiteral("dock-services")), nullptr) << shownKeys();
 }
 
