@@ -1,5 +1,6 @@
 #include "community/experts/join_expert_wizard.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
+#include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/settings/context_messages.h"
@@ -38,6 +40,13 @@
 namespace quillmark::experts {
 
 namespace {
+
+// Puts the icon font's glyph `name` in front of the field's text; the action carries the name.
+void leadWithGlyph(QLineEdit* field, const char* name, const QColor& colour) {
+    QAction* mark = field->addAction(namedFontIcon(name, colour, 20), QLineEdit::LeadingPosition);
+    mark->setObjectName(field->objectName() + QStringLiteral("-icon"));
+    mark->setProperty("glyph", QString::fromLatin1(name));
+}
 
 const QString kOther = QStringLiteral("অন্যান্য");
 const QString kOtherUpazila = QStringLiteral("অন্যান্য (নিজে লিখুন)");
@@ -589,9 +598,11 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
         QLineEdit* mobile =
             field(Input::mobile, QStringLiteral("মোবাইল নম্বর *"), QStringLiteral("01712345678"));
         mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        leadWithGlyph(mobile, "phone", palette.mutedText);
         QLineEdit* whatsapp = field(Input::whatsapp, QStringLiteral("WhatsApp নম্বর (ঐচ্ছিক)"),
                                     QStringLiteral("একই হলে খালি রাখুন"));
         whatsapp->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        leadWithGlyph(whatsapp, "chat", palette.mutedText);
         QPushButton* same =
             textButton(QStringLiteral("মোবাইলের মতো"), QStringLiteral("join-whatsapp-same"), body);
         same->setVisible(!mobile->text().trimmed().isEmpty());
