@@ -3,10 +3,13 @@
 // a notice that asks for the expert categories, the owner's update rules, the reviews, the
 // services page, the home screen's tutorials, a tool's video guide and the app notice inbox.
 #include <QAbstractButton>
+#include <QAction>
 #include <QBuffer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "tests/app/program_glyphs.h"
@@ -109,6 +112,13 @@ TEST_F(ProgramCommunityTest, AConversationDrawsItsAttachAndSendButtons) {
     ASSERT_FALSE(shownText(attach).trimmed().isEmpty());
     EXPECT_EQ(boxedCharacters(shownText(attach), attach->font()), QString());
     EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    // The send button shows the icon font's send mark, not a sign of text; its busy ring rests
+    // hidden while nothing is being sent.
+    QWidget* send = findShown(QStringLiteral("chat-send"));
+    EXPECT_EQ(send->property("glyph").toString(), QStringLiteral("send"));
+    ASSERT_NE(qobject_cast<QAbstractButton*>(send), nullptr);
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(send)->text().isEmpty());
+    EXPECT_EQ(findShown(QStringLiteral("chat-send-busy")), nullptr);
     // Back from the conversation, then from the inbox.
     click(waitShown(QStringLiteral("messages-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
@@ -541,6 +551,25 @@ TEST_F(ProgramCommunityTest, TheHomeTutorialsSectionRefreshesItsBoardOnF5) {
     ASSERT_NE(waitShown(QStringLiteral("tutorial-video-v2"), 10000), nullptr);
     EXPECT_NE(findShown(QStringLiteral("tutorial-group-start")), nullptr);
 
+    // The search field leads with a lens; typing shows its clear button, an icon, not a sign.
+    auto* search = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tutorials-search")));
+    ASSERT_NE(search, nullptr);
+    QStringList lenses;
+    for (QAction* action : search->actions()) lenses << action->property("glyph").toString();
+    EXPECT_TRUE(lenses.contains(QStringLiteral("search"))) << lenses.join(',').toStdString();
+    EXPECT_EQ(findShown(QStringLiteral("tutorials-search-clear")), nullptr);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("v"));
+    auto* clear =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("tutorials-search-clear")));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->property("glyph").toString(), QStringLiteral("close"));
+    EXPECT_TRUE(clear->text().isEmpty());
+    EXPECT_FALSE(clear->icon().isNull());
+    click(clear);
+    EXPECT_TRUE(search->text().isEmpty());
+    ASSERT_TRUE(waitGone(QStringLiteral("tutorials-search-clear")));
+
     // "সকল টুলস" brings the tool tiles back.
     click(waitShown(QStringLiteral("home-tools-all")));
     ASSERT_TRUE(waitGone(QStringLiteral("home-tutorials")));
@@ -627,6 +656,320 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
     click(close);
     ASSERT_TRUE(waitGone(QStringLiteral("app-page-notice")));
     EXPECT_NE(findShown(QStringLiteral("page-notices-inbox")), nullptr);
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+namespace {
+
+const char* kRahim = R"({"id":5,"name":"মোঃ রহিম উদ্দিন","designation":"আমিন",
+    "institution":"গাজীপুর ভূমি অফিস","division":"Dhaka","district":"Gazipur",
+    "upazila":"কালিয়াকৈর","is_verified":true,"avg_rating":4.5,"review_count":12,
+    "primary_services":[{"name":"জরিপ"},{"name":"নামজারি"}]})";
+
+// The icon-font glyph a widget shows: a drawn community icon's or a button icon's name.
+QString glyphOf(QWidget* widget) {
+    return widget ? widget->property("glyph").toString() : QString();
+}
+
+QWidget* childKeyed(QWidget* parent, const QString& key) {
+    return parent ? parent->findChild<QWidget*>(key) : nullptr;
+}
+
+// The lightness of the button's face a little inside its left edge, away from its label.
+int faceLightness(QWidget* button) {
+    const QImage face = button->grab().toImage();
+    return face.pixelColor(8, face.height() / 2).lightness();
+}
+
+// The back button of a community page now shown, or null.
+QWidget* shownBackButton() {
+    for (const char* key : {"page-back", "expert-page-back", "messages-back", "join-back"}) {
+        if (QWidget* back = findShown(QString::fromLatin1(key))) return back;
+    }
+    return nullptr;
+}
+
+// Goes back through the pages an earlier test left open until none is left above the dock. A
+// press while a page is still coming or going may be refused, so it presses until none is shown.
+void backToTheDock() {
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* back = shownBackButton();
+        if (!back) return true;
+        click(back);
+        pumpTurns(2);
+        return false;
+    })) << shownKeys();
+    ASSERT_NE(waitShown(QStringLiteral("dock-services")), nullptr) << shownKeys();
+}
+
+void serveRahim() {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute("GET", kDirectory + "/experts",
+                         ScriptedReply::json(200, std::string("[") + kRahim + "]"));
+    service.replaceRoute("GET", kDirectory + "/experts/5", ScriptedReply::json(200, kRahim));
+    service.replaceRoute("GET", kDirectory + "/experts/5/reviews",
+                         ScriptedReply::json(200, R"({"reviews":[],"review_count":0})"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads",
+                         ScriptedReply::json(200, R"({"threads":[],"role":"visitor"})"));
+}
+
+}  // namespace
+
+// The directory's cards, filters and the expert's page show the icons they name, drawn from the
+// icon font, where signs of text ("⌖", "›", "▾") stood; the filter chips pass to their new look.
+TEST_F(ProgramCommunityTest, TheDirectoryAndTheExpertsPageShowTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(serveRahim());
+    openServices();
+    clickInList(waitShown(QStringLiteral("services-all-experts")));
+    // F5, the desktop's pull, asks past the directory's short-lived cache of earlier answers.
+    QWidget* directory = waitShown(QStringLiteral("expert-directory"), 10000);
+    ASSERT_NE(directory, nullptr);
+    directory->setFocus();
+    QTest::keyClick(directory, Qt::Key_F5);
+    QWidget* card = waitShown(QStringLiteral("expert-5"), 10000);
+    ASSERT_NE(card, nullptr);
+
+    // The card: a place pin before the place line, an institution mark, a chevron at the end.
+    EXPECT_EQ(glyphOf(childKeyed(card, QStringLiteral("expert-place-icon"))), "place");
+    EXPECT_EQ(glyphOf(childKeyed(card, QStringLiteral("expert-institution-icon"))), "business");
+    EXPECT_EQ(glyphOf(childKeyed(card, QStringLiteral("expert-chevron"))), "chevron_right");
+    EXPECT_EQ(textOf(childKeyed(card, QStringLiteral("expert-place"))), "কালিয়াকৈর, গাজীপুর");
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        for (const QString& sign : {QStringLiteral("⌖"), QStringLiteral("›"), QStringLiteral("▾")})
+            EXPECT_FALSE(label->text().contains(sign)) << label->text().toStdString();
+    }
+
+    // The search field leads with a lens; each filter chip with its own icon, then an expander.
+    auto* search = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("expert-search")));
+    ASSERT_NE(search, nullptr);
+    QStringList lenses;
+    for (QAction* action : search->actions()) lenses << action->property("glyph").toString();
+    EXPECT_TRUE(lenses.contains(QStringLiteral("search"))) << lenses.join(',').toStdString();
+    const std::vector<std::pair<QString, QString>> chips = {
+        {QStringLiteral("filter-division"), QStringLiteral("map")},
+        {QStringLiteral("filter-district"), QStringLiteral("location_city")},
+        {QStringLiteral("filter-verified"), QStringLiteral("verified")}};
+    for (const auto& [key, glyph] : chips) {
+        QWidget* chip = waitShown(key);
+        ASSERT_NE(chip, nullptr) << key.toStdString();
+        EXPECT_EQ(glyphOf(childKeyed(chip, QStringLiteral("chip-icon"))), glyph)
+            << key.toStdString();
+        EXPECT_EQ(glyphOf(childKeyed(chip, QStringLiteral("chip-expand"))), "expand_more")
+            << key.toStdString();
+    }
+
+    // "শুধু যাচাইকৃত": the chip built for the new filter starts from its unselected look and
+    // comes to the selected one.
+    click(waitShown(QStringLiteral("filter-verified")));
+    QWidget* verified = waitShown(QStringLiteral("filter-verified"));
+    ASSERT_NE(verified, nullptr);
+    EXPECT_TRUE(verified->property("selected").toBool());
+    EXPECT_LT(verified->property("level").toDouble(), 1.0);
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* chip = findShown(QStringLiteral("filter-verified"));
+        return chip && chip->property("level").toDouble() == 1.0;
+    }));
+    ASSERT_NE(waitShown(QStringLiteral("filter-clear")), nullptr);
+    EXPECT_EQ(glyphOf(findShown(QStringLiteral("filter-clear"))), "restart_alt");
+    click(findShown(QStringLiteral("filter-clear")));
+    ASSERT_TRUE(waitGone(QStringLiteral("filter-clear")));
+
+    // The division sheet: the all row with its clear mark, each division with a radio mark.
+    click(waitShown(QStringLiteral("filter-division")));
+    QWidget* all = waitShown(QStringLiteral("pick-clear"), 10000);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(glyphOf(all), "clear_all");
+    QWidget* dhaka = waitShown(QStringLiteral("pick-ঢাকা"));
+    ASSERT_NE(dhaka, nullptr);
+    EXPECT_EQ(glyphOf(dhaka), "radio_button_unchecked");
+    EXPECT_EQ(textOf(dhaka), "ঢাকা");
+    click(dhaka);
+    ASSERT_TRUE(waitGone(QStringLiteral("pick-clear")));
+    click(waitShown(QStringLiteral("filter-division")));
+    dhaka = waitShown(QStringLiteral("pick-ঢাকা"), 10000);
+    ASSERT_NE(dhaka, nullptr);
+    EXPECT_EQ(glyphOf(dhaka), "radio_button_checked");
+    click(waitShown(QStringLiteral("pick-clear")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pick-clear")));
+
+    // The expert's page: a pin before the place, a filled message button with a chat bubble and
+    // an outlined review button with its own icon; the back arrow is drawn too.
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("expert-directory"))));
+    clickInList(waitShown(QStringLiteral("expert-5"), 10000));
+    ASSERT_NE(waitShown(QStringLiteral("expert-profile"), 10000), nullptr);
+    EXPECT_EQ(glyphOf(waitShown(QStringLiteral("expert-profile-place-icon"))), "place");
+    EXPECT_EQ(textOf(findShown(QStringLiteral("expert-profile-place"))), "কালিয়াকৈর, গাজীপুর, ঢাকা");
+    // The page is built anew when the reviews come in: the buttons are looked at after that.
+    ASSERT_NE(waitShown(QStringLiteral("expert-reviews-empty"), 10000), nullptr);
+    EXPECT_EQ(glyphOf(waitShown(QStringLiteral("expert-review-empty-write"))), "rate_review");
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("expert-profile"))));
+    QWidget* message = waitShown(QStringLiteral("expert-message"));
+    QWidget* review = waitShown(QStringLiteral("expert-review"));
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(glyphOf(message), "chat");
+    EXPECT_EQ(glyphOf(review), "rate_review");
+    EXPECT_LT(faceLightness(message), 90) << "the message button is filled with the accent";
+    EXPECT_GT(faceLightness(review), 200) << "the review button is outlined on the card";
+    EXPECT_EQ(glyphOf(findShown(QStringLiteral("expert-page-back"))), "arrow_back");
+    shoot(QStringLiteral("expert-profile-icons"));
+
+    // The review form: a shield before its note and a send icon on its button.
+    click(review);
+    ASSERT_NE(waitShown(QStringLiteral("review-form"), 10000), nullptr);
+    EXPECT_EQ(glyphOf(waitShown(QStringLiteral("review-note-icon"))), "shield");
+    QWidget* submit = waitShown(QStringLiteral("review-submit"));
+    ASSERT_NE(submit, nullptr);
+    EXPECT_EQ(glyphOf(submit), "send");
+    EXPECT_EQ(textOf(submit), "রিভিউ পাঠান");
+    EXPECT_EQ(findShown(QStringLiteral("review-submit-busy")), nullptr);
+    shoot(QStringLiteral("review-form-icons"));
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("review-form")));
+    click(waitShown(QStringLiteral("expert-page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("expert-profile")));
+    click(waitShown(QStringLiteral("expert-page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("expert-directory")));
+}
+
+// The services page's hero, links and banner carry the icons they name.
+TEST_F(ProgramCommunityTest, TheServicesPageShowsItsIcons) {
+    ASSERT_NO_FATAL_FAILURE(serveRahim());
+    openServices();
+    const std::vector<std::pair<QString, QString>> icons = {
+        {QStringLiteral("services-hero-icon"), QStringLiteral("verified_user")},
+        {QStringLiteral("services-find"), QStringLiteral("search")},
+        {QStringLiteral("services-messages"), QStringLiteral("forum")},
+        {QStringLiteral("services-all-experts"), QStringLiteral("arrow_forward")},
+        {QStringLiteral("services-join-icon"), QStringLiteral("badge")},
+        {QStringLiteral("services-whatsapp"), QStringLiteral("chat")}};
+    for (const auto& [key, glyph] : icons)
+        EXPECT_EQ(glyphOf(waitShown(key)), glyph) << key.toStdString();
+    // The link to the whole directory stays at the start edge, its arrow after its label.
+    QWidget* all = findShown(QStringLiteral("services-all-experts"));
+    EXPECT_LT(all->x(), all->parentWidget()->width() / 4);
+    for (QLabel* label : findShown(QStringLiteral("services-join"))->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("›")));
+}
+
+// A notice's content is as tall as its text, up to 62 % of the window's height, where it
+// scrolls: a few lines show whole, a long text fills that share and scrolls.
+TEST_F(ProgramCommunityTest, ANoticesContentTakesItsHeightUpToItsShareOfTheWindow) {
+    const QString sentence =
+        QStringLiteral("মাপের আগে সেটিংস দেখুন, তারপর জমির সীমানা মিলিয়ে নিন। ");
+    struct Case {
+        int sentences;
+        bool scrolls;
+    };
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    for (const Case& c : {Case{6, false}, Case{120, true}}) {
+        fakeService().replaceRoute("GET", kCommunity + "/notices",
+                                   ScriptedReply::json(200, R"({"notices":[],"unread":0})"));
+        const std::string body = sentence.repeated(c.sentences).toStdString();
+        const std::string id = "long" + std::to_string(c.sentences);
+        fakeService().replaceRoute(
+            "GET", "/wp-json/quillmark/v1/page-notices",
+            ScriptedReply::json(200, R"({"notices":[{"id":")" + id +
+                                         R"(","title":"নির্দেশনা","body":")" + body +
+                                         R"(","target":"all","delivery":"inbox",
+                "platform":"native","os":"windows"}]})"));
+        openProfile();
+        clickInList(waitShown(QStringLiteral("quick-notices")));
+        clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
+        QWidget* row = waitShown(QStringLiteral("app-notice-") + QString::fromStdString(id), 10000);
+        ASSERT_NE(row, nullptr) << c.sentences;
+        // The inbox row shows the body in two lines at most, the rest cut off.
+        QWidget* subtitle = row->findChild<QWidget*>(QStringLiteral("notice-row-subtitle"));
+        ASSERT_NE(subtitle, nullptr) << c.sentences;
+        QFont small = subtitle->font();
+        small.setPixelSize(13);
+        const int line = QFontMetrics(small).lineSpacing();
+        EXPECT_LE(subtitle->height(), 2 * line + 4) << c.sentences;
+        if (c.scrolls) {
+            EXPECT_GT(subtitle->height(), line + line / 2) << c.sentences;
+        }
+        clickInList(row);
+        auto* content =
+            qobject_cast<QScrollArea*>(waitShown(QStringLiteral("page-notice-content")));
+        ASSERT_NE(content, nullptr) << c.sentences;
+        ASSERT_TRUE(waitRested(content));
+        const int share = static_cast<int>(programView()->height() * 0.62);
+        QScrollBar* bar = content->verticalScrollBar();
+        EXPECT_LE(content->height(), share) << c.sentences;
+        if (c.scrolls) {
+            EXPECT_GE(content->height(), share - 2) << c.sentences;
+            EXPECT_GT(bar->maximum(), 0) << c.sentences;
+        } else {
+            EXPECT_EQ(bar->maximum(), 0) << "a short notice shows whole, " << c.sentences;
+            EXPECT_GT(content->height(), 100) << c.sentences;
+        }
+        shoot(QStringLiteral("notice-content-%1").arg(c.sentences));
+        click(waitShown(QStringLiteral("page-notice-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("app-page-notice")));
+        click(waitShown(QStringLiteral("page-back")));
+        pumpTurns(10);
+        click(waitShown(QStringLiteral("page-back")));
+        ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+    }
+}
+
+// The title bar's helpline pill opens the helpline sheet: three rows, each led by its icon in a
+// 44 × 44 box with corners of 14 (not a circle), and a row closes the sheet before it acts.
+TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBoxes) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    click(waitShown(QStringLiteral("helpline-button")));
+    ASSERT_NE(waitShown(QStringLiteral("helpline-sheet"), 10000), nullptr);
+    const std::vector<std::pair<QString, QString>> rows = {
+        {QStringLiteral("helpline-call"), QStringLiteral("content_copy")},
+        {QStringLiteral("helpline-whatsapp"), QStringLiteral("chat")},
+        {QStringLiteral("helpline-report"), QStringLiteral("edit_note")}};
+    for (const auto& [key, glyph] : rows) {
+        QWidget* box = waitShown(key + QStringLiteral("-icon-box"));
+        ASSERT_NE(box, nullptr) << key.toStdString();
+        ASSERT_TRUE(waitRested(box));
+        EXPECT_EQ(box->size(), QSize(44, 44)) << key.toStdString();
+        EXPECT_EQ(box->property("cornerRadius").toDouble(), 14.0) << key.toStdString();
+        // Just inside the corner: the box's fill with corners of 14, the ground on a circle.
+        const QImage face = box->grab().toImage();
+        const QColor fill = face.pixelColor(22, 5);
+        EXPECT_EQ(face.pixelColor(5, 5), fill) << key.toStdString();
+        EXPECT_NE(face.pixelColor(0, 0), fill) << key.toStdString();
+        QStringList glyphs;
+        for (QWidget* piece : box->findChildren<QWidget*>())
+            glyphs << piece->property("glyph").toString();
+        EXPECT_TRUE(glyphs.contains(glyph)) << key.toStdString() << glyphs.join(',').toStdString();
+    }
+    shoot(QStringLiteral("helpline-sheet"));
+    click(waitShown(QStringLiteral("helpline-call")));
+    ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
+}
+
+// A community notice's body takes four lines at most on its card, the rest cut off.
+TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const std::string body =
+        QStringLiteral("নতুন নিয়মে জমির মাপ জমা দেওয়ার আগে খতিয়ান ও দাগ নম্বর মিলিয়ে নিন। ")
+            .repeated(30)
+            .toStdString();
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":31,"title":"নিয়ম বদল","body":")" + body +
+                                     R"(","action":"info","read":true}],"unread":0})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    QWidget* text = waitShown(QStringLiteral("notice-body-31"), 10000);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(waitRested(text));
+    const double line = 13 * 1.4;
+    EXPECT_LE(text->height(), static_cast<int>(4 * line) + 2);
+    EXPECT_GT(text->height(), static_cast<int>(3 * line));
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
 }
 
 }  // namespace quillmark::program_test

@@ -26,7 +26,9 @@
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
+#include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::experts {
 
@@ -73,6 +75,14 @@ ExpertDirectoryScreen::ExpertDirectoryScreen(std::optional<ExpertQuery> initialQ
     search_->setPlaceholderText(QStringLiteral("নাম, পদবি বা জেলা দিয়ে খুঁজুন"));
     search_->setMinimumHeight(44);
     search_->setClearButtonEnabled(false);
+    {
+        auto* lens = search_->addAction(
+            namedFontIcon("search", framework::themeOf(parent ? parent : this).palette.mutedText,
+                          20),
+            QLineEdit::LeadingPosition);
+        lens->setObjectName(QStringLiteral("expert-search-icon"));
+        lens->setProperty("glyph", QStringLiteral("search"));
+    }
     framework::setKey(search_, QStringLiteral("expert-search"));
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         searchText_ = text.trimmed();
@@ -81,7 +91,8 @@ ExpertDirectoryScreen::ExpertDirectoryScreen(std::optional<ExpertQuery> initialQ
     });
     searchRow->addWidget(search_, 1);
     searchClear_ = new QToolButton(this);
-    searchClear_->setText(QStringLiteral("✕"));
+    setGlyphIcon(searchClear_, CommunityGlyph::close,
+                 framework::themeOf(parent ? parent : this).palette.mutedText, 20);
     searchClear_->setToolTip(QStringLiteral("খোঁজা মুছুন"));
     searchClear_->setAutoRaise(true);
     searchClear_->setVisible(false);
@@ -402,18 +413,26 @@ QWidget* ExpertDirectoryScreen::buildChips() {
     layout->setContentsMargins(16, 6, 16, 6);
     layout->setSpacing(8);
     std::weak_ptr<bool> alive = alive_;
-    const auto chip = [&](const QString& key, const QString& label, bool selected,
-                          std::function<void()> tap) {
-        auto* c = new DirectoryFilterChip(label, selected, std::move(tap), row);
+    const auto chip = [&](const QString& key, CommunityGlyph icon, const QString& label,
+                          bool selected, std::function<void()> tap) {
+        // A chip whose state changed since the row was last built passes from its old look.
+        const auto shown = chipStates_.find(key);
+        auto* c = new DirectoryFilterChip(icon, label, selected, std::move(tap), row,
+                                          shown == chipStates_.end()
+                                              ? std::optional<bool>()
+                                              : std::optional<bool>(shown->second));
+        chipStates_[key] = selected;
         framework::setKey(c, key);
         layout->addWidget(c);
     };
-    chip(QStringLiteral("filter-division"), chosenDivision_.value_or(QStringLiteral("বিভাগ")),
-         chosenDivision_.has_value(), [this] { pickDivision(); });
-    chip(QStringLiteral("filter-district"), chosenDistrict_.value_or(QStringLiteral("জেলা")),
-         chosenDistrict_.has_value(), [this] { pickDistrict(); });
+    chip(QStringLiteral("filter-division"), CommunityGlyph::map,
+         chosenDivision_.value_or(QStringLiteral("বিভাগ")), chosenDivision_.has_value(),
+         [this] { pickDivision(); });
+    chip(QStringLiteral("filter-district"), CommunityGlyph::city,
+         chosenDistrict_.value_or(QStringLiteral("জেলা")), chosenDistrict_.has_value(),
+         [this] { pickDistrict(); });
     if (chosenDistrict_) {
-        chip(QStringLiteral("filter-upazila"),
+        chip(QStringLiteral("filter-upazila"), CommunityGlyph::place,
              query_.upazila ? qs(*query_.upazila) : QStringLiteral("উপজেলা"),
              query_.upazila.has_value(), [this] { pickUpazila(); });
     }
@@ -425,14 +444,16 @@ QWidget* ExpertDirectoryScreen::buildChips() {
                 break;
             }
         }
-        chip(QStringLiteral("filter-category"), label, query_.category.has_value(),
-             [this] { pickCategory(); });
+        chip(QStringLiteral("filter-category"), CommunityGlyph::work, label,
+             query_.category.has_value(), [this] { pickCategory(); });
     }
-    chip(QStringLiteral("filter-verified"), QStringLiteral("শুধু যাচাইকৃত"), query_.verified,
-         [this] { toggleVerified(); });
+    chip(QStringLiteral("filter-verified"), CommunityGlyph::verified, QStringLiteral("শুধু যাচাইকৃত"),
+         query_.verified, [this] { toggleVerified(); });
     if (query_.hasFilters()) {
         auto* clear = new QPushButton(QStringLiteral("সব মুছুন"), row);
         clear->setFlat(true);
+        setGlyphIcon(clear, CommunityGlyph::reset, framework::themeOf(this).palette.accentGreen,
+                     18);
         clear->setCursor(Qt::PointingHandCursor);
         framework::setKey(clear, QStringLiteral("filter-clear"));
         connect(clear, &QPushButton::clicked, this, [this] { clearFilters(); });

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <any>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -93,6 +94,8 @@ class ExpertDirectoryScreen : public QWidget {
     std::vector<QString> districtChoices_;
     std::vector<QString> upazilaChoices_;
     std::vector<NamedItem> categories_;
+    // The state each filter chip showed when the chip row was last built, by the chip's key.
+    std::map<QString, bool> chipStates_;
     std::optional<QString> chosenDivision_;
     std::optional<QString> chosenDistrict_;
     bool started_ = false;

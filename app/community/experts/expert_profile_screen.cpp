@@ -25,10 +25,19 @@
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/kits/wrap_layout.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark::experts {
 
 namespace {
+
+// An outlined button: the accent's label on the card surface inside a thin accent border.
+QString outlinedButtonStyle(const framework::AppPalette& palette) {
+    return QStringLiteral(
+               "QPushButton { color: %1; background: %2; border: 1px solid %1; "
+               "border-radius: 12px; padding: 0 14px; font-weight: 700; }")
+        .arg(palette.accentGreen.name(), palette.cardSurface.name());
+}
 
 QLabel* profileText(const QString& value, double size, int weight, const QColor& colour,
                     QWidget* parent, const QString& key = {}) {
@@ -377,10 +386,18 @@ QWidget* ExpertProfileScreen::buildHeader(QWidget* parent) {
     const QString place = profilePlaceLine(expert_);
     if (!place.isEmpty()) {
         column->addSpacing(10);
-        QLabel* line = profileText(QStringLiteral("⌖ ") + place, 12.5, 400, palette.mutedText,
-                                   content, QStringLiteral("expert-profile-place"));
+        QLabel* line = profileText(place, 12.5, 400, palette.mutedText, content,
+                                   QStringLiteral("expert-profile-place"));
         line->setAlignment(Qt::AlignHCenter);
-        column->addWidget(line);
+        auto* placeRow = new QHBoxLayout;
+        placeRow->setSpacing(4);
+        placeRow->addStretch(1);
+        auto* pin = new CommunityIcon(CommunityGlyph::place, 15, palette.mutedText, content);
+        framework::setKey(pin, QStringLiteral("expert-profile-place-icon"));
+        placeRow->addWidget(pin, 0, Qt::AlignTop);
+        placeRow->addWidget(line);
+        placeRow->addStretch(1);
+        column->addLayout(placeRow);
     }
     return new CommunityCard(content, 20, {}, parent);
 }
@@ -406,10 +423,13 @@ QWidget* ExpertProfileScreen::buildReviews(QWidget* parent) {
     if (!reviewPage_ || reviewPage_->reviews.empty()) {
         auto* write = new QPushButton(QStringLiteral("রিভিউ দিন"));
         write->setCursor(Qt::PointingHandCursor);
+        write->setMinimumHeight(40);
+        write->setStyleSheet(outlinedButtonStyle(palette));
+        setGlyphIcon(write, CommunityGlyph::rateReview, palette.accentGreen, 18);
         framework::setKey(write, QStringLiteral("expert-review-empty-write"));
         connect(write, &QPushButton::clicked, this, [this] { writeReview(); });
         auto* empty =
-            new EmptyState(CommunityGlyph::checkCircle, QStringLiteral("এখনও কোনো রিভিউ নেই"),
+            new EmptyState(CommunityGlyph::starOutline, QStringLiteral("এখনও কোনো রিভিউ নেই"),
                            QStringLiteral("সেবা নিয়ে থাকলে প্রথম রিভিউটি আপনি দিন"), write, parent);
         framework::setKey(empty, QStringLiteral("expert-reviews-empty"));
         return empty;
@@ -458,15 +478,33 @@ QWidget* ExpertProfileScreen::buildBody() {
     actions->setSpacing(10);
     auto* message = new QPushButton(QStringLiteral("বার্তা পাঠান"), body);
     message->setMinimumHeight(44);
-    // While the thread is being opened the button waits, disabled, with a busy cursor.
+    message->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: "
+                       "12px; padding: 0 14px; font-weight: 700; }"
+                       "QPushButton:disabled { background: %2; }")
+            .arg(palette.accentGreen.name(),
+                 communityAlpha(palette.accentGreen, 0.6).name(QColor::HexArgb)));
+    // While the thread is being opened the button waits, disabled, with a small turning ring
+    // where its chat bubble stood.
     message->setEnabled(!openingThread_);
-    if (openingThread_) message->setCursor(Qt::BusyCursor);
-    if (!openingThread_) message->setCursor(Qt::PointingHandCursor);
+    message->setCursor(openingThread_ ? Qt::BusyCursor : Qt::PointingHandCursor);
+    if (openingThread_) {
+        auto* inner = new QHBoxLayout(message);
+        inner->setContentsMargins(14, 0, 14, 0);
+        auto* ring = new ProgressRing(message, 18, Qt::white, 2);
+        framework::setKey(ring, QStringLiteral("expert-message-busy"));
+        inner->addWidget(ring, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        inner->addStretch(1);
+    } else {
+        setGlyphIcon(message, CommunityGlyph::chat, Qt::white, 18);
+    }
     framework::setKey(message, QStringLiteral("expert-message"));
     connect(message, &QPushButton::clicked, this, [this] { messageExpert(); });
     actions->addWidget(message, 1);
     auto* review = new QPushButton(QStringLiteral("রিভিউ দিন"), body);
     review->setMinimumHeight(44);
+    review->setStyleSheet(outlinedButtonStyle(palette));
+    setGlyphIcon(review, CommunityGlyph::rateReview, palette.accentGreen, 18);
     review->setCursor(Qt::PointingHandCursor);
     framework::setKey(review, QStringLiteral("expert-review"));
     connect(review, &QPushButton::clicked, this, [this] { writeReview(); });

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +25,7 @@
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
+#include "shell/frame/motion_level.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/settings/context_messages.h"
 
@@ -43,6 +45,27 @@ QLabel* plain(const QString& text, double size, int weight, const QColor& colour
     label->setTextFormat(Qt::PlainText);
     if (maxLines != 1) label->setWordWrap(true);
     return label;
+}
+
+// The colour `t` of the way from `from` to `to`, opacity included.
+QColor mixColour(const QColor& from, const QColor& to, double t) {
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())),
+                            static_cast<float>(mix(from.greenF(), to.greenF())),
+                            static_cast<float>(mix(from.blueF(), to.blueF())),
+                            static_cast<float>(mix(from.alphaF(), to.alphaF())));
+}
+
+// A line led by a small glyph: the glyph at the text's first line, the text taking the rest.
+QHBoxLayout* iconLine(CommunityGlyph glyph, int size, const QColor& colour, QLabel* text) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* icon = new CommunityIcon(glyph, size, colour, text->parentWidget());
+    icon->setObjectName(text->objectName() + QStringLiteral("-icon"));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(text, 1);
+    return row;
 }
 
 }  // namespace
@@ -247,9 +270,9 @@ QWidget* makeExpertCard(const ExpertProfile& expert, std::function<void()> onTap
     }
     const QString place = cardPlaceLine(expert);
     if (!place.isEmpty()) {
-        QLabel* line = plain(QStringLiteral("⌖ ") + place, 12, 400, palette.mutedText, content, 1);
+        QLabel* line = plain(place, 12, 400, palette.mutedText, content, 1);
         framework::setKey(line, QStringLiteral("expert-place"));
-        texts->addWidget(line);
+        texts->addLayout(iconLine(CommunityGlyph::place, 14, palette.mutedText, line));
     }
     auto* ratingRow = new QHBoxLayout;
     ratingRow->setSpacing(6);
@@ -261,15 +284,21 @@ QWidget* makeExpertCard(const ExpertProfile& expert, std::function<void()> onTap
     texts->addLayout(ratingRow);
     head->addLayout(texts, 1);
     if (!compact) {
-        head->addWidget(plain(QStringLiteral("›"), 20, 400, palette.mutedText, content, 1), 0,
-                        Qt::AlignVCenter);
+        auto* chevron =
+            new CommunityIcon(CommunityGlyph::chevronRight, 22, palette.mutedText, content);
+        framework::setKey(chevron, QStringLiteral("expert-chevron"));
+        head->addWidget(chevron, 0, Qt::AlignVCenter);
     }
     column->addLayout(head);
     const QString institution = qs(expert.institution);
     if (!institution.trimmed().isEmpty()) {
         QLabel* line = plain(institution, 12.5, 400, palette.mutedText, content, compact ? 2 : 1);
         framework::setKey(line, QStringLiteral("expert-institution"));
-        column->addWidget(line);
+        if (compact) {
+            column->addWidget(line);
+        } else {
+            column->addLayout(iconLine(CommunityGlyph::institution, 15, palette.mutedText, line));
+        }
     }
     if (!compact && !expert.primaryServices.empty()) {
         auto* chips = new QWidget(content);
@@ -283,6 +312,7 @@ QWidget* makeExpertCard(const ExpertProfile& expert, std::function<void()> onTap
         column->addStretch(1);
         auto* button = new QPushButton(buttonLabel, content);
         button->setCursor(Qt::PointingHandCursor);
+        setGlyphIcon(button, CommunityGlyph::personSearch, palette.accentGreen, 18);
         framework::setKey(button, QStringLiteral("expert-card-button"));
         QObject::connect(button, &QPushButton::clicked, content, [onTap] {
             if (onTap) onTap();
@@ -295,25 +325,64 @@ QWidget* makeExpertCard(const ExpertProfile& expert, std::function<void()> onTap
 
 // ---- DirectoryFilterChip ----
 
-DirectoryFilterChip::DirectoryFilterChip(const QString& label, bool selected,
-                                         std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), label_(label), selected_(selected), onTap_(std::move(onTap)) {
+DirectoryFilterChip::DirectoryFilterChip(CommunityGlyph icon, const QString& label, bool selected,
+                                         std::function<void()> onTap, QWidget* parent,
+                                         std::optional<bool> wasSelected)
+    : QWidget(parent),
+      label_(label),
+      selected_(selected),
+      level_(wasSelected.value_or(selected) ? 1.0 : 0.0),
+      onTap_(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(44);
     setAccessibleName(label);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 0, 10, 0);
+    row->setContentsMargins(12, 0, 8, 0);
     row->setSpacing(6);
     const framework::AppPalette& palette = framework::themeOf(this).palette;
-    QLabel* text = plain(label, 13, 700, selected ? palette.accentGreen : palette.ink, this, 1);
-    text->setMaximumWidth(160);
-    text->setObjectName(QStringLiteral("chip-label"));
-    text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(text);
-    QLabel* expand = plain(QStringLiteral("▾"), 13, 400, palette.mutedText, this, 1);
-    expand->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon_ = new CommunityIcon(icon, 17, palette.ink, this);
+    icon_->setObjectName(QStringLiteral("chip-icon"));
+    row->addWidget(icon_);
+    text_ = plain(label, 13, 700, palette.ink, this, 1);
+    text_->setMaximumWidth(160);
+    text_->setObjectName(QStringLiteral("chip-label"));
+    text_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // One line: a long place name is cut with an ellipsis within the label's width.
+    text_->setText(text_->fontMetrics().elidedText(label, Qt::ElideRight, 160));
+    row->addWidget(text_);
+    auto* expand = new CommunityIcon(CommunityGlyph::expandMore, 18, palette.mutedText, this);
+    expand->setObjectName(QStringLiteral("chip-expand"));
     row->addWidget(expand);
+    applyLevel();
+    const double target = selected ? 1.0 : 0.0;
+    const auto duration = motionDuration(this, std::chrono::milliseconds(200));
+    if (level_ != target && duration.count() > 0) {
+        // The chip was built anew for the changed filter: it passes from the look it had.
+        auto* fade = new QVariantAnimation(this);
+        fade->setStartValue(level_);
+        fade->setEndValue(target);
+        fade->setDuration(static_cast<int>(duration.count()));
+        fade->setEasingCurve(QEasingCurve::OutCubic);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            level_ = value.toDouble();
+            applyLevel();
+        });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        level_ = target;
+        applyLevel();
+    }
+}
+
+void DirectoryFilterChip::applyLevel() {
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    const QColor ink = mixColour(palette.ink, palette.accentGreen, level_);
+    icon_->setColour(ink);
+    QPalette pal = text_->palette();
+    pal.setColor(QPalette::WindowText, ink);
+    text_->setPalette(pal);
+    update();
 }
 
 void DirectoryFilterChip::tap() {
@@ -328,8 +397,9 @@ void DirectoryFilterChip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const framework::AppPalette& palette = framework::themeOf(this).palette;
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(selected_ ? palette.accentGreen : palette.border, 1));
-    painter.setBrush(selected_ ? communityAlpha(palette.accentGreen, 0.14) : palette.cardSurface);
+    painter.setPen(QPen(mixColour(palette.border, palette.accentGreen, level_), 1));
+    painter.setBrush(
+        mixColour(palette.cardSurface, communityAlpha(palette.accentGreen, 0.14), level_));
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
 
@@ -385,8 +455,9 @@ framework::Future<std::optional<QString>> showChoiceSheetAs(QWidget* context, co
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(look.rowSpacing);
         const auto row = [&](const QString& text, const QString& key, bool chosen,
-                             const QString& answer, const QString& mark) {
-            auto* button = new QPushButton(mark + QStringLiteral("  ") + text, list);
+                             const QString& answer, CommunityGlyph mark) {
+            auto* button = new QPushButton(text, list);
+            setGlyphIcon(button, mark, chosen ? palette.accentGreen : palette.mutedText, 20);
             button->setFlat(true);
             button->setCursor(Qt::PointingHandCursor);
             if (look.rowHeightFixed) {
@@ -404,12 +475,12 @@ framework::Future<std::optional<QString>> showChoiceSheetAs(QWidget* context, co
         };
         if (look.allLabel) {
             row(*look.allLabel, QStringLiteral("pick-clear"), false, QString(),
-                QStringLiteral("⌫"));
+                CommunityGlyph::clearAll);
         }
         for (const QString& choice : choices) {
             const bool chosen = selected && *selected == choice;
             row(choice, QStringLiteral("pick-") + choice, chosen, choice,
-                chosen ? QStringLiteral("◉") : QStringLiteral("○"));
+                chosen ? CommunityGlyph::radioOn : CommunityGlyph::radioOff);
         }
         rows->addStretch(1);
         scroll->setWidget(list);

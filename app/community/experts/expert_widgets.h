@@ -13,8 +13,10 @@
 
 #include "community/experts/expert_records.h"
 #include "framework/future.h"
+#include "shell/community_kit/community_icons.h"
 
 class QAbstractButton;
+class QLabel;
 
 namespace quillmark::experts {
 
@@ -66,11 +68,18 @@ QWidget* makeExpertCard(const ExpertProfile& expert, std::function<void()> onTap
 // A rounded pill with the label and an expand mark, at least 44 high; selected ones are tinted.
 class DirectoryFilterChip : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool selected READ selected)
+    Q_PROPERTY(double level READ level)
   public:
-    DirectoryFilterChip(const QString& label, bool selected, std::function<void()> onTap,
-                        QWidget* parent = nullptr);
+    // `wasSelected`: the state the chip showed before it was built anew for a changed filter;
+    // the chip then passes from that look to its own over 200 ms.
+    DirectoryFilterChip(CommunityGlyph icon, const QString& label, bool selected,
+                        std::function<void()> onTap, QWidget* parent = nullptr,
+                        std::optional<bool> wasSelected = std::nullopt);
     QString label() const { return label_; }
     bool selected() const { return selected_; }
+    // How far the chip's look has come towards the selected one (0 to 1).
+    double level() const { return level_; }
     void tap();
 
   protected:
@@ -79,8 +88,13 @@ class DirectoryFilterChip : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void applyLevel();
+
     QString label_;
     bool selected_;
+    double level_;
+    CommunityIcon* icon_ = nullptr;
+    QLabel* text_ = nullptr;
     std::function<void()> onTap_;
 };
 

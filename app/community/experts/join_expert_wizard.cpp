@@ -1,5 +1,6 @@
 #include "community/experts/join_expert_wizard.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,9 @@
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
+#include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
+#include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/settings/context_messages.h"
@@ -37,6 +40,13 @@
 namespace quillmark::experts {
 
 namespace {
+
+// Puts the icon font's glyph `name` in front of the field's text; the action carries the name.
+void leadWithGlyph(QLineEdit* field, const char* name, const QColor& colour) {
+    QAction* mark = field->addAction(namedFontIcon(name, colour, 20), QLineEdit::LeadingPosition);
+    mark->setObjectName(field->objectName() + QStringLiteral("-icon"));
+    mark->setProperty("glyph", QString::fromLatin1(name));
+}
 
 const QString kOther = QStringLiteral("অন্যান্য");
 const QString kOtherUpazila = QStringLiteral("অন্যান্য (নিজে লিখুন)");
@@ -417,7 +427,7 @@ QWidget* JoinExpertWizard::buildForm() {
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 6, 12, 6);
     auto* backArrow = new QToolButton(bar);
-    backArrow->setText(QStringLiteral("←"));
+    setGlyphIcon(backArrow, CommunityGlyph::arrowBack, palette.ink, 22);
     backArrow->setToolTip(QStringLiteral("পেছনে"));
     backArrow->setAutoRaise(true);
     backArrow->setMinimumSize(40, 40);
@@ -588,9 +598,11 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
         QLineEdit* mobile =
             field(Input::mobile, QStringLiteral("মোবাইল নম্বর *"), QStringLiteral("01712345678"));
         mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        leadWithGlyph(mobile, "phone", palette.mutedText);
         QLineEdit* whatsapp = field(Input::whatsapp, QStringLiteral("WhatsApp নম্বর (ঐচ্ছিক)"),
                                     QStringLiteral("একই হলে খালি রাখুন"));
         whatsapp->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        leadWithGlyph(whatsapp, "chat", palette.mutedText);
         QPushButton* same =
             textButton(QStringLiteral("মোবাইলের মতো"), QStringLiteral("join-whatsapp-same"), body);
         same->setVisible(!mobile->text().trimmed().isEmpty());

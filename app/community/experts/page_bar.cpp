@@ -7,6 +7,7 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
 
 namespace quillmark::experts {
@@ -20,11 +21,10 @@ QWidget* expertPageBar(QWidget* page, const QString& title, const QString& title
     row->setSpacing(8);
     if (withBack) {
         auto* back = new QToolButton(bar);
-        back->setText(QStringLiteral("←"));
+        setGlyphIcon(back, CommunityGlyph::arrowBack, palette.ink, 22);
         back->setToolTip(QStringLiteral("ফিরে যান"));
         back->setAutoRaise(true);
         back->setMinimumSize(40, 40);
-        back->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(palette.ink.name()));
         framework::setKey(back, QStringLiteral("expert-page-back"));
         QObject::connect(back, &QToolButton::clicked, page, [page] {
             if (auto* nav = framework::Navigator::maybeOf(page)) nav->maybePop();

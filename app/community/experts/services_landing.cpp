@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -26,6 +25,7 @@
 #include "shell/kits/community_inbox_button.h"
 #include "shell/kits/two_pane_layout.h"
 #include "shell/kits/wrap_layout.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/settings_page/service_blocks.h"
 
 namespace quillmark::experts {
@@ -252,7 +252,9 @@ QWidget* ServicesLanding::buildGroupA(QWidget* parent) {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     auto* badge = new CommunityPill(communityAlpha(Qt::white, 0.16), Qt::transparent, 8, 6, hero);
-    badge->row()->addWidget(new CommunityIcon(CommunityGlyph::verified, 20, Qt::white, badge));
+    auto* shield = new CommunityIcon(CommunityGlyph::verifiedUser, 20, Qt::white, badge);
+    framework::setKey(shield, QStringLiteral("services-hero-icon"));
+    badge->row()->addWidget(shield);
     titleRow->addWidget(badge);
     titleRow->addWidget(
         landingLabel(QStringLiteral("যাচাইকৃত বিশেষজ্ঞের সেবা"), 17, 800, Qt::white, hero), 1);
@@ -270,6 +272,7 @@ QWidget* ServicesLanding::buildGroupA(QWidget* parent) {
     auto* find = new QPushButton(QStringLiteral("বিশেষজ্ঞ খুঁজুন"), hero);
     find->setMinimumHeight(48);
     find->setCursor(Qt::PointingHandCursor);
+    setGlyphIcon(find, CommunityGlyph::search, framework::themeOf(this).palette.accentGreen, 20);
     framework::setKey(find, QStringLiteral("services-find"));
     connect(find, &QPushButton::clicked, this,
             [this] { links_.openDirectory(this, std::nullopt); });
@@ -280,6 +283,7 @@ QWidget* ServicesLanding::buildGroupA(QWidget* parent) {
     messages->setStyleSheet(
         QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid "
                        "rgba(255,255,255,178); border-radius: 12px; padding: 0 14px; }"));
+    setGlyphIcon(messages, CommunityGlyph::forum, Qt::white, 20);
     framework::setKey(messages, QStringLiteral("services-messages"));
     connect(messages, &QPushButton::clicked, this, [this] { links_.openMessages(this); });
     buttons->addWidget(messages);
@@ -336,9 +340,8 @@ QWidget* ServicesLanding::buildGroupB(QWidget* parent) {
         area->setFixedHeight(120);
         framework::setKey(area, QStringLiteral("services-featured-loading"));
         auto* centre = new QVBoxLayout(area);
-        auto* ring = new QProgressBar(area);
-        ring->setRange(0, 0);
-        ring->setMaximumWidth(120);
+        auto* ring = new ProgressRing(area, 28, palette.accentGreen);
+        framework::setKey(ring, QStringLiteral("services-featured-ring"));
         centre->addWidget(ring, 0, Qt::AlignCenter);
         column->addWidget(area);
     } else {
@@ -372,9 +375,12 @@ QWidget* ServicesLanding::buildGroupB(QWidget* parent) {
     auto* all = new QPushButton(QStringLiteral("সব বিশেষজ্ঞ দেখুন"), group);
     all->setFlat(true);
     all->setCursor(Qt::PointingHandCursor);
+    // The arrow follows the label, pointing on to the directory.
+    all->setLayoutDirection(Qt::RightToLeft);
+    setGlyphIcon(all, CommunityGlyph::arrowForward, palette.accentGreen, 18);
     framework::setKey(all, QStringLiteral("services-all-experts"));
     connect(all, &QPushButton::clicked, this, [this] { links_.openDirectory(this, std::nullopt); });
-    column->addWidget(all, 0, Qt::AlignLeft);
+    column->addWidget(all, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     column->addSpacing(18);
     column->addWidget(sectionHeader(QStringLiteral("কীভাবে সেবা নেবেন"), std::nullopt, group));
     column->addSpacing(10);
@@ -397,7 +403,9 @@ QWidget* ServicesLanding::buildGroupC(QWidget* parent) {
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
-    row->addWidget(new CommunityIcon(CommunityGlyph::verified, 30, palette.accentGreen, banner));
+    auto* badgeIcon = new CommunityIcon(CommunityGlyph::badge, 30, palette.accentGreen, banner);
+    framework::setKey(badgeIcon, QStringLiteral("services-join-icon"));
+    row->addWidget(badgeIcon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(
@@ -405,12 +413,13 @@ QWidget* ServicesLanding::buildGroupC(QWidget* parent) {
     texts->addWidget(landingLabel(QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন — নতুন গ্রাহক পান"), 12.5,
                                   400, palette.mutedText, banner));
     row->addLayout(texts, 1);
-    row->addWidget(landingLabel(QStringLiteral("›"), 20, 400, palette.mutedText, banner));
+    row->addWidget(new CommunityIcon(CommunityGlyph::chevronRight, 22, palette.mutedText, banner));
     column->addWidget(banner);
     column->addSpacing(12);
     auto* whatsapp = new QPushButton(QStringLiteral("সাহায্য দরকার? WhatsApp করুন"), group);
     whatsapp->setMinimumHeight(50);
     whatsapp->setCursor(Qt::PointingHandCursor);
+    setGlyphIcon(whatsapp, CommunityGlyph::chat, palette.accentGreen, 20);
     framework::setKey(whatsapp, QStringLiteral("services-whatsapp"));
     connect(whatsapp, &QPushButton::clicked, this, [this] { links_.openSupportChat(this); });
     column->addWidget(whatsapp);

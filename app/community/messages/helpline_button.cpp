@@ -298,6 +298,9 @@ framework::Future<void> showHelplineSheet(QWidget* context) {
                        auto* box =
                            new CommunityPill(palette.raisedSurface, Qt::transparent, 0, 0, button);
                        box->setFixedSize(44, 44);
+                       box->setCornerRadius(14);
+                       framework::setKey(
+                           box, QString::fromLatin1(row.key) + QStringLiteral("-icon-box"));
                        box->setAttribute(Qt::WA_TransparentForMouseEvents);
                        box->row()->addWidget(
                            new CommunityIcon(row.glyph, 22, palette.accentGreen, box), 0,

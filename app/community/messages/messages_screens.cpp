@@ -23,6 +23,7 @@
 #include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/community_kit/unread_badge.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/service_links.h"
 
@@ -53,11 +54,10 @@ QWidget* pageBar(QWidget* owner, QWidget* titleContent) {
     row->setContentsMargins(8, 6, 12, 6);
     row->setSpacing(8);
     auto* back = new QToolButton(bar);
-    back->setText(QStringLiteral("←"));
+    setGlyphIcon(back, CommunityGlyph::arrowBack, palette.ink, 22);
     back->setToolTip(QStringLiteral("ফিরে যান"));
     back->setAutoRaise(true);
     back->setMinimumSize(40, 40);
-    back->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(palette.ink.name()));
     framework::setKey(back, QStringLiteral("messages-back"));
     QObject::connect(back, &QToolButton::clicked, owner, [owner] {
         if (auto* navigator = framework::Navigator::maybeOf(owner)) navigator->maybePop();
@@ -399,7 +399,16 @@ ConversationScreen::ConversationScreen(MessageThread thread, std::string role, Q
     row->addWidget(input_, 1);
     auto* send = new QPushButton(composer_);
     send->setFixedSize(48, 48);
-    send->setText(QStringLiteral("➤"));
+    setGlyphIcon(send, CommunityGlyph::send, Qt::white, 22);
+    {
+        // While a message is on its way a small white ring turns where the send icon stood.
+        auto* centre = new QHBoxLayout(send);
+        centre->setContentsMargins(0, 0, 0, 0);
+        sendRing_ = new ProgressRing(send, 20, Qt::white, 2);
+        framework::setKey(sendRing_, QStringLiteral("chat-send-busy"));
+        sendRing_->setVisible(false);
+        centre->addWidget(sendRing_, 0, Qt::AlignCenter);
+    }
     send->setCursor(Qt::PointingHandCursor);
     send->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: 14px; }"
@@ -616,7 +625,13 @@ void ConversationScreen::updateComposer() {
     const bool busy = controller().sending();
     attach_->setEnabled(!busy);
     send_->setEnabled(hasText_ && !busy);
-    send_->setText(busy ? QStringLiteral("…") : QStringLiteral("➤"));
+    if (busy) {
+        send_->setIcon(QIcon());
+        send_->setProperty("glyph", QVariant());
+    } else {
+        setGlyphIcon(send_, CommunityGlyph::send, Qt::white, 22);
+    }
+    if (sendRing_) sendRing_->setVisible(busy);
 }
 
 void ConversationScreen::scrollToNewest() {

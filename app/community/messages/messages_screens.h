@@ -129,6 +129,7 @@ class ConversationScreen : public QWidget {
     QAbstractButton* attach_ = nullptr;
     QPlainTextEdit* input_ = nullptr;
     QAbstractButton* send_ = nullptr;
+    QWidget* sendRing_ = nullptr;
     QScrollArea* chatList_ = nullptr;
     framework::ListenerHandle lifecycle_;
     framework::ListenerHandle controllerListener_;

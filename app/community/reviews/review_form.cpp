@@ -1,5 +1,6 @@
 #include "community/reviews/review_form.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -22,6 +23,9 @@
 #include "framework/text_field.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/community_kit/community_icons.h"
+#include "shell/icons/font_icon.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark {
 
@@ -237,6 +241,10 @@ void ReviewFormState::createWidgets() {
         number_ = field;
         framework::setKey(number_, QStringLiteral("review-whatsapp-number"));
         number_->setPlaceholderText(QStringLiteral("০১XXXXXXXXX"));
+        QAction* chat = number_->addAction(namedFontIcon("chat", QColor(0x25, 0xD3, 0x66), 20),
+                                           QLineEdit::LeadingPosition);
+        chat->setObjectName(QStringLiteral("review-whatsapp-icon"));
+        chat->setProperty("glyph", QStringLiteral("chat"));
         number_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
         number_->setText(formatBengaliDigits(options_.whatsAppOptions->number));
         QObject::connect(number_, &QLineEdit::textEdited, number_,
@@ -261,7 +269,11 @@ void ReviewFormState::createWidgets() {
     column->addWidget(errorLabel_);
 
     auto* noteRow = new QHBoxLayout();
-    noteRow->addWidget(new QLabel(QStringLiteral("🛡"), body));
+    noteRow->setSpacing(6);
+    auto* shield = new CommunityIcon(CommunityGlyph::shield, 18,
+                                     framework::themeOf(body).palette.mutedText, body);
+    framework::setKey(shield, QStringLiteral("review-note-icon"));
+    noteRow->addWidget(shield, 0, Qt::AlignTop);
     auto* note = textLabel(options_.note.value_or(QString::fromUtf8(kDefaultNote)),
                            QStringLiteral("review-note"), body);
     noteRow->addWidget(note, 1);
@@ -271,6 +283,15 @@ void ReviewFormState::createWidgets() {
     submitButton_ = submit;
     framework::setKey(submit, QStringLiteral("review-submit"));
     submit->setMinimumHeight(44);
+    {
+        // While the review is on its way a small turning ring stands where the send icon was.
+        auto* inner = new QHBoxLayout(submit);
+        inner->setContentsMargins(14, 0, 14, 0);
+        submitRing_ = new ProgressRing(submit, 18, framework::themeOf(body).palette.accentGreen, 2);
+        framework::setKey(submitRing_, QStringLiteral("review-submit-busy"));
+        inner->addWidget(submitRing_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        inner->addStretch(1);
+    }
     QObject::connect(submit, &QPushButton::clicked, submit,
                      guarded([this](bool) { this->submit(); }));
     column->addWidget(submit);
@@ -294,8 +315,14 @@ void ReviewFormState::build() {
     errorLabel_->setText(error_.value_or(QString()));
     errorLabel_->setVisible(error_.has_value());
     submitButton_->setEnabled(!busy_);
-    submitButton_->setText((busy_ ? QStringLiteral("⏳ ") : QStringLiteral("➤ ")) +
-                           options_.submitLabel);
+    submitButton_->setText(options_.submitLabel);
+    if (busy_) {
+        submitButton_->setIcon(QIcon());
+        submitButton_->setProperty("glyph", QVariant());
+    } else {
+        setGlyphIcon(submitButton_, CommunityGlyph::send, theme.palette.accentGreen, 18);
+    }
+    if (submitRing_) submitRing_->setVisible(busy_);
 }
 
 framework::Screen* buildReviewForm(ReviewFormOptions options, QWidget* parent) {

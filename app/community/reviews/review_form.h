@@ -96,6 +96,7 @@ class ReviewFormState : public framework::ScreenState {
     QCheckBox* showSwitch_ = nullptr;
     QLabel* errorLabel_ = nullptr;
     QAbstractButton* submitButton_ = nullptr;
+    QWidget* submitRing_ = nullptr;
 };
 
 // The form as a screen widget (key "review-form").

@@ -1,5 +1,6 @@
 #include "community/tutorials/tutorial_board.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/settings/service_links.h"
 #include "shell/tabs/desktop_tab_strip.h"
@@ -90,11 +92,20 @@ void TutorialBoard::buildHeader() {
     framework::setKey(search_, QStringLiteral("tutorials-search"));
     search_->setPlaceholderText(QStringLiteral("ভিডিও খুঁজুন…"));
     search_->setMinimumHeight(42);
+    {
+        QAction* lens = search_->addAction(namedFontIcon("search", theme.palette.mutedText, 20),
+                                           QLineEdit::LeadingPosition);
+        lens->setObjectName(QStringLiteral("tutorials-search-icon"));
+        lens->setProperty("glyph", QStringLiteral("search"));
+    }
     searchRow->addWidget(search_, 1);
     clear_ = new QToolButton(header_);
     framework::setKey(clear_, QStringLiteral("tutorials-search-clear"));
     clear_->setToolTip(QStringLiteral("মুছুন"));
-    clear_->setText(QStringLiteral("✕"));
+    clear_->setIcon(namedFontIcon("close", theme.palette.mutedText, 20));
+    clear_->setIconSize(QSize(20, 20));
+    clear_->setProperty("glyph", QStringLiteral("close"));
+    clear_->setAutoRaise(true);
     clear_->setCursor(Qt::PointingHandCursor);
     clear_->hide();
     searchRow->addWidget(clear_);

@@ -4,9 +4,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <algorithm>
 
 #include "framework/dialogs.h"
 #include "framework/frame_scheduler.h"
@@ -63,6 +65,45 @@ class SwipePager : public QStackedWidget {
 
 const QString kImageFailed = QStringLiteral("ছবিটি আনা যায়নি");
 
+// The notice's content: as tall as its text at the content width, but never more than 62 % of
+// the window's height, where it scrolls. It follows the window when that is resized.
+class NoticeContentScroll : public QScrollArea {
+  public:
+    explicit NoticeContentScroll(QWidget* parent) : QScrollArea(parent) {}
+
+    QSize sizeHint() const override {
+        const int width = NoticeDetailDialog::kContentWidth;
+        int height = 0;
+        if (QWidget* content = widget()) {
+            height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                  : content->sizeHint().height();
+        }
+        if (const QWidget* frame = window(); frame && frame != this) {
+            height = std::min(height, static_cast<int>(frame->height() * 0.62));
+        }
+        return QSize(width, std::max(height, 0));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QScrollArea::showEvent(event);
+        if (QWidget* frame = window(); frame && frame != this && frame != watched_) {
+            if (watched_) watched_->removeEventFilter(this);
+            watched_ = frame;
+            frame->installEventFilter(this);
+        }
+        updateGeometry();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == watched_ && event->type() == QEvent::Resize) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+  private:
+    QPointer<QWidget> watched_;
+};
+
 }  // namespace
 
 QString noticeCloseLabel(int remaining) {
@@ -91,7 +132,8 @@ NoticeDetailDialog::NoticeDetailDialog(PageNotice notice, PageNoticeService* ser
     framework::setKey(title, QStringLiteral("page-notice-title"));
     column->addWidget(title);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new NoticeContentScroll(this);
+    framework::setKey(scroll, QStringLiteral("page-notice-content"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);

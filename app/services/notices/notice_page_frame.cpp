@@ -12,6 +12,7 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "shell/community_kit/community_icons.h"
 
 namespace quillmark {
 
@@ -43,7 +44,7 @@ NoticePageBar::NoticePageBar(const QString& title, QWidget* parent) : QWidget(pa
     row->setSpacing(8);
     back_ = new QToolButton(this);
     framework::setKey(back_, QStringLiteral("page-back"));
-    back_->setText(QStringLiteral("←"));
+    setGlyphIcon(back_, CommunityGlyph::arrowBack, palette.ink, 24);
     back_->setToolTip(QStringLiteral("ফিরে যান"));
     back_->setAutoRaise(true);
     back_->setMinimumSize(48, 48);

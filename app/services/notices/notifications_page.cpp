@@ -18,6 +18,7 @@
 #include "services/notices/notice_page_frame.h"
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
+#include "shell/home/elided_text.h"
 #include "shell/panels/kit_style.h"
 
 namespace quillmark {
@@ -112,11 +113,14 @@ NoticeCard::NoticeCard(const CommunityNotice& notice, std::function<void()> onTa
     }
     texts->addLayout(titleRow);
     if (!notice.body.empty()) {
-        auto* body = noticeTextLabel(QString::fromStdString(notice.body), 13, 400,
-                                     palette.mutedText, content);
-        const QFontMetrics metrics(body->font());
-        // At most four lines.
-        body->setMaximumHeight(static_cast<int>(metrics.lineSpacing() * 1.4 * 4));
+        // At most four lines at the card's width, the rest cut with an ellipsis.
+        QFont font = content->font();
+        font.setPixelSize(13);
+        font.setWeight(QFont::Normal);
+        auto* body = new ElidedText(QString::fromStdString(notice.body), font, palette.mutedText, 4,
+                                    Qt::AlignLeft, content);
+        body->setLineHeight(1.4);
+        framework::setKey(body, QStringLiteral("notice-body-") + id);
         texts->addWidget(body);
     }
     auto* bottom = new QHBoxLayout;
@@ -352,8 +356,7 @@ void NotificationsPage::tapNotice(const CommunityNotice& notice) {
     if (notice.action == "categories" || notice.action == "certificate") {
         // A page opened without the expert editors cannot do what the notice asks; it says so
         // and still shows the notice.
-        qCritical("The notifications page has no editor for \"%s\" notices",
-                  notice.action.c_str());
+        qCritical("The notifications page has no editor for \"%s\" notices", notice.action.c_str());
         framework::showToast(this, QStringLiteral("এই কাজটি এখন খোলা যাচ্ছে না"), true);
     }
     showNoticeDetailsSheet(this, notice);

@@ -12,6 +12,7 @@
 #include "services/notices/notice_icons.h"
 #include "services/notices/notice_page_frame.h"
 #include "services/notices/page_notice_service.h"
+#include "shell/home/elided_text.h"
 #include "shell/home/notices_entry.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/panels/kit_style.h"
@@ -36,12 +37,13 @@ class NoticeRow : public QWidget {
         texts->setSpacing(2);
         texts->addWidget(noticeTextLabel(title, 15, 700, palette.ink, this));
         if (!subtitle.isEmpty()) {
-            auto* sub = noticeTextLabel(subtitle, 13, 400, palette.mutedText, this);
-            // At most two lines; the rest is cut with an ellipsis.
-            const QFontMetrics metrics(sub->font());
-            sub->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
-            sub->setText(metrics.elidedText(subtitle.simplified(), Qt::ElideRight,
-                                            metrics.horizontalAdvance(QLatin1Char('m')) * 80));
+            // At most two lines at the row's own width; the rest is cut with an ellipsis.
+            QFont font = this->font();
+            font.setPixelSize(13);
+            font.setWeight(QFont::Normal);
+            auto* sub = new ElidedText(subtitle.simplified(), font, palette.mutedText, 2,
+                                       Qt::AlignLeft, this);
+            sub->setObjectName(QStringLiteral("notice-row-subtitle"));
             texts->addWidget(sub);
         }
         row->addLayout(texts, 1);

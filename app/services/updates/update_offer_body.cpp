@@ -17,6 +17,7 @@
 #include "framework/theme.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/platform_wording.h"
 #include "shell/settings/service_links.h"
@@ -70,9 +71,18 @@ class UpdateBadge : public QWidget {
     }
 };
 
-// A notice row: a small round mark and a text on a tinted ground.
+// A small glyph of the icon font, as a picture; the label carries the glyph's name.
+QLabel* glyphLabel(const char* name, const QColor& colour, int size, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(namedFontIcon(name, colour, size).pixmap(size, size));
+    label->setFixedSize(size, size);
+    label->setProperty("glyph", QString::fromLatin1(name));
+    return label;
+}
+
+// A notice row: a small icon and a text on a tinted ground.
 QWidget* noticeRow(const QString& key, const QString& text, const QColor& ink, const QColor& ground,
-                   const QString& mark, QWidget* parent) {
+                   const char* icon, QWidget* parent) {
     auto* row = new QWidget(parent);
     framework::setKey(row, key);
     row->setAutoFillBackground(true);
@@ -80,14 +90,14 @@ QWidget* noticeRow(const QString& key, const QString& text, const QColor& ink, c
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
-    auto* icon = new QLabel(mark, row);
-    icon->setStyleSheet(QStringLiteral("color:%1;").arg(ink.name()));
-    layout->addWidget(icon, 0, Qt::AlignTop);
+    QLabel* mark = glyphLabel(icon, ink, 18, row);
+    mark->setObjectName(key + QStringLiteral("-icon"));
+    layout->addWidget(mark, 0, Qt::AlignVCenter);
     auto* label = new QLabel(text, row);
     label->setObjectName(key + QStringLiteral("-text"));
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(ink.name()));
-    layout->addWidget(label, 1);
+    layout->addWidget(label, 1, Qt::AlignVCenter);
     return row;
 }
 
@@ -262,18 +272,18 @@ void UpdateOfferBody::rebuild() {
     if (offer_.blocking && !linkFailed_) {
         dynamic_->addWidget(noticeRow(
             QStringLiteral("update-offer-lock"), QStringLiteral("চালিয়ে যেতে আপডেট করা প্রয়োজন"),
-            QColor(0x92, 0x5B, 0x0A), QColor(0xFE, 0xF3, 0xC7), QStringLiteral("🔒"), this));
+            QColor(0x92, 0x5B, 0x0A), QColor(0xFE, 0xF3, 0xC7), "lock", this));
     }
     if (inApp_ && phase_) {
         dynamic_->addWidget(progressBlock());
     } else if (errorText_) {
         dynamic_->addWidget(noticeRow(QStringLiteral("update-offer-error"), q(*errorText_),
                                       QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2),
-                                      QStringLiteral("!"), this));
+                                      "error_outline", this));
     } else if (linkFailed_) {
         dynamic_->addWidget(noticeRow(
             QStringLiteral("update-offer-error"), q(PlatformWording::downloadPageFailedText()),
-            QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2), QStringLiteral("!"), this));
+            QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2), "error_outline", this));
     } else {
         const std::vector<std::string> notes = releaseNoteLines(offer_.appEntry.changelog);
         if (!notes.empty()) {
@@ -284,9 +294,8 @@ void UpdateOfferBody::rebuild() {
             rows->setSpacing(6);
             for (std::size_t i = 0; i < notes.size(); ++i) {
                 auto* row = new QHBoxLayout();
-                auto* check = new QLabel(QStringLiteral("✓"), list);
-                check->setStyleSheet(
-                    QStringLiteral("color:%1;font-weight:700;").arg(kAccent.name()));
+                QLabel* check = glyphLabel("check_circle", kAccentLight, 18, list);
+                check->setObjectName(QStringLiteral("update-offer-note-%1-icon").arg(i));
                 row->addWidget(check, 0, Qt::AlignTop);
                 auto* line = new QLabel(q(notes[i]), list);
                 framework::setKey(line, QStringLiteral("update-offer-note-%1").arg(i));

@@ -1,5 +1,6 @@
 #include "shell/community_kit/community_icons.h"
 
+#include <QAbstractButton>
 #include <QPainter>
 
 #include "shell/icons/font_icon.h"
@@ -62,6 +63,46 @@ ToolIcon toolIconOf(CommunityGlyph glyph) {
             return {0xe7f5, "notifications_none"};
         case CommunityGlyph::person:
             return {0xe7fd, "person"};
+        case CommunityGlyph::place:
+            return {0xe55f, "place"};
+        case CommunityGlyph::chevronRight:
+            return {0xe5cc, "chevron_right", true};
+        case CommunityGlyph::institution:
+            return {0xe0af, "business"};
+        case CommunityGlyph::map:
+            return {0xe55b, "map"};
+        case CommunityGlyph::city:
+            return {0xe7f1, "location_city"};
+        case CommunityGlyph::work:
+            return {0xe8f9, "work"};
+        case CommunityGlyph::expandMore:
+            return {0xe5cf, "expand_more"};
+        case CommunityGlyph::search:
+            return {0xe8b6, "search"};
+        case CommunityGlyph::close:
+            return {0xe5cd, "close"};
+        case CommunityGlyph::clearAll:
+            return {0xe0b8, "clear_all"};
+        case CommunityGlyph::radioOn:
+            return {0xe837, "radio_button_checked"};
+        case CommunityGlyph::radioOff:
+            return {0xe836, "radio_button_unchecked"};
+        case CommunityGlyph::reset:
+            return {0xf053, "restart_alt"};
+        case CommunityGlyph::arrowForward:
+            return {0xe5c8, "arrow_forward", true};
+        case CommunityGlyph::rateReview:
+            return {0xe560, "rate_review"};
+        case CommunityGlyph::starOutline:
+            return {0xe83a, "star_border"};
+        case CommunityGlyph::badge:
+            return {0xea67, "badge"};
+        case CommunityGlyph::check:
+            return {0xe5ca, "check"};
+        case CommunityGlyph::verifiedUser:
+            return {0xe8e8, "verified_user"};
+        case CommunityGlyph::arrowBack:
+            return {0xe5c4, "arrow_back", true};
     }
     return {0xe88e, "info"};
 }
@@ -70,6 +111,14 @@ ToolIcon toolIconOf(CommunityGlyph glyph) {
 
 const char* communityGlyphName(CommunityGlyph glyph) {
     return toolIconOf(glyph).name;
+}
+
+void setGlyphIcon(QAbstractButton* button, CommunityGlyph glyph, const QColor& colour, int size) {
+    if (!button) return;
+    const char* name = toolIconOf(glyph).name;
+    button->setIcon(namedFontIcon(name, colour, size));
+    button->setIconSize(QSize(size, size));
+    button->setProperty("glyph", QString::fromLatin1(name));
 }
 
 CommunityIcon::CommunityIcon(CommunityGlyph glyph, int size, QColor colour, QWidget* parent)

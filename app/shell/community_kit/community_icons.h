@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QAbstractButton;
+
 namespace quillmark {
 
 enum class CommunityGlyph {
@@ -34,10 +36,34 @@ enum class CommunityGlyph {
     info,
     bell,
     person,
+    place,
+    chevronRight,
+    institution,
+    map,
+    city,
+    work,
+    expandMore,
+    search,
+    close,
+    clearAll,
+    radioOn,
+    radioOff,
+    reset,
+    arrowForward,
+    rateReview,
+    starOutline,
+    badge,
+    check,
+    verifiedUser,
+    arrowBack,
 };
 
 // The font glyph's name ("forum", "cloud_off", ...).
 const char* communityGlyphName(CommunityGlyph glyph);
+
+// Shows the glyph as the button's icon of `size` pixels in `colour`; the button carries the
+// glyph's name as its "glyph" property, as a CommunityIcon does.
+void setGlyphIcon(QAbstractButton* button, CommunityGlyph glyph, const QColor& colour, int size);
 
 class CommunityIcon : public QWidget {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <algorithm>
 
 #include "shell/kits/kit_style.h"
 
@@ -16,11 +17,20 @@ CommunityPill::CommunityPill(QColor fill, QColor border, int sidePadding, int ve
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void CommunityPill::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    update();
+}
+
+double CommunityPill::cornerRadius() const {
+    return cornerRadius_ < 0 ? height() / 2.0 : cornerRadius_;
+}
+
 void CommunityPill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = box.height() / 2;
+    const double radius = std::min(cornerRadius(), box.height() / 2);
     painter.setPen(border_.alpha() > 0 ? QPen(border_, 1) : Qt::NoPen);
     painter.setBrush(fill_);
     painter.drawRoundedRect(box, radius, radius);

@@ -15,11 +15,16 @@ namespace quillmark {
 // row with the given side spacing.
 class CommunityPill : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(double cornerRadius READ cornerRadius)
   public:
     CommunityPill(QColor fill, QColor border, int sidePadding, int verticalPadding,
                   QWidget* parent = nullptr);
     QHBoxLayout* row() const { return row_; }
     QColor fill() const { return fill_; }
+    // Rounds the corners by `radius` instead of fully (a negative radius: fully again).
+    void setCornerRadius(double radius);
+    // The radius the corners are drawn with now.
+    double cornerRadius() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +32,7 @@ class CommunityPill : public QWidget {
   private:
     QColor fill_;
     QColor border_;
+    double cornerRadius_ = -1;
     QHBoxLayout* row_;
 };
 

@@ -402,7 +402,7 @@ TEST_F(ExpertProfileTest, TheHeaderTakesTheRatingOfTheReviewsRead) {
     EXPECT_EQ(text(QStringLiteral("expert-profile-name")), QStringLiteral("রহিমা বেগম"));
     EXPECT_EQ(text(QStringLiteral("expert-profile-designation")), QStringLiteral("আমিন"));
     EXPECT_EQ(text(QStringLiteral("expert-profile-rating")), QStringLiteral("৪.৫ · ৭টি রিভিউ"));
-    EXPECT_EQ(text(QStringLiteral("expert-profile-place")), QStringLiteral("⌖ চরপাড়া, ঢাকা, ঢাকা"));
+    EXPECT_EQ(text(QStringLiteral("expert-profile-place")), QStringLiteral("চরপাড়া, ঢাকা, ঢাকা"));
     EXPECT_TRUE(shown(QStringLiteral("expert-profile-verified")));
     EXPECT_TRUE(textsUnder(QStringLiteral("expert-profile-services"))
                     .contains(QStringLiteral("সার্ভে সেবা")));

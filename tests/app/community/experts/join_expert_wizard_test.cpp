@@ -3,6 +3,7 @@
 // how the page closes.
 #include "community/experts/join_expert_wizard.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QImage>
 #include <QVBoxLayout>
@@ -75,6 +76,14 @@ class JoinWizardTest : public MyExpertPagesFixture {
         pickSheet(QStringLiteral("কালীগঞ্জ"));
         click(QStringLiteral("join-next"));
         ASSERT_EQ(wizard->step(), 2);
+        // The two numbers lead with a phone and a chat icon of the icon font.
+        for (const auto& [which, glyph] :
+             {std::pair{Input::mobile, "phone"}, std::pair{Input::whatsapp, "chat"}}) {
+            QStringList marks;
+            for (QAction* action : wizard->input(which)->actions())
+                marks << action->property("glyph").toString();
+            EXPECT_TRUE(marks.contains(QString::fromLatin1(glyph))) << glyph;
+        }
         type(Input::mobile, QStringLiteral("০১৭১২৩৪৫৬৭৮"));
         click(QStringLiteral("join-whatsapp-same"));
         type(Input::email, QStringLiteral("r@x.bd"));

@@ -94,6 +94,15 @@ TEST(UpdateOfferBody, OptionalOfferOpensTheDownloadPageAndShowsAFailure) {
     EXPECT_EQ(labelText(&body, "update-offer-note-0"), QStringLiteral("এক"));
     EXPECT_EQ(labelText(&body, "update-offer-note-3"), QStringLiteral("চার"));
     EXPECT_EQ(byKey<QLabel>(&body, "update-offer-note-4"), nullptr);
+    // Each note line is led by the green check mark of the icon font, drawn, not a sign.
+    for (int i = 0; i < 4; ++i) {
+        const QString key = QStringLiteral("update-offer-note-%1-icon").arg(i);
+        auto* mark = byKey<QLabel>(&body, key.toLatin1().constData());
+        ASSERT_NE(mark, nullptr) << i;
+        EXPECT_EQ(mark->property("glyph").toString(), QStringLiteral("check_circle"));
+        EXPECT_TRUE(mark->text().isEmpty());
+        EXPECT_FALSE(mark->pixmap().isNull());
+    }
     auto* update = byKey<QAbstractButton>(&body, "update-offer-update");
     ASSERT_NE(update, nullptr);
     EXPECT_EQ(update->text(), QStringLiteral("এখনই আপডেট করুন"));
@@ -120,6 +129,28 @@ TEST(UpdateOfferBody, OptionalOfferOpensTheDownloadPageAndShowsAFailure) {
     EXPECT_EQ(update->text(), QStringLiteral("এখনই আপডেট করুন"));
     EXPECT_EQ(byKey<QWidget>(&body, "update-offer-error"), nullptr);
     EXPECT_EQ(labelText(&body, "update-offer-note-0"), QStringLiteral("এক"));
+}
+
+// The lock line and the error notice carry the icon font's lock and error marks, drawn.
+TEST(UpdateOfferBody, NoticeRowsShowTheirIcons) {
+    quillmark::testing::ensureApp();
+    appServiceSeams().webHost = "https://quillmark.example";
+    UpdateOffer offer;
+    offer.blocking = true;
+    Launches launches;
+    launches.answers = {false};
+    UpdateOfferBody body(offer, launches.launcher());
+    auto* lock = byKey<QLabel>(&body, "update-offer-lock-icon");
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->property("glyph").toString(), QStringLiteral("lock"));
+    EXPECT_TRUE(lock->text().isEmpty());
+    EXPECT_FALSE(lock->pixmap().isNull());
+    byKey<QAbstractButton>(&body, "update-offer-update")->click();
+    quillmark::testing::pumpTurns(3);
+    auto* error = byKey<QLabel>(&body, "update-offer-error-icon");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->property("glyph").toString(), QStringLiteral("error_outline"));
+    EXPECT_TRUE(error->text().isEmpty());
 }
 
 TEST(UpdateOfferBody, RequiredOfferHasALockLineAndNoWayToPutItOff) {
