@@ -31,7 +31,8 @@ fuzz_build zip-formats "$work/zip_formats_fuzz" "$src/tests/app/shell/common/fuz
     $app/tools/sheet_common/sheet_project_zip.cpp $app/tools/sheet_common/sheet_project.cpp
     $app/tools/sheet_common/sheet_source_file.cpp $app/tools/sheet_common/web_project_import.cpp
     $app/tools/sheet_common/sheet_json.cpp $app/tools/sheet_common/resc_affine.cpp
-    $app/primer_measure/cadopen/legacy_qme_import.cpp $app/primer_measure/document/measure_document.cpp
+    $app/primer_measure/cadopen/legacy_qme_import.cpp $app/cad/legacy_qme.cpp
+    $app/primer_measure/document/measure_document.cpp
     $app/primer_measure/document/measure_document_format.cpp $app/primer_measure/document/measure_settings.cpp
     $app/primer_measure/document/measure_label_units.cpp $app/primer_measure/document/measure_item_queries.cpp
     $app/services/client/measure_defaults_service.cpp $app/shell/images/image_decoding.cpp" $libs
