@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace quillmark::mapsources {
 
@@ -83,11 +84,72 @@ QRectF mapTileRectToCanvas(const SourceRect& rect, const SourceSize& size,
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+namespace {
+
+// The most pixels one band of a faded map's picture holds (16 MiB of colour).
+constexpr qint64 kMaxLayerPixels = qint64(4) * 1024 * 1024;
+
+// A faded map is painted whole first and faded as one picture: the preview lies under every tile,
+// and the two faded one over the other showed the map far stronger than its opacity (65 % as
+// 88 %). The picture covers the part of the device the map reaches, in bands of bounded size.
+void paintFaded(MapTileRenderer& renderer, QPainter& canvas, const QRectF& destination,
+                const QRectF& visible, bool requestTiles, double pixelScale, double opacity) {
+    QPaintDevice* device = canvas.device();
+    if (device == nullptr) return;
+    const qreal ratio = device->devicePixelRatioF();
+    const QTransform world = canvas.worldTransform();
+    const QRect deviceRect(0, 0, device->width(), device->height());
+    QRect reach = world.mapRect(destination.intersected(visible)).toAlignedRect();
+    if (canvas.hasClipping()) reach &= world.mapRect(canvas.clipBoundingRect()).toAlignedRect();
+    reach &= deviceRect;
+    if (reach.isEmpty()) {
+        // Nothing of it shows; the tiles it needs are still asked for.
+        QImage none(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter idle(&none);
+        idle.setClipRect(QRect(0, 0, 0, 0));
+        paintMapSourceTiles(renderer, idle, destination, visible, requestTiles, pixelScale, 1.0);
+        return;
+    }
+    const qint64 rowPixels = std::max<qint64>(1, qint64(std::ceil(reach.width() * ratio)));
+    const int bandHeight = int(std::clamp<qint64>(
+        qint64(kMaxLayerPixels / rowPixels / std::max<qreal>(ratio, 1.0)), 1, reach.height()));
+    bool ask = requestTiles;
+    for (int top = reach.top(); top <= reach.bottom(); top += bandHeight) {
+        const QRect band(reach.left(), top, reach.width(),
+                         std::min(bandHeight, reach.bottom() + 1 - top));
+        QImage layer(
+            QSize(int(std::ceil(band.width() * ratio)), int(std::ceil(band.height() * ratio))),
+            QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        {
+            QPainter inner(&layer);
+            inner.setRenderHints(canvas.renderHints());
+            inner.setWorldTransform(world * QTransform::fromTranslate(-band.left(), -band.top()));
+            if (canvas.hasClipping()) inner.setClipPath(canvas.clipPath());
+            paintMapSourceTiles(renderer, inner, destination, visible, ask, pixelScale, 1.0);
+        }
+        ask = false;
+        canvas.save();
+        canvas.resetTransform();
+        canvas.setOpacity(opacity);
+        canvas.drawImage(QPointF(band.topLeft()), layer);
+        canvas.restore();
+    }
+}
+
+}  // namespace
+
 void paintMapSourceTiles(MapTileRenderer& renderer, QPainter& canvas, const QRectF& destination,
                          const QRectF& visible, bool requestTiles, double pixelScale,
                          double opacity) {
+    const double faded = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
+    if (faded < 1.0) {
+        paintFaded(renderer, canvas, destination, visible, requestTiles, pixelScale, faded);
+        return;
+    }
     canvas.save();
-    canvas.setOpacity(std::clamp(opacity, 0.0, 1.0));
+    canvas.setOpacity(1.0);
     // The preview goes under the tiles on every paint, so no frame waits for the native side.
     drawWhole(canvas, destination, renderer.preview(), TileFilterQuality::high);
     auto finish = [&canvas] { canvas.restore(); };

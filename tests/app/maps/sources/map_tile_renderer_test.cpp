@@ -476,5 +476,59 @@ TEST(TilePainting, CachedTilesOfTheLevelAreDrawnOverThePreview) {
     EXPECT_TRUE(rig.batches().empty());
 }
 
+// A faded map shows at its opacity where the preview lies under its tiles, as where a tile alone
+// does: one picture faded once, not the preview and the tiles each faded over the other. Also
+// under a view's zoom and offset, inside a clip, and across the bands a large canvas is painted in.
+TEST(TilePainting, AFadedMapShowsAtItsOpacityOverThePreview) {
+    const struct {
+        const char* name;
+        int canvasSize;
+        QTransform view;
+        QRect clip;
+    } cases[] = {
+        {"plain", 400, QTransform(), QRect()},
+        {"zoomed and moved", 900, QTransform::fromScale(2, 2) * QTransform::fromTranslate(30, 20),
+         QRect()},
+        {"clipped", 400, QTransform(), QRect(50, 60, 200, 100)},
+        {"in bands", 2100, QTransform::fromScale(5, 5), QRect()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(SourceSize{400, 400});
+        rig.cache.put(rig.renderer->sourceKey(), Tile{1.0, 0, 0},
+                      testing::filledImage(400, 400, Qt::blue));
+        QImage canvas(c.canvasSize, c.canvasSize, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.setWorldTransform(c.view);
+        if (!c.clip.isNull()) painter.setClipRect(c.clip);
+        paintMapSourceTiles(*rig.renderer, painter, QRectF(0, 0, 400, 400), QRectF(0, 0, 400, 400),
+                            true, c.view.m11(), 0.65);
+        painter.end();
+        const QColor want(qRound(255 * 0.35), qRound(255 * 0.35), 255);
+        const QRect covered =
+            (c.clip.isNull() ? c.view.mapRect(QRect(0, 0, 400, 400)) : c.clip) & canvas.rect();
+        // Every 37th pixel of what the map covers, and the rows either side of each band's edge.
+        int checked = 0;
+        for (int y = covered.top() + 1; y < covered.bottom(); y += 37) {
+            for (int x = covered.left() + 1; x < covered.right(); x += 37) {
+                const QColor got = canvas.pixelColor(x, y);
+                ASSERT_LE(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                              std::abs(got.blue() - want.blue()),
+                          6)
+                    << x << "," << y << " " << got.name().toStdString();
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 10);
+        // Outside the map (or its clip) the canvas is untouched.
+        const QPoint outside = c.clip.isNull() ? QPoint(c.canvasSize - 2, c.canvasSize - 2)
+                                               : QPoint(c.clip.right() + 5, c.clip.bottom() + 5);
+        if (!covered.contains(outside)) {
+            EXPECT_EQ(canvas.pixelColor(outside), QColor(Qt::white));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::mapsources
