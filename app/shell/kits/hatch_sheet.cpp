@@ -1,6 +1,7 @@
 #include "shell/kits/hatch_sheet.h"
 
 #include <QColorDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -52,6 +53,16 @@ std::string lowered(std::string value) {
 
 QString patternName(const std::string& pattern) {
     return sheetLabel(QStringLiteral("hatch.pattern.") + qs(pattern));
+}
+
+constexpr double kOpacityStep = 0.05;
+constexpr int kOpacityStepsMin = 2;   // 0.1
+constexpr int kOpacityStepsMax = 20;  // 1.0
+
+// The slider's step for an opacity, clamped to 0.1..1.0.
+int opacitySteps(double opacity) {
+    const double shown = std::isfinite(opacity) ? std::clamp(opacity, 0.1, 1.0) : 1.0;
+    return static_cast<int>(std::lround(shown / kOpacityStep));
 }
 
 // The pattern drawn in a rectangle, as the canvas would fill a plot with it.
@@ -129,6 +140,90 @@ class HatchPreview : public QWidget {
     std::string pattern_;
     QColor colour_;
     double opacity_ = kDefaultOpacity;
+};
+
+// A pattern to choose: a tile 74 wide, the pattern's 44 px square in the current colour (lines at
+// full strength, a solid fill at 0.55) over its name in at most two lines, bold when chosen; the
+// chosen tile is ringed in the accent on a tint, the others in a light line.
+class PatternChip : public QPushButton {
+  public:
+    PatternChip(std::string pattern, QString name, QWidget* parent)
+        : QPushButton(parent), pattern_(std::move(pattern)), name_(std::move(name)) {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFixedWidth(kWidth);
+        setToolTip(label("hatch.title") + QStringLiteral(": ") + name_);
+        setAccessibleName(name_);
+        refit();
+    }
+    void setColour(const QColor& colour) {
+        colour_ = colour;
+        update();
+    }
+    void checkStateSet() override {
+        QPushButton::checkStateSet();
+        refit();
+    }
+    QString patternName() const { return name_; }
+
+  protected:
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool chosen = isChecked();
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QColor tint = panel_colors::kAccent;
+        tint.setAlphaF(0.08f);
+        painter.setPen(
+            QPen(chosen ? panel_colors::kAccent : panel_colors::kLine, chosen ? 1.8 : 1));
+        painter.setBrush(chosen ? tint : QColor(Qt::white));
+        painter.drawRoundedRect(box, 10, 10);
+        const QRectF square((width() - kSwatch) / 2.0, kPad, kSwatch, kSwatch);
+        QPainterPath frame;
+        frame.addRoundedRect(square, 6, 6);
+        painter.fillPath(frame, Qt::white);
+        painter.save();
+        painter.setClipPath(frame);
+        paintPattern(painter, square, pattern_, colour_, pattern_ == "solid" ? 0.55 : 1.0);
+        painter.restore();
+        painter.setPen(QPen(QColor(0x8B, 0x98, 0xAC), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(frame);
+        painter.setPen(panel_colors::kInk);
+        painter.setFont(nameFont());
+        painter.drawText(textRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         shownName());
+    }
+
+  private:
+    static constexpr int kWidth = 74;
+    static constexpr int kSwatch = 44;
+    static constexpr int kPad = 6;
+    QFont nameFont() const { return partitionTextStyle(11, isChecked() ? 700 : 500).font(); }
+    QRect textRect() const {
+        return QRect(4, kPad + kSwatch + 4, kWidth - 8, 2 * QFontMetrics(nameFont()).lineSpacing());
+    }
+    // The name within two lines, cut with an ellipsis.
+    QString shownName() const {
+        const QFontMetrics metrics(nameFont());
+        const QRect whole =
+            metrics.boundingRect(QRect(0, 0, kWidth - 8, 1000), Qt::TextWordWrap, name_);
+        if (whole.height() <= 2 * metrics.lineSpacing()) return name_;
+        QString cut = name_;
+        while (!cut.isEmpty() && metrics.boundingRect(QRect(0, 0, kWidth - 8, 1000),
+                                                      Qt::TextWordWrap, cut + QStringLiteral("…"))
+                                         .height() > 2 * metrics.lineSpacing())
+            cut.chop(1);
+        return cut + QStringLiteral("…");
+    }
+    void refit() {
+        setFixedHeight(kPad + kSwatch + 4 + 2 * QFontMetrics(nameFont()).lineSpacing() + kPad);
+        update();
+    }
+    std::string pattern_;
+    QString name_;
+    QColor colour_;
 };
 
 // A round colour swatch; a ring marks the current colour.
@@ -263,13 +358,17 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
     grid->setContentsMargins(0, 0, 0, 0);
     QPointer<HatchSheet> self(this);
     for (const std::string& id : hatchChooserPatterns()) {
-        auto* button = new QPushButton(patternName(id), patternGrid_);
+        auto* button = new PatternChip(id, patternName(id), patternGrid_);
         framework::setKey(button, QStringLiteral("hatch-pattern-") + qs(id));
-        button->setCheckable(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFont(partitionTextStyle(11.5, 600).font());
         QObject::connect(button, &QPushButton::clicked, this, [self, id] {
-            if (self && self->onPattern_) self->onPattern_(id);
+            if (!self || !self->onPattern_ || id == self->pattern_) return;
+            // A fill and lines want different strengths: between the two the opacity moves to
+            // the one that reads well (a pattern the list does not know counts as the default).
+            const bool wasSolid = self->pattern_ == "solid";
+            self->onPattern_(id);
+            const bool solid = id == "solid";
+            if (self && wasSolid != solid && self->onOpacity_)
+                self->onOpacity_(solid ? 0.35 : 0.85);
         });
         grid->addWidget(button);
     }
@@ -278,11 +377,11 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
     column->addWidget(sectionTitle("hatch.opacity", this));
     opacitySlider_ = new QSlider(Qt::Horizontal, this);
     framework::setKey(opacitySlider_, QStringLiteral("hatch-opacity"));
-    opacitySlider_->setRange(5, 100);
+    // From 0.1 to 1.0 in steps of 0.05; an opacity outside shows at the nearer end.
+    opacitySlider_->setRange(kOpacityStepsMin, kOpacityStepsMax);
     QObject::connect(opacitySlider_, &QSlider::valueChanged, this, [self](int value) {
         if (!self || !self->onOpacity_) return;
-        const double opacity = value / 100.0;
-        if (std::lround(self->opacity_ * 100) != value) self->onOpacity_(opacity);
+        if (opacitySteps(self->opacity_) != value) self->onOpacity_(value * kOpacityStep);
     });
     column->addWidget(opacitySlider_);
 
@@ -346,11 +445,12 @@ void HatchSheet::refresh() {
     static_cast<HatchPreview*>(preview_)->set(pattern_, QColor(qs(colour_)), opacity_);
     previewName_->setText(patternName(pattern_));
     previewDetail_->setText(qs(colour_) + QStringLiteral(" · ") + percentText(opacity_));
-    for (auto* button : patternGrid_->findChildren<QPushButton*>()) {
+    for (auto* button : patternGrid_->findChildren<PatternChip*>()) {
         button->setChecked(button->objectName() == QStringLiteral("hatch-pattern-") + qs(pattern_));
+        button->setColour(QColor(qs(colour_)));
     }
     const QSignalBlocker quiet(opacitySlider_);
-    opacitySlider_->setValue(static_cast<int>(std::lround(opacity_ * 100)));
+    opacitySlider_->setValue(opacitySteps(opacity_));
 }
 
 // --- the sheet ---

@@ -1,6 +1,8 @@
 // The sub-plot hatch sheet, offscreen: where it starts for a plot, what apply, remove and cancel
 // write into the record's "hatch" key, the toasts, one undo step, and the palette's hatch button.
 
+#include "shell/kits/hatch_sheet.h"
+
 #include <QLabel>
 #include <QSlider>
 
@@ -61,7 +63,8 @@ TEST_F(HatchSheetTest, AWhitePlotStartsRedAndApplyStoresTheHatch) {
     EXPECT_EQ(key<QLabel>("hatch-preview-name")->text(), QStringLiteral("ডানে হেলানো"));
     EXPECT_EQ(detail(), QStringLiteral("#dc2626 · ৮৫%"));
     EXPECT_TRUE(key<QAbstractButton>("hatch-pattern-diagonalUp")->isChecked());
-    EXPECT_EQ(key<QSlider>("hatch-opacity")->value(), 85);
+    // The slider runs from 0.1 to 1.0 in steps of 0.05: 0.85 is its 17th step.
+    EXPECT_EQ(key<QSlider>("hatch-opacity")->value(), 17);
     // The ten colours and the free colour; red is the current one.
     for (const std::string& colour : freeform::hatchChooserColours()) {
         const std::string name = "hatch-color-" + colour.substr(1);
@@ -97,7 +100,7 @@ TEST_F(HatchSheetTest, ChangesInTheChooserReachTheStoredHatch) {
     EXPECT_TRUE(key<QAbstractButton>("hatch-pattern-dots")->isChecked());
     EXPECT_FALSE(key<QAbstractButton>("hatch-pattern-diagonalUp")->isChecked());
     click("hatch-color-16a34a");
-    key<QSlider>("hatch-opacity")->setValue(40);
+    key<QSlider>("hatch-opacity")->setValue(8);
     pumpTurns();
     EXPECT_EQ(detail(), QStringLiteral("#16a34a · ৪০%"));
     EXPECT_TRUE(key<QAbstractButton>("hatch-color-16a34a")->isChecked());
@@ -105,6 +108,50 @@ TEST_F(HatchSheetTest, ChangesInTheChooserReachTheStoredHatch) {
     answer("hatch-apply", done);
     EXPECT_EQ(storedHatch(0)->dump(),
               R"({"pattern":"dots","color":"#16a34a","spacingFt":10.0,"opacity":0.4})");
+}
+
+// Between a fill and lines the chooser moves the opacity to the one that reads well; between two
+// kinds of lines it leaves it; choosing the current pattern again changes nothing. An opacity
+// below the slider's least shows the slider at 0.1 while the texts keep the stored value.
+TEST(HatchChooser, PatternTapsMoveTheOpacityBetweenFillAndLines) {
+    ensureApp();
+    const struct {
+        const char* from;
+        const char* to;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"diagonalUp", "solid", {"pattern solid", "opacity 0.35"}},
+        {"solid", "dots", {"pattern dots", "opacity 0.85"}},
+        {"cross", "vertical", {"pattern vertical"}},
+        {"cross", "cross", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        std::vector<std::string> calls;
+        kit::HatchSheet sheet(
+            c.from, "#dc2626", 0.6, [&](const std::string& p) { calls.push_back("pattern " + p); },
+            [](const std::string&) {},
+            [&](double o) { calls.push_back("opacity " + QString::number(o).toStdString()); });
+        sheet.show();
+        auto* chip = sheet.findChild<QAbstractButton*>(QStringLiteral("hatch-pattern-") +
+                                                       QString::fromLatin1(c.to));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->width(), 74);
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        EXPECT_EQ(calls, c.calls);
+    }
+    kit::HatchSheet faint(
+        "dots", "#dc2626", 0.05, [](const std::string&) {}, [](const std::string&) {},
+        [](double) {});
+    auto* slider = faint.findChild<QSlider*>(QStringLiteral("hatch-opacity"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->minimum(), 2);
+    EXPECT_EQ(slider->maximum(), 20);
+    EXPECT_EQ(slider->value(), 2);
+    bool found = false;
+    for (auto* label : faint.findChildren<QLabel*>())
+        found = found || label->text().endsWith(QStringLiteral("৫%"));
+    EXPECT_TRUE(found) << "the rounded percent of the stored 0.05";
 }
 
 TEST_F(HatchSheetTest, AnExistingHatchKeepsSpacingAndAngleAndCanBeRemoved) {
