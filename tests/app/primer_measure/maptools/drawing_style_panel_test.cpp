@@ -26,6 +26,9 @@ class StylePanel : public StateFixture {
         StateFixture::SetUp();
         savedPrefs = appMeasurePreferences().value();
         editor->documentOpen = true;
+        // The cases read the edits' state before any autosave: on a loaded machine the
+        // default two seconds passed between one edit and the check, and the save cleared it.
+        editor->autosaveDelay = std::chrono::hours(1);
         editor->document.drawingStyle = primer::normalizeDrawingSettings(std::nullopt);
         services.savePreferences = [this](const MeasurePreferences& prefs) {
             ++prefsSaved;
