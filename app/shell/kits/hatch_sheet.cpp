@@ -165,6 +165,8 @@ class PatternChip : public QPushButton {
         refit();
     }
     QString patternName() const { return name_; }
+    QSize sizeHint() const override { return QSize(kWidth, chipHeight()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
   protected:
     void nextCheckState() override {}
@@ -217,8 +219,12 @@ class PatternChip : public QPushButton {
             cut.chop(1);
         return cut + QStringLiteral("…");
     }
+    int chipHeight() const {
+        return kPad + kSwatch + 4 + 2 * QFontMetrics(nameFont()).lineSpacing() + kPad;
+    }
     void refit() {
-        setFixedHeight(kPad + kSwatch + 4 + 2 * QFontMetrics(nameFont()).lineSpacing() + kPad);
+        setFixedHeight(chipHeight());
+        updateGeometry();
         update();
     }
     std::string pattern_;
