@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
 
 namespace quillmark::program_test {
@@ -1079,6 +1080,64 @@ TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
     }
     EXPECT_GE(thick, 3) << "the road line is a hairline on the page";
     EXPECT_LT(darkest, 90) << "the road line is pale";
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+namespace {
+
+// How closely the picture of `icon` at `size` matches the icon font's glyph `name`: pixels
+// painted in both over pixels painted in either.
+double iconGlyphMatch(const QIcon& icon, const char* name, int size) {
+    const QImage drawn =
+        icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32).scaled(size, size);
+    const QImage glyph = materialGlyphShape(QString::fromLatin1(name), size);
+    int both = 0;
+    int either = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool a = qAlpha(drawn.pixel(x, y)) > 110;
+            const bool b = qAlpha(glyph.pixel(x, y)) > 110;
+            both += a && b;
+            either += a || b;
+        }
+    }
+    return either == 0 ? 0 : double(both) / either;
+}
+
+// The status bar under the palette while a plot is drawn: the bending pill carries the gesture
+// icon before "বাঁকান", the finishing button a check before "প্লট সম্পন্ন"; with the line tool
+// the finishing button reads "লাইন সেভ" and keeps its check.
+TEST_F(ProgramPrimerCanvasTest, TheStatusBarsBendAndFinishButtonsShowTheirIcons) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/status-plot.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("status")));
+    click(waitShown(QStringLiteral("measure-tool-plot")));
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    auto* bend = qobject_cast<QPushButton*>(waitShown(QStringLiteral("measure-status-bend")));
+    auto* finish = qobject_cast<QPushButton*>(waitShown(QStringLiteral("measure-status-finish")));
+    ASSERT_NE(bend, nullptr) << shownKeys();
+    ASSERT_NE(finish, nullptr);
+    shootPrimer("primer-status-bar-plot");
+    EXPECT_EQ(bend->text(), QString::fromUtf8("বাঁকান"));
+    EXPECT_EQ(bend->toolTip(), QString::fromUtf8("বাহু বাঁকান"));
+    EXPECT_GT(iconGlyphMatch(bend->icon(), "gesture", 14), 0.8);
+    EXPECT_EQ(finish->text(), QString::fromUtf8("প্লট সম্পন্ন"));
+    EXPECT_GT(iconGlyphMatch(finish->icon(), "check", 16), 0.8);
+    // The icons are painted: the buttons are wider than their words alone.
+    EXPECT_GT(finish->width(), finish->fontMetrics().horizontalAdvance(finish->text()) + 16);
+
+    click(waitShown(QStringLiteral("measure-tool-line")));
+    QPushButton* save = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        save = qobject_cast<QPushButton*>(findShown(QStringLiteral("measure-status-finish")));
+        return save && save->text() == QString::fromUtf8("লাইন সেভ");
+    })) << shownKeys();
+    EXPECT_GT(iconGlyphMatch(save->icon(), "check", 16), 0.8);
+    EXPECT_NE(findShown(QStringLiteral("measure-status-bend")), nullptr);
 }
 
 }  // namespace
