@@ -1142,3 +1142,47 @@ TEST_F(ProgramPrimerCanvasTest, TheStatusBarsBendAndFinishButtonsShowTheirIcons)
 
 }  // namespace
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+namespace {
+
+// The selection command bar over the canvas once the CAD drawing's entities are chosen by Quick
+// Select: its title counts them, it offers what applies to CAD entities only, and its close
+// control is the icon font's close glyph (no "✕" written as text) that ends the selection.
+TEST_F(ProgramPrimerCanvasTest, TheSelectionBarOfCadEntitiesClosesFromACloseGlyph) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/selection-bar.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("selection")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
+    ASSERT_NE(waitShown(QStringLiteral("quick-select-dialog")), nullptr);
+    click(waitShown(QStringLiteral("quick-select-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
+
+    QWidget* bar = waitShown(QStringLiteral("measure-selection-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    waitRested(bar);
+    // The choice is saved under the busy overlay first.
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    shootPrimer("primer-selection-bar");
+    // Four lines and a text.
+    EXPECT_EQ(shownText(waitShown(QStringLiteral("selection-title"))),
+              QString::fromUtf8("৫টি নির্বাচিত"));
+    for (const char* key : {"selection-cad-print", "selection-delete", "selection-base-move",
+                            "selection-properties", "selection-scale"}) {
+        EXPECT_NE(findShown(QString::fromLatin1(key)), nullptr) << key;
+    }
+    EXPECT_EQ(findShown(QStringLiteral("selection-copy")), nullptr);
+
+    auto* close = qobject_cast<QPushButton*>(waitShown(QStringLiteral("selection-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_EQ(close->toolTip(), QString::fromUtf8("নির্বাচন বাতিল"));
+    EXPECT_GT(iconGlyphMatch(close->icon(), "close", 18), 0.8);
+    click(close);
+    EXPECT_TRUE(waitGone(QStringLiteral("measure-selection-bar")));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
