@@ -37,8 +37,10 @@ std::optional<PanelIcon> iconNamed(const QString& name) {
     return std::nullopt;
 }
 
-QFont weighted(QFont font, double points, QFont::Weight weight) {
-    font.setPointSizeF(points);
+// The kit's sizes, like every size of the program's screens, are logical pixels: a "12.5"
+// label is 12.5 pixels high on a 96-DPI screen (a Qt point is 4/3 of a pixel there).
+QFont weighted(QFont font, double size, QFont::Weight weight) {
+    font.setPointSizeF(size * 0.75);
     font.setWeight(weight);
     return font;
 }
@@ -501,7 +503,9 @@ FinishButton::FinishButton(std::function<void()> onPress, bool enabled, const QS
     framework::setKey(this, key);
     setIcon(panelIcon(PanelIcon::check, Qt::white));
     setIconSize(QSize(16, 16));
-    setFont(weighted(font(), font().pointSizeF(), QFont::Bold));
+    QFont bold = font();
+    bold.setWeight(QFont::Bold);
+    setFont(bold);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;"
@@ -616,36 +620,32 @@ void ToolPill::applyEnabled() {
 }
 
 QFont ToolPill::labelFont() const {
-    QFont font = this->font();
-    font.setPointSizeF(12.5);
-    font.setBold(true);
-    return font;
+    return weighted(this->font(), 12.5, QFont::Bold);
 }
 
 QFont ToolPill::badgeFont() const {
-    QFont font = this->font();
-    font.setPointSizeF(10.5);
-    font.setWeight(QFont::ExtraBold);
-    return font;
+    return weighted(this->font(), 10.5, QFont::ExtraBold);
 }
 
 QSize ToolPill::sizeHint() const {
     const QFontMetrics label(labelFont());
-    int width = kPillPadLeft + kPillIconSize + kPillGap + label.horizontalAdvance(spec_.label) + kPillPadRight;
+    int width = kPillPadLeft + kPillIconSize + kPillGap + label.horizontalAdvance(spec_.label) +
+                kPillPadRight;
     int content = std::max(kPillIconSize, label.height());
     if (spec_.badge) {
         const QFontMetrics badge(badgeFont());
         width += kPillGap + badge.horizontalAdvance(*spec_.badge) + 12;
         content = std::max(content, badge.height() + 2);
     }
-    return {width + 2 * kPillShadowSide, content + 2 * kPillPadVertical + kPillShadowSide + kPillShadowBelow};
+    return {width + 2 * kPillShadowSide,
+            content + 2 * kPillPadVertical + kPillShadowSide + kPillShadowBelow};
 }
 
 void ToolPill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill =
-        QRectF(rect()).adjusted(kPillShadowSide, kPillShadowSide, -kPillShadowSide, -kPillShadowBelow);
+    const QRectF pill = QRectF(rect()).adjusted(kPillShadowSide, kPillShadowSide, -kPillShadowSide,
+                                                -kPillShadowBelow);
     const double radius = pill.height() / 2.0;
     const bool muted = !isEnabled() && !spec_.busy;
     const QColor accent = muted ? QColor(0x94, 0xA3, 0xB8) : spec_.accent;
@@ -667,11 +667,13 @@ void ToolPill::paintEvent(QPaintEvent*) {
         arc.setCapStyle(Qt::RoundCap);
         p.setPen(arc);
         p.setBrush(Qt::NoBrush);
-        const QRectF box(x + (kPillIconSize - kPillSpinnerSize) / 2.0 + 1, mid - kPillSpinnerSize / 2.0 + 1,
-                         kPillSpinnerSize - 2, kPillSpinnerSize - 2);
+        const QRectF box(x + (kPillIconSize - kPillSpinnerSize) / 2.0 + 1,
+                         mid - kPillSpinnerSize / 2.0 + 1, kPillSpinnerSize - 2,
+                         kPillSpinnerSize - 2);
         p.drawArc(box, -spinAngle_ * 16, 270 * 16);
     } else {
-        paintPillGlyph(p, spec_.icon, QRectF(x, mid - kPillIconSize / 2.0, kPillIconSize, kPillIconSize), accent);
+        paintPillGlyph(p, spec_.icon,
+                       QRectF(x, mid - kPillIconSize / 2.0, kPillIconSize, kPillIconSize), accent);
     }
     x += kPillIconSize + kPillGap;
 
