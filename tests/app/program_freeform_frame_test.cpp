@@ -12,6 +12,7 @@
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
+#include "tests/app/program_painted_text.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -214,6 +215,86 @@ TEST_F(ProgramFreeformFrameTest, TheMapLayerListShowsAnEyeThatTurnsCrossedOut) {
                                  QStringLiteral("visibility_off"), 18),
               0.6);
     QTest::keyClick(hidden, Qt::Key_Escape);
+}
+
+// How closely the picture of `icon` at `size` matches the icon font's glyph `name`: pixels
+// painted in both over pixels painted in either.
+double frameIconMatch(const QIcon& icon, const char* name, int size) {
+    const QImage drawn = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage glyph = materialGlyphShape(QString::fromLatin1(name), size);
+    int both = 0;
+    int either = 0;
+    for (int y = 0; y < size && y < drawn.height(); ++y) {
+        for (int x = 0; x < size && x < drawn.width(); ++x) {
+            const bool a = qAlpha(drawn.pixel(x, y)) > 110;
+            const bool b = qAlpha(glyph.pixel(x, y)) > 110;
+            both += a && b;
+            either += a || b;
+        }
+    }
+    return either == 0 ? 0 : double(both) / either;
+}
+
+// Tracing on a scaled map: the CAD command bar's finish button carries a check, each toggle chip
+// a check while on and an empty circle while off (turning over with a tap), and the division
+// button the split icon; the map tools' pills write their labels 12.5 pixels high and their
+// badge 10.5, the sizes of the frame's other labels.
+TEST_F(ProgramFreeformFrameTest, TheTraceBarShowsItsIconsAndTheMapPillsTheirTextSizes) {
+    const QString map = writeFrameMap(QStringLiteral("frame-trace-map.png"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    click(waitShown(QStringLiteral("start-card-manual")));
+    click(waitShown(QStringLiteral("map-tools-toggle")));
+    answerFileDialog(map);
+    click(waitShown(QStringLiteral("map-tool-import")));
+    click(waitShown(QStringLiteral("map-loaded-yes"), 60000));
+    click(waitShown(QStringLiteral("map-scale-ground")));
+    click(waitShown(QStringLiteral("map-ground-330-ft")));
+    click(waitShown(QStringLiteral("map-apply-printed-scale")));
+    click(waitShown(QStringLiteral("map-start-trace")));
+    ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel")));
+
+    auto* finish = qobject_cast<QPushButton*>(waitShown(QStringLiteral("cad-finish-polyline")));
+    ASSERT_NE(finish, nullptr) << shownKeys();
+    EXPECT_GT(frameIconMatch(finish->icon(), "check", 16), 0.8);
+    auto* divide = qobject_cast<QPushButton*>(waitShown(QStringLiteral("cad-mouza-partition")));
+    ASSERT_NE(divide, nullptr);
+    EXPECT_GT(frameIconMatch(divide->icon(), "call_split", 16), 0.8);
+    for (const char* key : {"cad-live-dim", "cad-live-area", "cad-geometry-measures"}) {
+        SCOPED_TRACE(key);
+        auto* chip = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(chip, nullptr);
+        const bool on = chip->isChecked();
+        EXPECT_GT(frameIconMatch(chip->icon(), on ? "check" : "radio_button_unchecked", 15), 0.8);
+    }
+    // The geometry chip starts off; a tap turns it on and its circle into a check.
+    auto* geometry = qobject_cast<QPushButton*>(waitShown(QStringLiteral("cad-geometry-measures")));
+    ASSERT_FALSE(geometry->isChecked());
+    click(geometry);
+    QPushButton* turned = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        turned = qobject_cast<QPushButton*>(findShown(QStringLiteral("cad-geometry-measures")));
+        return turned && turned->isChecked();
+    }));
+    EXPECT_GT(frameIconMatch(turned->icon(), "check", 15), 0.8);
+
+    // The map tools' pills, opened over the trace.
+    click(waitShown(QStringLiteral("map-tools-toggle")));
+    QWidget* import = waitShown(QStringLiteral("map-tool-import"));
+    ASSERT_NE(import, nullptr) << shownKeys();
+    shoot("freeform-trace-bar-and-pills");
+    bool label = false;
+    bool badge = false;
+    for (const PaintedText& text : paintedTexts(import)) {
+        if (text.text == QString::fromUtf8("ম্যাপ পরিমাপ")) {
+            label = true;
+            EXPECT_NEAR(text.pixelSize, 12.5, 0.6);
+        } else if (text.text == QString::fromUtf8("১")) {
+            badge = true;
+            EXPECT_NEAR(text.pixelSize, 10.5, 0.6);
+        }
+    }
+    EXPECT_TRUE(label);
+    EXPECT_TRUE(badge) << "the pill counts the one map layer";
 }
 
 }  // namespace
