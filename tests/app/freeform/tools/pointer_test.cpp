@@ -680,9 +680,9 @@ TEST(FreeformCanvasWidget, PaintsTheLoupeWhileAPrecisionPlacementIsHeld) {
     QTest::touchEvent(h.widget.get(), screen).press(0, QPoint(300, 150));
     EXPECT_TRUE(h.workspace->lastPressWasTouch());
     ASSERT_TRUE(testing::pumpUntil([&] { return h.widget->gestures().loupeVisible(); }, 3000));
-    // The loupe sits left of the pointer that is right of the middle: its frame is dark.
+    // The loupe sits left of the pointer that is right of the middle: its card is dark.
     const QImage shot = h.widget->grab().toImage();
-    const QColor frame = shot.pixelColor(10 + 64, 64);
+    const QColor frame = shot.pixelColor(10 + 64, 64 - 3);
     EXPECT_LT(frame.lightness(), 100);
     const QColor elsewhere = shot.pixelColor(200, 280);
     EXPECT_GT(elsewhere.lightness(), 200);
