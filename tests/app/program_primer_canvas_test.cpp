@@ -19,6 +19,7 @@
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
+#include "tests/app/program_painted_text.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -826,6 +827,16 @@ TEST_F(ProgramPrimerCanvasTest, TheCadTextPickerShowsASearchIconAndCutsLongTexts
         EXPECT_LE(metrics.horizontalAdvance(longRow[i]), list->viewport()->width())
             << longRow[i].toStdString();
     }
+    // The layer stands under the text as a smaller subtitle, the text in the list's own size.
+    double titleSize = 0;
+    double layerSize = 0;
+    for (const PaintedText& run : paintedTexts(list->viewport())) {
+        if (run.text == QStringLiteral("DAG 101 PLAN")) titleSize = run.pixelSize;
+        if (run.text == QStringLiteral("0")) layerSize = run.pixelSize;
+    }
+    ASSERT_GT(titleSize, 0);
+    ASSERT_GT(layerSize, 0);
+    EXPECT_LT(layerSize, titleSize - 1);
     shoot(QStringLiteral("primer-cad-text-picker"));
     QTest::mouseClick(search, Qt::LeftButton);
     QTest::keyClicks(search, QStringLiteral("notes"));
@@ -989,6 +1000,16 @@ TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
     EXPECT_FALSE(restore->icon().isNull());
     EXPECT_EQ(restore->text().normalized(QString::NormalizationForm_C),
               QString::fromUtf8("ডিফল্ট স্টাইল ফিরিয়ে আনুন").normalized(QString::NormalizationForm_C));
+    // The scope chip, chosen, shows its words whole within rounded corners.
+    auto* scope = qobject_cast<QPushButton*>(waitShown(QStringLiteral("style-scope-drawing")));
+    ASSERT_NE(scope, nullptr);
+    EXPECT_TRUE(scope->isChecked());
+    EXPECT_GE(scope->width(), scope->fontMetrics().horizontalAdvance(scope->text()) + 24)
+        << scope->width();
+    EXPECT_GE(scope->height(), 28);
+    const QImage chip = scope->grab().toImage();
+    const QColor corner = chip.pixelColor(1, 1);
+    EXPECT_LT(corner.blue() - corner.red(), 60) << "a square corner in the chosen outline";
     shoot(QStringLiteral("primer-style-sheet"));
     click(waitShown(QStringLiteral("style-sheet-done")));
     ASSERT_TRUE(waitGone(QStringLiteral("style-sheet")));
