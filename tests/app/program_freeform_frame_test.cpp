@@ -17,6 +17,9 @@
 namespace quillmark::program_test {
 namespace {
 
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
 class ProgramFreeformFrameTest : public ProgramTest {
   protected:
     void TearDown() override {
@@ -68,12 +71,28 @@ QColor frameMeanColour(QWidget* widget, const QRect& box) {
     return n == 0 ? QColor() : QColor(int(r / n), int(g / n), int(b / n));
 }
 
+// Opens the divider on its start page: a project kept from an earlier visit opens again by
+// itself, and is then put aside with the header's reset.
+void openFreeformAtStart() {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    QWidget* start = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        start = findShown(QStringLiteral("start-card-manual"));
+        // The history rail stands over the canvas in every step but the start.
+        return start != nullptr || findShown(QStringLiteral("rail-undo")) != nullptr;
+    })) << shownKeys();
+    if (start != nullptr) return;
+    click(waitShown(QStringLiteral("header-reset")));
+    click(waitShown(QStringLiteral("reset-confirm")));
+    ASSERT_NE(waitShown(QStringLiteral("start-card-manual")), nullptr) << shownKeys();
+}
+
 // The point file's auto-plot page: a back arrow of the icon font, chips that show which candidate
 // is chosen (and none once a point is tapped), and "ঠিক আছে" filled in the accent beside the
 // outlined "ঠিক নাই · নিজে আঁকব".
 TEST_F(ProgramFreeformFrameTest, TheAutoPlotPageShowsItsBackArrowChosenChipAndFilledAnswer) {
     const QString points = writeFramePoints(QStringLiteral("frame-six-points.csv"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    ASSERT_NO_FATAL_FAILURE(openFreeformAtStart());
     answerFileDialog(points);
     click(waitShown(QStringLiteral("start-card-survey")));
     click(waitShown(QStringLiteral("autoplot-auto")));
@@ -148,11 +167,11 @@ TEST_F(ProgramFreeformFrameTest, TheAutoPlotPageShowsItsBackArrowChosenChipAndFi
 // The project tab under the step header: its close control is the icon font's close glyph, no
 // "×" written as text.
 TEST_F(ProgramFreeformFrameTest, TheProjectTabClosesFromACloseGlyph) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    ASSERT_NO_FATAL_FAILURE(openFreeformAtStart());
     click(waitShown(QStringLiteral("start-card-manual")));
     QWidget* strip = waitShown(QStringLiteral("freeform-project-tabs"));
     ASSERT_NE(strip, nullptr) << shownKeys();
-    waitRested(strip);
+    pumpTurns(10);
     const auto shownTabs = [] {
         std::vector<QWidget*> tabs;
         for (QWidget* w : programView()->findChildren<QWidget*>()) {
@@ -161,8 +180,9 @@ TEST_F(ProgramFreeformFrameTest, TheProjectTabClosesFromACloseGlyph) {
         }
         return tabs;
     };
-    ASSERT_EQ(shownTabs().size(), 1u);
-    QWidget* tab = shownTabs().front();
+    // The new project's tab (a project kept from an earlier visit may stand beside it).
+    ASSERT_FALSE(shownTabs().empty());
+    QWidget* tab = shownTabs().back();
     auto* close = qobject_cast<QToolButton*>(
         tab->findChild<QWidget*>(QStringLiteral("tab-close-") + tab->objectName().mid(4)));
     ASSERT_NE(close, nullptr);
@@ -178,7 +198,7 @@ TEST_F(ProgramFreeformFrameTest, TheProjectTabClosesFromACloseGlyph) {
 // layer is hidden) with the words as its tooltip, no word written on the button.
 TEST_F(ProgramFreeformFrameTest, TheMapLayerListShowsAnEyeThatTurnsCrossedOut) {
     const QString map = writeFrameMap(QStringLiteral("frame-map.png"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    ASSERT_NO_FATAL_FAILURE(openFreeformAtStart());
     click(waitShown(QStringLiteral("start-card-manual")));
     click(waitShown(QStringLiteral("map-tools-toggle")));
     answerFileDialog(map);
@@ -214,7 +234,10 @@ TEST_F(ProgramFreeformFrameTest, TheMapLayerListShowsAnEyeThatTurnsCrossedOut) {
     EXPECT_GT(materialGlyphMatch(hidden, QPoint(3, hidden->height() / 2),
                                  QStringLiteral("visibility_off"), 18),
               0.6);
-    QTest::keyClick(hidden, Qt::Key_Escape);
+    QWidget* layers = waitShown(QStringLiteral("map-layers-dialog"));
+    ASSERT_NE(layers, nullptr);
+    QTest::keyClick(layers, Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("map-layers-dialog")));
 }
 
 // How closely the picture of `icon` at `size` matches the icon font's glyph `name`: pixels
@@ -241,7 +264,7 @@ double frameIconMatch(const QIcon& icon, const char* name, int size) {
 // badge 10.5, the sizes of the frame's other labels.
 TEST_F(ProgramFreeformFrameTest, TheTraceBarShowsItsIconsAndTheMapPillsTheirTextSizes) {
     const QString map = writeFrameMap(QStringLiteral("frame-trace-map.png"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    ASSERT_NO_FATAL_FAILURE(openFreeformAtStart());
     click(waitShown(QStringLiteral("start-card-manual")));
     click(waitShown(QStringLiteral("map-tools-toggle")));
     answerFileDialog(map);
@@ -251,7 +274,7 @@ TEST_F(ProgramFreeformFrameTest, TheTraceBarShowsItsIconsAndTheMapPillsTheirText
     click(waitShown(QStringLiteral("map-ground-330-ft")));
     click(waitShown(QStringLiteral("map-apply-printed-scale")));
     click(waitShown(QStringLiteral("map-start-trace")));
-    ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel"))) << shownKeys();
 
     auto* finish = qobject_cast<QPushButton*>(waitShown(QStringLiteral("cad-finish-polyline")));
     ASSERT_NE(finish, nullptr) << shownKeys();
