@@ -1,12 +1,10 @@
 #include "survey_points/auto_plot_preview.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,7 +15,9 @@
 #include "framework/navigator.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/kit_style.h"
 #include "survey_points/survey_point_drawing.h"
 
 namespace quillmark::survey {
@@ -25,6 +25,34 @@ namespace {
 
 QString u(const char* text) {
     return QString::fromUtf8(text);
+}
+
+// A candidate chip: rounded, white with a hairline while not chosen, tinted in the accent with
+// an accent outline and text while chosen.
+QString chipStyle() {
+    return QStringLiteral(
+               "QPushButton{background:white;border:1px solid %1;border-radius:16px;"
+               "padding:6px 14px;color:%2;font-size:13px;font-weight:600;}"
+               "QPushButton:checked{background:%3;border:1.5px solid %4;color:%4;}")
+        .arg(kit::kHairline.name(), kit::kInk.name(), kit::kIndigoWash.name(), kit::kIndigo.name());
+}
+
+// The page's two answers in the dialogs' button look: outlined, or filled in the accent.
+QString answerStyle(bool filled) {
+    if (filled) {
+        return QStringLiteral(
+                   "QPushButton{background:%1;color:white;border:none;border-radius:12px;"
+                   "padding:0 16px;}"
+                   "QPushButton:pressed{background:#3730A3;}"
+                   "QPushButton:disabled{background:rgba(15,27,45,31);"
+                   "color:rgba(15,27,45,97);}")
+            .arg(kit::kIndigo.name());
+    }
+    return QStringLiteral(
+               "QPushButton{background:white;color:%1;border:1px solid %2;border-radius:12px;"
+               "padding:0 16px;}"
+               "QPushButton:pressed{background:rgba(79,70,229,31);}")
+        .arg(kit::kIndigo.name(), kit::kHairline.name());
 }
 
 QString bn(std::size_t value) {
@@ -52,8 +80,12 @@ AutoPlotPreview::AutoPlotPreview(PointList points, std::vector<std::string> name
     auto* bar = new QHBoxLayout();
     bar->setContentsMargins(8, 8, 16, 0);
     auto* back = new QToolButton(this);
-    back->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIcon(namedFontIcon("arrow_back", kit::kInk, 22));
+    back->setIconSize(QSize(22, 22));
+    back->setAutoRaise(true);
+    back->setFixedSize(40, 40);
     back->setToolTip(u("ফিরে যান"));
+    back->setAccessibleName(u("ফিরে যান"));
     framework::setKey(back, QStringLiteral("autoplot-back"));
     connect(back, &QToolButton::clicked, this, [this] {
         if (close_) close_(std::nullopt);
@@ -77,6 +109,8 @@ AutoPlotPreview::AutoPlotPreview(PointList points, std::vector<std::string> name
         auto* chip = new QPushButton(
             QString::fromStdString(c.label) + u(" · ") + bn(c.indices.size()) + u("টি"), strip);
         chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(chipStyle());
         framework::setKey(chip, QStringLiteral("autoplot-candidate-%1").arg(i));
         const int index = static_cast<int>(i);
         connect(chip, &QPushButton::clicked, this, [this, index] { selectCandidate(index); });
@@ -110,6 +144,9 @@ AutoPlotPreview::AutoPlotPreview(PointList points, std::vector<std::string> name
     });
     accept_ = dialogButton(u("ঠিক আছে"), DialogButtonKind::filled);
     framework::setKey(accept_, QStringLiteral("autoplot-accept"));
+    // The page is no dialog: the two answers carry their dialog looks themselves.
+    reject->setStyleSheet(answerStyle(false));
+    accept_->setStyleSheet(answerStyle(true));
     connect(accept_, &QPushButton::clicked, this, [this] {
         if (valid() && close_) close_(selection_);
     });

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
+#include "tests/app/program_painted_text.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -856,6 +858,16 @@ TEST_F(ProgramPrimerCanvasTest, TheCadTextPickerShowsASearchIconAndCutsLongTexts
         EXPECT_LE(metrics.horizontalAdvance(longRow[i]), list->viewport()->width())
             << longRow[i].toStdString();
     }
+    // The layer stands under the text as a smaller subtitle, the text in the list's own size.
+    double titleSize = 0;
+    double layerSize = 0;
+    for (const PaintedText& run : paintedTexts(list->viewport())) {
+        if (run.text == QStringLiteral("DAG 101 PLAN")) titleSize = run.pixelSize;
+        if (run.text == QStringLiteral("0")) layerSize = run.pixelSize;
+    }
+    ASSERT_GT(titleSize, 0);
+    ASSERT_GT(layerSize, 0);
+    EXPECT_LT(layerSize, titleSize - 1);
     shoot(QStringLiteral("primer-cad-text-picker"));
     QTest::mouseClick(search, Qt::LeftButton);
     QTest::keyClicks(search, QStringLiteral("notes"));
@@ -1019,6 +1031,16 @@ TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
     EXPECT_FALSE(restore->icon().isNull());
     EXPECT_EQ(restore->text().normalized(QString::NormalizationForm_C),
               QString::fromUtf8("ডিফল্ট স্টাইল ফিরিয়ে আনুন").normalized(QString::NormalizationForm_C));
+    // The scope chip, chosen, shows its words whole within rounded corners.
+    auto* scope = qobject_cast<QPushButton*>(waitShown(QStringLiteral("style-scope-drawing")));
+    ASSERT_NE(scope, nullptr);
+    EXPECT_TRUE(scope->isChecked());
+    EXPECT_GE(scope->width(), scope->fontMetrics().horizontalAdvance(scope->text()) + 24)
+        << scope->width();
+    EXPECT_GE(scope->height(), 28);
+    const QImage chip = scope->grab().toImage();
+    const QColor corner = chip.pixelColor(1, 1);
+    EXPECT_LT(corner.blue() - corner.red(), 60) << "a square corner in the chosen outline";
     shoot(QStringLiteral("primer-style-sheet"));
     click(waitShown(QStringLiteral("style-sheet-done")));
     ASSERT_TRUE(waitGone(QStringLiteral("style-sheet")));
@@ -1287,6 +1309,108 @@ TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
     }
     EXPECT_GE(thick, 3) << "the road line is a hairline on the page";
     EXPECT_LT(darkest, 90) << "the road line is pale";
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+namespace {
+
+// How closely the picture of `icon` at `size` matches the icon font's glyph `name`: pixels
+// painted in both over pixels painted in either.
+double iconGlyphMatch(const QIcon& icon, const char* name, int size) {
+    const QImage drawn =
+        icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32).scaled(size, size);
+    const QImage glyph = materialGlyphShape(QString::fromLatin1(name), size);
+    int both = 0;
+    int either = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool a = qAlpha(drawn.pixel(x, y)) > 110;
+            const bool b = qAlpha(glyph.pixel(x, y)) > 110;
+            both += a && b;
+            either += a || b;
+        }
+    }
+    return either == 0 ? 0 : double(both) / either;
+}
+
+// The status bar under the palette while a plot is drawn: the bending pill carries the gesture
+// icon before "বাঁকান", the finishing button a check before "প্লট সম্পন্ন"; with the line tool
+// the finishing button reads "লাইন সেভ" and keeps its check.
+TEST_F(ProgramPrimerCanvasTest, TheStatusBarsBendAndFinishButtonsShowTheirIcons) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/status-plot.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("status")));
+    click(waitShown(QStringLiteral("measure-tool-plot")));
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    auto* bend = qobject_cast<QPushButton*>(waitShown(QStringLiteral("measure-status-bend")));
+    auto* finish = qobject_cast<QPushButton*>(waitShown(QStringLiteral("measure-status-finish")));
+    ASSERT_NE(bend, nullptr) << shownKeys();
+    ASSERT_NE(finish, nullptr);
+    shootPrimer("primer-status-bar-plot");
+    EXPECT_EQ(bend->text(), QString::fromUtf8("বাঁকান"));
+    EXPECT_EQ(bend->toolTip(), QString::fromUtf8("বাহু বাঁকান"));
+    EXPECT_GT(iconGlyphMatch(bend->icon(), "gesture", 14), 0.8);
+    EXPECT_EQ(finish->text(), QString::fromUtf8("প্লট সম্পন্ন"));
+    EXPECT_GT(iconGlyphMatch(finish->icon(), "check", 16), 0.8);
+    // The icons are painted: the buttons are wider than their words alone.
+    EXPECT_GT(finish->width(), finish->fontMetrics().horizontalAdvance(finish->text()) + 16);
+
+    click(waitShown(QStringLiteral("measure-tool-line")));
+    QPushButton* save = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        save = qobject_cast<QPushButton*>(findShown(QStringLiteral("measure-status-finish")));
+        return save && save->text() == QString::fromUtf8("লাইন সেভ");
+    })) << shownKeys();
+    EXPECT_GT(iconGlyphMatch(save->icon(), "check", 16), 0.8);
+    EXPECT_NE(findShown(QStringLiteral("measure-status-bend")), nullptr);
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+namespace {
+
+// The selection command bar over the canvas once the CAD drawing's entities are chosen by Quick
+// Select: its title counts them, it offers what applies to CAD entities only, and its close
+// control is the icon font's close glyph (no "✕" written as text) that ends the selection.
+TEST_F(ProgramPrimerCanvasTest, TheSelectionBarOfCadEntitiesClosesFromACloseGlyph) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/selection-bar.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("selection")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
+    ASSERT_NE(waitShown(QStringLiteral("quick-select-dialog")), nullptr);
+    click(waitShown(QStringLiteral("quick-select-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
+
+    QWidget* bar = waitShown(QStringLiteral("measure-selection-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    waitRested(bar);
+    // The choice is saved under the busy overlay first.
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    shootPrimer("primer-selection-bar");
+    // Four lines and a text.
+    EXPECT_EQ(shownText(waitShown(QStringLiteral("selection-title"))),
+              QString::fromUtf8("৫টি নির্বাচিত"));
+    for (const char* key : {"selection-cad-print", "selection-delete", "selection-base-move",
+                            "selection-properties", "selection-scale"}) {
+        EXPECT_NE(findShown(QString::fromLatin1(key)), nullptr) << key;
+    }
+    EXPECT_EQ(findShown(QStringLiteral("selection-copy")), nullptr);
+
+    auto* close = qobject_cast<QPushButton*>(waitShown(QStringLiteral("selection-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_EQ(close->toolTip(), QString::fromUtf8("নির্বাচন বাতিল"));
+    EXPECT_GT(iconGlyphMatch(close->icon(), "close", 18), 0.8);
+    click(close);
+    EXPECT_TRUE(waitGone(QStringLiteral("measure-selection-bar")));
 }
 
 }  // namespace

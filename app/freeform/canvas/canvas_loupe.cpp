@@ -1,8 +1,12 @@
 #include "freeform/canvas/canvas_loupe.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
+#include <QTextLayout>
 #include <utility>
 
 #include "freeform/canvas/freeform_canvas_painter.h"
@@ -53,43 +57,102 @@ void LoupeCrosshairPainter::paint(QPainter& painter, double width, double height
     painter.restore();
 }
 
+namespace {
+
+constexpr double kLoupeCardPad = 6;
+constexpr double kLoupeCaptionGap = 4;
+constexpr double kLoupeHintLineHeight = 13;  // 10-pixel text at line height 1.3
+
+QFont loupeCaptionFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(10);
+    font.setWeight(QFont::ExtraBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return font;
+}
+
+QFont loupeHintFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(10);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+// The help text broken into lines of at most `width`.
+QStringList loupeHintLines(const QFont& font, double width) {
+    QStringList lines;
+    QTextLayout layout(QString::fromUtf8(kLoupeHint), font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << layout.text().mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+}  // namespace
+
+CanvasRect precisionLoupeCard(const CanvasRect& view, const QFont& font) {
+    const QFontMetricsF caption(loupeCaptionFont(font));
+    const double hint =
+        loupeHintLines(loupeHintFont(font), view.right - view.left).size() * kLoupeHintLineHeight;
+    return {view.left - kLoupeCardPad, view.top - kLoupeCardPad, view.right + kLoupeCardPad,
+            view.bottom + kLoupeCaptionGap + caption.height() + hint + kLoupeCardPad};
+}
+
 void paintPrecisionLoupe(QPainter& painter, const FreeformWorkspace& workspace, CanvasPoint pointer,
                          const std::string& label, const CanvasRect& rect) {
     const QRectF box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    QPainterPath frame;
-    frame.addRoundedRect(box, 12, 12);
-    painter.save();
-    painter.setClipPath(frame);
-    painter.translate(box.topLeft());
-    const FreeformCanvasPainter content(
-        workspace, precisionLoupeView(ViewTransform::ofWorkspace(workspace), pointer), true);
-    content.paint(painter, {box.width(), box.height()});
-    // Cross-hair on the magnified pointer position.
-    LoupeCrosshairPainter().paint(painter, box.width(), box.height());
-    painter.restore();
+    // The dark card that holds the view, the caption and the help text.
+    const CanvasRect cardRect = precisionLoupeCard(rect, painter.font());
+    const QRectF card(cardRect.left, cardRect.top, cardRect.right - cardRect.left,
+                      cardRect.bottom - cardRect.top);
+    QColor dark(0x0F, 0x17, 0x2A);
+    dark.setAlphaF(0.95);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dark);
+    painter.drawRoundedRect(card, 14, 14);
 
-    painter.setPen(QPen(QColor(0x0F, 0x17, 0x2A), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(frame);
+    // The magnified drawing with its cross-hair, painted apart and laid in with rounded,
+    // antialiased corners (a clip would cut them in steps).
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage view((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    view.setDevicePixelRatio(ratio);
+    view.fill(Qt::white);
+    {
+        QPainter inside(&view);
+        inside.setRenderHint(QPainter::Antialiasing, true);
+        const FreeformCanvasPainter content(
+            workspace, precisionLoupeView(ViewTransform::ofWorkspace(workspace), pointer), true);
+        content.paint(inside, {box.width(), box.height()});
+        LoupeCrosshairPainter().paint(inside, box.width(), box.height());
+    }
+    QBrush picture(view);
+    picture.setTransform(QTransform::fromTranslate(box.left(), box.top()));
+    painter.setBrush(picture);
+    painter.drawRoundedRect(box, 10, 10);
 
-    // Title above the loupe, hint under it.
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    painter.setFont(font);
-    const QRectF titleBox(box.left(), box.top() - 18, box.width(), 16);
-    painter.fillRect(titleBox, QColor(0x0F, 0x17, 0x2A, 0xD8));
+    // The caption under the view, then the help text in the view's width.
+    const QFont caption = loupeCaptionFont(painter.font());
+    const QFontMetricsF captionMetrics(caption);
+    const QRectF captionBox(box.left(), box.bottom() + kLoupeCaptionGap, box.width(),
+                            captionMetrics.height());
+    painter.setFont(caption);
+    painter.setPen(QColor(0xFC, 0xA5, 0xA5));
+    painter.drawText(captionBox, Qt::AlignCenter, QString::fromStdString(label));
+    const QFont hint = loupeHintFont(painter.font());
+    painter.setFont(hint);
     painter.setPen(Qt::white);
-    painter.drawText(titleBox, Qt::AlignCenter, QString::fromStdString(label));
-    font.setBold(false);
-    font.setPixelSize(9);
-    painter.setFont(font);
-    const QRectF hintBox(box.left() - 20, box.bottom() + 2, box.width() + 40, 14);
-    painter.setPen(QColor(0x33, 0x41, 0x55));
-    painter.drawText(hintBox, Qt::AlignCenter, QString::fromUtf8(kLoupeHint));
+    double y = captionBox.bottom();
+    for (const QString& line : loupeHintLines(hint, box.width())) {
+        painter.drawText(QRectF(box.left(), y, box.width(), kLoupeHintLineHeight), Qt::AlignCenter,
+                         line);
+        y += kLoupeHintLineHeight;
+    }
     painter.restore();
 }
 

@@ -9,6 +9,7 @@
 #include "freeform/canvas/view_transform.h"
 #include "freeform/workspace/workspace_types.h"
 
+class QFont;
 class QPainter;
 
 namespace quillmark {
@@ -45,7 +46,13 @@ class LoupeCrosshairPainter {
     void paint(QPainter& painter, double width, double height) const;
 };
 
-// Paints the loupe (content, cross-hair, frame, `label` and the hint) into `rect`.
+// The dark card around the loupe's view `view` (6 around it), which holds under the view the
+// caption and the help text, in texts of the painter's `font` family.
+CanvasRect precisionLoupeCard(const CanvasRect& view, const QFont& font);
+
+// Paints the loupe into `rect`: a dark card (#0F172A at 95 %, corners of 14) holding the
+// magnified drawing with its cross-hair (rounded corners of 10), under it the caption in light
+// red and the help text in white, both in the view's width.
 void paintPrecisionLoupe(QPainter& painter, const FreeformWorkspace& workspace, CanvasPoint pointer,
                          const std::string& label, const CanvasRect& rect);
 

@@ -293,8 +293,11 @@ void FreeformWorkspaceFrame::rebuild() {
     retire(tabStrip_, retired_);
     tabStrip_ = nullptr;
     if (!ws.tabs().tabs().empty()) {
-        tabStrip_ = new ProjectTabStrip(ws, this);
+        tabStrip_ = new ProjectTabStrip(ws, shownActiveTab_, this);
         tabHost_->addWidget(tabStrip_);
+        shownActiveTab_ = ws.tabs().activeId().value_or(std::string());
+    } else {
+        shownActiveTab_.reset();
     }
 
     // Top panels, one under another.

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,8 @@ class FreeformWorkspaceFrame : public QWidget {
     FreeformCanvasWidget* canvas_ = nullptr;
     StepHeader* header_ = nullptr;
     QWidget* tabStrip_ = nullptr;
+    // The tab the shown strip has as active (empty: none), so that the next strip glides from it.
+    std::optional<std::string> shownActiveTab_;
     std::vector<QPointer<QWidget>> topPanels_;
     WorkspaceRailBar* railBar_ = nullptr;
     std::vector<QPointer<QWidget>> overlays_;

@@ -4,8 +4,11 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <cmath>
 
 #include "framework/keys.h"
@@ -13,6 +16,7 @@
 #include "freeform/project/project_actions.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -22,6 +26,14 @@ const QColor kStrip(0xEE, 0xF1, 0xEC);
 const QColor kTabStripHairline(0xE0, 0xE3, 0xDE);
 const QColor kTabStripNavy(0x0F, 0x1B, 0x2D);
 const QColor kGrey(0x6B, 0x77, 0x8A);
+constexpr int kTabChangeMs = 200;
+
+QColor mixed(const QColor& from, const QColor& to, double t) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
 
 // Decodes a kept project; none (with the reader's message shown) when it cannot be read.
 std::optional<ProjectDocument> decodeStash(FreeformWorkspace& workspace, const Json& stash,
@@ -32,13 +44,19 @@ std::optional<ProjectDocument> decodeStash(FreeformWorkspace& workspace, const J
     return std::nullopt;
 }
 
-// One tab: the title (cut with an ellipsis beyond 110 px) and a close icon.
+// One tab: the title (cut with an ellipsis beyond 110 px) and a close icon. The active tab lies
+// raised on white; a tab that just became active or just stopped being so glides between the two
+// looks over 200 ms (`wasActive` is how it looked in the strip before).
 class ProjectTabChip : public QWidget {
   public:
-    ProjectTabChip(const ProjectTab& tab, bool active, std::function<void()> onTap,
+    ProjectTabChip(const ProjectTab& tab, bool active, bool wasActive, std::function<void()> onTap,
                    std::function<void()> onClose, QWidget* parent)
-        : QWidget(parent), active_(active), onTap_(std::move(onTap)) {
+        : QWidget(parent),
+          active_(active),
+          raised_(wasActive ? 1.0 : 0.0),
+          onTap_(std::move(onTap)) {
         framework::setKey(this, QStringLiteral("tab-") + QString::fromStdString(tab.id));
+        setProperty("active", active_);
         title_ = QString::fromStdString(tab.title);
         setAccessibleName(title_);
         setToolTip(title_);
@@ -49,8 +67,11 @@ class ProjectTabChip : public QWidget {
         framework::setKey(close, QStringLiteral("tab-close-") + QString::fromStdString(tab.id));
         close->setAutoRaise(true);
         close->setFocusPolicy(Qt::NoFocus);
-        close->setText(QStringLiteral("×"));
-        close->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        close->setToolTip(QStringLiteral("বন্ধ করুন"));
+        close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
+        close->setIcon(namedFontIcon("close", kGrey, 16));
+        close->setIconSize(QSize(16, 16));
+        close->setToolButtonStyle(Qt::ToolButtonIconOnly);
         close->setFixedSize(20, 20);
         connect(close, &QToolButton::clicked, this, [onClose = std::move(onClose)] {
             const std::function<void()> run = onClose;
@@ -58,6 +79,20 @@ class ProjectTabChip : public QWidget {
         });
         row->addWidget(close);
         setFixedHeight(28);
+        const double target = active_ ? 1.0 : 0.0;
+        if (raised_ != target) {
+            auto* glide = new QVariantAnimation(this);
+            glide->setObjectName(QStringLiteral("tab-glide"));
+            glide->setStartValue(raised_);
+            glide->setEndValue(target);
+            glide->setDuration(kTabChangeMs);
+            glide->setEasingCurve(QEasingCurve::OutCubic);
+            connect(glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+                raised_ = value.toDouble();
+                update();
+            });
+            glide->start();
+        }
     }
 
     QString shownTitle() const {
@@ -72,13 +107,27 @@ class ProjectTabChip : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (active_) {
-            painter.setPen(QPen(kTabStripHairline, 1));
-            painter.setBrush(Qt::white);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5), 10, 10);
+        if (raised_ > 0) {
+            const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
+            // A soft shadow just under the card lifts it off the strip (only where the card
+            // does not cover it, so that the card's face fades from the strip to white).
+            QPainterPath face;
+            face.addRoundedRect(card, 10, 10);
+            QPainterPath below;
+            below.addRoundedRect(card.translated(0, 1.5), 10, 10);
+            QColor shade = kTabStripNavy;
+            shade.setAlphaF(0.10 * raised_);
+            painter.fillPath(below.subtracted(face), shade);
+            QColor edge = kTabStripHairline;
+            edge.setAlphaF(raised_);
+            QColor fill = Qt::white;
+            fill.setAlphaF(raised_);
+            painter.setPen(QPen(edge, 1));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(card, 10, 10);
         }
         painter.setFont(titleFont());
-        painter.setPen(active_ ? kTabStripNavy : kGrey);
+        painter.setPen(mixed(kGrey, kTabStripNavy, raised_));
         painter.drawText(QRectF(12, 0, titleWidth() + 1, height()),
                          Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
     }
@@ -96,6 +145,7 @@ class ProjectTabChip : public QWidget {
     }
 
     bool active_;
+    double raised_;
     QString title_;
     std::function<void()> onTap_;
 };
@@ -145,7 +195,9 @@ void closeProjectTab(FreeformWorkspace& workspace, const std::string& id) {
     workspace.store().clearAutosave();
 }
 
-ProjectTabStrip::ProjectTabStrip(FreeformWorkspace& workspace, QWidget* parent) : QWidget(parent) {
+ProjectTabStrip::ProjectTabStrip(FreeformWorkspace& workspace,
+                                 const std::optional<std::string>& previousActive, QWidget* parent)
+    : QWidget(parent) {
     framework::setKey(this, QStringLiteral("freeform-project-tabs"));
     setFixedHeight(kProjectTabStripHeight);
     auto* outer = new QHBoxLayout(this);
@@ -165,8 +217,11 @@ ProjectTabStrip::ProjectTabStrip(FreeformWorkspace& workspace, QWidget* parent) 
     const auto& activeId = workspace.tabs().activeId();
     for (const ProjectTab& tab : workspace.tabs().tabs()) {
         const std::string id = tab.id;
+        const bool active = activeId && *activeId == tab.id;
+        // A strip built for the first time shows the tabs as they are, without a glide.
+        const bool wasActive = previousActive ? *previousActive == tab.id : active;
         auto* chip = new ProjectTabChip(
-            tab, activeId && *activeId == tab.id,
+            tab, active, wasActive,
             [ref, id] {
                 if (FreeformWorkspace* ws = ref.get()) switchProjectTab(*ws, id);
             },

@@ -5,6 +5,7 @@
 // last one leaves a blank project whose autosave entry is cleared.
 
 #include <QWidget>
+#include <optional>
 #include <string>
 
 namespace quillmark {
@@ -22,7 +23,11 @@ void closeProjectTab(FreeformWorkspace& workspace, const std::string& id);
 class ProjectTabStrip : public QWidget {
     Q_OBJECT
   public:
-    explicit ProjectTabStrip(FreeformWorkspace& workspace, QWidget* parent = nullptr);
+    // `previousActive`: the tab that was active in the strip this one replaces (an empty text
+    // when none was), so that a change of the active tab glides; none for a first strip.
+    explicit ProjectTabStrip(FreeformWorkspace& workspace,
+                             const std::optional<std::string>& previousActive = std::nullopt,
+                             QWidget* parent = nullptr);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

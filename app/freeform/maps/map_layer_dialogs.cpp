@@ -29,6 +29,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/kit_label.h"
 
 namespace quillmark::freeform {
 
@@ -98,8 +99,16 @@ QWidget* layerCard(FreeformWorkspace& workspace, const MapLayer& layer, QWidget*
 
     // Visibility, name and source, fit, delete.
     auto* first = new QHBoxLayout();
-    QPushButton* eye = button(layer.visible ? text("লুকান") : text("দেখান"), key + "-visible", card);
-    eye->setToolTip(layer.visible ? text("লুকান") : text("দেখান"));
+    // An eye while the layer shows, a crossed-out eye while it is hidden; the words are its tip.
+    QPushButton* eye = button(QString(), key + "-visible", card);
+    const QString eyeWords = layer.visible ? text("লুকান") : text("দেখান");
+    eye->setToolTip(eyeWords);
+    eye->setAccessibleName(eyeWords);
+    eye->setIcon(namedFontIcon(layer.visible ? "visibility" : "visibility_off",
+                               layer.visible ? QColor(0x10, 0x3D, 0x32) : QColor(0x8B, 0x98, 0xAC),
+                               18));
+    eye->setIconSize(QSize(18, 18));
+    eye->setProperty("shown", layer.visible);
     QObject::connect(eye, &QPushButton::clicked, card, [ref, id] {
         FreeformWorkspace* ws = ref.get();
         if (!ws) return;
@@ -112,7 +121,15 @@ QWidget* layerCard(FreeformWorkspace& workspace, const MapLayer& layer, QWidget*
     });
     first->addWidget(eye, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout();
-    names->addWidget(label(q(layer.name), 14, 800, QStringLiteral("#0F1B2D"), card, key + "-name"));
+    // A long file name takes two lines at most and ends in an ellipsis.
+    kit::TextLook nameLook;
+    nameLook.size = 14;
+    nameLook.weight = 800;
+    nameLook.color = QColor(0x0F, 0x1B, 0x2D);
+    nameLook.maxLines = 2;
+    auto* name = new kit::KitLabel(q(layer.name), nameLook, card);
+    framework::setKey(name, key + "-name");
+    names->addWidget(name);
     const bool open = underlay.sources.count(id) != 0;
     const QString source =
         open ? QStringLiteral("Preview ready")

@@ -226,7 +226,13 @@ void MapToolsPanelHost::place() {
         const QSize size = wanted.boundedTo(room);
         panel_->setGeometry(width() - kMargin - size.width(), height() - kMargin - size.height(),
                             size.width(), size.height());
-        if (panel_->layout()) panel_->layout()->activate();
+        // The pills stand where the layout puts them in the new size, also before the host is
+        // first shown (a hidden layout does not place its items by itself): the input region
+        // below is read from them.
+        if (panel_->layout()) {
+            panel_->layout()->activate();
+            panel_->layout()->setGeometry(panel_->rect());
+        }
         // Only the pills take input; the gaps beside the narrower ones stay with the canvas.
         QRegion covered = panel_->childrenRegion().translated(panel_->pos());
         setMask(covered.isEmpty() ? QRegion(panel_->geometry()) : covered);

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -37,10 +39,47 @@ std::optional<PanelIcon> iconNamed(const QString& name) {
     return std::nullopt;
 }
 
-QFont weighted(QFont font, double points, QFont::Weight weight) {
-    font.setPointSizeF(points);
+// The kit's sizes, like every size of the program's screens, are logical pixels: a "12.5"
+// label is 12.5 pixels high on a 96-DPI screen (a Qt point is 4/3 of a pixel there).
+QFont weighted(QFont font, double size, QFont::Weight weight) {
+    font.setPointSizeF(size * 0.75);
     font.setWeight(weight);
     return font;
+}
+
+// The chips are built anew for every change of what they show. Each remembers, under its key,
+// the state it was last built in, so that a chip built for a changed state glides from the old
+// look to the new one over 200 ms instead of jumping.
+constexpr int kChipChangeMs = 200;
+
+double lastShownLevel(const QString& key, double now) {
+    static QHash<QString, double> shown;
+    const auto found = shown.constFind(key);
+    const double before = found == shown.constEnd() ? now : *found;
+    shown.insert(key, now);
+    return before;
+}
+
+// Runs `level` from `from` to `to` on `owner` (nothing to run when they are equal).
+void glideLevel(QObject* owner, double from, double to, std::function<void(double)> level) {
+    if (from == to) return;
+    auto* glide = new QVariantAnimation(owner);
+    glide->setObjectName(QStringLiteral("chip-glide"));
+    glide->setStartValue(from);
+    glide->setEndValue(to);
+    glide->setDuration(kChipChangeMs);
+    glide->setEasingCurve(QEasingCurve::InOutQuad);
+    QObject::connect(
+        glide, &QVariantAnimation::valueChanged, owner,
+        [level = std::move(level)](const QVariant& value) { level(value.toDouble()); });
+    glide->start();
+}
+
+QColor blended(const QColor& from, const QColor& to, double t) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 // The compact round close button of a card.
@@ -207,13 +246,36 @@ CadModeChip::CadModeChip(const QString& key, const QString& label, bool active,
     setFont(weighted(font(), 12, QFont::ExtraBold));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;"
-                                 "border-radius:14px;padding:5px 12px;}")
-                      .arg(active ? QStringLiteral("#FFEDD5") : QStringLiteral("#CFFAFE"),
-                           active ? QStringLiteral("#C2410C") : QStringLiteral("#0E7490")));
+    const double now = active ? 1.0 : 0.0;
+    level_ = lastShownLevel(key, now);
+    glideLevel(this, level_, now, [this](double level) {
+        level_ = level;
+        update();
+    });
     connect(this, &QPushButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) onTap();
     });
+}
+
+QSize CadModeChip::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + 24, metrics.height() + 10};
+}
+
+void CadModeChip::paintEvent(QPaintEvent*) {
+    // Active: orange with dark orange words; inactive: cyan with teal words.
+    const QColor fill = blended(QColor(0xCF, 0xFA, 0xFE), QColor(0xFF, 0xED, 0xD5), level_);
+    const QColor ink = blended(QColor(0x0E, 0x74, 0x90), QColor(0xC2, 0x41, 0x0C), level_);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(rect());
+    const double radius = std::min(20.0, body.height() / 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isDown() ? ink.lighter(250) : fill);
+    painter.drawRoundedRect(body, radius, radius);
+    painter.setFont(font());
+    painter.setPen(ink);
+    painter.drawText(body, Qt::AlignCenter, text());
 }
 
 // ---- the tool card ----
@@ -371,6 +433,12 @@ PinToggleChip::PinToggleChip(const QString& key, const QString& label, bool tick
     setCheckable(true);
     setChecked(ticked);
     setFont(weighted(font(), 12.5, QFont::Bold));
+    const double now = ticked ? 1.0 : 0.0;
+    level_ = lastShownLevel(key, now);
+    glideLevel(this, level_, now, [this](double level) {
+        level_ = level;
+        update();
+    });
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
@@ -390,14 +458,14 @@ void PinToggleChip::paintEvent(QPaintEvent*) {
     const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor ring = kGreen;
     ring.setAlphaF(0.5);
-    painter.setPen(QPen(ticked_ ? ring : kHairline, 1));
-    painter.setBrush(ticked_ ? kPaleGreen : QColor(Qt::white));
+    painter.setPen(QPen(blended(kHairline, ring, level_), 1));
+    painter.setBrush(blended(QColor(Qt::white), kPaleGreen, level_));
     painter.drawRoundedRect(body, std::min(20.0, body.height() / 2),
                             std::min(20.0, body.height() / 2));
     // The box, ticked or empty.
     const QRectF box(12, (height() - 15) / 2.0, 15, 15);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(ticked_ ? kGreen : kGrey, 1.6));
+    painter.setPen(QPen(blended(kGrey, kGreen, level_), 1.6));
     painter.drawRoundedRect(box, 3, 3);
     if (ticked_) {
         QPainterPath tick;
@@ -407,7 +475,7 @@ void PinToggleChip::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(kGreen, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(tick);
     }
-    painter.setPen(ticked_ ? kGreen : kNavy);
+    painter.setPen(blended(kNavy, kGreen, level_));
     painter.setFont(font());
     painter.drawText(QRectF(box.right() + 5, 0, width() - box.right() - 5, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
@@ -501,7 +569,9 @@ FinishButton::FinishButton(std::function<void()> onPress, bool enabled, const QS
     framework::setKey(this, key);
     setIcon(panelIcon(PanelIcon::check, Qt::white));
     setIconSize(QSize(16, 16));
-    setFont(weighted(font(), font().pointSizeF(), QFont::Bold));
+    QFont bold = font();
+    bold.setWeight(QFont::Bold);
+    setFont(bold);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;"
@@ -616,36 +686,32 @@ void ToolPill::applyEnabled() {
 }
 
 QFont ToolPill::labelFont() const {
-    QFont font = this->font();
-    font.setPointSizeF(12.5);
-    font.setBold(true);
-    return font;
+    return weighted(this->font(), 12.5, QFont::Bold);
 }
 
 QFont ToolPill::badgeFont() const {
-    QFont font = this->font();
-    font.setPointSizeF(10.5);
-    font.setWeight(QFont::ExtraBold);
-    return font;
+    return weighted(this->font(), 10.5, QFont::ExtraBold);
 }
 
 QSize ToolPill::sizeHint() const {
     const QFontMetrics label(labelFont());
-    int width = kPillPadLeft + kPillIconSize + kPillGap + label.horizontalAdvance(spec_.label) + kPillPadRight;
+    int width = kPillPadLeft + kPillIconSize + kPillGap + label.horizontalAdvance(spec_.label) +
+                kPillPadRight;
     int content = std::max(kPillIconSize, label.height());
     if (spec_.badge) {
         const QFontMetrics badge(badgeFont());
         width += kPillGap + badge.horizontalAdvance(*spec_.badge) + 12;
         content = std::max(content, badge.height() + 2);
     }
-    return {width + 2 * kPillShadowSide, content + 2 * kPillPadVertical + kPillShadowSide + kPillShadowBelow};
+    return {width + 2 * kPillShadowSide,
+            content + 2 * kPillPadVertical + kPillShadowSide + kPillShadowBelow};
 }
 
 void ToolPill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill =
-        QRectF(rect()).adjusted(kPillShadowSide, kPillShadowSide, -kPillShadowSide, -kPillShadowBelow);
+    const QRectF pill = QRectF(rect()).adjusted(kPillShadowSide, kPillShadowSide, -kPillShadowSide,
+                                                -kPillShadowBelow);
     const double radius = pill.height() / 2.0;
     const bool muted = !isEnabled() && !spec_.busy;
     const QColor accent = muted ? QColor(0x94, 0xA3, 0xB8) : spec_.accent;
@@ -667,11 +733,13 @@ void ToolPill::paintEvent(QPaintEvent*) {
         arc.setCapStyle(Qt::RoundCap);
         p.setPen(arc);
         p.setBrush(Qt::NoBrush);
-        const QRectF box(x + (kPillIconSize - kPillSpinnerSize) / 2.0 + 1, mid - kPillSpinnerSize / 2.0 + 1,
-                         kPillSpinnerSize - 2, kPillSpinnerSize - 2);
+        const QRectF box(x + (kPillIconSize - kPillSpinnerSize) / 2.0 + 1,
+                         mid - kPillSpinnerSize / 2.0 + 1, kPillSpinnerSize - 2,
+                         kPillSpinnerSize - 2);
         p.drawArc(box, -spinAngle_ * 16, 270 * 16);
     } else {
-        paintPillGlyph(p, spec_.icon, QRectF(x, mid - kPillIconSize / 2.0, kPillIconSize, kPillIconSize), accent);
+        paintPillGlyph(p, spec_.icon,
+                       QRectF(x, mid - kPillIconSize / 2.0, kPillIconSize, kPillIconSize), accent);
     }
     x += kPillIconSize + kPillGap;
 

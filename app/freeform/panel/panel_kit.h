@@ -44,9 +44,15 @@ class CadModeChip : public QPushButton {
     CadModeChip(const QString& key, const QString& label, bool active, std::function<void()> onTap,
                 QWidget* parent = nullptr);
     bool active() const { return active_; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     bool active_;
+    // 0 the inactive look, 1 the active one; between the two while the chip glides.
+    double level_ = 0;
 };
 
 struct CadToolCardSpec {
@@ -114,6 +120,8 @@ class PinToggleChip : public QAbstractButton {
 
   private:
     bool ticked_;
+    // 0 the empty look, 1 the ticked one; between the two while the chip glides.
+    double level_ = 0;
 };
 
 struct CadCommand {

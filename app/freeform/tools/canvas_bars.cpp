@@ -143,6 +143,8 @@ QWidget* cadCommandBar(FreeformWorkspace& workspace, QWidget* context, QWidget* 
         QPushButton* finish = barButton("শেষ / Enter", "cad-finish-polyline", strip);
         finish->setStyleSheet(finish->styleSheet() +
                               QStringLiteral("QPushButton{color:white;background:#10B981;}"));
+        finish->setIcon(namedFontIcon("check", Qt::white, 16));
+        finish->setIconSize(QSize(16, 16));
         QObject::connect(finish, &QPushButton::clicked, strip, [ref, where] {
             if (FreeformWorkspace* ws = ref.get())
                 (void)finishTraceWithDagNumber(where.data(), *ws);
@@ -150,6 +152,8 @@ QWidget* cadCommandBar(FreeformWorkspace& workspace, QWidget* context, QWidget* 
         row->addWidget(finish);
     } else {
         QPushButton* again = barButton("নতুন Polyline", "cad-repeat-polyline", strip);
+        again->setIcon(namedFontIcon("add", QColor(0x0F, 0x1B, 0x2D), 16));
+        again->setIconSize(QSize(16, 16));
         QObject::connect(again, &QPushButton::clicked, strip, [ref] {
             if (FreeformWorkspace* ws = ref.get()) startNewPolyline(*ws);
         });
@@ -173,6 +177,11 @@ QWidget* cadCommandBar(FreeformWorkspace& workspace, QWidget* context, QWidget* 
         QPushButton* button = barButton(chip.label, chip.key, strip);
         button->setCheckable(true);
         button->setChecked(chip.on);
+        // A check while the setting is on, an empty circle while it is off.
+        button->setIcon(
+            chip.on ? namedFontIcon("check", Qt::white, 15)
+                    : namedFontIcon("radio_button_unchecked", QColor(0x8B, 0x98, 0xAC), 15));
+        button->setIconSize(QSize(15, 15));
         const auto field = chip.field;
         QObject::connect(button, &QPushButton::clicked, strip, [ref, field] {
             if (FreeformWorkspace* ws = ref.get())
@@ -181,6 +190,8 @@ QWidget* cadCommandBar(FreeformWorkspace& workspace, QWidget* context, QWidget* 
         row->addWidget(button);
     }
     QPushButton* divide = barButton("ভাগবণ্টন", "cad-mouza-partition", strip);
+    divide->setIcon(namedFontIcon("call_split", QColor(0x0F, 0x1B, 0x2D), 16));
+    divide->setIconSize(QSize(16, 16));
     QObject::connect(divide, &QPushButton::clicked, strip, [ref, where] {
         if (FreeformWorkspace* ws = ref.get()) (void)openMouzaPartitionPicker(where.data(), *ws);
     });

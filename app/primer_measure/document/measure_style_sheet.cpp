@@ -124,11 +124,14 @@ QPushButton* chipButton(const QString& label, const QString& key) {
     auto* chip = new QPushButton(label);
     chip->setCheckable(true);
     chip->setCursor(Qt::PointingHandCursor);
+    // One weight in both states: a chip laid out unchosen keeps room for its words once chosen
+    // (a bolder chosen text was cut at both ends). At least 28 high, so that the corners of 14
+    // stay round (a style sheet draws square corners on a box lower than twice its radius).
     chip->setStyleSheet(
         QStringLiteral("QPushButton{border:1px solid #CBD5E1;border-radius:14px;padding:4px 12px;"
-                       "background:#FFFFFF;color:#0F1B2D;}"
-                       "QPushButton:checked{border-color:#4F46E5;background:#EEF0FF;color:#4F46E5;"
-                       "font-weight:600;}"));
+                       "min-height:20px;background:#FFFFFF;color:#0F1B2D;font-weight:600;}"
+                       "QPushButton:checked{border-color:#4F46E5;background:#EEF0FF;"
+                       "color:#4F46E5;}"));
     framework::setKey(chip, key);
     return chip;
 }

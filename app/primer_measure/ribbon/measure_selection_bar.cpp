@@ -13,6 +13,7 @@
 #include "primer_measure/ribbon/measure_selection_queries.h"
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 
@@ -272,8 +273,10 @@ SelectionCommandBar::SelectionCommandBar(MeasureEditorState& state, const Comman
     row->addWidget(strip, 1);
 
     if (content.close) {
-        auto* close = new QPushButton(QString(QChar(0x2715)), this);
+        auto* close = new QPushButton(this);
         framework::setKey(close, "selection-close");
+        close->setIcon(namedFontIcon("close", kit::kSlate, 18));
+        close->setIconSize(QSize(18, 18));
         close->setFlat(true);
         close->setFixedSize(32, 32);
         close->setCursor(Qt::PointingHandCursor);

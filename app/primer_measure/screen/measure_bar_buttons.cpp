@@ -1,6 +1,7 @@
 #include "primer_measure/screen/measure_bar_buttons.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -30,6 +31,23 @@ void drawLabel(QPainter& p, const QRectF& box, const QString& text, const QFont&
     p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
 }
 
+QColor mix(const QColor& from, const QColor& to, double t) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
+// The bars are built anew for every change: a panel button remembers, under its key, whether it
+// was last built active, so that one built for a changed state glides to its new look.
+double lastShownActive(const QString& key, double now) {
+    static QHash<QString, double> shown;
+    const auto found = shown.constFind(key);
+    const double before = found == shown.constEnd() ? now : *found;
+    shown.insert(key, now);
+    return before;
+}
+
 void connectAction(QAbstractButton* button, const std::function<void()>& action) {
     if (!action) return;
     QObject::connect(button, &QAbstractButton::clicked, button, [action] { action(); });
@@ -50,29 +68,48 @@ PanelButton::PanelButton(Options options, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFixedSize(64, 44);
     connectAction(this, options_.action);
+    level_ = options_.active ? 1.0 : 0.0;
+    // The key comes right after the button is made; with it the look it had before is known.
+    connect(this, &QObject::objectNameChanged, this, [this](const QString& key) {
+        const double now = options_.active ? 1.0 : 0.0;
+        const double before = lastShownActive(key, now);
+        if (before == now) return;
+        level_ = before;
+        auto* glide = new QVariantAnimation(this);
+        glide->setObjectName(QStringLiteral("panel-button-glide"));
+        glide->setStartValue(before);
+        glide->setEndValue(now);
+        glide->setDuration(static_cast<int>(
+            framework::motionDurationOf(this, std::chrono::milliseconds(200)).count()));
+        connect(glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            level_ = value.toDouble();
+            update();
+        });
+        glide->start();
+    });
 }
 
+// The look between the resting one (level 0) and the active one (level 1): at rest the flags'
+// own look, between the two while the button glides.
 QColor PanelButton::foreground() const {
     if (options_.danger) return kit::kError;
-    if (options_.active) return kit::kDeepIndigo;
-    return kit::kSlate;
+    return mix(kit::kSlate, kit::kDeepIndigo, level_);
 }
 
 QColor PanelButton::fillColour() const {
-    return options_.active ? kit::kIndigoWash : Qt::white;
+    return mix(Qt::white, kit::kIndigoWash, level_);
 }
 
 QColor PanelButton::borderColour() const {
-    if (options_.active) return kit::kIndigo;
-    return options_.danger ? hex("#FEF2F2") : kit::kHairline;
+    return mix(options_.danger ? hex("#FEF2F2") : kit::kHairline, kit::kIndigo, level_);
 }
 
 double PanelButton::borderWidth() const {
-    return options_.active ? 1.4 : 1.0;
+    return 1.0 + 0.4 * level_;
 }
 
 int PanelButton::labelWeight() const {
-    return options_.active ? 700 : 500;
+    return level_ >= 0.5 ? 700 : 500;
 }
 
 QSize PanelButton::sizeHint() const {

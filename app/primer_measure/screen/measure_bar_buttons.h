@@ -53,6 +53,8 @@ class PanelButton : public QAbstractButton {
 
   private:
     Options options_;
+    // 0 the resting look, 1 the active one; between the two while the button glides.
+    double level_ = 0;
 };
 
 class ToolbarIconButton : public QAbstractButton {

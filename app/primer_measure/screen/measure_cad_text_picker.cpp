@@ -1,13 +1,17 @@
 #include "primer_measure/screen/measure_cad_text_picker.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -67,6 +71,68 @@ QString twoLineTitle(const QString& text, const QFont& font, int width) {
     return first + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);
 }
 
+// A row of the list: the entity's text (one or two lines) in the list's ink, under it its layer
+// as a smaller subtitle in slate. The row's text holds both, the layer as its last line.
+class CadTextRowDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QFont layerFont(const QFont& base) {
+        QFont font = base;
+        if (base.pointSizeF() > 0) {
+            font.setPointSizeF(base.pointSizeF() * 0.85);
+        } else {
+            font.setPixelSize(std::max(1, static_cast<int>(base.pixelSize() * 0.85)));
+        }
+        return font;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        // The row's own text: the style option's copy has its line breaks turned into line
+        // separators.
+        const QString text = index.data(Qt::DisplayRole).toString();
+        row.text.clear();
+        QStyle* style = row.widget != nullptr ? row.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
+        const int cut = text.lastIndexOf(QLatin1Char('\n'));
+        const QString title = cut < 0 ? text : text.left(cut);
+        const QString layer = cut < 0 ? QString() : text.mid(cut + 1);
+        const QRect box = option.rect.adjusted(kPad, kPad, -kPad, -kPad);
+        const QFontMetrics titleMetrics(option.font);
+        const int titleHeight = titleMetrics.lineSpacing() * (title.count(QLatin1Char('\n')) + 1);
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(QColor(0x0F, 0x1B, 0x2D));
+        painter->drawText(QRect(box.left(), box.top(), box.width(), titleHeight),
+                          Qt::AlignLeft | Qt::AlignTop, title);
+        if (!layer.isEmpty()) {
+            const QFont small = layerFont(option.font);
+            painter->setFont(small);
+            painter->setPen(QColor(0x4A, 0x5A, 0x70));
+            painter->drawText(QRect(box.left(), box.top() + titleHeight + 2, box.width(),
+                                    QFontMetrics(small).lineSpacing()),
+                              Qt::AlignLeft | Qt::AlignTop,
+                              QFontMetrics(small).elidedText(layer, Qt::ElideRight, box.width()));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const int cut = text.lastIndexOf(QLatin1Char('\n'));
+        const QString title = cut < 0 ? text : text.left(cut);
+        int height = QFontMetrics(option.font).lineSpacing() * (title.count(QLatin1Char('\n')) + 1);
+        if (cut >= 0) height += 2 + QFontMetrics(layerFont(option.font)).lineSpacing();
+        return {option.rect.width(), height + 2 * kPad};
+    }
+
+  private:
+    static constexpr int kPad = 4;
+};
+
 // The picker's content: the search field over the list of the texts it matches.
 class CadTextPicker : public QWidget {
   public:
@@ -88,6 +154,7 @@ class CadTextPicker : public QWidget {
         framework::setKey(list_, "cad-text-list");
         list_->setWordWrap(true);
         list_->setTextElideMode(Qt::ElideRight);
+        list_->setItemDelegate(new CadTextRowDelegate(list_));
         column->addWidget(search_);
         column->addWidget(list_, 1);
         connect(search_, &QLineEdit::textChanged, this, [this] { refill(); });

@@ -409,6 +409,8 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
         auto* bend = new QPushButton(u8("বাঁকান"), this);
         framework::setKey(bend, "measure-status-bend");
         bend->setToolTip(u8("বাহু বাঁকান"));
+        bend->setIcon(namedFontIcon("gesture", QColor(0x37, 0x30, 0xA3), 14));
+        bend->setIconSize(QSize(14, 14));
         bend->setCursor(Qt::PointingHandCursor);
         bend->setFont(kit::kitFont(11, 600));
         bend->setStyleSheet(
@@ -427,6 +429,8 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
         if (commands.finishDrawing) {
             auto* finish = new QPushButton(u8(finishLabel), this);
             framework::setKey(finish, "measure-status-finish");
+            finish->setIcon(namedFontIcon("check", Qt::white, 16));
+            finish->setIconSize(QSize(16, 16));
             finish->setCursor(Qt::PointingHandCursor);
             finish->setFont(kit::kitFont(12, 700));
             finish->setStyleSheet(

@@ -3,7 +3,10 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QImage>
 #include <QMouseEvent>
+#include <QVariantAnimation>
+#include <algorithm>
 
 #include "frame_test_support.h"
 #include "freeform/document/project_document.h"
@@ -179,6 +182,75 @@ TEST(ProjectTabsTest, TapOnTheChipSwitches) {
     FrameHarness::settle();
     EXPECT_EQ(h.activeId(), a);
     EXPECT_EQ(h.points(), 2u);
+}
+
+// The shown chip of the tab `id` (a rebuilt strip leaves the old chips until they are deleted).
+QWidget* shownChip(TabsHarness& h, const std::string& id) {
+    for (QWidget* chip : h.frame->findChildren<QWidget*>(QString::fromStdString("tab-" + id))) {
+        if (chip->isVisibleTo(h.frame)) return chip;
+    }
+    return nullptr;
+}
+
+// How white the chip's face is beside its title, as the frame paints it: 0 on the colour the
+// strip shows beside the tabs, 1 on white.
+double chipWhiteness(TabsHarness& h, QWidget* chip) {
+    const auto pixel = [&h](QPoint at) {
+        return h.frame->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+    };
+    const QPoint at = chip->mapTo(h.frame, QPoint(5, chip->height() / 2));
+    const QColor c = pixel(at);
+    const QColor strip = pixel(QPoint(h.frame->width() - 12, at.y()));
+    if (strip.greenF() >= 1.0) return 0;
+    return std::clamp((c.greenF() - strip.greenF()) / (1.0 - strip.greenF()), 0.0, 1.0);
+}
+
+// The glide of a chip's look, held at `ms` of its run.
+void holdGlide(QWidget* chip, int ms) {
+    auto* glide = chip->findChild<QVariantAnimation*>(QStringLiteral("tab-glide"));
+    ASSERT_NE(glide, nullptr);
+    EXPECT_EQ(glide->duration(), 200);
+    glide->pause();
+    glide->setCurrentTime(ms);
+}
+
+TEST(ProjectTabsTest, TheActiveLookGlidesFromTheTabLeftToTheTabEntered) {
+    TabsHarness h;
+    const std::string a = h.openTab("A", 2);
+    const std::string b = h.openTab("B", 3);
+    FrameHarness::settle();
+    // B, opened last, is raised on white and A lies flat on the strip.
+    ASSERT_NE(shownChip(h, b), nullptr);
+    holdGlide(shownChip(h, b), 200);
+    holdGlide(shownChip(h, a), 200);
+    EXPECT_GT(chipWhiteness(h, shownChip(h, b)), 0.95);
+    EXPECT_LT(chipWhiteness(h, shownChip(h, a)), 0.05);
+
+    switchProjectTab(h.ws(), a);
+    QWidget* entered = nullptr;
+    QWidget* left = nullptr;
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        entered = shownChip(h, a);
+        left = shownChip(h, b);
+        return entered && left && entered->property("active").toBool();
+    }));
+    // At its start, on its way and at its end.
+    holdGlide(entered, 0);
+    holdGlide(left, 0);
+    EXPECT_LT(chipWhiteness(h, entered), 0.05);
+    EXPECT_GT(chipWhiteness(h, left), 0.95);
+    holdGlide(entered, 50);
+    holdGlide(left, 50);
+    const double rising = chipWhiteness(h, entered);
+    const double sinking = chipWhiteness(h, left);
+    EXPECT_GT(rising, 0.2);
+    EXPECT_LT(rising, 0.98);
+    EXPECT_GT(sinking, 0.02);
+    EXPECT_LT(sinking, 0.8);
+    holdGlide(entered, 200);
+    holdGlide(left, 200);
+    EXPECT_GT(chipWhiteness(h, entered), 0.95);
+    EXPECT_LT(chipWhiteness(h, left), 0.05);
 }
 
 TEST(ProjectTabsTest, ClosingAnInactiveTabOnlyRemovesIt) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QVariantAnimation>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -148,21 +149,77 @@ TEST_F(PanelKit, ChipsShowTheirStateInTheirColours) {
                           Case{false, QColor(Qt::white), QColor(0xCF, 0xFA, 0xFE)}}) {
         SCOPED_TRACE(c.on);
         int taps = 0;
-        auto* pin = shown(new PinToggleChip(QStringLiteral("pin-arc"), QStringLiteral("Arc"), c.on,
-                                            [&taps] { ++taps; }));
+        // Keys of their own: a chip first built under a key shows its state without a glide.
+        const QString suffix = c.on ? QStringLiteral("-on") : QStringLiteral("-off");
+        auto* pin = shown(new PinToggleChip(QStringLiteral("pin-arc") + suffix,
+                                            QStringLiteral("Arc"), c.on, [&taps] { ++taps; }));
         EXPECT_EQ(pin->ticked(), c.on);
         const QImage chip = painted(pin);
         EXPECT_LT(distance(chip.pixelColor(chip.width() - 8, chip.height() / 2), c.pinFill), 12);
         QTest::mouseClick(pin, Qt::LeftButton);
         EXPECT_EQ(taps, 1);
 
-        auto* mode = shown(new CadModeChip(QStringLiteral("dimension-tool-mode"),
+        auto* mode = shown(new CadModeChip(QStringLiteral("dimension-tool-mode") + suffix,
                                            QStringLiteral("Measured"), c.on, [&taps] { ++taps; }));
         const QImage fill = painted(mode);
         EXPECT_LT(distance(fill.pixelColor(fill.width() / 2, 3), c.modeFill), 12);
         QTest::mouseClick(mode, Qt::LeftButton);
         EXPECT_EQ(taps, 2);
     }
+}
+
+// The glide of a chip built anew for its changed state, held at `ms` of its run.
+void holdChipGlide(QWidget* chip, int ms) {
+    auto* glide = chip->findChild<QVariantAnimation*>(QStringLiteral("chip-glide"));
+    ASSERT_NE(glide, nullptr);
+    EXPECT_EQ(glide->duration(), 200);
+    glide->pause();
+    glide->setCurrentTime(ms);
+}
+
+// A chip is built anew whenever what it shows changes: one built for the other state under the
+// same key glides from the old colours to the new ones over 200 ms; one built for the same state
+// shows it at once.
+TEST_F(PanelKit, ChipsGlideToTheirNewStateOver200Ms) {
+    const QColor cyan(0xCF, 0xFA, 0xFE);
+    const QColor orange(0xFF, 0xED, 0xD5);
+    auto modeFill = [this](bool on) {
+        auto* mode = shown(
+            new CadModeChip(QStringLiteral("glide-mode"), QStringLiteral("Measured"), on, [] {}));
+        return mode;
+    };
+    CadModeChip* first = modeFill(false);
+    EXPECT_EQ(first->findChild<QVariantAnimation*>(), nullptr);
+    EXPECT_LT(distance(painted(first).pixelColor(first->width() / 2, 3), cyan), 12);
+    CadModeChip* turned = modeFill(true);
+    holdChipGlide(turned, 0);
+    EXPECT_LT(distance(painted(turned).pixelColor(turned->width() / 2, 3), cyan), 12);
+    holdChipGlide(turned, 100);
+    const QColor between = painted(turned).pixelColor(turned->width() / 2, 3);
+    EXPECT_GT(distance(between, cyan), 40);
+    EXPECT_GT(distance(between, orange), 40);
+    holdChipGlide(turned, 200);
+    EXPECT_LT(distance(painted(turned).pixelColor(turned->width() / 2, 3), orange), 12);
+    CadModeChip* again = modeFill(true);
+    EXPECT_EQ(again->findChild<QVariantAnimation*>(), nullptr);
+
+    auto pin = [this](bool on) {
+        return shown(
+            new PinToggleChip(QStringLiteral("glide-pin"), QStringLiteral("Arc"), on, [] {}));
+    };
+    PinToggleChip* empty = pin(false);
+    EXPECT_EQ(empty->findChild<QVariantAnimation*>(), nullptr);
+    PinToggleChip* ticked = pin(true);
+    const auto face = [](QWidget* chip) {
+        return painted(chip).pixelColor(chip->width() - 8, chip->height() / 2);
+    };
+    holdChipGlide(ticked, 0);
+    EXPECT_LT(distance(face(ticked), QColor(Qt::white)), 12);
+    holdChipGlide(ticked, 100);
+    EXPECT_GT(distance(face(ticked), QColor(Qt::white)), 6);
+    EXPECT_GT(distance(face(ticked), kPaleGreen), 6);
+    holdChipGlide(ticked, 200);
+    EXPECT_LT(distance(face(ticked), kPaleGreen), 12);
 }
 
 }  // namespace

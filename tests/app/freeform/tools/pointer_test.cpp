@@ -499,6 +499,54 @@ TEST(CanvasLoupe, CrossHairRunsFromEdgeToEdgeWithARingAroundThePoint) {
     EXPECT_FALSE(red(centre + 14, centre + 14));
 }
 
+// The loupe is a dark card: the view with rounded corners, under it the caption in light red and
+// the help text in white, all inside the card; nothing is drawn above the view but the card's rim.
+TEST(CanvasLoupe, ADarkCardHoldsTheViewTheCaptionAndTheHelpText) {
+    PointerHarness h;
+    QImage image(400, 400, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    const CanvasRect view{100, 100, 228, 228};
+    QPainter painter(&image);
+    const CanvasRect card = precisionLoupeCard(view, painter.font());
+    paintPrecisionLoupe(painter, h.ws(), {200, 200}, "PRECISION", view);
+    painter.end();
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        image.save(dir + "/freeform-loupe.png");
+    EXPECT_DOUBLE_EQ(card.left, 94);
+    EXPECT_DOUBLE_EQ(card.top, 94);
+    EXPECT_DOUBLE_EQ(card.right, 234);
+    // Room under the view for the caption and at least one line of help.
+    EXPECT_GT(card.bottom, 228 + 4 + 10 + 13);
+    const auto dark = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() < 40 && c.green() < 45 && c.blue() < 70;
+    };
+    // The rim beside the view and below the texts is the card's navy.
+    EXPECT_TRUE(dark(97, 164));
+    EXPECT_TRUE(dark(231, 164));
+    EXPECT_TRUE(dark(164, 97));
+    EXPECT_TRUE(dark(164, static_cast<int>(card.bottom) - 2));
+    // Outside the card the page stays white; its corners are rounded off.
+    EXPECT_EQ(image.pixelColor(92, 164), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(95, 95), QColor(Qt::white));
+    // The view's own corners are rounded: the card's navy shows in them.
+    EXPECT_TRUE(dark(101, 101));
+    // Light red caption ink and white help ink under the view.
+    int red = 0;
+    int white = 0;
+    for (int y = 229; y < static_cast<int>(card.bottom); ++y) {
+        for (int x = 100; x < 228; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 120 && c.green() < 190 && c.blue() > 120 &&
+                c.blue() < 190)
+                ++red;
+            if (c.red() > 230 && c.green() > 230 && c.blue() > 230) ++white;
+        }
+    }
+    EXPECT_GT(red, 15) << "the caption in #FCA5A5";
+    EXPECT_GT(white, 15) << "the help text in white";
+}
+
 TEST(CanvasLoupe, LabelNamesTheCurveToolOrTheSnap) {
     PointerHarness h;
     EXPECT_EQ(h.gestures->loupeLabel(), "PRECISION");
@@ -632,9 +680,9 @@ TEST(FreeformCanvasWidget, PaintsTheLoupeWhileAPrecisionPlacementIsHeld) {
     QTest::touchEvent(h.widget.get(), screen).press(0, QPoint(300, 150));
     EXPECT_TRUE(h.workspace->lastPressWasTouch());
     ASSERT_TRUE(testing::pumpUntil([&] { return h.widget->gestures().loupeVisible(); }, 3000));
-    // The loupe sits left of the pointer that is right of the middle: its frame is dark.
+    // The loupe sits left of the pointer that is right of the middle: its card is dark.
     const QImage shot = h.widget->grab().toImage();
-    const QColor frame = shot.pixelColor(10 + 64, 64);
+    const QColor frame = shot.pixelColor(10 + 64, 64 - 3);
     EXPECT_LT(frame.lightness(), 100);
     const QColor elsewhere = shot.pixelColor(200, 280);
     EXPECT_GT(elsewhere.lightness(), 200);

@@ -45,6 +45,54 @@ TEST(PanelButtonLook, FlagsChooseColoursBorderAndWeight) {
     }
 }
 
+// The bars are built anew for every change: a panel button built active under a key that was last
+// shown resting (or the other way round) glides to its new look over 200 ms; one built in the
+// state it was shown in before, or under a new key, shows its look at once.
+TEST(PanelButtonLook, AChangedActiveStateGlidesOver200Ms) {
+    testing::ensureApp();
+    const auto build = [](const QString& key, bool active) {
+        auto button = std::make_unique<PanelButton>(PanelButton::Options{
+            QStringLiteral("ড্যাশ"), barIcon("line_style", 0xE919), {}, QString(), active, false});
+        button->setObjectName(key);
+        return button;
+    };
+    const auto glideOf = [](PanelButton& button) {
+        return button.findChild<QVariantAnimation*>(QStringLiteral("panel-button-glide"));
+    };
+    auto first = build(QStringLiteral("glide-side-dashed"), false);
+    EXPECT_EQ(glideOf(*first), nullptr);
+    EXPECT_EQ(first->fillColour().name(), QStringLiteral("#ffffff"));
+
+    auto lit = build(QStringLiteral("glide-side-dashed"), true);
+    QVariantAnimation* glide = glideOf(*lit);
+    ASSERT_NE(glide, nullptr);
+    EXPECT_EQ(glide->duration(), 200);
+    glide->pause();
+    glide->setCurrentTime(0);
+    EXPECT_EQ(lit->fillColour().name(), QStringLiteral("#ffffff"));
+    EXPECT_EQ(lit->foreground().name(), QStringLiteral("#4a5a70"));
+    glide->setCurrentTime(100);
+    EXPECT_NE(lit->fillColour().name(), QStringLiteral("#ffffff"));
+    EXPECT_NE(lit->fillColour().name(), QStringLiteral("#eef0ff"));
+    EXPECT_GT(lit->borderWidth(), 1.0);
+    EXPECT_LT(lit->borderWidth(), 1.4);
+    glide->setCurrentTime(200);
+    EXPECT_EQ(lit->fillColour().name(), QStringLiteral("#eef0ff"));
+    EXPECT_EQ(lit->borderColour().name(), QStringLiteral("#4f46e5"));
+    EXPECT_EQ(lit->labelWeight(), 700);
+
+    // Built again in the same state: no glide.
+    auto again = build(QStringLiteral("glide-side-dashed"), true);
+    EXPECT_EQ(glideOf(*again), nullptr);
+    EXPECT_EQ(again->fillColour().name(), QStringLiteral("#eef0ff"));
+    // And back: the glide runs the other way.
+    auto out = build(QStringLiteral("glide-side-dashed"), false);
+    ASSERT_NE(glideOf(*out), nullptr);
+    glideOf(*out)->pause();
+    glideOf(*out)->setCurrentTime(0);
+    EXPECT_EQ(out->fillColour().name(), QStringLiteral("#eef0ff"));
+}
+
 TEST(PanelButtonLook, TooltipDefaultsToLabelAndTapRunsAction) {
     testing::ensureApp();
     int taps = 0;

@@ -1,0 +1,324 @@
+// The Freeform divider's frame and the pages around it in the assembled program, opened from the
+// catalogue and driven with real mouse events: the project tab's close icon, the map layer
+// list's eye, and the point file's auto-plot page with its back arrow, its candidate chips and
+// its filled answer.
+#include <QAbstractButton>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
+#include "tests/app/program_painted_text.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class ProgramFreeformFrameTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        closeEveryTool();
+        EXPECT_FALSE(anyTabCloseButton());
+    }
+};
+
+QString writeFramePoints(const QString& name) {
+    const QString path = Program::instance().home() + "/" + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    // A five-cornered plot and, off to one side, a stray point of another code.
+    file.write(
+        "1,1000.000,2000.000,10.0,BND\n2,1000.000,2130.000,10.0,BND\n"
+        "3,1085.000,2150.000,10.0,BND\n4,1120.000,2060.000,10.0,BND\n"
+        "5,1090.000,1995.000,10.0,BND\n6,1300.000,2400.000,10.0,TREE\n");
+    return path;
+}
+
+QString writeFrameMap(const QString& name) {
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(90, 60, 30), 3));
+        for (int x = 60; x < image.width(); x += 120)
+            painter.drawLine(x, 0, x + 40, image.height());
+    }
+    const QString path = Program::instance().home() + "/" + name;
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+
+// The average colour of a widget's pixels inside `box`.
+QColor frameMeanColour(QWidget* widget, const QRect& box) {
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            r += qRed(c);
+            g += qGreen(c);
+            b += qBlue(c);
+            ++n;
+        }
+    }
+    return n == 0 ? QColor() : QColor(int(r / n), int(g / n), int(b / n));
+}
+
+// Opens the divider on its start page: a project kept from an earlier visit opens again by
+// itself, and is then put aside with the header's reset.
+void openFreeformAtStart() {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    QWidget* start = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        start = findShown(QStringLiteral("start-card-manual"));
+        // The history rail stands over the canvas in every step but the start.
+        return start != nullptr || findShown(QStringLiteral("rail-undo")) != nullptr;
+    })) << shownKeys();
+    if (start != nullptr) return;
+    click(waitShown(QStringLiteral("header-reset")));
+    click(waitShown(QStringLiteral("reset-confirm")));
+    ASSERT_NE(waitShown(QStringLiteral("start-card-manual")), nullptr) << shownKeys();
+}
+
+// The point file's auto-plot page: a back arrow of the icon font, chips that show which candidate
+// is chosen (and none once a point is tapped), and "ঠিক আছে" filled in the accent beside the
+// outlined "ঠিক নাই · নিজে আঁকব".
+TEST_F(ProgramFreeformFrameTest, TheAutoPlotPageShowsItsBackArrowChosenChipAndFilledAnswer) {
+    const QString points = writeFramePoints(QStringLiteral("frame-six-points.csv"));
+    ASSERT_NO_FATAL_FAILURE(openFreeformAtStart());
+    answerFileDialog(points);
+    click(waitShown(QStringLiteral("start-card-survey")));
+    click(waitShown(QStringLiteral("autoplot-auto")));
+    QWidget* page = waitShown(QStringLiteral("autoplot-preview"));
+    ASSERT_NE(page, nullptr) << shownKeys();
+    waitRested(page);
+    shoot("freeform-autoplot");
+
+    auto* back = qobject_cast<QToolButton*>(waitShown(QStringLiteral("autoplot-back")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->toolTip(), QStringLiteral("ফিরে যান"));
+    EXPECT_GT(materialGlyphMatch(back, QPoint(1, 1), QStringLiteral("arrow_back"), 22), 0.6);
+
+    auto* accept = qobject_cast<QPushButton*>(waitShown(QStringLiteral("autoplot-accept")));
+    auto* reject = qobject_cast<QPushButton*>(waitShown(QStringLiteral("autoplot-reject")));
+    ASSERT_NE(accept, nullptr);
+    ASSERT_NE(reject, nullptr);
+    ASSERT_TRUE(accept->isEnabled());
+    EXPECT_EQ(accept->width(), reject->width());
+    // Filled: the middle of the answer's face, beside its label, is the accent, not white.
+    const QRect face(6, accept->height() / 2 - 3, 10, 6);
+    const QColor filled = frameMeanColour(accept, face);
+    EXPECT_LT(filled.lightness(), 170) << filled.name().toStdString();
+    EXPECT_GT(filled.blue(), filled.red() + 40) << filled.name().toStdString();
+    EXPECT_GT(frameMeanColour(reject, face).lightness(), 235) << "the other answer is outlined";
+
+    // Two candidates at least (all points, and the plot without its stray point); the first
+    // chip is drawn chosen, the second not, and a tap on it chooses it.
+    auto* first = qobject_cast<QPushButton*>(waitShown(QStringLiteral("autoplot-candidate-0")));
+    auto* second = qobject_cast<QPushButton*>(waitShown(QStringLiteral("autoplot-candidate-1")));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr) << shownKeys();
+    const QRect inside(4, first->height() / 2 - 2, 6, 4);
+    const QColor chosen = frameMeanColour(first, inside);
+    const QColor plain = frameMeanColour(second, inside);
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_GT(std::abs(chosen.lightness() - plain.lightness()) +
+                  std::abs(chosen.blue() - plain.blue()) + std::abs(chosen.red() - plain.red()),
+              20)
+        << chosen.name().toStdString() << " " << plain.name().toStdString();
+    click(second);
+    EXPECT_TRUE(pumpUntil([&] { return second->isChecked() && !first->isChecked(); }));
+    EXPECT_EQ(frameMeanColour(second, inside), chosen);
+
+    // A tap on a drawn point edits the selection: no chip is chosen any more.
+    QWidget* drawing = waitShown(QStringLiteral("autoplot-canvas"));
+    ASSERT_NE(drawing, nullptr);
+    const QString before =
+        waitShown(QStringLiteral("autoplot-summary"))->property("text").toString();
+    bool tapped = false;
+    const QImage picture = drawing->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height() && !tapped; y += 2) {
+        for (int x = 0; x < picture.width() && !tapped; x += 2) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.lightness() < 60) {  // the dark ink of a point or an outline
+                QTest::mouseClick(drawing, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+                pumpTurns(4);
+                tapped =
+                    waitShown(QStringLiteral("autoplot-summary"))->property("text").toString() !=
+                    before;
+            }
+        }
+    }
+    ASSERT_TRUE(tapped) << "a point of the drawing takes a tap";
+    EXPECT_FALSE(first->isChecked());
+    EXPECT_FALSE(second->isChecked());
+    EXPECT_EQ(frameMeanColour(second, inside), plain);
+    click(back);
+    ASSERT_TRUE(waitGone(QStringLiteral("autoplot-preview")));
+}
+
+// The project tab under the step header: its close control is the icon font's close glyph, no
+// "×" written as text.
+TEST_F(ProgramFreeformFrameTest, TheProjectTabClosesFromACloseGlyph) {
+    ASSERT_NO_FATAL_FAILURE(openFreeformAtStart());
+    click(waitShown(QStringLiteral("start-card-manual")));
+    QWidget* strip = waitShown(QStringLiteral("freeform-project-tabs"));
+    ASSERT_NE(strip, nullptr) << shownKeys();
+    pumpTurns(10);
+    const auto shownTabs = [] {
+        std::vector<QWidget*> tabs;
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(QStringLiteral("tab-tab_")))
+                tabs.push_back(w);
+        }
+        return tabs;
+    };
+    // The new project's tab (a project kept from an earlier visit may stand beside it).
+    ASSERT_FALSE(shownTabs().empty());
+    QWidget* tab = shownTabs().back();
+    auto* close = qobject_cast<QToolButton*>(
+        tab->findChild<QWidget*>(QStringLiteral("tab-close-") + tab->objectName().mid(4)));
+    ASSERT_NE(close, nullptr);
+    shoot("freeform-project-tab");
+    EXPECT_TRUE(close->text().isEmpty() || close->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        << close->text().toStdString();
+    EXPECT_FALSE(close->icon().isNull());
+    EXPECT_GT(materialGlyphMatch(close, QPoint(1, 1), QStringLiteral("close"), 16), 0.6);
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+}
+
+// The map layer list: each layer's visibility is an eye of the icon font (crossed out once the
+// layer is hidden) with the words as its tooltip, no word written on the button.
+TEST_F(ProgramFreeformFrameTest, TheMapLayerListShowsAnEyeThatTurnsCrossedOut) {
+    const QString map = writeFrameMap(QStringLiteral("frame-map.png"));
+    ASSERT_NO_FATAL_FAILURE(openFreeformAtStart());
+    click(waitShown(QStringLiteral("start-card-manual")));
+    click(waitShown(QStringLiteral("map-tools-toggle")));
+    answerFileDialog(map);
+    click(waitShown(QStringLiteral("map-tool-import")));
+    ASSERT_NE(waitShown(QStringLiteral("map-loaded-yes"), 60000), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("map-setup-layers")));
+    ASSERT_NE(waitShown(QStringLiteral("map-layers-dialog")), nullptr) << shownKeys();
+    const auto eyeButton = []() -> QPushButton* {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(QStringLiteral("map-layer-")) &&
+                w->objectName().endsWith(QStringLiteral("-visible")))
+                return qobject_cast<QPushButton*>(w);
+        }
+        return nullptr;
+    };
+    QPushButton* eye = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (eye = eyeButton()) != nullptr; })) << shownKeys();
+    waitRested(eye);
+    shoot("freeform-map-layer-eye");
+    EXPECT_TRUE(eye->text().isEmpty()) << eye->text().toStdString();
+    EXPECT_EQ(eye->toolTip(), QStringLiteral("লুকান"));
+    EXPECT_GT(
+        materialGlyphMatch(eye, QPoint(3, eye->height() / 2), QStringLiteral("visibility"), 18),
+        0.6);
+    click(eye);
+    QPushButton* hidden = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        hidden = eyeButton();
+        return hidden && hidden->toolTip() == QStringLiteral("দেখান");
+    }));
+    waitRested(hidden);
+    EXPECT_TRUE(hidden->text().isEmpty());
+    EXPECT_GT(materialGlyphMatch(hidden, QPoint(3, hidden->height() / 2),
+                                 QStringLiteral("visibility_off"), 18),
+              0.6);
+    QWidget* layers = waitShown(QStringLiteral("map-layers-dialog"));
+    ASSERT_NE(layers, nullptr);
+    QTest::keyClick(layers, Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("map-layers-dialog")));
+}
+
+// How closely the picture of `icon` at `size` matches the icon font's glyph `name`: pixels
+// painted in both over pixels painted in either.
+double frameIconMatch(const QIcon& icon, const char* name, int size) {
+    const QImage drawn = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage glyph = materialGlyphShape(QString::fromLatin1(name), size);
+    int both = 0;
+    int either = 0;
+    for (int y = 0; y < size && y < drawn.height(); ++y) {
+        for (int x = 0; x < size && x < drawn.width(); ++x) {
+            const bool a = qAlpha(drawn.pixel(x, y)) > 110;
+            const bool b = qAlpha(glyph.pixel(x, y)) > 110;
+            both += a && b;
+            either += a || b;
+        }
+    }
+    return either == 0 ? 0 : double(both) / either;
+}
+
+// Tracing on a scaled map: the CAD command bar's finish button carries a check, each toggle chip
+// a check while on and an empty circle while off (turning over with a tap), and the division
+// button the split icon; the map tools' pills write their labels 12.5 pixels high and their
+// badge 10.5, the sizes of the frame's other labels.
+TEST_F(ProgramFreeformFrameTest, TheTraceBarShowsItsIconsAndTheMapPillsTheirTextSizes) {
+    const QString map = writeFrameMap(QStringLiteral("frame-trace-map.png"));
+    ASSERT_NO_FATAL_FAILURE(openFreeformAtStart());
+    click(waitShown(QStringLiteral("start-card-manual")));
+    click(waitShown(QStringLiteral("map-tools-toggle")));
+    answerFileDialog(map);
+    click(waitShown(QStringLiteral("map-tool-import")));
+    click(waitShown(QStringLiteral("map-loaded-yes"), 60000));
+    click(waitShown(QStringLiteral("map-scale-ground")));
+    click(waitShown(QStringLiteral("map-ground-330-ft")));
+    click(waitShown(QStringLiteral("map-apply-printed-scale")));
+    click(waitShown(QStringLiteral("map-start-trace")));
+    ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel"))) << shownKeys();
+
+    auto* finish = qobject_cast<QPushButton*>(waitShown(QStringLiteral("cad-finish-polyline")));
+    ASSERT_NE(finish, nullptr) << shownKeys();
+    EXPECT_GT(frameIconMatch(finish->icon(), "check", 16), 0.8);
+    auto* divide = qobject_cast<QPushButton*>(waitShown(QStringLiteral("cad-mouza-partition")));
+    ASSERT_NE(divide, nullptr);
+    EXPECT_GT(frameIconMatch(divide->icon(), "call_split", 16), 0.8);
+    for (const char* key : {"cad-live-dim", "cad-live-area", "cad-geometry-measures"}) {
+        SCOPED_TRACE(key);
+        auto* chip = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(chip, nullptr);
+        const bool on = chip->isChecked();
+        EXPECT_GT(frameIconMatch(chip->icon(), on ? "check" : "radio_button_unchecked", 15), 0.8);
+    }
+    // The geometry chip starts off; a tap turns it on and its circle into a check.
+    auto* geometry = qobject_cast<QPushButton*>(waitShown(QStringLiteral("cad-geometry-measures")));
+    ASSERT_FALSE(geometry->isChecked());
+    click(geometry);
+    QPushButton* turned = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        turned = qobject_cast<QPushButton*>(findShown(QStringLiteral("cad-geometry-measures")));
+        return turned && turned->isChecked();
+    }));
+    EXPECT_GT(frameIconMatch(turned->icon(), "check", 15), 0.8);
+
+    // The map tools' pills, opened over the trace.
+    click(waitShown(QStringLiteral("map-tools-toggle")));
+    QWidget* import = waitShown(QStringLiteral("map-tool-import"));
+    ASSERT_NE(import, nullptr) << shownKeys();
+    shoot("freeform-trace-bar-and-pills");
+    bool label = false;
+    bool badge = false;
+    for (const PaintedText& text : paintedTexts(import)) {
+        if (text.text == QString::fromUtf8("ম্যাপ পরিমাপ")) {
+            label = true;
+            EXPECT_NEAR(text.pixelSize, 12.5, 0.6);
+        } else if (text.text == QString::fromUtf8("১")) {
+            badge = true;
+            EXPECT_NEAR(text.pixelSize, 10.5, 0.6);
+        }
+    }
+    EXPECT_TRUE(label);
+    EXPECT_TRUE(badge) << "the pill counts the one map layer";
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
