@@ -1199,25 +1199,39 @@ TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons)
     ASSERT_TRUE(waitRested(hatch));
     shootPrimer("primer-hatch-dialog");
     // Nothing of the dialog runs past its 380 pixels: the spacing and angle fields, every
-    // colour swatch with the own-colour button and every pattern stand whole inside it.
+    // colour swatch with the own-colour button and the pattern row stand whole inside it, and
+    // each pattern, scrolled to along its row, stands whole in the row's view.
     const QRect inside = hatch->rect();
     QStringList keys = {QStringLiteral("hatch-spacing"), QStringLiteral("hatch-angle"),
-                        QStringLiteral("hatch-color-own")};
+                        QStringLiteral("hatch-color-own"), QStringLiteral("hatch-pattern-row")};
+    QStringList patterns;
     for (QWidget* w : hatch->findChildren<QWidget*>()) {
         const QString name = w->objectName();
-        if (w->isVisible() && name != QStringLiteral("hatch-color-own") &&
-            (name.startsWith(QStringLiteral("hatch-color-")) ||
-             name.startsWith(QStringLiteral("hatch-pattern-")))) {
-            keys << name;
-        }
+        if (!w->isVisible() || name == QStringLiteral("hatch-color-own") ||
+            name == QStringLiteral("hatch-pattern-row"))
+            continue;
+        if (name.startsWith(QStringLiteral("hatch-color-"))) keys << name;
+        if (name.startsWith(QStringLiteral("hatch-pattern-"))) patterns << name;
     }
-    EXPECT_GE(keys.size(), 3 + 10 + 8) << keys.join(' ').toStdString();
+    EXPECT_GE(keys.size(), 4 + 10) << keys.join(' ').toStdString();
+    EXPECT_EQ(patterns.size(), 8) << patterns.join(' ').toStdString();
     for (const QString& key : keys) {
         QWidget* w = waitShown(key);
         ASSERT_NE(w, nullptr) << key.toStdString();
         const QRect box(w->mapTo(hatch, QPoint(0, 0)), w->size());
         EXPECT_TRUE(inside.contains(box)) << key.toStdString() << " runs out at " << box.right();
     }
+    auto* row = qobject_cast<QScrollArea*>(findShown(QStringLiteral("hatch-pattern-row")));
+    ASSERT_NE(row, nullptr);
+    for (const QString& key : patterns) {
+        QWidget* chip = findShown(key);
+        ASSERT_NE(chip, nullptr) << key.toStdString();
+        row->ensureWidgetVisible(chip, 0, 0);
+        pumpTurns(2);
+        const QRect box(chip->mapTo(row->viewport(), QPoint(0, 0)), chip->size());
+        EXPECT_TRUE(row->viewport()->rect().contains(box)) << key.toStdString();
+    }
+    row->horizontalScrollBar()->setValue(0);
     QWidget* badge = hatch->findChild<QWidget*>(QStringLiteral("dialog-frame-icon"));
     ASSERT_NE(badge, nullptr) << "the hatch dialog heads with its icon";
     EXPECT_TRUE(badge->isVisible());

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -359,9 +360,19 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
     column->addWidget(colourRow_);
 
     column->addWidget(sectionTitle("hatch.pattern", this));
-    patternGrid_ = new QWidget(this);
-    auto* grid = new WrapLayout(patternGrid_, 6, 6, Qt::AlignLeft);
-    grid->setContentsMargins(0, 0, 0, 0);
+    // One row of tiles that scrolls sideways: the sheet keeps its height in a narrow dialog.
+    auto* patternRow = new QScrollArea(this);
+    framework::setKey(patternRow, QStringLiteral("hatch-pattern-row"));
+    patternRow->setFrameShape(QFrame::NoFrame);
+    patternRow->setWidgetResizable(true);
+    patternRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    patternRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    patternRow->viewport()->setAutoFillBackground(false);
+    patternGrid_ = new QWidget(patternRow);
+    patternGrid_->setAutoFillBackground(false);
+    auto* grid = new QHBoxLayout(patternGrid_);
+    grid->setContentsMargins(0, 0, 0, 6);
+    grid->setSpacing(6);
     QPointer<HatchSheet> self(this);
     for (const std::string& id : hatchChooserPatterns()) {
         auto* button = new PatternChip(id, patternName(id), patternGrid_);
@@ -378,7 +389,11 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
         });
         grid->addWidget(button);
     }
-    column->addWidget(patternGrid_);
+    grid->addStretch(1);
+    patternRow->setWidget(patternGrid_);
+    patternRow->setFixedHeight(patternGrid_->sizeHint().height() +
+                               patternRow->horizontalScrollBar()->sizeHint().height());
+    column->addWidget(patternRow);
 
     column->addWidget(sectionTitle("hatch.opacity", this));
     opacitySlider_ = new QSlider(Qt::Horizontal, this);
