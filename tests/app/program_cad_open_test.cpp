@@ -26,21 +26,7 @@ class ProgramCadOpenTest : public ProgramTest {
         for (const char* key : {"dwg-policy-cancel"}) {
             if (QWidget* w = findShown(QString::fromLatin1(key))) click(w);
         }
-        for (int i = 0; i < 12 && anyTabCloseButton(); ++i) {
-            if (QWidget* discard = findShown(QStringLiteral("measure-leave-discard"))) {
-                click(discard);
-            } else if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) {
-                click(leave);
-            } else {
-                for (QWidget* w : programView()->findChildren<QWidget*>()) {
-                    if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
-                        click(w);
-                        break;
-                    }
-                }
-            }
-            pumpTurns(20);
-        }
+        closeEveryToolDiscardingWork();
     }
 };
 

@@ -415,6 +415,27 @@ inline void closeEveryTool() {
     }
 }
 
+// Closes every running tool by its tab's close button, answering each question about unsaved
+// work by leaving it (the measuring editor's own question by discarding), a turn of the event
+// loop at a time.
+inline void closeEveryToolDiscardingWork() {
+    for (int i = 0; i < 12 && anyTabCloseButton(); ++i) {
+        if (QWidget* discard = findShown(QStringLiteral("measure-leave-discard"))) {
+            click(discard);
+        } else if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) {
+            click(leave);
+        } else {
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                    click(w);
+                    break;
+                }
+            }
+        }
+        pumpTurns(20);
+    }
+}
+
 // Opens a tool from the all-tools page, as the rail's "টুলস" entry shows it, once the tool a
 // case closed before has left its tab.
 inline void openFromCatalogue(const QString& slug) {

@@ -32,23 +32,7 @@ void shootPrimer(const QString& name) {
 
 class ProgramPrimerCanvasTest : public ProgramTest {
   protected:
-    void TearDown() override {
-        for (int i = 0; i < 12 && anyTabCloseButton(); ++i) {
-            if (QWidget* discard = findShown(QStringLiteral("measure-leave-discard"))) {
-                click(discard);
-            } else if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) {
-                click(leave);
-            } else {
-                for (QWidget* w : programView()->findChildren<QWidget*>()) {
-                    if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
-                        click(w);
-                        break;
-                    }
-                }
-            }
-            pumpTurns(20);
-        }
-    }
+    void TearDown() override { closeEveryToolDiscardingWork(); }
 };
 
 // A DXF plot of four lines with a text above it (and, when asked, a road line below it), in feet: a

@@ -33,21 +33,7 @@ class ProgramPrimerRoadTest : public ProgramTest {
   protected:
     // The editor asks before its tab closes over unsaved work: the work is left.
     void TearDown() override {
-        for (int i = 0; i < 12 && anyTabCloseButton(); ++i) {
-            if (QWidget* discard = findShown(QStringLiteral("measure-leave-discard"))) {
-                click(discard);
-            } else if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) {
-                click(leave);
-            } else {
-                for (QWidget* w : programView()->findChildren<QWidget*>()) {
-                    if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
-                        click(w);
-                        break;
-                    }
-                }
-            }
-            pumpTurns(20);
-        }
+        closeEveryToolDiscardingWork();
         EXPECT_FALSE(anyTabCloseButton()) << shownKeys("");
     }
     // Scripts the next open-file dialog and the next folder dialog.

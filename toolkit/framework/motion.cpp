@@ -58,4 +58,11 @@ std::chrono::milliseconds motionDurationOf(const QObject* widget, std::chrono::m
     return motionDuration(motionLevelOf(widget), full, reduced);
 }
 
+double exchangeBuiltState(QHash<QString, double>& shown, const QString& key, double now) {
+    const auto found = shown.constFind(key);
+    const double before = found == shown.constEnd() ? now : *found;
+    shown.insert(key, now);
+    return before;
+}
+
 }  // namespace quillmark::framework

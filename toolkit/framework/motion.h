@@ -1,6 +1,8 @@
 #pragma once
 // Motion level: how much the program's own animations move.
 
+#include <QHash>
+#include <QString>
 #include <chrono>
 
 #include "framework/listenable.h"
@@ -25,6 +27,11 @@ class MotionSource : public ChangeNotifier {
   public:
     virtual MotionLevel motionLevel() const = 0;
 };
+
+// Widgets built anew for every change glide from the look they were last built with: `shown`
+// remembers, under each widget's key, the state it was last built in. Answers the state kept for
+// `key` (`now` the first time) and keeps `now` in its place.
+double exchangeBuiltState(QHash<QString, double>& shown, const QString& key, double now);
 
 // The process-wide source used where none is provided above (null: level full).
 MotionSource* defaultMotionSource();

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "framework/keys.h"
+#include "framework/motion.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/panel/panel_icons.h"
 
@@ -54,10 +55,7 @@ constexpr int kChipChangeMs = 200;
 
 double lastShownLevel(const QString& key, double now) {
     static QHash<QString, double> shown;
-    const auto found = shown.constFind(key);
-    const double before = found == shown.constEnd() ? now : *found;
-    shown.insert(key, now);
-    return before;
+    return framework::exchangeBuiltState(shown, key, now);
 }
 
 // Runs `level` from `from` to `to` on `owner` (nothing to run when they are equal).

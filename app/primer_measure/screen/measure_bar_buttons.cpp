@@ -42,10 +42,7 @@ QColor mix(const QColor& from, const QColor& to, double t) {
 // was last built active, so that one built for a changed state glides to its new look.
 double lastShownActive(const QString& key, double now) {
     static QHash<QString, double> shown;
-    const auto found = shown.constFind(key);
-    const double before = found == shown.constEnd() ? now : *found;
-    shown.insert(key, now);
-    return before;
+    return framework::exchangeBuiltState(shown, key, now);
 }
 
 void connectAction(QAbstractButton* button, const std::function<void()>& action) {

@@ -13,6 +13,25 @@ namespace quillmark::sheets {
 
 namespace {
 
+// The device pixels per unit of a layer drawn for `canvas`.
+double layerPixelRatio(const QPainter& canvas) {
+    return std::max(1.0, canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0);
+}
+
+// The part of `bounds` (device-independent units) a layer for `canvas` needs: within the device
+// and the canvas's clip.
+QRect layerAreaOn(const QPainter& canvas, QRectF bounds) {
+    if (canvas.device()) {
+        const double dpr = layerPixelRatio(canvas);
+        bounds = bounds.intersected(
+            QRectF(0, 0, canvas.device()->width() / dpr, canvas.device()->height() / dpr));
+    }
+    if (canvas.hasClipping()) {
+        bounds = bounds.intersected(canvas.transform().mapRect(canvas.clipBoundingRect()));
+    }
+    return bounds.toAlignedRect();
+}
+
 QColor argb(std::uint32_t value) {
     return QColor::fromRgba(static_cast<QRgb>(value));
 }
@@ -133,16 +152,8 @@ void paintSheetLayer(QPainter& canvas, const SheetLayer& sheet, const SheetRect&
     // Erasing, opacity and recolouring act on this sheet alone: it is drawn into a layer the size
     // of its visible part on the device, which then goes onto the canvas at the sheet's opacity.
     const QTransform toCanvas = placement * canvas.transform();
-    QRectF bounds = toCanvas.mapRect(visible);
-    const double dpr = std::max(1.0, canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0);
-    if (canvas.device()) {
-        bounds = bounds.intersected(
-            QRectF(0, 0, canvas.device()->width() / dpr, canvas.device()->height() / dpr));
-    }
-    if (canvas.hasClipping()) {
-        bounds = bounds.intersected(canvas.transform().mapRect(canvas.clipBoundingRect()));
-    }
-    const QRect area = bounds.toAlignedRect();
+    const double dpr = layerPixelRatio(canvas);
+    const QRect area = layerAreaOn(canvas, toCanvas.mapRect(visible));
     if (area.isEmpty()) {
         canvas.restore();
         return;
@@ -302,16 +313,8 @@ void paintTextLayer(QPainter& canvas, const SheetAnnotation& a, double zoom, boo
     QTransform place;
     place.translate(a.position.x, a.position.y);
     place.rotate(a.rotate);
-    QRectF bounds = (place * canvas.transform()).mapRect(box);
-    const double dpr = std::max(1.0, canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0);
-    if (canvas.device()) {
-        bounds = bounds.intersected(
-            QRectF(0, 0, canvas.device()->width() / dpr, canvas.device()->height() / dpr));
-    }
-    if (canvas.hasClipping()) {
-        bounds = bounds.intersected(canvas.transform().mapRect(canvas.clipBoundingRect()));
-    }
-    const QRect area = bounds.toAlignedRect();
+    const double dpr = layerPixelRatio(canvas);
+    const QRect area = layerAreaOn(canvas, (place * canvas.transform()).mapRect(box));
     if (area.isEmpty()) return;
     QImage layer(QSize(static_cast<int>(std::ceil(area.width() * dpr)),
                        static_cast<int>(std::ceil(area.height() * dpr))),
