@@ -48,7 +48,9 @@ std::optional<UpdateAction> readUpdateAction(const Json& value) {
             253402300800.0, static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(
                                                     SystemTime::duration::max())
                                                     .count()));
-        if (seconds > 0 && std::isfinite(seconds) && seconds < kLatest) {
+        // Less than a whole second after 1970 is no time (it would be written back as 0, which
+        // says there is none).
+        if (seconds >= 1 && std::isfinite(seconds) && seconds < kLatest) {
             card.blockAt =
                 SystemTime(std::chrono::seconds(static_cast<std::int64_t>(std::trunc(seconds))));
         }

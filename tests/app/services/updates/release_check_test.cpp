@@ -301,6 +301,13 @@ TEST(UpdateActionJson, WritesKeysInOrderAndReadsBackTheSameCard) {
     timeless.blockAt.reset();
     EXPECT_EQ(updateActionToJson(timeless)["block_at"], 0);
     EXPECT_EQ(readUpdateAction(updateActionToJson(timeless)), timeless);
+    // Less than a whole second after 1970 is no time either: it would be written back as 0.
+    for (const double tiny : {1e-300, 0.5, 0.999}) {
+        Json early = updateActionToJson(card);
+        early["block_at"] = tiny;
+        ASSERT_TRUE(readUpdateAction(early).has_value()) << tiny;
+        EXPECT_FALSE(readUpdateAction(early)->blockAt.has_value()) << tiny;
+    }
     // A time past what the system clock holds (the year 2530) is no time, not an overflow.
     Json late = updateActionToJson(card);
     late["block_at"] = 17672125600.0;

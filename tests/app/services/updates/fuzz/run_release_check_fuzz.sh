@@ -27,6 +27,7 @@ fuzz_build release-check "$work/release_check_fuzz" "$src/tests/app/services/upd
 # one the answers name (odd: "%" is build 18 of com.quillmark.desktop).
 printf '%%{"build":18,"enabled":true,"package":"com.quillmark.desktop","platform":"windows","warn":{"rule":"old","message":"নতুন সংস্করণ এসেছে","url":"https://example.com/download","card":{"action":"warn","title":" হালনাগাদ ","message":"m","whats_new":"w","button":"b","url":"https://example.com/u","block_at":1767225600.9}}}' >"$work/seeds/warning.json"
 printf '%%{"build":18.0,"enabled":false,"package":"com.quillmark.desktop","message":"এই সংস্করণ বন্ধ","card":{"title":"বন্ধ","block_at":1e300}}' >"$work/seeds/disabled.json"
+printf '%%{"build":18.0,"enabled":false,"package":"com.quillmark.desktop","message":"x","card":{"title":"t","block_at":1e-300}}' >"$work/seeds/block_at_below_a_second.json"
 printf '%%{"build":18,"enabled":false,"package":"other","message":null}' >"$work/seeds/other_package.json"
 printf '%%{"error":{"code":"APP_RELEASE_DISABLED","package":"com.quillmark.desktop","platform":"windows","message":7}}' >"$work/seeds/refusal.json"
 fuzz_json_rewrites "$work/seeds" "$work/outside" 1
