@@ -148,15 +148,17 @@ TEST_F(ProgramFreeformMapTest, TheMapCardsAndDialogsShowTheirIconsAndSwitches) {
     expectCloseGlyph(QStringLiteral("map-setup-dismiss"), QString::fromUtf8("বন্ধ করুন"));
 
     click(waitShown(QStringLiteral("map-setup-layers")));
-    QWidget* layers = waitShown(QStringLiteral("map-layers-dialog"));
-    ASSERT_NE(layers, nullptr) << shownKeys();
-    waitRested(layers);
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("map-layers-dialog")))) << shownKeys();
     shoot("freeform-map-layers");
+    // Found again once at rest, and read without a turn of the event loop between: the map's
+    // loading may rebuild what the dialog shows.
+    QWidget* layers = findShown(QStringLiteral("map-layers-dialog"));
+    ASSERT_NE(layers, nullptr) << shownKeys();
     QWidget* icon = layers->findChild<QWidget*>(QStringLiteral("section-card-icon"));
     ASSERT_NE(icon, nullptr) << "the dialog's title stands beside a layers icon";
     EXPECT_TRUE(icon->isVisible());
-    QWidget* heading = waitShown(QStringLiteral("map-layers-heading"));
-    auto* kept = qobject_cast<QLabel*>(waitShown(QStringLiteral("map-layers-kept-note")));
+    QWidget* heading = findShown(QStringLiteral("map-layers-heading"));
+    auto* kept = qobject_cast<QLabel*>(findShown(QStringLiteral("map-layers-kept-note")));
     ASSERT_NE(heading, nullptr);
     ASSERT_NE(kept, nullptr);
     const int keptMiddle = kept->mapTo(layers, kept->rect().center()).y();
@@ -181,16 +183,18 @@ TEST_F(ProgramFreeformMapTest, TheMapCardsAndDialogsShowTheirIconsAndSwitches) {
     EXPECT_TRUE(tune->text().isEmpty()) << tune->text().toStdString();
     EXPECT_TRUE(oneColourIcon(tune->icon(), QColor(0x0F, 0x1B, 0x2D), 18));
     click(tune);
-    QWidget* grid = waitShown(QStringLiteral("mouza-view-grid"));
-    ASSERT_NE(grid, nullptr) << shownKeys();
-    waitRested(grid);
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("mouza-view-grid")))) << shownKeys();
     shoot("freeform-view-settings");
+    // Found again once at rest, and read without a turn of the event loop between: the dialog's
+    // rows are built anew when the workspace changes (a loaded machine saw the old ones go).
+    QWidget* grid = findShown(QStringLiteral("mouza-view-grid"));
+    ASSERT_NE(grid, nullptr) << shownKeys();
     const char* const ids[] = {"map", "dimensions", "area", "geometry", "snap"};
     std::vector<QWidget*> rows;
     for (const char* id : ids) {
         SCOPED_TRACE(id);
         auto* row = qobject_cast<QAbstractButton*>(
-            waitShown(QStringLiteral("mouza-view-") + QString::fromLatin1(id)));
+            findShown(QStringLiteral("mouza-view-") + QString::fromLatin1(id)));
         ASSERT_NE(row, nullptr);
         rows.push_back(row);
         EXPECT_TRUE(row->text().isEmpty()) << "no switch written as a sign";
