@@ -1,6 +1,7 @@
 #include "services/account/auth_buttons.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

@@ -1,5 +1,6 @@
 #include "services/account/registration_terms_note.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
