@@ -572,7 +572,11 @@ QWidget* makeSketchSheetFrame(const QString& title,
 
     auto* holder = new SketchSheetHolder(card, scroll, parent);
     holder->setObjectName(QStringLiteral("hs-sheet-holder"));
-    auto build = [scroll, buildBody, holder = QPointer<SketchSheetHolder>(holder)] {
+    // A body may ask for a rebuild after the sheet has closed (a project list read in the
+    // background comes back late): with the sheet gone there is nothing to build into.
+    auto build = [scroll = QPointer<QScrollArea>(scroll), buildBody,
+                  holder = QPointer<SketchSheetHolder>(holder)] {
+        if (!scroll) return;
         QWidget* body = buildBody ? buildBody(scroll) : nullptr;
         if (!body) body = new QWidget(scroll);
         QWidget* old = scroll->takeWidget();

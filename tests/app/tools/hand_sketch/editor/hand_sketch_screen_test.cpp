@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -408,6 +409,29 @@ TEST(HandSketchScreen, TappingCornersAndEnterDrawsAPlot) {
     pumpTurns();
     EXPECT_TRUE(page.editor().document.plots.empty());
     EXPECT_EQ(page.editor().document.draft.size(), 3u);
+}
+
+// A body may ask for a rebuild after its sheet has closed (the project list comes back from
+// its read after the user closed the sheet): nothing is built then, into a sheet that is gone.
+TEST(SketchSheetFrame, ARebuildAfterTheSheetClosedBuildsNothing) {
+    int built = 0;
+    std::function<void()> rebuild;
+    auto* frame = makeSketchSheetFrame(
+        u("প্রজেক্ট"),
+        [&built](QWidget* parent) {
+            ++built;
+            return new QLabel(QStringLiteral("body"), parent);
+        },
+        [](std::any) {}, &rebuild, nullptr);
+    ASSERT_EQ(built, 1);
+    ASSERT_TRUE(rebuild);
+    rebuild();
+    EXPECT_EQ(built, 2);
+    delete frame;
+    const auto widgetsBefore = QApplication::allWidgets().size();
+    rebuild();
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore);
 }
 
 TEST(SketchSheetRows, ChipsSwatchesSwitchesAndMenuTilesAnswerByKey) {
