@@ -18,8 +18,8 @@
 #include "maps/base_map/tile_layer_coordinator.h"
 #include "maps/view/map_surface.h"
 #include "shell/common/bengali_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/wrap_layout.h"
 #include "shell/panels/kit_text.h"
 
 namespace quillmark::maps {
