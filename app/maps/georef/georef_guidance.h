@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QPushButton>
 #include <QSize>
 #include <QString>
@@ -159,7 +160,8 @@ class FrostedBackdrop : public QObject {
 
     QWidget* pane_;
     double sigma_;
-    QWidget* behind_ = nullptr;
+    // The map may go before the pane.
+    QPointer<QWidget> behind_;
     QImage picture_;
     QPoint takenAt_;
     QSize takenSize_;
