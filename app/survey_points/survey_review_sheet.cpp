@@ -20,10 +20,10 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/wrap_layout.h"
 #include "survey_points/point_reread.h"
 
 namespace quillmark::survey {

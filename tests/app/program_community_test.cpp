@@ -32,6 +32,8 @@ FakeWebService& fakeService() {
                  ScriptedReply::json(200, R"({"videos":{"tetrawise":[
                      {"title":"চার বাহুর জমি ভাগ","url":"https://youtu.be/abcdef123"}]}})"));
         qputenv("QUILLMARK_SERVICE_HOST", QByteArray::fromStdString(s->origin()));
+        // The maker's support number, which the home header's helpline pill shows.
+        qputenv("QUILLMARK_SUPPORT_NUMBER", "01712345678");
         return s;
     }();
     return *service;
@@ -922,6 +924,10 @@ TEST_F(ProgramCommunityTest, ANoticesContentTakesItsHeightUpToItsShareOfTheWindo
 TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBoxes) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
     click(waitShown(QStringLiteral("dock-home")));
+    // With a support number the pill stands in the header and carries it in Bengali digits.
+    auto* number = qobject_cast<QLabel*>(findKeyed(QStringLiteral("helpline-number")));
+    ASSERT_NE(number, nullptr) << shownKeys();
+    EXPECT_EQ(number->text(), QStringLiteral("০১৭১২৩৪৫৬৭৮"));
     click(waitShown(QStringLiteral("helpline-button")));
     ASSERT_NE(waitShown(QStringLiteral("helpline-sheet"), 10000), nullptr);
     const std::vector<std::pair<QString, QString>> rows = {

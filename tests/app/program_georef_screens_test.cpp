@@ -7,12 +7,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QGraphicsDropShadowEffect>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -83,6 +85,32 @@ void expectIconButton(const QString& key, const QColor& ink) {
     const QImage painted = button->grab().toImage();
     const QRect middle(painted.width() / 2 - 11, painted.height() / 2 - 11, 22, 22);
     EXPECT_GT(inkPixels(painted, middle, ink), 8) << key.toStdString() << " paints no icon";
+}
+
+// The spread of the brightness over a picture: brightest less darkest.
+int brightnessSpread(const QImage& picture) {
+    int low = 255;
+    int high = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int g = qGray(picture.pixel(x, y));
+            low = std::min(low, g);
+            high = std::max(high, g);
+        }
+    }
+    return high - low;
+}
+
+// How much darker its window shows the map 3 px under `button`'s middle than far left of it at
+// the same height: the shadow the button casts.
+int shadeUnder(QWidget* button) {
+    QWidget* window = button->window();
+    const QImage drawn = window->grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    const QPoint under = button->mapTo(window, QPoint(button->width() / 2, button->height() + 2));
+    const QPoint away(24, under.y());
+    return qGray(drawn.pixel(QPointF(QPointF(away) * ratio).toPoint())) -
+           qGray(drawn.pixel(QPointF(QPointF(under) * ratio).toPoint()));
 }
 
 class ProgramGeorefScreensTest : public ProgramTest {
@@ -214,6 +242,23 @@ TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWi
     ASSERT_NO_FATAL_FAILURE(markThreeImagePoints());
     QWidget* map = findShown(QStringLiteral("mouza-map"));
     ASSERT_NE(map, nullptr);
+    // The pill buttons over the map: "পরবর্তী ধাপ →" lies flat while it cannot be pressed and
+    // stands raised on its shadow once it can; "এখানে বসান" is raised while it shows.
+    QWidget* nextPill = findShown(QStringLiteral("mouza-placement-next"));
+    ASSERT_NE(nextPill, nullptr);
+    auto* elevation = qobject_cast<QGraphicsDropShadowEffect*>(nextPill->graphicsEffect());
+    ASSERT_NE(elevation, nullptr);
+    EXPECT_EQ(elevation->blurRadius(), 12.0);
+    EXPECT_EQ(elevation->offset(), QPointF(0, 4));
+    EXPECT_FALSE(nextPill->isEnabled());
+    EXPECT_FALSE(elevation->isEnabled());
+    pumpTurns(4);
+    EXPECT_LE(std::abs(shadeUnder(nextPill)), 2) << "a disabled pill casts no shadow";
+    QWidget* placePill = findShown(QStringLiteral("mouza-place-here"));
+    ASSERT_NE(placePill, nullptr);
+    auto* placeElevation = qobject_cast<QGraphicsDropShadowEffect*>(placePill->graphicsEffect());
+    ASSERT_NE(placeElevation, nullptr);
+    EXPECT_TRUE(placeElevation->isEnabled());
     // Three satellite points tapped apart from each other, then on to the preview.
     const QPoint c = map->rect().center();
     for (const QPoint at : {c + QPoint(-150, -90), c + QPoint(150, -90), c + QPoint(-150, 90)}) {
@@ -225,6 +270,10 @@ TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWi
     })) << labelText(QStringLiteral("mouza-placement-counter")).toStdString();
     QWidget* next = findShown(QStringLiteral("mouza-placement-next"));
     ASSERT_TRUE(pumpUntil([&] { return next && next->isEnabled(); }, 30000));
+    EXPECT_TRUE(elevation->isEnabled());
+    pumpTurns(4);
+    EXPECT_GT(shadeUnder(next), 6) << "an enabled pill is not raised";
+    shoot(QStringLiteral("georef-next-raised"));
     click(next);
     QWidget* moving = waitShown(QStringLiteral("mouza-point-mode-move"), 30000);
     QWidget* adding = waitShown(QStringLiteral("mouza-point-mode-new"));
@@ -310,6 +359,39 @@ TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWi
     EXPECT_EQ(card->height(), resize->endValue().toInt());
     EXPECT_NE(findShown(QStringLiteral("mouza-status-lock")), nullptr);
     shoot(QStringLiteral("georef-status-card-unlocked"));
+
+    // The switch is frosted: behind its white ground lies the map under it, blurred, and the
+    // picture is taken again when the map moves. The map is dragged until the third point's
+    // pin lies under the switch.
+    QWidget* pill = findShown(QStringLiteral("mouza-edit-mode-switch"));
+    ASSERT_NE(pill, nullptr);
+    const auto backdrop = [&] { return pill->property("backdrop").value<QImage>(); };
+    ASSERT_TRUE(pumpUntil([&] { return !backdrop().isNull(); }));
+    EXPECT_EQ(backdrop().size(), pill->size() * backdrop().devicePixelRatio());
+    const QImage before = backdrop();
+    const int takes = pill->property("backdropTakes").toInt();
+    const QPoint pillMiddle = map->mapFromGlobal(pill->mapToGlobal(pill->rect().center()));
+    const QPoint thirdPin = c + QPoint(-150, 90) - QPoint(0, 14);
+    const QPoint from = c + QPoint(150, 90);
+    const QPoint to = from + (pillMiddle - thirdPin);
+    QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(map, from + (to - from) * step / 10);
+        pumpTurns(2);
+    }
+    QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(pumpUntil([&] {
+        return pill->property("backdropTakes").toInt() > takes && backdrop() != before;
+    })) << "the backdrop was not taken again when the map moved";
+    pumpTurns(10);
+    const QImage sharp =
+        map->grab(QRect(map->mapFromGlobal(pill->mapToGlobal(QPoint(0, 0))), pill->size()))
+            .toImage();
+    const QImage frosted = backdrop();
+    EXPECT_GT(brightnessSpread(sharp), 80) << "no pin lies under the switch";
+    EXPECT_LT(brightnessSpread(frosted), brightnessSpread(sharp) / 2) << "not blurred";
+    EXPECT_GT(brightnessSpread(frosted), 2) << "the map does not show through";
+    shoot(QStringLiteral("georef-edit-switch-frosted"));
 }
 
 // The survey import sheet draws its signs as icons: the satellite badge, the close button, the

@@ -454,5 +454,38 @@ TEST_F(HomeProgramTest, TheHeadersLogoTileGlowsInTheBrandGreen) {
     shoot(QStringLiteral("home-header-glow"));
 }
 
+// With no support number configured the home header leaves its helpline pill out, as the
+// sign-in pages leave their help row out: no pill alternates its label with a blank number, and
+// the messages button follows the brand in the header's first row.
+TEST_F(HomeProgramTest, WithoutASupportNumberTheHeaderLeavesTheHelplineOut) {
+    ASSERT_TRUE(qEnvironmentVariable("QUILLMARK_SUPPORT_NUMBER").isEmpty());
+    QWidget* header = waitShown(QStringLiteral("home-header"));
+    QWidget* inbox = waitShown(QStringLiteral("community-inbox"));
+    ASSERT_TRUE(header && inbox) << shownKeys();
+    EXPECT_EQ(findKeyed(QStringLiteral("helpline-button")), nullptr);
+    EXPECT_EQ(findKeyed(QStringLiteral("home-helpline")), nullptr);
+    EXPECT_EQ(findKeyed(QStringLiteral("helpline-number")), nullptr);
+    // Nothing stands between the brand and the messages button: the brand takes the free width
+    // and the inbox button sits 6 px left of the notices bell.
+    QWidget* bell = waitShown(QStringLiteral("notification-bell"));
+    ASSERT_NE(bell, nullptr);
+    const int inboxRight = inbox->mapTo(header, QPoint(inbox->width(), 0)).x();
+    EXPECT_LT(inboxRight, bell->mapTo(header, QPoint(0, 0)).x());
+    for (QWidget* piece : header->findChildren<QWidget*>()) {
+        if (!piece->isVisible() || piece == inbox || inbox->isAncestorOf(piece)) continue;
+        const QRect box(piece->mapTo(header, QPoint(0, 0)), piece->size());
+        const QRect inboxBox(inbox->mapTo(header, QPoint(0, 0)), inbox->size());
+        if (box.top() > inboxBox.bottom() || box.bottom() < inboxBox.top()) continue;
+        if (box.left() >= inboxBox.left()) continue;
+        // Left of the inbox in its row: only the brand and what it holds.
+        QWidget* brand = findShown(QStringLiteral("brand-wordmark"));
+        if (!brand) brand = findShown(QStringLiteral("home-brand-mark"));
+        ASSERT_NE(brand, nullptr);
+        EXPECT_TRUE(piece == brand || brand->isAncestorOf(piece) || piece->isAncestorOf(brand))
+            << piece->metaObject()->className() << " " << piece->objectName().toStdString();
+    }
+    shoot(QStringLiteral("home-header-without-helpline"));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -9,8 +9,8 @@
 #include "calculators/khatian/khatian_controls.h"
 #include "calculators/khatian/khatian_report_text.h"
 #include "framework/keys.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/wrap_layout.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_cards.h"
 
@@ -18,10 +18,12 @@ namespace quillmark::khatian {
 
 namespace {
 
-const QString kNotice = QStringLiteral("⚠ এই রিপোর্টটি শুধুমাত্র তথ্যমূলক উদ্দেশ্যে। সরকারি ভূমি রেকর্ডের সাথে যাচাই করুন।");
+const QString kNotice =
+    QStringLiteral("⚠ এই রিপোর্টটি শুধুমাত্র তথ্যমূলক উদ্দেশ্যে। সরকারি ভূমি রেকর্ডের সাথে যাচাই করুন।");
 const QColor kTeal(khatiancolor::teal);
 
-KitText* text(const QString& value, double size, int weight, const QColor& colour, const QString& key = QString()) {
+KitText* text(const QString& value, double size, int weight, const QColor& colour,
+              const QString& key = QString()) {
     auto* label = new KitText(value);
     label->setTextFont(kitFont(nullptr, size, weight));
     label->setColour(colour);
@@ -84,10 +86,14 @@ QWidget* twoLines(QWidget* top, QWidget* bottom, Qt::Alignment alignment = Qt::A
 
 std::vector<ReportTile> khatianSummaryTiles(const KhatianAnalysisResult& r) {
     return {
-        {QStringLiteral("বিশ্লেষণকৃত মালিক"), bn(static_cast<std::int64_t>(r.owners.size())) + QStringLiteral(" জন"),
-         r.isPartial ? QStringLiteral("(মোট ") + bn(r.totalOwners) + QStringLiteral(" জনের মধ্যে)") : QString()},
-        {QStringLiteral("মোট জমি (খতিয়ান)"), landText(r.totalLand) + QStringLiteral(" শতক"), QString()},
-        {QStringLiteral("মোট দাগ"), bn(static_cast<std::int64_t>(r.dags.size())) + QStringLiteral(" টি"), QString()},
+        {QStringLiteral("বিশ্লেষণকৃত মালিক"),
+         bn(static_cast<std::int64_t>(r.owners.size())) + QStringLiteral(" জন"),
+         r.isPartial ? QStringLiteral("(মোট ") + bn(r.totalOwners) + QStringLiteral(" জনের মধ্যে)")
+                     : QString()},
+        {QStringLiteral("মোট জমি (খতিয়ান)"), landText(r.totalLand) + QStringLiteral(" শতক"),
+         QString()},
+        {QStringLiteral("মোট দাগ"),
+         bn(static_cast<std::int64_t>(r.dags.size())) + QStringLiteral(" টি"), QString()},
         {analysedLandLabel(r), landText(r.analysedLand) + QStringLiteral(" শতক"),
          r.isPartial ? QStringLiteral("বাকি ") + bn(r.remainingOwners) + QStringLiteral(" জনের: ") +
                            landText(r.remainingLand) + QStringLiteral(" শতক")
@@ -105,22 +111,26 @@ std::vector<std::pair<QString, QString>> khatianLocationRows(const KhatianAnalys
         {QStringLiteral("খতিয়ানের ধরণ"), dashIfBlank(khatianTypeText(l))},
         {QStringLiteral("খতিয়ান নং"), bn(dashIfBlank(l.khatianNo))},
         {QStringLiteral("মোট মালিক (খতিয়ানে)"), khatianOwnerCountText(r)},
-        {QStringLiteral("মোট দাগ"), bn(static_cast<std::int64_t>(r.dags.size())) + QStringLiteral(" টি")},
+        {QStringLiteral("মোট দাগ"),
+         bn(static_cast<std::int64_t>(r.dags.size())) + QStringLiteral(" টি")},
         {QStringLiteral("বিশ্লেষণের ধরন"), analysisKindText(r)},
         {QStringLiteral("মোট জমি (বিশ্লেষণে)"), landText(r.totalLand) + QStringLiteral(" শতক")},
     };
 }
 
 QStringList khatianTableSummaryItems(const KhatianAnalysisResult& r) {
-    QStringList items = {QStringLiteral("মোট খতিয়ান জমি: ") + landText(r.totalLand) + QStringLiteral(" শতক"),
-                         QStringLiteral("হিসাবকৃত জমি: ") + landText(r.grandTotal) + QStringLiteral(" শতক")};
+    QStringList items = {
+        QStringLiteral("মোট খতিয়ান জমি: ") + landText(r.totalLand) + QStringLiteral(" শতক"),
+        QStringLiteral("হিসাবকৃত জমি: ") + landText(r.grandTotal) + QStringLiteral(" শতক")};
     if (r.isPartial)
-        items.append(QStringLiteral("অবশিষ্ট (") + bn(r.remainingOwners) + QStringLiteral(" জন মালিক): ") +
-                     landText(r.remainingLand) + QStringLiteral(" শতক"));
+        items.append(QStringLiteral("অবশিষ্ট (") + bn(r.remainingOwners) +
+                     QStringLiteral(" জন মালিক): ") + landText(r.remainingLand) +
+                     QStringLiteral(" শতক"));
     return items;
 }
 
-KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* parent) : KitWidget(parent) {
+KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* parent)
+    : KitWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -131,11 +141,12 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
     auto* headerTexts = new QWidget();
     auto* headerColumn = new QVBoxLayout(headerTexts);
     headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->addWidget(text(QStringLiteral("ভূমি রেকর্ড বিশ্লেষণ — ") + web, 11, kitweight::regular, white70));
-    headerColumn->addWidget(text(QStringLiteral("খতিয়ান বিশ্লেষণ রিপোর্ট"), 19, kitweight::bold, Qt::white,
-                                 QStringLiteral("report-title")));
-    headerColumn->addWidget(text(QStringLiteral("প্রস্তুতকাল: ") + longReportDate(r.createdAt), 11, kitweight::regular,
-                                 white70, QStringLiteral("report-date")));
+    headerColumn->addWidget(
+        text(QStringLiteral("ভূমি রেকর্ড বিশ্লেষণ — ") + web, 11, kitweight::regular, white70));
+    headerColumn->addWidget(text(QStringLiteral("খতিয়ান বিশ্লেষণ রিপোর্ট"), 19, kitweight::bold,
+                                 Qt::white, QStringLiteral("report-title")));
+    headerColumn->addWidget(text(QStringLiteral("প্রস্তুতকাল: ") + longReportDate(r.createdAt), 11,
+                                 kitweight::regular, white70, QStringLiteral("report-date")));
     auto* headerRow = new QWidget();
     auto* headerLine = new QHBoxLayout(headerRow);
     headerLine->setContentsMargins(0, 0, 0, 0);
@@ -144,12 +155,14 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
     badge->setFixedSize(50, 50);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFont(kitFont(this, 8));
-    badge->setStyleSheet(QStringLiteral("color:white;border:1.5px solid white;border-radius:25px;"));
+    badge->setStyleSheet(
+        QStringLiteral("color:white;border:1.5px solid white;border-radius:25px;"));
     headerLine->addWidget(badge);
-    column->addWidget(styledBox(headerRow,
-                                QStringLiteral("border-radius:16px;background:qlineargradient(x1:0,y1:0,x2:1,y2:1,"
-                                               "stop:0 #0F4C5C, stop:1 #1D4ED8);"),
-                                QMargins(16, 14, 16, 14)));
+    column->addWidget(styledBox(
+        headerRow,
+        QStringLiteral("border-radius:16px;background:qlineargradient(x1:0,y1:0,x2:1,y2:1,"
+                       "stop:0 #0F4C5C, stop:1 #1D4ED8);"),
+        QMargins(16, 14, 16, 14)));
 
     // Location table.
     column->addWidget(sectionTitle("map", QStringLiteral("খতিয়ানের মূল তথ্য"),
@@ -163,7 +176,8 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
         auto* row = new QWidget();
         row->setAutoFillBackground(true);
         QPalette palette = row->palette();
-        palette.setColor(QPalette::Window, i % 2 == 1 ? QColor(0xF5, 0xF8, 0xFF) : QColor(Qt::white));
+        palette.setColor(QPalette::Window,
+                         i % 2 == 1 ? QColor(0xF5, 0xF8, 0xFF) : QColor(Qt::white));
         row->setPalette(palette);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 8, 12, 8);
@@ -171,10 +185,11 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
         label->setFixedWidth(118);
         line->addWidget(label);
         const bool highlighted = i >= 8;
-        line->addWidget(text(rows[i].second, 13, highlighted ? kitweight::semibold : kitweight::regular,
-                             highlighted ? QColor(khatiancolor::blue) : kitColor(kitcolor::ink),
-                             QStringLiteral("report-location-") + QString::number(i + 1)),
-                        1);
+        line->addWidget(
+            text(rows[i].second, 13, highlighted ? kitweight::semibold : kitweight::regular,
+                 highlighted ? QColor(khatiancolor::blue) : kitColor(kitcolor::ink),
+                 QStringLiteral("report-location-") + QString::number(i + 1)),
+            1);
         tableColumn->addWidget(row);
     }
     column->addWidget(new ToolCard(table, QMargins(0, 0, 0, 0)));
@@ -186,27 +201,29 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
     auto* grid = new QGridLayout(tiles);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);
-    const QColor accents[] = {QColor(khatiancolor::blue), QColor(khatiancolor::green), QColor(khatiancolor::amber),
-                              QColor(khatiancolor::orange)};
+    const QColor accents[] = {QColor(khatiancolor::blue), QColor(khatiancolor::green),
+                              QColor(khatiancolor::amber), QColor(khatiancolor::orange)};
     const auto tileData = khatianSummaryTiles(r);
     for (std::size_t i = 0; i < tileData.size(); ++i) {
         const QString key = QStringLiteral("report-tile-") + QString::number(i + 1);
-        auto* value = text(tileData[i].value, 17, kitweight::bold, accents[i], key + QStringLiteral("-value"));
+        auto* value = text(tileData[i].value, 17, kitweight::bold, accents[i],
+                           key + QStringLiteral("-value"));
         value->setShrinkToFit(true);
         auto* body = new QWidget();
         auto* tileColumn = new QVBoxLayout(body);
         tileColumn->setContentsMargins(0, 0, 0, 0);
-        tileColumn->addWidget(text(tileData[i].label, 12, kitweight::semibold, kitColor(kitcolor::slate),
-                                   key + QStringLiteral("-label")));
+        tileColumn->addWidget(text(tileData[i].label, 12, kitweight::semibold,
+                                   kitColor(kitcolor::slate), key + QStringLiteral("-label")));
         tileColumn->addWidget(value);
         if (!tileData[i].subLine.isEmpty())
-            tileColumn->addWidget(text(tileData[i].subLine, 11, kitweight::regular, kitColor(kitcolor::grey),
-                                       key + QStringLiteral("-sub")));
-        auto* tile = styledBox(body,
-                               QStringLiteral("border-radius:12px;background:%1;border:1px solid %2;")
-                                   .arg(withOpacity(accents[i], 0.06).name(QColor::HexArgb),
-                                        withOpacity(accents[i], 0.18).name(QColor::HexArgb)),
-                               QMargins(12, 10, 12, 10));
+            tileColumn->addWidget(text(tileData[i].subLine, 11, kitweight::regular,
+                                       kitColor(kitcolor::grey), key + QStringLiteral("-sub")));
+        auto* tile =
+            styledBox(body,
+                      QStringLiteral("border-radius:12px;background:%1;border:1px solid %2;")
+                          .arg(withOpacity(accents[i], 0.06).name(QColor::HexArgb),
+                               withOpacity(accents[i], 0.18).name(QColor::HexArgb)),
+                      QMargins(12, 10, 12, 10));
         grid->addWidget(tile, static_cast<int>(i / 2), static_cast<int>(i % 2));
     }
     column->addWidget(tiles);
@@ -227,25 +244,33 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
         auto* number = text(bn(serial), 11, kitweight::regular, kitColor(kitcolor::grey));
         number->setFixedWidth(22);
         line->addWidget(number);
-        line->addWidget(twoLines(text(QStringLiteral("দাগ ") + bn(qs(dag.dagNo)), 13.5, kitweight::semibold,
-                                      kitColor(kitcolor::ink), key + QStringLiteral("-title")),
-                                 text(dashIfBlank(dag.seni) + QStringLiteral("  ·  দাগের মোট: ") + dagTotalText(dag), 11.5,
-                                      kitweight::regular, kitColor(kitcolor::grey), key + QStringLiteral("-sub"))),
-                        1);
+        line->addWidget(
+            twoLines(
+                text(QStringLiteral("দাগ ") + bn(qs(dag.dagNo)), 13.5, kitweight::semibold,
+                     kitColor(kitcolor::ink), key + QStringLiteral("-title")),
+                text(dashIfBlank(dag.seni) + QStringLiteral("  ·  দাগের মোট: ") + dagTotalText(dag),
+                     11.5, kitweight::regular, kitColor(kitcolor::grey),
+                     key + QStringLiteral("-sub"))),
+            1);
         const double amount = readDecimalOrZero(dag.amount);
-        line->addWidget(twoLines(text(landText(amount) + QStringLiteral(" শতক"), 13.5, kitweight::semibold,
-                                      kitColor(kitcolor::ink), key + QStringLiteral("-land")),
-                                 text(sqft(amount), 11.5, kitweight::regular, kitColor(kitcolor::grey)), Qt::AlignRight));
+        line->addWidget(
+            twoLines(text(landText(amount) + QStringLiteral(" শতক"), 13.5, kitweight::semibold,
+                          kitColor(kitcolor::ink), key + QStringLiteral("-land")),
+                     text(sqft(amount), 11.5, kitweight::regular, kitColor(kitcolor::grey)),
+                     Qt::AlignRight));
         dagColumn->addWidget(row);
     }
     auto* totalBar = new QWidget();
     auto* totalLine = new QHBoxLayout(totalBar);
     totalLine->setContentsMargins(10, 8, 10, 8);
-    totalLine->addWidget(text(QStringLiteral("মোট খতিয়ান জমি:"), 13, kitweight::semibold, kitColor(kitcolor::ink)));
-    totalLine->addWidget(text(landText(r.totalLand) + QStringLiteral(" শতক · ") + sqft(r.totalLand), 13,
-                              kitweight::semibold, QColor(khatiancolor::green), QStringLiteral("report-dag-total")),
-                         1, Qt::AlignRight);
-    dagColumn->addWidget(styledBox(totalBar, QStringLiteral("background:#ECFDF5;border-radius:10px;"), QMargins()));
+    totalLine->addWidget(
+        text(QStringLiteral("মোট খতিয়ান জমি:"), 13, kitweight::semibold, kitColor(kitcolor::ink)));
+    totalLine->addWidget(
+        text(landText(r.totalLand) + QStringLiteral(" শতক · ") + sqft(r.totalLand), 13,
+             kitweight::semibold, QColor(khatiancolor::green), QStringLiteral("report-dag-total")),
+        1, Qt::AlignRight);
+    dagColumn->addWidget(
+        styledBox(totalBar, QStringLiteral("background:#ECFDF5;border-radius:10px;"), QMargins()));
     column->addWidget(new ToolCard(dagList, QMargins(0, 0, 0, 0)));
 
     // Owner cards.
@@ -258,15 +283,17 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
         auto* head = new QWidget();
         auto* headColumn = new QVBoxLayout(head);
         headColumn->setContentsMargins(0, 0, 0, 0);
-        headColumn->addWidget(text(bn(serial) + QStringLiteral(". ") + qs(owner.owner.name), 14.5, kitweight::semibold,
-                                   Qt::white, key + QStringLiteral("-name")));
-        headColumn->addWidget(text(relationShortLabel(owner.owner.fatherType) + QStringLiteral(": ") +
-                                       dashIfBlank(owner.owner.father) + QStringLiteral("  |  সাং: ") +
-                                       dashIfBlank(owner.owner.address),
-                                   11.5, kitweight::regular, white70, key + QStringLiteral("-guardian")));
-        headColumn->addWidget(text(QStringLiteral("অংশ: ") + ownerShareText(owner.owner) + QStringLiteral(" (") +
-                                       landText(owner.share * 100.0) + QStringLiteral("%)"),
-                                   11.5, kitweight::semibold, Qt::white, key + QStringLiteral("-share")));
+        headColumn->addWidget(text(bn(serial) + QStringLiteral(". ") + qs(owner.owner.name), 14.5,
+                                   kitweight::semibold, Qt::white, key + QStringLiteral("-name")));
+        headColumn->addWidget(
+            text(relationShortLabel(owner.owner.fatherType) + QStringLiteral(": ") +
+                     dashIfBlank(owner.owner.father) + QStringLiteral("  |  সাং: ") +
+                     dashIfBlank(owner.owner.address),
+                 11.5, kitweight::regular, white70, key + QStringLiteral("-guardian")));
+        headColumn->addWidget(
+            text(QStringLiteral("অংশ: ") + ownerShareText(owner.owner) + QStringLiteral(" (") +
+                     landText(owner.share * 100.0) + QStringLiteral("%)"),
+                 11.5, kitweight::semibold, Qt::white, key + QStringLiteral("-share")));
         auto* body = new QWidget();
         auto* bodyColumn = new QVBoxLayout(body);
         bodyColumn->setContentsMargins(12, 6, 12, 8);
@@ -276,40 +303,46 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
             auto* row = new QWidget();
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 5, 0, 5);
-            line->addWidget(twoLines(text(QStringLiteral("দাগ ") + bn(qs(land.dag.dagNo)) + QStringLiteral("  ·  ") +
-                                              dashIfBlank(land.dag.seni),
+            line->addWidget(twoLines(text(QStringLiteral("দাগ ") + bn(qs(land.dag.dagNo)) +
+                                              QStringLiteral("  ·  ") + dashIfBlank(land.dag.seni),
                                           13, kitweight::regular, kitColor(kitcolor::ink)),
                                      text(QStringLiteral("দাগের মোট: ") + dagTotalText(land.dag) +
                                               QStringLiteral("  ·  খতিয়ানে: ") +
-                                              landText(readDecimalOrZero(land.dag.amount)) + QStringLiteral(" শতক"),
+                                              landText(readDecimalOrZero(land.dag.amount)) +
+                                              QStringLiteral(" শতক"),
                                           11, kitweight::regular, kitColor(kitcolor::grey))),
                             1);
-            line->addWidget(twoLines(text(landText(land.land) + QStringLiteral(" শতক"), 13.5, kitweight::semibold,
-                                          kitColor(kitcolor::ink),
-                                          key + QStringLiteral("-dag-") + QString::number(dagIndex)),
-                                     text(sqft(land.land), 11, kitweight::regular, kitColor(kitcolor::grey)),
-                                     Qt::AlignRight));
+            line->addWidget(
+                twoLines(text(landText(land.land) + QStringLiteral(" শতক"), 13.5,
+                              kitweight::semibold, kitColor(kitcolor::ink),
+                              key + QStringLiteral("-dag-") + QString::number(dagIndex)),
+                         text(sqft(land.land), 11, kitweight::regular, kitColor(kitcolor::grey)),
+                         Qt::AlignRight));
             bodyColumn->addWidget(row);
         }
         auto* total = new QWidget();
         auto* totalRow = new QHBoxLayout(total);
         totalRow->setContentsMargins(10, 8, 10, 8);
-        totalRow->addWidget(text(QStringLiteral("মোট জমি (") + bn(static_cast<std::int64_t>(r.dags.size())) +
+        totalRow->addWidget(text(QStringLiteral("মোট জমি (") +
+                                     bn(static_cast<std::int64_t>(r.dags.size())) +
                                      QStringLiteral(" দাগে):"),
                                  13, kitweight::semibold, kitColor(kitcolor::ink)));
-        totalRow->addWidget(text(landText(owner.total) + QStringLiteral(" শতক · ") + sqft(owner.total), 13,
-                                 kitweight::semibold, QColor(khatiancolor::green), key + QStringLiteral("-total")),
-                            1, Qt::AlignRight);
-        bodyColumn->addWidget(styledBox(total, QStringLiteral("background:#ECFDF5;border-radius:10px;"), QMargins()));
+        totalRow->addWidget(
+            text(landText(owner.total) + QStringLiteral(" শতক · ") + sqft(owner.total), 13,
+                 kitweight::semibold, QColor(khatiancolor::green), key + QStringLiteral("-total")),
+            1, Qt::AlignRight);
+        bodyColumn->addWidget(
+            styledBox(total, QStringLiteral("background:#ECFDF5;border-radius:10px;"), QMargins()));
         auto* card = new QWidget();
         auto* cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(0, 0, 0, 0);
         cardColumn->setSpacing(0);
-        cardColumn->addWidget(styledBox(head,
-                                        QStringLiteral("border-top-left-radius:14px;border-top-right-radius:14px;"
-                                                       "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #1D4ED8,"
-                                                       "stop:1 #4F46E5);"),
-                                        QMargins(14, 10, 14, 10)));
+        cardColumn->addWidget(styledBox(
+            head,
+            QStringLiteral("border-top-left-radius:14px;border-top-right-radius:14px;"
+                           "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #1D4ED8,"
+                           "stop:1 #4F46E5);"),
+            QMargins(14, 10, 14, 10)));
         cardColumn->addWidget(body);
         column->addWidget(keyed(new ToolCard(card, QMargins(0, 0, 0, 0)), key));
         ++ownerCards_;
@@ -321,11 +354,12 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
     footerColumn->setContentsMargins(0, 0, 0, 0);
     auto* footerLine = new QHBoxLayout();
     footerLine->addWidget(text(web, 12.5, kitweight::semibold, QColor(khatiancolor::blue)));
-    footerLine->addWidget(text(QStringLiteral("প্রস্তুতকাল: ") + longReportDate(r.createdAt), 11, kitweight::regular,
-                               kitColor(kitcolor::grey)),
+    footerLine->addWidget(text(QStringLiteral("প্রস্তুতকাল: ") + longReportDate(r.createdAt), 11,
+                               kitweight::regular, kitColor(kitcolor::grey)),
                           1, Qt::AlignRight);
     footerColumn->addLayout(footerLine);
-    auto* notice = text(kNotice, 11.5, kitweight::regular, kitColor(kitcolor::grey), QStringLiteral("report-notice"));
+    auto* notice = text(kNotice, 11.5, kitweight::regular, kitColor(kitcolor::grey),
+                        QStringLiteral("report-notice"));
     notice->setLineHeight(1.5);
     footerColumn->addWidget(notice);
     column->addWidget(new ToolCard(footer, QMargins(14, 12, 14, 12)));
@@ -338,12 +372,15 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
         const QString name = qs(r.reporter.name).trimmed();
         const QString title = qs(r.reporter.title).trimmed();
         const QString mobile = qs(r.reporter.mobile).trimmed();
-        if (!name.isEmpty()) linesColumn->addWidget(text(name, 14, kitweight::semibold, kTeal, QStringLiteral("report-reporter-name")));
+        if (!name.isEmpty())
+            linesColumn->addWidget(
+                text(name, 14, kitweight::semibold, kTeal, QStringLiteral("report-reporter-name")));
         if (!title.isEmpty())
             linesColumn->addWidget(text(title, 12.5, kitweight::regular, kitColor(kitcolor::slate),
                                         QStringLiteral("report-reporter-title")));
         if (!mobile.isEmpty())
-            linesColumn->addWidget(text(bn(mobile), 12.5, kitweight::regular, kitColor(kitcolor::slate),
+            linesColumn->addWidget(text(bn(mobile), 12.5, kitweight::regular,
+                                        kitColor(kitcolor::slate),
                                         QStringLiteral("report-reporter-mobile")));
         auto* seal = new QWidget();
         seal->setFixedWidth(96);
@@ -353,7 +390,8 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
         rule->setFixedHeight(2);
         rule->setStyleSheet(QStringLiteral("background:#9CA3AF;"));
         sealColumn->addWidget(rule);
-        auto* sealText = text(QStringLiteral("সীল ও স্বাক্ষর"), 10.5, kitweight::semibold, kitColor(kitcolor::slate));
+        auto* sealText = text(QStringLiteral("সীল ও স্বাক্ষর"), 10.5, kitweight::semibold,
+                              kitColor(kitcolor::slate));
         sealText->setTextAlignment(Qt::AlignHCenter);
         sealColumn->addWidget(sealText);
         auto* bodyRow = new QWidget();
@@ -365,46 +403,54 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
         auto* boxColumn = new QVBoxLayout(boxContent);
         boxColumn->setContentsMargins(0, 0, 0, 0);
         boxColumn->setSpacing(0);
-        boxColumn->addWidget(styledBox(text(QStringLiteral("রিপোর্টকারীর তথ্য"), 13, kitweight::semibold, Qt::white),
-                                       QStringLiteral("border-top-left-radius:12px;border-top-right-radius:12px;"
-                                                      "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #1D4ED8,"
-                                                      "stop:1 #4F46E5);"),
-                                       QMargins(14, 8, 14, 8)));
+        boxColumn->addWidget(styledBox(
+            text(QStringLiteral("রিপোর্টকারীর তথ্য"), 13, kitweight::semibold, Qt::white),
+            QStringLiteral("border-top-left-radius:12px;border-top-right-radius:12px;"
+                           "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #1D4ED8,"
+                           "stop:1 #4F46E5);"),
+            QMargins(14, 8, 14, 8)));
         boxColumn->addWidget(bodyRow);
-        reporterBox_ = styledBox(boxContent, QStringLiteral("border:1px solid #BFDBFE;border-radius:12px;background:white;"),
-                                 QMargins());
+        reporterBox_ = styledBox(
+            boxContent,
+            QStringLiteral("border:1px solid #BFDBFE;border-radius:12px;background:white;"),
+            QMargins());
         framework::setKey(reporterBox_, QStringLiteral("report-reporter"));
         column->addWidget(reporterBox_);
     }
 }
 
-KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* parent) : KitWidget(parent) {
+KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* parent)
+    : KitWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     const QString web = khatianWebAddress();
-    auto* title = text(QStringLiteral("খতিয়ান বিশ্লেষণ রিপোর্ট — ছক (ফরমেট ২)"), 18, kitweight::bold, kTeal,
-                       QStringLiteral("table-title"));
+    auto* title = text(QStringLiteral("খতিয়ান বিশ্লেষণ রিপোর্ট — ছক (ফরমেট ২)"), 18, kitweight::bold,
+                       kTeal, QStringLiteral("table-title"));
     title->setTextAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    auto* sub = text(web + QStringLiteral("  •  প্রস্তুতকাল: ") + shortReportDate(r.createdAt), 11.5, kitweight::regular,
-                     kitColor(kitcolor::grey), QStringLiteral("table-date"));
+    auto* sub = text(web + QStringLiteral("  •  প্রস্তুতকাল: ") + shortReportDate(r.createdAt), 11.5,
+                     kitweight::regular, kitColor(kitcolor::grey), QStringLiteral("table-date"));
     sub->setTextAlignment(Qt::AlignHCenter);
     column->addWidget(sub);
 
     const KhatianLocation& l = r.location;
-    const auto bold = [](const QString& value) { return QStringLiteral("<b>") + value.toHtmlEscaped() + QStringLiteral("</b>"); };
-    auto* location = new QLabel(QStringLiteral("জেলা: ") + bold(qs(l.district)) + QStringLiteral("  |  উপজেলা: ") +
-                                bold(qs(l.upazila)) + QStringLiteral("  |  মৌজা: ") + bold(qs(l.mouza)) +
-                                QStringLiteral("  |  জে.এল. নং: ") + bold(bn(dashIfBlank(l.jl))) +
-                                QStringLiteral("  |  খতিয়ানের ধরণ: ") + bold(dashIfBlank(khatianTypeText(l))) +
-                                QStringLiteral("  |  খতিয়ান নং: ") + bold(bn(dashIfBlank(l.khatianNo))));
+    const auto bold = [](const QString& value) {
+        return QStringLiteral("<b>") + value.toHtmlEscaped() + QStringLiteral("</b>");
+    };
+    auto* location = new QLabel(
+        QStringLiteral("জেলা: ") + bold(qs(l.district)) + QStringLiteral("  |  উপজেলা: ") +
+        bold(qs(l.upazila)) + QStringLiteral("  |  মৌজা: ") + bold(qs(l.mouza)) +
+        QStringLiteral("  |  জে.এল. নং: ") + bold(bn(dashIfBlank(l.jl))) +
+        QStringLiteral("  |  খতিয়ানের ধরণ: ") + bold(dashIfBlank(khatianTypeText(l))) +
+        QStringLiteral("  |  খতিয়ান নং: ") + bold(bn(dashIfBlank(l.khatianNo))));
     location->setWordWrap(true);
     location->setAlignment(Qt::AlignHCenter);
     location->setFont(kitFont(this, 12.5));
     framework::setKey(location, QStringLiteral("table-location"));
-    column->addWidget(styledBox(location, QStringLiteral("background:#EFF6FF;border-radius:10px;border:1px solid #DBEAFE;"),
-                                QMargins(12, 10, 12, 10)));
+    column->addWidget(styledBox(
+        location, QStringLiteral("background:#EFF6FF;border-radius:10px;border:1px solid #DBEAFE;"),
+        QMargins(12, 10, 12, 10)));
 
     // The table: a dag column, one column per owner, the total column.
     const int owners = static_cast<int>(r.owners.size());
@@ -418,8 +464,11 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
     grid->setColumnMinimumWidth(0, 86);
     for (int i = 0; i < owners; ++i) grid->setColumnMinimumWidth(i + 1, 112);
     grid->setColumnMinimumWidth(owners + 1, 96);
-    const auto cell = [grid](int row, int col, QWidget* content, const QString& background, const QString& key) {
-        auto* box = styledBox(content, QStringLiteral("background:") + background + QStringLiteral(";border:0.6px solid #BFDBFE;"),
+    const auto cell = [grid](int row, int col, QWidget* content, const QString& background,
+                             const QString& key) {
+        auto* box = styledBox(content,
+                              QStringLiteral("background:") + background +
+                                  QStringLiteral(";border:0.6px solid #BFDBFE;"),
                               QMargins(6, 7, 6, 7));
         if (!key.isEmpty()) framework::setKey(box, key);
         grid->addWidget(box, row, col);
@@ -428,18 +477,20 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
         label->setTextAlignment(Qt::AlignHCenter);
         return label;
     };
-    cell(0, 0, centred(text(QStringLiteral("দাগ নং"), 12.5, kitweight::semibold, Qt::white)), QStringLiteral("#0F4C5C"),
-         QStringLiteral("table-head-dag"));
+    cell(0, 0, centred(text(QStringLiteral("দাগ নং"), 12.5, kitweight::semibold, Qt::white)),
+         QStringLiteral("#0F4C5C"), QStringLiteral("table-head-dag"));
     for (int i = 0; i < owners; ++i) {
         const KhatianOwner& owner = r.owners[static_cast<std::size_t>(i)];
         auto* name = centred(text(qs(owner.name), 12.5, kitweight::semibold, Qt::white,
                                   QStringLiteral("table-head-owner-") + QString::number(i + 1)));
         name->setMaxLines(2);
-        auto* guardian = centred(text(relationShortLabel(owner.fatherType) + QStringLiteral(": ") + dashIfBlank(owner.father),
-                                      10, kitweight::regular, withOpacity(Qt::white, 0.7)));
+        auto* guardian = centred(text(
+            relationShortLabel(owner.fatherType) + QStringLiteral(": ") + dashIfBlank(owner.father),
+            10, kitweight::regular, withOpacity(Qt::white, 0.7)));
         guardian->setMaxLines(1);
-        auto* share = centred(text(QStringLiteral("অংশ: ") + ownerShareText(owner), 10, kitweight::semibold, Qt::white,
-                                   QStringLiteral("table-head-share-") + QString::number(i + 1)));
+        auto* share =
+            centred(text(QStringLiteral("অংশ: ") + ownerShareText(owner), 10, kitweight::semibold,
+                         Qt::white, QStringLiteral("table-head-share-") + QString::number(i + 1)));
         share->setMaxLines(1);
         auto* holder = new QWidget();
         auto* holderColumn = new QVBoxLayout(holder);
@@ -450,42 +501,50 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
         holderColumn->addWidget(share);
         cell(0, i + 1, holder, QStringLiteral("#1D4ED8"), QString());
     }
-    cell(0, owners + 1, centred(text(QStringLiteral("মোট\n(হিসাবকৃত)"), 12, kitweight::semibold, Qt::white)),
+    cell(0, owners + 1,
+         centred(text(QStringLiteral("মোট\n(হিসাবকৃত)"), 12, kitweight::semibold, Qt::white)),
          QStringLiteral("#0F4C5C"), QStringLiteral("table-head-total"));
     int rowIndex = 1;
     for (const KhatianDagResult& row : r.dagResults) {
         const QString key = QStringLiteral("table-row-") + QString::number(rowIndex);
         const QString seni = qs(row.dag.seni).trimmed();
         cell(rowIndex, 0,
-             twoLines(centred(text(bn(qs(row.dag.dagNo)), 13, kitweight::semibold, kTeal, key + QStringLiteral("-dag"))),
-                      seni.isEmpty() ? nullptr
-                                     : centred(text(seni, 10, kitweight::regular, kitColor(kitcolor::grey),
-                                                    key + QStringLiteral("-class"))),
+             twoLines(centred(text(bn(qs(row.dag.dagNo)), 13, kitweight::semibold, kTeal,
+                                   key + QStringLiteral("-dag"))),
+                      seni.isEmpty()
+                          ? nullptr
+                          : centred(text(seni, 10, kitweight::regular, kitColor(kitcolor::grey),
+                                         key + QStringLiteral("-class"))),
                       Qt::AlignHCenter),
              QStringLiteral("#EFF6FF"), QString());
         for (int i = 0; i < owners; ++i)
             cell(rowIndex, i + 1,
-                 centred(text(landText(row.ownerLands[static_cast<std::size_t>(i)]), 13, kitweight::semibold,
-                              kitColor(kitcolor::ink), key + QStringLiteral("-owner-") + QString::number(i + 1))),
+                 centred(text(landText(row.ownerLands[static_cast<std::size_t>(i)]), 13,
+                              kitweight::semibold, kitColor(kitcolor::ink),
+                              key + QStringLiteral("-owner-") + QString::number(i + 1))),
                  QStringLiteral("white"), QString());
         cell(rowIndex, owners + 1,
-             twoLines(centred(text(landText(row.total), 13, kitweight::semibold, QColor(khatiancolor::green),
-                                   key + QStringLiteral("-total"))),
-                      centred(text(QStringLiteral("দাগের ") + landText(row.percent) + QStringLiteral("%"), 10,
-                                   kitweight::regular, kitColor(kitcolor::grey), key + QStringLiteral("-percent"))),
+             twoLines(centred(text(landText(row.total), 13, kitweight::semibold,
+                                   QColor(khatiancolor::green), key + QStringLiteral("-total"))),
+                      centred(text(
+                          QStringLiteral("দাগের ") + landText(row.percent) + QStringLiteral("%"),
+                          10, kitweight::regular, kitColor(kitcolor::grey),
+                          key + QStringLiteral("-percent"))),
                       Qt::AlignHCenter),
              QStringLiteral("#ECFDF5"), QString());
         ++rowIndex;
     }
-    cell(rowIndex, 0, centred(text(QStringLiteral("সর্বমোট"), 13, kitweight::bold, Qt::white)), QStringLiteral("#0F4C5C"),
-         QString());
+    cell(rowIndex, 0, centred(text(QStringLiteral("সর্বমোট"), 13, kitweight::bold, Qt::white)),
+         QStringLiteral("#0F4C5C"), QString());
     for (int i = 0; i < owners; ++i)
         cell(rowIndex, i + 1,
-             centred(text(landText(r.ownerTotals[static_cast<std::size_t>(i)]), 13, kitweight::semibold,
-                          QColor(khatiancolor::amber), QStringLiteral("table-sum-owner-") + QString::number(i + 1))),
+             centred(text(landText(r.ownerTotals[static_cast<std::size_t>(i)]), 13,
+                          kitweight::semibold, QColor(khatiancolor::amber),
+                          QStringLiteral("table-sum-owner-") + QString::number(i + 1))),
              QStringLiteral("#FFFBEB"), QString());
     cell(rowIndex, owners + 1,
-         centred(text(landText(r.grandTotal), 13, kitweight::bold, QColor(khatiancolor::amber), QStringLiteral("table-sum-total"))),
+         centred(text(landText(r.grandTotal), 13, kitweight::bold, QColor(khatiancolor::amber),
+                      QStringLiteral("table-sum-total"))),
          QStringLiteral("#FFFBEB"), QString());
 
     auto* scroller = new QScrollArea();
@@ -506,17 +565,18 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
     int itemIndex = 0;
     for (const QString& item : khatianTableSummaryItems(r)) {
         const int colon = item.indexOf(QStringLiteral(": "));
-        auto* label = new QLabel(QStringLiteral("<b>") + item.left(colon + 2).toHtmlEscaped() + QStringLiteral("</b>") +
-                                 item.mid(colon + 2).toHtmlEscaped());
+        auto* label = new QLabel(QStringLiteral("<b>") + item.left(colon + 2).toHtmlEscaped() +
+                                 QStringLiteral("</b>") + item.mid(colon + 2).toHtmlEscaped());
         label->setFont(kitFont(this, 12.5));
         label->setProperty("plainText", item);
         framework::setKey(label, QStringLiteral("table-summary-") + QString::number(++itemIndex));
         summaryLine->addWidget(label);
     }
-    column->addWidget(styledBox(summary, QStringLiteral("background:#F5F8FF;border-radius:10px;border:1px solid #DBEAFE;"),
-                                QMargins(12, 10, 12, 10)));
-    auto* notice = text(kNotice + QStringLiteral("  —  ") + web, 11, kitweight::regular, kitColor(kitcolor::grey),
-                        QStringLiteral("table-notice"));
+    column->addWidget(styledBox(
+        summary, QStringLiteral("background:#F5F8FF;border-radius:10px;border:1px solid #DBEAFE;"),
+        QMargins(12, 10, 12, 10)));
+    auto* notice = text(kNotice + QStringLiteral("  —  ") + web, 11, kitweight::regular,
+                        kitColor(kitcolor::grey), QStringLiteral("table-notice"));
     notice->setTextAlignment(Qt::AlignHCenter);
     notice->setLineHeight(1.5);
     column->addWidget(notice);

@@ -16,7 +16,7 @@
 #include "framework/message_host.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/entry_filters.h"
-#include "shell/kits/wrap_layout.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_cards.h"

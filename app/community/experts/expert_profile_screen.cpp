@@ -24,7 +24,7 @@
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_pill.h"
-#include "shell/kits/wrap_layout.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/panels/progress_ring.h"
 
 namespace quillmark::experts {

@@ -26,7 +26,7 @@
 #include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/frame/motion_level.h"
-#include "shell/kits/wrap_layout.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/settings/context_messages.h"
 
 namespace quillmark::experts {

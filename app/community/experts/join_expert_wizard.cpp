@@ -31,9 +31,9 @@
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
-#include "shell/kits/wrap_layout.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings_page/settings_glyph.h"
 

@@ -31,7 +31,7 @@
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_pill.h"
-#include "shell/kits/wrap_layout.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings_page/settings_glyph.h"

@@ -22,9 +22,9 @@
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/frame/app_style.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/kits/community_inbox_button.h"
 #include "shell/kits/two_pane_layout.h"
-#include "shell/kits/wrap_layout.h"
 #include "shell/panels/progress_ring.h"
 #include "shell/settings_page/service_blocks.h"
 

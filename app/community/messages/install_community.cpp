@@ -14,7 +14,12 @@ void installCommunity(MainShellPages& pages) {
 
     HomeHeaderSlots& header = pages.home.header;
     if (!header.helpline) {
-        header.helpline = [](QWidget* parent) -> QWidget* { return new HelplineButton(parent); };
+        // Without a support number there is nothing to call or show: the header leaves the pill
+        // out rather than alternate its label with a blank.
+        header.helpline = [](QWidget* parent) -> QWidget* {
+            if (helplineNumber().empty()) return nullptr;
+            return new HelplineButton(parent);
+        };
     }
     if (!header.messages) {
         header.messages = [](QWidget* parent) -> QWidget* {

@@ -5,8 +5,8 @@
 
 #include "easy_measure/model/easy_view_settings.h"
 #include "framework/keys.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::easy {
 

@@ -16,10 +16,10 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/wrap_layout.h"
 #include "storage/files/saved_exports.h"
 
 namespace quillmark::easy {

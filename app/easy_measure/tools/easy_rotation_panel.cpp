@@ -18,12 +18,12 @@
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::easy {
 

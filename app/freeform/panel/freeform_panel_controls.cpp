@@ -9,10 +9,10 @@
 #include "framework/keys.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/panel/panel_kit.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform::panels {
 

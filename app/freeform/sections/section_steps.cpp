@@ -22,7 +22,7 @@
 #include "freeform/wizard/calculation_step.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
-#include "shell/kits/wrap_layout.h"
+#include "shell/frame/wrap_layout.h"
 
 namespace quillmark::freeform {
 

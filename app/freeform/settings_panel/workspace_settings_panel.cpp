@@ -23,8 +23,8 @@
 #include "freeform/settings_panel/settings_actions.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/kits/kit_controls.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform {
 

@@ -49,8 +49,8 @@
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/kits/sheet_labels.h"
-#include "shell/kits/wrap_layout.h"
 #include "survey_points/survey_ordering.h"
 
 namespace quillmark::freeform {

@@ -15,9 +15,9 @@
 #include "freeform/export/survey_export_writers.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform::survey {
 namespace {

@@ -31,8 +31,8 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform {
 

@@ -18,8 +18,9 @@
 #include "maps/base_map/tile_layer_coordinator.h"
 #include "maps/view/map_surface.h"
 #include "shell/common/bengali_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/wrap_layout.h"
+#include "shell/panels/kit_text.h"
 
 namespace quillmark::maps {
 
@@ -415,12 +416,18 @@ MapHubOverlay::MapHubOverlay(MapSurface& surface, Sources sources)
     wordmark_->setStyleSheet(shadowed + QStringLiteral("font-family:Roboto; font-size:16px; "
                                                        "font-weight:500; letter-spacing:-0.2px;"));
     framework::setKey(wordmark_, QStringLiteral("google-wordmark"));
-    attributionText_ = new QLabel(attribution_);
-    attributionText_->setStyleSheet(shadowed + QStringLiteral("font-size:10px;"));
-    attributionText_->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    attributionText_->setWordWrap(true);
+    // The providers' credits can run long on a narrow map: two lines at most, right-aligned,
+    // the rest cut with an ellipsis, so that they never climb over the map.
+    attributionText_ = new KitText(QString(), attribution_);
+    QFont credits = attributionText_->font();
+    credits.setPixelSize(10);
+    attributionText_->setTextFont(credits);
+    attributionText_->setColour(Qt::white);
+    attributionText_->setMaxLines(2);
+    attributionText_->setTextAlignment(Qt::AlignRight | Qt::AlignBottom);
     framework::setKey(attributionText_, QStringLiteral("google-tiles-copyright"));
-    for (QLabel* label : {wordmark_, attributionText_}) {
+    for (QWidget* label :
+         {static_cast<QWidget*>(wordmark_), static_cast<QWidget*>(attributionText_)}) {
         auto* shadow = new QGraphicsDropShadowEffect(label);
         shadow->setBlurRadius(4);
         shadow->setOffset(0, 1);
@@ -472,7 +479,7 @@ void MapHubOverlay::refresh() {
         if (attributionType_ != type) {
             // Another map type starts from an empty text.
             attributionType_ = type;
-            attributionText_->clear();
+            attributionText_->setText(QString());
             GoogleAttribution::Collaborators c;
             TileLayerCoordinator* coordinator = s_.coordinator;
             c.client = [coordinator, type]() -> std::shared_ptr<GoogleTilesClient> {

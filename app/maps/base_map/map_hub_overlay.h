@@ -22,8 +22,9 @@
 class QLabel;
 
 namespace quillmark {
+class KitText;
 class TimerFactory;
-}
+}  // namespace quillmark
 
 namespace quillmark::maps {
 
@@ -161,7 +162,8 @@ class MapHubOverlay : public QObject {
     MapSurface& surface_;
     Sources s_;
     QWidget* attribution_ = nullptr;
-    QLabel* attributionText_ = nullptr;
+    // At most two lines, the rest cut with an ellipsis.
+    KitText* attributionText_ = nullptr;
     QLabel* wordmark_ = nullptr;
     TileProblemBanner* banner_ = nullptr;
     std::optional<std::pair<GoogleTilesProblem, std::optional<SystemTime>>> bannerShows_;

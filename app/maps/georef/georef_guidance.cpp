@@ -1,14 +1,21 @@
 #include "maps/georef/georef_guidance.h"
 
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRect>
 #include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <vector>
 
 #include "framework/motion.h"
 #include "shell/common/bengali_text.h"
@@ -359,8 +366,198 @@ void EditModeSegment::paintEvent(QPaintEvent*) {
                Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
+// --- frosted panes -------------------------------------------------------------------------------
+
+namespace {
+
+// One box blur of radius `r` along the rows (`vertical` false) or the columns, edges clamped.
+void boxBlur(QImage& image, int r, bool vertical) {
+    if (r <= 0) return;
+    const int w = image.width();
+    const int h = image.height();
+    const int lines = vertical ? w : h;
+    const int length = vertical ? h : w;
+    const int window = 2 * r + 1;
+    std::vector<QRgb> line(static_cast<std::size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        const auto at = [&](int i) -> QRgb& {
+            return vertical ? reinterpret_cast<QRgb*>(image.scanLine(i))[l]
+                            : reinterpret_cast<QRgb*>(image.scanLine(l))[i];
+        };
+        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = at(i);
+        const auto pixel = [&](int i) {
+            return line[static_cast<std::size_t>(std::clamp(i, 0, length - 1))];
+        };
+        int sum[4] = {0, 0, 0, 0};
+        for (int i = -r; i <= r; ++i) {
+            const QRgb c = pixel(i);
+            sum[0] += qAlpha(c);
+            sum[1] += qRed(c);
+            sum[2] += qGreen(c);
+            sum[3] += qBlue(c);
+        }
+        for (int i = 0; i < length; ++i) {
+            at(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+            const QRgb gone = pixel(i - r);
+            const QRgb come = pixel(i + r + 1);
+            sum[0] += qAlpha(come) - qAlpha(gone);
+            sum[1] += qRed(come) - qRed(gone);
+            sum[2] += qGreen(come) - qGreen(gone);
+            sum[3] += qBlue(come) - qBlue(gone);
+        }
+    }
+}
+
+}  // namespace
+
+QImage frostedBlur(const QImage& source, double sigma) {
+    if (source.isNull()) return source;
+    const QImage base = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!(sigma > 0)) return base;
+    // A Gaussian this wide loses nothing on a copy a quarter the size.
+    const int factor = sigma >= 8 ? 4 : (sigma >= 4 ? 2 : 1);
+    QImage small = factor == 1 ? base
+                               : base.scaled(std::max(1, base.width() / factor),
+                                             std::max(1, base.height() / factor),
+                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Three boxes whose widths together match the Gaussian's spread.
+    const double s = sigma / factor;
+    int lower = static_cast<int>(std::floor(std::sqrt(4 * s * s + 1)));
+    if (lower % 2 == 0) --lower;
+    lower = std::max(1, lower);
+    const int upper = lower + 2;
+    const int lowerPasses = static_cast<int>(
+        std::lround((12 * s * s - 3.0 * lower * lower - 12.0 * lower - 9) / (-4.0 * lower - 4)));
+    for (int pass = 0; pass < 3; ++pass) {
+        const int r = ((pass < lowerPasses ? lower : upper) - 1) / 2;
+        boxBlur(small, r, false);
+        boxBlur(small, r, true);
+    }
+    QImage out = factor == 1
+                     ? small
+                     : small.scaled(base.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    return out;
+}
+
+FrostedBackdrop::FrostedBackdrop(QWidget* pane, double sigma)
+    : QObject(pane), pane_(pane), sigma_(sigma) {
+    pane_->installEventFilter(this);
+}
+
+void FrostedBackdrop::setBehind(QWidget* behind) {
+    if (behind_ == behind) return;
+    if (behind_) behind_->removeEventFilter(this);
+    behind_ = behind;
+    picture_ = QImage();
+    if (behind_) behind_->installEventFilter(this);
+    schedule();
+}
+
+bool FrostedBackdrop::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == behind_ && type == QEvent::Paint && !grabbing_) {
+        schedule();
+    } else if (watched == pane_ &&
+               (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)) {
+        schedule();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FrostedBackdrop::schedule() {
+    if (scheduled_) return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        scheduled_ = false;
+        take();
+    });
+}
+
+void FrostedBackdrop::take() {
+    if (!behind_ || !pane_->isVisible() || !behind_->isVisible()) return;
+    const QPoint at = behind_->mapFromGlobal(pane_->mapToGlobal(QPoint(0, 0)));
+    const int margin = static_cast<int>(std::ceil(2 * sigma_));
+    const QRect wanted =
+        QRect(at, pane_->size()).adjusted(-margin, -margin, margin, margin) & behind_->rect();
+    takenAt_ = at;
+    takenSize_ = pane_->size();
+    QImage picture;
+    if (!wanted.isEmpty()) {
+        grabbing_ = true;
+        const QPixmap shot = behind_->grab(wanted);
+        grabbing_ = false;
+        const qreal ratio = shot.devicePixelRatio();
+        const QImage blurred = frostedBlur(shot.toImage(), sigma_ * ratio);
+        const QPoint offset = at - wanted.topLeft();
+        picture = blurred.copy(
+            QRect(QPoint(qRound(offset.x() * ratio), qRound(offset.y() * ratio)),
+                  QSize(qRound(pane_->width() * ratio), qRound(pane_->height() * ratio))));
+        picture.setDevicePixelRatio(ratio);
+    }
+    ++takes_;
+    // A repaint of the pane repaints the map under it: the same picture asks for no other.
+    if (picture == picture_) return;
+    picture_ = picture;
+    pane_->update();
+}
+
+void FrostedBackdrop::paint(QPainter& p, const QPainterPath& shape) {
+    if (behind_ && (behind_->mapFromGlobal(pane_->mapToGlobal(QPoint(0, 0))) != takenAt_ ||
+                    pane_->size() != takenSize_)) {
+        schedule();
+    }
+    if (picture_.isNull()) return;
+    p.save();
+    p.setClipPath(shape, Qt::IntersectClip);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(pane_->size())), picture_);
+    p.restore();
+}
+
+namespace {
+
+// Keeps a pill button's shadow on while it can be pressed.
+class ShadowWhileEnabled : public QObject {
+  public:
+    ShadowWhileEnabled(QWidget* button, QGraphicsDropShadowEffect* shadow)
+        : QObject(button), shadow_(shadow) {
+        button->installEventFilter(this);
+        shadow_->setEnabled(button->isEnabled());
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            shadow_->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QGraphicsDropShadowEffect* shadow_;
+};
+
+}  // namespace
+
+void raisePillButton(QWidget* button) {
+    auto* shadow = new QGraphicsDropShadowEffect(button);
+    shadow->setObjectName(QStringLiteral("pill-elevation"));
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 72));
+    button->setGraphicsEffect(shadow);
+    new ShadowWhileEnabled(button, shadow);
+}
+
 EditModeSwitch::EditModeSwitch(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mouza-edit-mode-switch"));
+    backdrop_ = new FrostedBackdrop(this, 16);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(14);
+    shadow->setOffset(0, 3);
+    shadow->setColor(QColor(15, 27, 45, 46));
+    setGraphicsEffect(shadow);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(2);
@@ -372,11 +569,18 @@ EditModeSwitch::EditModeSwitch(QWidget* parent) : QWidget(parent) {
     row->addWidget(moving_);
 }
 
+void EditModeSwitch::setBackdropSource(QWidget* behind) {
+    backdrop_->setBehind(behind);
+}
+
 void EditModeSwitch::paintEvent(QPaintEvent*) {
-    // Frosted: a 94 % white ground inside a 65 % white edge.
+    // Frosted: the map behind blurred, under a 94 % white ground inside a 65 % white edge.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath pill;
+    pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    backdrop_->paint(p, pill);
     p.setPen(QPen(QColor(255, 255, 255, 166), 1));
     p.setBrush(QColor(255, 255, 255, 240));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);

@@ -4,7 +4,12 @@
 // buttons of the right-hand column and the badge shown while sharper tiles load.
 
 #include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -12,6 +17,8 @@
 
 class QGraphicsOpacityEffect;
 class QLabel;
+class QPainter;
+class QPainterPath;
 class QTimer;
 class QToolButton;
 class QVariantAnimation;
@@ -123,12 +130,63 @@ class EditModeSegment : public QPushButton {
     QVariantAnimation* change_ = nullptr;
 };
 
-// The frosted pill the two segments stand in.
+// `source` blurred as a Gaussian of `sigma` pixels would, in both directions: worked out on a
+// copy a quarter the size with three box blurs, then scaled back. Edges take the nearest pixel.
+QImage frostedBlur(const QImage& source, double sigma);
+
+// What lies behind a frosted pane, blurred: the part of `behind` (the map under the pane,
+// painted below it) that the pane covers, grabbed with a margin and blurred by `sigma`. It is
+// taken again a turn after `behind` repaints (the map moved, a tile came in) and when the pane
+// moves or changes size, and the pane repaints only when the picture changed.
+class FrostedBackdrop : public QObject {
+  public:
+    FrostedBackdrop(QWidget* pane, double sigma);
+    void setBehind(QWidget* behind);
+    QWidget* behind() const { return behind_; }
+    // The blurred picture in the pane's own size (null until the first grab).
+    const QImage& picture() const { return picture_; }
+    // How many pictures were taken.
+    int takes() const { return takes_; }
+    // Paints the picture into `shape` of the pane (the pane's coordinates); asks for a new one
+    // when the pane stands elsewhere than at the last grab.
+    void paint(QPainter& p, const QPainterPath& shape);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void schedule();
+    void take();
+
+    QWidget* pane_;
+    double sigma_;
+    // The map may go before the pane.
+    QPointer<QWidget> behind_;
+    QImage picture_;
+    QPoint takenAt_;
+    QSize takenSize_;
+    bool grabbing_ = false;
+    bool scheduled_ = false;
+    int takes_ = 0;
+};
+
+// The frosted pill the two segments stand in: the map behind it blurred by 16 px, a 94 % white
+// ground, a 65 % white edge and a soft shadow.
 class EditModeSwitch : public QWidget {
+    Q_OBJECT
+    // The blurred picture of the map behind it, and how many were taken, for what reads the
+    // screen.
+    Q_PROPERTY(QImage backdrop READ backdropPicture)
+    Q_PROPERTY(int backdropTakes READ backdropTakes)
   public:
     explicit EditModeSwitch(QWidget* parent = nullptr);
+    QImage backdropPicture() const { return backdrop_->picture(); }
+    int backdropTakes() const { return backdrop_->takes(); }
     EditModeSegment* adding() const { return adding_; }
     EditModeSegment* moving() const { return moving_; }
+    // The widget it is frosted over (the map below it).
+    void setBackdropSource(QWidget* behind);
+    const FrostedBackdrop& backdrop() const { return *backdrop_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -136,7 +194,12 @@ class EditModeSwitch : public QWidget {
   private:
     EditModeSegment* adding_ = nullptr;
     EditModeSegment* moving_ = nullptr;
+    FrostedBackdrop* backdrop_ = nullptr;
 };
+
+// Gives a pill button over the map its elevation: raised on a soft shadow (elevation 6: blur 12,
+// 4 px down) while it can be pressed, flat while it cannot.
+void raisePillButton(QWidget* button);
 
 // "স্পষ্ট ম্যাপ লোড হচ্ছে…" while one or more detail tiles load.
 class TilesLoadingBadge : public QWidget {

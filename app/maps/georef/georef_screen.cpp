@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -55,6 +56,8 @@ QColor georefAccent() {
 }
 
 constexpr int kTopBarIconSize = 22;
+// Room kept around the raised controls over the map, where their shadows fall.
+const QMargins kShadowRoom(10, 4, 10, 12);
 
 // A glyph of the top bar, in slate.
 QIcon topBarIcon(const char* glyph) {
@@ -1174,7 +1177,8 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
     placementBar_->setObjectName(QStringLiteral("mouza-placement-bar"));
     {
         auto* column = new QVBoxLayout(placementBar_);
-        column->setContentsMargins(0, 0, 0, 0);
+        // Room below the buttons for their shadows, which the bar would otherwise cut.
+        column->setContentsMargins(0, 0, 0, kShadowRoom.bottom());
         column->setSpacing(12);
         // Buttons over the satellite picture bring an opaque ground of their own, so that
         // their text reads the same over fields, water, haze and tiles not yet loaded: white on
@@ -1191,6 +1195,7 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         placeButton_->setStyleSheet(accentStyle);
         placeButton_->setIcon(namedFontIcon("add_location", Qt::white, 18));
         placeButton_->setIconSize(QSize(18, 18));
+        raisePillButton(placeButton_);
         QObject::connect(placeButton_, &QPushButton::clicked, placementBar_,
                          [this] { placeAtMapCentre(); });
         column->addWidget(placeButton_, 0, Qt::AlignHCenter);
@@ -1217,6 +1222,7 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         nextButton_ = new QPushButton(QStringLiteral("পরবর্তী ধাপ →"), placementBar_);
         nextButton_->setObjectName(QStringLiteral("mouza-placement-next"));
         nextButton_->setStyleSheet(accentStyle);
+        raisePillButton(nextButton_);
         QObject::connect(nextButton_, &QPushButton::clicked, placementBar_, [this] {
             if (!isFitReady()) return;
             if (hasMapImage()) {
@@ -1270,8 +1276,10 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
     refinePanel_->setObjectName(QStringLiteral("mouza-refine-controls"));
     {
         auto* row = new QHBoxLayout(refinePanel_);
-        row->setContentsMargins(0, 0, 0, 0);
+        // Room around the frosted switch for its shadow.
+        row->setContentsMargins(kShadowRoom);
         editSwitch_ = new EditModeSwitch(refinePanel_);
+        editSwitch_->setBackdropSource(map_);
         QObject::connect(editSwitch_->adding(), &QPushButton::clicked, refinePanel_,
                          [this] { setNewPoint(!newPoint_); });
         QObject::connect(editSwitch_->moving(), &QPushButton::clicked, refinePanel_,
@@ -1386,17 +1394,21 @@ void GeorefScreenState::layoutWorkspace() {
     mapButtons_->adjustSize();
     mapButtons_->move(w - 14 - mapButtons_->width(), (match && noImage) ? 74 : 12);
     placementBar_->adjustSize();
-    placementBar_->setGeometry(0, h - 16 - placementBar_->sizeHint().height(), w,
-                               placementBar_->sizeHint().height());
+    // The buttons' bottom 16 above the map's; the shadows' room below them.
+    placementBar_->setGeometry(0,
+                               h - 16 + kShadowRoom.bottom() - placementBar_->sizeHint().height(),
+                               w, placementBar_->sizeHint().height());
     refinePanel_->adjustSize();
-    refinePanel_->move(14, 12);
+    // The controls 14 from the left and 12 from the top, their shadows' room around them.
+    refinePanel_->move(14 - kShadowRoom.left(), 12 - kShadowRoom.top());
+    const int refineBottom = refinePanel_->y() + refinePanel_->height() - kShadowRoom.bottom();
     if (statusCard_) {
         const int cardWidth = std::min(std::max(0, w - 28), 420);
         statusCard_->layout()->activate();
         const int target = statusCard_->heightForWidth(cardWidth) > 0
                                ? statusCard_->heightForWidth(cardWidth)
                                : statusCard_->sizeHint().height();
-        const QRect at(14, 12 + refinePanel_->height() + 8, cardWidth, target);
+        const QRect at(14, refineBottom + 8, cardWidth, target);
         // A change of the card's contents while it shows grows or shrinks it over 180 ms.
         const auto length =
             framework::motionDurationOf(statusCard_, std::chrono::milliseconds(180));

@@ -15,10 +15,10 @@
 
 #include "framework/keys.h"
 #include "primer_measure/document/measure_item_labels.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::primer {
 

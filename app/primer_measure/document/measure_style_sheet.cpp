@@ -22,9 +22,9 @@
 #include "primer_measure/document/measure_size_input.h"
 #include "services/client/service_client.h"
 #include "shell/common/number_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_controls.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::primer {
 

@@ -23,9 +23,9 @@
 #include "primer_measure/screen/measure_editor_bars.h"
 #include "primer_measure/taps/measure_hit_tests.h"
 #include "shell/common/bengali_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::primer {
 

@@ -26,11 +26,11 @@
 #include "primer_measure/style/measure_item_styles.h"
 #include "primer_measure/style/symbol_tile.h"
 #include "shell/common/bengali_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::primer {
 

@@ -18,11 +18,11 @@
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_controls.h"
-#include "shell/kits/wrap_layout.h"
 #include "shell/panels/kit_style.h"
 #include "storage/primer_store/survey_boundary.h"
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/frame/app_style.h"
-#include "shell/kits/wrap_layout.h"
+#include "shell/frame/wrap_layout.h"
 
 namespace quillmark {
 

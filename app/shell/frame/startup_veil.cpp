@@ -1,12 +1,14 @@
 #include "shell/frame/startup_veil.h"
 
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QLayout>
-#include <QList>
 #include <QPainter>
 #include <QPointer>
 #include <QRadialGradient>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "shell/app_observables.h"
 #include "shell/frame/motion_level.h"
 #include "shell/frame/splash_pieces.h"
+#include "shell/frame/wrap_layout.h"
 
 namespace quillmark {
 
@@ -76,86 +79,6 @@ namespace {
 
 const QColor kVeilGreen(0x0B, 0x2B, 0x1F);
 
-// The chips' row: each chip at its preferred size, lines centred, a new line when the row is
-// full, `gap` between chips and between lines. The kits' wrap layout stands above this floor.
-class CentredFlow : public QLayout {
-  public:
-    CentredFlow(QWidget* parent, int gap) : QLayout(parent), gap_(gap) {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~CentredFlow() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
-    }
-    void addItem(QLayoutItem* item) override { items_.append(item); }
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem* itemAt(int index) const override {
-        return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override {
-        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override {
-        int width = 0;
-        int height = 0;
-        for (QLayoutItem* item : items_) {
-            const QSize hint = item->sizeHint();
-            width += hint.width() + (width > 0 ? gap_ : 0);
-            height = std::max(height, hint.height());
-        }
-        return {width, height};
-    }
-    QSize minimumSize() const override {
-        QSize widest;
-        for (QLayoutItem* item : items_) widest = widest.expandedTo(item->sizeHint());
-        return widest;
-    }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-
-  private:
-    // Lays the items out in `rect` (when `apply`) and answers the height they take.
-    int arrange(const QRect& rect, bool apply) const {
-        int top = rect.y();
-        int index = 0;
-        const int count = static_cast<int>(items_.size());
-        while (index < count) {
-            // The items of this line: at least one, then as many as fit.
-            int end = index;
-            int used = 0;
-            int lineHeight = 0;
-            while (end < count) {
-                const QSize hint = items_.at(end)->sizeHint();
-                const int needed = used + (end > index ? gap_ : 0) + hint.width();
-                if (end > index && needed > rect.width()) break;
-                used = needed;
-                lineHeight = std::max(lineHeight, hint.height());
-                ++end;
-            }
-            if (apply) {
-                int x = rect.x() + std::max(0, (rect.width() - used) / 2);
-                for (int i = index; i < end; ++i) {
-                    const QSize hint = items_.at(i)->sizeHint();
-                    items_.at(i)->setGeometry(
-                        QRect(QPoint(x, top + (lineHeight - hint.height()) / 2), hint));
-                    x += hint.width() + gap_;
-                }
-            }
-            top += lineHeight;
-            index = end;
-            if (index < count) top += gap_;
-        }
-        return top - rect.y();
-    }
-
-    QList<QLayoutItem*> items_;
-    int gap_;
-};
-
 // The logo with its glow, the tagline, the feature chips and the progress bar with the web host
 // line, from the shared splash pieces; the bar follows the content's entrance.
 QWidget* buildVeilContent(QWidget* parent) {
@@ -184,7 +107,7 @@ QWidget* buildVeilContent(QWidget* parent) {
     auto* chips = new QWidget(content);
     framework::setKey(chips, QStringLiteral("splash-chips"));
     // A centred wrap, 6 apart in a line and between lines, so a narrow window keeps every chip.
-    auto* row = new CentredFlow(chips, 6);
+    auto* row = new kit::WrapLayout(chips, 6, 6, Qt::AlignHCenter);
     for (const QString& text : splashChipTexts()) row->addWidget(new SplashChip(text, chips));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -209,12 +132,42 @@ StartupVeil::StartupVeil(std::shared_ptr<StartupVeilModel> model, QWidget* paren
     }
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
+    // The content stands centred in the window and scrolls up and down when the window is too
+    // low for it; it always takes the window's width, where the tagline and the chips wrap.
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(28, 32, 28, 32);
-    outer->addStretch(1);
-    content_ = buildVeilContent(this);
-    outer->addWidget(content_);
-    outer->addStretch(1);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    framework::setKey(scroll, QStringLiteral("splash-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{background:transparent;width:8px;margin:4px 2px;}"
+                       "QScrollBar::handle:vertical{background:rgba(255,255,255,70);"
+                       "border-radius:2px;min-height:24px;}"
+                       "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
+                       "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical"
+                       "{background:transparent;}"));
+    auto* page = new QWidget(scroll);
+    framework::setKey(page, QStringLiteral("splash-page"));
+    // As wide as the window whatever the content's own minimum; as high as the content needs at
+    // that width.
+    QSizePolicy pagePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pagePolicy.setHeightForWidth(true);
+    page->setSizePolicy(pagePolicy);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(28, 32, 28, 32);
+    column->addStretch(1);
+    content_ = buildVeilContent(page);
+    column->addWidget(content_);
+    column->addStretch(1);
+    scroll->setWidget(page);
+    // The scroll area gives its page a ground of its own; the veil paints the one behind.
+    page->setAutoFillBackground(false);
+    outer->addWidget(scroll);
 
     entrance_ =
         std::make_unique<framework::AnimationController>(std::chrono::milliseconds(620), this);

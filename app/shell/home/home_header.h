@@ -16,7 +16,7 @@ class QLabel;
 namespace quillmark {
 
 // Builders of header pieces that other parts of the program own (helpline card, messages
-// button, notice bell). An empty builder leaves its place out.
+// button, notice bell). An empty builder, or one that builds nothing, leaves its place out.
 struct HomeHeaderSlots {
     std::function<QWidget*(QWidget* parent)> helpline;
     std::function<QWidget*(QWidget* parent)> messages;

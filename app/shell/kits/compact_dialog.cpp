@@ -10,12 +10,12 @@
 
 #include "framework/keys.h"
 #include "framework/media_settings.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/surface_effect.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark {
 

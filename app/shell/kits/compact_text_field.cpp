@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "framework/keys.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark {
 

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark {
 

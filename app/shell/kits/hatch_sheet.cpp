@@ -21,11 +21,11 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 #include "shell/kits/sheet_labels.h"
-#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::kit {
 

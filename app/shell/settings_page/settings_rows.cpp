@@ -13,8 +13,8 @@
 #include "framework/theme.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/motion_level.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/kits/settings_section.h"
-#include "shell/kits/wrap_layout.h"
 #include "shell/panels/choices.h"
 
 namespace quillmark {

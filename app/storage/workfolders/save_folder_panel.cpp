@@ -9,9 +9,9 @@
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/timer.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/wrap_layout.h"
 #include "storage/core/storage_errors.h"
 #include "storage/workfolders/workfolder_icons.h"
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/wrap_layout.h"
 #include "tools/land_measurement/lm_curve_input.h"
 #include "tools/land_measurement/lm_qt_text.h"
 #include "tools/land_measurement/lm_screen.h"

@@ -21,7 +21,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/kits/wrap_layout.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_style.h"

@@ -16,7 +16,7 @@
 #include "maps/sources/map_source.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "shell/kits/wrap_layout.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"

@@ -10,11 +10,11 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/wrap_layout.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {

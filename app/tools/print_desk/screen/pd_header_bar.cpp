@@ -14,8 +14,8 @@
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/wrap_layout.h"
 #include "shell/panels/tool_header_bar.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_delete.h"

@@ -20,7 +20,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
-#include "shell/kits/wrap_layout.h"
+#include "shell/frame/wrap_layout.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
 #include "tools/print_desk/screen/pd_element_actions.h"

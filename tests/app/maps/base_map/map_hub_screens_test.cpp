@@ -6,9 +6,14 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
 
 #include "easy_measure/tools/easy_geo_overlay.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
@@ -24,6 +29,7 @@
 #include "services/account/launch_external.h"
 #include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
+#include "shell/panels/kit_text.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/app/program_glyph.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -411,6 +417,90 @@ TEST_F(MapHubScreensTest, AForceNoticeOfTheHubWithholdsTheMapOnBothMapScreens) {
     EXPECT_EQ(shown(georefMap, "map-hub-status"), nullptr);
     delete georef;
     setExternalLauncher({});
+}
+
+// The imagery's credits along the bottom of the satellite map take two lines at most: a short
+// credit stands whole on one line at the right, a long one is cut at the end of its second line
+// with an ellipsis, and nothing of it is painted above those two lines.
+TEST_F(MapHubScreensTest, TheImageryCreditsTakeTwoLinesAtMost) {
+    const std::string longCredit =
+        QStringLiteral(
+            "Powered by Esri · Esri, Maxar, Earthstar Geographics, CNES/Airbus DS, "
+            "USDA, USGS, AeroGRID, IGN and the GIS User Community · ")
+            .repeated(4)
+            .trimmed()
+            .toStdString();
+    const struct {
+        const char* name;
+        std::string credit;
+        int lines;
+        bool cut;
+    } cases[] = {{"a short credit", "Powered by Esri", 1, false},
+                 {"a long credit", longCredit, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        remote->body =
+            nlohmann::json{{"providers", {{"arcgis", {{"attribution", c.credit}}}}}}.dump();
+        auto load = mapHubService().loadConfig();
+        ASSERT_TRUE(pumpUntil([&] { return load.isCompleted(); }));
+        TileProviderPolicy lease;
+        lease.provider = MapProvider::arcgis;
+        lease.expires = systemNow() + std::chrono::hours(1);
+        lease.arcgisKey = "imagery-key";
+        lease.arcgisAllowance = 100000;
+        auto stored = mapHubService().storeLease(lease);
+        ASSERT_TRUE(pumpUntil([&] { return stored.isCompleted(); }));
+        mapHubService().chooseProvider();
+        ASSERT_EQ(mapHubService().activeProvider().value(), MapProvider::arcgis);
+
+        const std::unique_ptr<QWidget> screen = openGeoWorkspace();
+        MapSurface* surface = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* underlay = screen->findChild<easy::EasyGeoUnderlay*>();
+            return underlay && (surface = underlay->surface()) != nullptr;
+        }));
+        KitText* credits = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            credits = shown<KitText>(surface, "google-tiles-copyright");
+            return credits && credits->text().toStdString() == c.credit && credits->width() > 0;
+        })) << (credits ? credits->text().toStdString() : std::string("no credit shown"));
+        pumpTurns(4);
+        const QStringList lines = credits->shownLines();
+        ASSERT_EQ(lines.size(), c.lines) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines.last().endsWith(QStringLiteral("…")), c.cut);
+        EXPECT_EQ(credits->isElidedAt(credits->width()), c.cut);
+        const int line = QFontMetrics(credits->font()).lineSpacing();
+        EXPECT_LE(credits->height(), c.lines * line + 1);
+
+        // What is painted over the map: the credit's white ink lies within its lines, which
+        // stand at the bottom of the strip along the map's lower edge, 4 px above it.
+        QWidget* strip = shown(surface, "map-attribution");
+        ASSERT_NE(strip, nullptr);
+        const QRect inStrip(credits->mapTo(strip, QPoint(0, 0)), credits->size());
+        EXPECT_GE(inStrip.top(), strip->height() - 4 - c.lines * line - 1);
+        EXPECT_EQ(strip->height() - 1 - inStrip.bottom(), 4) << "4 px below the credit";
+        const QImage painted = surface->grab().toImage();
+        const qreal ratio = painted.devicePixelRatio();
+        const QRect stripBox(strip->mapTo(surface, QPoint(0, 0)), strip->size());
+        int top = stripBox.bottom() + 1;
+        int inked = 0;
+        for (int y = stripBox.top(); y <= stripBox.bottom(); ++y) {
+            for (int x = stripBox.left(); x <= stripBox.right(); ++x) {
+                const QColor px = painted.pixelColor(QPointF(QPointF(x, y) * ratio).toPoint());
+                if (px.red() > 200 && px.green() > 200 && px.blue() > 200) {
+                    top = std::min(top, y);
+                    ++inked;
+                }
+            }
+        }
+        EXPECT_GT(inked, 20) << "the credit is not painted";
+        EXPECT_GE(top, stripBox.top() + inStrip.top() - 1) << "ink above the credit's lines";
+        EXPECT_TRUE(surface->rect().contains(
+            QRect(credits->mapTo(surface, QPoint(0, 0)), credits->size())));
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+            surface->grab().save(dir + QStringLiteral("/map-credits-%1.png").arg(c.lines));
+    }
+    mapHubService().reset();
 }
 
 }  // namespace

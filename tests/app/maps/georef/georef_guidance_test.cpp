@@ -1,13 +1,19 @@
 // The placement guidance: the image tab's hint, the match pill and the status card texts per
-// count and state, and the round buttons' inert and busy looks.
+// count and state, the round buttons' inert and busy looks, and the frosted panes' blur of what
+// lies behind them.
 #include "maps/georef/georef_guidance.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
+#include <QWidget>
+#include <cstdlib>
 
 #include "framework/keys.h"
 #include "shell/panels/progress_ring.h"
@@ -162,4 +168,99 @@ TEST(TilesLoadingBadge, FadesInAndOutOverTwoHundredMillisecondsWithItsRing) {
     EXPECT_FALSE(badge->isHidden()) << "it fades out before it goes";
     ASSERT_TRUE(pumpUntil([&] { return badge->isHidden(); }));
     EXPECT_EQ(badge->shownOpacity(), 0.0);
+}
+
+// The frosted panes' blur spreads a sharp edge as a Gaussian of its sigma would: a plain picture
+// stays as it is, and across a black-to-white edge the brightness climbs steadily, half way at
+// the edge, about a sixth one sigma before it and nearly all of it two sigmas after.
+TEST(FrostedBlur, SpreadsAnEdgeLikeAGaussian) {
+    QImage plain(80, 40, QImage::Format_ARGB32_Premultiplied);
+    plain.fill(QColor(0x3F, 0x7D, 0x4E));
+    for (const double sigma : {0.0, 3.0, 16.0}) {
+        const QImage out = frostedBlur(plain, sigma);
+        ASSERT_EQ(out.size(), plain.size()) << sigma;
+        for (const QPoint at : {QPoint(0, 0), QPoint(40, 20), QPoint(79, 39)}) {
+            const QColor c = out.pixelColor(at);
+            EXPECT_LE(
+                std::abs(c.red() - 0x3F) + std::abs(c.green() - 0x7D) + std::abs(c.blue() - 0x4E),
+                3)
+                << sigma;
+        }
+    }
+    for (const double sigma : {4.0, 16.0}) {
+        SCOPED_TRACE(sigma);
+        QImage edge(320, 48, QImage::Format_ARGB32_Premultiplied);
+        edge.fill(Qt::black);
+        for (int y = 0; y < edge.height(); ++y)
+            for (int x = 160; x < edge.width(); ++x) edge.setPixelColor(x, y, Qt::white);
+        const QImage out = frostedBlur(edge, sigma);
+        const auto grey = [&](double x) { return qGray(out.pixel(static_cast<int>(x), 24)); };
+        for (int x = 1; x < out.width(); ++x) EXPECT_GE(grey(x) + 2, grey(x - 1)) << x;
+        EXPECT_NEAR(grey(160), 128, 24);
+        EXPECT_NEAR(grey(160 - sigma), 255 * 0.159, 24);
+        EXPECT_NEAR(grey(160 + sigma), 255 * 0.841, 24);
+        EXPECT_LT(grey(160 - 3 * sigma), 16);
+        EXPECT_GT(grey(160 + 3 * sigma), 239);
+        // Not a plain copy: the edge is spread over several sigmas.
+        EXPECT_GT(grey(160 - sigma / 2), 20);
+    }
+}
+
+namespace {
+
+// A ground that paints its left half in one colour and its right half in another.
+class TwoTone : public QWidget {
+  public:
+    using QWidget::QWidget;
+    QColor left = Qt::black;
+    QColor right = Qt::white;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRect(0, 0, width() / 2, height()), left);
+        p.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), right);
+    }
+};
+
+}  // namespace
+
+// The backdrop of a pane over a map takes the part of the ground under the pane, blurred, and
+// takes it again when the ground repaints with other pixels or the pane moves; a repaint with
+// the same pixels leaves the picture as it was.
+TEST(FrostedBackdrop, TakesTheGroundUnderThePaneAgainWhenItChanges) {
+    ensureApp();
+    QWidget window;
+    window.resize(400, 200);
+    auto* ground = new TwoTone(&window);
+    ground->setGeometry(0, 0, 400, 200);
+    auto* pane = new QWidget(&window);
+    pane->setGeometry(150, 80, 100, 40);
+    FrostedBackdrop backdrop(pane, 16);
+    backdrop.setBehind(ground);
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return !backdrop.picture().isNull(); }));
+    const QImage first = backdrop.picture();
+    EXPECT_EQ(first.size(), pane->size() * first.devicePixelRatio());
+    const auto grey = [](const QImage& image, double share) {
+        return qGray(image.pixel(static_cast<int>(image.width() * share), image.height() / 2));
+    };
+    // The pane stands over the edge at x = 200: dark on its left, light on its right, blurred.
+    EXPECT_LT(grey(first, 0.05), 80);
+    EXPECT_GT(grey(first, 0.95), 175);
+    EXPECT_NEAR(grey(first, 0.5), 128, 30);
+
+    const int takes = backdrop.takes();
+    ground->update();
+    ASSERT_TRUE(pumpUntil([&] { return backdrop.takes() > takes; }));
+    EXPECT_EQ(backdrop.picture(), first) << "the same ground gives the same picture";
+
+    ground->left = QColor(0xC0, 0x20, 0x20);
+    ground->update();
+    ASSERT_TRUE(pumpUntil([&] { return backdrop.picture() != first; }));
+    EXPECT_GT(qRed(backdrop.picture().pixel(2, 20)), 120);
+
+    // Moved wholly over the right half, the pane takes that half.
+    pane->move(260, 80);
+    ASSERT_TRUE(pumpUntil([&] { return grey(backdrop.picture(), 0.05) > 200; }));
 }

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 #include "fake_timers.h"
 #include "framework/keys.h"
@@ -275,6 +280,67 @@ TEST_F(StartupVeilTest, TheChipsWrapOnANarrowWindowAndStayWhole) {
         EXPECT_GT(progress->mapTo(veil, QPoint(0, 0)).y(), previousBottom);
         if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
             veil->grab().save(dir + QStringLiteral("/splash-%1.png").arg(c.width));
+        }
+    }
+}
+
+// In a window too low for it the splash scrolls: the wheel brings the progress bar into view,
+// and the content keeps the window's width, its chips whole. In a window tall enough nothing
+// scrolls and the content stands in the middle.
+TEST_F(StartupVeilTest, TheSplashScrollsInAWindowTooLowForIt) {
+    framework::setPlatformDisableAnimations(true);
+    const struct {
+        QSize window;
+        bool scrolls;
+    } cases[] = {{{800, 600}, false}, {{420, 300}, true}, {{360, 220}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.height());
+        auto veilModel = model();
+        QWidget window;
+        window.resize(c.window);
+        auto* veil = new StartupVeil(veilModel, &window);
+        veil->resize(window.size());
+        window.show();
+        auto* scroll = framework::findByKey<QScrollArea>(veil, QStringLiteral("splash-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        auto* progress =
+            framework::findByKey<SplashProgress>(veil, QStringLiteral("splash-progress"));
+        auto* logo = framework::findByKey<SplashLogo>(veil, QStringLiteral("splash-logo"));
+        ASSERT_TRUE(progress && logo);
+        ASSERT_TRUE(pumpUntil([&] { return progress->isVisible() && progress->width() > 0; }));
+        QCoreApplication::processEvents();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const auto inView = [&](QWidget* w) {
+            return veil->rect().contains(QRect(w->mapTo(veil, QPoint(0, 0)), w->size()));
+        };
+        EXPECT_EQ(bar->maximum() > 0, c.scrolls) << bar->maximum();
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "never sideways";
+        if (!c.scrolls) {
+            EXPECT_TRUE(inView(logo));
+            EXPECT_TRUE(inView(progress));
+            // Centred: as much room above the logo as below the progress bar.
+            const int above = logo->mapTo(veil, QPoint(0, 0)).y();
+            const int below =
+                veil->height() - progress->mapTo(veil, QPoint(0, 0)).y() - progress->height();
+            EXPECT_LE(std::abs(above - below), 2) << above << " / " << below;
+            continue;
+        }
+        EXPECT_FALSE(inView(progress)) << "the bar starts below the window";
+        // The wheel over the splash scrolls it down until the bar is in view.
+        for (int turn = 0; turn < 40 && !inView(progress); ++turn) {
+            const QPoint at = scroll->viewport()->rect().center();
+            QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll->viewport(), &wheel);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(inView(progress)) << "the wheel did not bring the bar into view";
+        EXPECT_GT(bar->value(), 0);
+        for (SplashChip* chip : veil->findChildren<SplashChip*>())
+            EXPECT_EQ(chip->size(), chip->sizeHint()) << chip->text().toStdString();
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+            veil->grab().save(dir +
+                              QStringLiteral("/splash-low-%1-scrolled.png").arg(c.window.height()));
         }
     }
 }

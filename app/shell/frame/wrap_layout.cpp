@@ -1,4 +1,4 @@
-#include "shell/kits/wrap_layout.h"
+#include "shell/frame/wrap_layout.h"
 
 #include <QWidget>
 #include <algorithm>
