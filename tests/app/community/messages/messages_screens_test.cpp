@@ -17,6 +17,7 @@
 #include "shell/common/bengali_dates.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/kits/community_inbox_button.h"
+#include "shell/settings/service_links.h"
 #include "tests/app/services/client/community_fixture.h"
 
 using namespace quillmark;
@@ -254,8 +255,17 @@ TEST_F(MessagesScreensTest, TheInstalledMessagesButtonOpensTheInboxAndShowsTheUn
     installCommunity(pages);
     ASSERT_TRUE(pages.home.header.helpline);
     ASSERT_TRUE(pages.home.header.messages);
-    std::unique_ptr<QWidget> helpline(pages.home.header.helpline(nullptr));
-    EXPECT_TRUE(dynamic_cast<HelplineButton*>(helpline.get()));
+    {
+        // The header's helpline pill stands only where there is a support number to show.
+        const std::string kept = serviceLinks().supportNumber;
+        serviceLinks().supportNumber = "01712345678";
+        std::unique_ptr<QWidget> helpline(pages.home.header.helpline(nullptr));
+        EXPECT_TRUE(dynamic_cast<HelplineButton*>(helpline.get()));
+        serviceLinks().supportNumber.clear();
+        std::unique_ptr<QWidget> none(pages.home.header.helpline(nullptr));
+        EXPECT_EQ(none, nullptr);
+        serviceLinks().supportNumber = kept;
+    }
 
     framework::Navigator navigator;
     navigator.resize(420, 720);
