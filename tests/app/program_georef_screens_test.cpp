@@ -391,6 +391,23 @@ TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWi
     EXPECT_GT(brightnessSpread(sharp), 80) << "no pin lies under the switch";
     EXPECT_LT(brightnessSpread(frosted), brightnessSpread(sharp) / 2) << "not blurred";
     EXPECT_GT(brightnessSpread(frosted), 2) << "the map does not show through";
+    // Beside the switch, "এখানে বসান" is a raised green pill with its icon and the undo a white
+    // pill, as the other buttons over the imagery (they were the toolkit's plain buttons).
+    auto* here = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("mouza-refine-place")));
+    ASSERT_NE(here, nullptr);
+    EXPECT_FALSE(here->icon().isNull());
+    auto* raised = qobject_cast<QGraphicsDropShadowEffect*>(here->graphicsEffect());
+    ASSERT_NE(raised, nullptr);
+    EXPECT_TRUE(raised->isEnabled());
+    const QImage herePicture = here->grab().toImage();
+    EXPECT_GT(inkPixels(herePicture, herePicture.rect(), QColor(0x0F, 0x76, 0x6E)),
+              herePicture.width() * herePicture.height() / 3)
+        << "the place pill is not green";
+    auto* undo = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("mouza-refine-undo")));
+    ASSERT_NE(undo, nullptr);
+    const QImage undoPicture = undo->grab().toImage();
+    EXPECT_EQ(undoPicture.pixelColor(undoPicture.width() / 5, undoPicture.height() / 2),
+              QColor(Qt::white));
     shoot(QStringLiteral("georef-edit-switch-frosted"));
 }
 

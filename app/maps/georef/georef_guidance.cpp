@@ -485,10 +485,15 @@ void FrostedBackdrop::take() {
     takenSize_ = pane_->size();
     QImage picture;
     if (!wanted.isEmpty()) {
+        // The map alone, without the widgets over it: the pane itself is one of them, and a
+        // grab with it would blur its own green segment into its ground, deeper at every take.
+        const qreal ratio = pane_->devicePixelRatioF();
+        QPixmap shot(wanted.size() * ratio);
+        shot.setDevicePixelRatio(ratio);
+        shot.fill(Qt::white);
         grabbing_ = true;
-        const QPixmap shot = behind_->grab(wanted);
+        behind_->render(&shot, QPoint(), QRegion(wanted), QWidget::DrawWindowBackground);
         grabbing_ = false;
-        const qreal ratio = shot.devicePixelRatio();
         const QImage blurred = frostedBlur(shot.toImage(), sigma_ * ratio);
         const QPoint offset = at - wanted.topLeft();
         picture = blurred.copy(

@@ -42,6 +42,16 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// The placement pills: deep green while they can be pressed, slate on light grey while they
+// cannot (a faded green took on the imagery's colour and left white text on pale green).
+QString accentPillStyle() {
+    return QStringLiteral(
+               "QPushButton{background:%1;color:white;border:1px solid %1;border-radius:16px;"
+               "padding:8px 18px;font-weight:bold;}"
+               "QPushButton:disabled{background:#E2E8F0;color:#475569;border-color:#94A3B8;}")
+        .arg(QColor::fromRgba(kGeorefButtonGround).name());
+}
+
 constexpr double kHandlePickRadiusSquared = 36.0 * 36.0;
 constexpr double kHandleLift = 16.0;
 constexpr int kBakeSettleMs = 700;
@@ -1181,15 +1191,8 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         column->setContentsMargins(0, 0, 0, kShadowRoom.bottom());
         column->setSpacing(12);
         // Buttons over the satellite picture bring an opaque ground of their own, so that
-        // their text reads the same over fields, water, haze and tiles not yet loaded: white on
-        // deep green while they can be pressed, slate on light grey while they cannot (a faded
-        // green took on the imagery's colour and left white text on pale green).
-        const QString accentStyle =
-            QStringLiteral(
-                "QPushButton{background:%1;color:white;border:1px solid %1;border-radius:16px;"
-                "padding:8px 18px;font-weight:bold;}"
-                "QPushButton:disabled{background:#E2E8F0;color:#475569;border-color:#94A3B8;}")
-                .arg(QColor::fromRgba(kGeorefButtonGround).name());
+        // their text reads the same over fields, water, haze and tiles not yet loaded.
+        const QString accentStyle = accentPillStyle();
         placeButton_ = new QPushButton(QStringLiteral("এখানে বসান"), placementBar_);
         placeButton_->setObjectName(QStringLiteral("mouza-place-here"));
         placeButton_->setStyleSheet(accentStyle);
@@ -1287,6 +1290,10 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         row->addWidget(editSwitch_);
         auto* here = new QPushButton(QStringLiteral("এখানে বসান"), refinePanel_);
         here->setObjectName(QStringLiteral("mouza-refine-place"));
+        here->setStyleSheet(accentPillStyle());
+        here->setIcon(namedFontIcon("add_location", Qt::white, 18));
+        here->setIconSize(QSize(18, 18));
+        raisePillButton(here);
         QObject::connect(here, &QPushButton::clicked, refinePanel_, [this] { placeAtMapCentre(); });
         row->addWidget(here);
         auto* undo = new QPushButton(refinePanel_);
@@ -1294,6 +1301,11 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         undo->setToolTip(QStringLiteral("শেষ পয়েন্ট মুছুন"));
         undo->setIcon(namedFontIcon("undo", QColor(0x33, 0x41, 0x55), 20));
         undo->setIconSize(QSize(20, 20));
+        // A white pill with its edge drawn, as the other buttons over the imagery.
+        undo->setStyleSheet(
+            QStringLiteral("QPushButton{background:white;border:1px solid #CBD5E1;"
+                           "border-radius:16px;padding:7px 10px;}"));
+        raisePillButton(undo);
         QObject::connect(undo, &QPushButton::clicked, refinePanel_,
                          [this] { undoSatellitePoint(); });
         row->addWidget(undo);
