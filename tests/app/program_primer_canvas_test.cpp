@@ -1067,6 +1067,63 @@ TEST_F(ProgramPrimerCanvasTest, TheSymbolChooserDrawsEachSymbolInsideItsSquare) 
     ASSERT_TRUE(waitGone(QStringLiteral("measure-symbol-dialog")));
 }
 
+// The symbol chooser's tiles write a name too long for one line of the tile on two lines, whole,
+// one under the other inside the tile; a short name stands on one line; every tile of the
+// chooser stands as tall as the others, chosen or not.
+TEST_F(ProgramPrimerCanvasTest, TheSymbolChooserWritesLongNamesOnTwoLines) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/symbol-names.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("symbol-names")));
+    click(waitShown(QStringLiteral("measure-tool-symbol")));
+    QWidget* dialog = waitShown(QStringLiteral("measure-symbol-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    shootPrimer("primer-symbol-names");
+    struct Case {
+        const char* id;
+        const char* name;
+        int lines;
+    };
+    const Case cases[] = {{"arrowDouble", "দুই মাথার তীর", 2},
+                          {"station", "জরিপ স্টেশন", 1},
+                          {"north", "উত্তর চিহ্ন", 1},
+                          {"tree", "গাছ", 1}};
+    int height = -1;
+    for (const Case& c : cases) {
+        QWidget* tile = waitShown(QStringLiteral("symbol-choice-") + QString::fromLatin1(c.id));
+        ASSERT_NE(tile, nullptr) << c.id;
+        if (height < 0) height = tile->height();
+        EXPECT_EQ(tile->height(), height) << c.id;
+        std::vector<PaintedText> texts = paintedTexts(tile);
+        std::sort(texts.begin(), texts.end(), [](const PaintedText& a, const PaintedText& b) {
+            return a.box.boundingRect().top() < b.box.boundingRect().top();
+        });
+        ASSERT_EQ(static_cast<int>(texts.size()), c.lines) << c.id;
+        QStringList words;
+        for (const PaintedText& t : texts) {
+            words << t.text.trimmed();
+            const QRectF box = t.box.boundingRect();
+            EXPECT_GE(box.left(), 0) << c.id << ": " << t.text.toStdString();
+            EXPECT_LE(box.right(), tile->width()) << c.id << ": " << t.text.toStdString();
+            EXPECT_LE(box.bottom(), tile->height()) << c.id << ": " << t.text.toStdString();
+            EXPECT_FALSE(t.text.contains(QChar(0x2026))) << c.id;
+        }
+        EXPECT_EQ(words.join(QLatin1Char(' ')), QString::fromUtf8(c.name)) << c.id;
+        if (texts.size() == 2) {
+            EXPECT_GE(texts[1].box.boundingRect().top(), texts[0].box.boundingRect().center().y())
+                << c.id << ": the second line stands under the first";
+        }
+    }
+    // A chosen tile (bold) keeps the height.
+    click(waitShown(QStringLiteral("symbol-choice-arrowDouble")));
+    pumpTurns(4);
+    EXPECT_EQ(waitShown(QStringLiteral("symbol-choice-arrowDouble"))->height(), height);
+    shootPrimer("primer-symbol-names-chosen");
+    click(waitShown(QStringLiteral("symbol-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-symbol-dialog")));
+}
+
 // The sheet "নির্বাচিত প্লটে যা দেখাবে" of a selected plot: each check entry leads with its own
 // icon in the accent, and the entry of the plot number too; the plot's hatch dialog heads with
 // its texture icon.
