@@ -1,6 +1,10 @@
 #include "primer_measure/screen/measure_editor_body.h"
 
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -26,6 +30,41 @@ void retire(QWidget* widget) {
     widget->setParent(nullptr);
     widget->deleteLater();
 }
+
+// The canvas keeps this much of the column's height, and a panel beside it at least this much
+// (its header and the start of its first row), so that in the smallest window, with the CAD strip,
+// the selection bar and the select panel all open, the drawing still has room to be tapped on.
+constexpr int kMinCanvasHeight = 180;
+constexpr int kMinPanelHeight = 80;
+
+// Holds a panel in its slot: the panel at its own height while the column has room, scrolling
+// up and down in less, down to the least height of a panel.
+class PanelSlotHost : public QScrollArea {
+  public:
+    PanelSlotHost(QWidget* panel, QWidget* parent) : QScrollArea(parent) {
+        setObjectName(QStringLiteral("measure-panel-slot"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidgetResizable(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(
+            QStringLiteral("QScrollArea#measure-panel-slot { background: transparent; }"));
+        setWidget(panel);
+    }
+    QSize sizeHint() const override {
+        const QWidget* panel = widget();
+        if (panel == nullptr) return {0, 0};
+        const QSize hint = panel->sizeHint();
+        const int height =
+            panel->hasHeightForWidth() && width() > 0 ? panel->heightForWidth(width()) : -1;
+        return {hint.width(), std::max(height, hint.height())};
+    }
+    QSize minimumSizeHint() const override {
+        return {0, std::min(sizeHint().height(), kMinPanelHeight)};
+    }
+};
 
 }  // namespace
 
@@ -53,6 +92,7 @@ EditorBody::EditorBody(MeasureEditorState& state, const MeasureEditorScreenParts
     canvas_->setParent(this);
     if (canvas_->objectName().isEmpty()) framework::setKey(canvas_, "measure-canvas");
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    canvas_->setMinimumHeight(kMinCanvasHeight);
     QPointer<QWidget> canvas = canvas_;
     if (!state_.canvasSize) {
         state_.canvasSize = [canvas]() -> std::optional<QSizeF> {
@@ -67,26 +107,27 @@ void EditorBody::fillSlot(Slot& slot, const std::optional<std::string>& wanted, 
     if (slot.name == wanted && (slot.widget || !wanted)) return;
     retire(slot.leaving);
     slot.leaving = nullptr;
-    if (slot.widget) {
-        slot.leaving = slot.widget;
+    if (slot.host) {
+        slot.leaving = slot.host;
         animateSlot(slot, false);
     }
     slot.widget = nullptr;
+    slot.host = nullptr;
     slot.name = wanted;
     if (wanted && parts_.panel) slot.widget = parts_.panel(state_, *wanted, bottom, this);
     if (slot.widget) {
-        slot.widget->setParent(this);
         if (slot.widget->objectName().isEmpty()) {
             framework::setKey(slot.widget, bottom ? QStringLiteral("measure-bottom-panel")
                                                   : QStringLiteral("measure-top-panel"));
         }
+        slot.host = new PanelSlotHost(slot.widget, this);
         animateSlot(slot, true);
     }
 }
 
 void EditorBody::animateSlot(Slot& slot, bool in) {
     using std::chrono::milliseconds;
-    QWidget* panel = in ? slot.widget.data() : slot.leaving.data();
+    QWidget* panel = in ? slot.host.data() : slot.leaving.data();
     if (panel == nullptr) return;
     const milliseconds duration = framework::motionDurationOf(this, milliseconds(in ? 220 : 160));
     if (duration.count() <= 0) {
@@ -157,7 +198,7 @@ void EditorBody::rebuild() {
     const MeasureEditorCommands& commands = parts_.commands;
     addBar(new EditorToolbar(state_, commands, this, toolbarBefore.data()));
     if (state_.editor().cadDrawing) addBar(new CadInfoStrip(state_, commands, this));
-    for (QWidget* panel : {top_.leaving.data(), top_.widget.data()}) {
+    for (QWidget* panel : {top_.leaving.data(), top_.host.data()}) {
         if (panel == nullptr) continue;
         layout_->addWidget(panel);
         panel->show();
@@ -172,7 +213,7 @@ void EditorBody::rebuild() {
         }
     }
     layout_->addWidget(canvas_, 1);
-    for (QWidget* panel : {bottom_.leaving.data(), bottom_.widget.data()}) {
+    for (QWidget* panel : {bottom_.leaving.data(), bottom_.host.data()}) {
         if (panel == nullptr) continue;
         layout_->addWidget(panel);
         panel->show();
