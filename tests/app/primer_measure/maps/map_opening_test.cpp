@@ -503,6 +503,44 @@ TEST_F(MapCommands, CancelledStepsAndFailuresLeaveTheDrawing) {
     EXPECT_TRUE(asked.empty());  // nothing while busy
 }
 
+// While a job runs under the busy veil, each way of asking for a map (from the device or the
+// cloud, as a new project or added to the drawing) starts nothing and says why, with the job's
+// own text; with no text of the job the reason stands alone.
+TEST_F(MapCommands, AMapAskedForWhileBusySaysWhyNothingOpens) {
+    editor->documentOpen = true;
+    std::vector<std::pair<QString, bool>> toasts;
+    session->state().onToast = [&toasts](const QString& message, bool error) {
+        toasts.emplace_back(message, error);
+    };
+    editor->busy = true;
+    const QString reason = QString::fromUtf8(primer::kMapWaitsForBusyJob);
+    for (const char* busyText : {"Cloud থেকে ম্যাপ লোড হচ্ছে…", ""}) {
+        editor->busyText = QString::fromUtf8(busyText);
+        const QString expected =
+            *busyText ? reason + QStringLiteral(" · ") + QString::fromUtf8(busyText) : reason;
+        for (const bool cloud : {false, true}) {
+            for (const bool add : {false, true}) {
+                toasts.clear();
+                asked.clear();
+                run(cloud, add);
+                EXPECT_TRUE(asked.empty()) << cloud << add;
+                ASSERT_EQ(toasts.size(), 1u) << cloud << add;
+                EXPECT_EQ(toasts.front().first, expected);
+                EXPECT_TRUE(toasts.front().second);
+            }
+        }
+    }
+    EXPECT_EQ(opens, 0);
+    EXPECT_TRUE(editor->busy);
+    // Once the job is over the command runs again, without a word.
+    editor->busy = false;
+    editor->busyText.clear();
+    toasts.clear();
+    run(false, true);
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(opens, 1);
+}
+
 TEST_F(MapCommands, SavedProjectFromTheListReopensItsMaps) {
     ASSERT_EQ(open(pickedPicture("base.png", 40, 30), false), "");
     editor->mapLayers.front().x = 15;
