@@ -456,10 +456,19 @@ TEST(CanvasGestures, DragLoupeFollowsTheToolAnswerButNotAClaimedDrag) {
 
 TEST(CanvasLoupe, PlacementAwayFromThePointer) {
     const ViewportSize canvas{800, 600};
+    // The card stands 64 below the top and 10 in from the side away from the pointer; the
+    // 128 view lies 6 inside it.
     const CanvasRect right = precisionLoupeRect({500, 300}, canvas);
-    EXPECT_EQ(right, (CanvasRect{10, 64, 138, 192}));
+    EXPECT_EQ(right, (CanvasRect{16, 70, 144, 198}));
     const CanvasRect left = precisionLoupeRect({400, 300}, canvas);
-    EXPECT_EQ(left, (CanvasRect{662, 64, 790, 192}));
+    EXPECT_EQ(left, (CanvasRect{656, 70, 784, 198}));
+    QImage image(800, 600, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    for (const CanvasRect& view : {right, left}) {
+        const CanvasRect card = precisionLoupeCard(view, painter.font());
+        EXPECT_DOUBLE_EQ(card.top, 64);
+        EXPECT_TRUE(card.left == 10 || card.right == 790) << card.left << " " << card.right;
+    }
 }
 
 TEST(CanvasLoupe, ViewMagnifiesAroundThePointer) {
