@@ -345,7 +345,7 @@ TEST_F(ProgramFreeformFrameTest, ThePinChipsShowIconFontBoxesAndTheLoupeCardStan
     };
     QWidget* chip = openPins();
     ASSERT_NE(chip, nullptr);
-    shoot(QStringLiteral("freeform-pin-chips"));
+    shootPage(QStringLiteral("freeform-pin-chips"), QStringLiteral("pin-line"));
     // The chip as it stands, then switched (the dialog shows it anew), then switched back.
     const auto expectBox = [&glyphAt](QWidget* shown) {
         auto* button = qobject_cast<QAbstractButton*>(shown);
@@ -368,7 +368,9 @@ TEST_F(ProgramFreeformFrameTest, ThePinChipsShowIconFontBoxesAndTheLoupeCardStan
                    qobject_cast<QAbstractButton*>(next)->isChecked() == ((turn == 0) != wasPinned);
         })) << shownKeys();
         ASSERT_TRUE(waitRested(next));
-        if (turn == 0) shoot(QStringLiteral("freeform-pin-chips-switched"));
+        if (turn == 0) {
+            shootPage(QStringLiteral("freeform-pin-chips-switched"), QStringLiteral("pin-line"));
+        }
         ASSERT_NO_FATAL_FAILURE(expectBox(next));
         before = next;
     }
