@@ -51,7 +51,11 @@ class PanelSlotHost : public QScrollArea {
         viewport()->setAutoFillBackground(false);
         setStyleSheet(
             QStringLiteral("QScrollArea#measure-panel-slot { background: transparent; }"));
+        // The panel keeps its own look: the scroll area would have it fill itself with the
+        // window colour, where it was drawn over the column as before.
+        const bool filled = panel->autoFillBackground();
         setWidget(panel);
+        panel->setAutoFillBackground(filled);
     }
     QSize sizeHint() const override {
         const QWidget* panel = widget();
@@ -127,8 +131,11 @@ void EditorBody::fillSlot(Slot& slot, const std::optional<std::string>& wanted, 
 
 void EditorBody::animateSlot(Slot& slot, bool in) {
     using std::chrono::milliseconds;
+    // The holder's height slides; the panel itself fades.
     QWidget* panel = in ? slot.host.data() : slot.leaving.data();
     if (panel == nullptr) return;
+    auto* holder = qobject_cast<QScrollArea*>(panel);
+    QWidget* faded = holder && holder->widget() ? holder->widget() : panel;
     const milliseconds duration = framework::motionDurationOf(this, milliseconds(in ? 220 : 160));
     if (duration.count() <= 0) {
         if (!in) {
@@ -138,8 +145,8 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
         return;
     }
     const int fullHeight = std::max(panel->sizeHint().height(), panel->height());
-    auto* fade = new QGraphicsOpacityEffect(panel);
-    panel->setGraphicsEffect(fade);
+    auto* fade = new QGraphicsOpacityEffect(faded);
+    faded->setGraphicsEffect(fade);
     auto* run = new QVariantAnimation(panel);
     // Named, so that whoever must measure the canvas can wait until it has its final size.
     run->setObjectName(QStringLiteral("measure-panel-slide"));
@@ -147,6 +154,7 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
     run->setStartValue(in ? 0.0 : 1.0);
     run->setEndValue(in ? 1.0 : 0.0);
     QPointer<QWidget> target = panel;
+    QPointer<QWidget> content = faded;
     // A later slide of the same panel sets its own effect, which deletes this one while this
     // animation may still run.
     QPointer<QGraphicsOpacityEffect> effect = fade;
@@ -159,12 +167,14 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
     apply(in ? 0.0 : 1.0);
     QObject::connect(run, &QVariantAnimation::valueChanged, panel,
                      [apply](const QVariant& value) { apply(value.toDouble()); });
-    QObject::connect(run, &QVariantAnimation::finished, panel, [target, effect, in] {
+    QObject::connect(run, &QVariantAnimation::finished, panel, [target, content, effect, in] {
         if (!target) return;
         if (in) {
             target->setMaximumHeight(QWIDGETSIZE_MAX);
             // Only this slide's own effect; a later slide's stays until that one ends.
-            if (effect && target->graphicsEffect() == effect) target->setGraphicsEffect(nullptr);
+            if (content && effect && content->graphicsEffect() == effect) {
+                content->setGraphicsEffect(nullptr);
+            }
         } else {
             retire(target);
         }

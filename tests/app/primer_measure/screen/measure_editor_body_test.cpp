@@ -170,7 +170,7 @@ TEST_F(EditorBodyTest, PanelsGrowInAndShrinkAwayWithMotionOn) {
     ASSERT_NE(panel, nullptr);
     EXPECT_LT(panel->maximumHeight(), QWIDGETSIZE_MAX);  // starts closed and grows
     ASSERT_TRUE(pumpUntil([&] { return panel->maximumHeight() == QWIDGETSIZE_MAX; }));
-    EXPECT_EQ(panel->graphicsEffect(), nullptr);
+    EXPECT_EQ(body.bottomPanel()->graphicsEffect(), nullptr);  // the fade is over
 
     // Closing keeps the panel in the column while it shrinks, then lets it go.
     state->openPanel.reset();
@@ -206,7 +206,7 @@ TEST_F(EditorBodyTest, APanelClosedWhileItGrowsShrinksAway) {
     panel = slotOf(body.bottomPanel());
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return panel->maximumHeight() == QWIDGETSIZE_MAX; }));
-    EXPECT_EQ(panel->graphicsEffect(), nullptr);
+    EXPECT_EQ(body.bottomPanel()->graphicsEffect(), nullptr);
 }
 
 TEST_F(EditorBodyTest, WithoutCanvasOrPanelBuilderTheSlotsStayEmpty) {
