@@ -12,6 +12,7 @@
 #include "maps/sources/map_source.h"
 #include "measuring/map_loading.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
 #include "primer_measure/document/store_names.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/sheet_labels.h"
@@ -562,6 +563,10 @@ bool refusedWhileBusy(const MeasureMapSessionPtr& session) {
 
 Future<void> addMapFromFile(const MeasureMapSessionPtr& session, bool add) {
     if (!session || refusedWhileBusy(session)) return readyFuture();
+    // A map added to a drawing that may only be looked at would change it.
+    if (add && guardReadOnlyCad(session->state(), QString::fromUtf8(kGuardAddMap))) {
+        return readyFuture();
+    }
     std::weak_ptr<MeasureMapSession> weak = session;
     Future<std::optional<std::string>> named =
         add ? readyFuture(std::optional<std::string>(std::string())) : newProjectName(session);
@@ -585,6 +590,9 @@ Future<void> addMapFromFile(const MeasureMapSessionPtr& session, bool add) {
 
 Future<void> addMapFromCloud(const MeasureMapSessionPtr& session, bool add) {
     if (!session || refusedWhileBusy(session)) return readyFuture();
+    if (add && guardReadOnlyCad(session->state(), QString::fromUtf8(kGuardAddMap))) {
+        return readyFuture();
+    }
     std::weak_ptr<MeasureMapSession> weak = session;
     Future<std::optional<std::string>> named =
         add ? readyFuture(std::optional<std::string>(std::string())) : newProjectName(session);

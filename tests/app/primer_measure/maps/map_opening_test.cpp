@@ -5,6 +5,7 @@
 
 #include "maps_test_support.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
 #include "primer_measure/document/store_names.h"
 #include "primer_measure/dxf/annotation_dxf.h"
 #include "shell/common/json_text.h"
@@ -539,6 +540,36 @@ TEST_F(MapCommands, AMapAskedForWhileBusySaysWhyNothingOpens) {
     run(false, true);
     EXPECT_TRUE(toasts.empty());
     EXPECT_EQ(opens, 1);
+}
+
+// On a drawing that may only be looked at, adding a map (from the device or the cloud) is refused
+// with the read-only message naming "ম্যাপ যোগ", before anything is asked; a new project on a
+// map replaces the drawing and is still offered.
+TEST_F(MapCommands, AddingAMapToAReadOnlyDrawingIsRefused) {
+    editor->documentOpen = true;
+    editor->document.projectMap["cadReadOnly"] = true;
+    std::vector<QString> toasts;
+    session->state().onToast = [&toasts](const QString& message, bool) {
+        toasts.push_back(message);
+    };
+    const QString refusal = QString::fromUtf8(primer::kGuardAddMap) +
+                            QString::fromUtf8(primer::kGuardActionJoin) +
+                            QString::fromUtf8(primer::kReadOnlyCadMessage);
+    for (const bool cloud : {false, true}) {
+        toasts.clear();
+        asked.clear();
+        run(cloud, true);
+        EXPECT_TRUE(asked.empty()) << cloud;
+        ASSERT_EQ(toasts.size(), 1u) << cloud;
+        EXPECT_EQ(toasts.front(), refusal);
+    }
+    EXPECT_EQ(opens, 0);
+    toasts.clear();
+    asked.clear();
+    confirmAnswer = false;
+    run(false, false);
+    EXPECT_EQ(asked, std::vector<std::string>{"confirm"});
+    EXPECT_TRUE(toasts.empty());
 }
 
 TEST_F(MapCommands, SavedProjectFromTheListReopensItsMaps) {
