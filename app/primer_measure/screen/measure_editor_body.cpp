@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSizePolicy>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
