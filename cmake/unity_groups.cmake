@@ -140,7 +140,7 @@ set(QM_UNITY_GROUPS_qm_primer_measure_props "measure_boundary_check.cpp,measure_
 set(QM_UNITY_GROUPS_qm_primer_measure_report "coordinate_report_csv.cpp,plot_dxf_writer.cpp,plot_report_entries.cpp")
 set(QM_UNITY_GROUPS_qm_primer_measure_ribbon "measure_ribbon_actions.cpp,measure_ribbon_commands.cpp,measure_selection_queries.cpp")
 set(QM_UNITY_GROUPS_qm_primer_measure_screen "measure_bar_buttons.cpp,measure_editor_bars.cpp,measure_editor_body.cpp")
-set(QM_UNITY_GROUPS_qm_primer_measure_style "measure_dimension_styles.cpp,measure_hatch_dialog.cpp,measure_style_scope.cpp,symbol_tile.cpp|measure_item_styles.cpp,measure_side_annotation_panel.cpp,measure_symbol_settings.cpp")
+set(QM_UNITY_GROUPS_qm_primer_measure_style "measure_dimension_styles.cpp,measure_hatch_dialog.cpp,measure_style_scope.cpp|measure_item_styles.cpp,measure_side_annotation_panel.cpp,measure_symbol_settings.cpp,symbol_tile.cpp")
 set(QM_UNITY_GROUPS_qm_primer_measure_survey "measure_licences.cpp,measure_new_plot_hatch.cpp,measure_side_curves.cpp,survey_boundary_picker.cpp,survey_points_panel.cpp")
 set(QM_UNITY_GROUPS_qm_primer_measure_taps "measure_finish_draft.cpp,measure_midpoints.cpp,measure_tap_actions.cpp|measure_hit_tests.cpp,measure_tap_context.cpp")
 set(QM_UNITY_GROUPS_qm_program "all_tools_screen.cpp,app_frame.cpp,help_card.cpp,install_home_shell.cpp,program_name_page.cpp,release_disabled_overlay.cpp,release_warning.cpp,root_app.cpp,save_feedback.cpp,settings_install.cpp,tool_search_panel.cpp")

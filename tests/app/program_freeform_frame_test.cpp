@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_freeform_canvas.h"
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_painted_text.h"
 
@@ -318,6 +321,99 @@ TEST_F(ProgramFreeformFrameTest, TheTraceBarShowsItsIconsAndTheMapPillsTheirText
     }
     EXPECT_TRUE(label);
     EXPECT_TRUE(badge) << "the pill counts the one map layer";
+}
+
+// The CAD tools dialog lists the tools that can be pinned out beside it as chips whose box is the
+// icon font's check box: the empty box while the tool stays in the dialog, the ticked one once it
+// is pinned. Its Line tool, held down with a finger, shows the precision loupe: the loupe's dark
+// card stands on the line 64 below the canvas's top, 10 in from the side away from the finger.
+TEST_F(ProgramFreeformFrameTest, ThePinChipsShowIconFontBoxesAndTheLoupeCardStandsAt64) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    const auto glyphAt = [](QWidget* chip, const char* name) {
+        return materialGlyphMatch(chip, QPoint(chip->width() - 6, chip->height() / 2),
+                                  QString::fromLatin1(name), 17,
+                                  QPoint(12 + 8, chip->height() / 2));
+    };
+    const auto openPins = [] {
+        click(waitShown(QStringLiteral("rail-cad-tools")));
+        QWidget* chip = waitShown(QStringLiteral("pin-line"));
+        EXPECT_NE(chip, nullptr) << shownKeys();
+        if (chip) {
+            EXPECT_TRUE(waitRested(chip));
+        }
+        return chip;
+    };
+    QWidget* chip = openPins();
+    ASSERT_NE(chip, nullptr);
+    shootPage(QStringLiteral("freeform-pin-chips"), QStringLiteral("pin-line"));
+    // The chip as it stands, then switched (the dialog shows it anew), then switched back.
+    const auto expectBox = [&glyphAt](QWidget* shown) {
+        auto* button = qobject_cast<QAbstractButton*>(shown);
+        ASSERT_NE(button, nullptr);
+        const char* box = button->isChecked() ? "check_box" : "check_box_outline_blank";
+        const char* other = button->isChecked() ? "check_box_outline_blank" : "check_box";
+        const double match = glyphAt(shown, box);
+        EXPECT_GT(match, 0.7) << box;
+        EXPECT_GT(match, glyphAt(shown, other) + 0.1) << box;
+    };
+    ASSERT_NO_FATAL_FAILURE(expectBox(chip));
+    const bool wasPinned = qobject_cast<QAbstractButton*>(chip)->isChecked();
+    QPointer<QWidget> before = chip;
+    for (int turn = 0; turn < 2; ++turn) {
+        click(before);
+        QWidget* next = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            next = findShown(QStringLiteral("pin-line"));
+            return next != nullptr && next != before.data() &&
+                   qobject_cast<QAbstractButton*>(next)->isChecked() == ((turn == 0) != wasPinned);
+        })) << shownKeys();
+        ASSERT_TRUE(waitRested(next));
+        if (turn == 0) {
+            shootPage(QStringLiteral("freeform-pin-chips-switched"), QStringLiteral("pin-line"));
+        }
+        ASSERT_NO_FATAL_FAILURE(expectBox(next));
+        before = next;
+    }
+
+    // The Line tool, from the dialog or from the rail where it is pinned.
+    if (QWidget* card = findShown(QStringLiteral("cad-card-line"))) {
+        click(card);
+    } else {
+        QTest::keyClick(before.data(), Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QStringLiteral("cad-tools-palette")));
+        click(waitShown(QStringLiteral("rail-pin-line")));
+    }
+    ASSERT_TRUE(waitGone(QStringLiteral("cad-tools-palette")));
+    ASSERT_NE(waitShown(QStringLiteral("line-tool-bar")), nullptr) << shownKeys();
+    QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    // The finger right of the middle: the loupe stands at the left.
+    const QPoint at = canvas->rect().center() + QPoint(120, 60);
+    QPointingDevice* finger = QTest::createTouchDevice();
+    QTest::touchEvent(canvas, finger).press(0, at);
+    const auto dark = [](const QImage& image, int x, int y) {
+        const QColor c = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
+        return c.red() < 60 && c.green() < 60 && c.blue() < 90;
+    };
+    QImage shown;
+    ASSERT_TRUE(pumpUntil([&] {
+        shown = canvas->grab().toImage();
+        return dark(shown, 12, 120);
+    })) << "no loupe while the finger is held";
+    shoot(QStringLiteral("freeform-loupe-held"));
+    // Its top on the 64 line (the card's rim runs 6 deep over the view), the rows above it the
+    // canvas's own.
+    EXPECT_TRUE(dark(shown, 40, 64));
+    EXPECT_TRUE(dark(shown, 40, 68));
+    EXPECT_FALSE(dark(shown, 40, 63));
+    EXPECT_FALSE(dark(shown, 40, 58));
+    // Its left side 10 in.
+    EXPECT_TRUE(dark(shown, 10, 130));
+    EXPECT_FALSE(dark(shown, 9, 130));
+    QTest::touchEvent(canvas, finger).release(0, at);
+    pumpTurns(6);
+    click(waitShown(QStringLiteral("line-tool-cancel")));
 }
 
 }  // namespace

@@ -37,20 +37,23 @@ class ProgramPrimerCanvasTest : public ProgramTest {
 
 // A DXF plot of four lines with a text above it (and, when asked, a road line below it), in feet: a
 // quadrilateral leaning to the right with its lower left corner at the drawing's origin.
-QString writePlotDxf(const QString& path, bool withRoad = false) {
+// `scale` times as large, when given.
+QString writePlotDxf(const QString& path, bool withRoad = false, double scale = 1) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
     QByteArray body =
         "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-    const double xs[] = {0, 120, 130, 10};
-    const double ys[] = {0, 5, 90, 80};
+    const double xs[] = {0, 120 * scale, 130 * scale, 10 * scale};
+    const double ys[] = {0, 5 * scale, 90 * scale, 80 * scale};
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4;
         body += "0\nLINE\n8\n0\n10\n" + QByteArray::number(xs[i]) + "\n20\n" +
                 QByteArray::number(ys[i]) + "\n30\n0\n11\n" + QByteArray::number(xs[j]) + "\n21\n" +
                 QByteArray::number(ys[j]) + "\n31\n0\n";
     }
-    body += "0\nTEXT\n8\n0\n10\n20\n20\n100\n30\n0\n40\n6\n1\nDAG 101 PLAN\n";
+    body += "0\nTEXT\n8\n0\n10\n" + QByteArray::number(20 * scale) + "\n20\n" +
+            QByteArray::number(100 * scale) + "\n30\n0\n40\n" + QByteArray::number(6 * scale) +
+            "\n1\nDAG 101 PLAN\n";
     // The road's edge below the plot, which no plot covers.
     if (withRoad) body += "0\nLINE\n8\n0\n10\n-10\n20\n-30\n30\n0\n11\n140\n21\n-30\n31\n0\n";
     body += "0\nENDSEC\n0\nEOF\n";
@@ -1067,6 +1070,63 @@ TEST_F(ProgramPrimerCanvasTest, TheSymbolChooserDrawsEachSymbolInsideItsSquare) 
     ASSERT_TRUE(waitGone(QStringLiteral("measure-symbol-dialog")));
 }
 
+// The symbol chooser's tiles write a name too long for one line of the tile on two lines, whole,
+// one under the other inside the tile; a short name stands on one line; every tile of the
+// chooser stands as tall as the others, chosen or not.
+TEST_F(ProgramPrimerCanvasTest, TheSymbolChooserWritesLongNamesOnTwoLines) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/symbol-names.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("symbol-names")));
+    click(waitShown(QStringLiteral("measure-tool-symbol")));
+    QWidget* dialog = waitShown(QStringLiteral("measure-symbol-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    shootPrimer("primer-symbol-names");
+    struct Case {
+        const char* id;
+        const char* name;
+        int lines;
+    };
+    const Case cases[] = {{"arrowDouble", "দুই মাথার তীর", 2},
+                          {"station", "জরিপ স্টেশন", 1},
+                          {"north", "উত্তর চিহ্ন", 1},
+                          {"tree", "গাছ", 1}};
+    int height = -1;
+    for (const Case& c : cases) {
+        QWidget* tile = waitShown(QStringLiteral("symbol-choice-") + QString::fromLatin1(c.id));
+        ASSERT_NE(tile, nullptr) << c.id;
+        if (height < 0) height = tile->height();
+        EXPECT_EQ(tile->height(), height) << c.id;
+        std::vector<PaintedText> texts = paintedTexts(tile);
+        std::sort(texts.begin(), texts.end(), [](const PaintedText& a, const PaintedText& b) {
+            return a.box.boundingRect().top() < b.box.boundingRect().top();
+        });
+        ASSERT_EQ(static_cast<int>(texts.size()), c.lines) << c.id;
+        QStringList words;
+        for (const PaintedText& t : texts) {
+            words << t.text.trimmed();
+            const QRectF box = t.box.boundingRect();
+            EXPECT_GE(box.left(), 0) << c.id << ": " << t.text.toStdString();
+            EXPECT_LE(box.right(), tile->width()) << c.id << ": " << t.text.toStdString();
+            EXPECT_LE(box.bottom(), tile->height()) << c.id << ": " << t.text.toStdString();
+            EXPECT_FALSE(t.text.contains(QChar(0x2026))) << c.id;
+        }
+        EXPECT_EQ(words.join(QLatin1Char(' ')), QString::fromUtf8(c.name)) << c.id;
+        if (texts.size() == 2) {
+            EXPECT_GE(texts[1].box.boundingRect().top(), texts[0].box.boundingRect().center().y())
+                << c.id << ": the second line stands under the first";
+        }
+    }
+    // A chosen tile (bold) keeps the height.
+    click(waitShown(QStringLiteral("symbol-choice-arrowDouble")));
+    pumpTurns(4);
+    EXPECT_EQ(waitShown(QStringLiteral("symbol-choice-arrowDouble"))->height(), height);
+    shootPrimer("primer-symbol-names-chosen");
+    click(waitShown(QStringLiteral("symbol-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-symbol-dialog")));
+}
+
 // The sheet "নির্বাচিত প্লটে যা দেখাবে" of a selected plot: each check entry leads with its own
 // icon in the accent, and the entry of the plot number too; the plot's hatch dialog heads with
 // its texture icon.
@@ -1089,6 +1149,158 @@ std::vector<QPoint> plotOnTheDxfCorners(QWidget* canvas, const QString& dag) {
     EXPECT_TRUE(waitGone(QStringLiteral("project-name-field")));
     pumpTurns(10);
     return seen.corners;
+}
+
+// With plots selected the status bar offers "Manage": a panel button 64 wide in the bar's whole
+// 35, its edit icon and its label painted whole inside it; a tap opens the manage panel.
+TEST_F(ProgramPrimerCanvasTest, TheStatusBarsManageButtonStandsWholeInTheBar) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/manage.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("manage")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(plotOnTheDxfCorners(canvas, QStringLiteral("7")).size(), 4u);
+    click(waitShown(QStringLiteral("measure-tool-pan")));
+    click(waitShown(QStringLiteral("measure-tab-manage")));
+    click(waitShown(QStringLiteral("ribbon-select-all")));
+    QWidget* manage = waitShown(QStringLiteral("measure-status-manage"));
+    ASSERT_NE(manage, nullptr) << shownKeys();
+    QWidget* bar = waitShown(QStringLiteral("measure-status-bar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(waitRested(bar));
+    shootPrimer("primer-status-bar-manage");
+    EXPECT_EQ(bar->height(), 35);
+    EXPECT_EQ(manage->size(), QSize(64, 35));
+    const QRect inBar(manage->mapTo(bar, QPoint(0, 0)), manage->size());
+    EXPECT_TRUE(bar->rect().contains(inBar)) << inBar.y() << " " << inBar.height();
+    // The label among the painted texts (the icon is a glyph of the icon font, painted as text).
+    const std::vector<PaintedText> texts = paintedTexts(manage);
+    const auto named = std::find_if(texts.begin(), texts.end(), [](const PaintedText& t) {
+        return t.text == QStringLiteral("Manage");
+    });
+    ASSERT_NE(named, texts.end());
+    const QRectF label = named->box.boundingRect();
+    EXPECT_GE(label.top(), 16) << "the label stands under the icon";
+    EXPECT_LE(label.bottom(), manage->height() - 1) << "the label is cut at the bottom";
+    // The edit icon above the label, whole inside the button.
+    const auto glyph = std::find_if(texts.begin(), texts.end(), [](const PaintedText& t) {
+        return t.text != QStringLiteral("Manage");
+    });
+    ASSERT_NE(glyph, texts.end());
+    const QRectF icon = glyph->box.boundingRect();
+    EXPECT_GE(icon.top(), 0) << icon.top();
+    EXPECT_LE(icon.bottom(), label.top() + 1) << icon.bottom();
+    EXPECT_GT(materialGlyphMatch(manage, QPoint(4, manage->height() / 2), QStringLiteral("edit"),
+                                 16, icon.center().toPoint()),
+              0.6);
+    click(manage);
+    auto* tab = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("measure-tab-manage")));
+    ASSERT_NE(tab, nullptr);
+}
+
+// The title of a picked side ("বাহু " with its number and its length) stands on one line of its
+// 104, cut with an ellipsis when the length is long (sides of some twelve thousand feet), the whole
+// title in its tooltip.
+TEST_F(ProgramPrimerCanvasTest, ThePickedSidesTitleIsCutWithAnEllipsis) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/side-title.dxf", false, 100);
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("side-title")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(plotOnTheDxfCorners(canvas, QStringLiteral("8")).size(), 4u);
+    click(waitShown(QStringLiteral("measure-tool-select")));
+    click(waitShown(QStringLiteral("ribbon-target-side")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+    const std::vector<QPoint> corners = drawingOnScreen(drawingInk(canvas)).corners;
+    // A quarter along the upper side, which stays in view over the select panel.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, corners[3] + (corners[2] - corners[3]) / 4));
+    ASSERT_NE(waitShown(QStringLiteral("selection-side-solid")), nullptr) << shownKeys();
+    QWidget* title = waitShown(QStringLiteral("selection-title"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(waitRested(title));
+    shootPrimer("primer-side-title");
+    const QString whole = shownText(title);
+    ASSERT_TRUE(whole.startsWith(QString::fromUtf8("বাহু "))) << whole.toStdString();
+    EXPECT_LE(title->width(), 104);
+    // One line (the runs of its scripts side by side), in the title's width.
+    std::vector<PaintedText> texts = paintedTexts(title);
+    ASSERT_FALSE(texts.empty());
+    std::sort(texts.begin(), texts.end(), [](const PaintedText& a, const PaintedText& b) {
+        return a.box.boundingRect().left() < b.box.boundingRect().left();
+    });
+    QString shown;
+    for (const PaintedText& t : texts) {
+        shown += t.text;
+        EXPECT_LT(std::abs(t.box.boundingRect().center().y() -
+                           texts.front().box.boundingRect().center().y()),
+                  4)
+            << "a second line: " << t.text.toStdString();
+        EXPECT_LE(t.box.boundingRect().right(), title->width() + 0.5);
+    }
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    QString start = shown;
+    start.chop(1);
+    EXPECT_TRUE(whole.startsWith(start.trimmed())) << shown.toStdString();
+    EXPECT_EQ(title->toolTip(), whole);
+}
+
+// In the smallest window the frame allows (1024 x 680) and in the usual one, with the CAD strip,
+// the select panel open and a side picked (its command row over the canvas), the canvas keeps a
+// height to work in; the panel scrolls in what is left, and the palette and the status bar stay
+// whole in the window.
+TEST_F(ProgramPrimerCanvasTest, TheCanvasKeepsItsHeightWithTheSelectPanelAndASidePicked) {
+    struct Window {
+        const char* name;
+        QSize size;
+    };
+    const Window windows[] = {{"1024 x 680", QSize(1024, 680)}, {"1280 x 800", QSize(1280, 800)}};
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/short-window.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        programView()->resize(w.size);
+        ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("short-window")));
+        QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_EQ(plotOnTheDxfCorners(canvas, QStringLiteral("9")).size(), 4u);
+        click(waitShown(QStringLiteral("measure-tool-select")));
+        click(waitShown(QStringLiteral("ribbon-target-side")));
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        const std::vector<QPoint> corners = drawingOnScreen(drawingInk(canvas)).corners;
+        ASSERT_EQ(corners.size(), 4u);
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, corners[0] + (corners[1] - corners[0]) / 4));
+        ASSERT_NE(waitShown(QStringLiteral("selection-side-solid")), nullptr) << shownKeys();
+        ASSERT_NE(waitShown(QStringLiteral("ribbon-panel-select")), nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        shootPrimer(QStringLiteral("primer-short-window-") + QString::number(w.size.width()));
+        EXPECT_GE(canvas->height(), 180) << canvas->height();
+        // The drawing is still there to work on: its lines are in view.
+        EXPECT_GT(drawingInk(canvas).size(), 100u);
+        // The panel keeps a height of its own under the canvas, and what does not fit scrolls.
+        auto* panel = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("measure-panel-slot")));
+        ASSERT_NE(panel, nullptr) << shownKeys();
+        ASSERT_NE(panel->widget(), nullptr);
+        EXPECT_EQ(panel->widget()->objectName(), QStringLiteral("ribbon-panel-select"));
+        EXPECT_GE(panel->height(), 80) << panel->height();
+        if (panel->widget()->height() > panel->viewport()->height()) {
+            EXPECT_TRUE(panel->verticalScrollBar()->isVisible()) << "the rest can be scrolled to";
+        }
+        const QRect window = programView()->rect();
+        for (const char* key : {"measure-palette", "measure-status-bar", "measure-status-fit"}) {
+            QWidget* bar = waitShown(QString::fromLatin1(key));
+            ASSERT_NE(bar, nullptr) << key;
+            const QRect at(bar->mapTo(programView(), QPoint(0, 0)), bar->size());
+            EXPECT_TRUE(window.contains(at)) << key << " runs out of the window at " << at.y();
+        }
+        const QRect canvasAt(canvas->mapTo(programView(), QPoint(0, 0)), canvas->size());
+        const QRect panelAt(panel->mapTo(programView(), QPoint(0, 0)), panel->size());
+        EXPECT_LE(canvasAt.bottom(), panelAt.top()) << "the panel stands under the canvas";
+        closeEveryToolDiscardingWork();
+    }
+    programView()->resize(1280, 800);
 }
 
 // A side picked with the select tool in its side mode shows the side command row in the

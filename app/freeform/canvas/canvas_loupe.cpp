@@ -33,9 +33,14 @@ std::string loupeSnapLabel(const std::string& kind) {
 }
 
 CanvasRect precisionLoupeRect(CanvasPoint pointer, ViewportSize canvas) {
-    const double left = pointer.x > canvas.width / 2 ? kLoupeSideMargin
-                                                     : canvas.width - kLoupeSideMargin - kLoupeSize;
-    return {left, kLoupeTop, left + kLoupeSize, kLoupeTop + kLoupeSize};
+    // The card stands on the line and the margin; the view sits inside it by the card's pad.
+    const double cardWidth = kLoupeSize + 2 * kLoupeCardPad;
+    const double cardLeft = pointer.x > canvas.width / 2
+                                ? kLoupeSideMargin
+                                : canvas.width - kLoupeSideMargin - cardWidth;
+    const double left = cardLeft + kLoupeCardPad;
+    const double top = kLoupeTop + kLoupeCardPad;
+    return {left, top, left + kLoupeSize, top + kLoupeSize};
 }
 
 ViewTransform precisionLoupeView(const ViewTransform& canvasView, CanvasPoint pointer) {
@@ -59,7 +64,6 @@ void LoupeCrosshairPainter::paint(QPainter& painter, double width, double height
 
 namespace {
 
-constexpr double kLoupeCardPad = 6;
 constexpr double kLoupeCaptionGap = 4;
 constexpr double kLoupeHintLineHeight = 13;  // 10-pixel text at line height 1.3
 

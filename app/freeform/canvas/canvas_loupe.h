@@ -23,6 +23,8 @@ inline constexpr double kLoupeSize = 128;
 inline constexpr double kLoupeMagnification = 32.0 / 15.0;
 inline constexpr double kLoupeTop = 64;
 inline constexpr double kLoupeSideMargin = 10;
+// The dark card around the view reaches this far beyond it on every side.
+inline constexpr double kLoupeCardPad = 6;
 inline constexpr const char* kLoupeHint = "আঙুল সরিয়ে ঠিক করুন · ছেড়ে দিলে বসবে";
 
 // The loupe's title names the snap kind under the pointer ("SNAP · " + label). The snapping
@@ -31,8 +33,9 @@ using SnapKindLabeler = std::function<std::string(const std::string& kind)>;
 void setSnapKindLabeler(SnapKindLabeler labeler);
 std::string loupeSnapLabel(const std::string& kind);
 
-// Where the loupe sits on a canvas of `canvas` size: 64 from the top, 10 from the left edge when
-// the pointer is right of the middle, else 10 from the right edge.
+// Where the loupe's view sits on a canvas of `canvas` size: its card's top 64 from the top of the
+// canvas and its side 10 from the left edge when the pointer is right of the middle, else 10 from
+// the right edge; the view lies inside the card by the card's pad.
 CanvasRect precisionLoupeRect(CanvasPoint pointer, ViewportSize canvas);
 
 // The view of the loupe's content: the canvas zoom magnified, the plan point under `pointer` in

@@ -22,6 +22,7 @@
 #include "framework/motion.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/panel/panel_icons.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform::kit {
 
@@ -460,19 +461,11 @@ void PinToggleChip::paintEvent(QPaintEvent*) {
     painter.setBrush(blended(QColor(Qt::white), kPaleGreen, level_));
     painter.drawRoundedRect(body, std::min(20.0, body.height() / 2),
                             std::min(20.0, body.height() / 2));
-    // The box, ticked or empty.
-    const QRectF box(12, (height() - 15) / 2.0, 15, 15);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(blended(kGrey, kGreen, level_), 1.6));
-    painter.drawRoundedRect(box, 3, 3);
-    if (ticked_) {
-        QPainterPath tick;
-        tick.moveTo(box.left() + 3.5, box.center().y());
-        tick.lineTo(box.left() + 6.5, box.bottom() - 4);
-        tick.lineTo(box.right() - 3, box.top() + 4);
-        painter.setPen(QPen(kGreen, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(tick);
-    }
+    // The box, ticked or empty: the icon font's 17 px check box glyphs.
+    static const ToolIcon kTickedBox{0xE834, "check_box"};
+    static const ToolIcon kEmptyBox{0xE835, "check_box_outline_blank"};
+    const QRectF box(12, (height() - 17) / 2.0, 17, 17);
+    paintFontIcon(painter, ticked_ ? kTickedBox : kEmptyBox, box, blended(kGrey, kGreen, level_));
     painter.setPen(blended(kNavy, kGreen, level_));
     painter.setFont(font());
     painter.drawText(QRectF(box.right() + 5, 0, width() - box.right() - 5, height()),

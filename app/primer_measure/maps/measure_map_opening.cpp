@@ -12,6 +12,7 @@
 #include "maps/sources/map_source.h"
 #include "measuring/map_loading.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
 #include "primer_measure/document/store_names.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/sheet_labels.h"
@@ -546,10 +547,26 @@ Future<void> runMapStep(const std::weak_ptr<MeasureMapSession>& weak, const char
         });
 }
 
+// While a job runs under the busy veil a map is not started: the veil covers only the editor's
+// body, so the app bar's and toolbar's map commands can still be pressed, and the press says why
+// nothing opens instead of doing nothing.
+bool refusedWhileBusy(const MeasureMapSessionPtr& session) {
+    const MeasureEditor& editor = session->state().editor();
+    if (!editor.busy) return false;
+    QString message = QString::fromUtf8(kMapWaitsForBusyJob);
+    if (!editor.busyText.isEmpty()) message += QStringLiteral(" · ") + editor.busyText;
+    session->state().toast(message, true);
+    return true;
+}
+
 }  // namespace
 
 Future<void> addMapFromFile(const MeasureMapSessionPtr& session, bool add) {
-    if (!session || session->state().editor().busy) return readyFuture();
+    if (!session || refusedWhileBusy(session)) return readyFuture();
+    // A map added to a drawing that may only be looked at would change it.
+    if (add && guardReadOnlyCad(session->state(), QString::fromUtf8(kGuardAddMap))) {
+        return readyFuture();
+    }
     std::weak_ptr<MeasureMapSession> weak = session;
     Future<std::optional<std::string>> named =
         add ? readyFuture(std::optional<std::string>(std::string())) : newProjectName(session);
@@ -572,7 +589,10 @@ Future<void> addMapFromFile(const MeasureMapSessionPtr& session, bool add) {
 }
 
 Future<void> addMapFromCloud(const MeasureMapSessionPtr& session, bool add) {
-    if (!session || session->state().editor().busy) return readyFuture();
+    if (!session || refusedWhileBusy(session)) return readyFuture();
+    if (add && guardReadOnlyCad(session->state(), QString::fromUtf8(kGuardAddMap))) {
+        return readyFuture();
+    }
     std::weak_ptr<MeasureMapSession> weak = session;
     Future<std::optional<std::string>> named =
         add ? readyFuture(std::optional<std::string>(std::string())) : newProjectName(session);

@@ -27,6 +27,8 @@ inline constexpr const char* kProjectMapMissing = "প্রজেক্টে�
 inline constexpr const char* kMapScaleHint = "স্কেল নির্বাচন করুন · আঁকুন → প্লট আঁকুন থেকে পয়েন্ট বসান";
 inline constexpr const char* kMapCreatingBusy = "ম্যাপ তৈরি হচ্ছে…";
 inline constexpr const char* kCloudMapBusy = "Cloud থেকে ম্যাপ লোড হচ্ছে…";
+// A map asked for while another job runs under the busy veil; the job's own text follows.
+inline constexpr const char* kMapWaitsForBusyJob = "চলমান কাজ শেষ হলে ম্যাপ যোগ করুন";
 
 // Where an added map goes on a drawing that holds a CAD drawing.
 enum class MapPlacementChoice { byTap, rightOfTemplate, overlay };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSizePolicy>
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 
@@ -243,11 +245,18 @@ SelectionCommandBar::SelectionCommandBar(MeasureEditorState& state, const Comman
     row->setContentsMargins(6, 3, 4, 3);
     row->setSpacing(6);
 
-    QLabel* title = content.sideForm ? kit::plainLabel(content.title, 15, 600, kit::kSlate, this)
-                                     : kit::plainLabel(content.title, 13, 500, kit::kSlate, this);
+    // One line in its width, cut with an ellipsis: a long map layer name or side label does not
+    // crowd out the buttons, and its whole text stays in the tooltip.
+    auto* title = new kit::KitLabel(
+        content.title,
+        kit::TextLook{content.sideForm ? 15.0 : 13.0, content.sideForm ? 600 : 500, kit::kSlate, 0,
+                      1, Qt::AlignLeft | Qt::AlignVCenter, false},
+        this);
     framework::setKey(title, "selection-title");
-    title->setWordWrap(false);
-    title->setMaximumWidth(content.sideForm ? 104 : 70);
+    const int titleWidth = content.sideForm ? 104 : 70;
+    title->setMaximumWidth(titleWidth);
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    if (title->isElidedAt(titleWidth)) title->setToolTip(content.title);
     row->addWidget(title);
 
     auto* strip = new QScrollArea(this);

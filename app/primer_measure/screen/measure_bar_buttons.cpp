@@ -17,6 +17,9 @@ namespace quillmark::primer {
 
 namespace {
 
+// The icon (16), the gap under it (2) and the label's line (14).
+constexpr double kPanelButtonContent = 32;
+
 QColor hex(const char* text) {
     return QColor(QString::fromLatin1(text));
 }
@@ -122,9 +125,12 @@ void PanelButton::paintEvent(QPaintEvent*) {
     p.setBrush(fillColour());
     p.drawRoundedRect(box, 10, 10);
     const QColor colour = foreground();
-    paintFontIcon(p, options_.icon, QRectF((width() - 16) / 2.0, 6, 16, 16), colour);
+    // The icon over the label, the pair centred in the height: 6 above the icon in the full 44,
+    // less in a lower bar that holds the button (the status bar's 35) with the label whole.
+    const double top = std::max(1.0, (height() - kPanelButtonContent) / 2.0);
+    paintFontIcon(p, options_.icon, QRectF((width() - 16) / 2.0, top, 16, 16), colour);
     QFont font = kit::kitFont(9.5, labelWeight());
-    drawLabel(p, QRectF(3, 24, width() - 6, 14), options_.label, font, colour);
+    drawLabel(p, QRectF(3, top + 18, width() - 6, 14), options_.label, font, colour);
 }
 
 // --- ToolbarIconButton -----------------------------------------------------------------------

@@ -446,7 +446,8 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
                                         [&state] { state.openMeasurePanel("manage"); }, QString(),
                                         state.openPanel == "manage", false},
                                        this);
-        manage->setFixedSize(64, 31);
+        // The panel button's 64 wide, in the whole height of the bar (its 44 do not fit).
+        manage->setFixedSize(64, 35);
         framework::setKey(manage, "measure-status-manage");
         row->addWidget(manage);
     }

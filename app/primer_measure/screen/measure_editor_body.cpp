@@ -1,6 +1,9 @@
 #include "primer_measure/screen/measure_editor_body.h"
 
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include <QScrollArea>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -26,6 +29,45 @@ void retire(QWidget* widget) {
     widget->setParent(nullptr);
     widget->deleteLater();
 }
+
+// The canvas keeps this much of the column's height, and a panel beside it at least this much
+// (its header and the start of its first row), so that in the smallest window, with the CAD strip,
+// the selection bar and the select panel all open, the drawing still has room to be tapped on.
+constexpr int kMinCanvasHeight = 180;
+constexpr int kMinPanelHeight = 80;
+
+// Holds a panel in its slot: the panel at its own height while the column has room, scrolling
+// up and down in less, down to the least height of a panel.
+class PanelSlotHost : public QScrollArea {
+  public:
+    PanelSlotHost(QWidget* panel, QWidget* parent) : QScrollArea(parent) {
+        setObjectName(QStringLiteral("measure-panel-slot"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidgetResizable(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(
+            QStringLiteral("QScrollArea#measure-panel-slot { background: transparent; }"));
+        // The panel keeps its own look: the scroll area would have it fill itself with the
+        // window colour, where it was drawn over the column as before.
+        const bool filled = panel->autoFillBackground();
+        setWidget(panel);
+        panel->setAutoFillBackground(filled);
+    }
+    QSize sizeHint() const override {
+        const QWidget* panel = widget();
+        if (panel == nullptr) return {0, 0};
+        const QSize hint = panel->sizeHint();
+        const int height =
+            panel->hasHeightForWidth() && width() > 0 ? panel->heightForWidth(width()) : -1;
+        return {hint.width(), std::max(height, hint.height())};
+    }
+    QSize minimumSizeHint() const override {
+        return {0, std::min(sizeHint().height(), kMinPanelHeight)};
+    }
+};
 
 }  // namespace
 
@@ -53,6 +95,7 @@ EditorBody::EditorBody(MeasureEditorState& state, const MeasureEditorScreenParts
     canvas_->setParent(this);
     if (canvas_->objectName().isEmpty()) framework::setKey(canvas_, "measure-canvas");
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    canvas_->setMinimumHeight(kMinCanvasHeight);
     QPointer<QWidget> canvas = canvas_;
     if (!state_.canvasSize) {
         state_.canvasSize = [canvas]() -> std::optional<QSizeF> {
@@ -67,27 +110,31 @@ void EditorBody::fillSlot(Slot& slot, const std::optional<std::string>& wanted, 
     if (slot.name == wanted && (slot.widget || !wanted)) return;
     retire(slot.leaving);
     slot.leaving = nullptr;
-    if (slot.widget) {
-        slot.leaving = slot.widget;
+    if (slot.host) {
+        slot.leaving = slot.host;
         animateSlot(slot, false);
     }
     slot.widget = nullptr;
+    slot.host = nullptr;
     slot.name = wanted;
     if (wanted && parts_.panel) slot.widget = parts_.panel(state_, *wanted, bottom, this);
     if (slot.widget) {
-        slot.widget->setParent(this);
         if (slot.widget->objectName().isEmpty()) {
             framework::setKey(slot.widget, bottom ? QStringLiteral("measure-bottom-panel")
                                                   : QStringLiteral("measure-top-panel"));
         }
+        slot.host = new PanelSlotHost(slot.widget, this);
         animateSlot(slot, true);
     }
 }
 
 void EditorBody::animateSlot(Slot& slot, bool in) {
     using std::chrono::milliseconds;
-    QWidget* panel = in ? slot.widget.data() : slot.leaving.data();
+    // The holder's height slides; the panel itself fades.
+    QWidget* panel = in ? slot.host.data() : slot.leaving.data();
     if (panel == nullptr) return;
+    auto* holder = qobject_cast<QScrollArea*>(panel);
+    QWidget* faded = holder && holder->widget() ? holder->widget() : panel;
     const milliseconds duration = framework::motionDurationOf(this, milliseconds(in ? 220 : 160));
     if (duration.count() <= 0) {
         if (!in) {
@@ -97,8 +144,8 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
         return;
     }
     const int fullHeight = std::max(panel->sizeHint().height(), panel->height());
-    auto* fade = new QGraphicsOpacityEffect(panel);
-    panel->setGraphicsEffect(fade);
+    auto* fade = new QGraphicsOpacityEffect(faded);
+    faded->setGraphicsEffect(fade);
     auto* run = new QVariantAnimation(panel);
     // Named, so that whoever must measure the canvas can wait until it has its final size.
     run->setObjectName(QStringLiteral("measure-panel-slide"));
@@ -106,6 +153,7 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
     run->setStartValue(in ? 0.0 : 1.0);
     run->setEndValue(in ? 1.0 : 0.0);
     QPointer<QWidget> target = panel;
+    QPointer<QWidget> content = faded;
     // A later slide of the same panel sets its own effect, which deletes this one while this
     // animation may still run.
     QPointer<QGraphicsOpacityEffect> effect = fade;
@@ -118,12 +166,14 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
     apply(in ? 0.0 : 1.0);
     QObject::connect(run, &QVariantAnimation::valueChanged, panel,
                      [apply](const QVariant& value) { apply(value.toDouble()); });
-    QObject::connect(run, &QVariantAnimation::finished, panel, [target, effect, in] {
+    QObject::connect(run, &QVariantAnimation::finished, panel, [target, content, effect, in] {
         if (!target) return;
         if (in) {
             target->setMaximumHeight(QWIDGETSIZE_MAX);
             // Only this slide's own effect; a later slide's stays until that one ends.
-            if (effect && target->graphicsEffect() == effect) target->setGraphicsEffect(nullptr);
+            if (content && effect && content->graphicsEffect() == effect) {
+                content->setGraphicsEffect(nullptr);
+            }
         } else {
             retire(target);
         }
@@ -157,7 +207,7 @@ void EditorBody::rebuild() {
     const MeasureEditorCommands& commands = parts_.commands;
     addBar(new EditorToolbar(state_, commands, this, toolbarBefore.data()));
     if (state_.editor().cadDrawing) addBar(new CadInfoStrip(state_, commands, this));
-    for (QWidget* panel : {top_.leaving.data(), top_.widget.data()}) {
+    for (QWidget* panel : {top_.leaving.data(), top_.host.data()}) {
         if (panel == nullptr) continue;
         layout_->addWidget(panel);
         panel->show();
@@ -172,7 +222,7 @@ void EditorBody::rebuild() {
         }
     }
     layout_->addWidget(canvas_, 1);
-    for (QWidget* panel : {bottom_.leaving.data(), bottom_.widget.data()}) {
+    for (QWidget* panel : {bottom_.leaving.data(), bottom_.host.data()}) {
         if (panel == nullptr) continue;
         layout_->addWidget(panel);
         panel->show();

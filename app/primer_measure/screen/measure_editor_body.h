@@ -4,7 +4,8 @@
 // the canvas taking the rest of the height, the bottom panel slot, the drawing tools palette and
 // the status bar. The bars are built afresh on every rebuild; the canvas lives as long as the
 // body, and an open panel's contents are kept until another panel opens, so that a rebuild does
-// not drop what is typed into it.
+// not drop what is typed into it. In a short column the canvas keeps a least height and an open
+// panel scrolls in what is left instead.
 
 #include <QPointer>
 #include <QWidget>
@@ -40,7 +41,9 @@ class EditorBody : public QWidget {
     struct Slot {
         std::optional<std::string> name;
         QPointer<QWidget> widget;
-        // A panel that closed and is still shrinking away.
+        // What holds the contents in the column: it scrolls them when the column is short.
+        QPointer<QWidget> host;
+        // The holder of a panel that closed and is still shrinking away.
         QPointer<QWidget> leaving;
     };
     void fillSlot(Slot& slot, const std::optional<std::string>& wanted, bool bottom);

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <utility>
 
@@ -15,8 +17,36 @@ const QColor kSelectedFill(0xEE, 0xF0, 0xFF);
 const QColor kTileBorder(0xE2, 0xE8, 0xF0);
 constexpr int kPad = 6;
 constexpr int kNameGap = 4;
+constexpr int kNameLines = 2;
+
+QFont boldOf(QFont font) {
+    font.setBold(true);
+    return font;
+}
 
 }  // namespace
+
+QStringList symbolTileNameLines(const QString& name, const QFont& font, int width) {
+    QStringList lines;
+    if (name.isEmpty() || width <= 0) return lines;
+    QTextLayout layout(name, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() + 1 == kNameLines) {
+            // The last line takes the rest of the name, cut with an ellipsis when it runs over.
+            const QString rest = name.mid(line.textStart()).trimmed();
+            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << name.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
 
 void paintSymbolShape(QPainter& painter, const SymbolDefinition& definition, const QRectF& box,
                       const QColor& colour) {
@@ -69,10 +99,16 @@ void SymbolTile::setSelected(bool selected) {
 }
 
 QSize SymbolTile::sizeHint() const {
-    QFont bold = font();
-    bold.setBold(true);
-    return {kSymbolTileWidth,
-            kPad + kSymbolTileSymbolHeight + kNameGap + QFontMetrics(bold).height() + kPad};
+    // Room for two lines of the bold name, so that choosing a tile never changes its height and
+    // every tile of a row stands as tall as the others.
+    return {kSymbolTileWidth, kPad + kSymbolTileSymbolHeight + kNameGap +
+                                  kNameLines * QFontMetrics(boldOf(font())).lineSpacing() + kPad};
+}
+
+QStringList SymbolTile::nameLines() const {
+    QFont nameFont = font();
+    nameFont.setBold(selected_);
+    return symbolTileNameLines(text(), nameFont, kSymbolTileWidth - kPad);
 }
 
 void SymbolTile::paintEvent(QPaintEvent*) {
@@ -95,10 +131,12 @@ void SymbolTile::paintEvent(QPaintEvent*) {
     painter.setFont(nameFont);
     painter.setPen(QColor(0x1F, 0x29, 0x37));
     const QFontMetrics metrics(nameFont);
-    const QRect nameBox(kPad / 2, kPad + kSymbolTileSymbolHeight + kNameGap, width() - kPad,
-                        metrics.height());
-    painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignVCenter,
-                     metrics.elidedText(text(), Qt::ElideRight, nameBox.width()));
+    int top = kPad + kSymbolTileSymbolHeight + kNameGap;
+    for (const QString& line : nameLines()) {
+        painter.drawText(QRect(kPad / 2, top, width() - kPad, metrics.lineSpacing()),
+                         Qt::AlignHCenter | Qt::AlignVCenter, line);
+        top += metrics.lineSpacing();
+    }
 }
 
 }  // namespace quillmark::primer

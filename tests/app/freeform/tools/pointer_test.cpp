@@ -456,10 +456,19 @@ TEST(CanvasGestures, DragLoupeFollowsTheToolAnswerButNotAClaimedDrag) {
 
 TEST(CanvasLoupe, PlacementAwayFromThePointer) {
     const ViewportSize canvas{800, 600};
+    // The card stands 64 below the top and 10 in from the side away from the pointer; the
+    // 128 view lies 6 inside it.
     const CanvasRect right = precisionLoupeRect({500, 300}, canvas);
-    EXPECT_EQ(right, (CanvasRect{10, 64, 138, 192}));
+    EXPECT_EQ(right, (CanvasRect{16, 70, 144, 198}));
     const CanvasRect left = precisionLoupeRect({400, 300}, canvas);
-    EXPECT_EQ(left, (CanvasRect{662, 64, 790, 192}));
+    EXPECT_EQ(left, (CanvasRect{656, 70, 784, 198}));
+    QImage image(800, 600, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    for (const CanvasRect& view : {right, left}) {
+        const CanvasRect card = precisionLoupeCard(view, painter.font());
+        EXPECT_DOUBLE_EQ(card.top, 64);
+        EXPECT_TRUE(card.left == 10 || card.right == 790) << card.left << " " << card.right;
+    }
 }
 
 TEST(CanvasLoupe, ViewMagnifiesAroundThePointer) {
@@ -680,13 +689,15 @@ TEST(FreeformCanvasWidget, PaintsTheLoupeWhileAPrecisionPlacementIsHeld) {
     QTest::touchEvent(h.widget.get(), screen).press(0, QPoint(300, 150));
     EXPECT_TRUE(h.workspace->lastPressWasTouch());
     ASSERT_TRUE(testing::pumpUntil([&] { return h.widget->gestures().loupeVisible(); }, 3000));
-    // The loupe sits left of the pointer that is right of the middle: its card is dark.
+    // The loupe sits left of the pointer that is right of the middle: its card is dark from the
+    // 64 line down, its view 6 inside it.
     const QImage shot = h.widget->grab().toImage();
-    const QColor frame = shot.pixelColor(10 + 64, 64 - 3);
+    const QColor frame = shot.pixelColor(16 + 64, 64 + 3);
     EXPECT_LT(frame.lightness(), 100);
+    EXPECT_GT(shot.pixelColor(16 + 64, 64 - 3).lightness(), 200);
     const QColor elsewhere = shot.pixelColor(200, 280);
     EXPECT_GT(elsewhere.lightness(), 200);
-    // The cross-hair runs across the whole loupe (centre 74, 128) with its ring of radius 9.
+    // The cross-hair runs across the whole loupe (centre 80, 134) with its ring of radius 9.
     auto red = [&](int x, int y) {
         for (const QPoint at : {QPoint(x, y), QPoint(x - 1, y), QPoint(x, y - 1)}) {
             const QColor c = shot.pixelColor(at);
@@ -694,12 +705,12 @@ TEST(FreeformCanvasWidget, PaintsTheLoupeWhileAPrecisionPlacementIsHeld) {
         }
         return false;
     };
-    EXPECT_TRUE(red(74, 70)) << "vertical line near the top edge";
-    EXPECT_TRUE(red(74, 186)) << "vertical line near the bottom edge";
-    EXPECT_TRUE(red(16, 128)) << "horizontal line near the left edge";
-    EXPECT_TRUE(red(132, 128)) << "horizontal line near the right edge";
-    EXPECT_TRUE(red(74, 119)) << "the ring above the centre";
-    EXPECT_FALSE(red(79, 123)) << "inside the ring, off the lines";
+    EXPECT_TRUE(red(80, 76)) << "vertical line near the top edge";
+    EXPECT_TRUE(red(80, 192)) << "vertical line near the bottom edge";
+    EXPECT_TRUE(red(22, 134)) << "horizontal line near the left edge";
+    EXPECT_TRUE(red(138, 134)) << "horizontal line near the right edge";
+    EXPECT_TRUE(red(80, 125)) << "the ring above the centre";
+    EXPECT_FALSE(red(85, 129)) << "inside the ring, off the lines";
     QTest::touchEvent(h.widget.get(), screen).release(0, QPoint(300, 150));
     EXPECT_FALSE(h.widget->gestures().loupeVisible());
     ASSERT_GE(h.log->size(), 2u);

@@ -5,6 +5,7 @@
 
 #include "maps_test_support.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
 #include "primer_measure/document/store_names.h"
 #include "primer_measure/dxf/annotation_dxf.h"
 #include "shell/common/json_text.h"
@@ -501,6 +502,74 @@ TEST_F(MapCommands, CancelledStepsAndFailuresLeaveTheDrawing) {
     asked.clear();
     run(false, true);
     EXPECT_TRUE(asked.empty());  // nothing while busy
+}
+
+// While a job runs under the busy veil, each way of asking for a map (from the device or the
+// cloud, as a new project or added to the drawing) starts nothing and says why, with the job's
+// own text; with no text of the job the reason stands alone.
+TEST_F(MapCommands, AMapAskedForWhileBusySaysWhyNothingOpens) {
+    editor->documentOpen = true;
+    std::vector<std::pair<QString, bool>> toasts;
+    session->state().onToast = [&toasts](const QString& message, bool error) {
+        toasts.emplace_back(message, error);
+    };
+    editor->busy = true;
+    const QString reason = QString::fromUtf8(primer::kMapWaitsForBusyJob);
+    for (const char* busyText : {"Cloud থেকে ম্যাপ লোড হচ্ছে…", ""}) {
+        editor->busyText = QString::fromUtf8(busyText);
+        const QString expected =
+            *busyText ? reason + QStringLiteral(" · ") + QString::fromUtf8(busyText) : reason;
+        for (const bool cloud : {false, true}) {
+            for (const bool add : {false, true}) {
+                toasts.clear();
+                asked.clear();
+                run(cloud, add);
+                EXPECT_TRUE(asked.empty()) << cloud << add;
+                ASSERT_EQ(toasts.size(), 1u) << cloud << add;
+                EXPECT_EQ(toasts.front().first, expected);
+                EXPECT_TRUE(toasts.front().second);
+            }
+        }
+    }
+    EXPECT_EQ(opens, 0);
+    EXPECT_TRUE(editor->busy);
+    // Once the job is over the command runs again, without a word.
+    editor->busy = false;
+    editor->busyText.clear();
+    toasts.clear();
+    run(false, true);
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(opens, 1);
+}
+
+// On a drawing that may only be looked at, adding a map (from the device or the cloud) is refused
+// with the read-only message naming "ম্যাপ যোগ", before anything is asked; a new project on a
+// map replaces the drawing and is still offered.
+TEST_F(MapCommands, AddingAMapToAReadOnlyDrawingIsRefused) {
+    editor->documentOpen = true;
+    editor->document.projectMap["cadReadOnly"] = true;
+    std::vector<QString> toasts;
+    session->state().onToast = [&toasts](const QString& message, bool) {
+        toasts.push_back(message);
+    };
+    const QString refusal = QString::fromUtf8(primer::kGuardAddMap) +
+                            QString::fromUtf8(primer::kGuardActionJoin) +
+                            QString::fromUtf8(primer::kReadOnlyCadMessage);
+    for (const bool cloud : {false, true}) {
+        toasts.clear();
+        asked.clear();
+        run(cloud, true);
+        EXPECT_TRUE(asked.empty()) << cloud;
+        ASSERT_EQ(toasts.size(), 1u) << cloud;
+        EXPECT_EQ(toasts.front(), refusal);
+    }
+    EXPECT_EQ(opens, 0);
+    toasts.clear();
+    asked.clear();
+    confirmAnswer = false;
+    run(false, false);
+    EXPECT_EQ(asked, std::vector<std::string>{"confirm"});
+    EXPECT_TRUE(toasts.empty());
 }
 
 TEST_F(MapCommands, SavedProjectFromTheListReopensItsMaps) {

@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVariant>
+#include <QWidget>
 
 #include "primer_measure/ribbon/measure_selection_queries.h"
 #include "primer_measure/screen/measure_editor_body.h"
@@ -27,8 +29,8 @@ class SelectionBarTest : public RibbonFixture {
     }
     static Keys keys(QWidget* bar) { return buttonKeys(bar, "selection-"); }
     static QString title(QWidget* bar) {
-        auto* label = framework::findByKey<QLabel>(bar, "selection-title");
-        return label ? label->text() : QStringLiteral("<none>");
+        auto* label = framework::findByKey<QWidget>(bar, "selection-title");
+        return label ? label->property("text").toString() : QStringLiteral("<none>");
     }
     static QAbstractButton* button(QWidget* bar, const char* key) {
         return framework::findByKey<QAbstractButton>(

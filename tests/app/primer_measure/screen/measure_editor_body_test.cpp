@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <algorithm>
 
 #include "screen_test_support.h"
@@ -32,8 +33,8 @@ class EditorBodyTest : public ScreenFixture {
                              QWidget* parent) -> QWidget* {
             ++panelsBuilt;
             auto* field = new QLineEdit(parent);
-            framework::setKey(field, QString::fromStdString("panel-" + name +
-                                                            (bottom ? "-bottom" : "-top")));
+            framework::setKey(
+                field, QString::fromStdString("panel-" + name + (bottom ? "-bottom" : "-top")));
             return field;
         };
         parts.selectionBar = [](MeasureEditorState&, QWidget* parent) {
@@ -49,10 +50,22 @@ class EditorBodyTest : public ScreenFixture {
         QLayout* layout = body.layout();
         for (int i = 0; i < layout->count(); ++i) {
             if (QWidget* w = layout->itemAt(i)->widget()) {
+                // A panel stands in the column inside the holder that scrolls it.
+                if (auto* host = qobject_cast<QScrollArea*>(w); host && host->widget()) {
+                    w = host->widget();
+                }
                 keys.push_back(w->objectName().toStdString());
             }
         }
         return keys;
+    }
+
+    // What holds a panel in the column (and slides in and out): the scrolling area around it.
+    static QWidget* slotOf(QWidget* panel) {
+        for (QWidget* w = panel; w != nullptr; w = w->parentWidget()) {
+            if (qobject_cast<QScrollArea*>(w)) return w;
+        }
+        return nullptr;
     }
 
     MeasureEditorScreenParts parts;
@@ -153,11 +166,11 @@ TEST_F(EditorBodyTest, PanelsGrowInAndShrinkAwayWithMotionOn) {
     body.show();
     state->openPanel = "dimension";
     body.rebuild();
-    QPointer<QWidget> panel = body.bottomPanel();
+    QPointer<QWidget> panel = slotOf(body.bottomPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_LT(panel->maximumHeight(), QWIDGETSIZE_MAX);  // starts closed and grows
     ASSERT_TRUE(pumpUntil([&] { return panel->maximumHeight() == QWIDGETSIZE_MAX; }));
-    EXPECT_EQ(panel->graphicsEffect(), nullptr);
+    EXPECT_EQ(body.bottomPanel()->graphicsEffect(), nullptr);  // the fade is over
 
     // Closing keeps the panel in the column while it shrinks, then lets it go.
     state->openPanel.reset();
@@ -179,7 +192,7 @@ TEST_F(EditorBodyTest, APanelClosedWhileItGrowsShrinksAway) {
     body.show();
     state->openPanel = "dimension";
     body.rebuild();
-    QPointer<QWidget> panel = body.bottomPanel();
+    QPointer<QWidget> panel = slotOf(body.bottomPanel());
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return panel->maximumHeight() > 0; }));
     ASSERT_LT(panel->maximumHeight(), QWIDGETSIZE_MAX) << "still growing";
@@ -190,10 +203,10 @@ TEST_F(EditorBodyTest, APanelClosedWhileItGrowsShrinksAway) {
     // Opened again and left to grow, it ends without a fade.
     state->openPanel = "dimension";
     body.rebuild();
-    panel = body.bottomPanel();
+    panel = slotOf(body.bottomPanel());
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return panel->maximumHeight() == QWIDGETSIZE_MAX; }));
-    EXPECT_EQ(panel->graphicsEffect(), nullptr);
+    EXPECT_EQ(body.bottomPanel()->graphicsEffect(), nullptr);
 }
 
 TEST_F(EditorBodyTest, WithoutCanvasOrPanelBuilderTheSlotsStayEmpty) {

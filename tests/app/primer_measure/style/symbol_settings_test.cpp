@@ -2,6 +2,9 @@
 // the selected symbols together; and the side command row.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,6 +237,49 @@ TEST_F(SymbolSettings, ChangeWithoutSymbolsOpensNothing) {
     auto done = primer::changeSymbols(*state);
     pumpTurns();
     EXPECT_EQ(dialogPage(), nullptr);
+}
+
+// A tile's name: one line when it fits, else broken at a word onto a second line, and a name
+// longer than two lines ends the second line in an ellipsis that stays inside the tile's width;
+// one long word is broken inside it rather than run over the edge.
+TEST_F(SymbolSettings, TileNamesTakeTwoLinesAndCutTheRestWithAnEllipsis) {
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    const QFontMetrics metrics(font);
+    const int width = 68;
+    const QString ellipsis(QChar(0x2026));
+    struct Case {
+        const char* name;
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"গাছ", 1, false},
+        {"দুই মাথার তীর", 2, false},
+        {"অনেক লম্বা নামের একটি চিহ্ন যা দুই লাইনে ধরে না", 2, true},
+        {"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", 2, true},
+        {"", 0, false},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QStringList lines = primer::symbolTileNameLines(name, font, width);
+        ASSERT_EQ(lines.size(), c.lines) << c.name;
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        }
+        if (lines.isEmpty()) continue;
+        EXPECT_EQ(lines.back().endsWith(ellipsis), c.cut) << c.name;
+        if (!c.cut) {
+            EXPECT_EQ(lines.join(QLatin1Char(' ')).remove(QLatin1Char(' ')),
+                      QString(name).remove(QLatin1Char(' ')))
+                << c.name;
+        } else {
+            // What is shown is the name's beginning.
+            QString shown = lines.join(QString()).remove(QLatin1Char(' '));
+            shown.chop(1);
+            EXPECT_TRUE(QString(name).remove(QLatin1Char(' ')).startsWith(shown)) << c.name;
+        }
+    }
 }
 
 }  // namespace
