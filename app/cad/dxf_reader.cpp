@@ -887,7 +887,22 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
         emitCompactUpTo(i);
-        objects.push_back(std::move(mapRecord(i)));
+        Json& record = mapRecord(i);
+        // An old-style 2D POLYLINE's header is packed too: a survey drawing of R12 outlines has
+        // tens of thousands, each a map of some 1.6 KB. Headers that follow one another share a
+        // run; one that does not pack (a key of its own, a value of another kind) stays a map.
+        if (packPoints && record.is_object() && !record.empty() &&
+            record.begin().key() == "entity" && record.front() == "POLYLINE_2D") {
+            const bool inRun = !objects.empty() && isCadPolyline2dRun(objects.back());
+            Json run = inRun ? Json() : newCadSizedRun(0, kCadPolyline2dRunSubtype);
+            auto& bytes = (inRun ? objects.back() : run).get_binary();
+            if (appendCadPolyline2dOf(record, bytes)) {
+                if (!inRun) objects.push_back(std::move(run));
+                record = nullptr;
+                continue;
+            }
+        }
+        objects.push_back(std::move(record));
     }
     emitCompactUpTo(records.size());
     records.clear();
