@@ -932,8 +932,17 @@ inline nlohmann::ordered_json cadPolyline2dMap(const CadPackedPolyline2d& polyli
 // no other (no invisible flag, line type, line weight, thickness, true colour or transparency),
 // every value of its kind, the handles fitting a packed record. False, with `bytes` unchanged,
 // for any other record: it stays a map.
+//
+// `held`, when given, holds the header's points and bulges (none: it has no "bulges"), which
+// the map then holds as nulls in their places: the reader packs a header before it makes lists
+// of them (a polyline of a million vertices would make two million values, only to be read back).
+struct CadHeldPolylinePoints {
+    std::span<const double> points;
+    std::optional<std::span<const double>> bulges;
+};
 inline bool appendCadPolyline2dOf(const nlohmann::ordered_json& map,
-                                  nlohmann::ordered_json::binary_t::container_type& bytes) {
+                                  nlohmann::ordered_json::binary_t::container_type& bytes,
+                                  const CadHeldPolylinePoints* held = nullptr) {
     using Json = nlohmann::ordered_json;
     if (!map.is_object() || map.size() < 11) return false;
     auto entry = map.items().begin();
@@ -1032,13 +1041,23 @@ inline bool appendCadPolyline2dOf(const nlohmann::ordered_json& map,
         record.withSeqend = 1;
     }
     const Json* points = take("points");
-    if (!reals(points)) return false;
     const Json* bulges = take("bulges");
-    if (bulges && !reals(bulges)) return false;
     if (entry != end) return false;
+    if (held) {
+        // Nulls where the lists go, "bulges" exactly when there are bulges.
+        if (!points || !points->is_null() || (bulges != nullptr) != held->bulges.has_value() ||
+            (bulges && !bulges->is_null()) || held->points.size() > UINT32_MAX ||
+            (held->bulges && held->bulges->size() > UINT32_MAX)) {
+            return false;
+        }
+        record.values = static_cast<std::uint32_t>(held->points.size());
+        record.bulgeCount = held->bulges ? static_cast<std::uint32_t>(held->bulges->size()) : 0;
+    } else {
+        if (!reals(points) || (bulges && !reals(bulges))) return false;
+        record.values = static_cast<std::uint32_t>(points->size());
+        record.bulgeCount = bulges ? static_cast<std::uint32_t>(bulges->size()) : 0;
+    }
     record.vertices = static_cast<std::uint32_t>(vertices.size());
-    record.values = static_cast<std::uint32_t>(points->size());
-    record.bulgeCount = bulges ? static_cast<std::uint32_t>(bulges->size()) : 0;
     record.withBulges = bulges ? 1 : 0;
     std::size_t at = bytes.size();
     bytes.resize(at + record.bytes());
@@ -1047,6 +1066,15 @@ inline bool appendCadPolyline2dOf(const nlohmann::ordered_json& map,
     if (!vertices.empty()) {
         std::memcpy(bytes.data() + at, vertices.data(), 8 * vertices.size());
         at += 8 * vertices.size();
+    }
+    if (held) {
+        for (const std::span<const double> numbers :
+             {held->points, held->bulges.value_or(std::span<const double>())}) {
+            if (numbers.empty()) continue;
+            std::memcpy(bytes.data() + at, numbers.data(), numbers.size_bytes());
+            at += numbers.size_bytes();
+        }
+        return true;
     }
     for (const Json* list : {points, bulges}) {
         if (!list) continue;
