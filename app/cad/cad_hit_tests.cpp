@@ -186,7 +186,10 @@ bool polyline2dHit(const CadDrawing& drawing, const CadPackedPolyline2d& polylin
         }
         vertices.push_back(v);
     }
-    return segmentsHit(vertices, polyline.closed(), q, t);
+    // Its flag read as a number, as the map's is.
+    const bool closed =
+        (static_cast<std::int64_t>(static_cast<double>(polyline.polylineFlag)) & 1) != 0;
+    return segmentsHit(vertices, closed, q, t);
 }
 
 bool segmentsHit(const std::vector<Vertex>& vertices, bool closed, CadPoint q, double t) {

@@ -408,6 +408,7 @@ DxfDrawing DxfReader::readDrawing() {
     drawing.polylineLists = std::move(polylineLists_);
     drawing.texts = std::move(texts_);
     drawing.ownedEntities = std::move(ownedEntities_);
+    lastOwned_ = nullptr;
     drawing.polylinePoints = std::move(polylinePoints_);
     drawing.polylineCoordinates = std::move(polylineCoordinates_);
     drawing.provisionalBase = provisionalBase_;
