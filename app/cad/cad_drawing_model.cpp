@@ -1051,7 +1051,11 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     }
 
     Extent extent;
+    // A model given its reference rectangle (one over a stored form) needs no extent: only the
+    // kinds it skips are counted.
+    const bool measure = !model.edits.referenceBounds.has_value();
     for (const CadRecordRef& ref : model.modelSpace) {
+        if (!measure && ref.packedHead()) continue;
         if (const CadPackedPoint* point = ref.packedPoint()) {
             // A vertex is structural: neither drawn nor skipped.
             if (point->kind == CadPackedPoint::point) extent.add({point->x, point->y});
@@ -1085,7 +1089,7 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         const Json& record = *ref.mapRecord();
         const std::string kind = textForm(record.at("entity"));
         if (isDrawnKind(kind)) {
-            addExtentOf(record, extent);
+            if (measure) addExtentOf(record, extent);
         } else if (!isStructuralKind(kind)) {
             ++model.skippedKinds[kind];
         }
