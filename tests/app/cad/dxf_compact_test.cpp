@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
+#include <QString>
 #include <map>
 #include <numbers>
 #include <set>
@@ -1243,6 +1245,16 @@ TEST(DxfPackedPolylineHeaders, ReadAndWriteAsTheirMaps) {
         const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);
         bounded.insert("144");  // the point
         expectSameModel(fromPacked, fromMaps, "the opening's model", bounded);
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+            // The packed drawing as painted, to look at.
+            QImage image(260, 260, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            CadPainter(fromPacked).paintLayer(canvas, QRectF(0, 0, 260, 260), 1.0);
+            canvas.end();
+            image.save(dir + QStringLiteral("/packed-polyline-header-%1.png")
+                                 .arg(static_cast<int>(&c - cases.data())));
+        }
         const auto stored = std::make_shared<const Json>(fromPacked.toJson());
         const std::string written = encodeJsonText(writtenCadForm(fromMaps.toJson()));
         EXPECT_EQ(encodeJsonText(writtenCadForm(*stored)), written);
