@@ -31,7 +31,7 @@
 //       the comparison (F times the usual counts, 3 runs)
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
 //   bench_dxf_reader --read PATH [--object-list|--phases|--route|--model [--document|--save
-//       [--copied]]]
+//       [--copied]]|--dump OUT]
 //       one reading (the decoded drawing, the whole object list, the heap after each phase of the
 //       editor's opening and what each part of its model holds, the outside-file route to the
 //       divider, or the editor's opening, with the document as the opening leaves it, then
@@ -63,6 +63,7 @@
 #include "../tests/support/large_dxf.h"
 #include "bench_images.h"
 #include "cad/cad_drawing_model.h"
+#include "cad/cad_written_text.h"
 #include "cad/ui/install_cad.h"
 #include "primer_measure/document/measure_document.h"
 #include "process_cost.h"
@@ -234,7 +235,29 @@ int readFile(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const std::size_t heapBefore = heapInUse();
     std::size_t heldBytes = 0;
-    if (argc > 3 && std::strcmp(argv[3], "--phases") == 0) {
+    if (argc > 4 && std::strcmp(argv[3], "--dump") == 0) {
+        // What the editor's opening gives, written to OUT to compare two builds with: the text
+        // a save writes of the workspace's stored form, then its snapping points (page x and y
+        // and the handle of the record each belongs to), one a line.
+        using namespace quillmark::cad;
+        const auto stored = [&] {
+            CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toPackedObjectList(),
+                                                {}, CadSnapPoints::none);
+            return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
+        }();
+        const CadDrawing workspace = cadDrawingOverStored(stored);
+        std::ofstream out(argv[4], std::ios::binary);
+        std::string text;
+        appendWrittenCadFormText(text, *workspace.sharedForm);
+        out << text << "\n";
+        char line[128];
+        for (const CadPointRecord& point : workspace.pointIndex) {
+            const int n = std::snprintf(line, sizeof line, "%.17g %.17g %s\n", point.x, point.y,
+                                        cadHandleKeyOf(workspace.recordOf(point)).c_str());
+            out.write(line, n);
+        }
+        heldBytes = text.size();
+    } else if (argc > 3 && std::strcmp(argv[3], "--phases") == 0) {
         // Where the editor's opening holds its memory: the heap in use after each phase of the
         // opening, then what each of the workspace model's parts gives back when freed.
         using namespace quillmark::cad;
@@ -453,7 +476,7 @@ int main(int argc, char** argv) {
                 "usage: %s [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save] | "
                 "--write PATH [N] [SHAPE] | "
                 "--read PATH [--object-list|--phases|--route|--model [--document|--save "
-                "[--copied]]]\n",
+                "[--copied]]|--dump OUT]\n",
                 argv[0]);
             return 2;
         }

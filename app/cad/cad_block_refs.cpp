@@ -118,7 +118,8 @@ namespace {
 // Calls `visit(CadPoint)` with the points cadGeometryPoints gives for the map of a packed record,
 // read from its fields.
 template <typename Visit>
-void forEachPackedGeometryPoint(const CadRecordRef& record, Visit&& visit) {
+void forEachPackedGeometryPoint(const CadDrawing& drawing, const CadRecordRef& record,
+                                Visit&& visit) {
     if (const CadPackedPoint* point = record.packedPoint()) {
         // A sequence end's map has no point.
         if (point->kind != CadPackedPoint::seqend) visit(CadPoint{point->x, point->y});
@@ -133,6 +134,15 @@ void forEachPackedGeometryPoint(const CadRecordRef& record, Visit&& visit) {
     } else if (const CadPackedText* text = record.packedText()) {
         // A text's map gives its "ins_pt" alone.
         visit(CadPoint{text->x, text->y});
+    } else if (const CadPackedPolyline2d* header = record.packedPolyline2d()) {
+        // A POLYLINE header's map gives its "points", then the points of its vertices.
+        const std::span<const double> values = header->points();
+        for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+            visit(CadPoint{values[i], values[i + 1]});
+        }
+        for (const std::int64_t value : header->vertexHandles()) {
+            visit(drawing.vertexPointOfValue(value).value_or(CadPoint{}));
+        }
     }
 }
 
@@ -151,7 +161,7 @@ void unitePageBounds(const CadDrawing& drawing, const CadRecordRef& ref, const C
             drawing.isLayerHidden(drawing.layerNameOf(ref))) {
             return;
         }
-        forEachPackedGeometryPoint(ref, add);
+        forEachPackedGeometryPoint(drawing, ref, add);
         return;
     }
     const Json& record = *ref.mapRecord();

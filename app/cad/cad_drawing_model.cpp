@@ -218,6 +218,9 @@ const Json& CadPackedMaps::mapOf(const CadPackedHead& record) const {
         } else if (record.kind == CadPackedHead::text) {
             made =
                 std::make_unique<const Json>(cadTextMap(static_cast<const CadPackedText&>(record)));
+        } else if (record.kind == CadPackedHead::polyline2d) {
+            made = std::make_unique<const Json>(
+                cadPolyline2dMap(static_cast<const CadPackedPolyline2d&>(record)));
         } else {
             made = std::make_unique<const Json>(
                 cadShapeMap(static_cast<const CadPackedShape&>(record)));
@@ -367,18 +370,23 @@ const Json* CadHandleIndex::findValue(std::int64_t wanted) const {
     return number ? records_[*number].get() : nullptr;
 }
 
+std::optional<CadPoint> CadDrawing::vertexPointOfValue(std::int64_t value, double* bulge) const {
+    if (const CadPackedPoint* packed = handleIndex.packedOfValue(value)) {
+        if (bulge) *bulge = packed->bulge;
+        return CadPoint{packed->x, packed->y};
+    }
+    const Json* map = handleIndex.findValue(value);
+    if (!map) return std::nullopt;
+    if (bulge) *bulge = fields::numberOr(member(*map, "bulge"), 0);
+    const Json* point = member(*map, "point");
+    return point ? readCadPoint(*point) : CadPoint{};
+}
+
 std::optional<CadPoint> CadDrawing::vertexPointAt(const Json& list, std::size_t i,
                                                   double* bulge) const {
-    const CadPackedPoint* packed = nullptr;
-    const Json* map = nullptr;
-    if (isCadReferenceList(list)) {
-        const std::int64_t value = cadEntityListValues(list)[i];
-        packed = handleIndex.packedOfValue(value);
-        if (!packed) map = handleIndex.findValue(value);
-    } else {
-        packed = handleIndex.packedReferenced(list[i]);
-        if (!packed) map = handleIndex.findReferenced(list[i]);
-    }
+    if (isCadReferenceList(list)) return vertexPointOfValue(cadEntityListValues(list)[i], bulge);
+    const CadPackedPoint* packed = handleIndex.packedReferenced(list[i]);
+    const Json* map = packed ? nullptr : handleIndex.findReferenced(list[i]);
     if (packed) {
         if (bulge) *bulge = packed->bulge;
         return CadPoint{packed->x, packed->y};
@@ -599,6 +607,11 @@ void CadDrawing::rebuildPointIndex() {
             ++count;
             continue;
         }
+        if (const CadPackedPolyline2d* polyline = ref.packedPolyline2d()) {
+            // A header's map has no point key of its own, and its "points".
+            count += polyline->values / 2;
+            continue;
+        }
         const Json* record = ref.mapRecord();
         for (const char* key : kPointKeys) {
             if (const Json* value = member(*record, key); value && value->is_array()) ++count;
@@ -638,6 +651,13 @@ void CadDrawing::rebuildPointIndex() {
             if (const CadPackedText* text = modelSpace[place].packedText()) {
                 // A text map's one point key, "ins_pt".
                 add({text->x, text->y});
+                continue;
+            }
+            if (const CadPackedPolyline2d* polyline = modelSpace[place].packedPolyline2d()) {
+                const std::span<const double> values = polyline->points();
+                for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+                    add({values[i], values[i + 1]});
+                }
                 continue;
             }
             const Json& record = *modelSpace[place].mapRecord();
@@ -823,6 +843,11 @@ void listRecords(CadDrawing& model, const Json& listed) {
             model.packedMaps->addPolylineRun(record);
             forEachCadText(
                 record, [&model](const CadPackedText& text) { model.records.emplace_back(&text); });
+        } else if (isCadPolyline2dRun(record)) {
+            model.packedMaps->addPolylineRun(record);
+            forEachCadPolyline2d(record, [&model](const CadPackedPolyline2d& polyline) {
+                model.records.emplace_back(&polyline);
+            });
         } else if (record.is_object()) {
             model.records.emplace_back(&record);
         }
@@ -956,8 +981,12 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     std::unordered_map<const Json*, bool> blockInModelSpace;
     const auto ownedByModelSpace = [&](const std::optional<std::string>& ownerKey) {
         if (!ownerKey) return true;
-        const Json* found = model.handleIndex.find(*ownerKey);
-        if (!found) return true;
+        const std::optional<std::size_t> number = model.handleIndex.numberOf(*ownerKey);
+        if (!number) return true;
+        // A packed owner (a POLYLINE header, for its vertices) is an entity, no block header:
+        // its map is not made to be asked.
+        const Json* found = objects[*number].mapRecord();
+        if (!found) return false;
         const Json& owner = *found;
         const Json* object = member(owner, "object");
         if (!object || !object->is_string() || *object != "BLOCK_HEADER") return false;
@@ -1022,7 +1051,11 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     }
 
     Extent extent;
+    // A model given its reference rectangle (one over a stored form) needs no extent: only the
+    // kinds it skips are counted.
+    const bool measure = !model.edits.referenceBounds.has_value();
     for (const CadRecordRef& ref : model.modelSpace) {
+        if (!measure && ref.packedHead()) continue;
         if (const CadPackedPoint* point = ref.packedPoint()) {
             // A vertex is structural: neither drawn nor skipped.
             if (point->kind == CadPackedPoint::point) extent.add({point->x, point->y});
@@ -1045,10 +1078,18 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
             extent.add({text->x, text->y});
             continue;
         }
+        if (const CadPackedPolyline2d* polyline = ref.packedPolyline2d()) {
+            // As addExtentOf adds a header map's "points" (it has no other point key).
+            const std::span<const double> values = polyline->points();
+            for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+                extent.add({values[i], values[i + 1]});
+            }
+            continue;
+        }
         const Json& record = *ref.mapRecord();
         const std::string kind = textForm(record.at("entity"));
         if (isDrawnKind(kind)) {
-            addExtentOf(record, extent);
+            if (measure) addExtentOf(record, extent);
         } else if (!isStructuralKind(kind)) {
             ++model.skippedKinds[kind];
         }

@@ -119,8 +119,8 @@ class CadPackedMaps {
     // Notes a run whose records the model's records are.
     void addRun(std::span<const CadPackedPoint> run);
     void addRun(std::span<const CadPackedShape> run);
-    // A run of polylines (isCadPolylineRun) or texts (isCadTextRun), whose records are of their
-    // own sizes.
+    // A run of polylines (isCadPolylineRun), texts (isCadTextRun) or old-style POLYLINE headers
+    // (isCadPolyline2dRun), whose records are of their own sizes.
     void addPolylineRun(const nlohmann::ordered_json& run);
     const Json& mapOf(const CadPackedHead& record) const;
     // How many maps were made so far.
@@ -156,6 +156,8 @@ class CadRecordRef {
         : at_(reinterpret_cast<std::uintptr_t>(polyline) | kPolylineTag) {}
     explicit CadRecordRef(const CadPackedText* text)
         : at_(reinterpret_cast<std::uintptr_t>(text) | kTextTag) {}
+    explicit CadRecordRef(const CadPackedPolyline2d* polyline)
+        : at_(reinterpret_cast<std::uintptr_t>(polyline) | kPolyline2dTag) {}
 
     // The packed point, or null for a map or a shape.
     const CadPackedPoint* packedPoint() const {
@@ -177,6 +179,12 @@ class CadRecordRef {
     const CadPackedText* packedText() const {
         return (at_ & kTags) == kTextTag ? reinterpret_cast<const CadPackedText*>(at_ & ~kTags)
                                          : nullptr;
+    }
+    // The packed old-style POLYLINE header, or null for any other record.
+    const CadPackedPolyline2d* packedPolyline2d() const {
+        return (at_ & kTags) == kPolyline2dTag
+                   ? reinterpret_cast<const CadPackedPolyline2d*>(at_ & ~kTags)
+                   : nullptr;
     }
     // What any packed record holds (handle, owner, layer, colour, entmode, kind), or null for a
     // map record.
@@ -205,6 +213,7 @@ class CadRecordRef {
     static constexpr std::uintptr_t kShapeTag = 2;
     static constexpr std::uintptr_t kPolylineTag = 3;
     static constexpr std::uintptr_t kTextTag = 4;
+    static constexpr std::uintptr_t kPolyline2dTag = 5;
     static constexpr std::uintptr_t kTags = 7;
     // A map's address, or a packed record's with its kind in the lowest three bits (all are
     // aligned to 8).
@@ -213,7 +222,7 @@ class CadRecordRef {
 static_assert(sizeof(CadRecordRef) == sizeof(void*));
 static_assert(alignof(CadPackedPoint) >= 8 && alignof(CadPackedShape) >= 8 &&
               alignof(CadPackedPolyline) >= 8 && alignof(CadPackedText) >= 8 &&
-              alignof(nlohmann::ordered_json) >= 8);
+              alignof(CadPackedPolyline2d) >= 8 && alignof(nlohmann::ordered_json) >= 8);
 
 // The geometry of a LINE, CIRCLE or ARC, read from its map or from its packed fields: painting,
 // hit tests, bounds and snapping read these kinds through it, so that both forms give the same.
@@ -427,6 +436,9 @@ class CadDrawing {
     // its records and their indexes are left empty.
     Json toJson() &&;
 
+    // The point of the vertex whose handle value is `value`, as vertexPointAt reads an entry
+    // naming it.
+    std::optional<CadPoint> vertexPointOfValue(std::int64_t value, double* bulge = nullptr) const;
     // Entry `i` (below cadReferenceCount) of a reference list, packed or not ("vertex"): the
     // "point" of the record it names ((0, 0) for a map without one) and, when `bulge` is given,
     // its "bulge" (0 without); none when it names no record.

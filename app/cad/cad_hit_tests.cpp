@@ -74,12 +74,15 @@ bool shapeHit(const CadShapeView& shape, CadPoint q, double t) {
         case CadPackedHead::lwpolyline:
         case CadPackedHead::text:
         case CadPackedHead::seqend:
+        case CadPackedHead::polyline2d:
             break;
     }
     return false;
 }
 
 bool polylineViewHit(const CadPolylineView& polyline, CadPoint q, double t);
+bool polyline2dHit(const CadDrawing& drawing, const CadPackedPolyline2d& polyline, CadPoint q,
+                   double t);
 
 // Whether a packed record is under `position`: the steps cadEntityHit takes for its map.
 bool packedHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffine& transform,
@@ -106,6 +109,9 @@ bool packedHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffi
     }
     if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
         return polylineViewHit(cadPolylineViewOf(*polyline), q, t);
+    }
+    if (const CadPackedPolyline2d* polyline = ref.packedPolyline2d()) {
+        return polyline2dHit(drawing, *polyline, q, t);
     }
     return shapeHit(cadShapeViewOf(*ref.packedShape()), q, t);
 }
@@ -162,6 +168,27 @@ bool polylineHit(const CadDrawing& drawing, const Json& record, const std::strin
             }
         }
     }
+    return segmentsHit(vertices, closed, q, t);
+}
+
+// The steps polylineHit takes for the map of a POLYLINE_2D: its vertices' points and bulges,
+// closed by its flag.
+bool polyline2dHit(const CadDrawing& drawing, const CadPackedPolyline2d& polyline, CadPoint q,
+                   double t) {
+    std::vector<Vertex> vertices;
+    vertices.reserve(polyline.vertices);
+    for (const std::int64_t value : polyline.vertexHandles()) {
+        Vertex v;
+        double bulge = 0;
+        if (const auto point = drawing.vertexPointOfValue(value, &bulge)) {
+            v.point = *point;
+            v.bulge = bulge;
+        }
+        vertices.push_back(v);
+    }
+    // Its flag read as a number, as the map's is.
+    const bool closed =
+        (static_cast<std::int64_t>(static_cast<double>(polyline.polylineFlag)) & 1) != 0;
     return segmentsHit(vertices, closed, q, t);
 }
 

@@ -16,6 +16,7 @@
 // sees a run. Runs are made only from the reader's own records, never read from a file; their bytes
 // are still checked for size and alignment before they are read.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cad/cad_object_list.h"
 
@@ -38,12 +40,25 @@ inline constexpr std::uint8_t kCadShapeRunSubtype = 0x54;
 inline constexpr std::uint8_t kCadPolylineRunSubtype = 0x55;
 // Runs of TEXT records (CadPackedText, 136 bytes and the bytes of its text, padded to 8).
 inline constexpr std::uint8_t kCadTextRunSubtype = 0x56;
+// Runs of old-style 2D POLYLINE headers (CadPackedPolyline2d, 96 bytes and 8 a handle of its
+// vertex list and a number of its flat points and bulges).
+inline constexpr std::uint8_t kCadPolyline2dRunSubtype = 0x57;
 
 // What every packed record holds before its geometry: its handle, its owner's and its layer's
 // handles, its colour index, entmode and flag, and its kind. The owner's and the layer's handles
 // are held in 4 bytes each: a record whose handles do not fit stays a map (fitsCadPackedPoint).
 struct CadPackedHead {
-    enum Kind : std::uint8_t { point, vertex2d, line, circle, arc, lwpolyline, text, seqend };
+    enum Kind : std::uint8_t {
+        point,
+        vertex2d,
+        line,
+        circle,
+        arc,
+        lwpolyline,
+        text,
+        seqend,
+        polyline2d
+    };
     std::int64_t handle = 0;
     std::int32_t owner = 0;
     std::int32_t layer = 0;
@@ -287,9 +302,73 @@ inline void appendCadText(nlohmann::ordered_json& run, CadPackedText record,
 }
 
 // Whether `value` is a run of packed records of any kind.
+// An old-style 2D POLYLINE's header ("POLYLINE_2D"): its flag, curve type, elevation, widths and
+// the handle of its SEQEND (each when the map has it), then (in the run, right after it) the
+// handle values of its "vertex" list, the numbers of its flat "points" [x0, y0, x1, y1, ...] and
+// those of its "bulges" when it has them. The vertices themselves are records of their own (a run
+// of points); the header holds what its map holds, so that its map is made only when asked for.
+struct CadPackedPolyline2d : CadPackedHead {
+    std::int64_t polylineFlag = 0;  // "flag" (any integer, where the head's flag is 16 bits)
+    std::int64_t curveType = 0;     // "curve_type"
+    std::int64_t seqend = 0;        // the value of its "seqend" reference (code 3)
+    double elevation = 0;
+    double startWidth = 0;         // "start_width" when withStartWidth
+    double endWidth = 0;           // "end_width" when withEndWidth
+    std::uint32_t vertices = 0;    // the handle values of "vertex"
+    std::uint32_t values = 0;      // the numbers of "points"
+    std::uint32_t bulgeCount = 0;  // the numbers of "bulges"
+    std::uint8_t withBulges = 0;   // 1 when the map has "bulges"
+    std::uint8_t withSeqend = 0;
+    std::uint8_t withStartWidth = 0;
+    std::uint8_t withEndWidth = 0;
+    // 1 when the map's "vertex" is a packed reference list, 0 when it is a list of references.
+    std::uint8_t packedVertexList = 0;
+    std::uint8_t unused[7] = {};
+
+    std::span<const std::int64_t> vertexHandles() const {
+        return {reinterpret_cast<const std::int64_t*>(this + 1), vertices};
+    }
+    std::span<const double> points() const {
+        return {reinterpret_cast<const double*>(this + 1) + vertices, values};
+    }
+    std::span<const double> bulges() const {
+        return {reinterpret_cast<const double*>(this + 1) + vertices + values, bulgeCount};
+    }
+    bool closed() const { return (polylineFlag & 1) != 0; }
+    std::size_t bytes() const {
+        return sizeof(CadPackedPolyline2d) +
+               8 * (static_cast<std::size_t>(vertices) + values + bulgeCount);
+    }
+};
+static_assert(sizeof(CadPackedPolyline2d) == 96 && alignof(CadPackedPolyline2d) == 8);
+
+// Whether `value` is a run of packed old-style 2D POLYLINE headers.
+inline bool isCadPolyline2dRun(const nlohmann::ordered_json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kCadPolyline2dRunSubtype;
+}
+
+// The header at byte `at` of a run of them (below the run's size); throws std::invalid_argument
+// for bytes that are not whole, aligned records.
+inline const CadPackedPolyline2d& cadPolyline2dAt(const nlohmann::ordered_json& run,
+                                                  std::size_t at) {
+    return cadSizedRecordAt<CadPackedPolyline2d>(run, at, isCadPolyline2dRun, "polyline headers");
+}
+
+// Calls `visit(const CadPackedPolyline2d&)` for each record of such a run, in order; throws
+// std::invalid_argument for bytes that are not whole, aligned records.
+template <typename Visit>
+void forEachCadPolyline2d(const nlohmann::ordered_json& run, Visit&& visit) {
+    forEachCadSizedRecord<CadPackedPolyline2d>(run, isCadPolyline2dRun, "polyline headers",
+                                               std::forward<Visit>(visit));
+}
+
+// The map the DXF reader makes for a packed header (defined below, with the reference lists).
+nlohmann::ordered_json cadPolyline2dMap(const CadPackedPolyline2d& polyline);
+
 inline bool isCadRecordRun(const nlohmann::ordered_json& value) {
     return isCadPointRun(value) || isCadShapeRun(value) || isCadPolylineRun(value) ||
-           isCadTextRun(value);
+           isCadTextRun(value) || isCadPolyline2dRun(value);
 }
 
 // The polyline at byte `at` of a run of polylines (below the run's size); throws
@@ -371,6 +450,11 @@ inline std::size_t cadRunRecordCount(const nlohmann::ordered_json& value) {
         forEachCadText(value, [&count](const CadPackedText&) { ++count; });
         return count;
     }
+    if (isCadPolyline2dRun(value)) {
+        std::size_t count = 0;
+        forEachCadPolyline2d(value, [&count](const CadPackedPolyline2d&) { ++count; });
+        return count;
+    }
     return 1;
 }
 
@@ -403,6 +487,8 @@ inline const char* cadPackedKind(CadPackedHead::Kind kind) {
             return "TEXT";
         case CadPackedHead::seqend:
             return "SEQEND";
+        case CadPackedHead::polyline2d:
+            return "POLYLINE_2D";
         case CadPackedHead::point:
             break;
     }
@@ -694,6 +780,9 @@ void forEachCadRunMap(const nlohmann::ordered_json& run, Visit&& visit) {
         for (const CadPackedShape& shape : cadShapeRun(run)) visit(cadShapeMap(shape));
     } else if (isCadTextRun(run)) {
         forEachCadText(run, [&visit](const CadPackedText& text) { visit(cadTextMap(text)); });
+    } else if (isCadPolyline2dRun(run)) {
+        forEachCadPolyline2d(
+            run, [&visit](const CadPackedPolyline2d& line) { visit(cadPolyline2dMap(line)); });
     } else {
         forEachCadPolyline(
             run, [&visit](const CadPackedPolyline& line) { visit(cadPolylineMap(line)); });
@@ -773,6 +862,231 @@ inline nlohmann::ordered_json unpackedCadEntityList(const nlohmann::ordered_json
     return nlohmann::ordered_json(std::move(refs));
 }
 
+// Whether two values are the same in kind as well as value, reals bit for bit (so that -0 and 0
+// differ, and an integer never stands for a real of the same value), maps in their key order.
+inline bool sameCadValue(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_number_float()) {
+        const double x = a.get<double>();
+        const double y = b.get<double>();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!sameCadValue(a[i], b[i])) return false;
+        }
+        return true;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        auto at = b.items().begin();
+        for (const auto& [key, value] : a.items()) {
+            if (key != at.key() || !sameCadValue(value, at.value())) return false;
+            ++at;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+inline nlohmann::ordered_json cadPolyline2dMap(const CadPackedPolyline2d& polyline) {
+    using Json = nlohmann::ordered_json;
+    const auto listOf = [](std::span<const double> numbers) {
+        Json::array_t list;
+        list.reserve(numbers.size());
+        for (const double value : numbers) list.emplace_back(value);
+        return Json(std::move(list));
+    };
+    Json::object_t map;
+    map.reserve(11 + polyline.withStartWidth + polyline.withEndWidth + polyline.withSeqend +
+                polyline.withBulges);
+    // Each key is put once, so the entries are appended without the map's search for the key.
+    auto& entries = static_cast<Json::object_t::Container&>(map);
+    appendCadEntityHead(entries, "POLYLINE_2D", polyline.handle, polyline.owner, polyline.entmode,
+                        polyline.layer, polyline.colorIndex);
+    entries.emplace_back("flag", polyline.polylineFlag);
+    const std::span<const std::int64_t> vertices = polyline.vertexHandles();
+    if (polyline.packedVertexList != 0) {
+        Json list = newCadEntityList(vertices.size(), 3);
+        for (const std::int64_t value : vertices) appendCadEntity(list, value);
+        entries.emplace_back("vertex", std::move(list));
+    } else {
+        Json::array_t refs;
+        refs.reserve(vertices.size());
+        for (const std::int64_t value : vertices) refs.push_back(cadHandleRef(value, 3));
+        entries.emplace_back("vertex", Json(std::move(refs)));
+    }
+    entries.emplace_back("elevation", polyline.elevation);
+    entries.emplace_back("curve_type", polyline.curveType);
+    if (polyline.withStartWidth != 0) entries.emplace_back("start_width", polyline.startWidth);
+    if (polyline.withEndWidth != 0) entries.emplace_back("end_width", polyline.endWidth);
+    if (polyline.withSeqend != 0) entries.emplace_back("seqend", cadHandleRef(polyline.seqend, 3));
+    entries.emplace_back("points", listOf(polyline.points()));
+    if (polyline.withBulges != 0) entries.emplace_back("bulges", listOf(polyline.bulges()));
+    return Json(std::move(map));
+}
+
+// Appends to `bytes` (the bytes of a run of headers) the packed form of a POLYLINE_2D map the DXF
+// reader made, when its map is one cadPolyline2dMap gives back exactly: the keys in its order and
+// no other (no invisible flag, line type, line weight, thickness, true colour or transparency),
+// every value of its kind, the handles fitting a packed record. False, with `bytes` unchanged,
+// for any other record: it stays a map.
+//
+// `held`, when given, holds the header's points and bulges (none: it has no "bulges"), which
+// the map then holds as nulls in their places: the reader packs a header before it makes lists
+// of them (a polyline of a million vertices would make two million values, only to be read back).
+struct CadHeldPolylinePoints {
+    std::span<const double> points;
+    std::optional<std::span<const double>> bulges;
+};
+inline bool appendCadPolyline2dOf(const nlohmann::ordered_json& map,
+                                  nlohmann::ordered_json::binary_t::container_type& bytes,
+                                  const CadHeldPolylinePoints* held = nullptr) {
+    using Json = nlohmann::ordered_json;
+    if (!map.is_object() || map.size() < 11) return false;
+    auto entry = map.items().begin();
+    const auto end = map.items().end();
+    // The next entry when it has the key `key`; null (the entry kept) when it has another.
+    const auto take = [&](const char* key) -> const Json* {
+        if (entry == end || entry.key() != key) return nullptr;
+        const Json* value = &entry.value();
+        ++entry;
+        return value;
+    };
+    const auto integerOf = [](const Json* value, std::int64_t& out) {
+        if (!value || !value->is_number_integer()) return false;
+        out = value->get<std::int64_t>();
+        return true;
+    };
+    const auto lastOf = [&](const Json* ref, std::size_t size, std::int64_t& out) {
+        return ref && ref->is_array() && ref->size() == size && integerOf(&ref->back(), out);
+    };
+    const auto realOf = [](const Json* value, double& out) {
+        if (!value || !value->is_number_float()) return false;
+        out = value->get<double>();
+        return true;
+    };
+    const auto reals = [](const Json* list) {
+        return list && list->is_array() && list->size() <= UINT32_MAX &&
+               std::all_of(list->begin(), list->end(),
+                           [](const Json& value) { return value.is_number_float(); });
+    };
+    const Json* entity = take("entity");
+    if (!entity || *entity != "POLYLINE_2D") return false;
+    CadPackedPolyline2d record;
+    record.kind = CadPackedHead::polyline2d;
+    std::int64_t owner = 0, layer = 0, colorIndex = 0, entmode = 0;
+    const Json* handle = take("handle");
+    const Json* ownerRef = take("ownerhandle");
+    const Json* mode = take("entmode");
+    const Json* layerRef = take("layer");
+    const Json* color = take("color");
+    if (!lastOf(handle, 3, record.handle) || !lastOf(ownerRef, 4, owner) ||
+        !integerOf(mode, entmode) || !lastOf(layerRef, 4, layer) || !color || !color->is_object() ||
+        color->size() != 1 || color->begin().key() != "index" ||
+        !integerOf(&color->front(), colorIndex)) {
+        return false;
+    }
+    if (!fitsCadPackedPoint(owner, layer, colorIndex, entmode)) return false;
+    // The head's keys as cadPolyline2dMap writes them.
+    if (!sameCadValue(*handle, cadHandle(record.handle)) ||
+        !sameCadValue(*ownerRef, cadHandleRef(owner, 4)) ||
+        !sameCadValue(*mode, Json(int(entmode))) ||
+        !sameCadValue(*layerRef, cadHandleRef(layer, 5)) ||
+        !sameCadValue(color->front(), Json(colorIndex))) {
+        return false;
+    }
+    record.owner = static_cast<std::int32_t>(owner);
+    record.layer = static_cast<std::int32_t>(layer);
+    record.colorIndex = static_cast<std::int32_t>(colorIndex);
+    record.entmode = static_cast<std::int8_t>(entmode);
+    if (!integerOf(take("flag"), record.polylineFlag)) return false;
+    const Json* vertex = take("vertex");
+    if (!vertex) return false;
+    std::vector<std::int64_t> vertices;
+    if (isCadReferenceList(*vertex)) {
+        if (cadReferenceListCode(*vertex) != 3) return false;
+        const std::span<const std::int64_t> values = cadEntityListValues(*vertex);
+        vertices.assign(values.begin(), values.end());
+        record.packedVertexList = 1;
+    } else if (vertex->is_array()) {
+        vertices.reserve(vertex->size());
+        for (const Json& ref : *vertex) {
+            std::int64_t value = 0;
+            if (!lastOf(&ref, 4, value) || !sameCadValue(ref, cadHandleRef(value, 3))) return false;
+            vertices.push_back(value);
+        }
+    } else {
+        return false;
+    }
+    if (vertices.size() > UINT32_MAX) return false;
+    if (!realOf(take("elevation"), record.elevation) ||
+        !integerOf(take("curve_type"), record.curveType)) {
+        return false;
+    }
+    if (const Json* width = take("start_width")) {
+        if (!realOf(width, record.startWidth)) return false;
+        record.withStartWidth = 1;
+    }
+    if (const Json* width = take("end_width")) {
+        if (!realOf(width, record.endWidth)) return false;
+        record.withEndWidth = 1;
+    }
+    if (const Json* seqend = take("seqend")) {
+        if (!lastOf(seqend, 4, record.seqend) ||
+            !sameCadValue(*seqend, cadHandleRef(record.seqend, 3))) {
+            return false;
+        }
+        record.withSeqend = 1;
+    }
+    const Json* points = take("points");
+    const Json* bulges = take("bulges");
+    if (entry != end) return false;
+    if (held) {
+        // Nulls where the lists go, "bulges" exactly when there are bulges.
+        if (!points || !points->is_null() || (bulges != nullptr) != held->bulges.has_value() ||
+            (bulges && !bulges->is_null()) || held->points.size() > UINT32_MAX ||
+            (held->bulges && held->bulges->size() > UINT32_MAX)) {
+            return false;
+        }
+        record.values = static_cast<std::uint32_t>(held->points.size());
+        record.bulgeCount = held->bulges ? static_cast<std::uint32_t>(held->bulges->size()) : 0;
+    } else {
+        if (!reals(points) || (bulges && !reals(bulges))) return false;
+        record.values = static_cast<std::uint32_t>(points->size());
+        record.bulgeCount = bulges ? static_cast<std::uint32_t>(bulges->size()) : 0;
+    }
+    record.vertices = static_cast<std::uint32_t>(vertices.size());
+    record.withBulges = bulges ? 1 : 0;
+    std::size_t at = bytes.size();
+    bytes.resize(at + record.bytes());
+    std::memcpy(bytes.data() + at, &record, sizeof record);
+    at += sizeof record;
+    if (!vertices.empty()) {
+        std::memcpy(bytes.data() + at, vertices.data(), 8 * vertices.size());
+        at += 8 * vertices.size();
+    }
+    if (held) {
+        for (const std::span<const double> numbers :
+             {held->points, held->bulges.value_or(std::span<const double>())}) {
+            if (numbers.empty()) continue;
+            std::memcpy(bytes.data() + at, numbers.data(), numbers.size_bytes());
+            at += numbers.size_bytes();
+        }
+        return true;
+    }
+    for (const Json* list : {points, bulges}) {
+        if (!list) continue;
+        for (const Json& value : *list) {
+            const double number = value.get<double>();
+            std::memcpy(bytes.data() + at, &number, sizeof number);
+            at += sizeof number;
+        }
+    }
+    return true;
+}
+
 // Whether a record holds a packed "entities" or "vertex" list.
 inline bool holdsCadEntityList(const nlohmann::ordered_json& record) {
     if (!record.is_object()) return false;
@@ -810,7 +1124,10 @@ inline nlohmann::ordered_json unpackedCadRecords(const nlohmann::ordered_json& r
             out.push_back(unpackedCadRecord(record));
             continue;
         }
-        forEachCadRunMap(record, [&out](Json map) { out.push_back(std::move(map)); });
+        // A packed POLYLINE header's map holds its vertex list as the reader packed it.
+        forEachCadRunMap(record, [&out](Json map) {
+            out.push_back(holdsCadEntityList(map) ? unpackedCadRecord(map) : std::move(map));
+        });
     }
     return Json(std::move(out));
 }

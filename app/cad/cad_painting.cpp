@@ -158,6 +158,7 @@ void drawShapeView(QPainter& canvas, const CadShapeView& shape, CadPoint anchor)
         case CadPackedHead::lwpolyline:
         case CadPackedHead::text:
         case CadPackedHead::seqend:
+        case CadPackedHead::polyline2d:
             return;
     }
 }
@@ -347,7 +348,8 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
     const CadPackedShape* packedShape = record.packedShape();
     const CadPackedPolyline* polyline = record.packedPolyline();
     const CadPackedText* text = record.packedText();
-    if (!point && !packedShape && !polyline && !text) {
+    const CadPackedPolyline2d* header = record.packedPolyline2d();
+    if (!point && !packedShape && !polyline && !text && !header) {
         paintEntity(canvas, *record.mapRecord(), depth, transform, zoom, inherited, selected,
                     visible);
         return;
@@ -378,7 +380,7 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
     if (depth > kMaxCadDepth) return;
     if (depth == 0) expansion_ = CadExpansionBudget{};
     syncRevision();
-    if (packedShape || polyline) {
+    if (packedShape || polyline || header) {
         const CadDrawing& drawing = *drawing_;
         const std::optional<bool> shown =
             packedRecordShown(drawing, record, record.packedHead()->handle, selected);
@@ -388,7 +390,9 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
             return isSelected ? QColor::fromRgba(kCadSelectionColour)
                               : drawing.entityColor(record, inherited);
         };
-        if (polyline) {
+        if (header) {
+            paintPolyline2d(canvas, *header, transform, std::max(zoom, 1e-6), visible, colourOf);
+        } else if (polyline) {
             paintPolyline(
                 canvas, polyline, [polyline] { return cadPolylineViewOf(*polyline); },
                 cadPolylineAnchor(*polyline), transform, std::max(zoom, 1e-6), visible, colourOf);
@@ -533,6 +537,63 @@ void CadPainter::paintPolyline(QPainter& canvas, const void* key,
         found = pathCache_.emplace(key, cadPolylinePath(viewOf(), anchor)).first;
     }
     if (!found->second.isEmpty()) canvas.drawPath(found->second);
+}
+
+void CadPainter::paintPolyline2d(QPainter& canvas, const CadPackedPolyline2d& polyline,
+                                 const CadAffine& transform, double z,
+                                 const std::optional<QRectF>& visible,
+                                 const std::function<QColor()>& colourOf) {
+    const CadDrawing& drawing = *drawing_;
+    // Its map's anchor: the first of its "points", else its first vertex's point.
+    CadPoint anchor;
+    if (const std::span<const double> values = polyline.points(); values.size() >= 2) {
+        anchor = {values[0], values[1]};
+    } else if (polyline.vertices > 0) {
+        anchor = drawing.vertexPointOfValue(polyline.vertexHandles()[0]).value_or(CadPoint{});
+    }
+    const CadPoint v = transform.map(anchor);
+    if (visible) {
+        auto bounds = boundsCache_.find(&polyline);
+        if (bounds == boundsCache_.end()) {
+            // As cadShapeModelBounds reads the map: its vertices' points, widened by its bulges.
+            std::vector<CadPoint> points;
+            points.reserve(polyline.vertices);
+            for (const std::int64_t value : polyline.vertexHandles()) {
+                points.push_back(drawing.vertexPointOfValue(value).value_or(CadPoint{}));
+            }
+            CadRect box{0, 0, 0, 0};
+            if (!points.empty()) {
+                box = boxOf(points);
+                if (polyline.withBulges != 0) {
+                    const std::span<const double> bulges = polyline.bulges();
+                    const bool closed =
+                        (static_cast<std::int64_t>(static_cast<double>(polyline.polylineFlag)) &
+                         512) != 0;
+                    widenByBulges(
+                        box, points, bulges.size(), [bulges](std::size_t j) { return bulges[j]; },
+                        closed);
+                }
+            }
+            bounds = boundsCache_.emplace(&polyline, box).first;
+        }
+        if (!boxMayShow(bounds->second, transform, z, *visible)) return;
+    }
+    canvas.save();
+    const CanvasRestore restore{canvas};
+    hairlineAt(canvas, transform, v, colourOf(), z);
+    const auto rel = [anchor](CadPoint p) { return QPointF(p.x - anchor.x, p.y - anchor.y); };
+    QPolygonF polygon;
+    for (const std::int64_t value : polyline.vertexHandles()) {
+        if (const auto p = drawing.vertexPointOfValue(value)) polygon << rel(*p);
+    }
+    if (polygon.size() < 2) return;
+    const bool closed =
+        (static_cast<std::int64_t>(static_cast<double>(polyline.polylineFlag)) & 1) != 0;
+    if (closed) {
+        canvas.drawPolygon(polygon);
+    } else {
+        canvas.drawPolyline(polygon);
+    }
 }
 
 void CadPainter::paintShape(QPainter& canvas, const CadShapeView& shape, const CadAffine& transform,

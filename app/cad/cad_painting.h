@@ -112,6 +112,12 @@ class CadPainter {
                        const CadAffine& transform, double zoom,
                        const std::optional<QRectF>& visible,
                        const std::function<QColor()>& colourOf);
+    // A packed POLYLINE header, once its record's own steps are taken: the steps the map route
+    // takes for its map (its vertices looked up by handle, drawn around its first point).
+    void paintPolyline2d(QPainter& canvas, const CadPackedPolyline2d& polyline,
+                         const CadAffine& transform, double zoom,
+                         const std::optional<QRectF>& visible,
+                         const std::function<QColor()>& colourOf);
     // Any other kind (LINE, CIRCLE and ARC go through paintShape, LWPOLYLINE through
     // paintPolyline).
     void drawEntityShape(QPainter& canvas, const nlohmann::ordered_json& record, CadPoint anchor,

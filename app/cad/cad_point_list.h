@@ -125,9 +125,10 @@ inline nlohmann::ordered_json storedCadRecords(const nlohmann::ordered_json& rec
     out.reserve(count);
     for (const auto& record : records) {
         if (isCadRecordRun(record)) {
-            // A packed polyline's map has its points flat, as a map the editor holds.
+            // A packed polyline's map has its points flat, as a map the editor holds, and a
+            // packed POLYLINE header's its vertex list as the reader packed it.
             forEachCadRunMap(record, [&out](const nlohmann::ordered_json& map) {
-                out.push_back(storedCadRecord(map));
+                out.push_back(storedCadRecord(unpackedCadRecord(map)));
             });
         } else {
             out.push_back(storedCadRecord(unpackedCadRecord(record)));

@@ -121,6 +121,30 @@ class CadWrittenTextReader {
                     write(out, storedCadRecord(cadTextMap(text)));
                     return true;
                 }
+            } else if (isCadPolyline2dRun(record)) {
+                if (listing_) {
+                    if (!nextListedPiece(out, held_)) {
+                        listing_ = false;
+                        held_ = nullptr;
+                    }
+                    return true;
+                }
+                if (inner_ < record.get_binary().size()) {
+                    const CadPackedPolyline2d& polyline = cadPolyline2dAt(record, inner_);
+                    inner_ += polyline.bytes();
+                    Json map = cadPolyline2dMap(polyline);
+                    if (!holdsCadEntityList(map)) {
+                        write(out, storedCadRecord(map));
+                        return true;
+                    }
+                    // Its packed vertex list is written a slice at a time, as a map's is.
+                    held_ = std::move(map);
+                    listing_ = true;
+                    if (!first_) out += ',';
+                    first_ = false;
+                    out += '{';
+                    return true;
+                }
             } else if (holdsCadEntityList(record)) {
                 if (inner_ == 0) {
                     inner_ = 1;
@@ -203,6 +227,9 @@ class CadWrittenTextReader {
     std::size_t ref_ = 0;
     bool inList_ = false;
     bool first_ = true;
+    // The map of the packed POLYLINE header being written, while its vertex list is.
+    Json held_;
+    bool listing_ = false;
 };
 
 // Appends encodeJsonText(writtenCadForm(form)), byte for byte, without the written form.

@@ -280,7 +280,8 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         }
         PendingSequence sequence;
         sequence.isInsert = false;
-        sequence.vertexKind = vertexKind;
+        sequence.vertex2d = vertexKind == "VERTEX_2D";
+        sequence.vertexKind = std::move(vertexKind);
         if (kind == "POLYLINE_2D") sequence.ocs = ocs;
         sequence.elevation = record.doubleOf(30);
         sequence.entmode = entmode;
@@ -611,7 +612,12 @@ std::uint32_t DxfReader::contextOf(const DxfEntityContext& context) {
 }
 
 void DxfReader::addCompact(const DxfCompactEntity& entity, std::size_t listedBy) {
-    std::vector<std::int64_t>& owned = ownedEntities_[listedBy];
+    if (listedBy != lastListedBy_ || !lastOwned_) {
+        // The lists stay where they are as the map grows (its nodes never move).
+        lastOwned_ = &ownedEntities_[listedBy];
+        lastListedBy_ = listedBy;
+    }
+    std::vector<std::int64_t>& owned = *lastOwned_;
     if (!owned.empty() && isDxfCompactRun(owned.back())) {
         ++owned.back();
     } else {
@@ -622,7 +628,7 @@ void DxfReader::addCompact(const DxfCompactEntity& entity, std::size_t listedBy)
 
 bool DxfReader::readCompactVertex(const DxfRecord& record) {
     PendingSequence& sequence = *pendingSequence_;
-    if (sequence.vertexKind != "VERTEX_2D") return false;
+    if (!sequence.vertex2d) return false;
     static const DxfCodeSet kMapCodes = dxfCodeSet({60, 6, 370, 39, 420, 440, 40, 41, 50});
     if (holdsAnyCode(record, kMapCodes)) return false;
     // Spline frame points and flags past 16 bits keep the map path; the peek counts no warning.

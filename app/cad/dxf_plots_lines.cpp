@@ -246,6 +246,22 @@ CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> fee
             if (pts.size() < 2) continue;
             out = outlineOf(pts, view.bulges, closed);
             layer = packedLayerName(*polyline);
+        } else if (const CadPackedPolyline2d* header = ref.packedPolyline2d()) {
+            // The steps below for the map of a POLYLINE_2D: its "points" and "bulges", closed
+            // by bit 1 of its flag.
+            const std::span<const double> values = header->points();
+            std::vector<CadOffset> pts;
+            pts.reserve(values.size() / 2);
+            for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+                pts.push_back({values[i] * scale, -values[i + 1] * scale});
+            }
+            const std::span<const double> bulges = header->bulges();
+            const std::vector<double> bs(bulges.begin(), bulges.end());
+            closed =
+                (static_cast<std::int64_t>(static_cast<double>(header->polylineFlag)) & 1) != 0;
+            if (pts.size() < 2) continue;
+            out = outlineOf(pts, bs, closed);
+            layer = packedLayerName(*header);
         }
         if (ref.packedHead()) {
             keep(std::move(out), closed, std::move(layer));

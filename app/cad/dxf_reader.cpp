@@ -408,6 +408,7 @@ DxfDrawing DxfReader::readDrawing() {
     drawing.polylineLists = std::move(polylineLists_);
     drawing.texts = std::move(texts_);
     drawing.ownedEntities = std::move(ownedEntities_);
+    lastOwned_ = nullptr;
     drawing.polylinePoints = std::move(polylinePoints_);
     drawing.polylineCoordinates = std::move(polylineCoordinates_);
     drawing.provisionalBase = provisionalBase_;
@@ -432,15 +433,6 @@ Json point3Of(double x, double y, double z) {
     point.emplace_back(y);
     point.emplace_back(z);
     return Json(std::move(point));
-}
-
-// `count` points in the flat form of cad_point_list.h, x and y taken from `next` in turn.
-template <typename Next>
-Json flatPointsOf(std::size_t count, Next&& next) {
-    Json::array_t points;
-    points.reserve(2 * count);
-    for (std::size_t i = 0; i < 2 * count; ++i) points.emplace_back(next());
-    return Json(std::move(points));
 }
 
 // The fields of a compact TEXT, its numbers taken off the front of the pool and its text off the
@@ -635,23 +627,46 @@ CadObjectList DxfDrawing::toPackedObjectList() && {
 }
 
 CadObjectList DxfDrawing::objectList(bool packPoints) && {
-    for (const PolylinePoints& made : polylinePoints) {
-        auto next = [this] {
-            const double value = polylineCoordinates.front();
-            polylineCoordinates.pop_front();
-            return value;
-        };
-        Json& polyline = records[made.record];
-        polyline["points"] = flatPointsOf(made.count, next);
-        if (made.bulges) {
-            Json::array_t bulges;
-            bulges.reserve(made.count);
-            for (std::size_t i = 0; i < made.count; ++i) bulges.emplace_back(next());
-            polyline["bulges"] = Json(std::move(bulges));
+    const auto nextCoordinate = [this] {
+        const double value = polylineCoordinates.front();
+        polylineCoordinates.pop_front();
+        return value;
+    };
+    // The points of a POLYLINE (x and y of each vertex, then its bulges when it has them), taken
+    // off the front of the pool.
+    const auto takePoints = [&](const PolylinePoints& made, std::vector<double>& points,
+                                std::vector<double>& bulges) {
+        points.resize(2 * made.count);
+        for (double& value : points) value = nextCoordinate();
+        bulges.resize(made.bulges ? made.count : 0);
+        for (double& value : bulges) value = nextCoordinate();
+    };
+    // The points as the map holds them: flat (cad_point_list.h), x and y after each other.
+    const auto putPoints = [](Json& polyline, const PolylinePoints& made,
+                              const std::vector<double>& points,
+                              const std::vector<double>& bulges) {
+        Json::array_t flat(points.begin(), points.end());
+        polyline["points"] = Json(std::move(flat));
+        if (made.bulges) polyline["bulges"] = Json(Json::array_t(bulges.begin(), bulges.end()));
+    };
+    // The editor's list takes each POLYLINE's points as its header is put in the list (the
+    // headers in their order, as their sequences closed): a header that packs takes them as
+    // numbers, and no list is made of them.
+    const bool pointsWait =
+        packPoints && std::is_sorted(polylinePoints.begin(), polylinePoints.end(),
+                                     [](const PolylinePoints& l, const PolylinePoints& r) {
+                                         return l.record < r.record;
+                                     });
+    std::vector<double> heldPoints;
+    std::vector<double> heldBulges;
+    if (!pointsWait) {
+        for (const PolylinePoints& made : polylinePoints) {
+            takePoints(made, heldPoints, heldBulges);
+            putPoints(records[made.record], made, heldPoints, heldBulges);
         }
+        polylinePoints = {};
+        polylineCoordinates = {};
     }
-    polylinePoints = {};
-    polylineCoordinates = {};
     // The handles of each block's compact entities, in reading order, for the runs of its list.
     // Each is made at its final size and read from the front by a place (a queue would take some
     // 600 bytes for each POLYLINE's few vertices).
@@ -885,10 +900,38 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
             compact.pop_front();
         }
     };
+    std::size_t nextPoints = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         emitCompactUpTo(i);
-        objects.push_back(std::move(mapRecord(i)));
+        Json& record = mapRecord(i);
+        const PolylinePoints* made = nullptr;
+        if (pointsWait && nextPoints < polylinePoints.size() &&
+            polylinePoints[nextPoints].record == i) {
+            made = &polylinePoints[nextPoints++];
+            takePoints(*made, heldPoints, heldBulges);
+        }
+        // An old-style 2D POLYLINE's header is packed too: a survey drawing of R12 outlines has
+        // tens of thousands, each a map of some 1.6 KB. Headers that follow one another share a
+        // run; one that does not pack (a key of its own, a value of another kind) stays a map.
+        if (packPoints && record.is_object() && !record.empty() &&
+            record.begin().key() == "entity" && record.front() == "POLYLINE_2D") {
+            const bool inRun = !objects.empty() && isCadPolyline2dRun(objects.back());
+            Json run = inRun ? Json() : newCadSizedRun(0, kCadPolyline2dRunSubtype);
+            auto& bytes = (inRun ? objects.back() : run).get_binary();
+            CadHeldPolylinePoints held;
+            held.points = heldPoints;
+            if (made && made->bulges) held.bulges = std::span<const double>(heldBulges);
+            if (appendCadPolyline2dOf(record, bytes, made ? &held : nullptr)) {
+                if (!inRun) objects.push_back(std::move(run));
+                record = nullptr;
+                continue;
+            }
+        }
+        if (made) putPoints(record, *made, heldPoints, heldBulges);
+        objects.push_back(std::move(record));
     }
+    polylinePoints = {};
+    polylineCoordinates = {};
     emitCompactUpTo(records.size());
     records.clear();
     std::string().swap(texts);

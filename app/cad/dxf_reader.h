@@ -235,6 +235,8 @@ struct PendingSequence {
     std::int64_t ownerHandle = 0;
     bool isInsert = false;
     std::string vertexKind;
+    // vertexKind is "VERTEX_2D": asked for each of a polyline's vertices.
+    bool vertex2d = false;
     std::optional<OcsTransform> ocs;
     double elevation = 0;
     int entmode = 0;
@@ -339,6 +341,10 @@ class DxfReader {
     // Keeps a compact entity, listed in the entity list (or vertex list) of record `listedBy`.
     void addCompact(const DxfCompactEntity& entity, std::size_t listedBy);
     void finishPolylinePoints(PendingSequence& sequence);
+    // The list addCompact added to last and the record it is for (a polyline's vertices come one
+    // after another, and the list is looked up once for them).
+    std::size_t lastListedBy_ = SIZE_MAX;
+    std::vector<std::int64_t>* lastOwned_ = nullptr;
     void readText(const DxfRecord& record, nlohmann::ordered_json& out, bool attrib);
     void attachTextStyle(nlohmann::ordered_json& out, const std::string& styleName,
                          const std::string& text);

@@ -136,6 +136,8 @@ void recolorMeasure(MeasureEditorState& state, const std::string& key, const Jso
                     for (const cad::CadPackedShape& shape : cad::cadShapeRun(record)) take(shape);
                 } else if (cad::isCadTextRun(record)) {
                     cad::forEachCadText(record, take);
+                } else if (cad::isCadPolyline2dRun(record)) {
+                    cad::forEachCadPolyline2d(record, take);
                 } else {
                     cad::forEachCadPolyline(record, take);
                 }

@@ -525,6 +525,13 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
                    cad::cadPolylineMap(least, Json::array(), Json::array()), UINT64_MAX) -
                perPolyline;
     }();
+    // A POLYLINE header's map without vertices, points, widths or sequence end; each vertex's
+    // reference and each number add at least their bytes.
+    static const std::uint64_t perHeader = [] {
+        cad::CadPackedPolyline2d least;
+        least.colorIndex = 0;
+        return storage::jsonTextBytesAtLeast(cad::cadPolyline2dMap(least), UINT64_MAX);
+    }();
     // A text's map with an empty text and neither alignment point nor style; its text adds at
     // least its bytes.
     static const std::uint64_t perText = [] {
@@ -568,6 +575,22 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
                 if (polyline.withBulges != 0) total += perBulgesKey;
             });
             total += polylines > 0 ? polylines - 1 : 0;
+            continue;
+        }
+        if (cad::isCadPolyline2dRun(record)) {
+            total -= std::min(total, asBytes(record));
+            std::uint64_t headers = 0;
+            cad::forEachCadPolyline2d(record, [&](const cad::CadPackedPolyline2d& header) {
+                ++headers;
+                total += perHeader;
+                if (header.vertices > 0) total += header.vertices * perReference - 1;
+                for (const std::uint64_t numbers :
+                     {std::uint64_t{header.values}, std::uint64_t{header.bulgeCount}}) {
+                    if (numbers > 0) total += 4 * numbers - 1;
+                }
+                if (header.withBulges != 0) total += perBulgesKey;
+            });
+            total += headers > 0 ? headers - 1 : 0;
             continue;
         }
         if (cad::isCadTextRun(record)) {

@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
+#include <QString>
 #include <map>
 #include <numbers>
 #include <set>
@@ -24,6 +26,7 @@
 #include "cad/cad_packed_points.h"
 #include "cad/cad_painting.h"
 #include "cad/cad_point_list.h"
+#include "cad/cad_written_text.h"
 #include "cad/dxf_plots_lines.h"
 #include "cad/dxf_reader.h"
 #include "dxf_test_support.h"
@@ -1092,6 +1095,15 @@ TEST(DxfCompactEntities, ALongVertexListIsHeldPackedAndReadAsItsReferences) {
     Json packed = readDxfDrawing(bytes).toPackedObjectList();
     std::size_t lists = 0;
     for (const Json& record : packed["OBJECTS"]) {
+        // The POLYLINE's header is packed, its vertex list with it.
+        if (isCadPolyline2dRun(record)) {
+            forEachCadPolyline2d(record, [&lists](const CadPackedPolyline2d& header) {
+                if (header.packedVertexList == 0) return;
+                ++lists;
+                EXPECT_EQ(header.vertexHandles().size(), 80u);
+            });
+            continue;
+        }
         if (const auto vertex = record.find("vertex");
             vertex != record.end() && isCadReferenceList(*vertex)) {
             ++lists;
@@ -1112,6 +1124,149 @@ TEST(DxfCompactEntities, ALongVertexListIsHeldPackedAndReadAsItsReferences) {
     const auto stored = std::make_shared<const Json>(fromPacked.toJson());
     EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
     EXPECT_EQ(unpackedCadForm(*stored).dump(), fromMaps.toJson().dump());
+}
+
+// Old-style 2D POLYLINE headers are held packed in the editor's opening: every reading of them
+// (the object list they unpack to, the model over them, its snapping points, bounds, hits and
+// painting, the stored form and the text a save writes) is the map path's, with no map made on
+// the way. A header with a key of its own (a linetype, a thickness) or of another kind (3D)
+// stays a map, and its keys survive a save.
+TEST(DxfPackedPolylineHeaders, ReadAndWriteAsTheirMaps) {
+    const auto vertex = [](const char* handle, const char* layer, const char* x, const char* y) {
+        return Pairs{{0, "VERTEX"}, {5, handle}, {8, layer}, {10, x}, {20, y}};
+    };
+    const auto join = [](std::initializer_list<Pairs> parts) {
+        Pairs out;
+        for (const Pairs& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    // A point painted in every drawing, so that the painting is compared on something.
+    const Pairs point = {{0, "POINT"}, {5, "90"}, {8, "0"}, {10, "5"}, {20, "5"}, {30, "0"}};
+    struct Case {
+        const char* what;
+        Pairs entities;
+        std::size_t packed;             // headers held packed
+        const char* keptKey = nullptr;  // a key of a header that stays a map, written by a save
+    };
+    const std::vector<Case> cases = {
+        {"closed, with bulges, widths, elevation and curve type",
+         join({{{0, "POLYLINE"},
+                {5, "60"},
+                {8, "PLOT"},
+                {66, "1"},
+                {70, "1"},
+                {30, "2.5"},
+                {40, "0.25"},
+                {41, "0.75"},
+                {75, "5"}},
+               vertex("61", "PLOT", "20", "30"),
+               {{42, "0.5"}},
+               vertex("62", "PLOT", "120", "40"),
+               vertex("63", "PLOT", "150", "160"),
+               {{42, "-0.25"}},
+               {{0, "SEQEND"}, {5, "64"}, {8, "PLOT"}},
+               point}),
+         1},
+        {"open, no bulges",
+         join({{{0, "POLYLINE"}, {5, "60"}, {8, "PLOT"}, {66, "1"}, {70, "0"}},
+               vertex("61", "PLOT", "10", "10"),
+               vertex("62", "PLOT", "90", "10"),
+               vertex("63", "PLOT", "90", "70"),
+               {{0, "SEQEND"}, {5, "64"}, {8, "PLOT"}},
+               point}),
+         1},
+        {"one vertex",
+         join({{{0, "POLYLINE"}, {5, "60"}, {8, "PLOT"}, {66, "1"}, {70, "1"}},
+               vertex("61", "PLOT", "40", "50"),
+               {{0, "SEQEND"}, {5, "62"}, {8, "PLOT"}},
+               point}),
+         1},
+        {"no vertex, no sequence end",
+         join({{{0, "POLYLINE"}, {5, "60"}, {8, "PLOT"}, {66, "1"}, {70, "0"}}, point}), 1},
+        {"several layers and colours, one after another",
+         join({{{0, "POLYLINE"}, {5, "60"}, {8, "PLOT"}, {62, "3"}, {66, "1"}, {70, "1"}},
+               vertex("61", "PLOT", "10", "10"),
+               vertex("62", "PLOT", "60", "10"),
+               vertex("63", "PLOT", "60", "60"),
+               {{0, "SEQEND"}, {5, "64"}, {8, "PLOT"}},
+               {{0, "POLYLINE"}, {5, "70"}, {8, "ROAD"}, {66, "1"}, {70, "0"}},
+               vertex("71", "ROAD", "0", "100"),
+               vertex("72", "ROAD", "200", "110"),
+               {{0, "SEQEND"}, {5, "73"}, {8, "ROAD"}},
+               {{0, "POLYLINE"}, {5, "80"}, {8, "0"}, {62, "1"}, {66, "1"}, {70, "1"}},
+               vertex("81", "0", "150", "150"),
+               vertex("82", "0", "190", "150"),
+               vertex("83", "0", "170", "190"),
+               {{0, "SEQEND"}, {5, "84"}, {8, "0"}},
+               point}),
+         3},
+        {"a header with a linetype and a thickness of its own",
+         join({{{0, "POLYLINE"},
+                {5, "60"},
+                {8, "PLOT"},
+                {6, "DASHED"},
+                {39, "1.5"},
+                {66, "1"},
+                {70, "1"}},
+               vertex("61", "PLOT", "20", "30"),
+               vertex("62", "PLOT", "120", "40"),
+               vertex("63", "PLOT", "150", "160"),
+               {{0, "SEQEND"}, {5, "64"}, {8, "PLOT"}},
+               point}),
+         0, "\"ltype_name\":\"DASHED\",\"thickness\":1.5"},
+        {"a 3D polyline",
+         join({{{0, "POLYLINE"}, {5, "60"}, {8, "PLOT"}, {66, "1"}, {70, "8"}},
+               {{0, "VERTEX"}, {5, "61"}, {8, "PLOT"}, {10, "20"}, {20, "30"}, {30, "4"}},
+               {{0, "VERTEX"}, {5, "62"}, {8, "PLOT"}, {10, "120"}, {20, "40"}, {30, "5"}},
+               {{0, "SEQEND"}, {5, "63"}, {8, "PLOT"}},
+               point}),
+         0, "\"entity\":\"POLYLINE_3D\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> bytes = asciiDxf(drawing(c.entities));
+        const Json maps = readDxf(bytes);
+        Json packed = readDxfDrawing(bytes).toPackedObjectList();
+        std::size_t headers = 0;
+        std::set<std::string> bounded;
+        for (const Json& record : packed["OBJECTS"]) {
+            if (!isCadPolyline2dRun(record)) continue;
+            forEachCadPolyline2d(record, [&](const CadPackedPolyline2d& header) {
+                ++headers;
+                bounded.insert(std::to_string(header.handle));
+            });
+        }
+        EXPECT_EQ(headers, c.packed);
+        EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+
+        cad::CadViewEdits edits;
+        edits.darkBackground = false;
+        const CadDrawing fromMaps = buildCadDrawing(maps, edits);
+        const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);
+        bounded.insert("144");  // the point
+        expectSameModel(fromPacked, fromMaps, "the opening's model", bounded);
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+            // The packed drawing as painted, to look at.
+            QImage image(260, 260, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            CadPainter(fromPacked).paintLayer(canvas, QRectF(0, 0, 260, 260), 1.0);
+            canvas.end();
+            image.save(dir + QStringLiteral("/packed-polyline-header-%1.png")
+                                 .arg(static_cast<int>(&c - cases.data())));
+        }
+        const auto stored = std::make_shared<const Json>(fromPacked.toJson());
+        const std::string written = encodeJsonText(writtenCadForm(fromMaps.toJson()));
+        EXPECT_EQ(encodeJsonText(writtenCadForm(*stored)), written);
+        // What a save writes, a piece at a time.
+        std::string saved;
+        appendWrittenCadFormText(saved, *stored);
+        EXPECT_EQ(saved, written);
+        if (c.keptKey) {
+            EXPECT_NE(saved.find(c.keptKey), std::string::npos) << saved;
+        }
+        expectSameModel(cadDrawingOverStored(stored), fromMaps, "the workspace's model", bounded);
+    }
 }
 
 }  // namespace

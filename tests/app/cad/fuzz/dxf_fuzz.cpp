@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "cad/cad_packed_points.h"
+#include "cad/cad_point_list.h"
 #include "cad/dxf_plots_lines.h"
 #include "cad/dxf_reader.h"
 
@@ -63,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // that is not a number equals nothing.
     CadObjectList packed = readDxfDrawing(std::span(data, size)).toPackedObjectList();
     if (unpackedCadRecords(packed["OBJECTS"]).dump() != list["OBJECTS"].dump()) std::abort();
+    // The form a project writes is the same from either.
+    if (storedCadRecords(packed["OBJECTS"]).dump() != storedCadRecords(list["OBJECTS"]).dump()) {
+        std::abort();
+    }
     (void)cadPlotsAndLines(packed);
     return 0;
 }

@@ -270,9 +270,9 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
         cad::readDxf({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
     const Json expected = cad::storedCadRecords(read.at("OBJECTS"));
 
-    // The editor holds the POLYLINE's points flat, two numbers a point, and the POINT,
-    // VERTEX_2D, SEQEND, LINE, CIRCLE, ARC and LWPOLYLINE records packed (the polyline with its
-    // bulges).
+    // The editor holds the POINT, VERTEX_2D, SEQEND, LINE, CIRCLE, ARC, LWPOLYLINE and POLYLINE
+    // header records packed (the polyline with its bulges, the header with its points flat, two
+    // numbers a point); no record is left a map with points.
     std::size_t flat = 0;
     std::map<std::string, std::size_t> packed;
     for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
@@ -292,19 +292,24 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
                 ++packed[cad::cadPackedKind(polyline)];
             });
         }
-        if (record.is_object() && record.contains("points")) {
-            EXPECT_TRUE(cad::isFlatCadPoints(record["points"])) << record.dump();
-            ++flat;
+        if (cad::isCadPolyline2dRun(record)) {
+            cad::forEachCadPolyline2d(record, [&](const cad::CadPackedPolyline2d& header) {
+                EXPECT_EQ(header.points().size(), 4u);
+                EXPECT_EQ(header.vertexHandles().size(), 2u);
+                ++packed[cad::cadPackedKind(header)];
+            });
         }
+        if (record.is_object() && record.contains("points")) ++flat;
     }
-    EXPECT_EQ(flat, 1u);
+    EXPECT_EQ(flat, 0u);
     EXPECT_EQ(packed, (std::map<std::string, std::size_t>{{"POINT", 1},
                                                           {"VERTEX_2D", 2},
                                                           {"SEQEND", 1},
                                                           {"LINE", 1},
                                                           {"CIRCLE", 1},
                                                           {"ARC", 1},
-                                                          {"LWPOLYLINE", 1}}));
+                                                          {"LWPOLYLINE", 1},
+                                                          {"POLYLINE_2D", 1}}));
 
     const Json saved = primer_store::buildMeasureProjectMap(*editor);
     const Json& objects = saved.at("cadDrawing").at("source").at("OBJECTS");
