@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>

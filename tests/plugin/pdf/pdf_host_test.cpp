@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "plugin/core/channel_arguments.h"
+#include "plugin/core/outcome.h"
 #include "plugin/pdf/host/pdf_host_protocol.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
