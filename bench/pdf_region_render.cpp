@@ -1,8 +1,9 @@
 // A PDF page region rendered whole beside mutool and pdftoppm: an A0 survey sheet made on the
 // spot as a CAD or GIS program exports one (plot boundaries as strokes, hatched plots, Bengali
 // plot numbers, owners' names and a legend in an embedded font, and a scanned map inset as a
-// raster), rendered to a PNG by a process of ours that sends the file through the plug-in's
-// "quillmark/pdf_region" channel as the app asks for a region, by `mutool draw -B 256 -T 2` (its
+// raster), rendered to a PNG file by a process of ours that sends the file through the plug-in's
+// "quillmark/pdf_region" channel as the app asks for a region (naming the file the region is
+// written to, band by band as it is drawn), by `mutool draw -B 256 -T 2` (its
 // own bands on two threads, as ours draws two bands at once) and by `pdftoppm -png`. Each sheet
 // (10,000, 50,000 and 150,000 strokes) at 150 and 300 dpi; the three run in turn as whole
 // processes, and each prints its median time, peak memory and processor time, the ratios, the
@@ -131,9 +132,9 @@ void writePeaks() {
     }
 }
 
-// One rendering as the app asks for it: the file read whole, sent through the channel with the
-// region (the whole page) and the size wanted; the PNG that comes back is written out from the
-// answer, as the app decodes it.
+// One rendering as the app asks for it: the file read whole and sent through the channel with the
+// region (the whole page), the size wanted and the file the PNG is to go to, which the channel
+// writes band by band as it draws (as mutool and pdftoppm write theirs); the answer names it.
 int renderOnce(const char* in, const char* out, double dpi, const char* peaks) {
     if (peaks != nullptr) {
         // Registered before the plug-in's own exit work, so it runs after the host has ended.
@@ -162,15 +163,14 @@ int renderOnce(const char* in, const char* out, double dpi, const char* peaks) {
                           EncodableValue(static_cast<int32_t>(kA0Width * dpi / 72 + 0.5)));
         arguments.emplace(EncodableValue("outH"),
                           EncodableValue(static_cast<int32_t>(kA0Height * dpi / 72 + 0.5)));
+        arguments.emplace(EncodableValue("path"), EncodableValue(std::string(out)));
         plugin.callWith(
             "quillmark/pdf_region", "renderRegion", EncodableValue(std::move(arguments)),
             [&](const EncodableValue& answer) {
-                const auto* png = std::get_if<std::vector<uint8_t>>(&answer);
-                if (png == nullptr || png->empty()) return;
-                std::ofstream file(out, std::ios::binary);
-                file.write(reinterpret_cast<const char*>(png->data()),
-                           static_cast<std::streamsize>(png->size()));
-                written = file.good();
+                const auto* path = std::get_if<std::string>(&answer);
+                std::error_code error;
+                written = path != nullptr && *path == out &&
+                          std::filesystem::file_size(*path, error) > 0 && !error;
             },
             failure);
     }

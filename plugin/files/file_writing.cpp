@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "plugin/core/channel_arguments.h"
 #include "plugin/files/file_paths.h"
@@ -139,6 +140,84 @@ bool writeViaPartFile(const std::u16string& target, const std::vector<uint8_t>& 
     }
     deleteFileIfExists(part);
     return exists && overwriteInPlace(target, bytes);
+}
+
+namespace {
+constexpr size_t kPartWriteBytes = 1024u * 1024u;
+}  // namespace
+
+PartFileWriter::PartFileWriter(std::u16string target) : target_(std::move(target)) {
+    part_ = joinPath(parentDirectory(target_), uniquePartFileName());
+    fd_ = openFileRetrying(part_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd_ >= 0) buffer_.reserve(kPartWriteBytes);
+}
+
+PartFileWriter::~PartFileWriter() {
+    if (!finished_) discard();
+}
+
+void PartFileWriter::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        deleteFileIfExists(part_);
+    }
+    failed_ = true;
+}
+
+bool PartFileWriter::flushBuffer() {
+    if (buffer_.empty()) return true;
+    if (!writeAllBytes(fd_, buffer_.data(), buffer_.size())) {
+        failed_ = true;
+        return false;
+    }
+    written_ += buffer_.size();
+    buffer_.clear();
+    return true;
+}
+
+bool PartFileWriter::write(const uint8_t* data, size_t size) {
+    if (!ok() || finished_) return false;
+    if (buffer_.size() + size > kPartWriteBytes && !flushBuffer()) return false;
+    if (size >= kPartWriteBytes) {
+        if (!writeAllBytes(fd_, data, size)) {
+            failed_ = true;
+            return false;
+        }
+        written_ += size;
+        return true;
+    }
+    buffer_.insert(buffer_.end(), data, data + size);
+    return true;
+}
+
+bool PartFileWriter::finish() {
+    if (!ok() || finished_) return false;
+    struct stat info {};
+    const bool whole = flushBuffer() && ::fsync(fd_) == 0 && ::fstat(fd_, &info) == 0 &&
+                       static_cast<uint64_t>(info.st_size) == written_;
+    const int fd = fd_;
+    fd_ = -1;
+    const bool closed = ::close(fd) == 0;
+    if (!whole || !closed) {
+        deleteFileIfExists(part_);
+        failed_ = true;
+        return false;
+    }
+    const std::string from = nativePathBytes(part_);
+    const std::string to = nativePathBytes(target_);
+    for (int attempt = 1; attempt <= kFileRetryAttempts; ++attempt) {
+        if (::rename(from.c_str(), to.c_str()) == 0) {
+            syncParentFolder(target_);
+            finished_ = true;
+            return true;
+        }
+        if (!isTransientFileError(errno)) break;
+        if (attempt < kFileRetryAttempts) pauseBeforeRetry();
+    }
+    deleteFileIfExists(part_);
+    failed_ = true;
+    return false;
 }
 
 std::optional<std::u16string> moveToUniqueName(const std::u16string& part,

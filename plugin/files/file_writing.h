@@ -53,6 +53,38 @@ bool writeViaPartFile(const std::u16string& target, const std::vector<uint8_t>& 
 std::optional<std::u16string> moveToUniqueName(const std::u16string& part,
                                                const std::u16string& folder,
                                                const std::u16string& name);
+// A file made piece by piece that never shows half-written under its name: the pieces go to a part
+// file created exclusively beside `target`, and `finish` flushes it, checks its size on disk
+// against what was written and renames it over the target. A writer that is not finished (a
+// failed write, an error of its caller) removes its part file and leaves the target as it was.
+class PartFileWriter {
+  public:
+    explicit PartFileWriter(std::u16string target);
+    ~PartFileWriter();
+    PartFileWriter(const PartFileWriter&) = delete;
+    PartFileWriter& operator=(const PartFileWriter&) = delete;
+
+    // False once the part file could not be made or a write failed.
+    bool ok() const { return fd_ >= 0 && !failed_; }
+    // Appends the bytes; false when they could not be written (the disk is full, say).
+    bool write(const uint8_t* data, size_t size);
+    // True when the target now holds every byte written.
+    bool finish();
+
+  private:
+    bool flushBuffer();
+    void discard();
+
+    std::u16string target_;
+    std::u16string part_;
+    int fd_ = -1;
+    bool failed_ = false;
+    bool finished_ = false;
+    uint64_t written_ = 0;
+    // Pieces are gathered into writes of this buffer's size rather than made one by one.
+    std::vector<uint8_t> buffer_;
+};
+
 // Stores the bytes in `folder` under a free variant of `name` (already made safe by the caller).
 std::optional<std::u16string> writeIntoFolder(const std::u16string& folder,
                                               const std::u16string& name,

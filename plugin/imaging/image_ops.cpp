@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <stdexcept>
 
@@ -187,7 +188,11 @@ struct PngWriter {
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<uint8_t>* out = nullptr;
+    // Where the file goes when it is not kept in `out`.
+    const PngSink* sink = nullptr;
     bool outOfMemory = false;
+    // What the sink threw: caught here, as nothing may be thrown through libpng's frames.
+    std::exception_ptr sinkFailure;
 
     PngWriter() = default;
     PngWriter(const PngWriter&) = delete;
@@ -204,6 +209,15 @@ void pngWriteWarning(png_structp, png_const_charp) {}
 
 void pngWrite(png_structp png, png_bytep data, size_t count) {
     auto* writer = static_cast<PngWriter*>(png_get_io_ptr(png));
+    if (writer->sink != nullptr) {
+        try {
+            (*writer->sink)(data, count);
+        } catch (...) {
+            writer->sinkFailure = std::current_exception();
+        }
+        if (writer->sinkFailure) png_error(png, "the file's bytes were not taken");
+        return;
+    }
     bool grown = true;
     try {
         writer->out->insert(writer->out->end(), data, data + count);
@@ -259,20 +273,23 @@ bool writeAll(PngWriter& writer, int32_t width, int32_t height, bool opaque, Png
     return true;
 }
 
-std::vector<uint8_t> encodeRows(int32_t width, int32_t height, bool opaque, PngEffort effort,
-                                const PngRowSource& rowAt) {
+// The file of the rows, handed to `sink` as it is made, or kept in `out` when there is no sink.
+void encodeRowsTo(int32_t width, int32_t height, bool opaque, PngEffort effort,
+                  const PngRowSource& rowAt, std::vector<uint8_t>* out, const PngSink* sink) {
     if (width <= 0 || height <= 0) throw std::runtime_error(kEncodeFailed);
-    std::vector<uint8_t> out;
     std::vector<uint8_t> rgba(size_t(width) * 4);
     std::vector<uint8_t> row(size_t(width) * (opaque ? 3 : 4));
-    // Room for the file as large as its rows stored plainly (what a picture that does not
-    // compress, such as a scan's grain, comes to), so that it is never copied into a buffer twice
-    // its size as it grows: a preview is tens of megabytes. Pages of the room the file does not
-    // fill are never touched.
-    const size_t rows = size_t(height) * (1 + row.size());
-    out.reserve(rows + rows / 64 + 4096);
+    if (out != nullptr) {
+        // Room for the file as large as its rows stored plainly (what a picture that does not
+        // compress, such as a scan's grain, comes to), so that it is never copied into a buffer
+        // twice its size as it grows: a preview is tens of megabytes. Pages of the room the file
+        // does not fill are never touched.
+        const size_t rows = size_t(height) * (1 + row.size());
+        out->reserve(rows + rows / 64 + 4096);
+    }
     PngWriter writer;
-    writer.out = &out;
+    writer.out = out;
+    writer.sink = sink;
     writer.png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, pngWriteError, pngWriteWarning);
     if (writer.png == nullptr) throw std::runtime_error(kEncodeFailed);
@@ -280,11 +297,18 @@ std::vector<uint8_t> encodeRows(int32_t width, int32_t height, bool opaque, PngE
     if (writer.info == nullptr) throw std::runtime_error(kEncodeFailed);
     png_set_write_fn(writer.png, &writer, pngWrite, pngFlush);
     if (!writeAll(writer, width, height, opaque, effort, rowAt, rgba.data(), row.data())) {
+        if (writer.sinkFailure) std::rethrow_exception(writer.sinkFailure);
         // Memory that ran out is the caller's to handle (a preview falls back to a smaller
         // size), not a fault of the picture.
         if (writer.outOfMemory) throw std::bad_alloc();
         throw std::runtime_error(kEncodeFailed);
     }
+}
+
+std::vector<uint8_t> encodeRows(int32_t width, int32_t height, bool opaque, PngEffort effort,
+                                const PngRowSource& rowAt) {
+    std::vector<uint8_t> out;
+    encodeRowsTo(width, height, opaque, effort, rowAt, &out, nullptr);
     return out;
 }
 
@@ -315,6 +339,18 @@ std::vector<uint8_t> encodeOpaquePngRows(int32_t width, int32_t height, PngEffor
         row(y, buffer);
         return static_cast<const uint8_t*>(buffer);
     });
+}
+
+void writeOpaquePngRows(int32_t width, int32_t height, PngEffort effort,
+                        const std::function<void(int32_t, uint8_t*)>& row, const PngSink& sink) {
+    if (!sink) throw std::runtime_error(kEncodeFailed);
+    encodeRowsTo(
+        width, height, true, effort,
+        [&row](int32_t y, uint8_t* buffer) {
+            row(y, buffer);
+            return static_cast<const uint8_t*>(buffer);
+        },
+        nullptr, &sink);
 }
 
 }  // namespace quillmark

@@ -60,5 +60,12 @@ std::vector<uint8_t> encodePng(const RgbaImage& image, PngEffort effort = PngEff
 // std::bad_alloc when memory runs out on the way, else "PNG encode failed".
 std::vector<uint8_t> encodeOpaquePngRows(int32_t width, int32_t height, PngEffort effort,
                                          const std::function<void(int32_t y, uint8_t* row)>& row);
+// Takes the bytes of a file as they are made, in order; throws to stop the encoding.
+using PngSink = std::function<void(const uint8_t* data, size_t count)>;
+// The same file handed to `sink` piece by piece as the rows are compressed, so that it is never
+// held whole. Whatever the sink throws comes back out of this call as it was thrown.
+void writeOpaquePngRows(int32_t width, int32_t height, PngEffort effort,
+                        const std::function<void(int32_t y, uint8_t* row)>& row,
+                        const PngSink& sink);
 
 }  // namespace quillmark

@@ -23,6 +23,7 @@ namespace quillmark {
     X(FPDF_GetPageHeightF)             \
     X(FPDFBitmap_CreateEx)             \
     X(FPDFBitmap_Destroy)              \
+    X(FPDFBitmap_FillRect)             \
     X(FPDF_RenderPageBitmapWithMatrix) \
     X(FPDFPage_GetAnnotCount)          \
     X(FPDFPage_GetAnnot)               \

@@ -2,7 +2,10 @@
 // "quillmark/pdf_region": any rectangle of the first page of one PDF, rendered to a PNG of the
 // requested size. The app sends the bytes once with a token of its choice and then asks for
 // regions by token alone; one document stays open, from a temporary copy of the bytes, until
-// `close` or another document replaces it.
+// `close` or another document replaces it. A caller that names a file ("path") gets the PNG
+// written there instead, compressed into the file as the bands are drawn, and its path as the
+// answer: neither side then holds the whole file. The file appears only once it is whole; a
+// region that fails leaves the path as it was.
 //
 // The state is touched only on the one thread of the "quillmark pdf" pool (renders and the reset
 // task of `close`, in arrival order) and by its destruction, which deletes the temporary file.
@@ -18,6 +21,7 @@
 
 #include "embedding/encodable_value.h"
 #include "plugin/core/outcome.h"
+#include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/rgba_image.h"
 #include "plugin/pdf/pdf_document.h"
 
@@ -57,6 +61,10 @@ class State {
 // rows of the other are compressed.
 inline constexpr int32_t kBandSlots = 4;
 
+// Draws regions in bands of at most `bytes` bytes of pixels instead of the usual 8 MiB, so that a
+// test reaches many bands on a small picture; 0 restores the usual size.
+void setBandBytesForTesting(int64_t bytes);
+
 // The memory of the four slots for bands of `bandRows` rows of `width` pixels.
 size_t bandSlotBytes(int32_t width, int32_t bandRows);
 
@@ -84,6 +92,10 @@ struct BandRoom {
 // std::bad_alloc before any band is drawn.
 std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows,
                                      const BandRoom& room, const DrawBands& drawBands);
+// The same file handed to `sink` as its rows are compressed, never held whole; what the sink
+// throws is thrown once both sides have stopped.
+void writeBandedPng(int32_t width, int32_t height, int32_t bandRows, const BandRoom& room,
+                    const DrawBands& drawBands, const PngSink& sink);
 // The same over plain memory of this process, whitened and read where it lies.
 std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows, uint8_t* room,
                                      const DrawBands& drawBands);
@@ -92,7 +104,8 @@ std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t band
 
 std::shared_ptr<PdfRegion::State> createPdfRegionState();
 
-// The body of renderRegion: the PNG bytes of the region.
+// The body of renderRegion: the PNG bytes of the region, or with "path" the path of the file
+// written (failing with "PNG write failed" when the file could not be written whole).
 Outcome renderPdfRegion(PdfRegion::State& state, const embedding::EncodableValue& arguments);
 // The same with arguments handed over: the PDF's bytes are let go of once the document is open.
 Outcome renderPdfRegion(PdfRegion::State& state, embedding::EncodableValue&& arguments);

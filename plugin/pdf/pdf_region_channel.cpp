@@ -1,6 +1,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -14,14 +15,17 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "plugin/core/channel_arguments.h"
 #include "plugin/core/channel_binders.h"
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/executor_pool.h"
 #include "plugin/files/file_primitives.h"
+#include "plugin/files/file_writing.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/map_sources.h"
 #include "plugin/imaging/rgba_image.h"
@@ -35,6 +39,8 @@ using embedding::EncodableValue;
 namespace {
 
 constexpr const char* kChannel = "quillmark/pdf_region";
+// A region that was to go to the caller's file and did not reach it whole.
+constexpr const char* kRegionFileFailed = "PNG write failed";
 
 // An int32 or int64 as a 32-bit integer (int64 values beyond it are clamped rather than
 // wrapped), a double truncated toward zero and clamped, NaN as 0; the fallback otherwise.
@@ -70,6 +76,8 @@ Outcome guarded(const std::function<Outcome()>& body) {
 // Every band costs the engine a walk over the whole page; bands twice this size saved an A0 sheet
 // a tenth of its processor time but held 30 MB more at the peak.
 constexpr int64_t kBandBytes = 8 * 1024 * 1024;
+// The band's memory in use: kBandBytes unless a test asks for smaller bands.
+std::atomic<int64_t> bandBytes{kBandBytes};
 
 // Translations whose whole pixels single precision still holds exactly.
 constexpr double kExactFloatIntegers = 16777216.0;
@@ -172,11 +180,23 @@ class BandHandOver {
     int32_t knownDrawn_ = 0;  // the encoder's own copy of drawn_
 };
 
+// Where the region's file goes: into `bytes` for the answer, or piece by piece into `file`.
+struct RegionOutput {
+    std::vector<uint8_t> bytes;
+    PartFileWriter* file = nullptr;
+};
+
+// The caller's file took fewer bytes than it was given (a full disk, a folder gone).
+[[noreturn]] void regionFileFailed() {
+    throw std::runtime_error(kRegionFileFailed);
+}
+
 // The PNG file of the page drawn over white, page point (u, v) at pixel (sx u + dx, sy v + dy).
-std::vector<uint8_t> renderRegionPng(PdfDocument& document, int32_t outW, int32_t outH, float sx,
-                                     float sy, float dx, float dy) {
+void renderRegionPng(PdfDocument& document, int32_t outW, int32_t outH, float sx, float sy,
+                     float dx, float dy, RegionOutput& output) {
     const int64_t rowBytes = int64_t{outW} * 4;
-    int32_t bandRows = static_cast<int32_t>(std::clamp<int64_t>(kBandBytes / rowBytes, 1, outH));
+    int32_t bandRows =
+        static_cast<int32_t>(std::clamp<int64_t>(bandBytes.load() / rowBytes, 1, outH));
     // The engine places the page at whole pixels, rounding the translation; a band is the same
     // page moved up by the band's first row, which is exact while those whole numbers fit in
     // single precision. Beyond that the picture is drawn in one piece.
@@ -187,7 +207,13 @@ std::vector<uint8_t> renderRegionPng(PdfDocument& document, int32_t outW, int32_
         RgbaImage picture = makeRgbaImage(outW, outH);
         std::fill(picture.pixels.begin(), picture.pixels.end(), uint8_t{255});
         document.renderCurrentPage(picture, sx, sy, dx, dy);
-        return encodePng(picture, kRegionEffort);
+        std::vector<uint8_t> png = encodePng(picture, kRegionEffort);
+        if (output.file == nullptr) {
+            output.bytes = std::move(png);
+        } else if (!output.file->write(png.data(), png.size())) {
+            regionFileFailed();
+        }
+        return;
     }
     const double wholeDy = static_cast<double>(std::lround(dy));
     // Refused before the bands' memory is made for it.
@@ -200,12 +226,20 @@ std::vector<uint8_t> renderRegionPng(PdfDocument& document, int32_t outW, int32_
     room.read = [&bandRoom](size_t offset, uint8_t* out, size_t bytes) {
         bandRoom.read(offset, out, bytes);
     };
-    return PdfRegion::encodeBandedPng(
-        outW, outH, bandRows, room, [&](size_t offset, int32_t top, const int32_t* rows) {
-            const float shifts[2] = {static_cast<float>(wholeDy - top),
-                                     static_cast<float>(wholeDy - (int64_t{top} + rows[0]))};
-            document.renderCurrentPageInto(bandRoom, offset, outW, rows, sx, sy, dx, shifts, true);
-        });
+    const PdfRegion::DrawBands draw = [&](size_t offset, int32_t top, const int32_t* rows) {
+        const float shifts[2] = {static_cast<float>(wholeDy - top),
+                                 static_cast<float>(wholeDy - (int64_t{top} + rows[0]))};
+        document.renderCurrentPageInto(bandRoom, offset, outW, rows, sx, sy, dx, shifts, true);
+    };
+    if (output.file == nullptr) {
+        output.bytes = PdfRegion::encodeBandedPng(outW, outH, bandRows, room, draw);
+        return;
+    }
+    PartFileWriter* file = output.file;
+    PdfRegion::writeBandedPng(outW, outH, bandRows, room, draw,
+                              [file](const uint8_t* data, size_t count) {
+                                  if (!file->write(data, count)) regionFileFailed();
+                              });
 }
 
 }  // namespace
@@ -252,6 +286,10 @@ void refuseUnholdable(int32_t width, int32_t height) {
     ::operator delete(room);
 }
 
+void setBandBytesForTesting(int64_t bytes) {
+    bandBytes = bytes > 0 ? bytes : kBandBytes;
+}
+
 size_t bandSlotBytes(int32_t width, int32_t bandRows) {
     return static_cast<size_t>(kBandSlots) * static_cast<size_t>(std::max(width, 1)) *
            static_cast<size_t>(std::max(bandRows, 1)) * 4;
@@ -270,22 +308,25 @@ std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t band
     return encodeBandedPng(width, height, bandRows, memory, drawBands);
 }
 
-std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows,
-                                     const BandRoom& room, const DrawBands& drawBands) {
+namespace {
+
+// Draws the bands while `encode(row)` compresses them on a thread of its own, `row(y, out)`
+// giving it row y once its band is drawn.
+void encodeBands(int32_t width, int32_t height, int32_t bandRows, const BandRoom& room,
+                 const DrawBands& drawBands,
+                 const std::function<void(const std::function<void(int32_t, uint8_t*)>&)>& encode) {
     if (width <= 0 || height <= 0) throw std::runtime_error("PNG encode failed");
     refuseUnholdable(width, height);
     if (!room.read) throw std::bad_alloc();
     BandHandOver bands(width, height, std::clamp(bandRows, 1, height), room);
-    std::vector<uint8_t> png;
     std::exception_ptr encoderFailure;
     {
         std::jthread encoder([&] {
             try {
-                png =
-                    encodeOpaquePngRows(width, height, kRegionEffort, [&](int32_t y, uint8_t* out) {
-                        bands.readRow(y, out);
-                        bands.taken(y);
-                    });
+                encode([&](int32_t y, uint8_t* out) {
+                    bands.readRow(y, out);
+                    bands.taken(y);
+                });
             } catch (const DrawingStopped&) {
             } catch (...) {
                 encoderFailure = std::current_exception();
@@ -310,6 +351,16 @@ std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t band
         }
     }
     if (encoderFailure) std::rethrow_exception(encoderFailure);
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows,
+                                     const BandRoom& room, const DrawBands& drawBands) {
+    std::vector<uint8_t> png;
+    encodeBands(width, height, bandRows, room, drawBands, [&](const auto& row) {
+        png = encodeOpaquePngRows(width, height, kRegionEffort, row);
+    });
 #if defined(__GLIBC__)
     // The engine's walks over the page leave much freed memory in the allocator's pools of both
     // threads; it goes back to the system before the answer is copied out, which takes as much
@@ -317,6 +368,13 @@ std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t band
     malloc_trim(0);
 #endif
     return png;
+}
+
+void writeBandedPng(int32_t width, int32_t height, int32_t bandRows, const BandRoom& room,
+                    const DrawBands& drawBands, const PngSink& sink) {
+    encodeBands(width, height, bandRows, room, drawBands, [&](const auto& row) {
+        writeOpaquePngRows(width, height, kRegionEffort, row, sink);
+    });
 }
 
 }  // namespace PdfRegion
@@ -351,7 +409,19 @@ Outcome renderOpenRegion(PdfRegion::State& state, const EncodableMap* map) {
     const auto top = static_cast<float>(double{ph} * ny);
     const auto dx = static_cast<float>(-(double{left} * sx));
     const auto dy = static_cast<float>(-(double{top} * sy));
-    return Outcome::success(EncodableValue(renderRegionPng(document, outW, outH, sx, sy, dx, dy)));
+    RegionOutput output;
+    const std::optional<std::string> path = optionalStringArgument(map, "path");
+    if (!path) {
+        renderRegionPng(document, outW, outH, sx, sy, dx, dy, output);
+        return Outcome::success(EncodableValue(std::move(output.bytes)));
+    }
+    // Made before anything is drawn, so that a file that cannot be written costs no drawing.
+    PartFileWriter file(utf8ToWide(*path));
+    if (!file.ok()) regionFileFailed();
+    output.file = &file;
+    renderRegionPng(document, outW, outH, sx, sy, dx, dy, output);
+    if (!file.finish()) regionFileFailed();
+    return Outcome::success(EncodableValue(*path));
 }
 
 }  // namespace

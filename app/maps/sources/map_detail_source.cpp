@@ -1,6 +1,10 @@
 #include "maps/sources/map_detail_source.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
+#include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,6 +29,20 @@ EncodableValue key(const char* name) {
 
 const Bytes* replyBytes(const EncodableValue& reply) {
     return reply.getIf<Bytes>();
+}
+
+// The picture of a region written to a file of the caller's: read once into the image and the
+// file removed, whatever it held.
+std::optional<QImage> imageFromFile(const std::string& path) {
+    const QString name = QString::fromStdString(path);
+    QImage image;
+    {
+        QImageReader reader(name, "png");
+        image = reader.read();
+    }
+    QFile::remove(name);
+    if (image.isNull()) return std::nullopt;
+    return image;
 }
 
 std::optional<QImage> decodedImage(const EncodableValue& reply) {
@@ -130,13 +148,30 @@ framework::Future<std::optional<QImage>> PdfRegionSource::renderImage(const QRec
     arguments.emplace(key("nh"), EncodableValue(normalised.height()));
     arguments.emplace(key("outW"), integerValue(outW));
     arguments.emplace(key("outH"), integerValue(outH));
+    // The region is written into a file of ours band by band as it is drawn and read from there
+    // into the image, so that its PNG is never held whole on the way; without a folder for it,
+    // the PNG comes back in the answer.
+    std::optional<std::string> file;
+    if (!state_->folder) state_->folder = std::make_shared<QTemporaryDir>();
+    if (state_->folder->isValid()) {
+        file = state_->folder->filePath(QStringLiteral("region-%1.png").arg(++state_->requests))
+                   .toStdString();
+        arguments.emplace(key("path"), EncodableValue(*file));
+    }
     std::shared_ptr<State> state = state_;
     return startCall(state->call, "renderRegion", EncodableValue(std::move(arguments)))
-        .then([state](const EncodableValue& reply) -> Answer {
+        .then([state, file](const EncodableValue& reply) -> Answer {
             state->nativeHasDocument = true;
+            if (const auto* written = reply.getIf<std::string>()) {
+                // Only the file this request named is read (and removed).
+                if (!file || *written != *file) return std::nullopt;
+                return imageFromFile(*file);
+            }
             return decodedImage(reply);
         })
-        .catchError([state](std::exception_ptr) -> Answer {
+        .catchError([state, file](std::exception_ptr) -> Answer {
+            // A failed region leaves no file; one left by an answer that never came goes here.
+            if (file) QFile::remove(QString::fromStdString(*file));
             // Another document may have taken the native side's one slot: send ours again.
             state->nativeHasDocument = false;
             return std::nullopt;

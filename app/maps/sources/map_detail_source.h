@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -69,6 +70,10 @@ class PdfRegionSource : public MapDetailSource {
         std::string token;
         MapNativeCall call;
         bool nativeHasDocument = false;
+        // An owner-only folder of this source's own, made at the first region, where the native
+        // side writes each region's file; it goes with the last request that uses it.
+        std::shared_ptr<QTemporaryDir> folder;
+        std::int64_t requests = 0;
     };
     std::shared_ptr<State> state_;
 };

@@ -259,15 +259,14 @@ Reply PdfHostSession::pageSize(Document& document, int32_t index) {
 bool PdfHostSession::drawInto(Document& document, const Request& request, uint8_t* pixels,
                               int32_t height, float dy) {
     const PdfEngineApi& api = *api_;
-    // Whitened here, by the process that draws: the pages are then held by that process alone,
-    // not by the plug-in as well.
-    if (request.overWhite != 0) {
-        std::memset(pixels, 255,
-                    static_cast<size_t>(request.width) * static_cast<size_t>(height) * 4);
-    }
     qmrk_raster_bitmap* bitmap = api.FPDFBitmap_CreateEx(
         request.width, height, QMRK_RASTER_BITMAP_BGRA, pixels, request.width * 4);
     if (bitmap == nullptr) return false;
+    // Whitened here, by the process that draws: the pages are then held by that process alone,
+    // not by the plug-in as well. The engine whitens each row as its drawing reaches it, once its
+    // own picture of the row is done with, so that the two are not held whole at once.
+    if (request.overWhite != 0)
+        api.FPDFBitmap_FillRect(bitmap, 0, 0, request.width, height, 0xFFFFFFFF);
     const qmrk_raster_matrix matrix{request.sx, 0, 0, request.sy, request.dx, dy};
     const qmrk_raster_rect clip{0, 0, static_cast<float>(request.width),
                                 static_cast<float>(height)};

@@ -5,6 +5,9 @@
 
 #include "plugin/pdf/raster/qmrk_pdf_raster.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -198,6 +201,10 @@ struct qmrk_raster_bitmap {
     int height = 0;
     int64_t stride = 0;
     uint8_t* pixels = nullptr;
+    // A fill of the whole bitmap not yet made below row `filledRows`.
+    bool fillPending = false;
+    uint8_t fill[4] = {};
+    int filledRows = 0;
 };
 
 namespace {
@@ -292,8 +299,43 @@ QImage renderPart(QPdfDocument& pdf, int page, double sx, double sy, int left, i
 }
 
 // Draws a straight-alpha rendering over premultiplied pixels.
-void composite(const QImage& image, qmrk_raster_bitmap& bitmap, int left, int top, bool rgbOrder) {
+// Makes the pending fill of the bitmap's rows up to `end` (exclusive).
+void fillRowsUpTo(qmrk_raster_bitmap& bitmap, int end) {
+    if (!bitmap.fillPending) return;
+    end = std::min(end, bitmap.height);
+    for (; bitmap.filledRows < end; ++bitmap.filledRows) {
+        uint8_t* row = bitmap.pixels + int64_t{bitmap.filledRows} * bitmap.stride;
+        if (bitmap.fill[0] == bitmap.fill[1] && bitmap.fill[1] == bitmap.fill[2] &&
+            bitmap.fill[2] == bitmap.fill[3]) {
+            std::memset(row, bitmap.fill[0], static_cast<size_t>(bitmap.width) * 4);
+        } else {
+            for (int x = 0; x < bitmap.width; ++x)
+                std::memcpy(row + int64_t{x} * 4, bitmap.fill, 4);
+        }
+    }
+    if (bitmap.filledRows >= bitmap.height) bitmap.fillPending = false;
+}
+
+// Hands the whole pages of the picture's memory in [from, to) back to the system: rows already
+// copied out are never read again, so the caller's bitmap grows as the picture shrinks.
+void releaseRows(uchar* from, uchar* to) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (page == 0 || page > (uintptr_t{1} << 30)) return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(from) + page - 1) / page * page;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(to) / page * page;
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
+
+// The rows of the picture over the bitmap's, each row of the bitmap first given its pending fill.
+// The picture is used up: its rows are let go of as they are copied.
+void composite(QImage& image, qmrk_raster_bitmap& bitmap, int left, int top, bool rgbOrder) {
+    // Whole pages only, and only of a picture this call alone holds (bits() would copy another).
+    const bool release = image.isDetached() && image.height() > 1;
+    uchar* const bits = release ? image.bits() : nullptr;
+    const qsizetype rowBytes = image.bytesPerLine();
+    int released = 0;
     for (int y = 0; y < image.height(); ++y) {
+        fillRowsUpTo(bitmap, top + y + 1);
         const auto* source = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
         uint8_t* target =
             bitmap.pixels + (static_cast<int64_t>(top) + y) * bitmap.stride + int64_t{left} * 4;
@@ -318,6 +360,11 @@ void composite(const QImage& image, qmrk_raster_bitmap& bitmap, int left, int to
             target[1] = static_cast<uint8_t>(std::min<uint32_t>(green, 255));
             *b = static_cast<uint8_t>(std::min<uint32_t>(blue, 255));
             target[3] = static_cast<uint8_t>(std::min<uint32_t>(outAlpha, 255));
+        }
+        // Every 64 rows, and never the row still being read.
+        if (release && (y + 1) % 64 == 0) {
+            releaseRows(bits + rowBytes * released, bits + rowBytes * (y + 1));
+            released = y + 1;
         }
     }
 }
@@ -427,7 +474,34 @@ qmrk_raster_bitmap* FPDFBitmap_CreateEx(int width, int height, int format, void*
 }
 
 void FPDFBitmap_Destroy(qmrk_raster_bitmap* bitmap) {
+    if (bitmap != nullptr) fillRowsUpTo(*bitmap, bitmap->height);
     delete bitmap;
+}
+
+int FPDFBitmap_FillRect(qmrk_raster_bitmap* bitmap, int left, int top, int width, int height,
+                        unsigned long color) {
+    if (bitmap == nullptr) return 0;
+    // An earlier fill comes first.
+    fillRowsUpTo(*bitmap, bitmap->height);
+    const uint8_t bytes[4] = {
+        static_cast<uint8_t>(color & 0xFF), static_cast<uint8_t>((color >> 8) & 0xFF),
+        static_cast<uint8_t>((color >> 16) & 0xFF), static_cast<uint8_t>((color >> 24) & 0xFF)};
+    if (left <= 0 && top <= 0 && int64_t{left} + width >= bitmap->width &&
+        int64_t{top} + height >= bitmap->height) {
+        bitmap->fillPending = true;
+        std::memcpy(bitmap->fill, bytes, 4);
+        bitmap->filledRows = 0;
+        return 1;
+    }
+    const int x0 = std::max(left, 0);
+    const int y0 = std::max(top, 0);
+    const int x1 = static_cast<int>(std::min<int64_t>(int64_t{left} + width, bitmap->width));
+    const int y1 = static_cast<int>(std::min<int64_t>(int64_t{top} + height, bitmap->height));
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* row = bitmap->pixels + int64_t{y} * bitmap->stride;
+        for (int x = x0; x < x1; ++x) std::memcpy(row + int64_t{x} * 4, bytes, 4);
+    }
+    return 1;
 }
 
 void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_page* page,
@@ -473,9 +547,9 @@ void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_pag
             const int bandRows = std::min(rows, height - band);
             if (!fitsInt(static_cast<double>(pageTop) + band)) return;
             bool failed = false;
-            const QImage image = renderPart(*pdf, page->index, m.a, m.d, static_cast<int>(pageLeft),
-                                            static_cast<int>(pageTop) + band, width, bandRows,
-                                            withAnnotations, &failed);
+            QImage image = renderPart(*pdf, page->index, m.a, m.d, static_cast<int>(pageLeft),
+                                      static_cast<int>(pageTop) + band, width, bandRows,
+                                      withAnnotations, &failed);
             if (failed) {
                 lastError = QMRK_RASTER_ERR_RENDER;
                 return;
@@ -483,6 +557,7 @@ void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_pag
             if (image.isNull()) return;
             composite(image, *bitmap, x0, y0 + band, rgbOrder);
         }
+        fillRowsUpTo(*bitmap, bitmap->height);
     } catch (...) {
         lastError = QMRK_RASTER_ERR_RENDER;
     }

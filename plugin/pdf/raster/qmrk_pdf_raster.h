@@ -164,6 +164,13 @@ QMRK_PDF_RASTER_API float FPDF_GetPageHeightF(qmrk_raster_page* page);
 QMRK_PDF_RASTER_API qmrk_raster_bitmap* FPDFBitmap_CreateEx(int width, int height, int format,
                                                             void* first_scan, int stride);
 QMRK_PDF_RASTER_API void FPDFBitmap_Destroy(qmrk_raster_bitmap* bitmap);
+/* Fills the rectangle of the bitmap with `color` (0xAARRGGBB, stored as B, G, R, A); answers 1,
+ * or 0 when there is no bitmap. A fill of the whole bitmap is made row by row as a drawing that
+ * follows reaches each row, and finished by the drawing or by FPDFBitmap_Destroy: the caller's
+ * memory is then written once, when the drawing's own picture has been let go of, and never
+ * held beside it. The pixels are the caller's to read only once the bitmap is destroyed. */
+QMRK_PDF_RASTER_API int FPDFBitmap_FillRect(qmrk_raster_bitmap* bitmap, int left, int top,
+                                            int width, int height, unsigned long color);
 
 /* Draws the page over what the bitmap holds (premultiplied alpha), only inside `clipping`
  * (null: the whole bitmap). The matrix must keep the axes (b = c = 0) with a and d above 0;

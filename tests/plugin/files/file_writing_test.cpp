@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
 #include <regex>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "plugin/core/channel_arguments.h"
@@ -161,6 +163,43 @@ TEST_F(FileWritingTest, WriteViaPartFileCreatesAndReplacesKeepingPermissions) {
     // The target's folder is missing: nothing is written anywhere.
     EXPECT_FALSE(writeViaPartFile(path("gone/doc.qmk"), bytesOf("x")));
     EXPECT_EQ(entries(), QStringList({"doc.qmk"}));
+}
+
+TEST_F(FileWritingTest, APartFileWriterShowsTheFileOnlyWhenItIsWhole) {
+    // Pieces smaller and larger than the writer gathers into one write, over a file that is there.
+    const std::u16string target = path("region.png");
+    put(target, "old");
+    std::string expected;
+    {
+        PartFileWriter writer(target);
+        ASSERT_TRUE(writer.ok());
+        for (const size_t size : {size_t{1}, size_t{8192}, size_t{3} << 20, size_t{5}, size_t{0}}) {
+            const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+            ASSERT_TRUE(writer.write(reinterpret_cast<const uint8_t*>(piece.data()), size));
+            expected += piece;
+            // Until it is finished the old file is what stands under the name.
+            EXPECT_EQ(contents(target), "old");
+        }
+        ASSERT_TRUE(writer.finish());
+        EXPECT_FALSE(writer.write(reinterpret_cast<const uint8_t*>("x"), 1));
+    }
+    EXPECT_EQ(contents(target), expected);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"region.png"});
+
+    // A writer let go of unfinished leaves the file as it was and no part beside it.
+    {
+        PartFileWriter writer(target);
+        ASSERT_TRUE(writer.write(reinterpret_cast<const uint8_t*>("new"), 3));
+    }
+    EXPECT_EQ(contents(target), expected);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"region.png"});
+
+    // A folder that is not there: nothing can be written, nothing is made.
+    PartFileWriter nowhere(path("gone/region.png"));
+    EXPECT_FALSE(nowhere.ok());
+    EXPECT_FALSE(nowhere.write(reinterpret_cast<const uint8_t*>("new"), 3));
+    EXPECT_FALSE(nowhere.finish());
+    EXPECT_FALSE(QFile::exists(dir_.filePath("gone")));
 }
 
 TEST_F(FileWritingTest, WriteIntoFolderPicksTheFirstFreeName) {

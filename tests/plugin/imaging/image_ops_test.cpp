@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <new>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "tests/plugin/imaging/region_test_support.h"
 #include "tests/support/address_space_cap.h"
@@ -143,11 +143,11 @@ TEST(ResizeBilinearRows, GivesResizeBilinearPixelForPixelAndReadsEachRowOnce) {
         {350, 251, 300, 215},  // an overview from sampled rows
         {9, 1000, 3, 17},      // rows far apart: most are never asked for
         {5, 4, 23, 31},        // enlarged: every row asked for by several output rows
-        {1, 1, 2, 2},          {300, 2, 300, 1}, {127, 3, 255, 3},
+        {1, 1, 2, 2},         {300, 2, 300, 1}, {127, 3, 255, 3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fromW << "x" << c.fromH << " to " << c.toW << "x"
-                                        << c.toH);
+        SCOPED_TRACE(testing::Message()
+                     << c.fromW << "x" << c.fromH << " to " << c.toW << "x" << c.toH);
         const RgbaImage source = scrambled(c.fromW, c.fromH);
         std::vector<int32_t> asked;
         const RgbaImage rows =
@@ -176,6 +176,40 @@ TEST(EncodePng, AnOpaquePictureHandedOverRowByRowGivesTheSameFile) {
         EXPECT_TRUE(streamed == encodePng(opaque, effort));
     }
     EXPECT_EQ(test::errorOf([] { encodeOpaquePngRows(0, 5, PngEffort::fast, {}); }),
+              "PNG encode failed");
+}
+
+TEST(EncodePng, TheFileHandedOutPieceByPieceIsTheFileMadeWhole) {
+    RgbaImage opaque = makeRgbaImage(301, 97);
+    for (size_t i = 0; i < opaque.pixels.size(); ++i) opaque.pixels[i] = uint8_t(i * 7 + i / 997);
+    for (size_t i = 3; i < opaque.pixels.size(); i += 4) opaque.pixels[i] = 255;
+    const auto rowOf = [&](int32_t y, uint8_t* row) {
+        std::memcpy(row, opaque.pixels.data() + size_t(y) * 301 * 4, 301 * 4);
+    };
+    for (const PngEffort effort : {PngEffort::compact, PngEffort::fast}) {
+        Bytes pieces;
+        int handed = 0;
+        writeOpaquePngRows(301, 97, effort, rowOf, [&](const uint8_t* data, size_t count) {
+            pieces.insert(pieces.end(), data, data + count);
+            ++handed;
+        });
+        EXPECT_GT(handed, 1);
+        EXPECT_TRUE(pieces == encodePng(opaque, effort));
+    }
+    // What the sink throws (a full disk) stops the encoding and comes back as it was thrown.
+    int rowsAsked = 0;
+    EXPECT_EQ(test::errorOf([&] {
+                  writeOpaquePngRows(
+                      301, 97, PngEffort::fast,
+                      [&](int32_t y, uint8_t* row) {
+                          ++rowsAsked;
+                          rowOf(y, row);
+                      },
+                      [](const uint8_t*, size_t) { throw std::runtime_error("disk full"); });
+              }),
+              "disk full");
+    EXPECT_LT(rowsAsked, 97);
+    EXPECT_EQ(test::errorOf([] { writeOpaquePngRows(0, 5, PngEffort::fast, {}, {}); }),
               "PNG encode failed");
 }
 

@@ -95,6 +95,19 @@ QM_EXPORT qmrk_raster_bitmap* FPDFBitmap_CreateEx(int width, int height, int, vo
 QM_EXPORT void FPDFBitmap_Destroy(qmrk_raster_bitmap* bitmap) {
     delete bitmap;
 }
+QM_EXPORT int FPDFBitmap_FillRect(qmrk_raster_bitmap* bitmap, int left, int top, int width,
+                                  int height, unsigned long color) {
+    if (bitmap == nullptr) return 0;
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(color), static_cast<unsigned char>(color >> 8),
+        static_cast<unsigned char>(color >> 16), static_cast<unsigned char>(color >> 24)};
+    for (int y = top < 0 ? 0 : top; y < top + height && y < bitmap->height; ++y) {
+        for (int x = left < 0 ? 0 : left; x < left + width && x < bitmap->width; ++x) {
+            std::memcpy(bitmap->pixels + static_cast<long>(y) * bitmap->stride + x * 4, bytes, 4);
+        }
+    }
+    return 1;
+}
 QM_EXPORT void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_page* page,
                                                const qmrk_raster_matrix*, const qmrk_raster_rect*,
                                                int) {

@@ -2,23 +2,28 @@
 // the engine library of the build.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -658,6 +663,182 @@ TEST_F(PdfChannelsTest, BandsWhitenedByTheHostMakeTheFileTheProgramMadeBefore) {
         EXPECT_GT(whiteAtTheEnd, 0) << c.name;
         // Another sheet comes next: its own token.
         ASSERT_TRUE(host_->call(kRegion, "close", test::map({{"token", "sheet"}})).ok());
+    }
+}
+
+// An A4 map sheet with what survey sheets hold: boundary strokes at fractions of a point that run
+// across the whole page (so that every seam between bands crosses some), plot numbers in a
+// standard font, and a scanned inset as an image of 64 x 48 pixels in colour.
+std::vector<uint8_t> strokesTextAndScanPdf() {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int pages = pdf.reserve();
+    const int page = pdf.reserve();
+    const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::string scan;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            scan += static_cast<char>(40 + x * 3);
+            scan += static_cast<char>(200 - y * 3);
+            scan += static_cast<char>((x * y) % 256);
+        }
+    }
+    const int image = pdf.addStream(
+        "/Type /XObject /Subtype /Image /Width 64 /Height 48 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8",
+        scan);
+    std::string content = "0.35 w 0 0 0 RG\n";
+    char line[160];
+    for (int i = 0; i < 60; ++i) {
+        std::snprintf(line, sizeof line, "%.3f 0 m %.3f 842 l S\n", i * 9.7, 595 - i * 7.3);
+        content += line;
+    }
+    content += "0.8 0.1 0.1 RG 1.2 w 30 421.3 m 565 421.7 l S\n";
+    for (int i = 0; i < 12; ++i) {
+        std::snprintf(line, sizeof line, "BT /F1 %d Tf %.1f %.1f Td (Dag %d) Tj ET\n", 8 + i,
+                      40.0 + i * 37, 80.0 + i * 61, 1200 + i);
+        content += line;
+    }
+    content += "q 180 0 0 135 360 560 cm /Im1 Do Q\n";
+    const int contents = pdf.addStream("", content);
+    pdf.set(page, "<< /Type /Page /Parent " + std::to_string(pages) +
+                      " 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 " +
+                      std::to_string(font) + " 0 R >> /XObject << /Im1 " + std::to_string(image) +
+                      " 0 R >> >> /Contents " + std::to_string(contents) + " 0 R >>");
+    pdf.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+    return pdf.build(catalog);
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PdfChannelsTest, ARegionWrittenToTheCallersFileIsThePictureTheAnswerCarries) {
+    // A caller that names a file gets the PNG there, compressed band by band as the bands are
+    // drawn, and the path as the answer: the same file the answer carries otherwise, to the byte.
+    struct Case {
+        const char* name;
+        double nx, ny, nw, nh;
+        int32_t outW, outH;
+    };
+    const Case cases[] = {
+        // 1,691-row bands: two, the seam across the strokes and near the red line.
+        {"the sheet whole at 150 dpi", 0, 0, 1, 1, 1240, 1754},
+        // 845-row bands: five, the last one shorter.
+        {"the sheet whole at 300 dpi", 0, 0, 1, 1, 2480, 3508},
+        {"the inset and the text below it at 300 dpi", 0.4, 0.1, 0.6, 0.8, 1488, 2806},
+        {"a small region in one band", 0.25, 0.25, 0.5, 0.5, 400, 300},
+    };
+    const std::vector<uint8_t> pdf = strokesTextAndScanPdf();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ask = [&](std::optional<std::string> path) {
+            EncodableMap arguments = {{EncodableValue("token"), EncodableValue("sheet")},
+                                      {EncodableValue("bytes"), bytesValue(pdf)},
+                                      {EncodableValue("nx"), EncodableValue(c.nx)},
+                                      {EncodableValue("ny"), EncodableValue(c.ny)},
+                                      {EncodableValue("nw"), EncodableValue(c.nw)},
+                                      {EncodableValue("nh"), EncodableValue(c.nh)},
+                                      {EncodableValue("outW"), EncodableValue(c.outW)},
+                                      {EncodableValue("outH"), EncodableValue(c.outH)}};
+            if (path) arguments.emplace(EncodableValue("path"), EncodableValue(*path));
+            return host_->call(kRegion, "renderRegion", EncodableValue(std::move(arguments)));
+        };
+        const Answer inMemory = ask(std::nullopt);
+        ASSERT_TRUE(inMemory.ok()) << inMemory.message;
+        const auto* answered = inMemory.value.getIf<std::vector<uint8_t>>();
+        ASSERT_NE(answered, nullptr);
+
+        // Over a file already there, which is replaced whole.
+        const std::string path = file("region.png", {'o', 'l', 'd'});
+        const Answer written = ask(path);
+        ASSERT_TRUE(written.ok()) << written.message;
+        const auto* named = written.value.getIf<std::string>();
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(*named, path);
+        const std::vector<uint8_t> onDisk = fileBytes(path);
+        EXPECT_TRUE(onDisk == *answered) << onDisk.size() << " bytes against " << answered->size();
+        EXPECT_TRUE(onDisk == wholePicturePng(pdf, c.nx, c.ny, c.nw, c.nh, c.outW, c.outH));
+        // Nothing else is left beside it.
+        EXPECT_EQ(QDir(files_.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"region.png"});
+
+        // Strokes, letters and the inset's colours, to the last row.
+        const QImage picture(QString::fromStdString(path), "PNG");
+        ASSERT_EQ(picture.size(), QSize(c.outW, c.outH));
+        int64_t dark = 0;
+        int64_t coloured = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (qGray(pixel) < 100) ++dark;
+                if (qGreen(pixel) > qRed(pixel) + 60 && qGreen(pixel) > qBlue(pixel) + 60) {
+                    ++coloured;
+                }
+            }
+        }
+        EXPECT_GT(dark, 0);
+        if (c.outW > 1000) {
+            EXPECT_GT(coloured, 0);
+        }
+        QFile::remove(QString::fromStdString(path));
+    }
+}
+
+TEST_F(PdfChannelsTest, AFileThatCannotBeWrittenWholeFailsAndLeavesWhatWasThere) {
+    const std::vector<uint8_t> pdf = strokesTextAndScanPdf();
+    // A folder that is not there: nothing is drawn and nothing made.
+    const std::string missing = QDir(files_.path()).filePath("gone/region.png").toStdString();
+    const Answer nowhere = region({{"token", "sheet"},
+                                   {"bytes", bytesValue(pdf)},
+                                   {"outW", 2480},
+                                   {"outH", 3508},
+                                   {"path", missing}});
+    EXPECT_FALSE(nowhere.ok());
+    EXPECT_EQ(nowhere.message, "PNG write failed");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
+
+    // A disk that fills up while the file is written, in one band and in many: the file that was
+    // there stays as it was, and no piece of the new one is left beside it. The bands are made
+    // small, as the limit on a file's size holds for the bands' shared memory too.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int64_t bandBytes : {int64_t{0}, int64_t{24} << 10}) {
+        SCOPED_TRACE(bandBytes);
+        const std::string path = file("region.png", {'o', 'l', 'd'});
+        const auto fillTheDisk = [&] {
+            PdfRegion::setBandBytesForTesting(bandBytes);
+            // The document's temporary copy and the host's memory are made before the disk
+            // fills; the file in memory tells how large it is.
+            const Answer warm = region(
+                {{"token", "sheet"}, {"bytes", bytesValue(pdf)}, {"outW", 1240}, {"outH", 1600}});
+            const auto* png = warm.value.getIf<std::vector<uint8_t>>();
+            if (!warm.ok() || png == nullptr) test::endCappedChild(false, warm.message);
+            // Past the bands' memory, short of the file.
+            const rlim_t limit = static_cast<rlim_t>(
+                bandBytes > 0 ? PdfRegion::bandSlotBytes(1240, bandBytes / (1240 * 4)) + 4096
+                              : png->size() / 2);
+            if (limit >= png->size()) {
+                test::endCappedChild(false,
+                                     "the file is too small: " + std::to_string(png->size()));
+            }
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit room{};
+            room.rlim_cur = limit;
+            room.rlim_max = limit;
+            if (setrlimit(RLIMIT_FSIZE, &room) != 0) test::endCappedChild(false, "no limit");
+            const Answer full =
+                region({{"token", "sheet"}, {"outW", 1240}, {"outH", 1600}, {"path", path}});
+            const QStringList left = QDir(files_.path()).entryList(QDir::Files | QDir::Hidden);
+            const bool passed = !full.ok() && full.message == "PNG write failed" &&
+                                fileBytes(path) == std::vector<uint8_t>{'o', 'l', 'd'} &&
+                                left == QStringList{"region.png"};
+            host_.reset();
+            test::endCappedChild(passed, full.message + " " + left.join(",").toStdString() + " " +
+                                             std::to_string(png->size()));
+        };
+        EXPECT_EXIT(fillTheDisk(), ::testing::ExitedWithCode(0), "");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "plugin/pdf/pdf_document.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "plugin/core/channel_arguments.h"
+#include "plugin/pdf/raster/qmrk_pdf_raster.h"
 #include "tests/plugin/pdf/pdf_fixtures.h"
 
 namespace quillmark {
@@ -451,6 +454,66 @@ TEST_F(PdfDocumentTest, ThreadsTakeTurnsOnTheEngine) {
     EXPECT_EQ(pixelAt(image, 60, 60), kBlack);
     std::thread([&] { document.reset(); }).join();
     EXPECT_EQ(document, nullptr);
+}
+
+// The engine library's bitmaps over a caller's memory: a fill of the whole bitmap is made as a
+// drawing reaches each row or when the bitmap goes, never before; a fill of a part at once, an
+// earlier whole fill first. The bytes past each row's pixels are never written.
+TEST(PdfEngineBitmap, AWholeFillIsMadeWhenTheBitmapGoesAndAPartFillAtOnce) {
+    if (!useBuiltEngine()) GTEST_SKIP() << "the PDF engine library is not built";
+    void* library = dlopen((binFolder() + kPdfRasterLibraryFile).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    const auto create =
+        reinterpret_cast<decltype(&::FPDFBitmap_CreateEx)>(dlsym(library, "FPDFBitmap_CreateEx"));
+    const auto fill =
+        reinterpret_cast<decltype(&::FPDFBitmap_FillRect)>(dlsym(library, "FPDFBitmap_FillRect"));
+    const auto destroy =
+        reinterpret_cast<decltype(&::FPDFBitmap_Destroy)>(dlsym(library, "FPDFBitmap_Destroy"));
+    ASSERT_TRUE(create && fill && destroy);
+    constexpr int kWidth = 5, kHeight = 4, kStride = kWidth * 4 + 3;
+    const auto pixel = [](const std::vector<uint8_t>& memory, int x, int y) {
+        const uint8_t* at = memory.data() + y * kStride + x * 4;
+        return uint32_t{at[3]} << 24 | uint32_t{at[2]} << 16 | uint32_t{at[1]} << 8 | at[0];
+    };
+    const auto paddingUntouched = [](const std::vector<uint8_t>& memory) {
+        for (int y = 0; y < kHeight; ++y) {
+            for (int i = kWidth * 4; i < kStride; ++i) {
+                if (memory[y * kStride + i] != 0x5A) return false;
+            }
+        }
+        return true;
+    };
+
+    std::vector<uint8_t> memory(kStride * kHeight, 0x5A);
+    qmrk_raster_bitmap* bitmap =
+        create(kWidth, kHeight, QMRK_RASTER_BITMAP_BGRA, memory.data(), kStride);
+    ASSERT_NE(bitmap, nullptr);
+    // Larger than the bitmap counts as the whole of it.
+    EXPECT_EQ(fill(bitmap, -2, -1, kWidth + 4, kHeight + 1, 0xFF112233), 1);
+    EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0x5A; }));
+    // A part: the whole fill comes first, then the part over it.
+    EXPECT_EQ(fill(bitmap, 1, 2, 2, 5, 0x80445566), 1);
+    destroy(bitmap);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inPart = x >= 1 && x < 3 && y >= 2;
+            EXPECT_EQ(pixel(memory, x, y), inPart ? 0x80445566u : 0xFF112233u) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(paddingUntouched(memory));
+
+    // A whole fill with no drawing after it is made when the bitmap goes.
+    std::vector<uint8_t> other(kStride * kHeight, 0x5A);
+    bitmap = create(kWidth, kHeight, QMRK_RASTER_BITMAP_BGRA, other.data(), kStride);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(fill(bitmap, 0, 0, kWidth, kHeight, 0xFFFFFFFF), 1);
+    destroy(bitmap);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) EXPECT_EQ(pixel(other, x, y), 0xFFFFFFFFu);
+    }
+    EXPECT_TRUE(paddingUntouched(other));
+    EXPECT_EQ(fill(nullptr, 0, 0, 1, 1, 0), 0);
+    dlclose(library);
 }
 
 }  // namespace

@@ -9,22 +9,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "plugin/core/channel_arguments.h"
+#include "plugin/core/outcome.h"
 #include "plugin/pdf/host/pdf_host_protocol.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
 #include "plugin/pdf/pdf_host_client.h"
+#include "plugin/pdf/pdf_region.h"
 #include "tests/plugin/pdf/pdf_fixtures.h"
 #include "tests/support/built_files.h"
 
@@ -259,6 +266,55 @@ TEST_F(PdfHostTest, EveryBandOfARegionIsDrawnByACopyThatFailsAsTheHostWould) {
         }
     }
     unsetenv("QM_TEST_COPY_PID_FILE");
+}
+
+// A region asked for into a file of the caller's, whose drawing ends the engine: an error, and the
+// file that was there stays as it was with no piece of the new one beside it, in one band and in
+// many; the next document draws into the same file in a new host.
+TEST_F(PdfHostTest, ARegionWhoseEngineEndsLeavesTheCallersFileAsItWas) {
+    const QDir folder(folder_.path());
+    const std::string path = folder.filePath("region.png").toStdString();
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+    const auto regionOf = [&](PdfRegion::State& state, const std::string& bytes, int32_t size) {
+        embedding::EncodableMap arguments{
+            {embedding::EncodableValue("bytes"),
+             embedding::EncodableValue(std::vector<uint8_t>(bytes.begin(), bytes.end()))},
+            {embedding::EncodableValue("outW"), embedding::EncodableValue(size)},
+            {embedding::EncodableValue("outH"), embedding::EncodableValue(size)},
+            {embedding::EncodableValue("path"), embedding::EncodableValue(path)}};
+        return failureOf([&] {
+            const Outcome outcome =
+                renderPdfRegion(state, embedding::EncodableValue(std::move(arguments)));
+            if (outcome.kind != Outcome::kSuccess) throw std::runtime_error(outcome.message);
+            if (outcome.value.getIf<std::string>() == nullptr) throw std::runtime_error("no path");
+        });
+    };
+    // 64 pixels a side in one piece, 2,048 in bands drawn by copies of the host.
+    for (const int32_t size : {64, 2048}) {
+        SCOPED_TRACE(size);
+        for (const char* bytes : {"%PDF end-on-render", "%PDF end-in-copy"}) {
+            SCOPED_TRACE(bytes);
+            if (size == 64 && std::strcmp(bytes, "%PDF end-in-copy") == 0) continue;
+            writeBytes(path, bytesOf("old"));
+            PdfRegion::State state;
+            EXPECT_EQ(regionOf(state, bytes, size), "Unable to load the document!");
+            std::ifstream in(path, std::ios::binary);
+            const std::string left{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
+            EXPECT_EQ(left, "old");
+            QStringList files = before;
+            files << "region.png";
+            files.sort();
+            EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+
+            PdfRegion::State innocent;
+            EXPECT_EQ(regionOf(innocent, "%PDF innocent", size), "(no failure)");
+            const QImage drawn(QString::fromStdString(path), "PNG");
+            ASSERT_EQ(drawn.size(), QSize(size, size));
+            EXPECT_EQ(drawn.pixel(0, 0), qRgb(255, 0, 0));
+            EXPECT_EQ(drawn.pixel(size - 1, size - 1), qRgb(255, 0, 0));
+        }
+    }
 }
 
 TEST_F(PdfHostTest, AHostEndedFromOutsideIsReplacedWithoutLosingTheDocuments) {

@@ -1,9 +1,17 @@
 // Region renderings for zoomed-in detail: the PDF region source sends its document once and again
-// after a failure; the image region source opens its image natively only at the first request,
-// shares that one open between requests, never retries a failed one and closes the native source
-// exactly once, also when closed while the open runs; region pixels come back at exactly the size
-// asked for.
+// after a failure, and reads each region from the file it named for it; the image region source
+// opens its image natively only at the first request, shares that one open between requests, never
+// retries a failed one and closes the native source exactly once, also when closed while the open
+// runs; region pixels come back at exactly the size asked for.
 #include "maps/sources/map_detail_source.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QString>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
 
 #include "map_sources_test_support.h"
 
@@ -62,6 +70,74 @@ TEST(PdfRegionSource, SendsTheDocumentOnceAndAgainAfterAFailure) {
     source.close();
     ASSERT_EQ(native.calls.size(), 4u);
     EXPECT_EQ(native.calls[3]->method, "close");
+}
+
+TEST(PdfRegionSource, ReadsEachRegionFromTheFileItNamedAndRemovesIt) {
+    // The native side writes the region into a file of the source's own folder and answers its
+    // path; the source reads the picture from there and leaves no file behind.
+    FakeNativeFiles native;
+    PdfRegionSource source({'%', 'P', 'D', 'F'}, "sheet-map", native.call());
+    const auto pathOf = [](const FakeNativeFiles::Call& call) {
+        const auto* path = call.arg("path").getIf<std::string>();
+        return path ? QString::fromStdString(*path) : QString();
+    };
+    const auto writePng = [](const QString& path, const QImage& image) {
+        QFile out(path);
+        const std::vector<std::uint8_t> png = pngOf(image);
+        return out.open(QIODevice::WriteOnly) &&
+               out.write(reinterpret_cast<const char*>(png.data()), qint64(png.size())) ==
+                   qint64(png.size());
+    };
+
+    auto first = source.renderImage(QRectF(0, 0, 1, 1), 40, 30);
+    ASSERT_EQ(native.calls.size(), 1u);
+    const QString firstPath = pathOf(*native.calls[0]);
+    ASSERT_FALSE(firstPath.isEmpty());
+    ASSERT_TRUE(writePng(firstPath, filledImage(40, 30, Qt::blue)));
+    native.calls[0]->answer(EncodableValue(firstPath.toStdString()));
+    settle();
+    ASSERT_TRUE(first.isCompleted());
+    ASSERT_TRUE(first.value().has_value());
+    EXPECT_EQ(first.value()->size(), QSize(40, 30));
+    EXPECT_EQ(first.value()->pixel(39, 29) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_FALSE(QFile::exists(firstPath));
+
+    // Each request names a file of its own, in the same folder.
+    auto second = source.renderImage(QRectF(0, 0, 1, 1), 8, 8);
+    ASSERT_EQ(native.calls.size(), 2u);
+    const QString secondPath = pathOf(*native.calls[1]);
+    EXPECT_NE(secondPath, firstPath);
+    EXPECT_EQ(QFileInfo(secondPath).absolutePath(), QFileInfo(firstPath).absolutePath());
+    // An answer naming some other file is not read, and that file is not touched.
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath("other.png");
+    ASSERT_TRUE(writePng(other, filledImage(8, 8, Qt::red)));
+    native.calls[1]->answer(EncodableValue(other.toStdString()));
+    settle();
+    ASSERT_TRUE(second.isCompleted());
+    EXPECT_FALSE(second.value().has_value());
+    EXPECT_TRUE(QFile::exists(other));
+
+    // A file that is no PNG gives none and goes too; so does one left by a failed region.
+    for (const bool fails : {false, true}) {
+        auto next = source.renderImage(QRectF(0, 0, 1, 1), 8, 8);
+        const auto& call = *native.calls.back();
+        const QString path = pathOf(call);
+        QFile junk(path);
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("not a png");
+        junk.close();
+        if (fails) {
+            call.fail("pdf-region", "PNG write failed");
+        } else {
+            call.answer(EncodableValue(path.toStdString()));
+        }
+        settle();
+        ASSERT_TRUE(next.isCompleted());
+        EXPECT_FALSE(next.value().has_value());
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    source.close();
 }
 
 TEST(ImageRegionSource, OpensOnceAtTheFirstRequestAndSharesTheOpen) {
