@@ -413,38 +413,6 @@ void openAreaFix(QWidget* canvas) {
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-magic-fix"))));
 }
 
-// How closely the best-placed `size` square of `widget` paints the glyph `name`, searched over
-// the whole widget: painted pixels in common over painted pixels in either. Ink is any pixel
-// far from the colour at `background`.
-double bestGlyphMatchIn(QWidget* widget, QPoint background, const QString& name, int size) {
-    const QImage frame = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage shape = materialGlyphShape(name, size);
-    const QRgb bg = frame.pixel(background);
-    const auto ink = [&](int x, int y) {
-        const QRgb c = frame.pixel(x, y);
-        return std::abs(qRed(c) - qRed(bg)) + std::abs(qGreen(c) - qGreen(bg)) +
-                   std::abs(qBlue(c) - qBlue(bg)) >
-               120;
-    };
-    double best = 0;
-    for (int top = 0; top + size <= frame.height(); ++top) {
-        for (int left = 0; left + size <= frame.width(); ++left) {
-            int both = 0;
-            int either = 0;
-            for (int y = 0; y < size; ++y) {
-                for (int x = 0; x < size; ++x) {
-                    const bool painted = qAlpha(shape.pixel(x, y)) > 110;
-                    const bool seen = ink(left + x, top + y);
-                    both += painted && seen;
-                    either += painted || seen;
-                }
-            }
-            if (either > 0) best = std::max(best, double(both) / either);
-        }
-    }
-    return best;
-}
-
 // The workspace's one-value prompt, here the fixed plot's area: its filled save button carries
 // the icon font's check beside its label, in the label's white, not a picture of the style.
 TEST_F(ProgramDivisionStepTest, TheValuePromptsSaveButtonShowsTheCheckGlyph) {
@@ -457,7 +425,7 @@ TEST_F(ProgramDivisionStepTest, TheValuePromptsSaveButtonShowsTheCheckGlyph) {
     EXPECT_EQ(save->text(), QStringLiteral("সেভ করুন"));
     EXPECT_FALSE(save->icon().isNull()) << "no icon on the save button";
     const QPoint fill(save->width() / 2, 4);
-    EXPECT_GT(bestGlyphMatchIn(save, fill, QStringLiteral("check"), 18), 0.6)
+    EXPECT_GT(materialGlyphBestMatch(save, fill, QStringLiteral("check"), 18), 0.6)
         << "the save button does not paint the check glyph";
     // The glyph is drawn in white on the filled button, as its label is.
     const QImage icon = save->icon().pixmap(QSize(18, 18)).toImage();

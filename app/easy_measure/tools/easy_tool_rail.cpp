@@ -1,14 +1,18 @@
 #include "easy_measure/tools/easy_tool_rail.h"
 
 #include <QEasingCurve>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointF>
 #include <QPointer>
 #include <QPushButton>
+#include <QRectF>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -133,9 +137,28 @@ class RailButton : public QWidget {
         }
         p.setPen(content_);
         p.setFont(kit::kitFont(18, 700));
+        const QFont labelFont = kit::kitFont(9, active_ ? 800 : 600);
+        if (label_.isEmpty()) {
+            // A sign alone stands in the middle of the button.
+            paintSign(p, sign_, square(QRectF(rect()).center(), kIconSide), content_);
+            return;
+        }
+        if (height() < 40) {
+            // Too low for a sign over a label: the sign beside its one-line label.
+            const int textWidth = QFontMetrics(labelFont).horizontalAdvance(label_);
+            const double left = (width() - (kBesideSide + kBesideGap + textWidth)) / 2.0;
+            const double middle = height() / 2.0;
+            paintSign(p, sign_, square(QPointF(left + kBesideSide / 2.0, middle), kBesideSide),
+                      content_);
+            p.setFont(labelFont);
+            p.drawText(QRectF(left + kBesideSide + kBesideGap, 0, textWidth + 1, height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, label_);
+            return;
+        }
         const int labelTop = height() - 20;
-        paintSign(p, sign_, QRectF(0, 3, width(), labelTop - 4), content_);
-        p.setFont(kit::kitFont(9, active_ ? 800 : 600));
+        const QRectF signArea(0, 3, width(), labelTop - 4);
+        paintSign(p, sign_, square(signArea.center(), kIconSide), content_);
+        p.setFont(labelFont);
         p.drawText(QRect(1, labelTop, width() - 2, 20),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label_);
     }
@@ -144,6 +167,14 @@ class RailButton : public QWidget {
     }
 
   private:
+    // The glyph over a label, or alone; the smaller one beside a label on a low button.
+    static constexpr int kIconSide = 18;
+    static constexpr int kBesideSide = 16;
+    static constexpr int kBesideGap = 4;
+    static QRectF square(QPointF centre, double side) {
+        return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    }
+
     QString sign_;
     QString label_;
     std::function<void()> onTap_;
@@ -838,7 +869,8 @@ void EasyToolSide::buildRail() {
     railColumn->setSpacing(4);
 
     hideControl_ = new RailButton(
-        QStringLiteral("»"), QStringLiteral("লুকান"), [this] { setRailHidden(true); }, 30, rail_);
+        QStringLiteral("keyboard_double_arrow_right"), QStringLiteral("লুকান"),
+        [this] { setRailHidden(true); }, 30, rail_);
     hideControl_->setToolTip(QStringLiteral("টুলবার লুকান"));
     framework::setKey(hideControl_, QStringLiteral("easy-tool-rail-hide"));
     railColumn->addWidget(hideControl_, 0, Qt::AlignHCenter);
@@ -869,13 +901,13 @@ void EasyToolSide::buildRail() {
     };
     // Only tools whose canvas behaviour exists get a button.
     add(
-        "easy-tool-load", QStringLiteral("🖼"), QStringLiteral("ম্যাপ নিন"),
+        "easy-tool-load", QStringLiteral("image"), QStringLiteral("ম্যাপ নিন"),
         [ws] { chooseMapSource(*ws, 0); }, nullptr, kLoadBlue);
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
-    add("easy-tool-draw", QStringLiteral("✎"), QStringLiteral("আঁকুন"),
+    add("easy-tool-draw", QStringLiteral("edit"), QStringLiteral("আঁকুন"),
         selectMode(toolmode::kDraw, true), modeIs(toolmode::kDraw));
     add(
-        "easy-tool-point", QStringLiteral("⌖"), QStringLiteral("Point"),
+        "easy-tool-point", QStringLiteral("hub"), QStringLiteral("Point"),
         [ws] { choosePointMode(*ws).catchError([](std::exception_ptr) {}); },
         [ws] {
             return ws->model().toolMode == toolmode::kMove ||
@@ -883,7 +915,7 @@ void EasyToolSide::buildRail() {
         });
     // The survey point actions; two lines of label, so a taller button.
     add(
-        "easy-tool-survey", QStringLiteral("⁙"), QStringLiteral("সার্ভে পয়েন্ট"),
+        "easy-tool-survey", QStringLiteral("scatter_plot"), QStringLiteral("সার্ভে পয়েন্ট"),
         [ws] { surveyPointsMenu(*ws).catchError([](std::exception_ptr) {}); },
         [ws] {
             const std::string& t = ws->model().toolMode;
@@ -893,7 +925,7 @@ void EasyToolSide::buildRail() {
     if (auto* survey = framework::findByKey<QWidget>(column, QStringLiteral("easy-tool-survey"))) {
         survey->setFixedHeight(52);
     }
-    add("easy-tool-pan", QStringLiteral("✋"), QStringLiteral("প্যান"),
+    add("easy-tool-pan", QStringLiteral("pan_tool"), QStringLiteral("প্যান"),
         selectMode(toolmode::kPan, false),
         [ws] { return ws->model().toolMode == toolmode::kPan && !ws->plotPickAction(); });
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
@@ -907,11 +939,11 @@ void EasyToolSide::buildRail() {
             return t == toolmode::kDimension || t == toolmode::kTotalDimension ||
                    t == toolmode::kDimensionDelete;
         });
-    add("easy-tool-marker", QStringLiteral("◎"), QStringLiteral("মার্কার"),
+    add("easy-tool-marker", QStringLiteral("gps_fixed"), QStringLiteral("মার্কার"),
         selectMode(toolmode::kMarker, true), modeIs(toolmode::kMarker));
-    add("easy-tool-circle", QStringLiteral("◯"), QStringLiteral("বৃত্ত"),
+    add("easy-tool-circle", QStringLiteral("radio_button_unchecked"), QStringLiteral("বৃত্ত"),
         selectMode(toolmode::kCircle, true), modeIs(toolmode::kCircle));
-    add("easy-tool-text", QStringLiteral("T"), QStringLiteral("টেক্সট"),
+    add("easy-tool-text", QStringLiteral("text_fields"), QStringLiteral("টেক্সট"),
         selectMode(toolmode::kTextTool, true), modeIs(toolmode::kTextTool));
     // The CAD line and text sheet, in a purple of its own.
     add(
@@ -925,14 +957,14 @@ void EasyToolSide::buildRail() {
         buttons->insertWidget(at, hint, 0, Qt::AlignHCenter);
     }
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
-    add("easy-tool-select", QStringLiteral("➚"), QStringLiteral("নির্বাচন"),
+    add("easy-tool-select", QStringLiteral("near_me"), QStringLiteral("নির্বাচন"),
         selectMode(toolmode::kSelectTool, false), modeIs(toolmode::kSelectTool));
     add(
-        "easy-tool-hatch", QStringLiteral("▨"), sheetLabel(QStringLiteral("hatch.tool")),
+        "easy-tool-hatch", QStringLiteral("texture"), sheetLabel(QStringLiteral("hatch.tool")),
         [ws] { startPlotPick(*ws, "hatch"); },
         [ws] { return ws->plotPickAction() == std::optional<std::string>("hatch"); });
     add(
-        "easy-tool-road", QStringLiteral("⛙"), sheetLabel(QStringLiteral("road.tool")),
+        "easy-tool-road", QStringLiteral("add_road"), sheetLabel(QStringLiteral("road.tool")),
         [ws] { startPlotPick(*ws, "road"); },
         [ws] { return ws->plotPickAction() == std::optional<std::string>("road"); });
 
@@ -950,9 +982,9 @@ void EasyToolSide::buildRail() {
         historyRow->addWidget(b);
         refreshers_.push_back([b, ws] { b->setLook(false, std::nullopt, ws->darkTheme()); });
     };
-    small("easy-tool-undo", QStringLiteral("↶"), QStringLiteral("আনডু"),
+    small("easy-tool-undo", QStringLiteral("undo"), QStringLiteral("আনডু"),
           [ws] { undo(ws->model()); });
-    small("easy-tool-redo", QStringLiteral("↷"), QStringLiteral("রেডু"),
+    small("easy-tool-redo", QStringLiteral("redo"), QStringLiteral("রেডু"),
           [ws] { redo(ws->model()); });
     buttons->addWidget(history, 0, Qt::AlignHCenter);
     buttons->addStretch(1);
@@ -967,7 +999,7 @@ void EasyToolSide::buildRail() {
     static_cast<RailButton*>(showButton_)->setLook(false, kAccent, false);
 
     finishButton_ = new RailButton(
-        QStringLiteral("✔✔"), QStringLiteral("শেষ করুন"),
+        QStringLiteral("done_all"), QStringLiteral("শেষ করুন"),
         [this] {
             if (finish_) finish_();
         },

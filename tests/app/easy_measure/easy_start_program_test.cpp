@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 #include "tests/app/services/client/fake_web_service.h"
 
 namespace quillmark::program_test {
@@ -1197,6 +1198,66 @@ TEST_F(EasyStartProgramTest, MapsHandedOverByMapSpliceAndTheRescalerArriveToldAn
         EXPECT_TRUE(QFileInfo::exists(easyFolder() + "/" + map.value("file").toString()))
             << map.value("file").toString().toStdString();
         closeAndSettle();
+    }
+}
+
+// The tool rail's buttons, the finish button and the hide control each show the icon font's glyph
+// their tools name, 18 high over the label (the hide control's smaller one beside "লুকান"), each
+// told apart from the glyphs of the others: no text sign stands in for an icon.
+TEST_F(EasyStartProgramTest, TheToolRailsButtonsShowTheGlyphsOfTheirTools) {
+    QDir(easyFolder()).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("rail.png"))));
+    ASSERT_NE(waitShown(QStringLiteral("easy-finish")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-tool-rail"));
+    struct RailGlyph {
+        const char* key;
+        const char* glyph;
+        int size;
+    };
+    const std::vector<RailGlyph> buttons = {
+        {"easy-tool-load", "image", 18},
+        {"easy-tool-draw", "edit", 18},
+        {"easy-tool-point", "hub", 18},
+        {"easy-tool-survey", "scatter_plot", 18},
+        {"easy-tool-pan", "pan_tool", 18},
+        {"easy-tool-line", "straighten", 18},
+        {"easy-tool-dimension", "architecture", 18},
+        {"easy-tool-marker", "gps_fixed", 18},
+        {"easy-tool-circle", "radio_button_unchecked", 18},
+        {"easy-tool-text", "text_fields", 18},
+        {"easy-tool-select", "near_me", 18},
+        {"easy-tool-hatch", "texture", 18},
+        {"easy-tool-road", "add_road", 18},
+        {"easy-tool-undo", "undo", 18},
+        {"easy-tool-redo", "redo", 18},
+        {"easy-finish", "done_all", 18},
+        {"easy-tool-rail-hide", "keyboard_double_arrow_right", 16},
+    };
+    for (const RailGlyph& b : buttons) {
+        SCOPED_TRACE(b.key);
+        QWidget* button = findShown(QString::fromLatin1(b.key));
+        ASSERT_NE(button, nullptr) << shownKeys();
+        // Over a label the glyph keeps to the part above it; beside one (a low, wide button), to
+        // its left half; alone, anywhere in the button.
+        QRect glyphArea = button->rect();
+        if (button->height() >= 40) {
+            glyphArea.setBottom(button->height() - 21);
+        } else if (button->width() > 40) {
+            glyphArea.setRight(button->width() / 2);
+        }
+        const QPoint background(button->width() / 2, 1);
+        const double own = materialGlyphBestMatch(button, background, QString::fromLatin1(b.glyph),
+                                                  b.size, glyphArea);
+        EXPECT_GT(own, 0.5) << "the button does not paint " << b.glyph << " (" << own << ")";
+        for (const RailGlyph& other : buttons) {
+            if (&other == &b) continue;
+            const double theirs = materialGlyphBestMatch(
+                button, background, QString::fromLatin1(other.glyph), b.size, glyphArea);
+            EXPECT_GT(own, theirs) << b.key << " looks like " << other.glyph << " (" << theirs
+                                   << " against its own " << own << ")";
+        }
     }
 }
 
