@@ -244,10 +244,11 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseARefusedRoadKeepsThePartsOfAMomentAgo)
     }
 }
 
-// Tetrawise's results card leads its heading with the icon font's table and its status with the
-// mark of its tone (here the green check of a division that adds up), drawn as pictures in the
-// tone's colour where text signs stood.
-TEST_F(ProgramMeasureFinishTest, TetrawiseResultsCardShowsItsTableIconAndTheStatusMark) {
+// Tetrawise's division step marks the chosen cut's card with the icon font's check badge (its
+// title a plain text), and its results card leads its heading with the icon font's table and
+// its status with the mark of its tone (here the green check of a division that adds up), drawn
+// as pictures in their colours where text signs stood.
+TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheResultsWithGlyphs) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
     ASSERT_NE(waitShown(QStringLiteral("tw-step-chip-1")), nullptr) << shownKeys();
     // Work kept from an earlier case is cleared first, as a user does: the header menu's "start
@@ -286,11 +287,31 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseResultsCardShowsItsTableIconAndTheStat
         return status && status->property("tone").toString() == QStringLiteral("balanced");
     })) << shownText(QStringLiteral("tw-div-status-text")).toStdString();
     shootPage(QStringLiteral("tetrawise-results-card"), QStringLiteral("tw-div-results"));
+    // Only the chosen cut carries the badge; every title reads as the method's name alone.
+    for (const char* cut :
+         {"rails", "sideLength", "parallel", "perpendicular", "corner", "angle"}) {
+        SCOPED_TRACE(cut);
+        QWidget* card = findShown(QStringLiteral("tw-div-cut-%1").arg(QString::fromLatin1(cut)));
+        ASSERT_NE(card, nullptr);
+        const bool chosen = card->property("marked").toBool();
+        QWidget* badge =
+            findShown(QStringLiteral("tw-div-cut-%1-check").arg(QString::fromLatin1(cut)));
+        EXPECT_EQ(badge != nullptr, chosen);
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            EXPECT_FALSE(label->text().contains(QChar(0x2714))) << label->text().toStdString();
+        }
+        if (!badge) continue;
+        EXPECT_EQ(badge->property("iconName").toString(), QStringLiteral("check_circle"));
+        EXPECT_GT(materialGlyphMatch(badge, QPoint(0, 0), QStringLiteral("check_circle"), 18), 0.5);
+    }
+    EXPECT_NE(findShown(QStringLiteral("tw-div-cut-rails-check")), nullptr)
+        << "the first cut is the chosen one on a new plot";
     const struct {
         const char* key;
         const char* glyph;
         QColor colour;
     } marks[] = {
+        {"tw-div-cut-rails-check", "check_circle", QColor(0x4F, 0x46, 0xE5)},
         {"tw-div-results-icon", "table_chart", QColor(0x0F, 0x1B, 0x2D)},
         {"tw-div-status-icon", "check_circle", QColor(0x04, 0x78, 0x57)},
     };
