@@ -1,5 +1,6 @@
 #include "easy_measure/workspace/easy_tools_help.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -117,7 +118,8 @@ class PresetRow : public QWidget {
                        1);
         if (onDelete) {
             CompactDialogButtonOptions bin;
-            bin.label = QStringLiteral("🗑");
+            // The icon font's bin in the danger variant's light red, as its label would be.
+            bin.icon = namedFontIcon("delete", QColor(0xFC, 0xA5, 0xA5), 15);
             bin.key = key + QStringLiteral("-delete");
             bin.variant = CompactButtonVariant::danger;
             bin.minimumSize = QSize(40, 40);

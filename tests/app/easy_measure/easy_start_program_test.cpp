@@ -1201,6 +1201,46 @@ TEST_F(EasyStartProgramTest, MapsHandedOverByMapSpliceAndTheRescalerArriveToldAn
     }
 }
 
+// A user colour preset's row in the colour preferences carries a delete button showing the icon
+// font's bin, not a sign of text; the bin takes the preset away.
+TEST_F(EasyStartProgramTest, AUserPresetsDeleteButtonShowsTheBinAndRemovesIt) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("presets.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-prefs"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-prefs"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(entry);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("easy-colour-preset-name")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("easy-colour-preset-name"), QStringLiteral("field")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-preset-save")));
+    QWidget* bin = waitShown(QStringLiteral("easy-colour-user-0-delete"));
+    ASSERT_NE(bin, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-colour-presets"));
+    // No text beside or in place of the picture.
+    for (auto* child : bin->findChildren<QWidget*>()) {
+        const QString text = child->property("text").toString();
+        EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    }
+    const QPoint fill(2, bin->height() / 2);
+    const double own = materialGlyphBestMatch(bin, fill, QStringLiteral("delete"), 15);
+    EXPECT_GT(own, 0.5) << "the button does not paint the bin";
+    for (const char* other : {"close", "save", "edit"}) {
+        EXPECT_GT(own, materialGlyphBestMatch(bin, fill, QString::fromLatin1(other), 15))
+            << "the bin looks like " << other;
+    }
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-user-0-delete")));
+    EXPECT_TRUE(waitGone(QStringLiteral("easy-colour-user-0"))) << shownKeys();
+}
+
 // The tool rail's buttons, the finish button and the hide control each show the icon font's glyph
 // their tools name, 18 high over the label (the hide control's smaller one beside "লুকান"), each
 // told apart from the glyphs of the others: no text sign stands in for an icon.
