@@ -1201,6 +1201,71 @@ TEST_F(EasyStartProgramTest, MapsHandedOverByMapSpliceAndTheRescalerArriveToldAn
     }
 }
 
+// The question where imported survey points go, over a map: a place pin in its header, and each
+// choice's tile the icon font's glyph of its choice (layers for the current map, a new note for
+// a blank sheet) with a chevron after the texts, no text signs.
+TEST_F(EasyStartProgramTest, TheSurveyPlacementQuestionShowsItsPinAndTheChoicesGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("placement.png"))));
+    const QString points = Program::instance().home() + "/placement-points.csv";
+    {
+        QFile file(points);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+            "3,1100.000,2100.000,10.0,BND\n4,1100.000,2000.000,10.0,BND\n");
+    }
+    answerFileDialog(points);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-survey-import"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-survey-import"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(entry);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-survey-place")));
+    QWidget* current = waitShown(QStringLiteral("easy-survey-place-current"));
+    ASSERT_NE(current, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-survey-placement"));
+    struct Sign {
+        const char* key;
+        const char* glyph;
+        int size;
+    };
+    const Sign signs[] = {
+        {"compact-dialog-icon", "place", 18},
+        {"easy-survey-place-icon-current", "layers", 24},
+        {"easy-survey-place-icon-blank", "note_add", 24},
+        {"easy-survey-place-chevron-current", "chevron_right", 20},
+        {"easy-survey-place-chevron-blank", "chevron_right", 20},
+    };
+    for (const Sign& sign : signs) {
+        SCOPED_TRACE(sign.key);
+        QWidget* shown = findShown(QString::fromLatin1(sign.key));
+        ASSERT_NE(shown, nullptr) << shownKeys();
+        if (auto* label = qobject_cast<QLabel*>(shown)) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        const QPoint corner(1, 1);
+        const double own =
+            materialGlyphBestMatch(shown, corner, QString::fromLatin1(sign.glyph), sign.size);
+        EXPECT_GT(own, 0.5) << "does not paint " << sign.glyph;
+        for (const Sign& other : signs) {
+            if (QString::fromLatin1(other.glyph) == QString::fromLatin1(sign.glyph)) continue;
+            EXPECT_GT(own, materialGlyphBestMatch(shown, corner, QString::fromLatin1(other.glyph),
+                                                  sign.size))
+                << sign.key << " looks like " << other.glyph;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(current, current->rect().center()));
+    EXPECT_TRUE(waitGone(QStringLiteral("easy-survey-place-current"))) << shownKeys();
+}
+
 // A user colour preset's row in the colour preferences carries a delete button showing the icon
 // font's bin, not a sign of text; the bin takes the preset away.
 TEST_F(EasyStartProgramTest, AUserPresetsDeleteButtonShowsTheBinAndRemovesIt) {
