@@ -1201,6 +1201,54 @@ TEST_F(EasyStartProgramTest, MapsHandedOverByMapSpliceAndTheRescalerArriveToldAn
     }
 }
 
+// The drawing help shows the icon font's info mark in its header and a glyph before each
+// section's title (a pen for the drawing tools, a pie for the division), no text signs.
+TEST_F(EasyStartProgramTest, TheDrawingHelpShowsItsInfoMarkAndTheSectionsGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("help.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-help"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-help"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(entry);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("easy-help-section-1")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-drawing-help"));
+    struct Sign {
+        const char* key;
+        const char* glyph;
+        int size;
+    };
+    const Sign signs[] = {
+        {"compact-dialog-icon", "info", 18},
+        {"easy-help-section-icon-0", "edit", 13},
+        {"easy-help-section-icon-1", "pie_chart", 13},
+    };
+    for (const Sign& sign : signs) {
+        SCOPED_TRACE(sign.key);
+        QWidget* shown = findShown(QString::fromLatin1(sign.key));
+        ASSERT_NE(shown, nullptr) << shownKeys();
+        if (auto* label = qobject_cast<QLabel*>(shown)) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        const double own =
+            materialGlyphBestMatch(shown, QPoint(0, 0), QString::fromLatin1(sign.glyph), sign.size);
+        EXPECT_GT(own, 0.5) << "does not paint " << sign.glyph;
+        for (const Sign& other : signs) {
+            if (&other == &sign) continue;
+            EXPECT_GT(own, materialGlyphBestMatch(shown, QPoint(0, 0),
+                                                  QString::fromLatin1(other.glyph), sign.size))
+                << sign.key << " looks like " << other.glyph;
+        }
+    }
+}
+
 // The question where imported survey points go, over a map: a place pin in its header, and each
 // choice's tile the icon font's glyph of its choice (layers for the current map, a new note for
 // a blank sheet) with a chevron after the texts, no text signs.
