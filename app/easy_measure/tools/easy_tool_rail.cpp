@@ -464,26 +464,25 @@ SurveyPlotRowTexts surveyPlotRowTexts(const EasyWorkspaceModel& model) {
 
 QWidget* buildCircleRow(EasyWorkspace& workspace) {
     QWidget* text = rowText(QStringLiteral("মানচিত্রে ট্যাপ করুন — বৃত্ত বসাতে"), "easy-circle-hint");
-    QWidget* bar = modeBar(rowFill(QColor(0x0D, 0x94, 0x88), QColor(0x05, 0x96, 0x69)), QIcon(),
-                           {kit::plainLabel(QStringLiteral("◯"), 14, 700, Qt::white), text,
-                            closeToPanChip(workspace, "easy-circle-close")},
+    QWidget* bar = modeBar(rowFill(QColor(0x0D, 0x94, 0x88), QColor(0x05, 0x96, 0x69)),
+                           namedFontIcon("radio_button_unchecked", Qt::white, 15),
+                           {text, closeToPanChip(workspace, "easy-circle-close")},
                            QColor(0x0D, 0x94, 0x88, 128));
     return keyedBar(bar, "easy-circle-row");
 }
 
-// A tool's info row: its sign and hint in the tool's colour, and the chip back to pan. The keys
+// A tool's info row: its glyph and hint in the tool's colour, and the chip back to pan. The keys
 // are "<prefix>-hint", "<prefix>-close" and "<prefix>-row".
-QWidget* toolInfoRow(EasyWorkspace& workspace, const QString& sign, const QColor& colour,
+QWidget* toolInfoRow(EasyWorkspace& workspace, const char* glyph, const QColor& colour,
                      const QString& hint, const std::string& prefix) {
     QWidget* text = rowText(hint, (prefix + "-hint").c_str(), 11, 600);
-    QWidget* row = modeInfoRow(colour, QIcon(), colour,
-                               {kit::plainLabel(sign, 13, 700, colour), text,
-                                closeToPanChip(workspace, (prefix + "-close").c_str())});
+    QWidget* row = modeInfoRow(colour, namedFontIcon(glyph, colour, 14), colour,
+                               {text, closeToPanChip(workspace, (prefix + "-close").c_str())});
     return keyedBar(row, (prefix + "-row").c_str());
 }
 
 QWidget* buildSurveyPointsRow(EasyWorkspace& workspace) {
-    return toolInfoRow(workspace, QStringLiteral("⁙"), QColor(0x38, 0xBD, 0xF8),
+    return toolInfoRow(workspace, "ads_click", QColor(0x38, 0xBD, 0xF8),
                        QStringLiteral("পয়েন্টে (+) ট্যাপ করে বিস্তারিত দেখুন বা মুছুন"),
                        "easy-survey-points");
 }
@@ -497,7 +496,7 @@ QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
     column->setSpacing(1);
     column->addWidget(rowText(texts.headline, "easy-survey-plot-headline"));
     column->addWidget(rowText(texts.guide, "easy-survey-plot-guide", 10, 500));
-    std::vector<QWidget*> children{kit::plainLabel(QStringLiteral("✎"), 14, 700, Qt::white), lines};
+    std::vector<QWidget*> children{lines};
     if (texts.canUndo) {
         children.push_back(
             keyedChip(QStringLiteral("↶"), "easy-survey-plot-undo", [ws] { undo(ws->model()); }));
@@ -508,8 +507,9 @@ QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
         }));
     }
     children.push_back(closeToPanChip(workspace, "easy-survey-plot-close"));
-    QWidget* bar = modeBar(rowFill(QColor(0x05, 0x96, 0x69), QColor(0x0E, 0x74, 0x90)), QIcon(),
-                           children, QColor(0x05, 0x96, 0x69, 128));
+    QWidget* bar =
+        modeBar(rowFill(QColor(0x05, 0x96, 0x69), QColor(0x0E, 0x74, 0x90)),
+                namedFontIcon("polyline", Qt::white, 15), children, QColor(0x05, 0x96, 0x69, 128));
     return keyedBar(bar, "easy-survey-plot-row");
 }
 
@@ -524,18 +524,19 @@ QWidget* buildSurveyAlignRow(EasyWorkspace& workspace) {
     };
     QWidget* text =
         rowText(QStringLiteral("আঙুলে টেনে পয়েন্টগুলো ম্যাপে মেলান"), "easy-survey-align-hint");
-    QWidget* bar = modeBar(rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)), QIcon(),
-                           {kit::plainLabel(QStringLiteral("✋"), 14, 700, Qt::white), text,
-                            keyedChip(QStringLiteral("↺"), "easy-survey-align-left", turn(-1)),
-                            keyedChip(QStringLiteral("↻"), "easy-survey-align-right", turn(1)),
-                            keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
-                                      [ws] { ws->selectTool(toolmode::kPan); })},
-                           QColor(0xD9, 0x77, 0x06, 128));
+    QWidget* bar =
+        modeBar(rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)),
+                namedFontIcon("open_with", Qt::white, 15),
+                {text, keyedChip(QStringLiteral("↺"), "easy-survey-align-left", turn(-1)),
+                 keyedChip(QStringLiteral("↻"), "easy-survey-align-right", turn(1)),
+                 keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
+                           [ws] { ws->selectTool(toolmode::kPan); })},
+                QColor(0xD9, 0x77, 0x06, 128));
     return keyedBar(bar, "easy-survey-align-row");
 }
 
 QWidget* buildMarkerRow(EasyWorkspace& workspace) {
-    return toolInfoRow(workspace, QStringLiteral("◎"), QColor(0xF4, 0x3F, 0x5E),
+    return toolInfoRow(workspace, "location_on", QColor(0xF4, 0x3F, 0x5E),
                        QStringLiteral("যেখানে reference point দরকার সেখানে ট্যাপ করুন"),
                        "easy-marker");
 }

@@ -1201,6 +1201,52 @@ TEST_F(EasyStartProgramTest, MapsHandedOverByMapSpliceAndTheRescalerArriveToldAn
     }
 }
 
+// The rows a tool shows above the canvas lead with the icon font's glyph of the tool (a circle
+// outline for the circle, a location pin for the marker), not a text sign.
+TEST_F(EasyStartProgramTest, TheToolRowsLeadWithTheirToolsGlyph) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("rows.png"))));
+    struct Row {
+        const char* tool;
+        const char* row;
+        const char* glyph;
+        int size;
+    };
+    const Row rows[] = {
+        {"easy-tool-circle", "easy-circle-row", "radio_button_unchecked", 15},
+        {"easy-tool-marker", "easy-marker-row", "location_on", 14},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(r.tool)));
+        QWidget* row = waitShown(QString::fromLatin1(r.row));
+        ASSERT_NE(row, nullptr) << shownKeys();
+        pumpTurns(10);
+        shoot(QString::fromLatin1(r.row));
+        auto* icon = row->findChild<QWidget*>(QStringLiteral("mode-row-icon"));
+        ASSERT_NE(icon, nullptr) << "the row has no icon";
+        // No sign of text before the hint.
+        for (auto* label : row->findChildren<QLabel*>()) {
+            for (const QChar sign : QString::fromUtf8("◯◎⁙✎✋")) {
+                EXPECT_FALSE(label->text().contains(sign)) << label->text().toStdString();
+            }
+        }
+        const QPoint beside = icon->mapTo(row, QPoint(-3, icon->height() / 2));
+        const QRect area(icon->mapTo(row, QPoint(-2, -2)), icon->size() + QSize(4, 4));
+        const double own =
+            materialGlyphBestMatch(row, beside, QString::fromLatin1(r.glyph), r.size, area);
+        EXPECT_GT(own, 0.5) << "the row does not paint " << r.glyph;
+        for (const Row& other : rows) {
+            if (&other == &r) continue;
+            EXPECT_GT(own, materialGlyphBestMatch(row, beside, QString::fromLatin1(other.glyph),
+                                                  r.size, area))
+                << r.row << " looks like " << other.glyph;
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-pan")));
+        ASSERT_TRUE(waitGone(QString::fromLatin1(r.row)));
+    }
+}
+
 // The drawing help shows the icon font's info mark in its header and a glyph before each
 // section's title (a pen for the drawing tools, a pie for the division), no text signs.
 TEST_F(EasyStartProgramTest, TheDrawingHelpShowsItsInfoMarkAndTheSectionsGlyphs) {
