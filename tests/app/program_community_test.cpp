@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
 #include "tests/app/services/client/fake_web_service.h"
 
@@ -110,9 +111,13 @@ TEST_F(ProgramCommunityTest, AConversationDrawsItsAttachAndSendButtons) {
     ASSERT_NE(attach, nullptr);
     ASSERT_NE(waitShown(QStringLiteral("chat-send")), nullptr);
     pumpTurns(10);
-    // The attach button shows a pictograph of its own, drawn.
-    ASSERT_FALSE(shownText(attach).trimmed().isEmpty());
-    EXPECT_EQ(boxedCharacters(shownText(attach), attach->font()), QString());
+    shoot(QStringLiteral("conversation-composer"));
+    // The attach button shows the icon font's paper clip, drawn as a picture, not a sign of text.
+    EXPECT_EQ(attach->property("glyph").toString(), QStringLiteral("attach_file"));
+    ASSERT_NE(qobject_cast<QAbstractButton*>(attach), nullptr);
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(attach)->text().isEmpty());
+    EXPECT_GT(materialGlyphMatch(attach, QPoint(2, 2), QStringLiteral("attach_file"), 24), 0.5)
+        << "the attach button does not paint the paper clip";
     EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
     // The send button shows the icon font's send mark, not a sign of text; its busy ring rests
     // hidden while nothing is being sent.

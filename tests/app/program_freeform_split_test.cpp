@@ -2,11 +2,15 @@
 // parts in the preview as the cut then makes them and says what kind of cut it made, a plot's
 // label moves under a drag once texts are unlocked, and the plot's dag number and total stay on
 // the canvas when the division starts.
+#include <QColor>
+#include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <algorithm>
 #include <cstdlib>
 
 #include "tests/app/program_freeform_canvas.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -407,6 +411,38 @@ void openAreaFix(QWidget* canvas) {
     ASSERT_TRUE(label.has_value()) << "the fixed plot's area is written on the canvas";
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, label->toPoint()));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-magic-fix"))));
+}
+
+// The workspace's one-value prompt, here the fixed plot's area: its filled save button carries
+// the icon font's check beside its label, in the label's white, not a picture of the style.
+TEST_F(ProgramDivisionStepTest, TheValuePromptsSaveButtonShowsTheCheckGlyph) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-fixed"))));
+    auto* save = qobject_cast<QPushButton*>(waitShown(QStringLiteral("fixed-plot-save")));
+    ASSERT_NE(save, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(save));
+    shoot(QStringLiteral("value-prompt"));
+    EXPECT_EQ(save->text(), QStringLiteral("সেভ করুন"));
+    EXPECT_FALSE(save->icon().isNull()) << "no icon on the save button";
+    const QPoint fill(save->width() / 2, 4);
+    EXPECT_GT(materialGlyphBestMatch(save, fill, QStringLiteral("check"), 18), 0.6)
+        << "the save button does not paint the check glyph";
+    // The glyph is drawn in white on the filled button, as its label is.
+    const QImage icon = save->icon().pixmap(QSize(18, 18)).toImage();
+    int white = 0;
+    int inked = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            if (c.alpha() < 200) continue;
+            ++inked;
+            white += c.red() > 240 && c.green() > 240 && c.blue() > 240;
+        }
+    }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(white, inked) << "the check is not drawn in the label's white";
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(save));
+    ASSERT_TRUE(waitGone(QStringLiteral("fixed-plot-save")));
 }
 
 // The automatic division's panel, then its pick of the side the division starts from.

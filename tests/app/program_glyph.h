@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -55,6 +56,41 @@ inline double materialGlyphMatch(QWidget* widget, QPoint background, const QStri
                 for (int x = 0; x < size; ++x) {
                     const bool painted = qAlpha(shape.pixel(x, y)) > 110;
                     const bool seen = ink(left + x + dx, top + y + dy);
+                    both += painted && seen;
+                    either += painted || seen;
+                }
+            }
+            if (either > 0) best = std::max(best, double(both) / either);
+        }
+    }
+    return best;
+}
+
+// How closely the best-placed `size` square of what `widget` paints inside `within` (the whole
+// widget when none is given) matches the glyph `name`, searched over every position: for a glyph
+// whose place in the widget is the widget's own affair (beside a label, above it). Ink is any
+// pixel far from the colour at `background`.
+inline double materialGlyphBestMatch(QWidget* widget, QPoint background, const QString& name,
+                                     int size, std::optional<QRect> within = std::nullopt) {
+    const QImage frame = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shape = materialGlyphShape(name, size);
+    const QRgb bg = frame.pixel(background);
+    const QRect area = within.value_or(QRect(QPoint(0, 0), frame.size())) & frame.rect();
+    const auto ink = [&](int x, int y) {
+        const QRgb c = frame.pixel(x, y);
+        return std::abs(qRed(c) - qRed(bg)) + std::abs(qGreen(c) - qGreen(bg)) +
+                   std::abs(qBlue(c) - qBlue(bg)) >
+               120;
+    };
+    double best = 0;
+    for (int top = area.top(); top + size <= area.bottom() + 1; ++top) {
+        for (int left = area.left(); left + size <= area.right() + 1; ++left) {
+            int both = 0;
+            int either = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const bool painted = qAlpha(shape.pixel(x, y)) > 110;
+                    const bool seen = ink(left + x, top + y);
                     both += painted && seen;
                     either += painted || seen;
                 }

@@ -2,18 +2,23 @@
 // editor and the CAD line and text sheet of the simple workspace, as they are painted; and
 // Tetrawise's division step, whose refused road keeps the parts it showed.
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -236,6 +241,105 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseARefusedRoadKeepsThePartsOfAMomentAgo)
         EXPECT_EQ(tetrawiseRows(2), before) << c.cut << " " << c.road;
         EXPECT_EQ(findShown(QStringLiteral("tw-div-road-0-0")), nullptr) << c.cut << " " << c.road;
         EXPECT_EQ(findShown(QStringLiteral("tw-div-field-road")), nullptr) << c.cut;
+    }
+}
+
+// Tetrawise's division step marks the chosen cut's card with the icon font's check badge (its
+// title a plain text), and its results card leads its heading with the icon font's table and
+// its status with the mark of its tone (here the green check of a division that adds up), drawn
+// as pictures in their colours where text signs stood.
+TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheResultsWithGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-step-chip-1")), nullptr) << shownKeys();
+    // Work kept from an earlier case is cleared first, as a user does: the header menu's "start
+    // anew", chosen with the keyboard while the menu is open, then confirmed.
+    QTimer chooser;
+    chooser.setInterval(50);
+    QObject::connect(&chooser, &QTimer::timeout, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) {
+            if (action->data().toString() != QStringLiteral("reset")) continue;
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+    });
+    chooser.start();
+    click(waitShown(QStringLiteral("tw-menu")));
+    click(waitShown(QStringLiteral("tw-reset-confirm")));
+    chooser.stop();
+    ASSERT_TRUE(waitGone(QStringLiteral("tw-reset-dialog")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-row-1-0")), nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* status = findShown(QStringLiteral("tw-div-status"));
+        return status && status->property("tone").toString() == QStringLiteral("balanced");
+    })) << shownText(QStringLiteral("tw-div-status-text")).toStdString();
+    shootPage(QStringLiteral("tetrawise-results-card"), QStringLiteral("tw-div-results"));
+    // Only the chosen cut carries the badge; every title reads as the method's name alone.
+    for (const char* cut :
+         {"rails", "sideLength", "parallel", "perpendicular", "corner", "angle"}) {
+        SCOPED_TRACE(cut);
+        QWidget* card = findShown(QStringLiteral("tw-div-cut-%1").arg(QString::fromLatin1(cut)));
+        ASSERT_NE(card, nullptr);
+        const bool chosen = card->property("marked").toBool();
+        QWidget* badge =
+            findShown(QStringLiteral("tw-div-cut-%1-check").arg(QString::fromLatin1(cut)));
+        EXPECT_EQ(badge != nullptr, chosen);
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            EXPECT_FALSE(label->text().contains(QChar(0x2714))) << label->text().toStdString();
+        }
+        if (!badge) continue;
+        EXPECT_EQ(badge->property("iconName").toString(), QStringLiteral("check_circle"));
+        EXPECT_GT(materialGlyphMatch(badge, QPoint(0, 0), QStringLiteral("check_circle"), 18), 0.5);
+    }
+    EXPECT_NE(findShown(QStringLiteral("tw-div-cut-rails-check")), nullptr)
+        << "the first cut is the chosen one on a new plot";
+    const struct {
+        const char* key;
+        const char* glyph;
+        QColor colour;
+    } marks[] = {
+        {"tw-div-cut-rails-check", "check_circle", QColor(0x4F, 0x46, 0xE5)},
+        {"tw-div-results-icon", "table_chart", QColor(0x0F, 0x1B, 0x2D)},
+        {"tw-div-status-icon", "check_circle", QColor(0x04, 0x78, 0x57)},
+    };
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.key);
+        auto* icon = qobject_cast<QLabel*>(findShown(QString::fromLatin1(m.key)));
+        ASSERT_NE(icon, nullptr) << shownKeys();
+        EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+        EXPECT_EQ(icon->property("iconName").toString(), QString::fromLatin1(m.glyph));
+        EXPECT_GT(materialGlyphMatch(icon, QPoint(0, 0), QString::fromLatin1(m.glyph), 18), 0.5)
+            << "the label does not paint " << m.glyph;
+        // Drawn in its colour: the heading's ink, the tone's green.
+        const QImage picture = icon->pixmap().toImage();
+        int inked = 0;
+        int inColour = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() < 250) continue;
+                ++inked;
+                inColour += std::abs(c.red() - m.colour.red()) +
+                                std::abs(c.green() - m.colour.green()) +
+                                std::abs(c.blue() - m.colour.blue()) <
+                            30;
+            }
+        }
+        EXPECT_GT(inked, 20);
+        EXPECT_EQ(inColour, inked) << "not drawn in " << m.colour.name().toStdString();
     }
 }
 

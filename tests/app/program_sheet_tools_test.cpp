@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 #include "tests/app/program_painted_text.h"
 #include "tests/support/outside_tools.h"
 
@@ -1479,6 +1480,50 @@ TEST_F(SheetToolsProgramTest, TheHandSketchSheetsShowTheirIcons) {
     EXPECT_NE(buttonPicture("hs-projects-save"), buttonPicture("hs-projects-device"));
     shoot(QStringLiteral("hand-sketch-projects-sheet"));
     ASSERT_NO_FATAL_FAILURE(closeSheet());
+}
+
+// The Print / Save sheet's five format rows each lead with their format's glyph of the icon
+// font, drawn as a picture in the ink colour: none shows a text sign in its place.
+TEST_F(SheetToolsProgramTest, ThePrintSaveSheetsFormatRowsLeadWithTheirGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    click(waitShown(QStringLiteral("hs-step-export")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-export-row-project")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(findShown(QStringLiteral("hs-sheet"))));
+    shoot(QStringLiteral("hand-sketch-print-save-sheet"));
+    struct RowGlyph {
+        const char* row;
+        const char* glyph;
+    };
+    const RowGlyph rows[] = {{"reportpng", "receipt_long"},
+                             {"png", "image"},
+                             {"svg", "edit"},
+                             {"dxf", "architecture"},
+                             {"project", "save"}};
+    for (const RowGlyph& r : rows) {
+        SCOPED_TRACE(r.row);
+        auto* sign = qobject_cast<QLabel*>(
+            findShown(QStringLiteral("hs-export-row-%1-icon").arg(QString::fromLatin1(r.row))));
+        ASSERT_NE(sign, nullptr) << shownKeys();
+        EXPECT_TRUE(sign->text().isEmpty()) << "a text sign: " << sign->text().toStdString();
+        EXPECT_FALSE(sign->pixmap().isNull());
+        const double own = materialGlyphMatch(sign, QPoint(0, 0), QString::fromLatin1(r.glyph), 20);
+        EXPECT_GT(own, 0.6) << "the row does not paint the glyph " << r.glyph;
+        // It is this row's glyph, not one of the others' (several are square outlines).
+        for (const RowGlyph& other : rows) {
+            if (&other == &r) continue;
+            EXPECT_LT(materialGlyphMatch(sign, QPoint(0, 0), QString::fromLatin1(other.glyph), 20),
+                      own)
+                << "the row paints " << other.glyph << " as well as " << r.glyph;
+        }
+    }
+    auto* close = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
 }
 
 // The canvas hint keeps to two lines in a narrow window, cut with an ellipsis, its whole text

@@ -366,7 +366,8 @@ ConversationScreen::ConversationScreen(MessageThread thread, std::string role, Q
     row->setSpacing(6);
     auto* attach = new QToolButton(composer_);
     attach->setToolTip(QStringLiteral("ছবি বা PDF যুক্ত করুন"));
-    attach->setText(QStringLiteral("📎"));
+    // The paper clip of the icon font, in the secondary text colour.
+    setGlyphIcon(attach, CommunityGlyph::attach, colours.mutedText, 24);
     attach->setAutoRaise(true);
     attach->setMinimumSize(48, 48);
     framework::setKey(attach, QStringLiteral("chat-attach"));

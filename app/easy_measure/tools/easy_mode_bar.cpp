@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <utility>
 
+#include "framework/keys.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_style.h"
 
@@ -60,7 +61,9 @@ QWidget* framedRow(ModeBox* box, const QIcon& icon, int iconSize, const QColor& 
     row->setContentsMargins(padding);
     row->setSpacing(0);
     if (!icon.isNull()) {
-        row->addWidget(new kit::IconView(icon, iconSize, iconColor, box));
+        auto* view = new kit::IconView(icon, iconSize, iconColor, box);
+        framework::setKey(view, QStringLiteral("mode-row-icon"));
+        row->addWidget(view);
         row->addSpacing(gap);
     }
     for (QWidget* child : children) {

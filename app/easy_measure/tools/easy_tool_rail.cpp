@@ -1,14 +1,18 @@
 #include "easy_measure/tools/easy_tool_rail.h"
 
 #include <QEasingCurve>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointF>
 #include <QPointer>
 #include <QPushButton>
+#include <QRectF>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -133,9 +137,28 @@ class RailButton : public QWidget {
         }
         p.setPen(content_);
         p.setFont(kit::kitFont(18, 700));
+        const QFont labelFont = kit::kitFont(9, active_ ? 800 : 600);
+        if (label_.isEmpty()) {
+            // A sign alone stands in the middle of the button.
+            paintSign(p, sign_, square(QRectF(rect()).center(), kIconSide), content_);
+            return;
+        }
+        if (height() < 40) {
+            // Too low for a sign over a label: the sign beside its one-line label.
+            const int textWidth = QFontMetrics(labelFont).horizontalAdvance(label_);
+            const double left = (width() - (kBesideSide + kBesideGap + textWidth)) / 2.0;
+            const double middle = height() / 2.0;
+            paintSign(p, sign_, square(QPointF(left + kBesideSide / 2.0, middle), kBesideSide),
+                      content_);
+            p.setFont(labelFont);
+            p.drawText(QRectF(left + kBesideSide + kBesideGap, 0, textWidth + 1, height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, label_);
+            return;
+        }
         const int labelTop = height() - 20;
-        paintSign(p, sign_, QRectF(0, 3, width(), labelTop - 4), content_);
-        p.setFont(kit::kitFont(9, active_ ? 800 : 600));
+        const QRectF signArea(0, 3, width(), labelTop - 4);
+        paintSign(p, sign_, square(signArea.center(), kIconSide), content_);
+        p.setFont(labelFont);
         p.drawText(QRect(1, labelTop, width() - 2, 20),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label_);
     }
@@ -144,6 +167,14 @@ class RailButton : public QWidget {
     }
 
   private:
+    // The glyph over a label, or alone; the smaller one beside a label on a low button.
+    static constexpr int kIconSide = 18;
+    static constexpr int kBesideSide = 16;
+    static constexpr int kBesideGap = 4;
+    static QRectF square(QPointF centre, double side) {
+        return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    }
+
     QString sign_;
     QString label_;
     std::function<void()> onTap_;
@@ -433,26 +464,25 @@ SurveyPlotRowTexts surveyPlotRowTexts(const EasyWorkspaceModel& model) {
 
 QWidget* buildCircleRow(EasyWorkspace& workspace) {
     QWidget* text = rowText(QStringLiteral("মানচিত্রে ট্যাপ করুন — বৃত্ত বসাতে"), "easy-circle-hint");
-    QWidget* bar = modeBar(rowFill(QColor(0x0D, 0x94, 0x88), QColor(0x05, 0x96, 0x69)), QIcon(),
-                           {kit::plainLabel(QStringLiteral("◯"), 14, 700, Qt::white), text,
-                            closeToPanChip(workspace, "easy-circle-close")},
+    QWidget* bar = modeBar(rowFill(QColor(0x0D, 0x94, 0x88), QColor(0x05, 0x96, 0x69)),
+                           namedFontIcon("radio_button_unchecked", Qt::white, 15),
+                           {text, closeToPanChip(workspace, "easy-circle-close")},
                            QColor(0x0D, 0x94, 0x88, 128));
     return keyedBar(bar, "easy-circle-row");
 }
 
-// A tool's info row: its sign and hint in the tool's colour, and the chip back to pan. The keys
+// A tool's info row: its glyph and hint in the tool's colour, and the chip back to pan. The keys
 // are "<prefix>-hint", "<prefix>-close" and "<prefix>-row".
-QWidget* toolInfoRow(EasyWorkspace& workspace, const QString& sign, const QColor& colour,
+QWidget* toolInfoRow(EasyWorkspace& workspace, const char* glyph, const QColor& colour,
                      const QString& hint, const std::string& prefix) {
     QWidget* text = rowText(hint, (prefix + "-hint").c_str(), 11, 600);
-    QWidget* row = modeInfoRow(colour, QIcon(), colour,
-                               {kit::plainLabel(sign, 13, 700, colour), text,
-                                closeToPanChip(workspace, (prefix + "-close").c_str())});
+    QWidget* row = modeInfoRow(colour, namedFontIcon(glyph, colour, 14), colour,
+                               {text, closeToPanChip(workspace, (prefix + "-close").c_str())});
     return keyedBar(row, (prefix + "-row").c_str());
 }
 
 QWidget* buildSurveyPointsRow(EasyWorkspace& workspace) {
-    return toolInfoRow(workspace, QStringLiteral("⁙"), QColor(0x38, 0xBD, 0xF8),
+    return toolInfoRow(workspace, "ads_click", QColor(0x38, 0xBD, 0xF8),
                        QStringLiteral("পয়েন্টে (+) ট্যাপ করে বিস্তারিত দেখুন বা মুছুন"),
                        "easy-survey-points");
 }
@@ -466,7 +496,7 @@ QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
     column->setSpacing(1);
     column->addWidget(rowText(texts.headline, "easy-survey-plot-headline"));
     column->addWidget(rowText(texts.guide, "easy-survey-plot-guide", 10, 500));
-    std::vector<QWidget*> children{kit::plainLabel(QStringLiteral("✎"), 14, 700, Qt::white), lines};
+    std::vector<QWidget*> children{lines};
     if (texts.canUndo) {
         children.push_back(
             keyedChip(QStringLiteral("↶"), "easy-survey-plot-undo", [ws] { undo(ws->model()); }));
@@ -477,8 +507,9 @@ QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
         }));
     }
     children.push_back(closeToPanChip(workspace, "easy-survey-plot-close"));
-    QWidget* bar = modeBar(rowFill(QColor(0x05, 0x96, 0x69), QColor(0x0E, 0x74, 0x90)), QIcon(),
-                           children, QColor(0x05, 0x96, 0x69, 128));
+    QWidget* bar =
+        modeBar(rowFill(QColor(0x05, 0x96, 0x69), QColor(0x0E, 0x74, 0x90)),
+                namedFontIcon("polyline", Qt::white, 15), children, QColor(0x05, 0x96, 0x69, 128));
     return keyedBar(bar, "easy-survey-plot-row");
 }
 
@@ -493,18 +524,19 @@ QWidget* buildSurveyAlignRow(EasyWorkspace& workspace) {
     };
     QWidget* text =
         rowText(QStringLiteral("আঙুলে টেনে পয়েন্টগুলো ম্যাপে মেলান"), "easy-survey-align-hint");
-    QWidget* bar = modeBar(rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)), QIcon(),
-                           {kit::plainLabel(QStringLiteral("✋"), 14, 700, Qt::white), text,
-                            keyedChip(QStringLiteral("↺"), "easy-survey-align-left", turn(-1)),
-                            keyedChip(QStringLiteral("↻"), "easy-survey-align-right", turn(1)),
-                            keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
-                                      [ws] { ws->selectTool(toolmode::kPan); })},
-                           QColor(0xD9, 0x77, 0x06, 128));
+    QWidget* bar =
+        modeBar(rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)),
+                namedFontIcon("open_with", Qt::white, 15),
+                {text, keyedChip(QStringLiteral("↺"), "easy-survey-align-left", turn(-1)),
+                 keyedChip(QStringLiteral("↻"), "easy-survey-align-right", turn(1)),
+                 keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
+                           [ws] { ws->selectTool(toolmode::kPan); })},
+                QColor(0xD9, 0x77, 0x06, 128));
     return keyedBar(bar, "easy-survey-align-row");
 }
 
 QWidget* buildMarkerRow(EasyWorkspace& workspace) {
-    return toolInfoRow(workspace, QStringLiteral("◎"), QColor(0xF4, 0x3F, 0x5E),
+    return toolInfoRow(workspace, "location_on", QColor(0xF4, 0x3F, 0x5E),
                        QStringLiteral("যেখানে reference point দরকার সেখানে ট্যাপ করুন"),
                        "easy-marker");
 }
@@ -838,7 +870,8 @@ void EasyToolSide::buildRail() {
     railColumn->setSpacing(4);
 
     hideControl_ = new RailButton(
-        QStringLiteral("»"), QStringLiteral("লুকান"), [this] { setRailHidden(true); }, 30, rail_);
+        QStringLiteral("keyboard_double_arrow_right"), QStringLiteral("লুকান"),
+        [this] { setRailHidden(true); }, 30, rail_);
     hideControl_->setToolTip(QStringLiteral("টুলবার লুকান"));
     framework::setKey(hideControl_, QStringLiteral("easy-tool-rail-hide"));
     railColumn->addWidget(hideControl_, 0, Qt::AlignHCenter);
@@ -869,13 +902,13 @@ void EasyToolSide::buildRail() {
     };
     // Only tools whose canvas behaviour exists get a button.
     add(
-        "easy-tool-load", QStringLiteral("🖼"), QStringLiteral("ম্যাপ নিন"),
+        "easy-tool-load", QStringLiteral("image"), QStringLiteral("ম্যাপ নিন"),
         [ws] { chooseMapSource(*ws, 0); }, nullptr, kLoadBlue);
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
-    add("easy-tool-draw", QStringLiteral("✎"), QStringLiteral("আঁকুন"),
+    add("easy-tool-draw", QStringLiteral("edit"), QStringLiteral("আঁকুন"),
         selectMode(toolmode::kDraw, true), modeIs(toolmode::kDraw));
     add(
-        "easy-tool-point", QStringLiteral("⌖"), QStringLiteral("Point"),
+        "easy-tool-point", QStringLiteral("hub"), QStringLiteral("Point"),
         [ws] { choosePointMode(*ws).catchError([](std::exception_ptr) {}); },
         [ws] {
             return ws->model().toolMode == toolmode::kMove ||
@@ -883,7 +916,7 @@ void EasyToolSide::buildRail() {
         });
     // The survey point actions; two lines of label, so a taller button.
     add(
-        "easy-tool-survey", QStringLiteral("⁙"), QStringLiteral("সার্ভে পয়েন্ট"),
+        "easy-tool-survey", QStringLiteral("scatter_plot"), QStringLiteral("সার্ভে পয়েন্ট"),
         [ws] { surveyPointsMenu(*ws).catchError([](std::exception_ptr) {}); },
         [ws] {
             const std::string& t = ws->model().toolMode;
@@ -893,7 +926,7 @@ void EasyToolSide::buildRail() {
     if (auto* survey = framework::findByKey<QWidget>(column, QStringLiteral("easy-tool-survey"))) {
         survey->setFixedHeight(52);
     }
-    add("easy-tool-pan", QStringLiteral("✋"), QStringLiteral("প্যান"),
+    add("easy-tool-pan", QStringLiteral("pan_tool"), QStringLiteral("প্যান"),
         selectMode(toolmode::kPan, false),
         [ws] { return ws->model().toolMode == toolmode::kPan && !ws->plotPickAction(); });
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
@@ -907,11 +940,11 @@ void EasyToolSide::buildRail() {
             return t == toolmode::kDimension || t == toolmode::kTotalDimension ||
                    t == toolmode::kDimensionDelete;
         });
-    add("easy-tool-marker", QStringLiteral("◎"), QStringLiteral("মার্কার"),
+    add("easy-tool-marker", QStringLiteral("gps_fixed"), QStringLiteral("মার্কার"),
         selectMode(toolmode::kMarker, true), modeIs(toolmode::kMarker));
-    add("easy-tool-circle", QStringLiteral("◯"), QStringLiteral("বৃত্ত"),
+    add("easy-tool-circle", QStringLiteral("radio_button_unchecked"), QStringLiteral("বৃত্ত"),
         selectMode(toolmode::kCircle, true), modeIs(toolmode::kCircle));
-    add("easy-tool-text", QStringLiteral("T"), QStringLiteral("টেক্সট"),
+    add("easy-tool-text", QStringLiteral("text_fields"), QStringLiteral("টেক্সট"),
         selectMode(toolmode::kTextTool, true), modeIs(toolmode::kTextTool));
     // The CAD line and text sheet, in a purple of its own.
     add(
@@ -925,14 +958,14 @@ void EasyToolSide::buildRail() {
         buttons->insertWidget(at, hint, 0, Qt::AlignHCenter);
     }
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
-    add("easy-tool-select", QStringLiteral("➚"), QStringLiteral("নির্বাচন"),
+    add("easy-tool-select", QStringLiteral("near_me"), QStringLiteral("নির্বাচন"),
         selectMode(toolmode::kSelectTool, false), modeIs(toolmode::kSelectTool));
     add(
-        "easy-tool-hatch", QStringLiteral("▨"), sheetLabel(QStringLiteral("hatch.tool")),
+        "easy-tool-hatch", QStringLiteral("texture"), sheetLabel(QStringLiteral("hatch.tool")),
         [ws] { startPlotPick(*ws, "hatch"); },
         [ws] { return ws->plotPickAction() == std::optional<std::string>("hatch"); });
     add(
-        "easy-tool-road", QStringLiteral("⛙"), sheetLabel(QStringLiteral("road.tool")),
+        "easy-tool-road", QStringLiteral("add_road"), sheetLabel(QStringLiteral("road.tool")),
         [ws] { startPlotPick(*ws, "road"); },
         [ws] { return ws->plotPickAction() == std::optional<std::string>("road"); });
 
@@ -950,9 +983,9 @@ void EasyToolSide::buildRail() {
         historyRow->addWidget(b);
         refreshers_.push_back([b, ws] { b->setLook(false, std::nullopt, ws->darkTheme()); });
     };
-    small("easy-tool-undo", QStringLiteral("↶"), QStringLiteral("আনডু"),
+    small("easy-tool-undo", QStringLiteral("undo"), QStringLiteral("আনডু"),
           [ws] { undo(ws->model()); });
-    small("easy-tool-redo", QStringLiteral("↷"), QStringLiteral("রেডু"),
+    small("easy-tool-redo", QStringLiteral("redo"), QStringLiteral("রেডু"),
           [ws] { redo(ws->model()); });
     buttons->addWidget(history, 0, Qt::AlignHCenter);
     buttons->addStretch(1);
@@ -967,7 +1000,7 @@ void EasyToolSide::buildRail() {
     static_cast<RailButton*>(showButton_)->setLook(false, kAccent, false);
 
     finishButton_ = new RailButton(
-        QStringLiteral("✔✔"), QStringLiteral("শেষ করুন"),
+        QStringLiteral("done_all"), QStringLiteral("শেষ করুন"),
         [this] {
             if (finish_) finish_();
         },

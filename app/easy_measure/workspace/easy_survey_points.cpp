@@ -65,18 +65,6 @@ bool northFirstLayout(const std::string& layout) {
     return layout == "pnezd" || layout == "nez";
 }
 
-// A sign drawn as an icon, for the dialog headers.
-QIcon signIcon(const QString& sign, const QColor& colour) {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(colour);
-    p.setFont(kit::kitFont(34, 800));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, sign);
-    return QIcon(pixmap);
-}
-
 // One choice of the placement question: an icon tile, the title over its line, a chevron.
 class PlacementCard : public QWidget {
   public:
@@ -89,7 +77,11 @@ class PlacementCard : public QWidget {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(12);
-        auto* tile = kit::plainLabel(sign, 20, 800, QColor(0x93, 0xC5, 0xFD), this);
+        // The icon tile: the choice's glyph of the icon font on a light blue ground.
+        auto* tile = new QLabel(this);
+        framework::setKey(
+            tile, QStringLiteral("easy-survey-place-icon-") + QString::fromStdString(choice));
+        showSign(tile, sign, 24, QColor(0x93, 0xC5, 0xFD));
         tile->setFixedSize(44, 44);
         tile->setAlignment(Qt::AlignCenter);
         tile->setStyleSheet(
@@ -105,8 +97,11 @@ class PlacementCard : public QWidget {
         body->setWordWrap(true);
         texts->addWidget(body);
         row->addLayout(texts, 1);
-        row->addWidget(
-            kit::plainLabel(QStringLiteral("›"), 20, 700, QColor(0x94, 0xA3, 0xB8), this));
+        auto* chevron = new QLabel(this);
+        framework::setKey(
+            chevron, QStringLiteral("easy-survey-place-chevron-") + QString::fromStdString(choice));
+        showSign(chevron, QStringLiteral("chevron_right"), 20, QColor(0x94, 0xA3, 0xB8));
+        row->addWidget(chevron);
     }
 
   protected:
@@ -282,17 +277,17 @@ framework::Future<std::optional<std::string>> askSurveyPlacement(QWidget* contex
                [hasMaps, hasSurveyPoints](QWidget*) -> QWidget* {
                    auto holder = std::make_shared<QWidget*>(nullptr);
                    CompactDialogOptions o;
-                   o.icon = signIcon(QStringLiteral("⌖"), QColor(0x60, 0xA5, 0xFA));
+                   o.icon = namedFontIcon("place", QColor(0x60, 0xA5, 0xFA), 18);
                    o.title = QStringLiteral("পয়েন্ট কোথায় বসাবেন?");
                    o.content.push_back(new PlacementCard(
-                       "current", QStringLiteral("≡"),
+                       "current", QStringLiteral("layers"),
                        hasMaps ? QStringLiteral("বর্তমান ম্যাপে বসান")
                                : QStringLiteral("বর্তমান শিটে বসান"),
                        hasMaps ? QStringLiteral("ম্যাপের স্কেলে বসবে। পরে আঙুলে টেনে ও ঘুরিয়ে ম্যাপের "
                                                 "সাথে মিলিয়ে নিন।")
                                : QStringLiteral("এখনকার ড্রইংয়ের স্কেলে মাঝখানে বসবে।")));
                    o.content.push_back(new PlacementCard(
-                       "blank", QStringLiteral("✚"), QStringLiteral("নতুন খালি শিট"),
+                       "blank", QStringLiteral("note_add"), QStringLiteral("নতুন খালি শিট"),
                        QStringLiteral("শুধু পয়েন্ট — স্কেল পয়েন্ট থেকে নিজেই ঠিক হবে। বর্তমান "
                                       "ম্যাপ ও ড্রইং বন্ধ হবে।")));
                    if (hasSurveyPoints) {

@@ -1,5 +1,6 @@
 #include "easy_measure/workspace/easy_tools_help.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,17 +28,6 @@ namespace {
 const QColor kLightBlue{0x93, 0xC5, 0xFD};
 const QColor kPink{0xEC, 0x48, 0x99};
 
-QIcon signIcon(const QString& sign, const QColor& colour) {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(colour);
-    p.setFont(kit::kitFont(34, 800));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, sign);
-    return QIcon(pixmap);
-}
-
 QString quoted(const char* word) {
     return QStringLiteral("\"") + QString::fromUtf8(word) + QStringLiteral("\"");
 }
@@ -62,7 +52,11 @@ class HelpSectionCard : public QWidget {
         column->setSpacing(2);
         auto* header = new QHBoxLayout();
         header->setSpacing(6);
-        header->addWidget(kit::plainLabel(section.icon, 13, 700, kLightBlue, this));
+        // The section's glyph of the icon font, 13 high in the title's light blue.
+        auto* icon = new QLabel(this);
+        framework::setKey(icon, QStringLiteral("easy-help-section-icon-") + QString::number(index));
+        showSign(icon, section.icon, 13, kLightBlue);
+        header->addWidget(icon);
         header->addWidget(kit::plainLabel(section.title, 12, 700, kLightBlue, this), 1);
         column->addLayout(header);
         int position = 0;
@@ -117,7 +111,8 @@ class PresetRow : public QWidget {
                        1);
         if (onDelete) {
             CompactDialogButtonOptions bin;
-            bin.label = QStringLiteral("🗑");
+            // The icon font's bin in the danger variant's light red, as its label would be.
+            bin.icon = namedFontIcon("delete", QColor(0xFC, 0xA5, 0xA5), 15);
             bin.key = key + QStringLiteral("-delete");
             bin.variant = CompactButtonVariant::danger;
             bin.minimumSize = QSize(40, 40);
@@ -299,7 +294,7 @@ class ColourPrefsPanel : public QWidget {
 
 const std::vector<HelpSection>& drawingHelpSections() {
     static const std::vector<HelpSection> kSections{
-        {QStringLiteral("✎"),
+        {QStringLiteral("edit"),
          QStringLiteral("ড্রয়িং টুলস"),
          {{QStringLiteral("আঁকুন:"), QStringLiteral("ক্যানভাসে টাচ করে বা ড্র্যাগ করে পয়েন্ট বসান।")},
           {QStringLiteral("পয়েন্ট মোড (এডিট):"),
@@ -316,7 +311,7 @@ const std::vector<HelpSection>& drawingHelpSections() {
            QStringLiteral("ক্যানভাসে টাচ করে ধরে রাখলে আঙুলের উপরে ২x জুম বক্স আসবে, যা সূক্ষ্ম মাপে "
                           "সাহায্য করবে। জুম বক্সে শুধু লাল প্লাস দেখা যাবে, আঙুল তুললে নীল পয়েন্ট "
                           "বসবে।")}}},
-        {QStringLiteral("◔"),
+        {QStringLiteral("pie_chart"),
          QStringLiteral("ভাগ বন্টন"),
          {{std::nullopt, QStringLiteral("মেনু থেকে ") + quoted("ভাগ বন্টন") +
                              QStringLiteral(" নির্বাচন করে যেকোনো প্লটে টাচ করুন।")},
@@ -332,7 +327,7 @@ framework::Future<void> openDrawingHelp(QWidget* context) {
                              [](QWidget*) -> QWidget* {
                                  auto holder = std::make_shared<QWidget*>(nullptr);
                                  CompactDialogOptions o;
-                                 o.icon = signIcon(QStringLiteral("ⓘ"), kLightBlue);
+                                 o.icon = namedFontIcon("info", kLightBlue, 18);
                                  o.accent = kLightBlue;
                                  o.title = QStringLiteral("ব্যবহারবিধি ও শর্টকাট");
                                  int index = 0;

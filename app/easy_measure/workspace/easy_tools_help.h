@@ -21,7 +21,7 @@ struct HelpRow {
 };
 
 struct HelpSection {
-    QString icon;
+    QString icon;  // the name of its glyph in the icon font
     QString title;
     std::vector<HelpRow> rows;
 };

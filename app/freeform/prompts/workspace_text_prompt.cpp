@@ -1,11 +1,10 @@
 #include "freeform/prompts/workspace_text_prompt.h"
 
-#include <QApplication>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 
@@ -70,18 +70,16 @@ QWidget* promptBody(FreeformWorkspace& workspace, const WorkspaceTextPrompt& pro
 
     const QString label =
         prompt.confirmLabel.isEmpty() ? QString::fromUtf8("সেভ করুন") : prompt.confirmLabel;
-    QPushButton* save = dialogButton(label, DialogButtonKind::filled);
-    save->setParent(body);
-    save->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton));
-    framework::setKey(save, prompt.keyPrefix + QStringLiteral("-save"));
-    column->addSpacing(4);
-    column->addWidget(save);
-
     FreeformWorkspace* ws = &workspace;
     QPointer<LengthInputField> field = entry;
     auto validator = prompt.validator;
     auto extraValue = prompt.extraValue;
-    QObject::connect(save, &QPushButton::clicked, save, [ws, field, validator, extraValue, save] {
+    // The workspace's own filled button, which paints itself: the check in the label's white on
+    // the accent fill, whatever the desktop style draws for a dialog's buttons.
+    auto* save =
+        new kit::FilledActionButton(prompt.keyPrefix + QStringLiteral("-save"), label, nullptr,
+                                    namedFontIcon("check", Qt::white, 18), std::nullopt, 40, body);
+    save->setOnPressed([ws, field, validator, extraValue, save] {
         if (!field) return;
         if (validator) {
             if (const std::optional<std::string> error = validator(*field)) {
@@ -95,6 +93,9 @@ QWidget* promptBody(FreeformWorkspace& workspace, const WorkspaceTextPrompt& pro
         if (extraValue) answer.extra = extraValue();
         framework::closeModal(save, answer);
     });
+    column->addSpacing(4);
+    column->addWidget(save);
+
     // Enter in a number field saves, as the button does.
     for (framework::TextField* input :
          {entry->feetField(), entry->inchField(), entry->singleField(), entry->textField()}) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 #include "tests/app/services/client/fake_web_service.h"
 
 namespace quillmark::program_test {
@@ -1197,6 +1198,265 @@ TEST_F(EasyStartProgramTest, MapsHandedOverByMapSpliceAndTheRescalerArriveToldAn
         EXPECT_TRUE(QFileInfo::exists(easyFolder() + "/" + map.value("file").toString()))
             << map.value("file").toString().toStdString();
         closeAndSettle();
+    }
+}
+
+// The rows a tool shows above the canvas lead with the icon font's glyph of the tool (a circle
+// outline for the circle, a location pin for the marker), not a text sign.
+TEST_F(EasyStartProgramTest, TheToolRowsLeadWithTheirToolsGlyph) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("rows.png"))));
+    struct Row {
+        const char* tool;
+        const char* row;
+        const char* glyph;
+        int size;
+    };
+    const Row rows[] = {
+        {"easy-tool-circle", "easy-circle-row", "radio_button_unchecked", 15},
+        {"easy-tool-marker", "easy-marker-row", "location_on", 14},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(r.tool)));
+        QWidget* row = waitShown(QString::fromLatin1(r.row));
+        ASSERT_NE(row, nullptr) << shownKeys();
+        pumpTurns(10);
+        shoot(QString::fromLatin1(r.row));
+        auto* icon = row->findChild<QWidget*>(QStringLiteral("mode-row-icon"));
+        ASSERT_NE(icon, nullptr) << "the row has no icon";
+        // No sign of text before the hint.
+        for (auto* label : row->findChildren<QLabel*>()) {
+            for (const QChar sign : QString::fromUtf8("◯◎⁙✎✋")) {
+                EXPECT_FALSE(label->text().contains(sign)) << label->text().toStdString();
+            }
+        }
+        const QPoint beside = icon->mapTo(row, QPoint(-3, icon->height() / 2));
+        const QRect area(icon->mapTo(row, QPoint(-2, -2)), icon->size() + QSize(4, 4));
+        const double own =
+            materialGlyphBestMatch(row, beside, QString::fromLatin1(r.glyph), r.size, area);
+        EXPECT_GT(own, 0.5) << "the row does not paint " << r.glyph;
+        for (const Row& other : rows) {
+            if (&other == &r) continue;
+            EXPECT_GT(own, materialGlyphBestMatch(row, beside, QString::fromLatin1(other.glyph),
+                                                  r.size, area))
+                << r.row << " looks like " << other.glyph;
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-pan")));
+        ASSERT_TRUE(waitGone(QString::fromLatin1(r.row)));
+    }
+}
+
+// The drawing help shows the icon font's info mark in its header and a glyph before each
+// section's title (a pen for the drawing tools, a pie for the division), no text signs.
+TEST_F(EasyStartProgramTest, TheDrawingHelpShowsItsInfoMarkAndTheSectionsGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("help.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-help"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-help"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(entry);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("easy-help-section-1")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-drawing-help"));
+    struct Sign {
+        const char* key;
+        const char* glyph;
+        int size;
+    };
+    const Sign signs[] = {
+        {"compact-dialog-icon", "info", 18},
+        {"easy-help-section-icon-0", "edit", 13},
+        {"easy-help-section-icon-1", "pie_chart", 13},
+    };
+    for (const Sign& sign : signs) {
+        SCOPED_TRACE(sign.key);
+        QWidget* shown = findShown(QString::fromLatin1(sign.key));
+        ASSERT_NE(shown, nullptr) << shownKeys();
+        if (auto* label = qobject_cast<QLabel*>(shown)) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        const double own =
+            materialGlyphBestMatch(shown, QPoint(0, 0), QString::fromLatin1(sign.glyph), sign.size);
+        EXPECT_GT(own, 0.5) << "does not paint " << sign.glyph;
+        for (const Sign& other : signs) {
+            if (&other == &sign) continue;
+            EXPECT_GT(own, materialGlyphBestMatch(shown, QPoint(0, 0),
+                                                  QString::fromLatin1(other.glyph), sign.size))
+                << sign.key << " looks like " << other.glyph;
+        }
+    }
+}
+
+// The question where imported survey points go, over a map: a place pin in its header, and each
+// choice's tile the icon font's glyph of its choice (layers for the current map, a new note for
+// a blank sheet) with a chevron after the texts, no text signs.
+TEST_F(EasyStartProgramTest, TheSurveyPlacementQuestionShowsItsPinAndTheChoicesGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("placement.png"))));
+    const QString points = Program::instance().home() + "/placement-points.csv";
+    {
+        QFile file(points);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+            "3,1100.000,2100.000,10.0,BND\n4,1100.000,2000.000,10.0,BND\n");
+    }
+    answerFileDialog(points);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-survey-import"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-survey-import"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(entry);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-survey-place")));
+    QWidget* current = waitShown(QStringLiteral("easy-survey-place-current"));
+    ASSERT_NE(current, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-survey-placement"));
+    struct Sign {
+        const char* key;
+        const char* glyph;
+        int size;
+    };
+    const Sign signs[] = {
+        {"compact-dialog-icon", "place", 18},
+        {"easy-survey-place-icon-current", "layers", 24},
+        {"easy-survey-place-icon-blank", "note_add", 24},
+        {"easy-survey-place-chevron-current", "chevron_right", 20},
+        {"easy-survey-place-chevron-blank", "chevron_right", 20},
+    };
+    for (const Sign& sign : signs) {
+        SCOPED_TRACE(sign.key);
+        QWidget* shown = findShown(QString::fromLatin1(sign.key));
+        ASSERT_NE(shown, nullptr) << shownKeys();
+        if (auto* label = qobject_cast<QLabel*>(shown)) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        const QPoint corner(1, 1);
+        const double own =
+            materialGlyphBestMatch(shown, corner, QString::fromLatin1(sign.glyph), sign.size);
+        EXPECT_GT(own, 0.5) << "does not paint " << sign.glyph;
+        for (const Sign& other : signs) {
+            if (QString::fromLatin1(other.glyph) == QString::fromLatin1(sign.glyph)) continue;
+            EXPECT_GT(own, materialGlyphBestMatch(shown, corner, QString::fromLatin1(other.glyph),
+                                                  sign.size))
+                << sign.key << " looks like " << other.glyph;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(current, current->rect().center()));
+    EXPECT_TRUE(waitGone(QStringLiteral("easy-survey-place-current"))) << shownKeys();
+}
+
+// A user colour preset's row in the colour preferences carries a delete button showing the icon
+// font's bin, not a sign of text; the bin takes the preset away.
+TEST_F(EasyStartProgramTest, AUserPresetsDeleteButtonShowsTheBinAndRemovesIt) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("presets.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-prefs"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-prefs"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(entry);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("easy-colour-preset-name")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("easy-colour-preset-name"), QStringLiteral("field")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-preset-save")));
+    QWidget* bin = waitShown(QStringLiteral("easy-colour-user-0-delete"));
+    ASSERT_NE(bin, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-colour-presets"));
+    // No text beside or in place of the picture.
+    for (auto* child : bin->findChildren<QWidget*>()) {
+        const QString text = child->property("text").toString();
+        EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    }
+    const QPoint fill(2, bin->height() / 2);
+    const double own = materialGlyphBestMatch(bin, fill, QStringLiteral("delete"), 15);
+    EXPECT_GT(own, 0.5) << "the button does not paint the bin";
+    for (const char* other : {"close", "save", "edit"}) {
+        EXPECT_GT(own, materialGlyphBestMatch(bin, fill, QString::fromLatin1(other), 15))
+            << "the bin looks like " << other;
+    }
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-user-0-delete")));
+    EXPECT_TRUE(waitGone(QStringLiteral("easy-colour-user-0"))) << shownKeys();
+}
+
+// The tool rail's buttons, the finish button and the hide control each show the icon font's glyph
+// their tools name, 18 high over the label (the hide control's smaller one beside "লুকান"), each
+// told apart from the glyphs of the others: no text sign stands in for an icon.
+TEST_F(EasyStartProgramTest, TheToolRailsButtonsShowTheGlyphsOfTheirTools) {
+    QDir(easyFolder()).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("rail.png"))));
+    ASSERT_NE(waitShown(QStringLiteral("easy-finish")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-tool-rail"));
+    struct RailGlyph {
+        const char* key;
+        const char* glyph;
+        int size;
+    };
+    const std::vector<RailGlyph> buttons = {
+        {"easy-tool-load", "image", 18},
+        {"easy-tool-draw", "edit", 18},
+        {"easy-tool-point", "hub", 18},
+        {"easy-tool-survey", "scatter_plot", 18},
+        {"easy-tool-pan", "pan_tool", 18},
+        {"easy-tool-line", "straighten", 18},
+        {"easy-tool-dimension", "architecture", 18},
+        {"easy-tool-marker", "gps_fixed", 18},
+        {"easy-tool-circle", "radio_button_unchecked", 18},
+        {"easy-tool-text", "text_fields", 18},
+        {"easy-tool-select", "near_me", 18},
+        {"easy-tool-hatch", "texture", 18},
+        {"easy-tool-road", "add_road", 18},
+        {"easy-tool-undo", "undo", 18},
+        {"easy-tool-redo", "redo", 18},
+        {"easy-finish", "done_all", 18},
+        {"easy-tool-rail-hide", "keyboard_double_arrow_right", 16},
+    };
+    for (const RailGlyph& b : buttons) {
+        SCOPED_TRACE(b.key);
+        QWidget* button = findShown(QString::fromLatin1(b.key));
+        ASSERT_NE(button, nullptr) << shownKeys();
+        // Over a label the glyph keeps to the part above it; beside one (a low, wide button), to
+        // its left half; alone, anywhere in the button.
+        QRect glyphArea = button->rect();
+        if (button->height() >= 40) {
+            glyphArea.setBottom(button->height() - 21);
+        } else if (button->width() > 40) {
+            glyphArea.setRight(button->width() / 2);
+        }
+        const QPoint background(button->width() / 2, 1);
+        const double own = materialGlyphBestMatch(button, background, QString::fromLatin1(b.glyph),
+                                                  b.size, glyphArea);
+        EXPECT_GT(own, 0.5) << "the button does not paint " << b.glyph << " (" << own << ")";
+        for (const RailGlyph& other : buttons) {
+            if (&other == &b) continue;
+            const double theirs = materialGlyphBestMatch(
+                button, background, QString::fromLatin1(other.glyph), b.size, glyphArea);
+            EXPECT_GT(own, theirs) << b.key << " looks like " << other.glyph << " (" << theirs
+                                   << " against its own " << own << ")";
+        }
     }
 }
 

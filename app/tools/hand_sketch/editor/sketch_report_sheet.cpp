@@ -152,7 +152,7 @@ QWidget* makeSketchReportSheetBody(QWidget* parent, std::shared_ptr<SketchReport
         const char* key;
         const char* icon;
     };
-    for (const Row row : {Row{"reportpng", "receipt_long"}, Row{"png", "🖼"}, Row{"svg", "✎"},
+    for (const Row row : {Row{"reportpng", "receipt_long"}, Row{"png", "image"}, Row{"svg", "edit"},
                           Row{"dxf", "architecture"}, Row{"project", "save"}}) {
         const SketchOutputFormat* format = sketchOutputFormat(row.key);
         if (!format) continue;
@@ -165,6 +165,8 @@ QWidget* makeSketchReportSheetBody(QWidget* parent, std::shared_ptr<SketchReport
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(12, 6, 6, 6);
         auto* sign = new QLabel(box);
+        sign->setObjectName(QStringLiteral("hs-export-row-") + q(row.key) +
+                            QStringLiteral("-icon"));
         showSign(sign, q(row.icon), 20, QColor(0x0F, 0x1B, 0x2D));
         line->addWidget(sign);
         auto* label = new QLabel(q(format->label), box);

@@ -1,6 +1,9 @@
 #include "tools/tetrawise/screens/tw_cut_choice.h"
 
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "framework/text_field.h"
@@ -9,6 +12,7 @@
 #include "tools/tetrawise/screens/tw_division_screen.h"
 #include "tools/tetrawise/screens/tw_division_widgets.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/screens/tw_step_card.h"
 #include "tools/tetrawise/solver/tw_division.h"
 #include "tools/tetrawise/solver/tw_division_step.h"
 #include "tools/tetrawise/solver/tw_measure.h"
@@ -55,8 +59,23 @@ QWidget* methodCard(TwDivisionPanel& panel, TwSolver& solver, const TwCutMethodI
     layout->setSpacing(4);
     auto* thumbnail = new TwCutModeThumbnail(info.mode, current);
     thumbnail->setFixedSize(124, 84);
-    layout->addWidget(thumbnail, 0, Qt::AlignHCenter);
-    auto* title = text(q(current ? "✔ " : "") + q(info.title), 13, 700, current ? kIndigo : kInk);
+    // The thumbnail centred; the current method's check badge in the card's top right corner,
+    // balanced by as much room on the left.
+    constexpr int kBadge = 18;
+    auto* top = new QHBoxLayout();
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addSpacing(kBadge);
+    top->addStretch(1);
+    top->addWidget(thumbnail);
+    top->addStretch(1);
+    if (current) {
+        top->addWidget(twIconLabel("check_circle", kIndigo, kBadge, card->objectName() + "-check"),
+                       0, Qt::AlignTop);
+    } else {
+        top->addSpacing(kBadge);
+    }
+    layout->addLayout(top);
+    auto* title = text(q(info.title), 13, 700, current ? kIndigo : kInk);
     auto* description = text(q(info.description), 11, 400, kGrey);
     layout->addWidget(title);
     layout->addWidget(description);

@@ -662,7 +662,7 @@ QWidget* TwDivisionPanel::buildResultsCard() {
     auto* head = new QWidget();
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
-    headRow->addWidget(text(q("▦"), 16, 700, kInk, {}, false));
+    headRow->addWidget(twIconLabel("table_chart", kInk, 18, QStringLiteral("tw-div-results-icon")));
     headRow->addWidget(
         text(q("ভাগের ফলাফল"), 16, 700, kInk, QStringLiteral("tw-div-results-title")), 1);
     if (hasParts && solver_.state.division) {
@@ -677,30 +677,30 @@ QWidget* TwDivisionPanel::buildResultsCard() {
 
     // Status.
     const TwDivisionStatus status = twDivisionStatus(result);
-    const char* mark = "ⓘ";
+    const char* mark = "info";
     QColor tone = kGrey;
     QString toneName = QStringLiteral("prompt");
     switch (status.tone) {
         case TwStatusTone::prompt:
             break;
         case TwStatusTone::error:
-            mark = "⛔";
+            mark = "error";
             tone = kRed;
             toneName = QStringLiteral("error");
             break;
         case TwStatusTone::balanced:
-            mark = "✔";
+            mark = "check_circle";
             tone = kGreen;
             toneName = QStringLiteral("balanced");
             break;
         case TwStatusTone::mismatch:
-            mark = "⚠";
+            mark = "warning";
             tone = kAmber;
             toneName = QStringLiteral("mismatch");
             break;
     }
     std::vector<QWidget*> statusLines = {
-        row({text(q(mark), 15, 700, tone, {}, false),
+        row({twIconLabel(mark, tone, 18, QStringLiteral("tw-div-status-icon")),
              text(q(status.text), 13, 600, tone, QStringLiteral("tw-div-status-text"))},
             8, false)};
     if (status.note) {

@@ -45,7 +45,8 @@ TEST_F(EasyFirstUseTest, ANewHintStartsHiddenAndEmpty) {
     EasyFirstUseHint fresh(&parent);
     EXPECT_FALSE(fresh.shown());
     EXPECT_FALSE(fresh.isVisible());
-    const auto* title = framework::findByKey<QLabel>(&fresh, QStringLiteral("easy-first-use-title"));
+    const auto* title =
+        framework::findByKey<QLabel>(&fresh, QStringLiteral("easy-first-use-title"));
     const auto* text = framework::findByKey<QLabel>(&fresh, QStringLiteral("easy-first-use-text"));
     ASSERT_NE(title, nullptr);
     ASSERT_NE(text, nullptr);
@@ -232,14 +233,15 @@ TEST_F(EasyToolPulseTest, AtMotionOffTheRingStandsStillFullyDrawn) {
     EXPECT_DOUBLE_EQ(ring->value(), 0.0);
     EXPECT_DOUBLE_EQ(ring->ringOpacity(), 1.0);
     EXPECT_DOUBLE_EQ(ring->ringSpread(), 0.0);
-    // Drawn: amber pixels on the button's edge.
+    // Drawn: amber pixels along the button's top edge, the row the ring's stroke covers whole
+    // (4.5 in at rest, 2.5 wide). The button's glyph stays clear of it.
     const QImage shown = key("easy-tool-road")->grab().toImage();
     int amber = 0;
     for (int x = 0; x < shown.width(); ++x) {
-        const QColor c = shown.pixelColor(x, 3);
+        const QColor c = shown.pixelColor(x, 4);
         if (c.red() > 200 && c.green() > 120 && c.green() < 190 && c.blue() < 80) ++amber;
     }
-    EXPECT_GT(amber, 0);
+    EXPECT_GT(amber, 20);
 }
 
 TEST_F(EasyToolPulseTest, WithMotionTheRingPulsesAndStopsWhenMotionTurnsOff) {

@@ -24,14 +24,16 @@ namespace {
 using FreeformDialogToasts = testing::AssembledDividerPage;
 
 // The rows of `image` inside `box` where a toast's green runs at least 40 pixels, grouped into
-// bands of touching rows: one band per toast box drawn.
+// bands of touching rows: one band per toast box drawn. The toast's green is a light one: the
+// dark green fill of the dialog's own save button is not a toast.
 std::vector<std::pair<int, int>> greenBands(const QImage& image, const QRect& box) {
     std::vector<std::pair<int, int>> bands;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         int green = 0;
         for (int x = box.left(); x <= box.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            green += c.green() > c.red() + 25 && c.green() > c.blue() + 8 ? 1 : 0;
+            green +=
+                c.green() > 110 && c.green() > c.red() + 25 && c.green() > c.blue() + 8 ? 1 : 0;
         }
         if (green < 40) continue;
         if (!bands.empty() && bands.back().second == y - 1) {
