@@ -140,6 +140,22 @@ inline void click(QWidget* widget) {
     pumpTurns(2);
 }
 
+// Tetrawise's first two steps: the four sides typed in feet, then the diagonal, on to the area
+// step.
+inline void typeTetrawisePlot(const char* north, const char* south, const char* east,
+                              const char* west, const char* diagonal) {
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    for (const auto& [side, length] : {std::pair{"N", north}, std::pair{"S", south},
+                                       std::pair{"E", east}, std::pair{"W", west}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("tw-input-diag"), QString::fromLatin1(diagonal)));
+    click(waitShown(QStringLiteral("tw-next-area")));
+}
+
 // A card of the Freeform divider's start page once its opening has read the last project back.
 // A plot an earlier case left in the divider comes back (its autosave keeps the work); the
 // header's reset clears it to the start page. Null when neither shows.

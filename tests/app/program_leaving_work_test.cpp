@@ -267,15 +267,7 @@ QImage pictureOf(const QString& key) {
 // Four sides and a diagonal typed into Tetrawise, and on to its division of the plot with the
 // first owner named.
 void divideARectangle() {
-    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
-    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
-                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
-        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
-                                         QString::fromLatin1(length)));
-    }
-    click(waitShown(QStringLiteral("tw-next-method")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
-    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NO_FATAL_FAILURE(typeTetrawisePlot("120", "120", "90", "90", "150"));
     click(waitShown(QStringLiteral("tw-area-divide")));
     ASSERT_NE(waitShown(QStringLiteral("tw-div-count")), nullptr);
     ASSERT_NO_FATAL_FAILURE(

@@ -199,16 +199,8 @@ QStringList tetrawiseRows(int parts) {
 
 TEST_F(ProgramMeasureFinishTest, TetrawiseARefusedRoadKeepsThePartsOfAMomentAgo) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
-    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
     // A plot of four unequal sides, closed by its diagonal.
-    for (const auto& [side, length] : {std::pair{"N", "81"}, std::pair{"S", "78"},
-                                       std::pair{"E", "171"}, std::pair{"W", "186"}}) {
-        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
-                                         QString::fromLatin1(length)));
-    }
-    click(waitShown(QStringLiteral("tw-next-method")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("195")));
-    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NO_FATAL_FAILURE(typeTetrawisePlot("81", "78", "171", "186", "195"));
     ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
     click(waitShown(QStringLiteral("tw-area-divide")));
     ASSERT_NE(waitShown(QStringLiteral("tw-div-count")), nullptr);
@@ -270,15 +262,7 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheRes
     click(waitShown(QStringLiteral("tw-reset-confirm")));
     chooser.stop();
     ASSERT_TRUE(waitGone(QStringLiteral("tw-reset-dialog")));
-    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
-    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
-                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
-        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
-                                         QString::fromLatin1(length)));
-    }
-    click(waitShown(QStringLiteral("tw-next-method")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
-    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NO_FATAL_FAILURE(typeTetrawisePlot("120", "120", "90", "90", "150"));
     ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
     click(waitShown(QStringLiteral("tw-area-divide")));
     ASSERT_NE(waitShown(QStringLiteral("tw-div-row-1-0")), nullptr) << shownKeys();

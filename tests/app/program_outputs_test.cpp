@@ -302,16 +302,8 @@ TEST_F(ProgramOutputsTest, TheInstantReportOfAnUndividedPlotGivesItsAreaAndSides
     const QString missing = missingTool({"qpdf", "pdfinfo", "pdftoppm"});
     QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
-    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
     // A rectangle of 120 by 90 feet: its diagonal is 150 feet.
-    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
-                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
-        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
-                                         QString::fromLatin1(length)));
-    }
-    click(waitShown(QStringLiteral("tw-next-method")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
-    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NO_FATAL_FAILURE(typeTetrawisePlot("120", "120", "90", "90", "150"));
     click(waitShown(QStringLiteral("tw-area-report")));
     click(waitShown(QStringLiteral("tw-report-instant")));
     // Each action of the sheet carries an icon of its own (printer, wand, share, PDF, copy).

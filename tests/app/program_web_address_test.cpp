@@ -191,15 +191,7 @@ TEST_F(WebAddressTest, TheKhatianReportPrintsTheMakersWebAddress) {
 TEST_F(WebAddressTest, TetrawisesDivisionReportPrintsTheMakersWebAddress) {
     QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable("pdftotext").isEmpty(), "pdftotext");
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
-    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
-    for (const auto& [side, length] :
-         {std::pair{"N", "80"}, std::pair{"S", "80"}, std::pair{"E", "60"}, std::pair{"W", "60"}}) {
-        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
-                                         QString::fromLatin1(length)));
-    }
-    click(waitShown(QStringLiteral("tw-next-method")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("100")));
-    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NO_FATAL_FAILURE(typeTetrawisePlot("80", "80", "60", "60", "100"));
     click(waitShown(QStringLiteral("tw-area-divide")));
     ASSERT_NE(waitShown(QStringLiteral("tw-div-field-name-1")), nullptr) << shownKeys();
     for (int i = 0; i < 2; ++i) {
