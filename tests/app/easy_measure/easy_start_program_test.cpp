@@ -437,6 +437,120 @@ TEST_F(EasyStartProgramTest, TheStartCardsRowsAndTheBottomColumnShowTheirIconsAn
     ASSERT_TRUE(waitGone(QStringLiteral("easy-hub-summary"))) << shownKeys();
 }
 
+// How many pixels within `widget`, as the user sees it in the window, lie near `colour`.
+int seenCount(QWidget* widget, QColor colour) {
+    const QImage frame = programView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area(widget->mapTo(programView(), QPoint(0, 0)), widget->size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = frame.pixel(x, y);
+            count += std::abs(qRed(c) - colour.red()) < 30 &&
+                     std::abs(qGreen(c) - colour.green()) < 30 &&
+                     std::abs(qBlue(c) - colour.blue()) < 30;
+        }
+    }
+    return count;
+}
+
+// The main menu's entries each show the icon font's glyph of their action, in a colour of their
+// own on a tile of it; "সব মুছুন" is red. No entry shows a sign of text.
+TEST_F(EasyStartProgramTest, TheMainMenusEntriesShowTheirGlyphsInTheirOwnColours) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-menu-project-import")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-main-menu"));
+    struct Entry {
+        const char* key;
+        const char* glyph;
+        QColor colour;
+    };
+    // One group after another, in the menu's order.
+    const std::vector<std::vector<Entry>> groups = {
+        {{"project-import", "unarchive", QColor(0x38, 0xBD, 0xF8)},
+         {"project-export", "archive", QColor(0x34, 0xD3, 0x99)},
+         {"clear", "delete_sweep", QColor(0xF8, 0x71, 0x71)}},
+        {{"survey-import", "satellite_alt", QColor(0xF5, 0x9E, 0x0B)},
+         {"survey-tools", "scatter_plot", QColor(0xFA, 0xCC, 0x15)}},
+        {{"scale", "straighten", QColor(0x60, 0xA5, 0xFA)},
+         {"calibrate", "architecture", QColor(0x22, 0xD3, 0xEE)},
+         {"rotate", "rotate_right", QColor(0xA7, 0x8B, 0xFA)},
+         {"layers", "layers", QColor(0x81, 0x8C, 0xF8)}},
+        {{"part-smart", "gesture", QColor(0xF4, 0x72, 0xB6)},
+         {"part-prop", "pie_chart", QColor(0xFB, 0x92, 0x3C)},
+         {"part-auto", "auto_fix_high", QColor(0x2D, 0xD4, 0xBF)},
+         {"part-manual", "content_cut", QColor(0xE8, 0x79, 0xF9)}},
+        {{"hub", "print", QColor(0x60, 0xA5, 0xFA)},
+         {"desk", "view_quilt", QColor(0x81, 0x8C, 0xF8)},
+         {"pdf", "picture_as_pdf", QColor(0xFB, 0x71, 0x85)},
+         {"dxf", "design_services", QColor(0x22, 0xD3, 0xEE)},
+         {"plot-dxf", "format_shapes", QColor(0x2D, 0xD4, 0xBF)},
+         {"coords", "table_chart", QColor(0xA3, 0xE6, 0x35)},
+         {"images", "image", QColor(0xF4, 0x72, 0xB6)}},
+        {{"view", "tune", QColor(0x38, 0xBD, 0xF8)},
+         {"style", "format_size", QColor(0xFA, 0xCC, 0x15)},
+         {"prefs", "palette", QColor(0xF4, 0x72, 0xB6)},
+         {"toolbar", "swap_vert", QColor(0xA7, 0x8B, 0xFA)}},
+        {{"history", "history", QColor(0xFB, 0x92, 0x3C)},
+         {"help", "menu_book", QColor(0x34, 0xD3, 0x99)}},
+    };
+    for (const auto& group : groups) {
+        for (const Entry& e : group) {
+            SCOPED_TRACE(e.key);
+            QWidget* row = findKeyed(QStringLiteral("easy-menu-") + QString::fromLatin1(e.key));
+            ASSERT_NE(row, nullptr) << shownKeys();
+            for (QWidget* up = row->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(row, 0, 0);
+                    break;
+                }
+            }
+            pumpTurns(3);
+            // Every row, the last one too, can be scrolled wholly into the window.
+            const QRect seen(row->mapTo(programView(), QPoint(0, 0)), row->size());
+            EXPECT_TRUE(programView()->rect().contains(seen))
+                << seen.bottom() << " below " << programView()->height();
+            auto* sign = row->findChild<QLabel*>(QStringLiteral("easy-option-sign"));
+            ASSERT_NE(sign, nullptr);
+            EXPECT_TRUE(sign->text().isEmpty()) << sign->text().toStdString();
+            EXPECT_EQ(sign->size(), QSize(34, 34));
+            // The tile's ground, between its top edge and the glyph.
+            const QPoint ground(17, 2);
+            const double own = glyphMatch(sign, ground, QString::fromLatin1(e.glyph), 22, true);
+            EXPECT_GT(own, 0.5) << e.glyph;
+            for (const Entry& other : group) {
+                if (&other == &e) continue;
+                EXPECT_GT(own, glyphMatch(sign, ground, QString::fromLatin1(other.glyph), 22, true))
+                    << "looks like " << other.glyph;
+            }
+            // The glyph in the entry's colour; no other entry's colour of its group stands out.
+            const int inOwn = seenCount(sign, e.colour);
+            EXPECT_GT(inOwn, 25);
+            for (const Entry& other : group) {
+                if (other.colour == e.colour) continue;
+                EXPECT_LT(seenCount(sign, other.colour), inOwn) << other.key;
+            }
+        }
+    }
+    shoot(QStringLiteral("easy-main-menu-end"));
+    // The dangerous entry's title is red, the others' white.
+    const auto titleOf = [](const char* key) -> QLabel* {
+        QWidget* row = findKeyed(QStringLiteral("easy-menu-") + QString::fromLatin1(key));
+        for (auto* label : row->findChildren<QLabel*>()) {
+            if (label->objectName() != QStringLiteral("easy-option-sign")) return label;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(titleOf("clear"), nullptr);
+    EXPECT_EQ(titleOf("clear")->palette().color(QPalette::WindowText), QColor(0xF8, 0x71, 0x71));
+    EXPECT_EQ(titleOf("project-import")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QWidget* any = findKeyed(QStringLiteral("easy-menu-help"));
+    QTest::keyClick(any->window()->focusWidget() ? any->window()->focusWidget() : any,
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-help"))) << shownKeys();
+}
+
 QString labelText(const QString& key) {
     auto* label = qobject_cast<QLabel*>(findShown(key));
     return label ? label->text() : QString();
