@@ -438,9 +438,17 @@ QWidget* keyedChip(const QString& label, const char* key, std::function<void()> 
     return made;
 }
 
+QWidget* keyedGlyphChip(const char* glyph, const QString& tip, const char* key,
+                        std::function<void()> onTap) {
+    QWidget* made = modeGlyphChip(glyph, tip, std::move(onTap));
+    framework::setKey(modeChipTapTarget(made), QString::fromLatin1(key));
+    return made;
+}
+
 QWidget* closeToPanChip(EasyWorkspace& workspace, const char* key) {
     EasyWorkspace* ws = &workspace;
-    return keyedChip(QStringLiteral("×"), key, [ws] { ws->selectTool(toolmode::kPan); });
+    return keyedGlyphChip("close", kModeChipCloseTip, key,
+                          [ws] { ws->selectTool(toolmode::kPan); });
 }
 
 QLabel* rowText(const QString& text, const char* key, int size = 12, int weight = 700) {
@@ -524,8 +532,8 @@ QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
     column->addWidget(rowText(texts.guide, "easy-survey-plot-guide", 10, 500));
     std::vector<QWidget*> children{lines};
     if (texts.canUndo) {
-        children.push_back(
-            keyedChip(QStringLiteral("↶"), "easy-survey-plot-undo", [ws] { undo(ws->model()); }));
+        children.push_back(keyedGlyphChip("undo", kModeChipUndoTip, "easy-survey-plot-undo",
+                                          [ws] { undo(ws->model()); }));
     }
     if (texts.canFinish) {
         children.push_back(keyedChip(QStringLiteral("শেষ করুন"), "easy-survey-plot-finish", [ws] {
@@ -550,14 +558,16 @@ QWidget* buildSurveyAlignRow(EasyWorkspace& workspace) {
     };
     QWidget* text =
         rowText(QStringLiteral("আঙুলে টেনে পয়েন্টগুলো ম্যাপে মেলান"), "easy-survey-align-hint");
-    QWidget* bar =
-        modeBar(rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)),
-                namedFontIcon("open_with", Qt::white, 15),
-                {text, keyedChip(QStringLiteral("↺"), "easy-survey-align-left", turn(-1)),
-                 keyedChip(QStringLiteral("↻"), "easy-survey-align-right", turn(1)),
-                 keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
-                           [ws] { ws->selectTool(toolmode::kPan); })},
-                QColor(0xD9, 0x77, 0x06, 128));
+    QWidget* bar = modeBar(rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)),
+                           namedFontIcon("open_with", Qt::white, 15),
+                           {text,
+                            keyedGlyphChip("rotate_left", QStringLiteral("বামে ঘোরান"),
+                                           "easy-survey-align-left", turn(-1)),
+                            keyedGlyphChip("rotate_right", QStringLiteral("ডানে ঘোরান"),
+                                           "easy-survey-align-right", turn(1)),
+                            keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
+                                      [ws] { ws->selectTool(toolmode::kPan); })},
+                           QColor(0xD9, 0x77, 0x06, 128));
     return keyedBar(bar, "easy-survey-align-row");
 }
 
@@ -576,15 +586,15 @@ QWidget* buildLineToolRow(EasyWorkspace& workspace) {
         framework::setKey(modeChipTapTarget(made), QString::fromLatin1(key));
         return made;
     };
-    QWidget* undoChip =
-        chip(QStringLiteral("↶"), "easy-line-undo", [ws] { undoActiveLinePoint(ws->model()); });
+    QWidget* undoChip = keyedGlyphChip("undo", kModeChipUndoTip, "easy-line-undo",
+                                       [ws] { undoActiveLinePoint(ws->model()); });
     QWidget* save = chip(QStringLiteral("সেভ"), "easy-line-save", [ws] {
         if (saveLineFromToolRow(ws->model())) ws->scheduleAutosave();
     });
     QWidget* clear =
         chip(QStringLiteral("ক্লিয়ার"), "easy-line-clear", [ws] { clearActiveLine(ws->model()); });
-    QWidget* close =
-        chip(QStringLiteral("×"), "easy-line-close", [ws] { ws->selectTool(toolmode::kPan); });
+    QWidget* close = keyedGlyphChip("close", kModeChipCloseTip, "easy-line-close",
+                                    [ws] { ws->selectTool(toolmode::kPan); });
     QLinearGradient fill(0, 0, 1, 0);
     fill.setCoordinateMode(QGradient::ObjectMode);
     fill.setColorAt(0, QColor(0x0E, 0x74, 0x90));

@@ -551,6 +551,128 @@ TEST_F(EasyStartProgramTest, TheMainMenusEntriesShowTheirGlyphsInTheirOwnColours
     ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-help"))) << shownKeys();
 }
 
+// The close and undo chips of the tool rows show the icon font's close and undo glyphs, with
+// their names as tooltips, where text signs stood.
+TEST_F(EasyStartProgramTest, TheToolRowsCloseAndUndoChipsShowGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("chips.png"))));
+    struct Chip {
+        const char* key;
+        const char* glyph;
+        const char* tip;
+    };
+    struct Row {
+        const char* tool;
+        std::vector<Chip> chips;
+        const char* choice = nullptr;  // the row's choice in the sheet the tool opens first
+    };
+    const char* close = "বন্ধ";
+    const char* undo = "ফিরিয়ে নিন";
+    const Row rows[] = {
+        {"easy-tool-line", {{"easy-line-undo", "undo", undo}, {"easy-line-close", "close", close}}},
+        {"easy-tool-dimension", {{"easy-dimension-close", "close", close}}, "easy-dim-normal"},
+        {"easy-toolbar-calibration", {{"easy-calibrate-close", "close", close}}},
+    };
+    const QStringList glyphs = {QStringLiteral("undo"), QStringLiteral("close"),
+                                QStringLiteral("rotate_left"), QStringLiteral("rotate_right")};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tool);
+        // The rail scrolls in a low window: its button first into view.
+        if (QWidget* tool = findShown(QString::fromLatin1(r.tool))) {
+            for (QWidget* up = tool->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(tool, 0, 0);
+                    break;
+                }
+            }
+            pumpTurns(3);
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(r.tool)));
+        if (r.choice) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(r.choice)));
+        }
+        for (const Chip& c : r.chips) {
+            SCOPED_TRACE(c.key);
+            QWidget* chip = waitShown(QString::fromLatin1(c.key));
+            ASSERT_NE(chip, nullptr) << shownKeys();
+            pumpTurns(10);
+            shoot(QString::fromLatin1(c.key));
+            EXPECT_EQ(chip->toolTip(), QString::fromUtf8(c.tip));
+            for (auto* label : chip->findChildren<QLabel*>()) {
+                EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+            }
+            // The chip's fill at its left edge, beside the glyph.
+            const QPoint fill(3, chip->height() / 2);
+            const double own = glyphMatch(chip, fill, QString::fromLatin1(c.glyph), 14, true);
+            EXPECT_GT(own, 0.5) << c.glyph;
+            for (const QString& other : glyphs) {
+                if (other == QLatin1String(c.glyph)) continue;
+                EXPECT_GT(own, glyphMatch(chip, fill, other, 14, true)) << other.toStdString();
+            }
+        }
+        // The close chip ends the tool: its row goes.
+        QWidget* closeChip = findShown(QString::fromLatin1(r.chips.back().key));
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(closeChip, closeChip->rect().center()));
+        ASSERT_TRUE(waitGone(QString::fromLatin1(r.chips.back().key))) << shownKeys();
+    }
+}
+
+// The sheets the dimension and point tools open first show the icon font's glyph of each choice
+// (arrows, a scale, sparkles, a bin; a pin with a plus, a four-way arrow), no text signs.
+TEST_F(EasyStartProgramTest, TheDimensionAndPointChoicesShowTheirGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("choices.png"))));
+    struct Sheet {
+        const char* tool;
+        std::vector<std::pair<const char*, const char*>> rows;
+    };
+    const Sheet sheets[] = {
+        {"easy-tool-dimension",
+         {{"easy-dim-normal", "swap_horiz"},
+          {"easy-dim-total", "linear_scale"},
+          {"easy-dim-auto", "auto_awesome"},
+          {"easy-dim-delete", "delete_outline"}}},
+        {"easy-tool-point",
+         {{"easy-point-move", "add_location_alt"}, {"easy-point-point-move", "open_with"}}},
+    };
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.tool);
+        ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(sheet.tool)));
+        ASSERT_NE(waitShown(QString::fromLatin1(sheet.rows.front().first)), nullptr) << shownKeys();
+        pumpTurns(10);
+        shoot(QString::fromLatin1(sheet.tool) + QStringLiteral("-sheet"));
+        for (const auto& [key, glyph] : sheet.rows) {
+            SCOPED_TRACE(key);
+            QWidget* row = findShown(QString::fromLatin1(key));
+            ASSERT_NE(row, nullptr);
+            for (QWidget* up = row->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(row, 0, 0);
+                    break;
+                }
+            }
+            pumpTurns(3);
+            auto* sign = row->findChild<QLabel*>(QStringLiteral("easy-option-sign"));
+            ASSERT_NE(sign, nullptr);
+            EXPECT_TRUE(sign->text().isEmpty()) << sign->text().toStdString();
+            const QPoint ground(1, 1);
+            const double own = glyphMatch(sign, ground, QString::fromLatin1(glyph), 24, true);
+            EXPECT_GT(own, 0.5) << glyph;
+            for (const auto& other : sheet.rows) {
+                if (other.first == key) continue;
+                EXPECT_GT(own,
+                          glyphMatch(sign, ground, QString::fromLatin1(other.second), 24, true))
+                    << "looks like " << other.second;
+            }
+        }
+        QWidget* any = findShown(QString::fromLatin1(sheet.rows.front().first));
+        QTest::keyClick(any->window()->focusWidget() ? any->window()->focusWidget() : any,
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QString::fromLatin1(sheet.rows.front().first))) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-pan")));
+    }
+}
+
 QString labelText(const QString& key) {
     auto* label = qobject_cast<QLabel*>(findShown(key));
     return label ? label->text() : QString();
