@@ -673,6 +673,88 @@ TEST_F(EasyStartProgramTest, TheDimensionAndPointChoicesShowTheirGlyphs) {
     }
 }
 
+// Scrolls `widget` into view in the scroll area it lies in, if any.
+void revealInScroll(QWidget* widget) {
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(widget, 0, 0);
+            break;
+        }
+    }
+    pumpTurns(3);
+}
+
+// The view settings panel shows the icon font's glyphs: a tune mark in its header, a close
+// glyph on its close button, a glyph before each section's title, a check before the footer's
+// line and an arrow on the side label block that turns down when the block is open.
+TEST_F(EasyStartProgramTest, TheViewSettingsPanelShowsItsGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("view-glyphs.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-view")));
+    QWidget* panel = waitShown(QStringLiteral("easy-view-settings"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-view-settings-glyphs"));
+    QWidget* dialog = panel->window();
+    const auto expectGlyph = [](QWidget* sign, const QString& name, int size,
+                                const QStringList& others) {
+        ASSERT_NE(sign, nullptr) << name.toStdString();
+        revealInScroll(sign);
+        if (auto* label = qobject_cast<QLabel*>(sign)) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        const double own = glyphMatch(sign, QPoint(0, 0), name, size, true);
+        EXPECT_GT(own, 0.5) << name.toStdString();
+        for (const QString& other : others) {
+            if (other == name) continue;
+            EXPECT_GT(own, glyphMatch(sign, QPoint(0, 0), other, size, true))
+                << name.toStdString() << " looks like " << other.toStdString();
+        }
+    };
+    const QStringList sections = {QStringLiteral("text_fields"), QStringLiteral("line_weight"),
+                                  QStringLiteral("straighten"),  QStringLiteral("square_foot"),
+                                  QStringLiteral("visibility"),  QStringLiteral("palette")};
+    QList<QLabel*> icons;
+    for (auto* label : dialog->findChildren<QLabel*>(QStringLiteral("easy-view-section-icon"))) {
+        if (label->isVisible()) icons.push_back(label);
+    }
+    ASSERT_EQ(icons.size(), sections.size());
+    std::sort(icons.begin(), icons.end(), [dialog](QLabel* a, QLabel* b) {
+        const QPoint pa = a->mapTo(dialog, QPoint(0, 0));
+        const QPoint pb = b->mapTo(dialog, QPoint(0, 0));
+        return std::make_pair(pa.y(), pa.x()) < std::make_pair(pb.y(), pb.x());
+    });
+    for (int i = 0; i < sections.size(); ++i) {
+        SCOPED_TRACE(sections[i].toStdString());
+        ASSERT_NO_FATAL_FAILURE(expectGlyph(icons[i], sections[i], 16, sections));
+    }
+    const QStringList marks = {QStringLiteral("tune"), QStringLiteral("close"),
+                               QStringLiteral("check_circle"), QStringLiteral("expand_more"),
+                               QStringLiteral("chevron_right")};
+    ASSERT_NO_FATAL_FAILURE(expectGlyph(
+        dialog->findChild<QLabel*>(QStringLiteral("easy-view-header-icon")), marks[0], 20, marks));
+    ASSERT_NO_FATAL_FAILURE(expectGlyph(
+        dialog->findChild<QLabel*>(QStringLiteral("easy-view-footer-icon")), marks[2], 16, marks));
+    QWidget* close = findShown(QStringLiteral("easy-view-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ"));
+    EXPECT_GT(glyphMatch(close, QPoint(3, close->height() / 2), marks[1], 18, true), 0.5);
+    // The side label block's arrow: right while closed, down once opened.
+    QLabel* arrow = dialog->findChild<QLabel*>(QStringLiteral("easy-view-block-arrow"));
+    ASSERT_NE(arrow, nullptr);
+    const bool wasOpen = glyphMatch(arrow, QPoint(0, 0), marks[3], 18, true) >
+                         glyphMatch(arrow, QPoint(0, 0), marks[4], 18, true);
+    ASSERT_NO_FATAL_FAILURE(expectGlyph(arrow, wasOpen ? marks[3] : marks[4], 18, marks));
+    QWidget* header = arrow->parentWidget();
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(header, header->rect().center()));
+    pumpTurns(10);
+    arrow = dialog->findChild<QLabel*>(QStringLiteral("easy-view-block-arrow"));
+    ASSERT_NO_FATAL_FAILURE(expectGlyph(arrow, wasOpen ? marks[4] : marks[3], 18, marks));
+    shoot(QStringLiteral("easy-view-settings-block"));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(close, close->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-view-settings")));
+}
+
 QString labelText(const QString& key) {
     auto* label = qobject_cast<QLabel*>(findShown(key));
     return label ? label->text() : QString();
