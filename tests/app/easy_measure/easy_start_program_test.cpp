@@ -617,8 +617,9 @@ TEST_F(EasyStartProgramTest, TheToolRowsCloseAndUndoChipsShowGlyphs) {
     }
 }
 
-// The sheets the dimension and point tools open first show the icon font's glyph of each choice
-// (arrows, a scale, sparkles, a bin; a pin with a plus, a four-way arrow), no text signs.
+// The sheets the dimension, point and map tools open first show the icon font's glyph of each
+// choice (arrows, a scale, sparkles, a bin; a pin with a plus, a four-way arrow; an upload arrow,
+// a cloud), no text signs.
 TEST_F(EasyStartProgramTest, TheDimensionAndPointChoicesShowTheirGlyphs) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("choices.png"))));
@@ -634,6 +635,7 @@ TEST_F(EasyStartProgramTest, TheDimensionAndPointChoicesShowTheirGlyphs) {
           {"easy-dim-delete", "delete_outline"}}},
         {"easy-tool-point",
          {{"easy-point-move", "add_location_alt"}, {"easy-point-point-move", "open_with"}}},
+        {"easy-tool-load", {{"easy-map-device", "upload"}, {"easy-map-cloud", "cloud_download"}}},
     };
     for (const Sheet& sheet : sheets) {
         SCOPED_TRACE(sheet.tool);
@@ -909,6 +911,30 @@ TEST_F(EasyStartProgramTest, TheLayersPanelDrawsItsIconsAndSwitchesAPlotsEye) {
     auto* icon = dialog->findChild<QWidget*>(QStringLiteral("compact-dialog-icon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_GT(glyphMatch(icon, QPoint(0, 0), QStringLiteral("layers"), 18), 0.5);
+    // Each section's heading leads with the glyph of its kind, the one its tool shows on the rail.
+    const std::vector<std::pair<QString, QString>> sections = {
+        {QStringLiteral("plot"), QStringLiteral("pentagon")},
+        {QStringLiteral("circle"), QStringLiteral("radio_button_unchecked")},
+        {QStringLiteral("dimension"), QStringLiteral("architecture")},
+        {QStringLiteral("marker"), QStringLiteral("gps_fixed")},
+        {QStringLiteral("line"), QStringLiteral("straighten")},
+        {QStringLiteral("text"), QStringLiteral("text_fields")}};
+    for (const auto& [kind, glyph] : sections) {
+        SCOPED_TRACE(kind.toStdString());
+        QWidget* section = findKeyed(QStringLiteral("easy-layers-section-") + kind);
+        ASSERT_NE(section, nullptr) << shownKeys();
+        auto* sign = section->findChild<QLabel*>(QStringLiteral("easy-layers-section-icon"));
+        ASSERT_NE(sign, nullptr);
+        revealInScroll(sign);
+        EXPECT_TRUE(sign->text().isEmpty()) << sign->text().toStdString();
+        const double own = glyphMatch(sign, QPoint(0, 0), glyph, 15, true);
+        EXPECT_GT(own, 0.5) << glyph.toStdString();
+        for (const auto& other : sections) {
+            if (other.second == glyph) continue;
+            EXPECT_GT(own, glyphMatch(sign, QPoint(0, 0), other.second, 15, true))
+                << "looks like " << other.second.toStdString();
+        }
+    }
     // The plot's row: an open eye, the tag of the dag number and the bin, each an icon.
     const QString row = QStringLiteral("easy-layers-plot-0");
     QWidget* eye = waitShown(row + QStringLiteral("-eye"));
