@@ -61,6 +61,7 @@ CompactDialogButton* settingsIconButton(const char* glyph, const QString& tip, c
                                         std::function<void()> tap) {
     CompactDialogButtonOptions o;
     o.icon = namedFontIcon(glyph, kBody, 18);
+    o.fontSize = 16;  // the icon is drawn two pixels taller than the text size
     o.key = key;
     o.onTap = std::move(tap);
     o.minimumSize = QSize(40, 40);

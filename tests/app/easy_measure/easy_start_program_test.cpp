@@ -757,6 +757,41 @@ TEST_F(EasyStartProgramTest, TheViewSettingsPanelShowsItsGlyphs) {
     ASSERT_TRUE(waitGone(QStringLiteral("easy-view-settings")));
 }
 
+// With three sharers or more each sharer's remove button shows the icon font's close glyph on its
+// red fill, named by its tooltip, and takes its sharer away.
+TEST_F(EasyStartProgramTest, TheSharersRemoveButtonsShowTheCloseGlyph) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("sharers.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-part-auto"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-part-auto"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    revealInScroll(entry);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-part-auto")));
+    // Inside the square the pen drew.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NE(waitShown(QStringLiteral("easy-sharers-sheet")), nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("easy-sharer-remove-0")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-sharers-add")));
+    QWidget* remove = waitShown(QStringLiteral("easy-sharer-remove-0"));
+    ASSERT_NE(remove, nullptr) << shownKeys();
+    revealInScroll(remove);
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-sharers-three"));
+    EXPECT_EQ(remove->toolTip(), QStringLiteral("বাদ দিন"));
+    const QPoint fill(3, remove->height() / 2);
+    const double own = glyphMatch(remove, fill, QStringLiteral("close"), 18, true);
+    EXPECT_GT(own, 0.5);
+    EXPECT_GT(own, glyphMatch(remove, fill, QStringLiteral("delete"), 18, true));
+    EXPECT_GT(paintedCount(remove, QColor(0xDC, 0x26, 0x26)), 100);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(remove, remove->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-sharer-remove-0"))) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-sharers-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-sharers-sheet")));
+}
+
 QString labelText(const QString& key) {
     auto* label = qobject_cast<QLabel*>(findShown(key));
     return label ? label->text() : QString();
@@ -1028,6 +1063,26 @@ TEST_F(EasyStartProgramTest, TheStyleSheetShowsItsIconsAndWholeColourNames) {
     const QPoint beside(-3, title->height() / 2);
     EXPECT_GT(glyphMatch(title, beside, QStringLiteral("architecture"), 18, true), 0.5);
     EXPECT_LT(glyphMatch(title, beside, QStringLiteral("home"), 18, true), 0.5);
+    // The header's info, reset and close buttons show the icon font's glyphs, named by tooltips.
+    const std::vector<std::tuple<const char*, QString, QString>> headerButtons = {
+        {"easy-style-info", QStringLiteral("info_outline"), QString()},
+        {"easy-style-reset", QStringLiteral("restart_alt"), QStringLiteral("রিসেট")},
+        {"easy-style-close", QStringLiteral("close"), QStringLiteral("বন্ধ")}};
+    for (const auto& [key, glyph, tip] : headerButtons) {
+        SCOPED_TRACE(key);
+        QWidget* button = findShown(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr);
+        if (!tip.isEmpty()) {
+            EXPECT_EQ(button->toolTip(), tip);
+        }
+        const double own = glyphMatch(button, QPoint(2, 2), glyph, 20, true);
+        EXPECT_GT(own, 0.5) << glyph.toStdString();
+        for (const auto& other : headerButtons) {
+            if (std::get<1>(other) == glyph) continue;
+            EXPECT_GT(own, glyphMatch(button, QPoint(2, 2), std::get<1>(other), 20, true))
+                << "looks like " << std::get<1>(other).toStdString();
+        }
+    }
     std::vector<std::tuple<QWidget*, QWidget*, QString>> quick;
     for (const auto& [key, glyph] :
          {std::pair{"magnifier", "zoom_in"}, std::pair{"smart-labels", "auto_fix_high"},
