@@ -206,7 +206,7 @@ QWidget* buildCalibrateRow(EasyWorkspace& workspace) {
         faint->setOpacity(0.42);
         length->setGraphicsEffect(faint);
     }
-    QWidget* close = modeChip(QStringLiteral("×"), [ws] {
+    QWidget* close = modeGlyphChip("close", kModeChipCloseTip, [ws] {
         ws->model().calibrationPoints.clear();
         ws->selectTool(toolmode::kDraw);
     });

@@ -203,7 +203,7 @@ EasyDimensionRow::EasyDimensionRow(EasyWorkspace& workspace, QWidget* parent)
     hint_ = kit::plainLabel(QString(), 12, 700, Qt::white);
     hint_->setWordWrap(true);
     framework::setKey(hint_, QStringLiteral("easy-dimension-hint"));
-    undo_ = modeChip(QStringLiteral("↶"), [ws] {
+    undo_ = modeGlyphChip("undo", kModeChipUndoTip, [ws] {
         auto& m = ws->model();
         if (m.dimensionPicks.empty() || m.dimensionAwaitingPlacement) return;
         m.dimensionPicks.pop_back();
@@ -214,7 +214,8 @@ EasyDimensionRow::EasyDimensionRow(EasyWorkspace& workspace, QWidget* parent)
     framework::setKey(tappable(finish_), QStringLiteral("easy-dimension-finish"));
     centre_ = modeChip(QStringLiteral("মাঝে বসান"), [ws] { addDimension(ws->model(), true, 0); });
     framework::setKey(tappable(centre_), QStringLiteral("easy-dimension-centre"));
-    QWidget* close = modeChip(QStringLiteral("×"), [ws] { ws->selectTool(toolmode::kPan); });
+    QWidget* close =
+        modeGlyphChip("close", kModeChipCloseTip, [ws] { ws->selectTool(toolmode::kPan); });
     framework::setKey(tappable(close), QStringLiteral("easy-dimension-close"));
     QLinearGradient fill(0, 0, 1, 0);
     fill.setCoordinateMode(QGradient::ObjectMode);

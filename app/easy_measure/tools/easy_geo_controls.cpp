@@ -275,7 +275,11 @@ QWidget* buildProjectBar(EasyWorkspace& workspace, QWidget* parent) {
             importProjectZip(*ws).catchError([](std::exception_ptr) {});
         },
         "folder");
-    chip("easy-project-close", QStringLiteral("×"), [ws] { ws->setProjectPanelOpen(false); });
+    chip(
+        "easy-project-close", QString(), [ws] { ws->setProjectPanelOpen(false); }, "close");
+    if (auto* close = bar->findChild<QToolButton*>(QStringLiteral("easy-project-close"))) {
+        close->setToolTip(QStringLiteral("বন্ধ"));
+    }
     bar->adjustSize();
     return bar;
 }

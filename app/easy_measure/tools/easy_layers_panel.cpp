@@ -294,7 +294,7 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
         case LayerKind::plot:
         case LayerKind::circle: {
             const bool circles = kind == LayerKind::circle;
-            icon = circles ? QStringLiteral("◉") : QStringLiteral("⬠");
+            icon = circles ? QStringLiteral("radio_button_unchecked") : QStringLiteral("pentagon");
             title = circles ? QStringLiteral("বৃত্ত") : QStringLiteral("প্লট");
             empty = circles ? QStringLiteral("কোনো বৃত্ত নেই") : QStringLiteral("কোনো প্লট নেই");
             for (int i = 0; i < static_cast<int>(d.plots.size()); ++i) {
@@ -345,7 +345,7 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
             break;
         }
         case LayerKind::marker:
-            icon = QStringLiteral("⌖");
+            icon = QStringLiteral("gps_fixed");
             title = QStringLiteral("Marker");
             empty = QStringLiteral("কোনো Marker নেই");
             for (int i = 0; i < static_cast<int>(d.markers.size()); ++i) {
@@ -361,7 +361,7 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
             }
             break;
         case LayerKind::line:
-            icon = QStringLiteral("―");
+            icon = QStringLiteral("straighten");
             title = QStringLiteral("লাইন");
             empty = QStringLiteral("কোনো সংরক্ষিত লাইন নেই");
             for (int i = 0; i < static_cast<int>(d.savedLines.size()); ++i) {
@@ -376,7 +376,7 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
             }
             break;
         case LayerKind::text:
-            icon = QStringLiteral("T");
+            icon = QStringLiteral("text_fields");
             title = QStringLiteral("টেক্সট");
             empty = QStringLiteral("কোনো টেক্সট নেই");
             for (int i = 0; i < static_cast<int>(d.textObjects.size()); ++i) {
@@ -396,6 +396,7 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
     column->setSpacing(2);
     auto* header = new QHBoxLayout();
     QLabel* sign = kit::plainLabel(QString(), 13, 700, QColor(0x93, 0xC5, 0xFD), box);
+    sign->setObjectName(QStringLiteral("easy-layers-section-icon"));
     showSign(sign, icon, 15, QColor(0x93, 0xC5, 0xFD));
     header->addWidget(sign);
     auto* heading = kit::plainLabel(title, 13, 700, QColor(0xF1, 0xF5, 0xF9), box);

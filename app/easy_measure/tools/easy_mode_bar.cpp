@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_style.h"
 
@@ -115,6 +116,10 @@ QWidget* modeInfoRow(const QColor& border, const QIcon& icon, const QColor& icon
 QWidget* modeChip(const QString& label, std::function<void()> onTap, const QIcon& icon,
                   const QColor& color, QWidget* parent) {
     return tapBox(label, std::move(onTap), icon, color, 6, 14, 11, QMargins(9, 5, 9, 5), parent);
+}
+
+QWidget* modeGlyphChip(const char* glyph, const QString& tip, std::function<void()> onTap) {
+    return modeChip(tip, std::move(onTap), namedFontIcon(glyph, Qt::white, 14));
 }
 
 QWidget* modeChipTapTarget(QWidget* chip) {

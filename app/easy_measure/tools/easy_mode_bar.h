@@ -31,6 +31,14 @@ QWidget* modeInfoRow(const QColor& border, const QIcon& icon, const QColor& icon
 QWidget* modeChip(const QString& label, std::function<void()> onTap, const QIcon& icon = QIcon(),
                   const QColor& color = QColor(255, 255, 255, 64), QWidget* parent = nullptr);
 
+// A chip showing the icon font's glyph `glyph` (14, white) with `tip` as its tooltip: the close,
+// undo and turn chips of the tool rows.
+QWidget* modeGlyphChip(const char* glyph, const QString& tip, std::function<void()> onTap);
+
+// The tooltips of the rows' common chips.
+inline const QString kModeChipCloseTip = QStringLiteral("বন্ধ");
+inline const QString kModeChipUndoTip = QStringLiteral("ফিরিয়ে নিন");
+
 // The box of a chip or pill that takes the taps (inside the spacing box around it): where a
 // control key belongs.
 QWidget* modeChipTapTarget(QWidget* chip);

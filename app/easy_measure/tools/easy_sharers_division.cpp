@@ -20,6 +20,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -216,7 +217,8 @@ QWidget* EasySharersSheet::sharerRow(std::size_t index) {
     line->addWidget(unitBox);
     if (sharers_->size() > 2) {
         CompactDialogButtonOptions remove;
-        remove.label = QStringLiteral("✕");
+        remove.icon = namedFontIcon("close", Qt::white, 18);
+        remove.fontSize = 16;  // the icon is drawn two pixels taller than the text size
         remove.key = QStringLiteral("easy-sharer-remove-") + n;
         remove.fill = QColor(0xDC, 0x26, 0x26);
         remove.minimumSize = QSize(32, 32);

@@ -98,10 +98,12 @@ class MarkerShapeSwatch : public QWidget {
     measuring::MarkerStylePreviewPainter painter_;
 };
 
-CompactDialogButton* iconButton(const QString& face, const QString& key, const QString& tooltip,
+// A header button showing the icon font's glyph `glyph` (20, light slate), its name as tooltip.
+CompactDialogButton* iconButton(const char* glyph, const QString& key, const QString& tooltip,
                                 std::function<void()> tap) {
     CompactDialogButtonOptions o;
-    o.label = face;
+    o.icon = namedFontIcon(glyph, QColor(0xCB, 0xD5, 0xE1), 20);
+    o.fontSize = 18;  // the icon is drawn two pixels taller than the text size
     o.key = key;
     o.minimumSize = QSize(44, 44);
     o.padding = QMargins(0, 0, 0, 0);
@@ -353,16 +355,16 @@ void EasyStyleSheet::rebuild() {
     header->addWidget(
         styleText(QStringLiteral("CAD লাইন ও লেখা"), 15, 700, QColor(0xF1, 0xF5, 0xF9)), 1);
     header->addWidget(
-        iconButton(QStringLiteral("ⓘ"), QStringLiteral("easy-style-info"),
+        iconButton("info_outline", QStringLiteral("easy-style-info"),
                    QStringLiteral("লাইনের পুরুত্ব সবকিছুতে প্রযোজ্য। লাইনের ধরন শুধু এরপর আঁকা নতুন লাইনে। "
                                   "লেখার স্ট্রোক লেখার মাপ অনুযায়ী চিকন কিনারা।"),
                    {}));
-    header->addWidget(iconButton(QStringLiteral("↺"), QStringLiteral("easy-style-reset"),
+    header->addWidget(iconButton("restart_alt", QStringLiteral("easy-style-reset"),
                                  QStringLiteral("রিসেট"), [this] { resetLineTextStyle(); }));
-    header->addWidget(iconButton(QStringLiteral("✕"), QStringLiteral("easy-style-close"),
-                                 QStringLiteral("বন্ধ"), [this] {
-                                     if (options_.onClose) options_.onClose();
-                                 }));
+    header->addWidget(
+        iconButton("close", QStringLiteral("easy-style-close"), QStringLiteral("বন্ধ"), [this] {
+            if (options_.onClose) options_.onClose();
+        }));
     column->addLayout(header);
 
     // Quick switches.

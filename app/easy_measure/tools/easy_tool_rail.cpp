@@ -42,6 +42,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/motion.h"
+#include "framework/navigator.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/home_panels/style_hint.h"
 #include "shell/icons/font_icon.h"
@@ -247,6 +248,9 @@ QWidget* divider(QWidget* parent) {
     return line;
 }
 
+// The red of a dangerous entry, light enough to read on the dark sheet.
+const QColor kDangerInk(0xF8, 0x71, 0x71);
+
 // One row of the option sheet.
 class OptionRow : public QWidget {
   public:
@@ -257,13 +261,31 @@ class OptionRow : public QWidget {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 10, 16, 10);
         row->setSpacing(14);
-        auto* sign = kit::plainLabel(QString(), 22, 700, QColor(0x60, 0xA5, 0xFA), this);
-        showSign(sign, option.sign, 24, QColor(0x60, 0xA5, 0xFA));
-        sign->setFixedWidth(28);
+        const QColor signColour = option.danger             ? kDangerInk
+                                  : option.accent.isValid() ? option.accent
+                                                            : QColor(0x60, 0xA5, 0xFA);
+        auto* sign = kit::plainLabel(QString(), 22, 700, signColour, this);
+        sign->setObjectName(QStringLiteral("easy-option-sign"));
+        if (option.accent.isValid() || option.danger) {
+            // The sign on a small tile of its own colour, so that each entry reads at a glance.
+            showSign(sign, option.sign, 22, signColour);
+            sign->setFixedSize(34, 34);
+            sign->setAlignment(Qt::AlignCenter);
+            QColor tint = signColour;
+            tint.setAlphaF(0.16f);
+            sign->setAttribute(Qt::WA_StyledBackground);
+            sign->setStyleSheet(
+                QStringLiteral("QLabel { background: %1; border-radius: 9px; color: %2; }")
+                    .arg(tint.name(QColor::HexArgb), signColour.name()));
+        } else {
+            showSign(sign, option.sign, 24, signColour);
+            sign->setFixedWidth(28);
+        }
         row->addWidget(sign);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
-        texts->addWidget(kit::plainLabel(option.title, 13, 700, Qt::white, this));
+        texts->addWidget(
+            kit::plainLabel(option.title, 13, 700, option.danger ? kDangerInk : Qt::white, this));
         texts->addWidget(kit::plainLabel(option.subtitle, 10, 400, QColor(0x94, 0xA3, 0xB8), this));
         row->addLayout(texts, 1);
     }
@@ -302,9 +324,13 @@ QWidget* scrollingSheetColumn(QWidget* rows, int maxHeight) {
     return area;
 }
 
+// A share of the height the sheet rises in: the navigator that shows it, which lies below the
+// window's title and tab bars. Measured on the whole window the list ran past the window's
+// bottom and its last rows could not be scrolled into view.
 int sheetHeightLimit(QWidget* context, double share) {
-    QWidget* window = context ? context->window() : nullptr;
-    const int height = window ? window->height() : 600;
+    QWidget* area = framework::modalNavigatorFor(context, false);
+    if (!area && context) area = context->window();
+    const int height = area ? area->height() : 600;
     return static_cast<int>(height * share);
 }
 
@@ -412,9 +438,17 @@ QWidget* keyedChip(const QString& label, const char* key, std::function<void()> 
     return made;
 }
 
+QWidget* keyedGlyphChip(const char* glyph, const QString& tip, const char* key,
+                        std::function<void()> onTap) {
+    QWidget* made = modeGlyphChip(glyph, tip, std::move(onTap));
+    framework::setKey(modeChipTapTarget(made), QString::fromLatin1(key));
+    return made;
+}
+
 QWidget* closeToPanChip(EasyWorkspace& workspace, const char* key) {
     EasyWorkspace* ws = &workspace;
-    return keyedChip(QStringLiteral("×"), key, [ws] { ws->selectTool(toolmode::kPan); });
+    return keyedGlyphChip("close", kModeChipCloseTip, key,
+                          [ws] { ws->selectTool(toolmode::kPan); });
 }
 
 QLabel* rowText(const QString& text, const char* key, int size = 12, int weight = 700) {
@@ -498,8 +532,8 @@ QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
     column->addWidget(rowText(texts.guide, "easy-survey-plot-guide", 10, 500));
     std::vector<QWidget*> children{lines};
     if (texts.canUndo) {
-        children.push_back(
-            keyedChip(QStringLiteral("↶"), "easy-survey-plot-undo", [ws] { undo(ws->model()); }));
+        children.push_back(keyedGlyphChip("undo", kModeChipUndoTip, "easy-survey-plot-undo",
+                                          [ws] { undo(ws->model()); }));
     }
     if (texts.canFinish) {
         children.push_back(keyedChip(QStringLiteral("শেষ করুন"), "easy-survey-plot-finish", [ws] {
@@ -524,14 +558,16 @@ QWidget* buildSurveyAlignRow(EasyWorkspace& workspace) {
     };
     QWidget* text =
         rowText(QStringLiteral("আঙুলে টেনে পয়েন্টগুলো ম্যাপে মেলান"), "easy-survey-align-hint");
-    QWidget* bar =
-        modeBar(rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)),
-                namedFontIcon("open_with", Qt::white, 15),
-                {text, keyedChip(QStringLiteral("↺"), "easy-survey-align-left", turn(-1)),
-                 keyedChip(QStringLiteral("↻"), "easy-survey-align-right", turn(1)),
-                 keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
-                           [ws] { ws->selectTool(toolmode::kPan); })},
-                QColor(0xD9, 0x77, 0x06, 128));
+    QWidget* bar = modeBar(rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)),
+                           namedFontIcon("open_with", Qt::white, 15),
+                           {text,
+                            keyedGlyphChip("rotate_left", QStringLiteral("বামে ঘোরান"),
+                                           "easy-survey-align-left", turn(-1)),
+                            keyedGlyphChip("rotate_right", QStringLiteral("ডানে ঘোরান"),
+                                           "easy-survey-align-right", turn(1)),
+                            keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
+                                      [ws] { ws->selectTool(toolmode::kPan); })},
+                           QColor(0xD9, 0x77, 0x06, 128));
     return keyedBar(bar, "easy-survey-align-row");
 }
 
@@ -550,15 +586,15 @@ QWidget* buildLineToolRow(EasyWorkspace& workspace) {
         framework::setKey(modeChipTapTarget(made), QString::fromLatin1(key));
         return made;
     };
-    QWidget* undoChip =
-        chip(QStringLiteral("↶"), "easy-line-undo", [ws] { undoActiveLinePoint(ws->model()); });
+    QWidget* undoChip = keyedGlyphChip("undo", kModeChipUndoTip, "easy-line-undo",
+                                       [ws] { undoActiveLinePoint(ws->model()); });
     QWidget* save = chip(QStringLiteral("সেভ"), "easy-line-save", [ws] {
         if (saveLineFromToolRow(ws->model())) ws->scheduleAutosave();
     });
     QWidget* clear =
         chip(QStringLiteral("ক্লিয়ার"), "easy-line-clear", [ws] { clearActiveLine(ws->model()); });
-    QWidget* close =
-        chip(QStringLiteral("×"), "easy-line-close", [ws] { ws->selectTool(toolmode::kPan); });
+    QWidget* close = keyedGlyphChip("close", kModeChipCloseTip, "easy-line-close",
+                                    [ws] { ws->selectTool(toolmode::kPan); });
     QLinearGradient fill(0, 0, 1, 0);
     fill.setCoordinateMode(QGradient::ObjectMode);
     fill.setColorAt(0, QColor(0x0E, 0x74, 0x90));

@@ -6,6 +6,7 @@
 // column. The tool side is shown while the canvas has content; an edit action under way hides
 // the rail, the finish button and the bottom column.
 
+#include <QColor>
 #include <QIcon>
 #include <QPointer>
 #include <QScrollArea>
@@ -30,13 +31,17 @@ class EasyBottomColumn;
 class FinishHalo;
 class EasyWorkspaceModel;
 
-// One row of the option sheet: the value it answers, a sign, a title and a subtitle.
+// One row of the option sheet: the value it answers, a sign, a title and a subtitle. A row with
+// an accent colour shows its sign in that colour on a tile tinted with it; a dangerous row shows
+// its sign and title in red.
 struct EasyOption {
     QString value;
     QString sign;
     QString title;
     QString subtitle;
     QString key;
+    QColor accent = {};
+    bool danger = false;
 };
 
 // A dark bottom sheet with one row per option; a tap on a row closes the sheet with its value,

@@ -20,6 +20,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -55,13 +56,32 @@ CompactDialogButton* settingsButton(
     return new CompactDialogButton(std::move(o));
 }
 
+// A small button showing the icon font's glyph `glyph`, its name as tooltip.
+CompactDialogButton* settingsIconButton(const char* glyph, const QString& tip, const QString& key,
+                                        std::function<void()> tap) {
+    CompactDialogButtonOptions o;
+    o.icon = namedFontIcon(glyph, kBody, 18);
+    o.fontSize = 16;  // the icon is drawn two pixels taller than the text size
+    o.key = key;
+    o.onTap = std::move(tap);
+    o.minimumSize = QSize(40, 40);
+    o.padding = QMargins(10, 4, 10, 4);
+    auto* button = new CompactDialogButton(std::move(o));
+    button->setToolTip(tip);
+    return button;
+}
+
 // The title row of a section card: an icon, the bold title and, for the unit cards, a badge.
 QWidget* sectionTitle(const QString& icon, const QString& title, const QString& badge = {}) {
     auto* row = new QWidget();
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(settingsLabel(icon, 13, 700, QColor(0x93, 0xC5, 0xFD)));
+    auto* sign = settingsLabel(QString(), 13, 700, QColor(0x93, 0xC5, 0xFD));
+    sign->setObjectName(QStringLiteral("easy-view-section-icon"));
+    showSign(sign, icon, 16, QColor(0x93, 0xC5, 0xFD));
+    sign->setWordWrap(false);
+    layout->addWidget(sign);
     auto* text = settingsLabel(title, 13, 700, kTitle);
     text->setWordWrap(false);
     layout->addWidget(text, 1);
@@ -109,7 +129,12 @@ class BlockHeader : public QWidget {
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(settingsLabel(open ? QStringLiteral("▾") : QStringLiteral("▸"), 14, 700));
+        auto* arrow = settingsLabel(QString(), 14, 700);
+        arrow->setObjectName(QStringLiteral("easy-view-block-arrow"));
+        showSign(arrow, open ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"), 18,
+                 kBody);
+        arrow->setWordWrap(false);
+        row->addWidget(arrow);
         row->addWidget(settingsLabel(QStringLiteral("বাহুর লেবেল দেখান/লুকান"), 13, 700), 1);
     }
 
@@ -362,7 +387,7 @@ QWidget* EasyViewSettingsPanel::textSection() {
     dropdown->setFixedWidth(170);
     body.push_back(captionRow(QStringLiteral("জুমে লেখার আচরণ"), dropdown));
     auto* section =
-        new PanelSection(sectionTitle(QStringLiteral("T"), QStringLiteral("লেখা")), body);
+        new PanelSection(sectionTitle(QStringLiteral("text_fields"), QStringLiteral("লেখা")), body);
     framework::setKey(section, QStringLiteral("easy-view-section-text"));
     return section;
 }
@@ -378,7 +403,7 @@ QWidget* EasyViewSettingsPanel::lineSection() {
         applyViewSetting([v](MeasureViewSettings& st) { st.lineThicknessScale = v; }, true, false);
     };
     auto* section = new PanelSection(
-        sectionTitle(QStringLiteral("═"), QStringLiteral("CAD Line Weight")),
+        sectionTitle(QStringLiteral("line_weight"), QStringLiteral("CAD Line Weight")),
         {endLabelledSlider(new PanelStepSlider(std::move(o)), QStringLiteral("পাতলা"),
                            QStringLiteral("মোটা")),
          settingsLabel(QStringLiteral("পলিলাইন, বৃত্ত, লাইন ও আর্কে একই Line Weight ব্যবহৃত হবে।"), 11,
@@ -396,7 +421,7 @@ QWidget* EasyViewSettingsPanel::unitSection(bool length) {
                                     : QStringLiteral("easy-view-area-units"));
     if (!length) return chips;
     auto* section = new PanelSection(
-        sectionTitle(QStringLiteral("↔"), QStringLiteral("বাহু ও Dimension-এর একক"),
+        sectionTitle(QStringLiteral("straighten"), QStringLiteral("বাহু ও Dimension-এর একক"),
                      QStringLiteral("সর্বোচ্চ ২টি")),
         {chips, settingsLabel(QStringLiteral("নির্বাচিত দুই একক বাহু ও Dimension-এ একই লাইনে দেখাবে।"),
                               11, 400, kNote)});
@@ -438,7 +463,7 @@ QWidget* EasyViewSettingsPanel::areaSection() {
     row->addWidget(value);
     row->addWidget(plus);
     auto* section = new PanelSection(
-        sectionTitle(QStringLiteral("▦"), QStringLiteral("প্লটের ক্ষেত্রফল"),
+        sectionTitle(QStringLiteral("square_foot"), QStringLiteral("প্লটের ক্ষেত্রফল"),
                      QStringLiteral("সর্বোচ্চ ২টি")),
         {unitSection(false), captionRow(QStringLiteral("দশমিকের সর্বোচ্চ ঘর"), stepper),
          settingsLabel(QStringLiteral("দুটি নির্বাচন করলে ক্ষেত্রফল compact এক লাইনে দেখাবে।"), 11, 400,
@@ -518,8 +543,8 @@ QWidget* EasyViewSettingsPanel::visibilitySection() {
     auto* dropdown = new PanelDropdown(std::move(pos));
     dropdown->setFixedWidth(150);
     body.push_back(captionRow(QStringLiteral("বাহুর ল্যাবেলের অবস্থান"), dropdown));
-    auto* section =
-        new PanelSection(sectionTitle(QStringLiteral("◉"), QStringLiteral("দৃশ্যমানতা")), body);
+    auto* section = new PanelSection(
+        sectionTitle(QStringLiteral("visibility"), QStringLiteral("দৃশ্যমানতা")), body);
     framework::setKey(section, QStringLiteral("easy-view-section-visibility"));
     return section;
 }
@@ -563,7 +588,7 @@ QWidget* EasyViewSettingsPanel::colourSection() {
         layout->addWidget(captionRow(QString::fromUtf8(row.label), swatch), 1);
     }
     auto* section =
-        new PanelSection(sectionTitle(QStringLiteral("◐"), QStringLiteral("রঙ")), {box});
+        new PanelSection(sectionTitle(QStringLiteral("palette"), QStringLiteral("রঙ")), {box});
     framework::setKey(section, QStringLiteral("easy-view-section-colour"));
     return section;
 }
@@ -703,8 +728,11 @@ framework::Future<void> openViewSettings(EasyWorkspace& workspace) {
                    auto* header = new QWidget();
                    auto* headerRow = new QHBoxLayout(header);
                    headerRow->setContentsMargins(0, 0, 0, 8);
-                   headerRow->addWidget(
-                       settingsLabel(QStringLiteral("☰"), 18, 700, QColor(0x60, 0xA5, 0xFA)));
+                   auto* tune = settingsLabel(QString(), 18, 700, QColor(0x60, 0xA5, 0xFA));
+                   tune->setObjectName(QStringLiteral("easy-view-header-icon"));
+                   showSign(tune, QStringLiteral("tune"), 20, QColor(0x60, 0xA5, 0xFA));
+                   tune->setWordWrap(false);
+                   headerRow->addWidget(tune, 0, Qt::AlignTop);
                    auto* titles = new QVBoxLayout();
                    titles->setSpacing(2);
                    titles->addWidget(settingsLabel(QStringLiteral("ভিউ সেটিংস"), 15, 700, kTitle));
@@ -714,15 +742,18 @@ framework::Future<void> openViewSettings(EasyWorkspace& workspace) {
                    subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 2);
                    titles->addWidget(subtitle);
                    headerRow->addLayout(titles, 1);
-                   auto* closeButton = settingsButton(QStringLiteral("✕"),
-                                                      QStringLiteral("easy-view-close"), close);
+                   auto* closeButton = settingsIconButton("close", QStringLiteral("বন্ধ"),
+                                                          QStringLiteral("easy-view-close"), close);
                    headerRow->addWidget(closeButton, 0, Qt::AlignTop);
 
                    auto* footer = new QWidget();
                    auto* footerRow = new QHBoxLayout(footer);
                    footerRow->setContentsMargins(0, 8, 0, 0);
-                   footerRow->addWidget(
-                       settingsLabel(QStringLiteral("✓"), 13, 700, QColor(0x22, 0xC5, 0x5E)));
+                   auto* check = settingsLabel(QString(), 13, 700, QColor(0x22, 0xC5, 0x5E));
+                   check->setObjectName(QStringLiteral("easy-view-footer-icon"));
+                   showSign(check, QStringLiteral("check_circle"), 16, QColor(0x22, 0xC5, 0x5E));
+                   check->setWordWrap(false);
+                   footerRow->addWidget(check);
                    footerRow->addWidget(
                        settingsLabel(QStringLiteral("পরিবর্তন সঙ্গে সঙ্গে Canvas-এ দেখা যাবে"), 11,
                                      400, kNote),

@@ -1,5 +1,9 @@
 #include "easy_measure/workspace/easy_main_menu.h"
 
+#include <QColor>
+#include <string_view>
+#include <utility>
+
 #include "easy_measure/document/easy_project_zip.h"
 #include "easy_measure/tools/easy_layers_panel.h"
 #include "easy_measure/tools/easy_style_sheet.h"
@@ -22,6 +26,49 @@ const QString kNothingToPrint = QStringLiteral("প্রিন্ট বা এ
 const QString kClearAsk = QStringLiteral("সব প্লট ও পয়েন্ট মুছে দেবেন?");
 constexpr int kHubHintMs = 2500;
 
+// The entries' accent colours, light enough to read on the sheet's dark ground.
+const QColor kSky(0x38, 0xBD, 0xF8);
+const QColor kEmerald(0x34, 0xD3, 0x99);
+const QColor kAmber(0xF5, 0x9E, 0x0B);
+const QColor kYellow(0xFA, 0xCC, 0x15);
+const QColor kBlue(0x60, 0xA5, 0xFA);
+const QColor kCyan(0x22, 0xD3, 0xEE);
+const QColor kViolet(0xA7, 0x8B, 0xFA);
+const QColor kIndigo(0x81, 0x8C, 0xF8);
+const QColor kPink(0xF4, 0x72, 0xB6);
+const QColor kOrange(0xFB, 0x92, 0x3C);
+const QColor kTeal(0x2D, 0xD4, 0xBF);
+const QColor kFuchsia(0xE8, 0x79, 0xF9);
+const QColor kRose(0xFB, 0x71, 0x85);
+const QColor kLime(0xA3, 0xE6, 0x35);
+
+// The glyph and colour of each output, the same in the menu, the hub and the image sheet.
+struct OutputLook {
+    const char* key;
+    const char* glyph;
+    const QColor* accent;
+};
+const OutputLook kOutputLooks[] = {
+    {"desk", "view_quilt", &kIndigo},   {"pdf", "picture_as_pdf", &kRose},
+    {"svg", "polyline", &kPink},        {"png-transparent", "image", &kPink},
+    {"png-white", "image", &kPink},     {"jpg", "image", &kPink},
+    {"dxf", "design_services", &kCyan}, {"plot-dxf", "format_shapes", &kTeal},
+    {"coords", "table_chart", &kLime},
+};
+
+const OutputLook& outputLook(std::string_view key) {
+    for (const OutputLook& look : kOutputLooks) {
+        if (key == look.key) return look;
+    }
+    return kOutputLooks[0];
+}
+QString outputGlyph(std::string_view key) {
+    return QString::fromLatin1(outputLook(key).glyph);
+}
+QColor outputAccent(std::string_view key) {
+    return *outputLook(key).accent;
+}
+
 // The sheet rows of entries: key as value, "easy-menu-<key>" as control key.
 std::vector<EasyOption> optionsOf(const std::vector<EasyMenuEntry>& entries,
                                   const QString& keyPrefix) {
@@ -31,7 +78,7 @@ std::vector<EasyOption> optionsOf(const std::vector<EasyMenuEntry>& entries,
         if (!e.badge.isEmpty())
             subtitle += (subtitle.isEmpty() ? QString() : QStringLiteral(" · ")) + e.badge;
         options.push_back({QString::fromStdString(e.key), e.icon, e.label, subtitle,
-                           keyPrefix + QString::fromStdString(e.key)});
+                           keyPrefix + QString::fromStdString(e.key), e.accent, e.danger});
     }
     return options;
 }
@@ -55,53 +102,58 @@ framework::Future<void> clearAllConfirmed(EasyWorkspace& workspace) {
 }  // namespace
 
 std::vector<EasyMenuGroup> easyMainMenuGroups() {
+    const QColor none;
     return {
         {QStringLiteral("প্রজেক্ট"),
-         {{"project-import", QStringLiteral("⇩"), QStringLiteral("ইম্পোর্ট প্রজেক্ট"),
+         {{"project-import", QStringLiteral("unarchive"), kSky, QStringLiteral("ইম্পোর্ট প্রজেক্ট"),
            QStringLiteral("ZIP থেকে খুলুন")},
-          {"project-export", QStringLiteral("⇧"), QStringLiteral("এক্সপোর্ট প্রজেক্ট"),
+          {"project-export", QStringLiteral("archive"), kEmerald, QStringLiteral("এক্সপোর্ট প্রজেক্ট"),
            QStringLiteral("ZIP হিসেবে সেভ")},
-          {"clear", QStringLiteral("✕"), QStringLiteral("সব মুছুন"), QStringLiteral("সব প্লট ও পয়েন্ট"),
-           true}}},
+          {"clear", QStringLiteral("delete_sweep"), none, QStringLiteral("সব মুছুন"),
+           QStringLiteral("সব প্লট ও পয়েন্ট"), true}}},
         {QStringLiteral("টোটাল স্টেশন / RTK"),
-         {{"survey-import", QStringLiteral("⁙"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল"),
-           QStringLiteral("CSV · TXT · PTS পয়েন্ট"), false, QStringLiteral("নতুন")},
-          {"survey-tools", QStringLiteral("⌖"), QStringLiteral("পয়েন্ট টুলস"),
+         {{"survey-import", QStringLiteral("satellite_alt"), kAmber,
+           QStringLiteral("টোটাল স্টেশন / RTK ফাইল"), QStringLiteral("CSV · TXT · PTS পয়েন্ট"), false,
+           QStringLiteral("নতুন")},
+          {"survey-tools", QStringLiteral("scatter_plot"), kYellow, QStringLiteral("পয়েন্ট টুলস"),
            QStringLiteral("যোগ · প্লট · CSV")}}},
         {QStringLiteral("ম্যাপ ও স্কেল"),
-         {{"scale", QStringLiteral("⚖"), QStringLiteral("স্কেল সেট করুন"),
+         {{"scale", QStringLiteral("straighten"), kBlue, QStringLiteral("স্কেল সেট করুন"),
            QStringLiteral("ইঞ্চি = ১ মাইল")},
-          {"calibrate", QStringLiteral("↔"), QStringLiteral("ক্যালিব্রেশন"),
+          {"calibrate", QStringLiteral("architecture"), kCyan, QStringLiteral("ক্যালিব্রেশন"),
            QStringLiteral("জানা দূরত্ব দিয়ে")},
-          {"rotate", QStringLiteral("⟳"), QStringLiteral("ম্যাপ ঘোরান"), QString()},
-          {"layers", QStringLiteral("≡"), QStringLiteral("লেয়ারগুলো"), QString()}}},
+          {"rotate", QStringLiteral("rotate_right"), kViolet, QStringLiteral("ম্যাপ ঘোরান")},
+          {"layers", QStringLiteral("layers"), kIndigo, QStringLiteral("লেয়ারগুলো")}}},
         {QStringLiteral("ভাগ-বণ্টন"),
-         {{"part-smart", QStringLiteral("◈"), QStringLiteral("Freeform Divider"),
+         {{"part-smart", QStringLiteral("gesture"), kPink, QStringLiteral("Freeform Divider"),
            QStringLiteral("যেকোনো এরিয়া পরিমাপ ও ভাগবণ্টন · হ্যাচসহ")},
-          {"part-prop", QStringLiteral("◔"), QStringLiteral("আনুপাতিক বন্টন"), QString()},
-          {"part-auto", QStringLiteral("◑"), QStringLiteral("স্বয়ংক্রিয় ভাগবন্টন"), QString()},
-          {"part-manual", QStringLiteral("✂"), QStringLiteral("ম্যানুয়াল ভাগবন্টন"), QString()}}},
+          {"part-prop", QStringLiteral("pie_chart"), kOrange, QStringLiteral("আনুপাতিক বন্টন")},
+          {"part-auto", QStringLiteral("auto_fix_high"), kTeal, QStringLiteral("স্বয়ংক্রিয় ভাগবন্টন")},
+          {"part-manual", QStringLiteral("content_cut"), kFuchsia,
+           QStringLiteral("ম্যানুয়াল ভাগবন্টন")}}},
         {QStringLiteral("প্রিন্ট ও এক্সপোর্ট"),
-         {{"hub", QStringLiteral("⎙"), QStringLiteral("প্রিন্ট ও এক্সপোর্ট"),
+         {{"hub", QStringLiteral("print"), kBlue, QStringLiteral("প্রিন্ট ও এক্সপোর্ট"),
            QStringLiteral("সব অপশন এক জায়গায়"), false, QStringLiteral("গাইডেড")},
-          {"desk", QStringLiteral("▦"), QStringLiteral("Print Desk-তে সাজান"),
+          {"desk", outputGlyph("desk"), outputAccent("desk"), QStringLiteral("Print Desk-তে সাজান"),
            QStringLiteral("header, footer, layout")},
-          {"pdf", QStringLiteral("▤"), QStringLiteral("A4 PDF রিপোর্ট"), QString()},
-          {"dxf", QStringLiteral("◇"), QStringLiteral("DXF এক্সপোর্ট (CAD)"),
+          {"pdf", outputGlyph("pdf"), outputAccent("pdf"), QStringLiteral("A4 PDF রিপোর্ট")},
+          {"dxf", outputGlyph("dxf"), outputAccent("dxf"), QStringLiteral("DXF এক্সপোর্ট (CAD)"),
            QStringLiteral("সম্পূর্ণ নকশা")},
-          {"plot-dxf", QStringLiteral("◆"), QStringLiteral("প্লট DXF"),
+          {"plot-dxf", outputGlyph("plot-dxf"), outputAccent("plot-dxf"), QStringLiteral("প্লট DXF"),
            QStringLiteral("নির্বাচিত/সব প্লট"), false, QStringLiteral("নতুন")},
-          {"coords", QStringLiteral("⌗"), QStringLiteral("কো-অর্ডিনেট বিবরণ"),
-           QStringLiteral("CSV / PDF টেবিল"), false, QStringLiteral("নতুন")},
-          {"images", QStringLiteral("▣"), QStringLiteral("ছবি · PNG / JPG / SVG"), QString()}}},
+          {"coords", outputGlyph("coords"), outputAccent("coords"),
+           QStringLiteral("কো-অর্ডিনেট বিবরণ"), QStringLiteral("CSV / PDF টেবিল"), false,
+           QStringLiteral("নতুন")},
+          {"images", QStringLiteral("image"), kPink, QStringLiteral("ছবি · PNG / JPG / SVG")}}},
         {QStringLiteral("প্রদর্শন ও সেটিংস"),
-         {{"view", QStringLiteral("◐"), QStringLiteral("ভিউ সেটিংস"), QString()},
-          {"style", QStringLiteral("Aa"), QStringLiteral("লেখা / লাইন সাইজ"), QString()},
-           {"prefs", QStringLiteral("palette"), QStringLiteral("রং পছন্দ"), QString()},
-           {"toolbar", QStringLiteral("⇅"), QStringLiteral("টুলবার উপরে/নিচে"), QString()}}},
+         {{"view", QStringLiteral("tune"), kSky, QStringLiteral("ভিউ সেটিংস")},
+          {"style", QStringLiteral("format_size"), kYellow, QStringLiteral("লেখা / লাইন সাইজ")},
+          {"prefs", QStringLiteral("palette"), kPink, QStringLiteral("রং পছন্দ")},
+          {"toolbar", QStringLiteral("swap_vert"), kViolet, QStringLiteral("টুলবার উপরে/নিচে")}}},
         {QStringLiteral("অন্যান্য"),
-         {{"history", QStringLiteral("↺"), QStringLiteral("হিস্টোরি"), QString()},
-          {"help", QStringLiteral("ⓘ"), QStringLiteral("নির্দেশনা ও ব্যবহারবিধি"), QString()}}},
+         {{"history", QStringLiteral("history"), kOrange, QStringLiteral("হিস্টোরি")},
+          {"help", QStringLiteral("menu_book"), kEmerald,
+           QStringLiteral("নির্দেশনা ও ব্যবহারবিধি")}}},
     };
 }
 
@@ -232,14 +284,14 @@ framework::Future<void> openPrintExportHub(EasyWorkspace& workspace, EasyExportA
     };
     std::vector<EasyOption> options;
     // The first row tells what will be used; choosing it does nothing.
-    options.push_back({QStringLiteral("summary"), QStringLiteral("ⓘ"),
+    options.push_back({QStringLiteral("summary"), QStringLiteral("info_outline"),
                        printHubSummary(workspace.model()), printHubGuidance(workspace.model()),
                        QStringLiteral("easy-hub-summary")});
     for (const Card& card : cards) {
         if (!findExportAction(actions, card.key)) continue;
-        options.push_back({QString::fromLatin1(card.key), QStringLiteral("⎙"), card.title,
-                           card.description,
-                           QStringLiteral("easy-hub-") + QString::fromLatin1(card.key)});
+        options.push_back(
+            {QString::fromLatin1(card.key), outputGlyph(card.key), card.title, card.description,
+             QStringLiteral("easy-hub-") + QString::fromLatin1(card.key), outputAccent(card.key)});
     }
     auto alive = mountedProbe(workspace);
     return showOptionSheet(workspace.screen(), std::move(options))
@@ -250,15 +302,18 @@ framework::Future<void> openPrintExportHub(EasyWorkspace& workspace, EasyExportA
 }
 
 framework::Future<void> openImageExport(EasyWorkspace& workspace, EasyExportActions actions) {
-    std::vector<EasyOption> options{
-        {QStringLiteral("svg"), QStringLiteral("▣"), QStringLiteral("SVG এক্সপোর্ট"), QString(),
-         QStringLiteral("easy-image-svg")},
-        {QStringLiteral("png-transparent"), QStringLiteral("▣"), QStringLiteral("Transparent PNG"),
-         QString(), QStringLiteral("easy-image-png-transparent")},
-        {QStringLiteral("png-white"), QStringLiteral("▣"), QStringLiteral("White-background PNG"),
-         QString(), QStringLiteral("easy-image-png-white")},
-        {QStringLiteral("jpg"), QStringLiteral("▣"), QStringLiteral("JPG এক্সপোর্ট"), QString(),
-         QStringLiteral("easy-image-jpg")}};
+    std::vector<EasyOption> options;
+    const std::pair<const char*, QString> entries[] = {
+        {"svg", QStringLiteral("SVG এক্সপোর্ট")},
+        {"png-transparent", QStringLiteral("Transparent PNG")},
+        {"png-white", QStringLiteral("White-background PNG")},
+        {"jpg", QStringLiteral("JPG এক্সপোর্ট")},
+    };
+    for (const auto& [key, title] : entries) {
+        options.push_back({QString::fromLatin1(key), outputGlyph(key), title, QString(),
+                           QStringLiteral("easy-image-") + QString::fromLatin1(key),
+                           outputAccent(key)});
+    }
     auto alive = mountedProbe(workspace);
     return showOptionSheet(workspace.screen(), std::move(options))
         .then([alive, actions](const std::optional<QString>& chosen) {

@@ -3,6 +3,7 @@
 // sheet that reaches the project, map, output, display and history functions of the workspace,
 // and a guided choice between Print Desk, the A4 report and the plain files.
 
+#include <QColor>
 #include <QString>
 #include <string>
 #include <utility>
@@ -15,11 +16,14 @@ namespace quillmark::easy {
 
 class EasyWorkspace;
 
+// An entry of the menu: its icon is the name of an icon-font glyph, drawn in the accent colour
+// (a dangerous entry has none and is drawn in red).
 struct EasyMenuEntry {
-    EasyMenuEntry(std::string key, QString icon, QString label, QString subtitle = {},
-                  bool danger = false, QString badge = {})
+    EasyMenuEntry(std::string key, QString icon, QColor accent, QString label,
+                  QString subtitle = {}, bool danger = false, QString badge = {})
         : key(std::move(key)),
           icon(std::move(icon)),
+          accent(accent),
           label(std::move(label)),
           subtitle(std::move(subtitle)),
           danger(danger),
@@ -27,6 +31,7 @@ struct EasyMenuEntry {
 
     std::string key;
     QString icon;
+    QColor accent;
     QString label;
     QString subtitle;
     bool danger = false;

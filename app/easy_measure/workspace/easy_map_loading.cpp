@@ -280,9 +280,9 @@ framework::Future<void> showMapError(QWidget* context, const QString& message) {
 
 framework::Future<void> chooseMapSource(EasyWorkspace& workspace, int target) {
     std::vector<EasyOption> options{
-        {QStringLiteral("device"), QStringLiteral("⇪"), QStringLiteral("Device থেকে"),
+        {QStringLiteral("device"), QStringLiteral("upload"), QStringLiteral("Device থেকে"),
          QStringLiteral("PDF, ছবি বা TIFF ফাইল"), QStringLiteral("easy-map-device")},
-        {QStringLiteral("cloud"), QStringLiteral("☁"), QStringLiteral("Cloud থেকে"),
+        {QStringLiteral("cloud"), QStringLiteral("cloud_download"), QStringLiteral("Cloud থেকে"),
          QStringLiteral("সারাদেশের মৌজা ম্যাপ থেকে বাছুন"), QStringLiteral("easy-map-cloud")}};
     auto alive = mountedProbe(workspace);
     EasyWorkspace* ws = &workspace;

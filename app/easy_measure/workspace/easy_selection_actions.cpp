@@ -182,8 +182,8 @@ void applyPlotPick(EasyWorkspace& ws, const std::string& purpose, const std::vec
     ws.setPlotPickAction(std::nullopt);
     if (purpose == "road") applyRoadPick(ws.model(), plots);
     if (purpose == "hatch") {
-        openHatchForPlots(ws.screen(), ws.sharedModel(), plots)
-            .catchError([](std::exception_ptr) {});
+        openHatchForPlots(ws.screen(), ws.sharedModel(), plots).catchError([](std::exception_ptr) {
+        });
     }
 }
 
@@ -215,14 +215,15 @@ framework::Future<void> applyDimensionChoice(EasyWorkspace& ws, const std::strin
 
 framework::Future<void> chooseDimensionMode(EasyWorkspace& ws) {
     std::vector<EasyOption> options{
-        {QStringLiteral("normal"), QStringLiteral("↔"), QStringLiteral("Dimension"),
+        {QStringLiteral("normal"), QStringLiteral("swap_horiz"), QStringLiteral("Dimension"),
          QStringLiteral("দুই পয়েন্ট, তারপর অবস্থান নির্বাচন"), QStringLiteral("easy-dim-normal")},
-        {QStringLiteral("total"), QStringLiteral("⇹"), QStringLiteral("Total Dimension"),
+        {QStringLiteral("total"), QStringLiteral("linear_scale"), QStringLiteral("Total Dimension"),
          QStringLiteral("Path সম্পন্ন করে অবস্থান নির্বাচন"), QStringLiteral("easy-dim-total")},
-        {QStringLiteral("auto"), QStringLiteral("✦"), QStringLiteral("Auto Dimension"),
+        {QStringLiteral("auto"), QStringLiteral("auto_awesome"), QStringLiteral("Auto Dimension"),
          QStringLiteral("প্লটের বাহু ও কর্ণ — Beta"), QStringLiteral("easy-dim-auto")},
-        {QStringLiteral("delete"), QStringLiteral("✕"), QStringLiteral("Delete Dimension"),
-         QStringLiteral("Select and Delete"), QStringLiteral("easy-dim-delete")}};
+        {QStringLiteral("delete"), QStringLiteral("delete_outline"),
+         QStringLiteral("Delete Dimension"), QStringLiteral("Select and Delete"),
+         QStringLiteral("easy-dim-delete")}};
     // Runs a step only while the screen is still shown.
     auto ifShown = ws.guarded([](const std::function<void()>& step) { step(); });
     return showOptionSheet(ws.screen(), std::move(options))
@@ -250,9 +251,10 @@ void applyPointChoice(EasyWorkspace& ws, const std::string& choice) {
 framework::Future<void> choosePointMode(EasyWorkspace& ws) {
     if (!requireBase(ws)) return framework::readyFuture();
     std::vector<EasyOption> options{
-        {QStringLiteral("move"), QStringLiteral("✥"), QStringLiteral("Create/Delete Point"),
+        {QStringLiteral("move"), QStringLiteral("add_location_alt"),
+         QStringLiteral("Create/Delete Point"),
          QStringLiteral("লাইনে point যোগ, সরানো অথবা মুছে দিন"), QStringLiteral("easy-point-move")},
-        {QStringLiteral("pointMove"), QStringLiteral("⇲"), QStringLiteral("Move Point"),
+        {QStringLiteral("pointMove"), QStringLiteral("open_with"), QStringLiteral("Move Point"),
          QStringLiteral("আগে plot নির্বাচন, তারপর শুধু তার point সরান"),
          QStringLiteral("easy-point-point-move")}};
     return showOptionSheet(ws.screen(), std::move(options))

@@ -437,6 +437,361 @@ TEST_F(EasyStartProgramTest, TheStartCardsRowsAndTheBottomColumnShowTheirIconsAn
     ASSERT_TRUE(waitGone(QStringLiteral("easy-hub-summary"))) << shownKeys();
 }
 
+// How many pixels within `widget`, as the user sees it in the window, lie near `colour`.
+int seenCount(QWidget* widget, QColor colour) {
+    const QImage frame = programView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area(widget->mapTo(programView(), QPoint(0, 0)), widget->size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = frame.pixel(x, y);
+            count += std::abs(qRed(c) - colour.red()) < 30 &&
+                     std::abs(qGreen(c) - colour.green()) < 30 &&
+                     std::abs(qBlue(c) - colour.blue()) < 30;
+        }
+    }
+    return count;
+}
+
+// The main menu's entries each show the icon font's glyph of their action, in a colour of their
+// own on a tile of it; "সব মুছুন" is red. No entry shows a sign of text.
+TEST_F(EasyStartProgramTest, TheMainMenusEntriesShowTheirGlyphsInTheirOwnColours) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-menu-project-import")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-main-menu"));
+    struct Entry {
+        const char* key;
+        const char* glyph;
+        QColor colour;
+    };
+    // One group after another, in the menu's order.
+    const std::vector<std::vector<Entry>> groups = {
+        {{"project-import", "unarchive", QColor(0x38, 0xBD, 0xF8)},
+         {"project-export", "archive", QColor(0x34, 0xD3, 0x99)},
+         {"clear", "delete_sweep", QColor(0xF8, 0x71, 0x71)}},
+        {{"survey-import", "satellite_alt", QColor(0xF5, 0x9E, 0x0B)},
+         {"survey-tools", "scatter_plot", QColor(0xFA, 0xCC, 0x15)}},
+        {{"scale", "straighten", QColor(0x60, 0xA5, 0xFA)},
+         {"calibrate", "architecture", QColor(0x22, 0xD3, 0xEE)},
+         {"rotate", "rotate_right", QColor(0xA7, 0x8B, 0xFA)},
+         {"layers", "layers", QColor(0x81, 0x8C, 0xF8)}},
+        {{"part-smart", "gesture", QColor(0xF4, 0x72, 0xB6)},
+         {"part-prop", "pie_chart", QColor(0xFB, 0x92, 0x3C)},
+         {"part-auto", "auto_fix_high", QColor(0x2D, 0xD4, 0xBF)},
+         {"part-manual", "content_cut", QColor(0xE8, 0x79, 0xF9)}},
+        {{"hub", "print", QColor(0x60, 0xA5, 0xFA)},
+         {"desk", "view_quilt", QColor(0x81, 0x8C, 0xF8)},
+         {"pdf", "picture_as_pdf", QColor(0xFB, 0x71, 0x85)},
+         {"dxf", "design_services", QColor(0x22, 0xD3, 0xEE)},
+         {"plot-dxf", "format_shapes", QColor(0x2D, 0xD4, 0xBF)},
+         {"coords", "table_chart", QColor(0xA3, 0xE6, 0x35)},
+         {"images", "image", QColor(0xF4, 0x72, 0xB6)}},
+        {{"view", "tune", QColor(0x38, 0xBD, 0xF8)},
+         {"style", "format_size", QColor(0xFA, 0xCC, 0x15)},
+         {"prefs", "palette", QColor(0xF4, 0x72, 0xB6)},
+         {"toolbar", "swap_vert", QColor(0xA7, 0x8B, 0xFA)}},
+        {{"history", "history", QColor(0xFB, 0x92, 0x3C)},
+         {"help", "menu_book", QColor(0x34, 0xD3, 0x99)}},
+    };
+    for (const auto& group : groups) {
+        for (const Entry& e : group) {
+            SCOPED_TRACE(e.key);
+            QWidget* row = findKeyed(QStringLiteral("easy-menu-") + QString::fromLatin1(e.key));
+            ASSERT_NE(row, nullptr) << shownKeys();
+            for (QWidget* up = row->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(row, 0, 0);
+                    break;
+                }
+            }
+            pumpTurns(3);
+            // Every row, the last one too, can be scrolled wholly into the window.
+            const QRect seen(row->mapTo(programView(), QPoint(0, 0)), row->size());
+            EXPECT_TRUE(programView()->rect().contains(seen))
+                << seen.bottom() << " below " << programView()->height();
+            auto* sign = row->findChild<QLabel*>(QStringLiteral("easy-option-sign"));
+            ASSERT_NE(sign, nullptr);
+            EXPECT_TRUE(sign->text().isEmpty()) << sign->text().toStdString();
+            EXPECT_EQ(sign->size(), QSize(34, 34));
+            // The tile's ground, between its top edge and the glyph.
+            const QPoint ground(17, 2);
+            const double own = glyphMatch(sign, ground, QString::fromLatin1(e.glyph), 22, true);
+            EXPECT_GT(own, 0.5) << e.glyph;
+            for (const Entry& other : group) {
+                if (&other == &e) continue;
+                EXPECT_GT(own, glyphMatch(sign, ground, QString::fromLatin1(other.glyph), 22, true))
+                    << "looks like " << other.glyph;
+            }
+            // The glyph in the entry's colour; no other entry's colour of its group stands out.
+            const int inOwn = seenCount(sign, e.colour);
+            EXPECT_GT(inOwn, 25);
+            for (const Entry& other : group) {
+                if (other.colour == e.colour) continue;
+                EXPECT_LT(seenCount(sign, other.colour), inOwn) << other.key;
+            }
+        }
+    }
+    shoot(QStringLiteral("easy-main-menu-end"));
+    // The dangerous entry's title is red, the others' white.
+    const auto titleOf = [](const char* key) -> QLabel* {
+        QWidget* row = findKeyed(QStringLiteral("easy-menu-") + QString::fromLatin1(key));
+        for (auto* label : row->findChildren<QLabel*>()) {
+            if (label->objectName() != QStringLiteral("easy-option-sign")) return label;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(titleOf("clear"), nullptr);
+    EXPECT_EQ(titleOf("clear")->palette().color(QPalette::WindowText), QColor(0xF8, 0x71, 0x71));
+    EXPECT_EQ(titleOf("project-import")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QWidget* any = findKeyed(QStringLiteral("easy-menu-help"));
+    QTest::keyClick(any->window()->focusWidget() ? any->window()->focusWidget() : any,
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-help"))) << shownKeys();
+}
+
+// The close and undo chips of the tool rows show the icon font's close and undo glyphs, with
+// their names as tooltips, where text signs stood.
+TEST_F(EasyStartProgramTest, TheToolRowsCloseAndUndoChipsShowGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("chips.png"))));
+    struct Chip {
+        const char* key;
+        const char* glyph;
+        const char* tip;
+    };
+    struct Row {
+        const char* tool;
+        std::vector<Chip> chips;
+        const char* choice = nullptr;  // the row's choice in the sheet the tool opens first
+    };
+    const char* close = "বন্ধ";
+    const char* undo = "ফিরিয়ে নিন";
+    const Row rows[] = {
+        {"easy-tool-line", {{"easy-line-undo", "undo", undo}, {"easy-line-close", "close", close}}},
+        {"easy-tool-dimension", {{"easy-dimension-close", "close", close}}, "easy-dim-normal"},
+        {"easy-toolbar-calibration", {{"easy-calibrate-close", "close", close}}},
+    };
+    const QStringList glyphs = {QStringLiteral("undo"), QStringLiteral("close"),
+                                QStringLiteral("rotate_left"), QStringLiteral("rotate_right")};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tool);
+        // The rail scrolls in a low window: its button first into view.
+        if (QWidget* tool = findShown(QString::fromLatin1(r.tool))) {
+            for (QWidget* up = tool->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(tool, 0, 0);
+                    break;
+                }
+            }
+            pumpTurns(3);
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(r.tool)));
+        if (r.choice) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(r.choice)));
+        }
+        for (const Chip& c : r.chips) {
+            SCOPED_TRACE(c.key);
+            QWidget* chip = waitShown(QString::fromLatin1(c.key));
+            ASSERT_NE(chip, nullptr) << shownKeys();
+            pumpTurns(10);
+            shoot(QString::fromLatin1(c.key));
+            EXPECT_EQ(chip->toolTip(), QString::fromUtf8(c.tip));
+            for (auto* label : chip->findChildren<QLabel*>()) {
+                EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+            }
+            // The chip's fill at its left edge, beside the glyph.
+            const QPoint fill(3, chip->height() / 2);
+            const double own = glyphMatch(chip, fill, QString::fromLatin1(c.glyph), 14, true);
+            EXPECT_GT(own, 0.5) << c.glyph;
+            for (const QString& other : glyphs) {
+                if (other == QLatin1String(c.glyph)) continue;
+                EXPECT_GT(own, glyphMatch(chip, fill, other, 14, true)) << other.toStdString();
+            }
+        }
+        // The close chip ends the tool: its row goes.
+        QWidget* closeChip = findShown(QString::fromLatin1(r.chips.back().key));
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(closeChip, closeChip->rect().center()));
+        ASSERT_TRUE(waitGone(QString::fromLatin1(r.chips.back().key))) << shownKeys();
+    }
+}
+
+// The sheets the dimension, point and map tools open first show the icon font's glyph of each
+// choice (arrows, a scale, sparkles, a bin; a pin with a plus, a four-way arrow; an upload arrow,
+// a cloud), no text signs.
+TEST_F(EasyStartProgramTest, TheDimensionAndPointChoicesShowTheirGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("choices.png"))));
+    struct Sheet {
+        const char* tool;
+        std::vector<std::pair<const char*, const char*>> rows;
+    };
+    const Sheet sheets[] = {
+        {"easy-tool-dimension",
+         {{"easy-dim-normal", "swap_horiz"},
+          {"easy-dim-total", "linear_scale"},
+          {"easy-dim-auto", "auto_awesome"},
+          {"easy-dim-delete", "delete_outline"}}},
+        {"easy-tool-point",
+         {{"easy-point-move", "add_location_alt"}, {"easy-point-point-move", "open_with"}}},
+        {"easy-tool-load", {{"easy-map-device", "upload"}, {"easy-map-cloud", "cloud_download"}}},
+    };
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.tool);
+        ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(sheet.tool)));
+        ASSERT_NE(waitShown(QString::fromLatin1(sheet.rows.front().first)), nullptr) << shownKeys();
+        pumpTurns(10);
+        shoot(QString::fromLatin1(sheet.tool) + QStringLiteral("-sheet"));
+        for (const auto& [key, glyph] : sheet.rows) {
+            SCOPED_TRACE(key);
+            QWidget* row = findShown(QString::fromLatin1(key));
+            ASSERT_NE(row, nullptr);
+            for (QWidget* up = row->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(row, 0, 0);
+                    break;
+                }
+            }
+            pumpTurns(3);
+            auto* sign = row->findChild<QLabel*>(QStringLiteral("easy-option-sign"));
+            ASSERT_NE(sign, nullptr);
+            EXPECT_TRUE(sign->text().isEmpty()) << sign->text().toStdString();
+            const QPoint ground(1, 1);
+            const double own = glyphMatch(sign, ground, QString::fromLatin1(glyph), 24, true);
+            EXPECT_GT(own, 0.5) << glyph;
+            for (const auto& other : sheet.rows) {
+                if (other.first == key) continue;
+                EXPECT_GT(own,
+                          glyphMatch(sign, ground, QString::fromLatin1(other.second), 24, true))
+                    << "looks like " << other.second;
+            }
+        }
+        QWidget* any = findShown(QString::fromLatin1(sheet.rows.front().first));
+        QTest::keyClick(any->window()->focusWidget() ? any->window()->focusWidget() : any,
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QString::fromLatin1(sheet.rows.front().first))) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-pan")));
+    }
+}
+
+// Scrolls `widget` into view in the scroll area it lies in, if any.
+void revealInScroll(QWidget* widget) {
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(widget, 0, 0);
+            break;
+        }
+    }
+    pumpTurns(3);
+}
+
+// The view settings panel shows the icon font's glyphs: a tune mark in its header, a close
+// glyph on its close button, a glyph before each section's title, a check before the footer's
+// line and an arrow on the side label block that turns down when the block is open.
+TEST_F(EasyStartProgramTest, TheViewSettingsPanelShowsItsGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("view-glyphs.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-view")));
+    QWidget* panel = waitShown(QStringLiteral("easy-view-settings"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-view-settings-glyphs"));
+    QWidget* dialog = panel->window();
+    const auto expectGlyph = [](QWidget* sign, const QString& name, int size,
+                                const QStringList& others) {
+        ASSERT_NE(sign, nullptr) << name.toStdString();
+        revealInScroll(sign);
+        if (auto* label = qobject_cast<QLabel*>(sign)) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        const double own = glyphMatch(sign, QPoint(0, 0), name, size, true);
+        EXPECT_GT(own, 0.5) << name.toStdString();
+        for (const QString& other : others) {
+            if (other == name) continue;
+            EXPECT_GT(own, glyphMatch(sign, QPoint(0, 0), other, size, true))
+                << name.toStdString() << " looks like " << other.toStdString();
+        }
+    };
+    const QStringList sections = {QStringLiteral("text_fields"), QStringLiteral("line_weight"),
+                                  QStringLiteral("straighten"),  QStringLiteral("square_foot"),
+                                  QStringLiteral("visibility"),  QStringLiteral("palette")};
+    QList<QLabel*> icons;
+    for (auto* label : dialog->findChildren<QLabel*>(QStringLiteral("easy-view-section-icon"))) {
+        if (label->isVisible()) icons.push_back(label);
+    }
+    ASSERT_EQ(icons.size(), sections.size());
+    std::sort(icons.begin(), icons.end(), [dialog](QLabel* a, QLabel* b) {
+        const QPoint pa = a->mapTo(dialog, QPoint(0, 0));
+        const QPoint pb = b->mapTo(dialog, QPoint(0, 0));
+        return std::make_pair(pa.y(), pa.x()) < std::make_pair(pb.y(), pb.x());
+    });
+    for (int i = 0; i < sections.size(); ++i) {
+        SCOPED_TRACE(sections[i].toStdString());
+        ASSERT_NO_FATAL_FAILURE(expectGlyph(icons[i], sections[i], 16, sections));
+    }
+    const QStringList marks = {QStringLiteral("tune"), QStringLiteral("close"),
+                               QStringLiteral("check_circle"), QStringLiteral("expand_more"),
+                               QStringLiteral("chevron_right")};
+    ASSERT_NO_FATAL_FAILURE(expectGlyph(
+        dialog->findChild<QLabel*>(QStringLiteral("easy-view-header-icon")), marks[0], 20, marks));
+    ASSERT_NO_FATAL_FAILURE(expectGlyph(
+        dialog->findChild<QLabel*>(QStringLiteral("easy-view-footer-icon")), marks[2], 16, marks));
+    QWidget* close = findShown(QStringLiteral("easy-view-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ"));
+    EXPECT_GT(glyphMatch(close, QPoint(3, close->height() / 2), marks[1], 18, true), 0.5);
+    // The side label block's arrow: right while closed, down once opened.
+    QLabel* arrow = dialog->findChild<QLabel*>(QStringLiteral("easy-view-block-arrow"));
+    ASSERT_NE(arrow, nullptr);
+    const bool wasOpen = glyphMatch(arrow, QPoint(0, 0), marks[3], 18, true) >
+                         glyphMatch(arrow, QPoint(0, 0), marks[4], 18, true);
+    ASSERT_NO_FATAL_FAILURE(expectGlyph(arrow, wasOpen ? marks[3] : marks[4], 18, marks));
+    QWidget* header = arrow->parentWidget();
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(header, header->rect().center()));
+    pumpTurns(10);
+    arrow = dialog->findChild<QLabel*>(QStringLiteral("easy-view-block-arrow"));
+    ASSERT_NO_FATAL_FAILURE(expectGlyph(arrow, wasOpen ? marks[4] : marks[3], 18, marks));
+    shoot(QStringLiteral("easy-view-settings-block"));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(close, close->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-view-settings")));
+}
+
+// With three sharers or more each sharer's remove button shows the icon font's close glyph on its
+// red fill, named by its tooltip, and takes its sharer away.
+TEST_F(EasyStartProgramTest, TheSharersRemoveButtonsShowTheCloseGlyph) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("sharers.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-part-auto"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-part-auto"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    revealInScroll(entry);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-part-auto")));
+    // Inside the square the pen drew.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NE(waitShown(QStringLiteral("easy-sharers-sheet")), nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("easy-sharer-remove-0")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-sharers-add")));
+    QWidget* remove = waitShown(QStringLiteral("easy-sharer-remove-0"));
+    ASSERT_NE(remove, nullptr) << shownKeys();
+    revealInScroll(remove);
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-sharers-three"));
+    EXPECT_EQ(remove->toolTip(), QStringLiteral("বাদ দিন"));
+    const QPoint fill(3, remove->height() / 2);
+    const double own = glyphMatch(remove, fill, QStringLiteral("close"), 18, true);
+    EXPECT_GT(own, 0.5);
+    EXPECT_GT(own, glyphMatch(remove, fill, QStringLiteral("delete"), 18, true));
+    EXPECT_GT(paintedCount(remove, QColor(0xDC, 0x26, 0x26)), 100);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(remove, remove->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-sharer-remove-0"))) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-sharers-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-sharers-sheet")));
+}
+
 QString labelText(const QString& key) {
     auto* label = qobject_cast<QLabel*>(findShown(key));
     return label ? label->text() : QString();
@@ -591,6 +946,30 @@ TEST_F(EasyStartProgramTest, TheLayersPanelDrawsItsIconsAndSwitchesAPlotsEye) {
     auto* icon = dialog->findChild<QWidget*>(QStringLiteral("compact-dialog-icon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_GT(glyphMatch(icon, QPoint(0, 0), QStringLiteral("layers"), 18), 0.5);
+    // Each section's heading leads with the glyph of its kind, the one its tool shows on the rail.
+    const std::vector<std::pair<QString, QString>> sections = {
+        {QStringLiteral("plot"), QStringLiteral("pentagon")},
+        {QStringLiteral("circle"), QStringLiteral("radio_button_unchecked")},
+        {QStringLiteral("dimension"), QStringLiteral("architecture")},
+        {QStringLiteral("marker"), QStringLiteral("gps_fixed")},
+        {QStringLiteral("line"), QStringLiteral("straighten")},
+        {QStringLiteral("text"), QStringLiteral("text_fields")}};
+    for (const auto& [kind, glyph] : sections) {
+        SCOPED_TRACE(kind.toStdString());
+        QWidget* section = findKeyed(QStringLiteral("easy-layers-section-") + kind);
+        ASSERT_NE(section, nullptr) << shownKeys();
+        auto* sign = section->findChild<QLabel*>(QStringLiteral("easy-layers-section-icon"));
+        ASSERT_NE(sign, nullptr);
+        revealInScroll(sign);
+        EXPECT_TRUE(sign->text().isEmpty()) << sign->text().toStdString();
+        const double own = glyphMatch(sign, QPoint(0, 0), glyph, 15, true);
+        EXPECT_GT(own, 0.5) << glyph.toStdString();
+        for (const auto& other : sections) {
+            if (other.second == glyph) continue;
+            EXPECT_GT(own, glyphMatch(sign, QPoint(0, 0), other.second, 15, true))
+                << "looks like " << other.second.toStdString();
+        }
+    }
     // The plot's row: an open eye, the tag of the dag number and the bin, each an icon.
     const QString row = QStringLiteral("easy-layers-plot-0");
     QWidget* eye = waitShown(row + QStringLiteral("-eye"));
@@ -684,6 +1063,26 @@ TEST_F(EasyStartProgramTest, TheStyleSheetShowsItsIconsAndWholeColourNames) {
     const QPoint beside(-3, title->height() / 2);
     EXPECT_GT(glyphMatch(title, beside, QStringLiteral("architecture"), 18, true), 0.5);
     EXPECT_LT(glyphMatch(title, beside, QStringLiteral("home"), 18, true), 0.5);
+    // The header's info, reset and close buttons show the icon font's glyphs, named by tooltips.
+    const std::vector<std::tuple<const char*, QString, QString>> headerButtons = {
+        {"easy-style-info", QStringLiteral("info_outline"), QString()},
+        {"easy-style-reset", QStringLiteral("restart_alt"), QStringLiteral("রিসেট")},
+        {"easy-style-close", QStringLiteral("close"), QStringLiteral("বন্ধ")}};
+    for (const auto& [key, glyph, tip] : headerButtons) {
+        SCOPED_TRACE(key);
+        QWidget* button = findShown(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr);
+        if (!tip.isEmpty()) {
+            EXPECT_EQ(button->toolTip(), tip);
+        }
+        const double own = glyphMatch(button, QPoint(2, 2), glyph, 20, true);
+        EXPECT_GT(own, 0.5) << glyph.toStdString();
+        for (const auto& other : headerButtons) {
+            if (std::get<1>(other) == glyph) continue;
+            EXPECT_GT(own, glyphMatch(button, QPoint(2, 2), std::get<1>(other), 20, true))
+                << "looks like " << std::get<1>(other).toStdString();
+        }
+    }
     std::vector<std::tuple<QWidget*, QWidget*, QString>> quick;
     for (const auto& [key, glyph] :
          {std::pair{"magnifier", "zoom_in"}, std::pair{"smart-labels", "auto_fix_high"},
