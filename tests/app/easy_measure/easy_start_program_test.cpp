@@ -640,8 +640,10 @@ TEST_F(EasyStartProgramTest, TheDimensionAndPointChoicesShowTheirGlyphs) {
     for (const Sheet& sheet : sheets) {
         SCOPED_TRACE(sheet.tool);
         ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(sheet.tool)));
-        ASSERT_NE(waitShown(QString::fromLatin1(sheet.rows.front().first)), nullptr) << shownKeys();
-        pumpTurns(10);
+        QWidget* first = waitShown(QString::fromLatin1(sheet.rows.front().first));
+        ASSERT_NE(first, nullptr) << shownKeys();
+        // The sheet rises over a few frames: its rows are read once it stands still.
+        ASSERT_TRUE(waitRested(first));
         shoot(QString::fromLatin1(sheet.tool) + QStringLiteral("-sheet"));
         for (const auto& [key, glyph] : sheet.rows) {
             SCOPED_TRACE(key);
