@@ -677,14 +677,32 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         std::int64_t take() { return handles[next++]; }
     };
     std::unordered_map<std::size_t, OwnedCompact> compactOf;
+    // Compact entities come in runs of one context (a POLYLINE's vertices, a space's points):
+    // their owner's entry is looked up once a run, not once an entity (the map's entries stay
+    // where they are as it grows).
     {
         std::unordered_map<std::size_t, std::size_t> counts;
-        for (const DxfCompactEntity& entity : compact) ++counts[contexts[entity.context].owner];
+        std::size_t* counted = nullptr;
+        std::uint32_t countedContext = 0;
+        for (const DxfCompactEntity& entity : compact) {
+            if (!counted || entity.context != countedContext) {
+                counted = &counts[contexts[entity.context].owner];
+                countedContext = entity.context;
+            }
+            ++*counted;
+        }
         for (const auto& [owner, count] : counts) compactOf[owner].handles.reserve(count);
     }
-    for (const DxfCompactEntity& entity : compact) {
-        compactOf[contexts[entity.context].owner].handles.push_back(
-            fixedHandle(entity.handle, provisionalBase));
+    {
+        OwnedCompact* filled = nullptr;
+        std::uint32_t filledContext = 0;
+        for (const DxfCompactEntity& entity : compact) {
+            if (!filled || entity.context != filledContext) {
+                filled = &compactOf[contexts[entity.context].owner];
+                filledContext = entity.context;
+            }
+            filled->handles.push_back(fixedHandle(entity.handle, provisionalBase));
+        }
     }
     for (auto& [index, entries] : ownedEntities) {
         // A POLYLINE lists its vertices, a block header its entities.
