@@ -1096,6 +1096,10 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
     const bool vertices = entitySection && type == std::string_view("LWPOLYLINE");
     const bool firstValues =
         entitySection && type != std::string_view("MTEXT") && type != std::string_view("VIEWPORT");
+    // A VERTEX's numbers are only ever read as numbers: each is read once, as it comes, and held
+    // as one (a drawing of old-style polylines has millions), instead of held as its text and
+    // read when asked. One that does not read as a finite number keeps its text.
+    const bool readsReals = entitySection && type == std::string_view("VERTEX");
     // A code was seen in this record when its mark is this record's number.
     if (firstValues && ++recordMark_ == 0) {
         std::fill(codeMarks_.begin(), codeMarks_.end(), 0);
@@ -1132,13 +1136,17 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
             }
             continue;
         }
-        if (code < 1000 && !inXdata && dxfGroupValueType(code) == DxfValueType::real &&
-            tokenNotFinite(s)) {
-            if (unreadable.empty()) {
-                unreadable = "গ্রুপ কোড " + std::to_string(code) + "-এর সংখ্যা “" +
-                             std::string(trimmedView(s.valueText())).substr(0, 24) + "” সসীম নয়";
+        std::optional<double> real;
+        if (code < 1000 && !inXdata && dxfGroupValueType(code) == DxfValueType::real) {
+            if (readsReals && s.isText()) real = parseFiniteReal(trimmedView(s.text()));
+            if (!real && tokenNotFinite(s)) {
+                if (unreadable.empty()) {
+                    unreadable = "গ্রুপ কোড " + std::to_string(code) + "-এর সংখ্যা “" +
+                                 std::string(trimmedView(s.valueText())).substr(0, 24) +
+                                 "” সসীম নয়";
+                }
+                continue;
             }
-            continue;
         }
         if (code == 5 || code == 105) {
             const auto handle = s.isText() ? parseHexView(s.text()) : parseHexView(s.valueText());
@@ -1186,7 +1194,7 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
         }
         if (firstValues && seenBefore(code)) continue;
         record.codes.push_back(code);
-        record.values.push_back(s.takeValue());
+        record.values.push_back(real ? DxfValue(*real) : s.takeValue());
     }
     if (!unreadable.empty()) {
         std::string where = record.type;
