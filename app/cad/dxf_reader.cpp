@@ -90,8 +90,40 @@ std::string_view trimmedView(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+// A plain decimal of at most 15 digits (an optional minus, digits, then a point and digits):
+// its digits as an integer divided by a power of ten, both exact, which the division rounds
+// once, to the very number the general reading gives. Nothing else is read here.
+std::optional<double> plainDecimal(std::string_view text) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = 0;
+    const std::size_t start = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count) {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    if (i == start) return std::nullopt;
+    if (i < text.size()) {
+        if (text[i] != '.') return std::nullopt;
+        const std::size_t point = ++i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count) {
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        }
+        if (i != text.size() || i == point) return std::nullopt;
+        fraction = static_cast<int>(i - point);
+    }
+    if (count > 15) return std::nullopt;
+    const double value = static_cast<double>(digits) / kTens[fraction];
+    return negative ? -value : value;
+}
+
 std::optional<double> parseFiniteReal(std::string_view text) {
     if (text.empty()) return std::nullopt;
+    if (const std::optional<double> plain = plainDecimal(text)) return plain;
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (*first == '+') ++first;
