@@ -90,8 +90,40 @@ std::string_view trimmedView(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+// A plain decimal of at most 15 digits (an optional minus, digits, then a point and digits):
+// its digits as an integer divided by a power of ten, both exact, which the division rounds
+// once, to the very number the general reading gives. Nothing else is read here.
+std::optional<double> plainDecimal(std::string_view text) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = 0;
+    const std::size_t start = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count) {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    if (i == start) return std::nullopt;
+    if (i < text.size()) {
+        if (text[i] != '.') return std::nullopt;
+        const std::size_t point = ++i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count) {
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        }
+        if (i != text.size() || i == point) return std::nullopt;
+        fraction = static_cast<int>(i - point);
+    }
+    if (count > 15) return std::nullopt;
+    const double value = static_cast<double>(digits) / kTens[fraction];
+    return negative ? -value : value;
+}
+
 std::optional<double> parseFiniteReal(std::string_view text) {
     if (text.empty()) return std::nullopt;
+    if (const std::optional<double> plain = plainDecimal(text)) return plain;
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (*first == '+') ++first;
@@ -677,14 +709,32 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         std::int64_t take() { return handles[next++]; }
     };
     std::unordered_map<std::size_t, OwnedCompact> compactOf;
+    // Compact entities come in runs of one context (a POLYLINE's vertices, a space's points):
+    // their owner's entry is looked up once a run, not once an entity (the map's entries stay
+    // where they are as it grows).
     {
         std::unordered_map<std::size_t, std::size_t> counts;
-        for (const DxfCompactEntity& entity : compact) ++counts[contexts[entity.context].owner];
+        std::size_t* counted = nullptr;
+        std::uint32_t countedContext = 0;
+        for (const DxfCompactEntity& entity : compact) {
+            if (!counted || entity.context != countedContext) {
+                counted = &counts[contexts[entity.context].owner];
+                countedContext = entity.context;
+            }
+            ++*counted;
+        }
         for (const auto& [owner, count] : counts) compactOf[owner].handles.reserve(count);
     }
-    for (const DxfCompactEntity& entity : compact) {
-        compactOf[contexts[entity.context].owner].handles.push_back(
-            fixedHandle(entity.handle, provisionalBase));
+    {
+        OwnedCompact* filled = nullptr;
+        std::uint32_t filledContext = 0;
+        for (const DxfCompactEntity& entity : compact) {
+            if (!filled || entity.context != filledContext) {
+                filled = &compactOf[contexts[entity.context].owner];
+                filledContext = entity.context;
+            }
+            filled->handles.push_back(fixedHandle(entity.handle, provisionalBase));
+        }
     }
     for (auto& [index, entries] : ownedEntities) {
         // A POLYLINE lists its vertices, a block header its entities.
@@ -1078,6 +1128,10 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
     const bool vertices = entitySection && type == std::string_view("LWPOLYLINE");
     const bool firstValues =
         entitySection && type != std::string_view("MTEXT") && type != std::string_view("VIEWPORT");
+    // A VERTEX's numbers are only ever read as numbers: each is read once, as it comes, and held
+    // as one (a drawing of old-style polylines has millions), instead of held as its text and
+    // read when asked. One that does not read as a finite number keeps its text.
+    const bool readsReals = entitySection && type == std::string_view("VERTEX");
     // A code was seen in this record when its mark is this record's number.
     if (firstValues && ++recordMark_ == 0) {
         std::fill(codeMarks_.begin(), codeMarks_.end(), 0);
@@ -1114,13 +1168,17 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
             }
             continue;
         }
-        if (code < 1000 && !inXdata && dxfGroupValueType(code) == DxfValueType::real &&
-            tokenNotFinite(s)) {
-            if (unreadable.empty()) {
-                unreadable = "গ্রুপ কোড " + std::to_string(code) + "-এর সংখ্যা “" +
-                             std::string(trimmedView(s.valueText())).substr(0, 24) + "” সসীম নয়";
+        std::optional<double> real;
+        if (code < 1000 && !inXdata && dxfGroupValueType(code) == DxfValueType::real) {
+            if (readsReals && s.isText()) real = parseFiniteReal(trimmedView(s.text()));
+            if (!real && tokenNotFinite(s)) {
+                if (unreadable.empty()) {
+                    unreadable = "গ্রুপ কোড " + std::to_string(code) + "-এর সংখ্যা “" +
+                                 std::string(trimmedView(s.valueText())).substr(0, 24) +
+                                 "” সসীম নয়";
+                }
+                continue;
             }
-            continue;
         }
         if (code == 5 || code == 105) {
             const auto handle = s.isText() ? parseHexView(s.text()) : parseHexView(s.valueText());
@@ -1168,7 +1226,7 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
         }
         if (firstValues && seenBefore(code)) continue;
         record.codes.push_back(code);
-        record.values.push_back(s.takeValue());
+        record.values.push_back(real ? DxfValue(*real) : s.takeValue());
     }
     if (!unreadable.empty()) {
         std::string where = record.type;

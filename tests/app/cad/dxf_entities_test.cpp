@@ -220,6 +220,47 @@ TEST(DxfSequences, APolylineGathersItsVerticesUntilSeqend) {
     }
 }
 
+// A vertex's numbers read as a text's would: blanks around them, a −0 kept as −0, a number
+// that is not finite drops its vertex with a note, and a text that is no number reads as 0 with
+// a warning, each counted once.
+TEST(DxfSequences, AVertexReadsItsNumbersAsTheirTexts) {
+    struct Case {
+        const char* name;
+        const char* x;
+        const char* bulge;
+        std::string points;
+        std::string bulges;  // empty: none
+        int warnings;
+        std::size_t vertices;
+    };
+    const std::vector<Case> cases = {
+        {"blanks", "  2.5 ", "0", "[1.0,1.0,2.5,1.0]", "", 0, 2},
+        {"negative_zero", "-0.0", "-0.5", "[1.0,1.0,-0.0,1.0]", "[0.0,-0.5]", 0, 2},
+        {"exponent", "25E-1", "0", "[1.0,1.0,2.5,1.0]", "", 0, 2},
+        {"not_finite", "1e999", "0", "[1.0,1.0]", "", 1, 1},
+        {"nan", "nan", "0", "[1.0,1.0]", "", 1, 1},
+        {"no_number", "abc", "0", "[1.0,1.0,0.0,1.0]", "", 1, 2},
+        {"bulge_no_number", "2", "x", "[1.0,1.0,2.0,1.0]", "", 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::Pairs records = {{0, "POLYLINE"}, {66, "1"},     {70, "0"},     {0, "VERTEX"},
+                                     {10, "1"},       {20, "1"},     {0, "VERTEX"}, {10, c.x},
+                                     {20, "1"},       {42, c.bulge}, {0, "SEQEND"}, {0, "LINE"},
+                                     {11, "1"}};
+        const Json list = readDxf(entitiesDxf(records));
+        EXPECT_EQ(list["quillmarkDecodeWarnings"], c.warnings);
+        const Json polyline = only(list, "POLYLINE_2D");
+        EXPECT_EQ(polyline["points"].dump(), Json::parse(c.points).dump());
+        if (c.bulges.empty()) {
+            EXPECT_FALSE(polyline.contains("bulges"));
+        } else {
+            EXPECT_EQ(polyline["bulges"].dump(), Json::parse(c.bulges).dump());
+        }
+        EXPECT_EQ(recordsOf(list, "VERTEX_2D").size(), c.vertices);
+    }
+}
+
 TEST(DxfSequences, MisplacedSequenceRecordsAreDroppedWithAWarning) {
     for (const char* stray : {"VERTEX", "ATTRIB", "SEQEND"}) {
         SCOPED_TRACE(stray);

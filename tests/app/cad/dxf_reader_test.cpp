@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "dxf_test_support.h"
 
@@ -300,6 +306,52 @@ TEST(DxfWarnings, UnreadableRecordsAreSkippedAndNamed) {
     }
     // A whole file has no notes at all.
     EXPECT_FALSE(readDxf(entitiesDxf({{0, "POINT"}, {10, "1"}})).contains(kDxfDecodeNotesKey));
+}
+
+// Coordinates as drawings write them (survey numbers of a few to eighteen digits, signs, a point
+// or none, blanks around) read to the very number the C library's reading gives, bit for bit.
+TEST(DxfNumbers, CoordinatesReadAsTheLibraryReadsThem) {
+    std::mt19937_64 random(20270101);
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "-0.0",
+                                      "0.1",
+                                      "0.30000000000000004",
+                                      "1.",
+                                      ".5",
+                                      "-.5",
+                                      "+2.5",
+                                      "123456789012345",
+                                      "1e3",
+                                      "2E-2",
+                                      "99999.999999999",
+                                      "9007199254740993",
+                                      "  7.25 ",
+                                      "0.000000000000001"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int whole = 1 + static_cast<int>(random() % 10);
+        for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
+        if (const int fraction = static_cast<int>(random() % 10); fraction > 0) {
+            text += '.';
+            for (int d = 0; d < fraction; ++d) text += static_cast<char>('0' + random() % 10);
+        }
+        texts.push_back(text);
+    }
+    Pairs records;
+    for (const std::string& text : texts) {
+        records.push_back({0, "POINT"});
+        records.push_back({10, text});
+    }
+    const Json list = readDxf(entitiesDxf(records));
+    const std::vector<Json> points = recordsOf(list, "POINT");
+    ASSERT_EQ(points.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const double expected = std::strtod(texts[i].c_str(), nullptr);
+        const double read = points[i]["point"][0].get<double>();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected))
+            << "“" << texts[i] << "” read as " << read;
+    }
 }
 
 // Past the last kept note, one more says how many others there were.
