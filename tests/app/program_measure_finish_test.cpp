@@ -282,9 +282,12 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheRes
     // The method step's readiness leads its title with the icon font's information mark until
     // the diagonal is given, then with the green check.
     const auto expectReadiness = [](const char* glyph) {
+        // The mark changed and the box is laid out again.
         ASSERT_TRUE(pumpUntil([glyph] {
             QWidget* icon = findShown(QStringLiteral("tw-readiness-icon"));
-            return icon && icon->property("iconName").toString() == QString::fromLatin1(glyph);
+            QWidget* title = findShown(QStringLiteral("tw-readiness-title"));
+            return icon && icon->property("iconName").toString() == QString::fromLatin1(glyph) &&
+                   title && !title->size().isEmpty();
         })) << glyph;
         auto* icon = qobject_cast<QLabel*>(findShown(QStringLiteral("tw-readiness-icon")));
         ASSERT_NE(icon, nullptr);

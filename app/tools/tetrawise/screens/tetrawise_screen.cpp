@@ -1625,14 +1625,14 @@ QWidget* TetrawiseState::buildMethodStep() {
         readinessTitle->setText(q(r.title));
         readinessDetail->setText(q(r.detail));
         readinessBox->setProperty("ok", r.ok);
-        // The title's colour goes in the box's style sheet: a palette set on the title would be
-        // put back to the one it had when the sheet first styled it, the first state's.
+        // The title's colour is set by a style sheet of its own: a palette set on the title would
+        // be put back, when the box's sheet restyles it, to the one of its first state.
+        readinessTitle->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
         readinessBox->setStyleSheet(
-            (r.ok ? QStringLiteral("QFrame#tw-readiness { background: #ECFDF5; border: 1px solid "
-                                   "#A7F3D0; border-radius: 11px; }")
-                  : QStringLiteral("QFrame#tw-readiness { background: #FFF7ED; border: 1px solid "
-                                   "#FED7AA; border-radius: 11px; }")) +
-            QStringLiteral(" QLabel#tw-readiness-title { color: %1; }").arg(tone.name()));
+            r.ok ? QStringLiteral("QFrame#tw-readiness { background: #ECFDF5; border: 1px solid "
+                                  "#A7F3D0; border-radius: 11px; }")
+                 : QStringLiteral("QFrame#tw-readiness { background: #FFF7ED; border: 1px solid "
+                                  "#FED7AA; border-radius: 11px; }"));
         setDimmed(next, !r.ok, 0.6);
     });
 
