@@ -970,11 +970,19 @@ TEST_F(SheetToolsProgramTest, TheCustomLabelSheetsDeleteButtonShowsTheBin) {
     click(waitShown(QStringLiteral("tool-header-more")));
     click(waitShown(QStringLiteral("measure-menu-desk")));
     if (QWidget* send = waitShown(QStringLiteral("print-desk-pick-send"), 3000)) click(send);
-    click(waitShown(QStringLiteral("pd-profile-close")));
-    QWidget* dim = waitShown(QStringLiteral("pd-dim-desk"), 10000);
-    ASSERT_NE(dim, nullptr) << toolKeys();
-    click(dim);
-    ASSERT_TRUE(waitGone(QStringLiteral("pd-dim-desk")));
+    // The profile setup comes on the first visit only, and the dimension question only while
+    // the desk has not been answered; either is answered as it comes, until the plot set's card
+    // shows.
+    ASSERT_TRUE(pumpUntil(
+        [] {
+            for (const char* answer : {"pd-profile-close", "pd-dim-desk"}) {
+                if (QWidget* w = findShown(QString::fromLatin1(answer))) click(w);
+            }
+            return findShown(QStringLiteral("pd-plot-add-label")) != nullptr &&
+                   !findShown(QStringLiteral("pd-dim-desk"));
+        },
+        20000))
+        << toolKeys();
     pumpTurns(10);
 
     // The new label is selected: its corner handles, new blue on the page, frame it. Its middle
