@@ -460,6 +460,66 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
     ASSERT_TRUE(waitGone(QStringLiteral("customer-reviews")));
 }
 
+// The review form's star picker draws the icon font's stars: five outlined ones in the muted
+// colour until a rating is chosen, then gold filled stars up to the one pressed.
+TEST_F(ProgramCommunityTest, TheReviewFormsStarPickerDrawsOutlinedAndFilledStars) {
+    const std::string reviews = kCommunity + "/reviews";
+    FakeWebService& service = fakeService();
+    service.replaceRoute("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
+        {"id":31,"name":"করিম","rating":5,"comment":"ভালো কাজ","status":"verified"}],
+        "total":1,"pages":1,"average":5,"count":1,"distribution":{"5":1}})"));
+    service.replaceRoute("GET", reviews + "/mine",
+                         ScriptedReply::json(200, R"({"can_review":true})"));
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    clickInList(waitShown(QStringLiteral("quick-reviews")));
+    ASSERT_NE(waitShown(QStringLiteral("review-31"), 10000), nullptr) << shownKeys();
+    clickInList(waitShown(QStringLiteral("reviews-write")));
+    ASSERT_NE(waitShown(QStringLiteral("star-pick-5"), 10000), nullptr) << shownKeys();
+    pumpTurns(10);
+    const auto expectStars = [](int chosen) {
+        for (int n = 1; n <= 5; ++n) {
+            SCOPED_TRACE(n);
+            auto* star =
+                qobject_cast<QAbstractButton*>(findShown(QStringLiteral("star-pick-%1").arg(n)));
+            ASSERT_NE(star, nullptr);
+            EXPECT_TRUE(star->text().isEmpty()) << star->text().toStdString();
+            const QString own =
+                n <= chosen ? QStringLiteral("star") : QStringLiteral("star_border");
+            const QString other =
+                n <= chosen ? QStringLiteral("star_border") : QStringLiteral("star");
+            EXPECT_EQ(star->property("iconName").toString(), own);
+            const double seen = materialGlyphMatch(star, QPoint(2, 2), own, 38);
+            EXPECT_GT(seen, 0.7);
+            EXPECT_GT(seen, materialGlyphMatch(star, QPoint(2, 2), other, 38) + 0.1);
+            // Filled stars are gold; outlined ones are not.
+            const QImage seenImage = star->grab().toImage();
+            int gold = 0;
+            for (int y = 0; y < seenImage.height(); ++y) {
+                for (int x = 0; x < seenImage.width(); ++x) {
+                    const QColor c = seenImage.pixelColor(x, y);
+                    gold += c.red() > 140 && c.red() > c.green() + 30 && c.green() > c.blue() + 30;
+                }
+            }
+            if (n <= chosen) {
+                EXPECT_GT(gold, 100);
+            } else {
+                EXPECT_EQ(gold, 0);
+            }
+        }
+    };
+    shoot(QStringLiteral("review-form-stars-none"));
+    ASSERT_NO_FATAL_FAILURE(expectStars(0));
+    click(waitShown(QStringLiteral("star-pick-3")));
+    pumpTurns(6);
+    shoot(QStringLiteral("review-form-stars-three"));
+    ASSERT_NO_FATAL_FAILURE(expectStars(3));
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("review-form-sheet")));
+    click(waitShown(QStringLiteral("expert-page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("customer-reviews")));
+}
+
 namespace {
 
 const std::string kDirectory = "/wp-json/quillmark-directory/v1";

@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
 #include "tests/app/program_tool_roads.h"
 
@@ -380,6 +381,40 @@ TEST_F(ProgramFrameTest, TheLandMeasurementPageDrawsEveryIconAndSymbol) {
         for (int x = 0; x < face.width(); ++x) inked += qAlpha(face.pixel(x, y)) > 0 ? 1 : 0;
     }
     EXPECT_GT(inked, 10);
+}
+
+// The land measurement's status pill leads its message with the icon font's blue information
+// mark, drawn inside the pill before the text, where a text sign stood.
+TEST_F(ProgramFrameTest, TheLandMeasurementStatusPillLeadsWithTheBlueInfoMark) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-drawing-card")), nullptr);
+    click(waitShown(QStringLiteral("lm-pan")));
+    auto* pill = qobject_cast<QLabel*>(waitShown(QStringLiteral("lm-toast")));
+    ASSERT_NE(pill, nullptr) << shownKeys();
+    pumpTurns(6);
+    shoot(QStringLiteral("land-measurement-status-pill"));
+    EXPECT_EQ(pill->text(), QStringLiteral("হ্যান্ড টুল অন।"));
+    auto* mark = qobject_cast<QLabel*>(waitShown(QStringLiteral("lm-toast-icon")));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->property("iconName").toString(), QStringLiteral("info"));
+    // Inside the pill, left of where the message starts.
+    const QRect at(mark->mapTo(pill, QPoint(0, 0)), mark->size());
+    EXPECT_TRUE(pill->rect().contains(at));
+    EXPECT_LE(at.right(), pill->contentsRect().left());
+    const QPoint ground = at.topLeft() + QPoint(-4, at.height() / 2);
+    EXPECT_GT(
+        materialGlyphBestMatch(pill, ground, QStringLiteral("info"), 16, at.adjusted(-2, -2, 2, 2)),
+        0.7);
+    // Blue ink, not the message's white.
+    const QImage seen = pill->grab(at).toImage();
+    int blue = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            const QColor c = seen.pixelColor(x, y);
+            blue += c.blue() > 200 && c.blue() > c.red() + 80;
+        }
+    }
+    EXPECT_GT(blue, 30);
 }
 
 TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) {

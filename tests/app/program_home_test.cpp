@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -372,8 +373,40 @@ TEST_F(HomeProgramTest, TheProfilePageFitsTheWindowsWidth) {
     click(waitShown(QStringLiteral("dock-home")));
 }
 
+// The close button of a running tool (its desktop tab's, its card's in the tabs panel) shows
+// the icon font's close glyph, in the colour of its ground, and no text.
+void expectCloseGlyph(const QString& key, bool onDark) {
+    auto* close = qobject_cast<QAbstractButton*>(waitShown(key));
+    ASSERT_NE(close, nullptr) << key.toStdString();
+    EXPECT_TRUE(close->text().isEmpty())
+        << key.toStdString() << ": " << close->text().toStdString();
+    EXPECT_EQ(close->property("iconName").toString(), QStringLiteral("close"));
+    // Read on the button's ground as painted under it: the tab's fill or the card's.
+    QWidget* ground = close->parentWidget();
+    const QRect place(close->mapTo(ground, QPoint(0, 0)), close->size());
+    EXPECT_GT(materialGlyphMatch(ground, place.topLeft() + QPoint(2, 2), QStringLiteral("close"),
+                                 18, place.center()),
+              0.6)
+        << key.toStdString();
+    // White on a dark ground; a mid grey (the muted text colour) on a light one.
+    const QImage picture = ground->grab(place).toImage();
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            const bool grey = std::max({c.red(), c.green(), c.blue()}) -
+                                  std::min({c.red(), c.green(), c.blue()}) <
+                              40;
+            inked +=
+                onDark ? c.lightness() > 235 : grey && c.lightness() > 60 && c.lightness() < 170;
+        }
+    }
+    EXPECT_GT(inked, 15) << key.toStdString();
+}
+
 // A running tool's card in the tabs panel keeps its title on one line cut with an ellipsis
-// inside the card, and its close button closes that tool.
+// inside the card, and its close button closes that tool. The close buttons of its tab and its
+// card show the close glyph.
 TEST_F(HomeProgramTest, ARunningToolsCardCutsALongTitleInsideTheCard) {
     click(waitShown(QStringLiteral("dock-tools")));
     QWidget* card = waitShown(QStringLiteral("tools-card-measure-primer"));
@@ -382,7 +415,20 @@ TEST_F(HomeProgramTest, ARunningToolsCardCutsALongTitleInsideTheCard) {
     QWidget* home = waitShown(QStringLiteral("desktop-tab-home"));
     ASSERT_NE(home, nullptr);
     pumpTurns(20);
+    QString tabClose;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("desktop-tab-close-"))) {
+            tabClose = w->objectName();
+        }
+    }
+    ASSERT_FALSE(tabClose.isEmpty());
+    shoot(QStringLiteral("desktop-tab-selected"));
+    // White on the chosen tab's dark green; the muted grey once home is chosen.
+    ASSERT_NO_FATAL_FAILURE(expectCloseGlyph(tabClose, true));
     click(home);
+    pumpTurns(10);
+    shoot(QStringLiteral("desktop-tab-unselected"));
+    ASSERT_NO_FATAL_FAILURE(expectCloseGlyph(tabClose, false));
     ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("dock-tabs")) != nullptr; }));
     click(waitShown(QStringLiteral("dock-tabs")));
     QWidget* dialog = waitShown(QStringLiteral("tabs-panel"));
@@ -411,6 +457,7 @@ TEST_F(HomeProgramTest, ARunningToolsCardCutsALongTitleInsideTheCard) {
     EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
     EXPECT_TRUE(title->text() == title->toolTip() || title->text().endsWith(QChar(0x2026)))
         << title->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectCloseGlyph(QStringLiteral("tabs-close-") + id, false));
     click(waitShown(QStringLiteral("tabs-close-") + id));
     ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
     ASSERT_TRUE(

@@ -236,10 +236,12 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseARefusedRoadKeepsThePartsOfAMomentAgo)
     }
 }
 
-// Tetrawise's division step marks the chosen cut's card with the icon font's check badge (its
-// title a plain text), and its results card leads its heading with the icon font's table and
-// its status with the mark of its tone (here the green check of a division that adds up), drawn
-// as pictures in their colours where text signs stood.
+// Tetrawise's method step leads its readiness with the information mark, then the check, its
+// title in their tone; the division step heads its inputs with the icon font's scissors, marks
+// the chosen cut's card with the icon font's check badge (its title a plain text), and its
+// results card leads its heading with the icon font's table and its status with the mark of its
+// tone (here the green check of a division that adds up), drawn as pictures in their colours
+// where text signs stood.
 TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheResultsWithGlyphs) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
     ASSERT_NE(waitShown(QStringLiteral("tw-step-chip-1")), nullptr) << shownKeys();
@@ -262,7 +264,53 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheRes
     click(waitShown(QStringLiteral("tw-reset-confirm")));
     chooser.stop();
     ASSERT_TRUE(waitGone(QStringLiteral("tw-reset-dialog")));
-    ASSERT_NO_FATAL_FAILURE(typeTetrawisePlot("120", "120", "90", "90", "150"));
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    // The method step's readiness leads its title with the icon font's information mark until
+    // the diagonal is given, then with the green check.
+    const auto expectReadiness = [](const char* glyph) {
+        // The mark changed and the box is laid out again.
+        ASSERT_TRUE(pumpUntil([glyph] {
+            QWidget* icon = findShown(QStringLiteral("tw-readiness-icon"));
+            QWidget* title = findShown(QStringLiteral("tw-readiness-title"));
+            return icon && icon->property("iconName").toString() == QString::fromLatin1(glyph) &&
+                   title && !title->size().isEmpty();
+        })) << glyph;
+        auto* icon = qobject_cast<QLabel*>(findShown(QStringLiteral("tw-readiness-icon")));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_GT(materialGlyphMatch(icon, QPoint(0, 0), QString::fromLatin1(glyph), 18), 0.5)
+            << glyph;
+        const QString title = shownText(QStringLiteral("tw-readiness-title"));
+        EXPECT_FALSE(title.startsWith(QStringLiteral("✓")) || title.startsWith(QStringLiteral("ⓘ")))
+            << title.toStdString();
+        // The title is painted in the mark's tone: green when ready, orange-brown when not.
+        QWidget* titleLabel = findShown(QStringLiteral("tw-readiness-title"));
+        ASSERT_NE(titleLabel, nullptr);
+        const QColor tone = QString::fromLatin1(glyph) == QStringLiteral("info")
+                                ? QColor(0x9A, 0x34, 0x12)
+                                : QColor(0x04, 0x78, 0x57);
+        const QImage painted = titleLabel->grab().toImage();
+        int toned = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                const QColor c = painted.pixelColor(x, y);
+                toned += std::abs(c.red() - tone.red()) + std::abs(c.green() - tone.green()) +
+                             std::abs(c.blue() - tone.blue()) <
+                         30;
+            }
+        }
+        EXPECT_GT(toned, 20) << "the title is not drawn in " << tone.name().toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(expectReadiness("info"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    ASSERT_NO_FATAL_FAILURE(expectReadiness("check_circle"));
+    shootPage(QStringLiteral("tetrawise-method-ready"), QStringLiteral("tw-readiness"));
+    click(waitShown(QStringLiteral("tw-next-area")));
     ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
     click(waitShown(QStringLiteral("tw-area-divide")));
     ASSERT_NE(waitShown(QStringLiteral("tw-div-row-1-0")), nullptr) << shownKeys();
@@ -271,6 +319,11 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheRes
         return status && status->property("tone").toString() == QStringLiteral("balanced");
     })) << shownText(QStringLiteral("tw-div-status-text")).toStdString();
     shootPage(QStringLiteral("tetrawise-results-card"), QStringLiteral("tw-div-results"));
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        if (QWidget* head = findShown(QStringLiteral("tw-div-title"))) {
+            head->parentWidget()->grab().save(dir + "/tetrawise-division-heading.png");
+        }
+    }
     // Only the chosen cut carries the badge; every title reads as the method's name alone.
     for (const char* cut :
          {"rails", "sideLength", "parallel", "perpendicular", "corner", "angle"}) {
@@ -295,6 +348,7 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheRes
         const char* glyph;
         QColor colour;
     } marks[] = {
+        {"tw-div-icon", "content_cut", QColor(0x25, 0x63, 0xEB)},
         {"tw-div-cut-rails-check", "check_circle", QColor(0x4F, 0x46, 0xE5)},
         {"tw-div-results-icon", "table_chart", QColor(0x0F, 0x1B, 0x2D)},
         {"tw-div-status-icon", "check_circle", QColor(0x04, 0x78, 0x57)},
@@ -307,7 +361,7 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheRes
         EXPECT_EQ(icon->property("iconName").toString(), QString::fromLatin1(m.glyph));
         EXPECT_GT(materialGlyphMatch(icon, QPoint(0, 0), QString::fromLatin1(m.glyph), 18), 0.5)
             << "the label does not paint " << m.glyph;
-        // Drawn in its colour: the heading's ink, the tone's green.
+        // Drawn in its colour: the heading's blue and ink, the tone's green.
         const QImage picture = icon->pixmap().toImage();
         int inked = 0;
         int inColour = 0;

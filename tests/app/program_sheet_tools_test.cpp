@@ -955,6 +955,92 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
     }
 }
 
+// The custom label sheet, reached as a user reaches it: a label added from the plot set's card,
+// its menu by a right click on the page, "রং ও সংযুক্ত প্লট" there. Its delete button leads with
+// the icon font's bin, not a text sign.
+TEST_F(SheetToolsProgramTest, TheCustomLabelSheetsDeleteButtonShowsTheBin) {
+    QM_NEED_OUTSIDE_TOOL(installed("python3"), "python3");
+    const QString project = writeMeasureProject();
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    answerFileDialog(project);
+    click(waitShown(QStringLiteral("measure-start-import")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-desk")));
+    if (QWidget* send = waitShown(QStringLiteral("print-desk-pick-send"), 3000)) click(send);
+    // The profile setup comes on the first visit only, and the dimension question only while
+    // the desk has not been answered; either is answered as it comes, until the plot set's card
+    // shows.
+    ASSERT_TRUE(pumpUntil(
+        [] {
+            for (const char* answer : {"pd-profile-close", "pd-dim-desk"}) {
+                if (QWidget* w = findShown(QString::fromLatin1(answer))) click(w);
+            }
+            return findShown(QStringLiteral("pd-plot-add-label")) != nullptr &&
+                   !findShown(QStringLiteral("pd-dim-desk"));
+        },
+        20000))
+        << toolKeys();
+    pumpTurns(10);
+
+    // The new label is selected: its corner handles, new blue on the page, frame it. Its middle
+    // is halfway across them, and halfway between the left handles (the rotation handle stands
+    // above the middle only).
+    QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"));
+    ASSERT_NE(stage, nullptr) << toolKeys();
+    const QImage before = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    click(waitShown(QStringLiteral("pd-plot-add-label")));
+    QPoint inked;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QImage after = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (after.size() != before.size()) return false;
+        const auto handle = [&](int x, int y) {
+            const QRgb c = after.pixel(x, y);
+            return c != before.pixel(x, y) && qBlue(c) > 150 && qBlue(c) > qRed(c) + 80;
+        };
+        QRect handles;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (handle(x, y)) handles |= QRect(x, y, 1, 1);
+            }
+        }
+        if (handles.width() < 20) return false;
+        int top = -1, bottom = -1;
+        for (int y = handles.top(); y <= handles.bottom(); ++y) {
+            if (!handle(handles.left() + 2, y)) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        if (bottom - top < 8) return false;
+        inked = QPoint(handles.center().x(), (top + bottom) / 2);
+        return true;
+    })) << "the added label is not shown selected";
+    QTest::mouseClick(stage, Qt::RightButton, Qt::NoModifier, inked);
+    auto* link = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-props-link")));
+    ASSERT_NE(link, nullptr) << "no custom label action among " << toolKeys();
+    click(link);
+    auto* remove =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-custom-label-delete")));
+    ASSERT_NE(remove, nullptr) << toolKeys();
+    pumpTurns(6);
+    EXPECT_EQ(remove->property("iconName").toString(), QStringLiteral("delete"));
+    EXPECT_FALSE(remove->icon().isNull());
+    EXPECT_EQ(remove->text(), QStringLiteral("মুছুন"));
+    // The bin is what is painted, left of the label, on the button's own fill.
+    const QPoint fill(4, remove->height() / 2);
+    // The bin at the button's icon size; the bin-shaped emoji that stood there matches it only
+    // about 0.8.
+    const int side = remove->iconSize().height();
+    EXPECT_GT(materialGlyphBestMatch(remove, fill, QStringLiteral("delete"), side), 0.85);
+    EXPECT_LT(materialGlyphBestMatch(remove, fill, QStringLiteral("add"), side), 0.5)
+        << "any ink would do";
+    shoot(QStringLiteral("print-desk-custom-label-sheet"));
+    click(waitShown(QStringLiteral("pd-custom-label-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("pd-custom-label-delete")));
+}
+
 // ---- bars that must not cover what they float over ----
 
 QRect onScreen(QWidget* w) {

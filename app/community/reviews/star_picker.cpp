@@ -1,12 +1,14 @@
 #include "community/reviews/star_picker.h"
 
 #include <QHBoxLayout>
+#include <QSize>
 #include <QToolButton>
 #include <algorithm>
 
 #include "framework/keys.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark {
 
@@ -23,9 +25,7 @@ StarPicker::StarPicker(int value, std::function<void(int stars)> onChanged, QWid
         button->setToolTip(formatBengaliDigits(QString::number(n)) + QStringLiteral(" তারকা"));
         button->setMinimumSize(52, 52);
         button->setAutoRaise(true);
-        QFont font = button->font();
-        font.setPixelSize(38);
-        button->setFont(font);
+        button->setIconSize(QSize(38, 38));
         connect(button, &QToolButton::clicked, this, [this, n] {
             setValue(n);
             if (onChanged_) onChanged_(n);
@@ -47,9 +47,9 @@ void StarPicker::paintStars() {
     for (int n = 1; n <= 5; ++n) {
         QToolButton* button = buttons_[static_cast<std::size_t>(n - 1)];
         const bool filled = n <= value_;
-        button->setText(filled ? QStringLiteral("★") : QStringLiteral("☆"));
-        button->setStyleSheet(
-            QStringLiteral("color: %1;").arg((filled ? palette.gold : palette.mutedText).name()));
+        const char* glyph = filled ? "star" : "star_border";
+        button->setIcon(namedFontIcon(glyph, filled ? palette.gold : palette.mutedText, 38));
+        button->setProperty("iconName", QString::fromLatin1(glyph));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/kit_style.h"
 #include "shell/panels/panel_buttons.h"
@@ -21,7 +22,9 @@ namespace quillmark::georef {
 
 namespace {
 
-QString bn(long long n) { return formatBengaliDigits(QString::number(n)); }
+QString bn(long long n) {
+    return formatBengaliDigits(QString::number(n));
+}
 
 QLabel* textLabel(const QString& text, double size, int weight, const QColor& colour,
                   QWidget* parent, const QString& key = {}) {
@@ -45,8 +48,7 @@ QString withoutRecommendation(QString label) {
 QString formatEstimateSeconds(long long seconds) {
     if (seconds < 60) return bn(seconds) + QStringLiteral(" সেকেন্ড");
     if (seconds < 3600) return bn((seconds + 59) / 60) + QStringLiteral(" মিনিট");
-    return formatBengaliDigits(QString::number(seconds / 3600.0, 'f', 1)) +
-           QStringLiteral(" ঘণ্টা");
+    return formatBengaliDigits(QString::number(seconds / 3600.0, 'f', 1)) + QStringLiteral(" ঘণ্টা");
 }
 
 std::pair<long long, long long> estimateBounds(const KmzQualityOption& option,
@@ -131,7 +133,8 @@ KmzQualityPanel::KmzQualityPanel(std::vector<KmzQualityOption> options, QString 
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
         auto* mark = textLabel(QString(), 16, 700, kAccent, body);
-        mark->setFixedWidth(22);
+        mark->setFixedSize(22, 22);
+        mark->setAlignment(Qt::AlignCenter);
         line->addWidget(mark, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
@@ -143,7 +146,8 @@ KmzQualityPanel::KmzQualityPanel(std::vector<KmzQualityOption> options, QString 
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);
         const int level = option.level;
-        auto* row = new PressableCard(body, [this, level] { select(level); }, 12);
+        auto* row = new PressableCard(
+            body, [this, level] { select(level); }, 12);
         row->setChildMargins(QMargins(10, 8, 10, 8));
         framework::setKey(row, QStringLiteral("kmz-export-quality-%1").arg(level));
         rows_->addWidget(row);
@@ -151,20 +155,22 @@ KmzQualityPanel::KmzQualityPanel(std::vector<KmzQualityOption> options, QString 
         rowMarks_[index] = mark;
     }
     slowNotice_ = textLabel(
-        QStringLiteral("এই মানে তৈরি হতে বেশি সময় লাগতে পারে। সাধারণভাবে দেখার জন্য কম মানও যথেষ্ট হতে "
-                       "পারে। সময় বাঁচাতে কম মান বেছে নিন।"),
+        QStringLiteral(
+            "এই মানে তৈরি হতে বেশি সময় লাগতে পারে। সাধারণভাবে দেখার জন্য কম মানও যথেষ্ট হতে "
+            "পারে। সময় বাঁচাতে কম মান বেছে নিন।"),
         12, 600, kWarn, content, QStringLiteral("kmz-export-slow-notice"));
     column->addWidget(slowNotice_);
     column->addWidget(textLabel(
-        QStringLiteral("এটি একই নকশার ছোট অংশ পরীক্ষা করে সময়ের আন্দাজ। কম্পিউটারের গতি ও একসাথে চলা অন্য "
-                       "কাজের কারণে সময় বদলাবে। PNG থাকবে; নতুন দাগ বানানো হবে না।"),
+        QStringLiteral(
+            "এটি একই নকশার ছোট অংশ পরীক্ষা করে সময়ের আন্দাজ। কম্পিউটারের গতি ও একসাথে চলা অন্য "
+            "কাজের কারণে সময় বদলাবে। PNG থাকবে; নতুন দাগ বানানো হবে না।"),
         11.5, 400, kMuted, content));
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
-    blockedReason_ = textLabel(QString(), 12, 600, kDanger, this,
-                               QStringLiteral("kmz-export-blocked-reason"));
+    blockedReason_ =
+        textLabel(QString(), 12, 600, kDanger, this, QStringLiteral("kmz-export-blocked-reason"));
     outer->addWidget(blockedReason_);
     highQualityNote_ =
         textLabel(QStringLiteral("উচ্চ মানের ফাইল Quillmark দিয়ে খুলুন।"), 12, 600, kAccent, this);
@@ -184,10 +190,10 @@ KmzQualityPanel::KmzQualityPanel(std::vector<KmzQualityOption> options, QString 
                                    [this] { close_(std::nullopt); });
     framework::setKey(cancel, QStringLiteral("kmz-export-cancel"));
     cancel->setColours(kMuted);
-    confirm_ = new PanelButton(PanelButton::Kind::filled, QStringLiteral("তৈরি করুন"), QIcon(),
-                               [this] {
-                                   if (confirmEnabled()) close_(selected_);
-                               });
+    confirm_ =
+        new PanelButton(PanelButton::Kind::filled, QStringLiteral("তৈরি করুন"), QIcon(), [this] {
+            if (confirmEnabled()) close_(selected_);
+        });
     framework::setKey(confirm_, QStringLiteral("kmz-export-confirm"));
     confirm_->setColours(Qt::white, kAccent);
     buttons->addWidget(cancel);
@@ -214,7 +220,9 @@ KmzQualityPanel::KmzQualityPanel(std::vector<KmzQualityOption> options, QString 
     }
 }
 
-KmzQualityPanel::~KmzQualityPanel() { alive_.reset(); }
+KmzQualityPanel::~KmzQualityPanel() {
+    alive_.reset();
+}
 
 void KmzQualityPanel::probeDone(std::optional<double> rate) {
     if (!probing_) return;  // the time limit and a late answer: only the first counts
@@ -258,8 +266,11 @@ void KmzQualityPanel::refresh() {
                               QStringLiteral("টি অংশ + মূল ছবি\n") +
                               estimateText(o, probing_, rate_));
         }
-        rowMarks_[i]->setText(static_cast<int>(i) == selected_ ? QStringLiteral("◉")
-                                                                : QStringLiteral("○"));
+        const QString mark = static_cast<int>(i) == selected_
+                                 ? QStringLiteral("radio_button_checked")
+                                 : QStringLiteral("radio_button_unchecked");
+        showSign(rowMarks_[i], mark, 20, kAccent);
+        rowMarks_[i]->setProperty("iconName", mark);
     }
     if (options_.empty()) return;
     const KmzQualityOption& chosen = options_[selected_];
@@ -269,8 +280,8 @@ void KmzQualityPanel::refresh() {
                                                  : QString());
     highQualityNote_->setVisible(chosen.scale() >= 1 && !chosen.blockedReason);
     probeStatus_->setVisible(probing_);
-    const auto compatible = chosen.blockedReason ? compatibleLevel(options_, selected_)
-                                                 : std::optional<int>();
+    const auto compatible =
+        chosen.blockedReason ? compatibleLevel(options_, selected_) : std::optional<int>();
     compatible_->setVisible(compatible.has_value());
     if (compatible) {
         compatible_->setText(QString::fromStdString(options_[*compatible].label()) +
@@ -316,9 +327,8 @@ KmzProgressPanel::KmzProgressPanel(std::shared_ptr<KmzProgressState> state,
     bar_->setRange(0, 1000);
     framework::setKey(bar_, QStringLiteral("kmz-hq-progress-bar"));
     column->addWidget(bar_);
-    slow_ = textLabel(
-        QStringLiteral("তৈরি হতে বেশি সময় লাগতে পারে। সময় বাঁচাতে কম মান বেছে নিন।"), 12, 600, kWarn,
-        this, QStringLiteral("kmz-hq-progress-slow"));
+    slow_ = textLabel(QStringLiteral("তৈরি হতে বেশি সময় লাগতে পারে। সময় বাঁচাতে কম মান বেছে নিন।"),
+                      12, 600, kWarn, this, QStringLiteral("kmz-hq-progress-slow"));
     column->addWidget(slow_);
     remaining_ = textLabel(QString(), 12, 400, kMuted, this, QStringLiteral("kmz-hq-progress-eta"));
     column->addWidget(remaining_);
@@ -326,19 +336,19 @@ KmzProgressPanel::KmzProgressPanel(std::shared_ptr<KmzProgressState> state,
     column->addWidget(count_);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* lower = new PanelButton(PanelButton::Kind::text, QStringLiteral("কম মান বাছুন"), QIcon(),
-                                  [this] {
-                                      state_->cancelled = true;
-                                      state_->lowerQualityWanted = true;
-                                      if (close_) close_();
-                                  });
+    auto* lower =
+        new PanelButton(PanelButton::Kind::text, QStringLiteral("কম মান বাছুন"), QIcon(), [this] {
+            state_->cancelled = true;
+            state_->lowerQualityWanted = true;
+            if (close_) close_();
+        });
     framework::setKey(lower, QStringLiteral("kmz-hq-progress-lower"));
     lower->setColours(kAccent);
-    auto* cancel = new PanelButton(PanelButton::Kind::text, QStringLiteral("বাতিল"), QIcon(),
-                                   [this] {
-                                       state_->cancelled = true;
-                                       if (close_) close_();
-                                   });
+    auto* cancel =
+        new PanelButton(PanelButton::Kind::text, QStringLiteral("বাতিল"), QIcon(), [this] {
+            state_->cancelled = true;
+            if (close_) close_();
+        });
     framework::setKey(cancel, QStringLiteral("kmz-hq-progress-cancel"));
     cancel->setColours(kMuted);
     buttons->addWidget(lower);

@@ -14,6 +14,7 @@
 
 #include "framework/tween.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_style.h"
 
 namespace quillmark::georef {
@@ -206,10 +207,13 @@ void MapNudgePad::rebuild() {
                               .arg(rowFill.name(), rowBorder.name()));
     auto* row = new QHBoxLayout(toggle);
     row->setContentsMargins(12, 6, 12, 6);
-    auto* icon = new QLabel(fine ? QStringLiteral("⏽") : QStringLiteral("⭘"), toggle);
+    auto* icon = new QLabel(toggle);
     icon->setObjectName(QStringLiteral("cut-fine-switch"));
     icon->setProperty("on", fine);
-    icon->setStyleSheet(QStringLiteral("color:%1;").arg(main.name()));
+    const QString switchGlyph = fine ? QStringLiteral("toggle_on") : QStringLiteral("toggle_off");
+    showSign(icon, switchGlyph, 28, main);
+    icon->setProperty("iconName", switchGlyph);
+    icon->setFixedSize(28, 28);
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     auto* title = new QLabel(QStringLiteral("সূক্ষ্ম নিয়ন্ত্রণ"), toggle);
@@ -231,6 +235,10 @@ void MapNudgePad::rebuild() {
     QObject::connect(toggle, &QPushButton::clicked, content_, [this] {
         if (config_.scaleKnown && config_.toggle) config_.toggle();
     });
+    // A button sizes itself by its own text and icon, not by the layout it carries: without
+    // this the row, with fine work off and no step row beside it to widen the pad, shrinks to a
+    // sliver that shows neither the switch nor the title.
+    toggle->setMinimumWidth(row->sizeHint().width());
     column->addWidget(toggle);
 
     if (fine) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSize>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,8 @@ namespace quillmark {
 namespace {
 
 const QColor kLightGold(0xE4, 0xCB, 0x94);
+// The close glyph of a session tab, in logical pixels.
+constexpr int kCloseIcon = 18;
 
 QColor selectedFill(const QObject* widget) {
     return framework::themeOf(widget).brightness == framework::Brightness::dark
@@ -85,7 +88,9 @@ DesktopTab::DesktopTab(const QString& key, QWidget* glyph,
         framework::setKey(close_, closeKey);
         close_->setFixedSize(40, 40);
         close_->setAutoRaise(true);
-        close_->setText(QStringLiteral("✕"));
+        close_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        close_->setIconSize(QSize(kCloseIcon, kCloseIcon));
+        close_->setProperty("iconName", QStringLiteral("close"));
         close_->setToolTip(QStringLiteral("বন্ধ করুন"));
         close_->setCursor(Qt::PointingHandCursor);
         connect(close_, &QToolButton::clicked, this, [onClose = std::move(onClose)] { onClose(); });
@@ -149,10 +154,10 @@ void DesktopTab::restyle() {
             c.setAlphaF(0.12f);
             return c;
         }();
-        close_->setStyleSheet(
-            QStringLiteral("QToolButton { color: %1; border: none; border-radius: 20px; "
-                           "font-size: 14px; } QToolButton:hover { background: %2; }")
-                .arg(icon.name(), hover.name(QColor::HexArgb)));
+        close_->setIcon(namedFontIcon("close", icon, kCloseIcon));
+        close_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; } "
+                                             "QToolButton:hover { background: %1; }")
+                                  .arg(hover.name(QColor::HexArgb)));
     }
     if (recolour_) recolour_(selected_);
     update();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSize>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "shell/app_services.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/icons/shell_glyphs.h"
 #include "shell/icons/tool_badges.h"
 #include "shell/kits/app_dialogs.h"
@@ -493,7 +495,10 @@ QWidget* RunningToolsPanel::buildCard(const std::shared_ptr<ToolSession>& sessio
     }));
     auto* close = new QToolButton(content);
     framework::setKey(close, QStringLiteral("tabs-close-%1").arg(session->id));
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(namedFontIcon("close", framework::themeOf(this).palette.mutedText, 18));
+    close->setIconSize(QSize(18, 18));
+    close->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    close->setProperty("iconName", QStringLiteral("close"));
     close->setToolTip(QStringLiteral("টুল বন্ধ করুন"));
     close->setAutoRaise(true);
     ToolSessionManager* manager = &manager_;

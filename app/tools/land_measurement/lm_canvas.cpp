@@ -1,5 +1,6 @@
 #include "tools/land_measurement/lm_canvas.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -47,6 +48,10 @@ Edit quietEdit(F operation) {
 
 constexpr double kFiveDegrees = 5 * std::numbers::pi / 180;
 constexpr int kToolbarIcon = 20;
+// The status pill: its side padding, its information mark and the gap after the mark.
+constexpr int kPillPadding = 14;
+constexpr int kPillIcon = 16;
+constexpr int kPillIconGap = 6;
 
 // A square icon button of a canvas toolbar; its label is its tooltip.
 // A square toolbar button showing the icon-font glyph `glyph` (20 pixels), its label as tooltip.
@@ -493,9 +498,20 @@ void LandCanvas::buildOverlays() {
     statusPill_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     statusPill_->setWordWrap(true);
     statusPill_->setAlignment(Qt::AlignCenter);
-    statusPill_->setStyleSheet(QStringLiteral(
-        "background: rgba(17,24,39,230); color: white; font-weight: bold; font-size: 13px; "
-        "border-radius: 16px; padding: 7px 14px;"));
+    // The blue information mark stands in the pill's left padding, before the message.
+    statusPill_->setStyleSheet(
+        QStringLiteral(
+            "background: rgba(17,24,39,230); color: white; font-weight: bold; font-size: 13px; "
+            "border-radius: 16px; padding: 7px 14px 7px %1px;")
+            .arg(kPillPadding + kPillIcon + kPillIconGap));
+    statusIcon_ = new QLabel(statusPill_);
+    statusIcon_->setObjectName(QStringLiteral("lm-toast-icon"));
+    statusIcon_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    statusIcon_->setFixedSize(kPillIcon, kPillIcon);
+    statusIcon_->setStyleSheet(QStringLiteral("background: transparent; padding: 0;"));
+    statusIcon_->setPixmap(
+        namedFontIcon("info", QColor(0x60, 0xA5, 0xFA), kPillIcon).pixmap(kPillIcon, kPillIcon));
+    statusIcon_->setProperty("iconName", QStringLiteral("info"));
 
     busyVeil_ = new QWidget(this);
     busyVeil_->setObjectName(QStringLiteral("lm-busy"));
@@ -554,7 +570,7 @@ void LandCanvas::refresh() {
 
     const auto& message = state_.statusMessage();
     statusPill_->setVisible(message.has_value());
-    if (message) statusPill_->setText(q("ⓘ ") + QString::fromStdString(*message));
+    if (message) statusPill_->setText(QString::fromStdString(*message));
     busyVeil_->setVisible(state_.calculating());
     placeOverlays();
     update();
@@ -581,9 +597,10 @@ void LandCanvas::placeOverlays() {
         const int room = std::max(w - 24, 0);
         statusPill_->ensurePolished();
         const int text = statusPill_->fontMetrics().horizontalAdvance(statusPill_->text());
-        const int width = std::min(room, text + 2 * 14 + 6);
+        const int width = std::min(room, text + 2 * kPillPadding + kPillIcon + kPillIconGap + 6);
         statusPill_->setFixedWidth(width);
         statusPill_->adjustSize();
+        statusIcon_->move(kPillPadding, (statusPill_->height() - kPillIcon) / 2);
         const int centred = 12 + (room - width) / 2;
         const int top = drawing ? 64 : 44;
         QPoint at(centred, top);

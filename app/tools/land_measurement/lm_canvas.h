@@ -87,6 +87,7 @@ class LandCanvas : public QWidget {
     QSlider* tracingSlider_ = nullptr;
     QLabel* floatingTotal_ = nullptr;
     QLabel* statusPill_ = nullptr;
+    QLabel* statusIcon_ = nullptr;
     QWidget* busyVeil_ = nullptr;
     QToolButton* fullscreenButton_ = nullptr;
 };

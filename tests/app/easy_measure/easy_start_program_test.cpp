@@ -1401,6 +1401,54 @@ TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheir
     ASSERT_TRUE(waitGone(QStringLiteral("easy-prop-panel")));
 }
 
+// The manual division's fine control: its row leads with the icon font's switch, off until fine
+// work is switched on, then on; no sign written as text stands there, and the row is shown whole
+// while fine work is off.
+TEST_F(EasyStartProgramTest, TheFineControlRowShowsTheSwitchGlyphOffAndOn) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("fine.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-partition")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-manual")));
+    ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NE(waitShown(QStringLiteral("easy-cut-fine")), nullptr) << shownKeys();
+    pumpTurns(10);
+    const auto seeSwitch = [](const char* glyph, const char* other) {
+        auto* mark = qobject_cast<QLabel*>(waitShown(QStringLiteral("cut-fine-switch")));
+        ASSERT_NE(mark, nullptr) << shownKeys();
+        EXPECT_TRUE(mark->text().isEmpty()) << mark->text().toStdString();
+        EXPECT_EQ(mark->property("iconName").toString(), QString::fromLatin1(glyph));
+        // The toggle row's fill around the mark is the ground the ink is told from.
+        QWidget* row = mark->parentWidget();
+        const QPoint ground = mark->mapTo(row, QPoint(-4, mark->height() / 2));
+        const QRect place(mark->mapTo(row, QPoint(0, 0)), mark->size());
+        // The two switches share their outline: the one shown matches its own glyph clearly
+        // better than the other.
+        const double own =
+            materialGlyphBestMatch(row, ground, QString::fromLatin1(glyph), 28, place);
+        const double across =
+            materialGlyphBestMatch(row, ground, QString::fromLatin1(other), 28, place);
+        EXPECT_GT(own, 0.8) << glyph;
+        EXPECT_GT(own, across + 0.1) << glyph << " is painted like " << other;
+        // The row is wide enough for its title whole, fine work on or off.
+        auto* title = qobject_cast<QLabel*>(findShown(QStringLiteral("cut-fine-title")));
+        ASSERT_NE(title, nullptr);
+        EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+        EXPECT_EQ(title->visibleRegion().boundingRect(), title->rect());
+    };
+    shoot(QStringLiteral("easy-fine-control-off"));
+    ASSERT_NO_FATAL_FAILURE(seeSwitch("toggle_off", "toggle_on"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("cut-fine-toggle")));
+    ASSERT_NE(waitShown(QStringLiteral("cut-fine-minus")), nullptr)
+        << "fine work did not start: " << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-fine-control-on"));
+    ASSERT_NO_FATAL_FAILURE(seeSwitch("toggle_on", "toggle_off"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-split-close")));
+}
+
 TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("length.png"))));

@@ -205,8 +205,32 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
     ASSERT_NO_FATAL_FAILURE(tapKey("mouza-refine-export"));
     // For Google Earth, the KMZ itself.
     ASSERT_NO_FATAL_FAILURE(tapKey("kmz-open-google-earth"));
-    // The smallest size: the main overlay and few detail tiles.
+    // The smallest size: the main overlay and few detail tiles. The chosen row carries the
+    // filled radio glyph, the others the empty one, painted on their cards.
     ASSERT_NO_FATAL_FAILURE(tapKey("kmz-export-quality-0"));
+    pumpTurns(6);
+    shoot(QStringLiteral("georef-kmz-quality"));
+    for (const int level : {0, 1, 2, 3}) {
+        SCOPED_TRACE(level);
+        QWidget* row = findShown(QStringLiteral("kmz-export-quality-%1").arg(level));
+        ASSERT_NE(row, nullptr) << shownKeys();
+        QLabel* mark = nullptr;
+        for (auto* label : row->findChildren<QLabel*>()) {
+            if (label->property("iconName").isValid()) mark = label;
+        }
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->text().isEmpty()) << mark->text().toStdString();
+        const QString own = level == 0 ? QStringLiteral("radio_button_checked")
+                                       : QStringLiteral("radio_button_unchecked");
+        const QString other = level == 0 ? QStringLiteral("radio_button_unchecked")
+                                         : QStringLiteral("radio_button_checked");
+        EXPECT_EQ(mark->property("iconName").toString(), own);
+        const QPoint at = mark->mapTo(row, QPoint(0, 0));
+        const QRect place(at - QPoint(2, 2), mark->size() + QSize(4, 4));
+        const double seen = materialGlyphBestMatch(row, at + QPoint(-3, 1), own, 20, place);
+        EXPECT_GT(seen, 0.7);
+        EXPECT_GT(seen, materialGlyphBestMatch(row, at + QPoint(-3, 1), other, 20, place) + 0.1);
+    }
     ASSERT_TRUE(pumpUntil(
         [] {
             QWidget* confirm = findShown(QStringLiteral("kmz-export-confirm"));

@@ -233,7 +233,7 @@ framework::Future<void> openCustomLabelSheet(QWidget* context, PdController& con
         buttons->setSpacing(8);
         PdActionButtonSpec remove;
         remove.label = QStringLiteral("মুছুন");
-        remove.icon = QStringLiteral("🗑");
+        remove.icon = QStringLiteral("delete");
         remove.destructive = true;
         remove.key = QStringLiteral("pd-custom-label-delete");
         remove.action = [self, target, labelId] {

@@ -1600,7 +1600,15 @@ QWidget* TetrawiseState::buildMethodStep() {
     readinessBox->setObjectName(QStringLiteral("tw-readiness"));
     auto* readinessLayout = new QVBoxLayout(readinessBox);
     readinessLayout->setContentsMargins(12, 10, 12, 10);
-    readinessLayout->addWidget(readinessTitle);
+    auto* readinessIcon = new QLabel();
+    readinessIcon->setObjectName(QStringLiteral("tw-readiness-icon"));
+    readinessIcon->setFixedSize(18, 18);
+    auto* readinessHead = new QHBoxLayout();
+    readinessHead->setContentsMargins(0, 0, 0, 0);
+    readinessHead->setSpacing(6);
+    readinessHead->addWidget(readinessIcon, 0, Qt::AlignVCenter);
+    readinessHead->addWidget(readinessTitle, 1);
+    readinessLayout->addLayout(readinessHead);
     readinessLayout->addWidget(readinessDetail);
     children.push_back(readinessBox);
     auto* next = new ToolPrimaryButton(
@@ -1608,14 +1616,18 @@ QWidget* TetrawiseState::buildMethodStep() {
         [this] { applyTwEdit([](TwSolver& solver) { proceedToTwArea(solver); }); }, kBlue);
     next->setObjectName(QStringLiteral("tw-next-area"));
     children.push_back(next);
-    addRefresher([this, readinessTitle, readinessDetail, readinessBox, next] {
+    addRefresher([this, readinessIcon, readinessTitle, readinessDetail, readinessBox, next] {
         const TwReadiness r = checkTwMethodReadiness(solver_);
-        readinessTitle->setText((r.ok ? q("✓ ") : q("ⓘ ")) + q(r.title));
+        const QColor tone = r.ok ? kGreen : QColor(0x9A, 0x34, 0x12);
+        const char* glyph = r.ok ? "check_circle" : "info";
+        readinessIcon->setPixmap(namedFontIcon(glyph, tone, 18).pixmap(18, 18));
+        readinessIcon->setProperty("iconName", QString::fromLatin1(glyph));
+        readinessTitle->setText(q(r.title));
         readinessDetail->setText(q(r.detail));
         readinessBox->setProperty("ok", r.ok);
-        QPalette palette = readinessTitle->palette();
-        palette.setColor(QPalette::WindowText, r.ok ? kGreen : QColor(0x9A, 0x34, 0x12));
-        readinessTitle->setPalette(palette);
+        // The title's colour is set by a style sheet of its own: a palette set on the title would
+        // be put back, when the box's sheet restyles it, to the one of its first state.
+        readinessTitle->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
         readinessBox->setStyleSheet(
             r.ok ? QStringLiteral("QFrame#tw-readiness { background: #ECFDF5; border: 1px solid "
                                   "#A7F3D0; border-radius: 11px; }")

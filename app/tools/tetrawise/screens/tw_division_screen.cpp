@@ -496,7 +496,7 @@ QWidget* TwDivisionPanel::buildInputsCard() {
     auto* head = new QWidget();
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
-    headRow->addWidget(text(q("✂"), 17, 700, kBlue, {}, false));
+    headRow->addWidget(twIconLabel("content_cut", kBlue, 18, QStringLiteral("tw-div-icon")));
     headRow->addWidget(text(q("ভাগ করুন"), 17, 700, kBlue, QStringLiteral("tw-div-title")), 1);
     headRow->addWidget(badge);
     children.push_back(head);

@@ -180,7 +180,7 @@ TEST(LandMeasureScreen, StatusMessagesReplaceEachOtherAndClearWithTheirTimer) {
     pumpTurns();
     const auto first = s.statusTimer();
     EXPECT_TRUE(s.isTimerActive(first));
-    EXPECT_EQ(page.toast(), u("ⓘ প্রথম"));
+    EXPECT_EQ(page.toast(), u("প্রথম"));
 
     // A newer message replaces the older at once and gets its own timer.
     s.showMessage(std::string("দ্বিতীয়"));

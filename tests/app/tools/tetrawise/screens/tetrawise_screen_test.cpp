@@ -212,7 +212,10 @@ TEST(TetrawiseScreen, MethodStepToAreaTiles) {
     pumpTurns();
     ASSERT_TRUE(page.find(QStringLiteral("tw-input-diag")));
     EXPECT_EQ(page.field("diag")->text(), u("১১১.৯"));
-    EXPECT_EQ(page.text(QStringLiteral("tw-readiness-title")), u("✓ X কর্ণ প্রস্তুত"));
+    EXPECT_EQ(page.text(QStringLiteral("tw-readiness-title")), u("X কর্ণ প্রস্তুত"));
+    ASSERT_TRUE(page.find(QStringLiteral("tw-readiness-icon")));
+    EXPECT_EQ(page.find(QStringLiteral("tw-readiness-icon"))->property("iconName").toString(),
+              QStringLiteral("check_circle"));
 
     // Choosing Y: the diagonal field empties and the readiness asks for it.
     page.clickKey(QStringLiteral("tw-diag-choice-Y"));
@@ -221,6 +224,8 @@ TEST(TetrawiseScreen, MethodStepToAreaTiles) {
     EXPECT_TRUE(page.find(QStringLiteral("tw-next-area"))->property("dimmed").toBool());
     page.clickKey(QStringLiteral("tw-next-area"));
     EXPECT_EQ(page.window->messageText(), u("Y কর্ণের সঠিক মাপ দিন"));
+    EXPECT_EQ(page.find(QStringLiteral("tw-readiness-icon"))->property("iconName").toString(),
+              QStringLiteral("info"));
 
     page.clickKey(QStringLiteral("tw-method-brahmagupta"));
     EXPECT_EQ(page.state->solver().state.diagMethod, "brahmagupta");
