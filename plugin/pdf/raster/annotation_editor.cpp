@@ -12,9 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <qpdf/Buffer.hh>
-#include <qpdf/Pl_Count.hh>
-#include <qpdf/Pl_Discard.hh>
-#include <qpdf/Pl_String.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
@@ -228,10 +226,52 @@ bool isDelimiter(unsigned char ch) {
 
 // The content without the paths that lie wholly outside the rectangle (default user space,
 // widened by the caller's margin): each path, from its first construction operator to its painting
-// operator, kept or left out whole. False when the content holds what this does not follow (an
-// inline image, whose data is not tokens) or is not well formed; `out` is then of no use.
-bool cutContent(const std::string& in, double left, double bottom, double right, double top,
-                bool textCuttable, std::string& out) {
+// operator, kept or left out whole. It takes the content piece by piece as it is decompressed and
+// holds only what it has not yet decided on, never the whole content. It fails where the content
+// holds what this does not follow (an inline image, whose data is not tokens) or is not well
+// formed; `out` is then of no use.
+class ContentCutter final : public Pipeline {
+  public:
+    ContentCutter(double left, double bottom, double right, double top, bool textCuttable,
+                  std::string& out)
+        : Pipeline("page content cut", nullptr),
+          left(left),
+          bottom(bottom),
+          right(right),
+          top(top),
+          textCuttable(textCuttable),
+          out(out) {
+        out.clear();
+    }
+    void write(unsigned char const* data, size_t size) override {
+        if (failed_) return;
+        in.append(reinterpret_cast<const char*>(data), size);
+        total_ += size;
+        if (in.size() >= kPieceBytes && !run(false)) failed_ = true;
+    }
+    // The engine calls this at the end of each stream of the content; the content ends with
+    // done().
+    void finish() override {}
+    void done() {
+        if (!failed_ && !run(true)) failed_ = true;
+    }
+    bool failed() const { return failed_; }
+    // Bytes of content taken.
+    size_t total() const { return total_; }
+
+  private:
+    // Content is looked at once this much of it waits.
+    static constexpr size_t kPieceBytes = 64 * 1024;
+    const double left, bottom, right, top;
+    const bool textCuttable;
+    std::string& out;
+    std::string in;  // the content not yet decided on, from `kept`
+    size_t total_ = 0;
+    bool failed_ = false;
+    size_t i = 0;  // where the next token begins in `in`
+
+    bool run(bool final);
+
     struct Graphics {
         Matrix ctm;
         double lineWidth = 1;
@@ -260,10 +300,12 @@ bool cutContent(const std::string& in, double left, double bottom, double right,
     std::string lastingText;  // the object's font and leading operators
     size_t stringBytes = 0;   // bytes of the strings among the current operands
     double kerning = 0;       // the sum of the numbers among a TJ's operands, in thousandths
-    out.clear();
-    out.reserve(in.size() / 4);
+};
+
+bool ContentCutter::run(bool final) {
     const size_t n = in.size();
-    size_t i = 0;
+    // A token that reaches the end of what has come so far waits for the rest.
+    size_t resume = n;
     const auto pathPoint = [&](double x, double y) { path.add(state.ctm, x, y); };
     while (i < n) {
         const auto ch = static_cast<unsigned char>(in[i]);
@@ -275,6 +317,10 @@ bool cutContent(const std::string& in, double left, double bottom, double right,
         if (operandCount == 0) segmentStart = tokenStart;
         if (ch == '%') {
             while (i < n && in[i] != '\n' && in[i] != '\r') ++i;
+            if (i >= n && !final) {
+                resume = tokenStart;
+                break;
+            }
             continue;
         }
         if (ch == '(') {
@@ -289,10 +335,18 @@ bool cutContent(const std::string& in, double left, double bottom, double right,
                     break;
                 }
             }
+            if (depth != 0 && !final) {
+                resume = tokenStart;
+                break;
+            }
             if (depth != 0) return false;
             stringBytes += i - tokenStart;
             ++operandCount;
             continue;
+        }
+        if ((ch == '<' || ch == '>') && i + 1 >= n && !final) {
+            resume = tokenStart;
+            break;
         }
         if (ch == '<' && i + 1 < n && in[i + 1] == '<') {
             i += 2;
@@ -306,6 +360,10 @@ bool cutContent(const std::string& in, double left, double bottom, double right,
         }
         if (ch == '<') {
             while (i < n && in[i] != '>') ++i;
+            if (i >= n && !final) {
+                resume = tokenStart;
+                break;
+            }
             if (i >= n) return false;
             ++i;
             stringBytes += (i - tokenStart) / 2 + 1;
@@ -322,6 +380,10 @@ bool cutContent(const std::string& in, double left, double bottom, double right,
             while (i < n && !isSpace(static_cast<unsigned char>(in[i])) &&
                    !isDelimiter(static_cast<unsigned char>(in[i])))
                 ++i;
+            if (i >= n && !final) {
+                resume = tokenStart;
+                break;
+            }
             ++operandCount;
             continue;
         }
@@ -329,6 +391,10 @@ bool cutContent(const std::string& in, double left, double bottom, double right,
         while (i < n && !isSpace(static_cast<unsigned char>(in[i])) &&
                !isDelimiter(static_cast<unsigned char>(in[i])))
             ++i;
+        if (i >= n && !final) {
+            resume = tokenStart;
+            break;
+        }
         const std::string_view word(in.data() + tokenStart, i - tokenStart);
         const unsigned char first = static_cast<unsigned char>(word.front());
         if (std::isdigit(first) || first == '-' || first == '+' || first == '.') {
@@ -478,7 +544,27 @@ bool cutContent(const std::string& in, double left, double bottom, double right,
         stringBytes = 0;
         kerning = 0;
     }
-    out.append(in, kept, n - kept);
+    if (final) {
+        out.append(in, kept, n - kept);
+        in.clear();
+        return true;
+    }
+    // What may still be left out stays; what comes before it is decided and goes to `out`.
+    size_t undecided = std::min(resume, i);
+    if (operandCount > 0) undecided = std::min(undecided, segmentStart);
+    if (inPath) undecided = std::min(undecided, pathStart);
+    if (inText) undecided = std::min(undecided, textStart);
+    if (undecided > kept) {
+        out.append(in, kept, undecided - kept);
+        kept = undecided;
+    }
+    in.erase(0, kept);
+    const auto moved = [this](size_t& at) { at = at >= kept ? at - kept : 0; };
+    moved(segmentStart);
+    moved(pathStart);
+    moved(textStart);
+    i = resume - kept;
+    kept = 0;
     return true;
 }
 
@@ -547,9 +633,10 @@ QByteArray appendCutPage(QPDF& pdf, ByteSource& source, QPDFObjectHandle pageObj
     QPDFObjectHandle root = trailer.getKey("/Root");
     if (!root.isIndirect() || !pageObject.isIndirect()) return {};
     const QPDFObjGen page = pageObject.getObjGen();
-    long long objects =
-        trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0;
-    objects = std::max<long long>(objects, static_cast<long long>(pdf.getObjectCount()) + 1);
+    // The table's own count: asking qpdf for its count of objects would have it read them all.
+    QPDFObjectHandle count = trailer.getKey("/Size");
+    if (!count.isInteger()) return {};
+    const long long objects = count.getIntValue();
     if (objects <= page.getObj() || objects > 8000000) return {};
     QPDFObjectHandle dictionary = pageObject.shallowCopy();
     dictionary.removeKey("/Contents");
@@ -760,19 +847,6 @@ QByteArray AnnotationEditor::writeCutPage(int index, double left, double bottom,
              !std::equal(std::begin(crop), std::end(crop), std::begin(media)))) {
             return {};
         }
-        // Collected straight into one string of the size it needs, which a first reading counts
-        // (decompressing is quick): a dense page's content is tens of megabytes, and a string
-        // left to grow would hold it twice over while it moves.
-        Pl_Discard nowhere;
-        Pl_Count counted("page content size", &nowhere);
-        page->pipeContents(&counted);
-        const auto size = static_cast<size_t>(std::max<qpdf_offset_t>(counted.getCount(), 0));
-        if (size < kCutContentBytes) return {};
-        std::string content;
-        content.reserve(size);
-        Pl_String collected("page content", nullptr, content);
-        page->pipeContents(&collected);
-        std::string cut;
         // Type 3 glyphs are drawn in a space of the font's own, of any size: text is then kept.
         bool textCuttable = true;
         QPDFObjectHandle fonts = pageObject.getKey("/Resources").getKey("/Font");
@@ -785,10 +859,28 @@ QByteArray AnnotationEditor::writeCutPage(int index, double left, double bottom,
         } else if (!fonts.isNull()) {
             textCuttable = false;
         }
-        if (!cutContent(content, left, bottom, right, top, textCuttable, cut)) return {};
+        // Cut as it is decompressed: a dense page's content is tens of megabytes.
+        std::string cut;
+        ContentCutter cutter(left, bottom, right, top, textCuttable, cut);
+        // Stream by stream rather than through the page's own reading, which gathers the whole
+        // content first and hands it over in one piece.
+        QPDFObjectHandle contents = pageObject.getKey("/Contents");
+        std::vector<QPDFObjectHandle> streams;
+        if (contents.isArray()) {
+            streams = contents.getArrayAsVector();
+        } else {
+            streams.push_back(contents);
+        }
+        for (size_t k = 0; k < streams.size(); ++k) {
+            if (!streams[k].isStream()) return {};
+            // Streams of one content are read as if joined by a space.
+            if (k > 0) cutter.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+            if (!streams[k].pipeStreamData(&cutter, 0, qpdf_dl_generalized)) return {};
+        }
+        cutter.done();
+        if (cutter.failed() || cutter.total() < kCutContentBytes) return {};
         // Little left out is not worth a copy of the document.
-        if (cut.size() > content.size() / 4 * 3) return {};
-        content = std::string();
+        if (cut.size() > cutter.total() / 4 * 3) return {};
         return appendCutPage(state_->pdf, *state_->source, pageObject, cut);
     } catch (const std::exception&) {
         return {};
