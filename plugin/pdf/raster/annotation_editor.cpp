@@ -294,6 +294,7 @@ class ContentCutter final : public Pipeline {
     // states that outlast the object (its font and leading) are kept in its place.
     bool inText = false;
     bool textKept = false;
+    bool textSpread = false;  // a spacing or render mode was set: text is no longer cut
     size_t textStart = 0;
     Bounds text;
     Matrix lineMatrix;
@@ -422,7 +423,41 @@ bool ContentCutter::run(bool final) {
         const bool painting = word == "S" || word == "s" || word == "f" || word == "F" ||
                               word == "f*" || word == "B" || word == "B*" || word == "b" ||
                               word == "b*" || word == "n";
+        // The states every decision rests on, followed wherever they are set.
+        if (word == "q") {
+            if (saved.size() > 4096) return false;
+            saved.push_back(state);
+        } else if (word == "Q") {
+            if (!saved.empty()) {
+                state = saved.back();
+                saved.pop_back();
+            }
+        } else if (word == "cm") {
+            if (!has(6)) return false;
+            state.ctm = state.ctm.after({arg[0], arg[1], arg[2], arg[3], arg[4], arg[5]});
+        } else if (word == "w" && has(1)) {
+            state.lineWidth = std::abs(arg[0]);
+        } else if (word == "M" && has(1)) {
+            state.miterLimit = std::abs(arg[0]);
+        } else if (word == "Tf") {
+            if (count == 1 && operandCount == 2) {
+                state.fontSize = std::abs(arg[0]);
+            } else {
+                textSpread = true;
+            }
+        } else if (word == "TL" && has(1)) {
+            state.leading = arg[0];
+        } else if (word == "TD" && has(2)) {
+            state.leading = -arg[1];
+        } else if (word == "Tc" || word == "Tw" || word == "Tz" || word == "Ts" || word == "Tr" ||
+                   word == "\"") {
+            // Spacing, scaling, rise and render modes (some of which clip) take glyphs past
+            // what is followed here: text is kept from here on.
+            textSpread = true;
+        }
         if (construction) {
+            // A path inside a text object is not well formed: both are kept.
+            if (inText) textKept = true;
             if (!inPath) {
                 inPath = true;
                 pathStart = segmentStart;
@@ -444,9 +479,11 @@ bool ContentCutter::run(bool final) {
             } else if (word != "h") {
                 pathClips = true;  // not understood: kept
             }
+            if (inText) pathClips = true;
         } else if (word == "BT") {
+            if (inPath) pathClips = true;
             inText = true;
-            textKept = !textCuttable || inPath;
+            textKept = !textCuttable || textSpread || inPath;
             textStart = segmentStart;
             text = Bounds();
             lineMatrix = Matrix();
@@ -455,51 +492,51 @@ bool ContentCutter::run(bool final) {
             inText = false;
             const bool outside = text.x1 < left || text.x0 > right || text.y1 < bottom ||
                                  text.y0 > top || text.x0 > text.x1;
-            if (!textKept && outside) {
+            if (!textKept && outside && textStart >= kept) {
                 out.append(in, kept, textStart - kept);
                 out.append(lastingText);
                 kept = i;
             }
-        } else if (inText && !textKept) {
-            const auto lasting = [&] {
-                lastingText.append(in, segmentStart, i - segmentStart);
-                lastingText.push_back('\n');
-            };
-            if (word == "Tf" && count == 1 && operandCount == 2) {
-                state.fontSize = std::abs(arg[0]);
-                lasting();
-            } else if (word == "TL" && has(1)) {
-                state.leading = arg[0];
-                lasting();
-            } else if ((word == "Td" || word == "TD") && has(2)) {
-                lineMatrix = lineMatrix.after({1, 0, 0, 1, arg[0], arg[1]});
-                if (word == "TD") {
-                    state.leading = -arg[1];
-                    lastingText.append(std::to_string(state.leading) + " TL\n");
-                }
-            } else if (word == "Tm" && has(6)) {
-                lineMatrix = {arg[0], arg[1], arg[2], arg[3], arg[4], arg[5]};
-            } else if (word == "T*" && numeric && count == 0) {
-                lineMatrix = lineMatrix.after({1, 0, 0, 1, 0, -state.leading});
-            } else if (word == "Tj" || word == "TJ" || word == "'") {
-                if (word == "'") lineMatrix = lineMatrix.after({1, 0, 0, 1, 0, -state.leading});
-                const double reach = state.fontSize *
-                                     (2.0 * static_cast<double>(stringBytes) + 2 + kerning / 1000) *
-                                     lineMatrix.stretch() * state.ctm.stretch();
-                if (!std::isfinite(reach)) {
-                    textKept = true;
-                } else {
-                    Bounds at;
-                    at.add(state.ctm, lineMatrix.e, lineMatrix.f);
-                    text.x0 = std::min(text.x0, at.x0 - reach);
-                    text.y0 = std::min(text.y0, at.y0 - reach);
-                    text.x1 = std::max(text.x1, at.x1 + reach);
-                    text.y1 = std::max(text.y1, at.y1 + reach);
-                }
+        } else if (inText) {
+            if (inPath) pathClips = true;
+            if (textKept) {
+                // Nothing more to learn of a text object that is kept.
             } else {
-                // Spacing, scaling, rise, render modes (some clip), colours and states that
-                // outlast the object: it is kept.
-                textKept = true;
+                const auto lasting = [&] {
+                    lastingText.append(in, segmentStart, i - segmentStart);
+                    lastingText.push_back('\n');
+                };
+                if (word == "Tf" && count == 1 && operandCount == 2) {
+                    lasting();
+                } else if (word == "TL" && has(1)) {
+                    lasting();
+                } else if ((word == "Td" || word == "TD") && has(2)) {
+                    lineMatrix = lineMatrix.after({1, 0, 0, 1, arg[0], arg[1]});
+                    if (word == "TD") lastingText.append(std::to_string(state.leading) + " TL\n");
+                } else if (word == "Tm" && has(6)) {
+                    lineMatrix = {arg[0], arg[1], arg[2], arg[3], arg[4], arg[5]};
+                } else if (word == "T*" && numeric && count == 0) {
+                    lineMatrix = lineMatrix.after({1, 0, 0, 1, 0, -state.leading});
+                } else if (word == "Tj" || word == "TJ" || word == "'") {
+                    if (word == "'") lineMatrix = lineMatrix.after({1, 0, 0, 1, 0, -state.leading});
+                    const double reach =
+                        state.fontSize *
+                        (2.0 * static_cast<double>(stringBytes) + 2 + kerning / 1000) *
+                        lineMatrix.stretch() * state.ctm.stretch();
+                    if (!std::isfinite(reach)) {
+                        textKept = true;
+                    } else {
+                        Bounds at;
+                        at.add(state.ctm, lineMatrix.e, lineMatrix.f);
+                        text.x0 = std::min(text.x0, at.x0 - reach);
+                        text.y0 = std::min(text.y0, at.y0 - reach);
+                        text.x1 = std::max(text.x1, at.x1 + reach);
+                        text.y1 = std::max(text.y1, at.y1 + reach);
+                    }
+                } else {
+                    // Colours and other states that outlast the object, or a spacing: it is kept.
+                    textKept = true;
+                }
             }
         } else if (inPath && (word == "W" || word == "W*")) {
             pathClips = true;
@@ -514,30 +551,13 @@ bool ContentCutter::run(bool final) {
             const double slack = reach;
             const bool outside = path.x1 + slack < left || path.x0 - slack > right ||
                                  path.y1 + slack < bottom || path.y0 - slack > top;
-            if (!pathClips && outside && path.x0 <= path.x1) {
+            if (!pathClips && outside && path.x0 <= path.x1 && pathStart >= kept) {
                 out.append(in, kept, pathStart - kept);
                 kept = i;
             }
-        } else {
+        } else if (inPath) {
             // Any other operator inside a path is not well formed: the path is kept as it is.
-            if (inPath) pathClips = true;
-            if (word == "q") {
-                if (saved.size() > 4096) return false;
-                saved.push_back(state);
-            } else if (word == "Q") {
-                if (!saved.empty()) {
-                    state = saved.back();
-                    saved.pop_back();
-                }
-            } else if (word == "cm" && has(6)) {
-                state.ctm = state.ctm.after({arg[0], arg[1], arg[2], arg[3], arg[4], arg[5]});
-            } else if (word == "cm") {
-                return false;
-            } else if (word == "w" && has(1)) {
-                state.lineWidth = std::abs(arg[0]);
-            } else if (word == "M" && has(1)) {
-                state.miterLimit = std::abs(arg[0]);
-            }
+            pathClips = true;
         }
         numbers.clear();
         operandCount = 0;

@@ -372,7 +372,8 @@ TEST_F(PdfChannelsTest, ABandedRegionIsTheFileOfTheWholePictureDrawnAtOnce) {
 // A dense sheet of 600 x 800 points as survey programs export them: `strokes` boundary strokes
 // in a fan of lengths, directions and widths (some under a scaling matrix, some with miter
 // joins), filled plots, a clipped group and labels in a standard font placed with Td, Tm, TD
-// and T*. `prefix` goes first in the content.
+// and T*, with a font and a character spacing set between them. `prefix` goes first in the
+// content.
 std::vector<uint8_t> denseSheetPdf(int strokes, const std::string& prefix) {
     PdfBuilder pdf;
     const int catalog = pdf.reserve();
@@ -385,6 +386,10 @@ std::vector<uint8_t> denseSheetPdf(int strokes, const std::string& prefix) {
         const double dx = (i * 31 % 400) / 4.0 - 50;
         const double dy = (i * 17 % 400) / 4.0 - 50;
         if (i % 50 == 0) content += std::to_string(0.2 + (i % 7) * 0.6) + " w\n";
+        // A font set outside any text object, which the labels after it use, and then a
+        // spacing between characters, which widens every label after it.
+        if (i == strokes / 3) content += "/F1 9 Tf\n";
+        if (i == strokes * 2 / 3) content += "60 Tc\n";
         if (i % 97 == 0) {
             content += "q 2 0 0 0.5 0 0 cm " + std::to_string(x / 2) + " " + std::to_string(y * 2) +
                        " m " + std::to_string((x + dx) / 2) + " " + std::to_string((y + dy) * 2) +
