@@ -2,10 +2,18 @@
 
 #include <qpdf/Constants.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <limits>
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
@@ -16,6 +24,8 @@
 #include <qpdf/QPDFWriter.hh>
 #include <set>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -180,6 +190,416 @@ QByteArray writeDocument(QPDF& pdf) {
                       static_cast<qsizetype>(buffer->getSize()));
 }
 
+// Content below this many bytes is drawn whole: the engine reads it quickly enough.
+constexpr size_t kCutContentBytes = 64 * 1024;
+
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    // This matrix applied after `m` (the content's "cm": the new matrix is m x this).
+    Matrix after(const Matrix& m) const {
+        return {m.a * a + m.b * c, m.a * b + m.b * d,     m.c * a + m.d * c,
+                m.c * b + m.d * d, m.e * a + m.f * c + e, m.e * b + m.f * d + f};
+    }
+    // A bound on how much the matrix stretches a length.
+    double stretch() const { return std::abs(a) + std::abs(b) + std::abs(c) + std::abs(d); }
+};
+
+struct Bounds {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    void add(const Matrix& m, double x, double y) {
+        const double u = m.a * x + m.c * y + m.e;
+        const double v = m.b * x + m.d * y + m.f;
+        x0 = std::min(x0, u);
+        y0 = std::min(y0, v);
+        x1 = std::max(x1, u);
+        y1 = std::max(y1, v);
+    }
+};
+
+bool isSpace(unsigned char ch) {
+    return ch == 0 || ch == '\t' || ch == '\n' || ch == '\f' || ch == '\r' || ch == ' ';
+}
+
+bool isDelimiter(unsigned char ch) {
+    return ch == '(' || ch == ')' || ch == '<' || ch == '>' || ch == '[' || ch == ']' ||
+           ch == '{' || ch == '}' || ch == '/' || ch == '%';
+}
+
+// The content without the paths that lie wholly outside the rectangle (default user space,
+// widened by the caller's margin): each path, from its first construction operator to its painting
+// operator, kept or left out whole. It takes the content piece by piece as it is decompressed and
+// holds only what it has not yet decided on, never the whole content. It fails where the content
+// holds what this does not follow (an inline image, whose data is not tokens) or is not well
+// formed; `out` is then of no use.
+class ContentCutter final : public Pipeline {
+  public:
+    ContentCutter(double left, double bottom, double right, double top, bool textCuttable,
+                  std::string& out)
+        : Pipeline("page content cut", nullptr),
+          left(left),
+          bottom(bottom),
+          right(right),
+          top(top),
+          textCuttable(textCuttable),
+          out(out) {
+        out.clear();
+    }
+    void write(unsigned char const* data, size_t size) override {
+        if (failed_) return;
+        in.append(reinterpret_cast<const char*>(data), size);
+        total_ += size;
+        if (in.size() >= kPieceBytes && !run(false)) failed_ = true;
+    }
+    // The engine calls this at the end of each stream of the content; the content ends with
+    // done().
+    void finish() override {}
+    void done() {
+        if (!failed_ && !run(true)) failed_ = true;
+    }
+    bool failed() const { return failed_; }
+    // Bytes of content taken.
+    size_t total() const { return total_; }
+
+  private:
+    // Content is looked at once this much of it waits.
+    static constexpr size_t kPieceBytes = 64 * 1024;
+    const double left, bottom, right, top;
+    const bool textCuttable;
+    std::string& out;
+    std::string in;  // the content not yet decided on, from `kept`
+    size_t total_ = 0;
+    bool failed_ = false;
+    size_t i = 0;  // where the next token begins in `in`
+
+    bool run(bool final);
+
+    struct Graphics {
+        Matrix ctm;
+        double lineWidth = 1;
+        double miterLimit = 10;
+        double fontSize = 0;
+        double leading = 0;
+    };
+    std::vector<Graphics> saved;
+    Graphics state;
+    std::vector<double> numbers;
+    size_t operandCount = 0;
+    size_t segmentStart = 0;  // where the current operator's operands begin
+    bool inPath = false;
+    size_t pathStart = 0;
+    Bounds path;
+    bool pathClips = false;
+    size_t kept = 0;  // bytes of `in` copied to `out` so far
+    // A text object (BT to ET) is kept or left out whole, as a path is; glyphs reach at most two
+    // of the font's size per byte of their string from where they are placed, and the text
+    // states that outlast the object (its font and leading) are kept in its place.
+    bool inText = false;
+    bool textKept = false;
+    bool textSpread = false;  // a spacing or render mode was set: text is no longer cut
+    size_t textStart = 0;
+    Bounds text;
+    Matrix lineMatrix;
+    std::string lastingText;  // the object's font and leading operators
+    size_t stringBytes = 0;   // bytes of the strings among the current operands
+    double kerning = 0;       // the sum of the numbers among a TJ's operands, in thousandths
+};
+
+bool ContentCutter::run(bool final) {
+    const size_t n = in.size();
+    // A token that reaches the end of what has come so far waits for the rest.
+    size_t resume = n;
+    const auto pathPoint = [&](double x, double y) { path.add(state.ctm, x, y); };
+    while (i < n) {
+        const auto ch = static_cast<unsigned char>(in[i]);
+        if (isSpace(ch)) {
+            ++i;
+            continue;
+        }
+        const size_t tokenStart = i;
+        if (operandCount == 0) segmentStart = tokenStart;
+        if (ch == '%') {
+            while (i < n && in[i] != '\n' && in[i] != '\r') ++i;
+            if (i >= n && !final) {
+                resume = tokenStart;
+                break;
+            }
+            continue;
+        }
+        if (ch == '(') {
+            int depth = 0;
+            for (; i < n; ++i) {
+                if (in[i] == '\\') {
+                    ++i;
+                } else if (in[i] == '(') {
+                    ++depth;
+                } else if (in[i] == ')' && --depth == 0) {
+                    ++i;
+                    break;
+                }
+            }
+            if (depth != 0 && !final) {
+                resume = tokenStart;
+                break;
+            }
+            if (depth != 0) return false;
+            stringBytes += i - tokenStart;
+            ++operandCount;
+            continue;
+        }
+        if ((ch == '<' || ch == '>') && i + 1 >= n && !final) {
+            resume = tokenStart;
+            break;
+        }
+        if (ch == '<' && i + 1 < n && in[i + 1] == '<') {
+            i += 2;
+            ++operandCount;
+            continue;
+        }
+        if (ch == '>' && i + 1 < n && in[i + 1] == '>') {
+            i += 2;
+            ++operandCount;
+            continue;
+        }
+        if (ch == '<') {
+            while (i < n && in[i] != '>') ++i;
+            if (i >= n && !final) {
+                resume = tokenStart;
+                break;
+            }
+            if (i >= n) return false;
+            ++i;
+            stringBytes += (i - tokenStart) / 2 + 1;
+            ++operandCount;
+            continue;
+        }
+        if (ch == '[' || ch == ']' || ch == '{' || ch == '}') {
+            ++i;
+            ++operandCount;
+            continue;
+        }
+        if (ch == '/') {
+            ++i;
+            while (i < n && !isSpace(static_cast<unsigned char>(in[i])) &&
+                   !isDelimiter(static_cast<unsigned char>(in[i])))
+                ++i;
+            if (i >= n && !final) {
+                resume = tokenStart;
+                break;
+            }
+            ++operandCount;
+            continue;
+        }
+        if (ch == ')' || ch == '>') return false;
+        while (i < n && !isSpace(static_cast<unsigned char>(in[i])) &&
+               !isDelimiter(static_cast<unsigned char>(in[i])))
+            ++i;
+        if (i >= n && !final) {
+            resume = tokenStart;
+            break;
+        }
+        const std::string_view word(in.data() + tokenStart, i - tokenStart);
+        const unsigned char first = static_cast<unsigned char>(word.front());
+        if (std::isdigit(first) || first == '-' || first == '+' || first == '.') {
+            double value = 0;
+            const char* from = word.data() + (first == '+' ? 1 : 0);
+            const auto [end, error] = std::from_chars(from, word.data() + word.size(), value);
+            if (error != std::errc() || end == from || !std::isfinite(value)) value = 0;
+            numbers.push_back(value);
+            kerning += std::abs(value);
+            ++operandCount;
+            continue;
+        }
+        if (word == "true" || word == "false" || word == "null") {
+            ++operandCount;
+            continue;
+        }
+        // An operator with its operands.
+        const size_t count = numbers.size();
+        const double* arg = count > 0 ? numbers.data() : nullptr;
+        const bool numeric = count == operandCount;
+        const auto has = [&](size_t wanted) { return numeric && count == wanted; };
+        if (word == "BI" || word == "ID" || word == "EI") return false;
+        const bool construction = word == "m" || word == "l" || word == "c" || word == "v" ||
+                                  word == "y" || word == "re" || word == "h";
+        const bool painting = word == "S" || word == "s" || word == "f" || word == "F" ||
+                              word == "f*" || word == "B" || word == "B*" || word == "b" ||
+                              word == "b*" || word == "n";
+        // The states every decision rests on, followed wherever they are set.
+        if (word == "q") {
+            if (saved.size() > 4096) return false;
+            saved.push_back(state);
+        } else if (word == "Q") {
+            if (!saved.empty()) {
+                state = saved.back();
+                saved.pop_back();
+            }
+        } else if (word == "cm") {
+            if (!has(6)) return false;
+            state.ctm = state.ctm.after({arg[0], arg[1], arg[2], arg[3], arg[4], arg[5]});
+        } else if (word == "w" && has(1)) {
+            state.lineWidth = std::abs(arg[0]);
+        } else if (word == "M" && has(1)) {
+            state.miterLimit = std::abs(arg[0]);
+        } else if (word == "Tf") {
+            if (count == 1 && operandCount == 2) {
+                state.fontSize = std::abs(arg[0]);
+            } else {
+                textSpread = true;
+            }
+        } else if (word == "TL" && has(1)) {
+            state.leading = arg[0];
+        } else if (word == "TD" && has(2)) {
+            state.leading = -arg[1];
+        } else if (word == "Tc" || word == "Tw" || word == "Tz" || word == "Ts" || word == "Tr" ||
+                   word == "\"") {
+            // Spacing, scaling, rise and render modes (some of which clip) take glyphs past
+            // what is followed here: text is kept from here on.
+            textSpread = true;
+        }
+        if (construction) {
+            // A path inside a text object is not well formed: both are kept.
+            if (inText) textKept = true;
+            if (!inPath) {
+                inPath = true;
+                pathStart = segmentStart;
+                path = Bounds();
+                pathClips = false;
+            }
+            if ((word == "m" || word == "l") && has(2)) {
+                pathPoint(arg[0], arg[1]);
+            } else if (word == "c" && has(6)) {
+                for (size_t k = 0; k < 6; k += 2) pathPoint(arg[k], arg[k + 1]);
+            } else if ((word == "v" || word == "y") && has(4)) {
+                pathPoint(arg[0], arg[1]);
+                pathPoint(arg[2], arg[3]);
+            } else if (word == "re" && has(4)) {
+                pathPoint(arg[0], arg[1]);
+                pathPoint(arg[0] + arg[2], arg[1]);
+                pathPoint(arg[0], arg[1] + arg[3]);
+                pathPoint(arg[0] + arg[2], arg[1] + arg[3]);
+            } else if (word != "h") {
+                pathClips = true;  // not understood: kept
+            }
+            if (inText) pathClips = true;
+        } else if (word == "BT") {
+            if (inPath) pathClips = true;
+            inText = true;
+            textKept = !textCuttable || textSpread || inPath;
+            textStart = segmentStart;
+            text = Bounds();
+            lineMatrix = Matrix();
+            lastingText.clear();
+        } else if (inText && word == "ET") {
+            inText = false;
+            const bool outside = text.x1 < left || text.x0 > right || text.y1 < bottom ||
+                                 text.y0 > top || text.x0 > text.x1;
+            if (!textKept && outside && textStart >= kept) {
+                out.append(in, kept, textStart - kept);
+                out.append(lastingText);
+                kept = i;
+            }
+        } else if (inText) {
+            if (inPath) pathClips = true;
+            if (textKept) {
+                // Nothing more to learn of a text object that is kept.
+            } else {
+                const auto lasting = [&] {
+                    lastingText.append(in, segmentStart, i - segmentStart);
+                    lastingText.push_back('\n');
+                };
+                if (word == "Tf" && count == 1 && operandCount == 2) {
+                    lasting();
+                } else if (word == "TL" && has(1)) {
+                    lasting();
+                } else if ((word == "Td" || word == "TD") && has(2)) {
+                    lineMatrix = lineMatrix.after({1, 0, 0, 1, arg[0], arg[1]});
+                    if (word == "TD") lastingText.append(std::to_string(state.leading) + " TL\n");
+                } else if (word == "Tm" && has(6)) {
+                    lineMatrix = {arg[0], arg[1], arg[2], arg[3], arg[4], arg[5]};
+                } else if (word == "T*" && numeric && count == 0) {
+                    lineMatrix = lineMatrix.after({1, 0, 0, 1, 0, -state.leading});
+                } else if (word == "Tj" || word == "TJ" || word == "'") {
+                    if (word == "'") lineMatrix = lineMatrix.after({1, 0, 0, 1, 0, -state.leading});
+                    const double reach =
+                        state.fontSize *
+                        (2.0 * static_cast<double>(stringBytes) + 2 + kerning / 1000) *
+                        lineMatrix.stretch() * state.ctm.stretch();
+                    if (!std::isfinite(reach)) {
+                        textKept = true;
+                    } else {
+                        Bounds at;
+                        at.add(state.ctm, lineMatrix.e, lineMatrix.f);
+                        text.x0 = std::min(text.x0, at.x0 - reach);
+                        text.y0 = std::min(text.y0, at.y0 - reach);
+                        text.x1 = std::max(text.x1, at.x1 + reach);
+                        text.y1 = std::max(text.y1, at.y1 + reach);
+                    }
+                } else {
+                    // Colours and other states that outlast the object, or a spacing: it is kept.
+                    textKept = true;
+                }
+            }
+        } else if (inPath && (word == "W" || word == "W*")) {
+            pathClips = true;
+        } else if (painting && inPath) {
+            inPath = false;
+            const bool strokes = word != "f" && word != "F" && word != "f*" && word != "n";
+            // A stroke reaches past the outline by half its width, and a miter join by as much as
+            // the miter limit times that; a zero width is the thinnest line the engine draws.
+            const double reach = strokes ? std::max(state.lineWidth, 1.0) / 2 *
+                                               std::max(state.miterLimit, 2.0) * state.ctm.stretch()
+                                         : 0;
+            const double slack = reach;
+            const bool outside = path.x1 + slack < left || path.x0 - slack > right ||
+                                 path.y1 + slack < bottom || path.y0 - slack > top;
+            if (!pathClips && outside && path.x0 <= path.x1 && pathStart >= kept) {
+                out.append(in, kept, pathStart - kept);
+                kept = i;
+            }
+        } else if (inPath) {
+            // Any other operator inside a path is not well formed: the path is kept as it is.
+            pathClips = true;
+        }
+        numbers.clear();
+        operandCount = 0;
+        stringBytes = 0;
+        kerning = 0;
+    }
+    if (final) {
+        out.append(in, kept, n - kept);
+        in.clear();
+        return true;
+    }
+    // What may still be left out stays; what comes before it is decided and goes to `out`.
+    size_t undecided = std::min(resume, i);
+    if (operandCount > 0) undecided = std::min(undecided, segmentStart);
+    if (inPath) undecided = std::min(undecided, pathStart);
+    if (inText) undecided = std::min(undecided, textStart);
+    if (undecided > kept) {
+        out.append(in, kept, undecided - kept);
+        kept = undecided;
+    }
+    in.erase(0, kept);
+    const auto moved = [this](size_t& at) { at = at >= kept ? at - kept : 0; };
+    moved(segmentStart);
+    moved(pathStart);
+    moved(textStart);
+    i = resume - kept;
+    kept = 0;
+    return true;
+}
+
+// A box of four numbers.
+bool boxOf(QPDFObjectHandle box, double (&out)[4]) {
+    if (!box.isArray() || box.getArrayNItems() != 4) return false;
+    for (int k = 0; k < 4; ++k) {
+        QPDFObjectHandle item = box.getArrayItem(k);
+        if (!item.isNumber()) return false;
+        out[k] = item.getNumericValue();
+    }
+    return true;
+}
+
 }  // namespace
 
 int annotationSubtypeCode(const char* name) {
@@ -199,6 +619,83 @@ struct AnnotationEditor::State {
         return &pages[static_cast<size_t>(index)];
     }
 };
+
+namespace {
+
+// The document's own bytes followed by an update that gives the page the cut content: its new
+// content stream and its dictionary pointing there, every other object read where it was. No
+// object is copied or decoded. Empty where the bytes end in no plain cross-reference table.
+QByteArray appendCutPage(QPDF& pdf, ByteSource& source, QPDFObjectHandle pageObject,
+                         const std::string& cut) {
+    if (pdf.isEncrypted()) return {};
+    const uint64_t size = source.size();
+    if (size < 64 || size > static_cast<uint64_t>(std::numeric_limits<qsizetype>::max() / 2))
+        return {};
+    // Where the last table begins, from the bytes' last "startxref".
+    const size_t tail = static_cast<size_t>(std::min<uint64_t>(size, 1024));
+    std::string end(tail, '\0');
+    if (!source.read(size - tail, end.data(), tail)) return {};
+    const size_t mark = end.rfind("startxref");
+    if (mark == std::string::npos) return {};
+    long long table = -1;
+    const char* digits = end.c_str() + mark + 9;
+    while (*digits != 0 && isSpace(static_cast<unsigned char>(*digits))) ++digits;
+    const auto [afterDigits, parsed] = std::from_chars(digits, end.c_str() + end.size(), table);
+    if (parsed != std::errc() || afterDigits == digits || table < 0 ||
+        static_cast<uint64_t>(table) + 4 > size) {
+        return {};
+    }
+    char keyword[4] = {};
+    if (!source.read(static_cast<uint64_t>(table), keyword, 4) ||
+        std::memcmp(keyword, "xref", 4) != 0) {
+        return {};
+    }
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle root = trailer.getKey("/Root");
+    if (!root.isIndirect() || !pageObject.isIndirect()) return {};
+    const QPDFObjGen page = pageObject.getObjGen();
+    // The table's own count: asking qpdf for its count of objects would have it read them all.
+    QPDFObjectHandle count = trailer.getKey("/Size");
+    if (!count.isInteger()) return {};
+    const long long objects = count.getIntValue();
+    if (objects <= page.getObj() || objects > 8000000) return {};
+    QPDFObjectHandle dictionary = pageObject.shallowCopy();
+    dictionary.removeKey("/Contents");
+    dictionary.removeKey("/Annots");
+    std::string text = dictionary.unparse();
+    if (text.size() < 4 || text.compare(text.size() - 2, 2, ">>") != 0) return {};
+    text.insert(text.size() - 2, " /Contents " + std::to_string(objects) + " 0 R ");
+
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(size + cut.size() + text.size() + 512));
+    out.resize(static_cast<qsizetype>(size));
+    if (!source.read(0, out.data(), static_cast<size_t>(size))) return {};
+    out.append('\n');
+    const qsizetype streamAt = out.size();
+    out.append(std::to_string(objects) + " 0 obj\n<< /Length " + std::to_string(cut.size()) +
+               " >>\nstream\n");
+    out.append(cut.data(), static_cast<qsizetype>(cut.size()));
+    out.append("\nendstream\nendobj\n");
+    const qsizetype pageAt = out.size();
+    out.append(std::to_string(page.getObj()) + " " + std::to_string(page.getGen()) + " obj\n" +
+               text + "\nendobj\n");
+    const qsizetype tableAt = out.size();
+    char entry[64];
+    out.append("xref\n" + std::to_string(page.getObj()) + " 1\n");
+    std::snprintf(entry, sizeof entry, "%010lld %05d n \n", static_cast<long long>(pageAt),
+                  page.getGen());
+    out.append(entry);
+    out.append(std::to_string(objects) + " 1\n");
+    std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(streamAt));
+    out.append(entry);
+    out.append("trailer\n<< /Size " + std::to_string(objects + 1) + " /Root " +
+               std::to_string(root.getObjGen().getObj()) + " " +
+               std::to_string(root.getObjGen().getGen()) + " R /Prev " + std::to_string(table) +
+               " >>\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n");
+    return out;
+}
+
+}  // namespace
 
 AnnotationEditor::AnnotationEditor() = default;
 AnnotationEditor::~AnnotationEditor() = default;
@@ -346,6 +843,66 @@ bool AnnotationEditor::hasAnnotations() {
 QByteArray AnnotationEditor::write() {
     try {
         return writeDocument(state_->pdf);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QByteArray AnnotationEditor::writeCutPage(int index, double left, double bottom, double right,
+                                          double top) {
+    try {
+        QPDFPageObjectHelper* page = state_->page(index);
+        if (page == nullptr) return {};
+        QPDFObjectHandle pageObject = page->getObjectHandle();
+        // Only a page whose boxes and resources are its own and whose space starts at the
+        // corner of the picture: the rectangle is then the same in its content's space.
+        double media[4] = {};
+        if (!boxOf(pageObject.getKey("/MediaBox"), media) || media[0] != 0 || media[1] != 0 ||
+            !pageObject.getKey("/Resources").isDictionary() || pageObject.hasKey("/Rotate") ||
+            pageObject.hasKey("/UserUnit")) {
+            return {};
+        }
+        double crop[4] = {};
+        if (pageObject.hasKey("/CropBox") &&
+            (!boxOf(pageObject.getKey("/CropBox"), crop) ||
+             !std::equal(std::begin(crop), std::end(crop), std::begin(media)))) {
+            return {};
+        }
+        // Type 3 glyphs are drawn in a space of the font's own, of any size: text is then kept.
+        bool textCuttable = true;
+        QPDFObjectHandle fonts = pageObject.getKey("/Resources").getKey("/Font");
+        if (fonts.isDictionary()) {
+            for (const std::string& key : fonts.getKeys()) {
+                QPDFObjectHandle font = fonts.getKey(key);
+                if (!font.isDictionary() || font.getKey("/Subtype").isNameAndEquals("/Type3"))
+                    textCuttable = false;
+            }
+        } else if (!fonts.isNull()) {
+            textCuttable = false;
+        }
+        // Cut as it is decompressed: a dense page's content is tens of megabytes.
+        std::string cut;
+        ContentCutter cutter(left, bottom, right, top, textCuttable, cut);
+        // Stream by stream rather than through the page's own reading, which gathers the whole
+        // content first and hands it over in one piece.
+        QPDFObjectHandle contents = pageObject.getKey("/Contents");
+        std::vector<QPDFObjectHandle> streams;
+        if (contents.isArray()) {
+            streams = contents.getArrayAsVector();
+        } else {
+            streams.push_back(contents);
+        }
+        for (size_t k = 0; k < streams.size(); ++k) {
+            if (!streams[k].isStream()) return {};
+            // Streams of one content are read as if joined by a space.
+            if (k > 0) cutter.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+            if (!streams[k].pipeStreamData(&cutter, 0, qpdf_dl_generalized)) return {};
+        }
+        cutter.done();
+        if (cutter.failed() || cutter.total() < kCutContentBytes) return {};
+        // Little left out is not worth a copy of the document.
+        if (cut.size() > cutter.total() / 4 * 3) return {};
+        return appendCutPage(state_->pdf, *state_->source, pageObject, cut);
     } catch (const std::exception&) {
         return {};
     }

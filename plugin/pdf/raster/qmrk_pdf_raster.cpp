@@ -45,6 +45,9 @@ constexpr int64_t kPrintBandBytes = 32 * 1024 * 1024;
 // over the page's objects, so they are not made small). The region channel draws large regions
 // in bands of this size too, each then in one piece.
 constexpr int64_t kBitmapBandBytes = 8 * 1024 * 1024;
+// How far past a band a path left out of its copy must lie, in pixels: the pixels at a path's
+// edge and the renderer's rounding of where the page lies.
+constexpr double kCutMarginPixels = 8;
 
 // A document loaded by Qt from bytes held here.
 struct LoadedCopy {
@@ -546,10 +549,30 @@ void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_pag
         for (int band = 0; band < height; band += rows) {
             const int bandRows = std::min(rows, height - band);
             if (!fitsInt(static_cast<double>(pageTop) + band)) return;
+            // A dense page is drawn from a copy that holds only the paths that may reach the
+            // band: the engine reads every object of the page it draws, and a page of a hundred
+            // thousand strokes costs it tens of megabytes and a walk over each of them.
+            QPdfDocument* from = pdf;
+            std::unique_ptr<LoadedCopy> cut;
+            if (!withAnnotations && pdf == page->document->own.get() && page->document->editor) {
+                const double margin = kCutMarginPixels / std::min(double{m.a}, double{m.d});
+                const double pageHigh = page->height;
+                const double x0 = pageLeft / double{m.a} - margin;
+                const double x1 = (pageLeft + width) / double{m.a} + margin;
+                const double y0 = (pageTop + band) / double{m.d} - margin;
+                const double y1 = (pageTop + band + bandRows) / double{m.d} + margin;
+                QByteArray bytes = page->document->editor->writeCutPage(
+                    page->index, x0, pageHigh - y1, x1, pageHigh - y0);
+                if (!bytes.isEmpty()) cut = loadCopy(std::move(bytes), page->document->pageCount);
+                if (cut) {
+                    from = cut->pdf.get();
+                }
+            }
             bool failed = false;
-            QImage image = renderPart(*pdf, page->index, m.a, m.d, static_cast<int>(pageLeft),
+            QImage image = renderPart(*from, page->index, m.a, m.d, static_cast<int>(pageLeft),
                                       static_cast<int>(pageTop) + band, width, bandRows,
                                       withAnnotations, &failed);
+            cut.reset();
             if (failed) {
                 lastError = QMRK_RASTER_ERR_RENDER;
                 return;

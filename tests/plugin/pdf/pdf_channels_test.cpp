@@ -369,6 +369,124 @@ TEST_F(PdfChannelsTest, ABandedRegionIsTheFileOfTheWholePictureDrawnAtOnce) {
     }
 }
 
+// A dense sheet of 600 x 800 points as survey programs export them: `strokes` boundary strokes
+// in a fan of lengths, directions and widths (some under a scaling matrix, some with miter
+// joins), filled plots, a clipped group and labels in a standard font placed with Td, Tm, TD
+// and T*, with a font and a character spacing set between them. `prefix` goes first in the
+// content.
+std::vector<uint8_t> denseSheetPdf(int strokes, const std::string& prefix) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::string content = prefix + "0 0 0 RG\n";
+    for (int i = 0; i < strokes; ++i) {
+        const double x = 5 + (i * 7919 % 5900) / 10.0;
+        const double y = 5 + (i * 104729 % 7900) / 10.0;
+        const double dx = (i * 31 % 400) / 4.0 - 50;
+        const double dy = (i * 17 % 400) / 4.0 - 50;
+        if (i % 50 == 0) content += std::to_string(0.2 + (i % 7) * 0.6) + " w\n";
+        // A font set outside any text object, which the labels after it use, and then a
+        // spacing between characters, which widens every label after it.
+        if (i == strokes / 3) content += "/F1 9 Tf\n";
+        if (i == strokes * 2 / 3) content += "60 Tc\n";
+        if (i % 97 == 0) {
+            content += "q 2 0 0 0.5 0 0 cm " + std::to_string(x / 2) + " " + std::to_string(y * 2) +
+                       " m " + std::to_string((x + dx) / 2) + " " + std::to_string((y + dy) * 2) +
+                       " l " + std::to_string(x / 2 + 9) + " " + std::to_string(y * 2 - 30) +
+                       " l S Q\n";
+        } else {
+            content += std::to_string(x) + " " + std::to_string(y) + " m " +
+                       std::to_string(x + dx) + " " + std::to_string(y + dy) + " l S\n";
+        }
+        if (i % 40 == 0) {
+            content +=
+                "0.2 0.5 0.2 rg " + std::to_string(x) + " " + std::to_string(y) + " 12 7 re f\n";
+        }
+        if (i % 10 == 0) {
+            const double size = 3 + i % 5;
+            switch (i % 30) {
+                case 0:
+                    content += "BT /F1 " + std::to_string(size) + " Tf " + std::to_string(x) + " " +
+                               std::to_string(y) + " Td (Dag 1234) Tj ET\n";
+                    break;
+                case 10:
+                    content += "BT /F1 " + std::to_string(size) + " Tf 1 0 0 1 " +
+                               std::to_string(x) + " " + std::to_string(y) +
+                               " Tm [(Khatian) -250 (567)] TJ 0 -6 TD (next) Tj T* (line) Tj ET\n";
+                    break;
+                default:
+                    content +=
+                        "BT " + std::to_string(x) + " " + std::to_string(y) + " Td (Mouza) Tj ET\n";
+            }
+        }
+    }
+    content += "q 100 100 200 150 re W n 0 0 1 rg 50 50 400 400 re f Q\n";
+    const int stream = pdf.addStream("", content);
+    const int page =
+        pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                " 0 R /MediaBox [0 0 600 800] /Contents " + std::to_string(stream) +
+                " 0 R /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >> >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(PdfChannelsTest, ADenseSheetDrawnInBandsIsTheSheetDrawnWhole) {
+    // A band of a dense page is drawn from its paths and labels that may reach the band alone;
+    // the pixels must be those of the page drawn with every object. The reference starts with
+    // an inline image clipped away, which draws nothing but keeps the page from being cut.
+    const std::vector<uint8_t> dense = denseSheetPdf(6000, "");
+    const std::vector<uint8_t> whole =
+        denseSheetPdf(6000,
+                      "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID "
+                      "\x80 EI Q Q\n");
+    ASSERT_GT(dense.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
+    struct Case {
+        const char* name;
+        double nx, ny, nw, nh;
+        int32_t outW, outH;
+        int64_t bandBytes;
+    };
+    const Case cases[] = {
+        {"the whole sheet in bands of 60 rows", 0, 0, 1, 1, 1500, 2000, 1500 * 4 * 60},
+        {"the whole sheet in bands of 7 rows", 0, 0, 1, 1, 600, 800, 600 * 4 * 7},
+        {"a zoomed corner in odd bands", 0.61, 0.13, 0.2, 0.3, 1800, 1700, 1800 * 4 * 333},
+        {"the whole sheet in the engine's own bands", 0, 0, 1, 1, 3000, 4000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfRegion::setBandBytesForTesting(c.bandBytes);
+        const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
+            const Answer answer = region({{"token", token},
+                                          {"bytes", bytesValue(pdf)},
+                                          {"nx", c.nx},
+                                          {"ny", c.ny},
+                                          {"nw", c.nw},
+                                          {"nh", c.nh},
+                                          {"outW", c.outW},
+                                          {"outH", c.outH}});
+            EXPECT_TRUE(answer.ok()) << answer.message;
+            const auto* png = answer.value.getIf<std::vector<uint8_t>>();
+            return png == nullptr ? std::vector<uint8_t>() : *png;
+        };
+        const std::vector<uint8_t> banded = render("dense", dense);
+        const std::vector<uint8_t> reference = render("whole", whole);
+        ASSERT_FALSE(banded.empty());
+        EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+        // Strokes, labels and plots were drawn, not a blank band.
+        const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
+                                .convertToFormat(QImage::Format_Grayscale8);
+        int64_t dark = 0;
+        for (int y = 0; y < grey.height(); ++y) {
+            const uchar* row = grey.constScanLine(y);
+            dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 128; });
+        }
+        EXPECT_GT(dark, int64_t{c.outW} * c.outH / 200);
+    }
+    PdfRegion::setBandBytesForTesting(0);
+}
+
 TEST_F(PdfChannelsTest, ARegionTooLargeToHoldIsABadAllocation) {
     const Answer huge = region({{"token", "A"},
                                 {"bytes", bytesValue(sheetPdf())},
