@@ -679,6 +679,13 @@ void pdf() {
                    "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
                    "/BitsPerComponent 8",
                    pixels)}));
+    // A piece of a dense survey sheet's content, as the band cutting reads it when repeated:
+    // strokes under a matrix, a hatched plot, clipping and a label set several ways.
+    writeText("dense_content.txt",
+              "q 0.5 0 0 0.5 20 30 cm 0 0 1 RG 1.5 w 10 10 m 200 10 l 200 150 l h S Q\n"
+              "q 10 10 80 60 re W n 0 0 m 100 100 l 0 100 m 100 0 l S Q\n"
+              "BT /F1 12 Tf 14 TL 100 700 Td (plot 12) Tj T* [(a) -120 (b)] TJ ET\n"
+              "q 2 J 1 j 4 M [3 2] 0 d 300 400 m 310 410 320 400 330 420 c S Q\n");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // loaded at run time): the bytes in a memory file as the plug-in hands them over, and again as a
 // file read block by block; the page count, each of the first pages loaded for display (its
 // annotations removed and its form fields flattened), a small rendering in shared pixel memory
-// and a band drawn for paper. A damaged file must fail to open or to load a page with one of the
+// and a band drawn for paper; and the bytes as the content of a dense page, cut to bands as
+// the region drawing cuts one. A damaged file must fail to open or to load a page with one of the
 // documented answers; a crash, undefined behaviour, a read outside the bytes or runaway memory
 // is a finding.
 #include <sys/mman.h>
@@ -17,10 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "plugin/pdf/host/pdf_host_protocol.h"
 #include "plugin/pdf/host/pdf_host_session.h"
 #include "plugin/pdf/pdf_engine_api.h"
+#include "plugin/pdf/raster/annotation_editor.h"
+#include "plugin/pdf/raster/raster_source.h"
 
 namespace {
 
@@ -120,6 +125,53 @@ void walk(PdfHostSession& session, Op op, const std::uint8_t* data, std::size_t 
     check(!answered, "a close has no answer");
 }
 
+// A dense page as the band drawing cuts it: the bytes as a page's content, repeated past the
+// size below which a page is drawn whole, then cut to a few bands (inside, across, past the
+// page). A cut copy, when one is made, must be a document qpdf reads again.
+void cutDensePage(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    std::string content;
+    while (content.size() < 70 * 1024) {
+        content.append(reinterpret_cast<const char*>(data), size);
+        content.push_back('\n');
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    const auto object = [&](const std::string& body) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Contents 4 0 R "
+        "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> "
+        ">> >>");
+    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+           "\nendstream");
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t at : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    auto editor = qmrk_raster::AnnotationEditor::open(
+        qmrk_raster::memorySource(pdf.data(), pdf.size()), QByteArray());
+    if (!editor) return;
+    const double bands[][4] = {{0, 700, 600, 800}, {100, -20, 300, 40}, {-50, 900, 650, 1000}};
+    for (const auto& band : bands) {
+        const QByteArray cut = editor->writeCutPage(0, band[0], band[1], band[2], band[3]);
+        if (cut.isEmpty()) continue;
+        check(qmrk_raster::AnnotationEditor::open(
+                  qmrk_raster::memorySource(cut.constData(), std::size_t(cut.size())),
+                  QByteArray()) != nullptr,
+              "a cut copy of a page is a document qpdf reads");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -134,5 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     walk(session, Op::openBytes, data, size);
     // The plug-in opens files through block reads.
     walk(session, Op::openFile, data, size);
+    cutDensePage(data, size);
     return 0;
 }
