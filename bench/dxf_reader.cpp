@@ -77,6 +77,16 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// The stored form the editor's opening gives a drawing: the decoder's drawing becomes the object
+// list (its points packed) as the opening's model takes its records over, and the model gives
+// the document its stored form.
+std::shared_ptr<const nlohmann::ordered_json> openedStoredForm(const std::string& file) {
+    using namespace quillmark::cad;
+    CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toPackedObjectList(), {},
+                                        CadSnapPoints::none);
+    return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
+}
+
 using quillmark::bench::selfPath;
 
 // The heap in use: the arena's chunks and the large blocks malloc maps on their own.
@@ -240,11 +250,7 @@ int readFile(int argc, char** argv) {
         // a save writes of the workspace's stored form, then its snapping points (page x and y
         // and the handle of the record each belongs to), one a line.
         using namespace quillmark::cad;
-        const auto stored = [&] {
-            CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toPackedObjectList(),
-                                                {}, CadSnapPoints::none);
-            return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
-        }();
+        const auto stored = openedStoredForm(file);
         const CadDrawing workspace = cadDrawingOverStored(stored);
         std::ofstream out(argv[4], std::ios::binary);
         std::string text;
@@ -315,11 +321,7 @@ int readFile(int argc, char** argv) {
         // document its stored form, and the CAD workspace then makes its own model over that form,
         // reading its records in place.
         using namespace quillmark::cad;
-        const auto stored = [&] {
-            CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toPackedObjectList(),
-                                                {}, CadSnapPoints::none);
-            return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
-        }();
+        const auto stored = openedStoredForm(file);
         const CadDrawing workspace = cadDrawingOverStored(stored);
         heldBytes = heapInUse() - heapBefore;
         benchmark::DoNotOptimize(workspace.pointIndex.size());

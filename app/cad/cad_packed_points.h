@@ -638,14 +638,15 @@ inline nlohmann::ordered_json cadPolylineMap(const CadPolylineFields& polyline,
     if (polyline.constWidth != 0) entries.emplace_back("const_width", polyline.constWidth);
     return Json(std::move(map));
 }
+// A list of numbers as the object list holds it.
+inline nlohmann::ordered_json cadNumberList(std::span<const double> numbers) {
+    nlohmann::ordered_json::array_t list;
+    list.reserve(numbers.size());
+    for (const double value : numbers) list.emplace_back(value);
+    return nlohmann::ordered_json(std::move(list));
+}
 inline nlohmann::ordered_json cadPolylineMap(const CadPackedPolyline& packed) {
     using Json = nlohmann::ordered_json;
-    const auto listOf = [](std::span<const double> numbers) {
-        Json::array_t list;
-        list.reserve(numbers.size());
-        for (const double value : numbers) list.emplace_back(value);
-        return Json(std::move(list));
-    };
     CadPolylineFields fields;
     fields.handle = packed.handle;
     fields.owner = packed.owner;
@@ -655,8 +656,8 @@ inline nlohmann::ordered_json cadPolylineMap(const CadPackedPolyline& packed) {
     fields.flag = packed.flag;
     fields.elevation = packed.elevation;
     fields.constWidth = packed.constWidth;
-    return cadPolylineMap(fields, listOf(packed.points()),
-                          packed.withBulges != 0 ? listOf(packed.bulges()) : Json());
+    return cadPolylineMap(fields, cadNumberList(packed.points()),
+                          packed.withBulges != 0 ? cadNumberList(packed.bulges()) : Json());
 }
 
 // The fields of a TEXT as the reader has them, before they are known to fit a packed text.
@@ -892,12 +893,6 @@ inline bool sameCadValue(const nlohmann::ordered_json& a, const nlohmann::ordere
 
 inline nlohmann::ordered_json cadPolyline2dMap(const CadPackedPolyline2d& polyline) {
     using Json = nlohmann::ordered_json;
-    const auto listOf = [](std::span<const double> numbers) {
-        Json::array_t list;
-        list.reserve(numbers.size());
-        for (const double value : numbers) list.emplace_back(value);
-        return Json(std::move(list));
-    };
     Json::object_t map;
     map.reserve(11 + polyline.withStartWidth + polyline.withEndWidth + polyline.withSeqend +
                 polyline.withBulges);
@@ -922,8 +917,8 @@ inline nlohmann::ordered_json cadPolyline2dMap(const CadPackedPolyline2d& polyli
     if (polyline.withStartWidth != 0) entries.emplace_back("start_width", polyline.startWidth);
     if (polyline.withEndWidth != 0) entries.emplace_back("end_width", polyline.endWidth);
     if (polyline.withSeqend != 0) entries.emplace_back("seqend", cadHandleRef(polyline.seqend, 3));
-    entries.emplace_back("points", listOf(polyline.points()));
-    if (polyline.withBulges != 0) entries.emplace_back("bulges", listOf(polyline.bulges()));
+    entries.emplace_back("points", cadNumberList(polyline.points()));
+    if (polyline.withBulges != 0) entries.emplace_back("bulges", cadNumberList(polyline.bulges()));
     return Json(std::move(map));
 }
 
