@@ -1,5 +1,7 @@
 #include "measuring/side_mark_editor.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -13,6 +15,7 @@
 
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark::measuring {
@@ -23,6 +26,8 @@ constexpr double kTextMin = 0.6;
 constexpr double kTextMax = 2.0;
 constexpr double kLineMin = 0.5;
 constexpr double kLineMax = 2.5;
+// The widest the target's name stands in the strip.
+constexpr double kTargetNameWidth = 88;
 
 QPushButton* sideMarkChip(const QString& text, const QString& key, bool selected, bool dark,
                           QWidget* parent) {
@@ -104,8 +109,23 @@ void SideMarkEditor::rebuild() {
     auto* name =
         kit::plainLabel(inputs_.hasTarget ? target : QStringLiteral("বাহু"), 12, 700, ink, row);
     name->setObjectName(QStringLiteral("side-annotation-target"));
-    name->setMaximumWidth(88);
-    name->setWordWrap(true);
+    // As wide as the name on one line, up to 88; a longer name takes two lines there and is cut
+    // with an ellipsis (the whole name in the tooltip). A word-wrapping label left to the row's
+    // layout is squeezed onto two lines even when one would hold it.
+    {
+        const QString shown = name->text();
+        const QFont font = name->font();
+        const double oneLine = std::ceil(QFontMetricsF(font).horizontalAdvance(shown));
+        name->setWordWrap(false);
+        if (oneLine <= kTargetNameWidth) {
+            name->setFixedWidth(static_cast<int>(oneLine) + 1);
+        } else {
+            const kit::ElidedLines lines = kit::elidedLines(shown, font, kTargetNameWidth, 2);
+            name->setText(lines.lines.join(QLatin1Char('\n')));
+            name->setFixedWidth(static_cast<int>(kTargetNameWidth));
+            if (lines.cut) name->setToolTip(shown);
+        }
+    }
     line->addWidget(name);
 
     auto report = [self](SideMark next) {

@@ -1279,6 +1279,24 @@ TEST_F(ProgramPrimerCanvasTest, TheCanvasKeepsItsHeightWithTheSelectPanelAndASid
         EXPECT_GE(canvas->height(), 180) << canvas->height();
         // The drawing is still there to work on: its lines are in view.
         EXPECT_GT(drawingInk(canvas).size(), 100u);
+        // The strip names the picked plot on one line.
+        QWidget* target = waitShown(QStringLiteral("side-annotation-target"));
+        ASSERT_NE(target, nullptr);
+        std::vector<PaintedText> names = paintedTexts(target);
+        ASSERT_FALSE(names.empty());
+        std::sort(names.begin(), names.end(), [](const PaintedText& a, const PaintedText& b) {
+            return a.box.boundingRect().left() < b.box.boundingRect().left();
+        });
+        QString named;
+        for (const PaintedText& t : names) {
+            named += t.text;
+            EXPECT_LT(std::abs(t.box.boundingRect().center().y() -
+                               names.front().box.boundingRect().center().y()),
+                      4)
+                << "a second line: " << t.text.toStdString();
+            EXPECT_LE(t.box.boundingRect().right(), target->width() + 0.5);
+        }
+        EXPECT_EQ(named.remove(QLatin1Char(' ')), QString::fromUtf8("প্লট১")) << named.toStdString();
         // The panel keeps a height of its own under the canvas, and what does not fit scrolls.
         auto* panel = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("measure-panel-slot")));
         ASSERT_NE(panel, nullptr) << shownKeys();
