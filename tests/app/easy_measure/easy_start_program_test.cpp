@@ -172,6 +172,20 @@ class EasyStartProgramTest : public ProgramTest {
         ASSERT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
         pumpTurns(10);
     }
+    // Opens the main menu and chooses the entry keyed `key`, scrolled into view first.
+    void chooseMenuEntry(const QString& key) {
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+        QWidget* entry = waitShown(key);
+        if (!entry) entry = findKeyed(key);
+        ASSERT_NE(entry, nullptr) << key.toStdString() << "; shown: " << shownKeys();
+        for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                area->ensureWidgetVisible(entry);
+                break;
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    }
     // Opens a scan from the computer into the open workspace, keeping the offered scale.
     void loadScan(const QString& path) {
         answerFileDialog(path);
@@ -677,6 +691,35 @@ TEST_F(EasyStartProgramTest, TheDimensionAndPointChoicesShowTheirGlyphs) {
     }
 }
 
+// A keyed sign and the icon font's glyph it should paint, at its size.
+struct GlyphSign {
+    const char* key;
+    const char* glyph;
+    int size;
+};
+
+// Each sign is shown with no text and paints its glyph, closer to it than to any other glyph of
+// the table; `ground` is where its background colour is read.
+void expectGlyphSigns(const std::vector<GlyphSign>& signs, QPoint ground) {
+    for (const GlyphSign& sign : signs) {
+        SCOPED_TRACE(sign.key);
+        QWidget* shown = findShown(QString::fromLatin1(sign.key));
+        ASSERT_NE(shown, nullptr) << shownKeys();
+        if (auto* label = qobject_cast<QLabel*>(shown)) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        const double own =
+            materialGlyphBestMatch(shown, ground, QString::fromLatin1(sign.glyph), sign.size);
+        EXPECT_GT(own, 0.5) << "does not paint " << sign.glyph;
+        for (const GlyphSign& other : signs) {
+            if (QString::fromLatin1(other.glyph) == QString::fromLatin1(sign.glyph)) continue;
+            EXPECT_GT(own, materialGlyphBestMatch(shown, ground, QString::fromLatin1(other.glyph),
+                                                  sign.size))
+                << sign.key << " looks like " << other.glyph;
+        }
+    }
+}
+
 // Scrolls `widget` into view in the scroll area it lies in, if any.
 void revealInScroll(QWidget* widget) {
     for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
@@ -765,12 +808,7 @@ TEST_F(EasyStartProgramTest, TheSharersRemoveButtonsShowTheCloseGlyph) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("sharers.png"))));
     ASSERT_NO_FATAL_FAILURE(drawPlot());
-    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
-    QWidget* entry = waitShown(QStringLiteral("easy-menu-part-auto"));
-    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-part-auto"));
-    ASSERT_NE(entry, nullptr) << shownKeys();
-    revealInScroll(entry);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-part-auto")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-part-auto")));
     // Inside the square the pen drew.
     ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
@@ -929,17 +967,7 @@ TEST_F(EasyStartProgramTest, TheLayersPanelDrawsItsIconsAndSwitchesAPlotsEye) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("layers.png"))));
     ASSERT_NO_FATAL_FAILURE(drawPlot());
-    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
-    QWidget* entry = waitShown(QStringLiteral("easy-menu-layers"));
-    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-layers"));
-    ASSERT_NE(entry, nullptr) << shownKeys();
-    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up)) {
-            area->ensureWidgetVisible(entry);
-            break;
-        }
-    }
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-layers")));
     QWidget* dialog = waitShown(QStringLiteral("easy-layers-dialog"));
     ASSERT_NE(dialog, nullptr) << shownKeys();
     pumpTurns(20);
@@ -1045,17 +1073,7 @@ TEST_F(EasyStartProgramTest, TheViewSettingsPanelOpensFromTheToolbarWithItsSecti
 TEST_F(EasyStartProgramTest, TheStyleSheetShowsItsIconsAndWholeColourNames) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("style.png"))));
-    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
-    QWidget* entry = waitShown(QStringLiteral("easy-menu-style"));
-    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-style"));
-    ASSERT_NE(entry, nullptr) << shownKeys();
-    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up)) {
-            area->ensureWidgetVisible(entry);
-            break;
-        }
-    }
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-style")));
     ASSERT_NE(waitShown(QStringLiteral("easy-style-close")), nullptr) << shownKeys();
     pumpTurns(20);
     shoot(QStringLiteral("easy-style-sheet"));
@@ -1701,47 +1719,14 @@ TEST_F(EasyStartProgramTest, TheToolRowsLeadWithTheirToolsGlyph) {
 TEST_F(EasyStartProgramTest, TheDrawingHelpShowsItsInfoMarkAndTheSectionsGlyphs) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("help.png"))));
-    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
-    QWidget* entry = waitShown(QStringLiteral("easy-menu-help"));
-    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-help"));
-    ASSERT_NE(entry, nullptr) << shownKeys();
-    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up)) {
-            area->ensureWidgetVisible(entry);
-            break;
-        }
-    }
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-help")));
     ASSERT_NE(waitShown(QStringLiteral("easy-help-section-1")), nullptr) << shownKeys();
     pumpTurns(20);
     shoot(QStringLiteral("easy-drawing-help"));
-    struct Sign {
-        const char* key;
-        const char* glyph;
-        int size;
-    };
-    const Sign signs[] = {
-        {"compact-dialog-icon", "info", 18},
-        {"easy-help-section-icon-0", "edit", 13},
-        {"easy-help-section-icon-1", "pie_chart", 13},
-    };
-    for (const Sign& sign : signs) {
-        SCOPED_TRACE(sign.key);
-        QWidget* shown = findShown(QString::fromLatin1(sign.key));
-        ASSERT_NE(shown, nullptr) << shownKeys();
-        if (auto* label = qobject_cast<QLabel*>(shown)) {
-            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
-        }
-        const double own =
-            materialGlyphBestMatch(shown, QPoint(0, 0), QString::fromLatin1(sign.glyph), sign.size);
-        EXPECT_GT(own, 0.5) << "does not paint " << sign.glyph;
-        for (const Sign& other : signs) {
-            if (&other == &sign) continue;
-            EXPECT_GT(own, materialGlyphBestMatch(shown, QPoint(0, 0),
-                                                  QString::fromLatin1(other.glyph), sign.size))
-                << sign.key << " looks like " << other.glyph;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(expectGlyphSigns({{"compact-dialog-icon", "info", 18},
+                                              {"easy-help-section-icon-0", "edit", 13},
+                                              {"easy-help-section-icon-1", "pie_chart", 13}},
+                                             QPoint(0, 0)));
 }
 
 // The question where imported survey points go, over a map: a place pin in its header, and each
@@ -1759,52 +1744,19 @@ TEST_F(EasyStartProgramTest, TheSurveyPlacementQuestionShowsItsPinAndTheChoicesG
             "3,1100.000,2100.000,10.0,BND\n4,1100.000,2000.000,10.0,BND\n");
     }
     answerFileDialog(points);
-    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
-    QWidget* entry = waitShown(QStringLiteral("easy-menu-survey-import"));
-    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-survey-import"));
-    ASSERT_NE(entry, nullptr) << shownKeys();
-    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up)) {
-            area->ensureWidgetVisible(entry);
-            break;
-        }
-    }
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-survey-import")));
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-survey-place")));
     QWidget* current = waitShown(QStringLiteral("easy-survey-place-current"));
     ASSERT_NE(current, nullptr) << shownKeys();
     pumpTurns(20);
     shoot(QStringLiteral("easy-survey-placement"));
-    struct Sign {
-        const char* key;
-        const char* glyph;
-        int size;
-    };
-    const Sign signs[] = {
-        {"compact-dialog-icon", "place", 18},
-        {"easy-survey-place-icon-current", "layers", 24},
-        {"easy-survey-place-icon-blank", "note_add", 24},
-        {"easy-survey-place-chevron-current", "chevron_right", 20},
-        {"easy-survey-place-chevron-blank", "chevron_right", 20},
-    };
-    for (const Sign& sign : signs) {
-        SCOPED_TRACE(sign.key);
-        QWidget* shown = findShown(QString::fromLatin1(sign.key));
-        ASSERT_NE(shown, nullptr) << shownKeys();
-        if (auto* label = qobject_cast<QLabel*>(shown)) {
-            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
-        }
-        const QPoint corner(1, 1);
-        const double own =
-            materialGlyphBestMatch(shown, corner, QString::fromLatin1(sign.glyph), sign.size);
-        EXPECT_GT(own, 0.5) << "does not paint " << sign.glyph;
-        for (const Sign& other : signs) {
-            if (QString::fromLatin1(other.glyph) == QString::fromLatin1(sign.glyph)) continue;
-            EXPECT_GT(own, materialGlyphBestMatch(shown, corner, QString::fromLatin1(other.glyph),
-                                                  sign.size))
-                << sign.key << " looks like " << other.glyph;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        expectGlyphSigns({{"compact-dialog-icon", "place", 18},
+                          {"easy-survey-place-icon-current", "layers", 24},
+                          {"easy-survey-place-icon-blank", "note_add", 24},
+                          {"easy-survey-place-chevron-current", "chevron_right", 20},
+                          {"easy-survey-place-chevron-blank", "chevron_right", 20}},
+                         QPoint(1, 1)));
     ASSERT_NO_FATAL_FAILURE(clickOnTop(current, current->rect().center()));
     EXPECT_TRUE(waitGone(QStringLiteral("easy-survey-place-current"))) << shownKeys();
 }
@@ -1814,17 +1766,7 @@ TEST_F(EasyStartProgramTest, TheSurveyPlacementQuestionShowsItsPinAndTheChoicesG
 TEST_F(EasyStartProgramTest, AUserPresetsDeleteButtonShowsTheBinAndRemovesIt) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("presets.png"))));
-    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
-    QWidget* entry = waitShown(QStringLiteral("easy-menu-prefs"));
-    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-prefs"));
-    ASSERT_NE(entry, nullptr) << shownKeys();
-    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up)) {
-            area->ensureWidgetVisible(entry);
-            break;
-        }
-    }
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-prefs")));
     ASSERT_NE(waitShown(QStringLiteral("easy-colour-preset-name")), nullptr) << shownKeys();
     ASSERT_NO_FATAL_FAILURE(
         typeInto(QStringLiteral("easy-colour-preset-name"), QStringLiteral("field")));
