@@ -809,6 +809,19 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     return made.status == 0 ? path : QString();
 }
 
+// Opens the measure project `project` in Primer Measure and sends its drawing to Print Desk from
+// the menu, every object of it when the pick list asks which go.
+void sendMeasureProjectToPrintDesk(const QString& project) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    answerFileDialog(project);
+    click(waitShown(QStringLiteral("measure-start-import")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << toolKeys();
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-desk")));
+    if (QWidget* send = waitShown(QStringLiteral("print-desk-pick-send"), 3000)) click(send);
+}
+
 std::string toolKeys() {
     std::string keys;
     for (QWidget* w : programView()->findChildren<QWidget*>()) {
@@ -829,15 +842,7 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
                          "qpdf, pdffonts, pdftotext and python3");
     const QString project = writeMeasureProject();
     ASSERT_FALSE(project.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    answerFileDialog(project);
-    click(waitShown(QStringLiteral("measure-start-import")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
-    pumpTurns(20);
-    click(waitShown(QStringLiteral("tool-header-more")));
-    click(waitShown(QStringLiteral("measure-menu-desk")));
-    // With more than one object the pick list asks which go.
-    if (QWidget* send = waitShown(QStringLiteral("print-desk-pick-send"), 3000)) click(send);
+    ASSERT_NO_FATAL_FAILURE(sendMeasureProjectToPrintDesk(project));
     // The first visit offers the profile set-up; closed, the page with the drawing stays.
     click(waitShown(QStringLiteral("pd-profile-close")));
     QWidget* dim = waitShown(QStringLiteral("pd-dim-desk"), 10000);
@@ -962,14 +967,7 @@ TEST_F(SheetToolsProgramTest, TheCustomLabelSheetsDeleteButtonShowsTheBin) {
     QM_NEED_OUTSIDE_TOOL(installed("python3"), "python3");
     const QString project = writeMeasureProject();
     ASSERT_FALSE(project.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    answerFileDialog(project);
-    click(waitShown(QStringLiteral("measure-start-import")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
-    pumpTurns(20);
-    click(waitShown(QStringLiteral("tool-header-more")));
-    click(waitShown(QStringLiteral("measure-menu-desk")));
-    if (QWidget* send = waitShown(QStringLiteral("print-desk-pick-send"), 3000)) click(send);
+    ASSERT_NO_FATAL_FAILURE(sendMeasureProjectToPrintDesk(project));
     // The profile setup comes on the first visit only, and the dimension question only while
     // the desk has not been answered; either is answered as it comes, until the plot set's card
     // shows.
@@ -1663,14 +1661,7 @@ TEST_F(SheetToolsProgramTest, PrintDesksPictureBarLeavesThePageClear) {
         SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
         programView()->resize(size);
         pumpTurns(10);
-        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-        answerFileDialog(project);
-        click(waitShown(QStringLiteral("measure-start-import")));
-        ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << toolKeys();
-        pumpTurns(20);
-        click(waitShown(QStringLiteral("tool-header-more")));
-        click(waitShown(QStringLiteral("measure-menu-desk")));
-        if (QWidget* send = waitShown(QStringLiteral("print-desk-pick-send"), 3000)) click(send);
+        ASSERT_NO_FATAL_FAILURE(sendMeasureProjectToPrintDesk(project));
         if (QWidget* close = waitShown(QStringLiteral("pd-profile-close"), 5000)) click(close);
         if (QWidget* dim = waitShown(QStringLiteral("pd-dim-desk"), 5000)) {
             click(dim);
