@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/program_freeform_canvas.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -218,6 +219,29 @@ TEST_F(ProgramPartitionScreensTest, ThePlanRotationTurnsTheSurveyPointsWithThePl
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-plan-rotate"))));
     ASSERT_NE(waitShown(QStringLiteral("plan-rotate-bar")), nullptr) << shownKeys();
     pumpTurns(20);
+    shoot(QStringLiteral("plan-rotate-bar"));
+    // The bar's title stands beside the rotate glyph, the 1° buttons carry the turning glyphs
+    // and the finish button a check, no text signs.
+    QWidget* titleIcon = waitShown(QStringLiteral("plan-rotate-icon"));
+    ASSERT_NE(titleIcon, nullptr);
+    const double turnRight =
+        materialGlyphMatch(titleIcon, QPoint(0, 0), QStringLiteral("rotate_right"), 18);
+    EXPECT_GT(turnRight, 0.5);
+    EXPECT_GT(turnRight,
+              materialGlyphMatch(titleIcon, QPoint(0, 0), QStringLiteral("rotate_left"), 18));
+    QImage turns[2];
+    int at = 0;
+    for (const char* key : {"rotate-m1", "rotate-p1", "rotate-done"}) {
+        SCOPED_TRACE(key);
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull());
+        for (const char* sign : {"⟲", "⟳", "✓"})
+            EXPECT_FALSE(button->text().contains(QString::fromUtf8(sign)))
+                << button->text().toStdString();
+        if (at < 2) turns[at++] = button->icon().pixmap(18, 18).toImage();
+    }
+    EXPECT_NE(turns[0], turns[1]) << "the two 1° buttons turn the same way";
     const std::map<QString, double> before = numberDistancesToBoundary(canvas);
     ASSERT_GE(before.size(), 3u) << "the survey points' ids are not painted";
     double farthest = 0;

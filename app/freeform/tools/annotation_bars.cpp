@@ -65,6 +65,10 @@ QString annotationText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// The bars' button text, and the rotation bar's title on its amber panel.
+const QColor kBarInk(0x0F, 0x1B, 0x2D);
+const QColor kRotationInk(0x92, 0x40, 0x0E);
+
 QPushButton* barButton(const QString& caption, const QString& key, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     framework::setKey(button, key);
@@ -238,8 +242,9 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
 // 110 ms without further undo steps, so one undo takes the whole hold back.
 QPushButton* oneDegreeButton(const QString& key, double step, const WorkspaceRef& ref,
                              QWidget* parent) {
-    QPushButton* button =
-        barButton(step < 0 ? QStringLiteral("⟲ ১°") : QStringLiteral("⟳ ১°"), key, parent);
+    QPushButton* button = barButton(QStringLiteral("১°"), key, parent);
+    button->setIcon(namedFontIcon(step < 0 ? "rotate_left" : "rotate_right", kBarInk, 18));
+    button->setIconSize(QSize(18, 18));
     auto* repeat = new QTimer(button);
     repeat->setInterval(kRepeatMs);
     QObject::connect(repeat, &QTimer::timeout, button, [ref, step] {
@@ -261,7 +266,11 @@ QWidget* planRotationBar(FreeformWorkspace& workspace) {
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(6);
     auto* title = new QHBoxLayout();
-    auto* heading = new QLabel(annotationText("⟳ সম্পূর্ণ নকশা ঘোরান"), bar);
+    auto* headingIcon = new QLabel(bar);
+    framework::setKey(headingIcon, QStringLiteral("plan-rotate-icon"));
+    showSign(headingIcon, QStringLiteral("rotate_right"), 18, kRotationInk);
+    title->addWidget(headingIcon);
+    auto* heading = new QLabel(annotationText("সম্পূর্ণ নকশা ঘোরান"), bar);
     heading->setStyleSheet(QStringLiteral("font-weight:800;color:#92400E;"));
     title->addWidget(heading, 1);
     auto* angle = new QLabel(
@@ -270,7 +279,9 @@ QWidget* planRotationBar(FreeformWorkspace& workspace) {
     angle->setStyleSheet(QStringLiteral("color:#92400E;font-weight:600;"));
     title->addWidget(angle);
     QPushButton* done =
-        barButton(annotationText("✓ ঘোরানো শেষ করুন"), QStringLiteral("rotate-done"), bar);
+        barButton(annotationText("ঘোরানো শেষ করুন"), QStringLiteral("rotate-done"), bar);
+    done->setIcon(namedFontIcon("check", kBarInk, 18));
+    done->setIconSize(QSize(18, 18));
     QObject::connect(done, &QPushButton::clicked, bar, [ref] {
         if (FreeformWorkspace* ws = ref.get()) finishPlanRotation(*ws);
     });
