@@ -124,7 +124,15 @@ TEST_F(ProgramDivisionStepTest, TheSplitPreviewNamesThePartsAsTheCutMakesThem) {
             EXPECT_NE(text.text.trimmed(), QStringLiteral("ক")) << "a letter for a part";
             EXPECT_NE(text.text.trimmed(), QStringLiteral("খ")) << "a letter for a part";
         }
-        if (turns == 1) shoot(QStringLiteral("split-preview"));
+        if (turns == 1) {
+            shoot(QStringLiteral("split-preview"));
+            // The hint bar across the top leads with the scissors glyph, not a text sign.
+            auto* scissors = qobject_cast<QLabel*>(waitShown(QStringLiteral("split-icon")));
+            ASSERT_NE(scissors, nullptr) << shownKeys();
+            EXPECT_TRUE(scissors->text().isEmpty()) << scissors->text().toStdString();
+            EXPECT_GT(materialGlyphMatch(scissors, QPoint(0, 0), QStringLiteral("content_cut"), 18),
+                      0.5);
+        }
 
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-confirm"))));
         ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));

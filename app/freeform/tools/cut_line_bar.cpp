@@ -82,7 +82,10 @@ SplitBar::SplitBar(FreeformWorkspace& workspace, QWidget* parent)
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(12, 6, 6, 6);
     row->setSpacing(8);
-    row->addWidget(partitionLabel(QStringLiteral("✂"), 16, 700, kSplitAccent, content));
+    auto* scissors = new QLabel(content);
+    framework::setKey(scissors, QStringLiteral("split-icon"));
+    showSign(scissors, QStringLiteral("content_cut"), 18, kSplitAccent);
+    row->addWidget(scissors);
     step_ = partitionLabel({}, 12.5, 700, panel_colors::kInk, content, QStringLiteral("split-step"),
                            true);
     row->addWidget(step_, 1);

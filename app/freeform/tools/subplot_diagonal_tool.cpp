@@ -444,12 +444,10 @@ QWidget* DiagonalBar::buildContent() {
         chips->addWidget(new BarChip(QStringLiteral("diag-multi"), QStringLiteral("একটি প্লট"), {},
                                      false, kDiagonalAccent, {}, false, content));
     } else {
-        chips->addWidget(
-            new BarChip(QStringLiteral("diag-multi"),
-                        (state->multiSelect ? QStringLiteral("☑ ") : QStringLiteral("☐ ")) +
-                            QStringLiteral("মাল্টি-সিলেক্ট"),
-                        run([](FreeformWorkspace& ws) { toggleDiagonalMultiSelect(ws); }), false,
-                        kDiagonalAccent, {}, state->multiSelect, content));
+        chips->addWidget(new BarChip(
+            QStringLiteral("diag-multi"), QStringLiteral("মাল্টি-সিলেক্ট"),
+            run([](FreeformWorkspace& ws) { toggleDiagonalMultiSelect(ws); }), false,
+            kDiagonalAccent, chipTickBoxIcon(state->multiSelect), state->multiSelect, content));
     }
     chips->addStretch(1);
     column->addLayout(chips);
