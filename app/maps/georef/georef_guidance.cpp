@@ -19,6 +19,7 @@
 
 #include "framework/motion.h"
 #include "shell/common/bengali_text.h"
+#include "shell/gate/backdrop_blur.h"
 #include "shell/icons/font_icon.h"
 #include "shell/panels/progress_ring.h"
 
@@ -368,75 +369,20 @@ void EditModeSegment::paintEvent(QPaintEvent*) {
 
 // --- frosted panes -------------------------------------------------------------------------------
 
-namespace {
-
-// One box blur of radius `r` along the rows (`vertical` false) or the columns, edges clamped.
-void boxBlur(QImage& image, int r, bool vertical) {
-    if (r <= 0) return;
-    const int w = image.width();
-    const int h = image.height();
-    const int lines = vertical ? w : h;
-    const int length = vertical ? h : w;
-    const int window = 2 * r + 1;
-    std::vector<QRgb> line(static_cast<std::size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        const auto at = [&](int i) -> QRgb& {
-            return vertical ? reinterpret_cast<QRgb*>(image.scanLine(i))[l]
-                            : reinterpret_cast<QRgb*>(image.scanLine(l))[i];
-        };
-        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = at(i);
-        const auto pixel = [&](int i) {
-            return line[static_cast<std::size_t>(std::clamp(i, 0, length - 1))];
-        };
-        int sum[4] = {0, 0, 0, 0};
-        for (int i = -r; i <= r; ++i) {
-            const QRgb c = pixel(i);
-            sum[0] += qAlpha(c);
-            sum[1] += qRed(c);
-            sum[2] += qGreen(c);
-            sum[3] += qBlue(c);
-        }
-        for (int i = 0; i < length; ++i) {
-            at(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
-            const QRgb gone = pixel(i - r);
-            const QRgb come = pixel(i + r + 1);
-            sum[0] += qAlpha(come) - qAlpha(gone);
-            sum[1] += qRed(come) - qRed(gone);
-            sum[2] += qGreen(come) - qGreen(gone);
-            sum[3] += qBlue(come) - qBlue(gone);
-        }
-    }
-}
-
-}  // namespace
-
 QImage frostedBlur(const QImage& source, double sigma) {
     if (source.isNull()) return source;
     const QImage base = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!(sigma > 0)) return base;
     // A Gaussian this wide loses nothing on a copy a quarter the size.
     const int factor = sigma >= 8 ? 4 : (sigma >= 4 ? 2 : 1);
-    QImage small = factor == 1 ? base
-                               : base.scaled(std::max(1, base.width() / factor),
-                                             std::max(1, base.height() / factor),
-                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Three boxes whose widths together match the Gaussian's spread.
-    const double s = sigma / factor;
-    int lower = static_cast<int>(std::floor(std::sqrt(4 * s * s + 1)));
-    if (lower % 2 == 0) --lower;
-    lower = std::max(1, lower);
-    const int upper = lower + 2;
-    const int lowerPasses = static_cast<int>(
-        std::lround((12 * s * s - 3.0 * lower * lower - 12.0 * lower - 9) / (-4.0 * lower - 4)));
-    for (int pass = 0; pass < 3; ++pass) {
-        const int r = ((pass < lowerPasses ? lower : upper) - 1) / 2;
-        boxBlur(small, r, false);
-        boxBlur(small, r, true);
+    const QImage small = factor == 1 ? base
+                                     : base.scaled(std::max(1, base.width() / factor),
+                                                   std::max(1, base.height() / factor),
+                                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out = gaussianBlurred(small, sigma / factor);
+    if (factor != 1) {
+        out = out.scaled(base.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    QImage out = factor == 1
-                     ? small
-                     : small.scaled(base.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     out.setDevicePixelRatio(source.devicePixelRatio());
     return out;
 }

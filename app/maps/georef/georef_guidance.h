@@ -130,8 +130,8 @@ class EditModeSegment : public QPushButton {
     QVariantAnimation* change_ = nullptr;
 };
 
-// `source` blurred as a Gaussian of `sigma` pixels would, in both directions: worked out on a
-// copy a quarter the size with three box blurs, then scaled back. Edges take the nearest pixel.
+// `source` blurred as a Gaussian of `sigma` pixels, in both directions: worked out on a copy a
+// quarter the size where the blur is wide enough, then scaled back. Edges take the nearest pixel.
 QImage frostedBlur(const QImage& source, double sigma);
 
 // What lies behind a frosted pane, blurred: the part of `behind` (the map under the pane,
