@@ -114,18 +114,7 @@ bool writeFileThroughTemp(const std::u16string& path, const std::vector<uint8_t>
         written = writeAllBytes(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
         written = file.close() && written;
     }
-    if (written) {
-        const std::string from = nativePathBytes(temporary);
-        const std::string to = nativePathBytes(path);
-        for (int attempt = 1;; ++attempt) {
-            if (::rename(from.c_str(), to.c_str()) == 0) {
-                syncParentFolder(path);
-                return true;
-            }
-            if (!isTransientFileError(errno) || attempt >= kFileRetryAttempts) break;
-            pauseBeforeRetry();
-        }
-    }
+    if (written && renameIntoPlace(temporary, path)) return true;
     ::unlink(nativePathBytes(temporary).c_str());
     return false;
 }

@@ -80,6 +80,19 @@ void syncParentFolder(const std::u16string& path) {
     ::close(fd);
 }
 
+bool renameIntoPlace(const std::u16string& from, const std::u16string& to) {
+    const std::string fromBytes = nativePathBytes(from);
+    const std::string toBytes = nativePathBytes(to);
+    for (int attempt = 1;; ++attempt) {
+        if (::rename(fromBytes.c_str(), toBytes.c_str()) == 0) {
+            syncParentFolder(to);
+            return true;
+        }
+        if (!isTransientFileError(errno) || attempt >= kFileRetryAttempts) return false;
+        pauseBeforeRetry();
+    }
+}
+
 std::u16string uniquePartFileName() {
     static std::atomic<int64_t> last{0};
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -130,14 +143,7 @@ bool writeViaPartFile(const std::u16string& target, const std::vector<uint8_t>& 
     // A replaced file keeps who may read and write it; failing to copy that is not fatal.
     if (exists) ::chmod(partBytes.c_str(), targetInfo.st_mode & 07777);
 
-    for (int attempt = 1; attempt <= kFileRetryAttempts; ++attempt) {
-        if (::rename(partBytes.c_str(), targetBytes.c_str()) == 0) {
-            syncParentFolder(target);
-            return true;
-        }
-        if (!isTransientFileError(errno)) break;
-        if (attempt < kFileRetryAttempts) pauseBeforeRetry();
-    }
+    if (renameIntoPlace(part, target)) return true;
     deleteFileIfExists(part);
     return exists && overwriteInPlace(target, bytes);
 }
@@ -204,16 +210,9 @@ bool PartFileWriter::finish() {
         failed_ = true;
         return false;
     }
-    const std::string from = nativePathBytes(part_);
-    const std::string to = nativePathBytes(target_);
-    for (int attempt = 1; attempt <= kFileRetryAttempts; ++attempt) {
-        if (::rename(from.c_str(), to.c_str()) == 0) {
-            syncParentFolder(target_);
-            finished_ = true;
-            return true;
-        }
-        if (!isTransientFileError(errno)) break;
-        if (attempt < kFileRetryAttempts) pauseBeforeRetry();
+    if (renameIntoPlace(part_, target_)) {
+        finished_ = true;
+        return true;
     }
     deleteFileIfExists(part_);
     failed_ = true;

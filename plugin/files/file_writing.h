@@ -34,6 +34,9 @@ inline constexpr size_t kWriteChunkBytes = 16u * 1024u * 1024u;
 bool writeAllBytes(int fd, const uint8_t* data, size_t size);
 // Flushes the folder that holds `path`, so that a rename into it survives a power cut.
 void syncParentFolder(const std::u16string& path);
+// Renames `from` over `to`, trying again while the failure may pass, and flushes the folder's
+// entry to disk; false when the file stays under its old name.
+bool renameIntoPlace(const std::u16string& from, const std::u16string& to);
 
 // ".quillmark-<process id>-<counter>.part"; the counter is a high-resolution clock reading that
 // never repeats within the process.
