@@ -559,14 +559,17 @@ bool refusedWhileBusy(const MeasureMapSessionPtr& session) {
     return true;
 }
 
+// Whether a map asked for now is refused, saying why: no session, a job running, or (adding to
+// the drawing) a drawing that may only be looked at, which a map added to it would change.
+bool mapRefused(const MeasureMapSessionPtr& session, bool add) {
+    if (!session || refusedWhileBusy(session)) return true;
+    return add && guardReadOnlyCad(session->state(), QString::fromUtf8(kGuardAddMap));
+}
+
 }  // namespace
 
 Future<void> addMapFromFile(const MeasureMapSessionPtr& session, bool add) {
-    if (!session || refusedWhileBusy(session)) return readyFuture();
-    // A map added to a drawing that may only be looked at would change it.
-    if (add && guardReadOnlyCad(session->state(), QString::fromUtf8(kGuardAddMap))) {
-        return readyFuture();
-    }
+    if (mapRefused(session, add)) return readyFuture();
     std::weak_ptr<MeasureMapSession> weak = session;
     Future<std::optional<std::string>> named =
         add ? readyFuture(std::optional<std::string>(std::string())) : newProjectName(session);
@@ -589,10 +592,7 @@ Future<void> addMapFromFile(const MeasureMapSessionPtr& session, bool add) {
 }
 
 Future<void> addMapFromCloud(const MeasureMapSessionPtr& session, bool add) {
-    if (!session || refusedWhileBusy(session)) return readyFuture();
-    if (add && guardReadOnlyCad(session->state(), QString::fromUtf8(kGuardAddMap))) {
-        return readyFuture();
-    }
+    if (mapRefused(session, add)) return readyFuture();
     std::weak_ptr<MeasureMapSession> weak = session;
     Future<std::optional<std::string>> named =
         add ? readyFuture(std::optional<std::string>(std::string())) : newProjectName(session);
