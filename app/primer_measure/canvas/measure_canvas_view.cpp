@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSizeF>
 #include <QTimer>
 #include <QToolButton>
 #include <QTouchEvent>
@@ -499,6 +501,12 @@ void MeasureCanvasView::paintEvent(QPaintEvent*) {
 
 void MeasureCanvasView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A panel opening under the canvas or closing, a row over it, or the window itself changes
+    // the canvas's size. A fitted view is fitted again to what is left (once the panels over the
+    // canvas stand where they go); any other view keeps what stood at the canvas's centre there,
+    // at the user's zoom, so that the canvas's bottom edge moving up does not take the middle
+    // of what he was looking at with it.
+    if (!state_.viewFitted()) state_.keepViewCentre(QSizeF(event->oldSize()), QSizeF(size()));
     placeOverlays();
     keepFittedLater();
 }
@@ -515,17 +523,30 @@ QMarginsF MeasureCanvasView::covered() const {
     return margins;
 }
 
+bool MeasureCanvasView::placingPoints() const {
+    return !currentDraft(state_).empty() || !state_.pickedPoints.empty() ||
+           !pointer_->gesture().activePointers.empty();
+}
+
 void MeasureCanvasView::keepFittedLater() {
-    // After the running event, once the panels that cover the canvas stand where they go.
+    // After the running event, once the panels that cover the canvas stand where they go; one
+    // check for all the changes of one turn of the event loop.
+    if (fitCheckPending_) return;
+    fitCheckPending_ = true;
     const std::weak_ptr<bool> alive = alive_;
     QTimer::singleShot(0, this, [this, alive] {
-        if (!alive.expired()) state_.keepFitted();
+        if (alive.expired()) return;
+        fitCheckPending_ = false;
+        state_.keepFitted(placingPoints());
     });
 }
 
 void MeasureCanvasView::refresh() {
     placeOverlays();
     update();
+    // The editor places the side annotation chips over the canvas as it rebuilds: a change of
+    // their height is seen here.
+    keepFittedLater();
 }
 
 void MeasureCanvasView::rebuildStepGuide() {
@@ -727,9 +748,6 @@ void MeasureCanvasView::afterPointerMove(QPointF position) {
 
 void MeasureCanvasView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
-    // From the first press on the canvas the view is the user's: it no longer follows the
-    // canvas's free area, so that what he taps stays where he tapped it.
-    state_.releaseFit();
     CanvasPointerEvent e;
     e.position = event->position();
     e.secondaryMouseButton = (event->buttons() & Qt::RightButton) != 0;
@@ -848,7 +866,6 @@ bool MeasureCanvasView::handleTouch(QTouchEvent* event) {
 }
 
 bool MeasureCanvasView::event(QEvent* event) {
-    if (event->type() == QEvent::TouchBegin) state_.releaseFit();
     switch (event->type()) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:

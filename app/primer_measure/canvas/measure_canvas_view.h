@@ -132,14 +132,18 @@ class MeasureCanvasView : public QWidget {
     void rebuildStepGuide();
     // How far in from each edge the step guide and the side annotation chips cover the canvas.
     QMarginsF covered() const;
-    // Keeps a fitted view fitted once the running event is done.
+    // Keeps a fitted view fitted to the canvas's free area once the running event is done.
     void keepFittedLater();
+    // Whether the user is placing points (a draft or picked points, or a pointer down): a fitted
+    // view then waits for a change of only what covers the canvas, and holds still under his taps.
+    bool placingPoints() const;
     void rebuildBanner();
     bool handleTouch(QTouchEvent* event);
 
     MeasureEditorState& state_;
     std::unique_ptr<MeasureCanvasPointer> pointer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool fitCheckPending_ = false;
     std::optional<QPointF> panAnchor_;
     std::vector<PlacedLabel> backgroundLabels_;
     QImage underlay_;

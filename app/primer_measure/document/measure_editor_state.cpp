@@ -1,5 +1,9 @@
 #include "primer_measure/document/measure_editor_state.h"
 
+#include <QMarginsF>
+#include <QPointF>
+#include <QSizeF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -171,14 +175,31 @@ QTransform measureFitTransform(const QSizeF& canvas, const std::optional<QRectF>
 void MeasureEditorState::zoomToFit() {
     const std::optional<QSizeF> size = canvasSize ? canvasSize() : std::nullopt;
     if (!size || size->isEmpty()) return;
-    const QTransform fitted =
-        measureFitTransform(*size, drawnBounds(), canvasCovered ? canvasCovered() : QMarginsF());
+    const QMarginsF covered = canvasCovered ? canvasCovered() : QMarginsF();
+    const QTransform fitted = measureFitTransform(*size, drawnBounds(), covered);
     fittedView_ = fitted;
+    fittedSize_ = *size;
+    fittedCovered_ = covered;
     setViewTransform(fitted);
 }
 
-void MeasureEditorState::keepFitted() {
-    if (fittedView_ && *fittedView_ == viewTransform_) zoomToFit();
+void MeasureEditorState::keepFitted(bool coveredMayWait) {
+    if (!viewFitted()) return;
+    const std::optional<QSizeF> size = canvasSize ? canvasSize() : std::nullopt;
+    if (!size || size->isEmpty()) return;
+    const QMarginsF covered = canvasCovered ? canvasCovered() : QMarginsF();
+    const bool sameSize = *size == fittedSize_;
+    if (sameSize && (covered == fittedCovered_ || coveredMayWait)) return;
+    zoomToFit();
+}
+
+void MeasureEditorState::keepViewCentre(const QSizeF& before, const QSizeF& after) {
+    if (before.isEmpty() || after.isEmpty() || before == after) return;
+    // The view maps the drawing into canvas pixels: moving its result by half the change of size
+    // brings the drawing's point that stood at the old centre to the new one.
+    const QPointF shift((after.width() - before.width()) / 2,
+                        (after.height() - before.height()) / 2);
+    setViewTransform(viewTransform_ * QTransform::fromTranslate(shift.x(), shift.y()));
 }
 
 bool MeasureEditorState::mapPlacementPending() const {

@@ -147,12 +147,19 @@ class MeasureEditorState {
     // Fits the view to everything drawn, clear of what covers the canvas; nothing while the
     // canvas has no size.
     void zoomToFit();
-    // Fits again when the view is still the one the last fit made and the canvas has not been
-    // pressed since, so that a drawing the user has not touched yet stays whole in view when the
-    // canvas's free area changes (a panel opens under it, the step guide comes or goes).
-    void keepFitted();
-    // Ends that: the view stays where it is until the next fit.
-    void releaseFit() { fittedView_.reset(); }
+    // Whether the view is still the one the last fit made: nothing has zoomed or panned it since.
+    bool viewFitted() const { return fittedView_ && *fittedView_ == viewTransform_; }
+    // Fits again when the view is still fitted and the canvas's free area is no longer the one it
+    // was fitted to (a panel opened under the canvas or closed, the window was resized, the step
+    // guide or the side annotation chips over it came, went or changed height), so that a drawing
+    // the user has not zoomed or panned stays whole and clear of those panels. With
+    // `coveredMayWait`, a change of only what covers the canvas (its size the same) waits: the
+    // view holds still under the user's next tap while he places points.
+    void keepFitted(bool coveredMayWait = false);
+    // Keeps the point at the canvas's centre at its centre when the canvas changes from `before`
+    // to `after` in size, at the same zoom: how a view the user zoomed or panned follows the
+    // canvas.
+    void keepViewCentre(const QSizeF& before, const QSizeF& after);
     // The rectangle fitting takes in: CAD drawing (with 40 units all round), waiting placement,
     // visible map layers (their rotated boxes), visible items' points and both drafts' points;
     // none when nothing is drawn.
@@ -226,8 +233,11 @@ class MeasureEditorState {
   private:
     MeasureEditorPtr editor_;
     QTransform viewTransform_;
-    // The view the last fit made; none before the first fit.
+    // The view the last fit made and the canvas size and covered margins it was made for; none
+    // before the first fit.
     std::optional<QTransform> fittedView_;
+    QSizeF fittedSize_;
+    QMarginsF fittedCovered_;
     int repaintCounter_ = 0;
     bool disposed_ = false;
     framework::ListenerHandle pauseWatch_;
