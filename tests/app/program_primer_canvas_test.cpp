@@ -2,17 +2,24 @@
 // start page, its first fit, the controls that stand over the canvas, and corners tapped on it.
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPoint>
+#include <QPointF>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSize>
 #include <QToolButton>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -179,12 +186,16 @@ DrawingOnScreen drawingOnScreen(const std::vector<QPoint>& ink) {
 }
 
 // The drawing in the fitted view: its lines and its text whole inside the canvas, none of it
-// under the canvas's panels.
+// under the canvas's panels. A canvas too short to show the text large enough to be read as ink
+// (under 250 pixels) answers for the lines alone.
 void expectTheDrawingWholeAndClear(QWidget* canvas, const char* when) {
+    const bool withText = canvas->height() >= 250;
     const std::vector<QPoint> ink = drawingInk(canvas);
-    ASSERT_GT(ink.size(), 200u) << when;
+    ASSERT_GT(ink.size(), withText ? 200u : 100u) << when;
     const DrawingOnScreen seen = drawingOnScreen(ink);
-    EXPECT_GT(seen.text.width(), 20) << when << ": the text above the plot is in view";
+    if (withText) {
+        EXPECT_GT(seen.text.width(), 20) << when << ": the text above the plot is in view";
+    }
     const QRect inside = canvas->rect().adjusted(4, 4, -4, -4);
     EXPECT_TRUE(inside.contains(seen.all)) << when << ": the drawing runs off the canvas";
     const QImage shown = canvas->grab().toImage();
@@ -1277,8 +1288,9 @@ TEST_F(ProgramPrimerCanvasTest, TheCanvasKeepsItsHeightWithTheSelectPanelAndASid
         ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
         shootPrimer(QStringLiteral("primer-short-window-") + QString::number(w.size.width()));
         EXPECT_GE(canvas->height(), 180) << canvas->height();
-        // The drawing is still there to work on: its lines are in view.
-        EXPECT_GT(drawingInk(canvas).size(), 100u);
+        // The drawing is still there to work on: fitted again to what the panels leave, it stands
+        // whole in the canvas, clear of the side annotation chips over it.
+        ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, w.name));
         // The strip names the picked plot on one line.
         QWidget* target = waitShown(QStringLiteral("side-annotation-target"));
         ASSERT_NE(target, nullptr);
@@ -1316,6 +1328,141 @@ TEST_F(ProgramPrimerCanvasTest, TheCanvasKeepsItsHeightWithTheSelectPanelAndASid
         const QRect canvasAt(canvas->mapTo(programView(), QPoint(0, 0)), canvas->size());
         const QRect panelAt(panel->mapTo(programView(), QPoint(0, 0)), panel->size());
         EXPECT_LE(canvasAt.bottom(), panelAt.top()) << "the panel stands under the canvas";
+        closeEveryToolDiscardingWork();
+    }
+    programView()->resize(1280, 800);
+}
+
+// The three window sizes the canvas's following of its panels is seen at: the smallest the frame
+// allows, the usual one and a large one.
+struct CanvasWindow {
+    const char* name;
+    QSize size;
+};
+constexpr CanvasWindow kCanvasWindows[] = {{"1024 x 680", QSize(1024, 680)},
+                                           {"1280 x 800", QSize(1280, 800)},
+                                           {"1680 x 1050", QSize(1680, 1050)}};
+
+// The rectangle the drawing's ink covers on the canvas, outside the canvas's panels.
+QRect inkBox(QWidget* canvas) {
+    return drawingOnScreen(drawingInk(canvas)).all;
+}
+
+// A drawing left as it was fitted follows the canvas's free area: with the select panel opened
+// under the canvas and a side picked (its command row over the canvas) it is fitted again to the
+// smaller canvas, whole and clear of the side annotation chips and the step guide; with the
+// panel and then the command row closed again it is fitted to the larger canvas, and grows.
+TEST_F(ProgramPrimerCanvasTest, AFittedDrawingStaysWholeInViewAsPanelsOpenAndClose) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/follow-fit.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    for (const CanvasWindow& w : kCanvasWindows) {
+        SCOPED_TRACE(w.name);
+        const QString size = QString::number(w.size.width());
+        programView()->resize(w.size);
+        ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("follow-fit")));
+        QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+        ASSERT_NE(canvas, nullptr);
+        // The plot is tapped on the drawing's corners: taps alone leave the view fitted.
+        ASSERT_EQ(plotOnTheDxfCorners(canvas, QStringLiteral("3")).size(), 4u);
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        shootPrimer(QStringLiteral("primer-follow-fit-") + size + QStringLiteral("-plot"));
+        ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "plot drawn"));
+        const int tall = canvas->height();
+
+        click(waitShown(QStringLiteral("measure-tool-select")));
+        ASSERT_NE(waitShown(QStringLiteral("ribbon-panel-select")), nullptr) << shownKeys();
+        click(waitShown(QStringLiteral("ribbon-target-side")));
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        EXPECT_LT(canvas->height(), tall - 50) << "the panel takes room from the canvas";
+        ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "select panel open"));
+        const std::vector<QPoint> corners = drawingOnScreen(drawingInk(canvas)).corners;
+        ASSERT_EQ(corners.size(), 4u);
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, corners[0] + (corners[1] - corners[0]) / 4));
+        ASSERT_NE(waitShown(QStringLiteral("selection-side-solid")), nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        shootPrimer(QStringLiteral("primer-follow-fit-") + size + QStringLiteral("-side"));
+        ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "side picked"));
+        const int small = canvas->height();
+        const QRect smallInk = inkBox(canvas);
+
+        click(waitShown(QStringLiteral("ribbon-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("ribbon-panel-select")));
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        EXPECT_GT(canvas->height(), small + 50) << "the closed panel gives the room back";
+        ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "panel closed"));
+        EXPECT_GT(inkBox(canvas).height(), smallInk.height() + 20)
+            << "the drawing is fitted to the larger canvas";
+        click(waitShown(QStringLiteral("selection-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("selection-side-solid")));
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        shootPrimer(QStringLiteral("primer-follow-fit-") + size + QStringLiteral("-closed"));
+        ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "side let go"));
+        closeEveryToolDiscardingWork();
+    }
+    programView()->resize(1280, 800);
+}
+
+// A view the user zoomed keeps his zoom as the select panel opens under the canvas and closes
+// again, and what stood at the canvas's centre stays at its centre: the drawing keeps its size on
+// the screen and its place against the centre.
+TEST_F(ProgramPrimerCanvasTest, AZoomedViewKeepsItsZoomAndCentreAsThePanelOpensAndCloses) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/follow-zoom.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    // The drawing's place against the canvas's centre, in half pixels (both exact to the pixel).
+    const auto fromCentre = [](QWidget* canvas, const QRect& ink) {
+        return QPoint(ink.left() + ink.right() + 1 - canvas->width(),
+                      ink.top() + ink.bottom() + 1 - canvas->height());
+    };
+    for (const CanvasWindow& w : kCanvasWindows) {
+        SCOPED_TRACE(w.name);
+        const QString size = QString::number(w.size.width());
+        programView()->resize(w.size);
+        ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("follow-zoom")));
+        QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        const QRect fitted = inkBox(canvas);
+        // The wheel turned down over a point right of and above the centre, until the drawing is
+        // small enough to stand in the middle of the canvas that the panel leaves.
+        const QPointF at(canvas->width() * 5 / 8.0, canvas->height() * 2 / 5.0);
+        for (int turn = 0; turn < 12 && inkBox(canvas).height() > 50; ++turn) {
+            QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(canvas, &wheel);
+            pumpTurns(2);
+        }
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        const QRect zoomed = inkBox(canvas);
+        ASSERT_LE(zoomed.height(), 50);
+        ASSERT_LT(zoomed.width(), fitted.width());
+        shootPrimer(QStringLiteral("primer-follow-zoom-") + size + QStringLiteral("-zoomed"));
+        const QSize tall = canvas->size();
+        const QPoint placed = fromCentre(canvas, zoomed);
+
+        click(waitShown(QStringLiteral("measure-tool-select")));
+        ASSERT_NE(waitShown(QStringLiteral("ribbon-panel-select")), nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        shootPrimer(QStringLiteral("primer-follow-zoom-") + size + QStringLiteral("-panel"));
+        EXPECT_LT(canvas->height(), tall.height() - 50) << "the panel takes room from the canvas";
+        const QRect open = inkBox(canvas);
+        EXPECT_LE(std::abs(open.width() - zoomed.width()), 2) << "the zoom is kept";
+        EXPECT_LE(std::abs(open.height() - zoomed.height()), 2) << "the zoom is kept";
+        const QPoint openPlaced = fromCentre(canvas, open);
+        EXPECT_LE(std::abs(openPlaced.x() - placed.x()), 3) << openPlaced.x() << " " << placed.x();
+        EXPECT_LE(std::abs(openPlaced.y() - placed.y()), 3) << openPlaced.y() << " " << placed.y();
+
+        click(waitShown(QStringLiteral("ribbon-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("ribbon-panel-select")));
+        ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+        EXPECT_EQ(canvas->size(), tall);
+        // Back where it was before the panel opened, to the pixel's rounding.
+        const QRect closed = inkBox(canvas);
+        EXPECT_LE((closed.topLeft() - zoomed.topLeft()).manhattanLength(), 2)
+            << closed.x() << "," << closed.y() << " against " << zoomed.x() << "," << zoomed.y();
+        EXPECT_LE(std::abs(closed.width() - zoomed.width()), 2);
+        EXPECT_LE(std::abs(closed.height() - zoomed.height()), 2);
         closeEveryToolDiscardingWork();
     }
     programView()->resize(1280, 800);
