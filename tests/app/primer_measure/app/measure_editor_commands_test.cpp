@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QTransform>
 #include <functional>
 
 #include "cad/cad_painting.h"
@@ -184,6 +187,10 @@ TEST_F(WiredCommandsTest, RightClickOnAPlotOpensItsCard) {
     MeasureEditorState& state = openScreen();
     openPlots(state, 2);
     state.itemSelection().clear();
+    state.update();
+    pumpTurns();
+    // The view is set once the selection bar has gone and the canvas has its height: a canvas
+    // that changes size keeps its centre where it was.
     state.setViewTransform(QTransform(5, 0, 0, 5, 20, 20));
     state.update();
     pumpTurns();
@@ -248,23 +255,27 @@ TEST_F(WiredCommandsTest, CadUnderlayPaintsTheLinesAndTheSelection) {
     ASSERT_NE(model, nullptr);
     const QRgb lineColour = model->entityColor(*model->modelSpace.at(0)).rgb();
 
-    // Where the line's middle lies on the screen, and a band across it.
+    // A band across the line's middle where it lies on the screen now (the selection bar coming
+    // and going changes the canvas's height, which moves the view with the canvas's centre).
     const cad::CadPoint middle = model->toPage({30, 0});
-    const QPointF onScreen = state.viewTransform().map(QPointF(middle.x, middle.y));
-    const QRect band(int(onScreen.x()) - 10, int(onScreen.y()) - 3, 20, 7);
-    const QImage painted = canvasImage().copy(band);
+    const auto band = [&] {
+        const QImage canvasNow = canvasImage();
+        const QPointF onScreen = state.viewTransform().map(QPointF(middle.x, middle.y));
+        return canvasNow.copy(QRect(int(onScreen.x()) - 10, int(onScreen.y()) - 3, 20, 7));
+    };
+    const QImage painted = band();
 
     // The editor's CAD selection is drawn in the selection colour.
     state.cadSelection = {"20"};
     state.update();
-    const QImage selected = canvasImage().copy(band);
+    const QImage selected = band();
 
     // Deleted, the line leaves the canvas.
     state.cadSelection.clear();
     e.cadDrawing.edit()["deletedHandles"] = Json::array({"20"});
     ++state.cadRevision;
     state.update();
-    const QImage deleted = canvasImage().copy(band);
+    const QImage deleted = band();
 
     // A one-pixel line shares its colour with the background around it, so each colour is looked
     // for as a clear step towards it from the picture without it.
