@@ -1,12 +1,19 @@
-// The canvas view: zoom about the pointer, panning in the pan tool, fitting by double click, the
-// content size, the pin's scale and place, the step guide and the read-only banner.
+// The canvas view: zoom about the pointer, panning in the pan tool, fitting by double click, how
+// the view follows the canvas as it changes size or its panels change, the content size, the
+// pin's scale and place, the step guide and the read-only banner.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMarginsF>
+#include <QPointF>
 #include <QPushButton>
+#include <QSize>
+#include <QSizeF>
 #include <QToolButton>
+#include <QTransform>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include "canvas_test_support.h"
 #include "primer_measure/canvas/measure_corner_pin.h"
@@ -84,6 +91,60 @@ TEST_F(CanvasView, DoubleClickFitsInThePanTool) {
         primer::measureFitTransform(QSizeF(view->size()), state->drawnBounds());
     EXPECT_EQ(state->viewTransform(), expected);
     EXPECT_NE(state->viewTransform(), kView);
+}
+
+// A view left as the last fit made it follows the canvas: a tap that moves nothing keeps it
+// fitted, and the canvas made smaller is fitted again; a view zoomed since keeps its zoom, and the
+// point at the canvas's centre stays at the centre.
+TEST_F(CanvasView, TheViewFollowsTheCanvasAsItChangesSize) {
+    items().push_back(plot({{100, 100}, {400, 100}, {400, 300}}));
+    state->tool = MeasureEditorTool::select;
+    state->zoomToFit();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(state->viewFitted());
+    view->resize(800, 400);
+    pumpTurns();
+    EXPECT_EQ(state->viewTransform(),
+              primer::measureFitTransform(QSizeF(800, 400), state->drawnBounds()));
+    EXPECT_TRUE(state->viewFitted());
+
+    wheel(QPointF(200, 100), 120);
+    ASSERT_FALSE(state->viewFitted());
+    const double scale = primer::measureViewScale(*state);
+    const primer::MeasurePoint centre = under(QPointF(400, 200));
+    for (const QSize size : {QSize(700, 600), QSize(800, 400)}) {
+        view->resize(size);
+        pumpTurns();
+        const primer::MeasurePoint now = under(QPointF(size.width() / 2.0, size.height() / 2.0));
+        EXPECT_NEAR(now.first, centre.first, 1e-9) << size.width() << " x " << size.height();
+        EXPECT_NEAR(now.second, centre.second, 1e-9) << size.width() << " x " << size.height();
+        EXPECT_DOUBLE_EQ(primer::measureViewScale(*state), scale);
+    }
+}
+
+// A fitted view is fitted again clear of the panels over the canvas when they change, but holds
+// still while points are being placed, so that the next tap lands where the user aims.
+TEST_F(CanvasView, AFittedViewWaitsForThePanelsOverItWhilePointsArePlaced) {
+    items().push_back(plot({{100, 100}, {400, 100}, {400, 300}}));
+    state->zoomToFit();
+    const QTransform fitted = state->viewTransform();
+    editor->document.currentPoints.push_back({150, 150});
+    auto* chips = new QWidget(view);
+    chips->setObjectName(QStringLiteral("measure-side-annotation"));
+    chips->setGeometry(8, 532, 300, 60);
+    chips->show();
+    view->refresh();
+    pumpTurns();
+    EXPECT_EQ(state->viewTransform(), fitted) << "the view holds while a point is placed";
+    EXPECT_TRUE(state->viewFitted());
+
+    editor->document.currentPoints.clear();
+    view->refresh();
+    pumpTurns();
+    EXPECT_EQ(state->viewTransform(),
+              primer::measureFitTransform(QSizeF(800, 600), state->drawnBounds(),
+                                          QMarginsF(0, 0, 0, 68)));
+    EXPECT_NE(state->viewTransform(), fitted);
 }
 
 TEST_F(CanvasView, ContentSizeCoversEverythingDrawn) {
@@ -280,12 +341,13 @@ TEST_F(CanvasView, ACanvasMadeDuringTheRefreshJoinsItAfterwards) {
     auto calls = std::make_shared<int>(0);
     std::unique_ptr<primer::MeasureCanvasView> second;
     bool listenerKeptDuringItsCall = false;
-    editor->onRefresh = CanvasBuildingListener{calls, "listener", [&] {
-        second = std::make_unique<primer::MeasureCanvasView>(*state, host.get());
-        // The running listener must not have been replaced (and destroyed) under itself.
-        const auto* running = editor->onRefresh.target<CanvasBuildingListener>();
-        listenerKeptDuringItsCall = running != nullptr && running->tag == "listener";
-    }};
+    editor->onRefresh = CanvasBuildingListener{
+        calls, "listener", [&] {
+            second = std::make_unique<primer::MeasureCanvasView>(*state, host.get());
+            // The running listener must not have been replaced (and destroyed) under itself.
+            const auto* running = editor->onRefresh.target<CanvasBuildingListener>();
+            listenerKeptDuringItsCall = running != nullptr && running->tag == "listener";
+        }};
     editor->onRefresh();
     EXPECT_TRUE(listenerKeptDuringItsCall);
     QCoreApplication::processEvents();
@@ -321,7 +383,6 @@ TEST_F(CanvasView, ACanvasThatGoesLateKeepsTheNewerCanvasSize) {
     delete newer;  // the canvas that reports the size takes its reader with it
     EXPECT_FALSE(static_cast<bool>(state->canvasSize));
 }
-
 
 // A print window kept by the model print stays marked on the canvas (tinted blue under its
 // label) until it is dropped.
