@@ -8,18 +8,23 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRect>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QVariantAnimation>
 #include <cstdlib>
 #include <optional>
 
@@ -113,6 +118,39 @@ class ProgramPrimerRoadTest : public ProgramTest {
         click(preset);
         ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel"))) << shownKeys("");
         pumpTurns(10);
+    }
+
+    // Waits until no panel of the editor slides beside the canvas and it paints the same picture
+    // twice running: the view stands where the user's next tap lands.
+    static void waitCanvasStill(QWidget* canvas) {
+        ASSERT_TRUE(pumpUntil([] {
+            return programView()
+                ->findChildren<QVariantAnimation*>(QStringLiteral("measure-panel-slide"))
+                .isEmpty();
+        }));
+        QImage last;
+        ASSERT_TRUE(pumpUntil([&] {
+            pumpTurns(2);
+            const QImage now = canvas->grab().toImage();
+            const bool same = now == last;
+            last = now;
+            return same;
+        }));
+    }
+    // Where the plain map of `startOnAMap` lies on the canvas: the box of its paper colour.
+    static QRect mapOnScreen(QWidget* canvas) {
+        const QImage seen = canvas->grab().toImage();
+        QRect box;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                if (std::abs(c.red() - 236) + std::abs(c.green() - 230) + std::abs(c.blue() - 210) <
+                    24) {
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return box;
     }
 
     // The keys of the shown widgets, for failure messages.
@@ -771,6 +809,9 @@ TEST_F(ProgramPrimerRoadTest, TheCornerPinsDeleteButtonIsTheCloseIcon) {
         click(waitShown(QStringLiteral("measure-tool-plot")));
     }
     click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+    const QRect mapWhileDrawing = mapOnScreen(canvas);
+    ASSERT_GT(mapWhileDrawing.width(), 100);
     const std::vector<QPoint> corners{middle + QPoint(-80, -70), middle + QPoint(80, -70),
                                       middle + QPoint(80, 50), middle + QPoint(-80, 50)};
     for (const QPoint corner : corners) {
@@ -781,8 +822,13 @@ TEST_F(ProgramPrimerRoadTest, TheCornerPinsDeleteButtonIsTheCloseIcon) {
     nameProject(QStringLiteral("9"));
     pumpTurns(10);
     click(waitShown(QStringLiteral("measure-tool-pan")));
-    pumpTurns(6);
-    QTest::mouseClick(canvas, Qt::LeftButton, {}, corners[1]);
+    ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+    // The drawing panel closed gives the canvas room, and the drawing, left as it was fitted, is
+    // fitted to it again: the corner is found where the view shows the map now.
+    const QRect map = mapOnScreen(canvas);
+    const double zoom = double(map.width()) / mapWhileDrawing.width();
+    const QPointF fromMap = QPointF(corners[1] - mapWhileDrawing.topLeft()) * zoom;
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, map.topLeft() + fromMap.toPoint());
     auto* remove = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("corner-pin-delete")));
     ASSERT_NE(remove, nullptr) << shownKeys("corner");
     pumpTurns(6);
