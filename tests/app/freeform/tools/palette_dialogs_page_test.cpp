@@ -5,6 +5,8 @@
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -13,7 +15,12 @@
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "freeform/canvas/freeform_canvas_painter.h"
+#include "freeform/layers/outline_colors.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/workspace/workspace_attachments.h"
@@ -223,6 +230,81 @@ TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) 
         << "11 px either side";
     EXPECT_LT(dimensions[2].offset.value_or(0) * dimensions[3].offset.value_or(0), 0)
         << "4 px either side";
+}
+
+// How many pixels thick the horizontal line painted about row `y` is in the columns `from` to
+// `to`: in each column the pixels count by how far they have gone from the canvas paper towards
+// `colour`; columns the line leaves out (the gaps of a dashed line) are not counted, and the
+// median column is taken, so that a faint grid line crossing the row does not count.
+double lineThickness(const QImage& image, int y, int from, int to, QColor colour) {
+    const QColor paper = QColor::fromRgba(kCanvasBackground);
+    const double dr = colour.red() - paper.red(), dg = colour.green() - paper.green(),
+                 db = colour.blue() - paper.blue();
+    const double span = dr * dr + dg * dg + db * db;
+    std::vector<double> columns;
+    for (int x = from; x <= to; ++x) {
+        double sum = 0;
+        for (int row = y - 3; row <= y + 3; ++row) {
+            const QColor c = image.pixelColor(x, row);
+            const double t = ((c.red() - paper.red()) * dr + (c.green() - paper.green()) * dg +
+                              (c.blue() - paper.blue()) * db) /
+                             span;
+            sum += std::clamp(t, 0.0, 1.0);
+        }
+        if (sum >= 0.5) columns.push_back(sum);
+    }
+    if (columns.empty()) return 0;
+    std::nth_element(columns.begin(), columns.begin() + columns.size() / 2, columns.end());
+    return columns[columns.size() / 2];
+}
+
+// The dimension being placed is drawn 1.5 pixels thick in its cyan, dashed; once placed it is
+// drawn solid and 1.1 thick in the annotation colour.
+TEST_F(FreeformPaletteDialogs, TheDimensionPreviewIsDrawnHeavierThanThePlacedDimension) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-dimension")));
+    closeDialogs();
+    const auto rested = [&] {
+        return quillmark::testing::pumpUntil([&] {
+            for (auto* animation : canvas->window()->findChildren<QAbstractAnimation*>()) {
+                if (animation->state() == QAbstractAnimation::Running) return false;
+            }
+            const double z = ws->zoom(), x = ws->panX(), y = ws->panY();
+            quillmark::testing::pumpTurns(3);
+            return !ws->fitPending() && z == ws->zoom() && x == ws->panX() && y == ws->panY();
+        });
+    };
+    ASSERT_TRUE(rested());
+    ws->setView(ws->zoom(), ws->panX() + 1, ws->panY());
+    ASSERT_TRUE(rested());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 560));
+    ASSERT_TRUE(rested());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(520, 560));
+    ASSERT_TRUE(rested());
+    const QPoint hover(360, 600);
+    QMouseEvent move(QEvent::MouseMove, QPointF(hover), canvas->mapToGlobal(QPointF(hover)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    ASSERT_TRUE(rested());
+    ASSERT_TRUE(previewDimension(*ws).has_value());
+    // Between the arrowheads and the label, on both sides of the label.
+    const QColor cyan(0x08, 0x91, 0xB2);
+    QImage shown = painted();
+    for (const auto& [from, to] : {std::pair{230, 290}, std::pair{430, 490}}) {
+        EXPECT_NEAR(lineThickness(shown, 600, from, to, cyan), 1.5, 0.2) << "preview " << from;
+    }
+    const std::size_t count = ws->document().dimensions.size();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, hover);
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().dimensions.size() == count + 1; }));
+    ASSERT_TRUE(rested());
+    shown = painted();
+    const QColor ink = colorOrDefault(ws->settings().annotationGlobalColor);
+    for (const auto& [from, to] : {std::pair{230, 290}, std::pair{430, 490}}) {
+        EXPECT_NEAR(lineThickness(shown, 600, from, to, ink), 1.1, 0.2) << "placed " << from;
+    }
 }
 
 // Each annotation command started from the palette drops the unfinished ones: at most one of a
