@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPoint>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +26,7 @@
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -153,12 +155,28 @@ TEST_F(FreeformPaletteDialogs, TheThicknessBarShowsTheOutlineColourAndThickness)
         auto* bar = waitShown<QWidget>(QStringLiteral("line-dialog-preview"));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->height(), c.height) << c.text;
-        for (const auto& [key, name] : {std::pair{"line-dialog-minus", "Thickness কমান"},
-                                        std::pair{"line-dialog-plus", "Thickness বা\u09DCান"}}) {
-            auto* step = findShown<QAbstractButton>(QString::fromLatin1(key));
-            ASSERT_NE(step, nullptr) << key;
-            EXPECT_EQ(step->accessibleName(), QString::fromUtf8(name)) << key;
-            EXPECT_EQ(step->toolTip(), QString::fromUtf8(name)) << key;
+        struct Step {
+            const char* key;
+            const char* name;
+            const char* glyph;
+            const char* other;
+        };
+        for (const Step& step :
+             {Step{"line-dialog-minus", "Thickness কমান", "remove", "add"},
+              Step{"line-dialog-plus", "Thickness বা\u09DCান", "add", "remove"}}) {
+            auto* button = findShown<QAbstractButton>(QString::fromLatin1(step.key));
+            ASSERT_NE(button, nullptr) << step.key;
+            EXPECT_EQ(button->accessibleName(), QString::fromUtf8(step.name)) << step.key;
+            EXPECT_EQ(button->toolTip(), QString::fromUtf8(step.name)) << step.key;
+            // The icon font's minus or plus, not a typed sign.
+            EXPECT_TRUE(button->text().isEmpty()) << step.key;
+            const double own = quillmark::program_test::materialGlyphMatch(
+                button, QPoint(4, 4), QString::fromLatin1(step.glyph), 20);
+            EXPECT_GT(own, 0.6) << step.key;
+            EXPECT_LT(quillmark::program_test::materialGlyphMatch(
+                          button, QPoint(4, 4), QString::fromLatin1(step.other), 20),
+                      own)
+                << step.key;
         }
         const QImage drawn = bar->grab().toImage();
         EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), c.shown.rgb())
