@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -248,6 +249,50 @@ TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) 
         << "11 px either side";
     EXPECT_LT(dimensions[2].offset.value_or(0) * dimensions[3].offset.value_or(0), 0)
         << "4 px either side";
+}
+
+// Every tile of the palette shows its icon above its label: a glyph of the icon font, told apart
+// from the other tiles' glyphs.
+TEST_F(FreeformPaletteDialogs, EveryPaletteTileShowsItsIcon) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-tools-palette")), nullptr);
+    quillmark::testing::pumpTurns(3);
+    struct Tile {
+        const char* id;
+        const char* glyph;
+    };
+    const Tile tiles[] = {{"arc", "looks"},
+                          {"boundary", "crop_free"},
+                          {"autoBoundary", "auto_fix_high"},
+                          {"dimension", "straighten"},
+                          {"fakeDim", "design_services"},
+                          {"move", "open_with"},
+                          {"rotate", "rotate_right"},
+                          {"text", "text_fields"},
+                          {"labels", "format_size"},
+                          {"fit", "fit_screen"},
+                          {"grid", "grid_on"},
+                          {"ruler", "square_foot"}};
+    for (const Tile& tile : tiles) {
+        auto* card = findShown<QWidget>(QStringLiteral("cad-card-") + QString::fromLatin1(tile.id));
+        ASSERT_NE(card, nullptr) << tile.id;
+        // The glyph stands 19 pixels square in the upper part of the tile, over its label.
+        const QRect above(0, 0, card->width(), card->height() / 2 + 4);
+        const QPoint paper(card->width() / 2, 3);
+        const double own = quillmark::program_test::materialGlyphBestMatch(
+            card, paper, QString::fromLatin1(tile.glyph), 19, above);
+        EXPECT_GT(own, 0.6) << tile.id << " shows no " << tile.glyph;
+        for (const Tile& other : tiles) {
+            if (&other == &tile) continue;
+            EXPECT_LT(quillmark::program_test::materialGlyphBestMatch(
+                          card, paper, QString::fromLatin1(other.glyph), 19, above),
+                      own)
+                << tile.id << " looks like " << other.glyph;
+        }
+    }
+    closeDialogs();
 }
 
 // How many pixels thick the horizontal line painted about row `y` is in the columns `from` to
