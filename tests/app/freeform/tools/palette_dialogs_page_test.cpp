@@ -370,6 +370,39 @@ TEST_F(FreeformPaletteDialogs, TheDimensionPreviewIsDrawnHeavierThanThePlacedDim
     }
 }
 
+// While a CAD line is drawn, the segment from its last point to the pointer is dashed as thick
+// as the plan's lines and captioned as the plan's segments are in the stage: while drawing, its
+// length in white on a dark pill.
+TEST_F(FreeformPaletteDialogs, TheLineBeingDrawnIsCaptionedAndAsThickAsThePlanLines) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_EQ(ws->phase(), P::drawing);
+    const QColor red(0xEF, 0x44, 0x44);
+    const QColor pill(0x0F, 0x17, 0x2A);
+    for (const double factor : {1.0, 2.0}) {
+        SCOPED_TRACE(factor);
+        ws->updateSettings([factor](WorkspaceSettings& s) { s.lineThicknessScale = factor; });
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
+        quillmark::testing::pumpTurns(3);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 560));
+        quillmark::testing::pumpTurns(3);
+        const QPoint hover(520, 560);
+        QMouseEvent move(QEvent::MouseMove, QPointF(hover), canvas->mapToGlobal(QPointF(hover)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        quillmark::testing::pumpTurns(3);
+        const QImage shown = painted();
+        EXPECT_NEAR(lineThickness(shown, 560, 220, 300, red), 1.6 * factor, 0.3);
+        EXPECT_TRUE(testing::colourNear(shown, QPoint(360, 560), 4, pill, 30))
+            << "no dark pill under the length";
+        EXPECT_FALSE(testing::colourNear(shown, QPoint(360, 560), 12, red, 30))
+            << "the caption is still red";
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        quillmark::testing::pumpTurns(3);
+    }
+}
+
 // Each annotation command started from the palette drops the unfinished ones: at most one of a
 // line chain, a boundary command and a dimension being placed is open, and nothing half-made is
 // added to the plan.
