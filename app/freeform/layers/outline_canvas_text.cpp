@@ -118,9 +118,9 @@ void drawCanvasText(QPainter& painter, const std::string& text, QPointF position
             // Each line centred within the block, as the layout centres it.
             const QPointF baseline(-lw / 2, top + static_cast<double>(i) * lineHeight + inset);
             if (vector) {
-                // Kept as text, its halo one pixel wide on each side as on the screen.
+                // Kept as text, with a halo three units wide on the page.
                 vector->drawTextRun(painter, lines[i], baseline, font, c, options.halo,
-                                    options.halo ? 2 / scale : 0);
+                                    options.halo ? 3 / scale : 0);
             } else {
                 painter.drawText(baseline + shift, lines[i]);
             }

@@ -68,7 +68,8 @@ void paintSideDimension(QPainter& painter, const CanvasPaintContext& context,
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const QPen pen(colour, 1.1);
+    // The dimension being placed stands out a little heavier than the stored ones.
+    const QPen pen(colour, dimension.preview ? 1.5 : 1.1);
     painter.setPen(pen);
     const auto line = [&](PlanePoint from, PlanePoint to) {
         if (dimension.preview) {

@@ -1,5 +1,6 @@
 #include "freeform/panel/panel_kit.h"
 
+#include <QByteArray>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -507,8 +508,14 @@ void CadCommandCard::paintEvent(QPaintEvent*) {
     const QFontMetrics subMetrics(sub);
     const int lines = labelMetrics.height() + (command_.subLabel ? subMetrics.height() : 0);
     int y = (height() - (19 + 3 + lines)) / 2;
-    if (const auto glyph = iconNamed(command_.icon))
-        panelIcon(*glyph, kGreen).paint(&painter, QRect((width() - 19) / 2, y, 19, 19));
+    const QRect iconBox((width() - 19) / 2, y, 19, 19);
+    if (const auto glyph = iconNamed(command_.icon)) {
+        panelIcon(*glyph, kGreen).paint(&painter, iconBox);
+    } else if (isNamedIconSign(command_.icon)) {
+        // Any other tile shows its glyph of the icon font, by name.
+        const QByteArray name = command_.icon.toLatin1();
+        namedFontIcon(name.constData(), kGreen, 19).paint(&painter, iconBox);
+    }
     y += 19 + 3;
     painter.setFont(label);
     painter.setPen(kNavy);

@@ -369,6 +369,12 @@ const char* menuGlyphFontName(MenuGlyph glyph) {
             return "autorenew";
         case MenuGlyph::check:
             return "check";
+        case MenuGlyph::nearMe:
+            return "near_me";
+        case MenuGlyph::visibilityOff:
+            return "visibility_off";
+        case MenuGlyph::layersClear:
+            return "layers_clear";
         default:
             return nullptr;
     }

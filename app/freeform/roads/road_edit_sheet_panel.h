@@ -70,7 +70,10 @@ enum class MenuGlyph {
     swapVertical,
     sliders,
     circularArrows,
-    check
+    check,
+    nearMe,
+    visibilityOff,
+    layersClear
 };
 
 // The icon font's name of `glyph`; none for the glyphs drawn as strokes.

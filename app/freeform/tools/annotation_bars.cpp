@@ -19,6 +19,8 @@
 #include <memory>
 #include <numbers>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -392,6 +394,27 @@ class PaletteScroll : public QScrollArea {
     QSize minimumSizeHint() const override { return {0, 0}; }
 };
 
+// The icon font's glyph of each palette tile, by the entry's id.
+const char* paletteGlyph(const char* id) {
+    static const std::pair<const char*, const char*> kGlyphs[] = {{"polyline", "polyline"},
+                                                                  {"arc", "looks"},
+                                                                  {"boundary", "crop_free"},
+                                                                  {"autoBoundary", "auto_fix_high"},
+                                                                  {"line", "horizontal_rule"},
+                                                                  {"dimension", "straighten"},
+                                                                  {"fakeDim", "design_services"},
+                                                                  {"move", "open_with"},
+                                                                  {"rotate", "rotate_right"},
+                                                                  {"text", "text_fields"},
+                                                                  {"labels", "format_size"},
+                                                                  {"fit", "fit_screen"},
+                                                                  {"grid", "grid_on"},
+                                                                  {"ruler", "square_foot"}};
+    for (const auto& [entry, glyph] : kGlyphs)
+        if (std::string_view(entry) == id) return glyph;
+    return id;
+}
+
 // `opener` asked for the palette; an entry that opens a dialog of its own asks from it, since the
 // palette is gone by then.
 QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
@@ -419,7 +442,7 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
             command.id = QString::fromLatin1(entry.id);
             command.label = QString::fromUtf8(entry.label);
             if (entry.badge) command.subLabel = QString::fromUtf8(entry.badge);
-            command.icon = QString::fromLatin1(entry.pinId ? entry.pinId : entry.id);
+            command.icon = QString::fromLatin1(paletteGlyph(entry.id));
             auto* tile = new kit::CadCommandCard(
                 std::move(command),
                 [body, ref, i, opener] {

@@ -6,12 +6,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPointF>
+#include <QString>
 #include <cmath>
 #include <numbers>
 
 #include "freeform/cad/cad_command_state.h"
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
+#include "freeform/canvas/vector_text_target.h"
 #include "freeform/document/annotation_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
@@ -360,7 +363,10 @@ void drawTextItem(QPainter& painter, const CanvasPaintContext& context, const Te
     painter.translate(pixelOf(context, {item.x, item.y}));
     painter.rotate(item.rotation);
     painter.setFont(font);
-    painter.setPen(colorOrDefault(std::string_view(item.color), 0xFF1E3A8Au));
+    const QColor colour = colorOrDefault(std::string_view(item.color), 0xFF1E3A8Au);
+    painter.setPen(colour);
+    // The drawing export's vector page keeps each line as text, not as a picture of it.
+    VectorTextTarget* vector = vectorTextTargetOf(painter);
     for (std::size_t j = 0; j < lines.size(); ++j) {
         if (lines[j].empty()) continue;
         const QString line = QString::fromStdString(lines[j]);
@@ -368,7 +374,13 @@ void drawTextItem(QPainter& painter, const CanvasPaintContext& context, const Te
         const double w = metrics.horizontalAdvance(line);
         const double h = metrics.height();
         const double x = item.align == "left" ? 0 : item.align == "right" ? -w : -w / 2;
-        painter.drawText(QRectF(x, t - h / 2, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter, line);
+        if (vector) {
+            vector->drawTextRun(painter, line, QPointF(x, t - h / 2 + metrics.ascent()), font,
+                                colour);
+        } else {
+            painter.drawText(QRectF(x, t - h / 2, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter,
+                             line);
+        }
     }
     painter.restore();
 }

@@ -10,15 +10,17 @@
 
 #include "freeform/cad/cad_commands.h"
 #include "freeform/canvas/canvas_paint_context.h"
-#include "freeform/canvas/canvas_pill_text.h"
 #include "freeform/document/annotation_records.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
+#include "freeform/document/workspace_settings.h"
+#include "freeform/layers/outline_canvas_text.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/snap_markers.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 
@@ -164,23 +166,17 @@ void paintCadLinePreview(QPainter& painter, const CanvasPaintContext& context) {
         const CanvasPoint start = context.toScreen(*state->pendingPoint);
         if (pick->hoverPoint) {
             const CanvasPoint end = context.toScreen(*pick->hoverPoint);
-            QPen pen(red);
-            pen.setWidthF(1.6);
-            drawDashedLine(painter, QPointF(start.x, start.y), QPointF(end.x, end.y), pen);
-            const double length = distance(*state->pendingPoint, *pick->hoverPoint);
-            if (!context.magnifier && length >= kShortestSegment) {
-                PillTextStyle style;
-                style.size = 11;
-                style.bold = true;
-                style.color = red;
-                style.background = QColor(255, 255, 255, 230);
-                style.border = red;
-                style.rotationDegrees = uprightDegrees(
-                    std::atan2(end.y - start.y, end.x - start.x) * 180 / 3.14159265358979323846);
-                const QPointF middle((start.x + end.x) / 2, (start.y + end.y) / 2);
-                drawPillText(painter, middle,
-                             QString::fromStdString(formatLength(length, displayUnit(workspace))),
-                             style);
+            // The rubber segment follows the plan's line thickness.
+            const double scale = workspace.settings().lineThicknessScale;
+            QPen pen(red, (std::isfinite(scale) && scale > 0 ? scale : 1.0) * 1.6);
+            drawDashedLine(painter, QPointF(start.x, start.y), QPointF(end.x, end.y), pen, 5, 3);
+            if (!context.magnifier) {
+                const PlanePoint a{state->pendingPoint->x, state->pendingPoint->y};
+                const PlanePoint b{pick->hoverPoint->x, pick->hoverPoint->y};
+                // Captioned as every segment of the plan is in the present stage.
+                lengthCaption(painter, context, a, b,
+                              formatLength(distance(*state->pendingPoint, *pick->hoverPoint),
+                                           displayUnit(workspace)));
             }
         }
         // The start marker: a white dot ringed in red.

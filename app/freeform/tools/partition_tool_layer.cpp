@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPainter>
 #include <QPen>
+#include <QRectF>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,6 +31,7 @@
 #include "freeform/tools/subplot_point_tool.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -44,22 +47,11 @@ void drawToolBadge(QPainter& painter, QPointF centre, const QColor& colour, Badg
     painter.setBrush(colour);
     painter.setPen(QPen(Qt::white, 2.5));
     painter.drawEllipse(centre, radius, radius);
-    const double arm = 0.55 * radius;
-    painter.setPen(QPen(Qt::white, std::max(1.5, radius / 8), Qt::SolidLine, Qt::RoundCap));
-    if (icon == BadgeIcon::close) {
-        const double d = arm * 0.75;
-        painter.drawLine(centre + QPointF(-d, -d), centre + QPointF(d, d));
-        painter.drawLine(centre + QPointF(-d, d), centre + QPointF(d, -d));
-    } else {
-        const double tip = arm * 0.35;
-        for (const QPointF& u : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)}) {
-            const QPointF end = centre + u * arm;
-            const QPointF side(-u.y(), u.x());
-            painter.drawLine(centre, end);
-            painter.drawLine(end, end - u * tip + side * tip);
-            painter.drawLine(end, end - u * tip - side * tip);
-        }
-    }
+    // The icon font's four-way arrow or cross, a little wider than the badge's radius.
+    const double side = 1.1 * radius;
+    paintSign(painter,
+              icon == BadgeIcon::close ? QStringLiteral("close") : QStringLiteral("open_with"),
+              QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), Qt::white);
     painter.restore();
 }
 

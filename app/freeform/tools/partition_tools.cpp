@@ -170,14 +170,14 @@ WorkspaceMenu gapActionPanel(FreeformWorkspace& workspace, const GapWarning& war
             if (FreeformWorkspace* ws = ref.get()) act(*ws);
         };
     };
-    menu.actions.push_back({"Take step — boundary-তে snap করুন", MenuGlyph::route,
+    menu.actions.push_back({"Take step — boundary-তে snap করুন", MenuGlyph::nearMe,
                             live([warning](FreeformWorkspace& ws) { snapGapVertex(ws, warning); }),
                             false, false, "gap-snap"});
     menu.actions.push_back(
-        {"Dismiss — warning লুকান", MenuGlyph::hidden,
+        {"Dismiss — warning লুকান", MenuGlyph::visibilityOff,
          live([warning](FreeformWorkspace& ws) { dismissGapWarning(ws, warning); }), false, false,
          "gap-dismiss"});
-    menu.actions.push_back({"সব warning লুকান", MenuGlyph::remove,
+    menu.actions.push_back({"সব warning লুকান", MenuGlyph::layersClear,
                             live([](FreeformWorkspace& ws) { dismissAllGapWarnings(ws); }), false,
                             false, "gap-dismiss-all"});
     return menu;

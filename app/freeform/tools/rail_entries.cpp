@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSize>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -48,6 +49,7 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_controls.h"
 
 namespace quillmark::freeform {
@@ -228,17 +230,20 @@ QWidget* buildMagnetSnapPanel(FreeformWorkspace& workspace, QWidget* parent) {
 
 // --- dialogs of the measuring phase ---
 
-QPushButton* stepButton(const QString& caption, const QString& key, const QString& tip,
+// A step button of the thickness row: the icon font's glyph `glyph`, named by `tip`.
+QPushButton* stepButton(const char* glyph, const QString& key, const QString& tip,
                         QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new QPushButton(parent);
     framework::setKey(button, key);
+    button->setIcon(namedFontIcon(glyph, panel_colors::kInk, 20));
+    button->setIconSize(QSize(20, 20));
     button->setToolTip(tip);
     // The glyph stands for the button's name; the name is what a screen reader says.
     button->setAccessibleName(tip);
     button->setFixedSize(40, 36);
     button->setStyleSheet(
         QStringLiteral("QPushButton{background:white;border:1px solid #E0E3DE;"
-                       "border-radius:8px;font-weight:800;}"));
+                       "border-radius:8px;}"));
     return button;
 }
 
@@ -249,7 +254,7 @@ QWidget* buildLineThicknessDialog(FreeformWorkspace& workspace, QWidget* parent)
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    QPushButton* minus = stepButton(QStringLiteral("−"), QStringLiteral("line-dialog-minus"),
+    QPushButton* minus = stepButton("remove", QStringLiteral("line-dialog-minus"),
                                     QStringLiteral("Thickness কমান"), body);
     QObject::connect(minus, &QPushButton::clicked, body, [ref, scale] {
         if (FreeformWorkspace* ws = ref.get()) setLineThicknessScale(*ws, scale - 0.1);
@@ -273,7 +278,7 @@ QWidget* buildLineThicknessDialog(FreeformWorkspace& workspace, QWidget* parent)
         800, panel_colors::kInk, body);
     framework::setKey(value, QStringLiteral("line-dialog-value"));
     row->addWidget(value);
-    QPushButton* plus = stepButton(QStringLiteral("+"), QStringLiteral("line-dialog-plus"),
+    QPushButton* plus = stepButton("add", QStringLiteral("line-dialog-plus"),
                                    QStringLiteral("Thickness বাড়ান"), body);
     QObject::connect(plus, &QPushButton::clicked, body, [ref, scale] {
         if (FreeformWorkspace* ws = ref.get()) setLineThicknessScale(*ws, scale + 0.1);

@@ -6,6 +6,9 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "freeform/document/annotation_records.h"
+#include "freeform/document/project_document.h"
+#include "freeform/tools/annotation_layers.h"
 #include "print_test_support.h"
 
 namespace quillmark::freeform {
@@ -222,6 +225,41 @@ TEST(PrintPageRaster, ThePicturePaintsTheTextsRulesAndDrawingWithoutItsOwnBackgr
     // The title is dark text around the middle of its line.
     EXPECT_GT(canvastest::countNear(image, QRect(480, 54, 170, 30), QColor(0x0F, 0x1B, 0x2D), 60),
               20);
+}
+
+// A free text of the plan reaches the printed page as text, each line its own text item in the
+// text's colour and weight, not as a picture of it.
+TEST(PrintPageTexts, AFreeTextOfThePlanIsPrintedAsText) {
+    CanvasHarness h({textLayer()});
+    ProjectDocument document = canvastest::documentWithPoints({{0, 0}, {30, 0}, {30, 40}, {0, 40}});
+    CustomText north;
+    north.id = "TXT_1";
+    north.text = "উত্তর সীমানা\nরাস্তা";
+    north.color = "#b91c1c";
+    north.x = 15;
+    north.y = 20;
+    CustomText plain;
+    plain.id = "TXT_2";
+    plain.text = "খাল";
+    plain.bold = false;
+    plain.x = 5;
+    plain.y = 5;
+    document.customTexts = {north, plain};
+    h.ws().loadDocument(std::move(document), FreeformWorkflow::result);
+    const RecordedPage page = recordPage(h.ws(), presetWith(QStringLiteral("Plot Report")));
+    struct Line {
+        const char* text;
+        ArgbColour colour;
+        bool bold;
+    };
+    for (const Line& line : {Line{"উত্তর সীমানা", 0xFFB91C1Cu, true},
+                             Line{"রাস্তা", 0xFFB91C1Cu, true}, Line{"খাল", 0xFF1E3A8Au, false}}) {
+        const drawing_export::TextOp* op = textNamed(page, line.text);
+        ASSERT_NE(op, nullptr) << line.text << " is not printed as text";
+        EXPECT_EQ(op->colour, line.colour) << line.text;
+        EXPECT_EQ(op->bold, line.bold) << line.text;
+    }
+    EXPECT_EQ(page.pendingPictures, 0u) << "a text went to the page as a picture";
 }
 
 TEST(PrintTextLayout, WidthsLinesAndHeights) {

@@ -2,9 +2,11 @@
 // transform; images and toolkit text kept as keyed pictures that resolve to PNG; the own text
 // operation.
 
+#include <QColor>
 #include <QImage>
 #include <QPainterPath>
 
+#include "freeform/layers/outline_canvas_text.h"
 #include "print_test_support.h"
 
 namespace quillmark::freeform {
@@ -136,6 +138,42 @@ TEST(RecordingCanvas, TheOwnTextOperationWritesRealText) {
     EXPECT_EQ(left->align, drawing_export::PdTextAlign::left);
     EXPECT_EQ(left->halo, std::optional<ArgbColour>(0xFFFFFFFFu));
     EXPECT_EQ(left->haloWidth, 3);
+}
+
+// A canvas caption with a halo goes to the drawing export as text with a halo 3 page units wide,
+// whatever its size and the page's scale; one without a halo carries none.
+TEST(RecordingCanvas, ACanvasCaptionKeepsItsHaloThreeUnitsWide) {
+    quillmark::testing::ensureApp();
+    struct Case {
+        double size;
+        double pageScale;
+        bool halo;
+    };
+    for (const Case& c :
+         {Case{9, 1, true}, Case{14, 2.5, true}, Case{40, 0.5, true}, Case{12, 1, false}}) {
+        SCOPED_TRACE(c.size);
+        drawing_export::VectorCanvas target;
+        RecordingCanvas canvas(target);
+        {
+            QPainter painter(&canvas);
+            painter.scale(c.pageScale, c.pageScale);
+            CanvasTextOptions options;
+            if (c.halo) options.halo = QColor(Qt::white);
+            drawCanvasText(painter, "দাগ ১২", {60, 40}, QColor(0x0F, 0x1B, 0x2D), c.size, options);
+        }
+        const std::vector<DrawnItem> items = drawnItems(target.finish());
+        ASSERT_EQ(items.size(), 1u);
+        const drawing_export::TextOp* text = items[0].text();
+        ASSERT_NE(text, nullptr);
+        if (!c.halo) {
+            EXPECT_FALSE(text->halo.has_value());
+            EXPECT_EQ(text->haloWidth, 0);
+            continue;
+        }
+        EXPECT_EQ(text->halo, std::optional<ArgbColour>(0xFFFFFFFFu));
+        // On the page: the text's own scale and the page's scale together.
+        EXPECT_NEAR(text->haloWidth * items[0].transform.m11(), 3 * c.pageScale, 1e-9);
+    }
 }
 
 TEST(RecordingCanvas, InvisibleTextAndShapesRecordNothing) {

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QSlider>
 #include <QTest>
@@ -24,6 +26,7 @@
 #include "freeform/sheets/plot_sheets.h"
 #include "freeform/tools/partition_tools.h"
 #include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::freeform::testing {
 namespace {
@@ -267,6 +270,51 @@ TEST_F(ObjectSheetsPage, EscapeDropsASideChangeWaitingForItsEnd) {
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, screenOf(b));
     pumpTurns(3);
     EXPECT_NEAR(sideLength(plotPoints(), 0), sideLength(before, 0), 1e-9);
+}
+
+// While a typed side length waits for its moving end, the side's two ends carry round badges
+// with the icon font's four-way arrow and its middle a smaller one with the cross.
+TEST_F(ObjectSheetsPage, TheSideChangeBadgesShowTheMoveArrowAndTheCross) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    const std::vector<PlanePoint> before = plotPoints();
+    ASSERT_GE(before.size(), 3u);
+    const PlanePoint a = before[0];
+    const PlanePoint b = before[1];
+    const PlanePoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    QWidget* sheet = longPress(screenOf(middle));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("side-sheet-length")));
+    auto* feet = waitShown<QLineEdit>(QStringLiteral("edge-length-ft"));
+    ASSERT_NE(feet, nullptr);
+    feet->selectAll();
+    QTest::keyClicks(feet, QStringLiteral("15"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("edge-length-save")));
+    ASSERT_TRUE(pumpUntil([&] { return pendingSideEditOf(*ws).has_value(); }));
+    closeDialogs();
+    QLabel picture;
+    picture.setPixmap(QPixmap::fromImage(painted()));
+    picture.resize(canvas->size());
+    struct Badge {
+        PlanePoint at;
+        const char* glyph;
+        const char* other;
+        int size;       // 1.1 × the badge's radius
+        QPoint inside;  // a point of the badge's fill beside the glyph
+    };
+    const Badge badges[] = {{a, "open_with", "close", 18, {9, 10}},
+                            {b, "open_with", "close", 18, {9, 10}},
+                            {middle, "close", "open_with", 13, {0, 8}}};
+    for (const Badge& badge : badges) {
+        const QPoint centre = screenOf(badge.at);
+        const double own = quillmark::program_test::materialGlyphMatch(
+            &picture, centre + badge.inside, QString::fromLatin1(badge.glyph), badge.size, centre);
+        EXPECT_GT(own, 0.55) << badge.glyph << " at " << centre.x() << "," << centre.y();
+        EXPECT_LT(quillmark::program_test::materialGlyphMatch(&picture, centre + badge.inside,
+                                                              QString::fromLatin1(badge.other),
+                                                              badge.size, centre),
+                  own)
+            << badge.glyph;
+    }
 }
 
 TEST_F(ObjectSheetsPage, ACornerMovesByItsTypedAngle) {

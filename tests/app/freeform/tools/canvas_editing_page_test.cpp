@@ -8,6 +8,9 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QRegion>
 #include <QTest>
 #include <array>
 #include <cmath>
@@ -28,6 +31,7 @@
 #include "freeform/tools/subplot_point_tool.h"
 #include "freeform/wizard/workspace_measurement.h"
 #include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/app/program_glyph.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
@@ -175,6 +179,50 @@ TEST_F(CanvasEditingPage, AGapIsMarkedAndItsSnapClosesIt) {
     ws->undo();
     pumpTurns(2);
     EXPECT_EQ(currentGapWarnings(*ws).size(), 1u);
+}
+
+// The gap marker's panel leads each of its three actions with its own icon of the icon font: the
+// near-me arrow for the snap, the crossed eye for one dismissal, the cleared layers for all.
+TEST_F(CanvasEditingPage, TheGapPanelRowsCarryTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openWith(dividedPlot(59.5)));
+    ASSERT_EQ(currentGapWarnings(*ws).size(), 1u);
+    tapAt(screenAt(59.5, 20));
+    struct Row {
+        const char* key;
+        const char* glyph;
+    };
+    const std::array<Row, 3> rows{{{"gap-snap", "near_me"},
+                                   {"gap-dismiss", "visibility_off"},
+                                   {"gap-dismiss-all", "layers_clear"}}};
+    for (const Row& row : rows) {
+        QAbstractButton* button = nullptr;
+        pumpUntil(
+            [&] {
+                return (button = findShown<QAbstractButton>(QString::fromLatin1(row.key))) !=
+                       nullptr;
+            },
+            5000);
+        ASSERT_NE(button, nullptr) << row.key;
+        // The row is flat: it is read over the white of its panel, with the glyph standing 17
+        // pixels square, 16 from the row's left edge, centred in its height.
+        QPixmap onWhite(button->size());
+        onWhite.fill(Qt::white);
+        button->render(&onWhite, QPoint(), QRegion(), QWidget::DrawChildren);
+        QLabel row_picture;
+        row_picture.setPixmap(onWhite);
+        row_picture.resize(button->size());
+        const QPoint centre(16 + 8, button->height() / 2);
+        const double own = quillmark::program_test::materialGlyphMatch(
+            &row_picture, QPoint(2, 2), QString::fromLatin1(row.glyph), 17, centre);
+        EXPECT_GT(own, 0.6) << row.key << " does not show " << row.glyph;
+        for (const Row& other : rows) {
+            if (&other == &row) continue;
+            EXPECT_LT(quillmark::program_test::materialGlyphMatch(
+                          &row_picture, QPoint(2, 2), QString::fromLatin1(other.glyph), 17, centre),
+                      own)
+                << row.key << " looks more like " << other.glyph;
+        }
+    }
 }
 
 // While a corner's angle edit asks which side to slide along, the two sides are drawn in their

@@ -5,19 +5,29 @@
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "freeform/canvas/freeform_canvas_painter.h"
+#include "freeform/layers/outline_colors.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -146,12 +156,28 @@ TEST_F(FreeformPaletteDialogs, TheThicknessBarShowsTheOutlineColourAndThickness)
         auto* bar = waitShown<QWidget>(QStringLiteral("line-dialog-preview"));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->height(), c.height) << c.text;
-        for (const auto& [key, name] : {std::pair{"line-dialog-minus", "Thickness কমান"},
-                                        std::pair{"line-dialog-plus", "Thickness বা\u09DCান"}}) {
-            auto* step = findShown<QAbstractButton>(QString::fromLatin1(key));
-            ASSERT_NE(step, nullptr) << key;
-            EXPECT_EQ(step->accessibleName(), QString::fromUtf8(name)) << key;
-            EXPECT_EQ(step->toolTip(), QString::fromUtf8(name)) << key;
+        struct Step {
+            const char* key;
+            const char* name;
+            const char* glyph;
+            const char* other;
+        };
+        for (const Step& step :
+             {Step{"line-dialog-minus", "Thickness কমান", "remove", "add"},
+              Step{"line-dialog-plus", "Thickness বা\u09DCান", "add", "remove"}}) {
+            auto* button = findShown<QAbstractButton>(QString::fromLatin1(step.key));
+            ASSERT_NE(button, nullptr) << step.key;
+            EXPECT_EQ(button->accessibleName(), QString::fromUtf8(step.name)) << step.key;
+            EXPECT_EQ(button->toolTip(), QString::fromUtf8(step.name)) << step.key;
+            // The icon font's minus or plus, not a typed sign.
+            EXPECT_TRUE(button->text().isEmpty()) << step.key;
+            const double own = quillmark::program_test::materialGlyphMatch(
+                button, QPoint(4, 4), QString::fromLatin1(step.glyph), 20);
+            EXPECT_GT(own, 0.6) << step.key;
+            EXPECT_LT(quillmark::program_test::materialGlyphMatch(
+                          button, QPoint(4, 4), QString::fromLatin1(step.other), 20),
+                      own)
+                << step.key;
         }
         const QImage drawn = bar->grab().toImage();
         EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), c.shown.rgb())
@@ -223,6 +249,158 @@ TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) 
         << "11 px either side";
     EXPECT_LT(dimensions[2].offset.value_or(0) * dimensions[3].offset.value_or(0), 0)
         << "4 px either side";
+}
+
+// Every tile of the palette shows its icon above its label: a glyph of the icon font, told apart
+// from the other tiles' glyphs.
+TEST_F(FreeformPaletteDialogs, EveryPaletteTileShowsItsIcon) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-tools-palette")), nullptr);
+    quillmark::testing::pumpTurns(3);
+    struct Tile {
+        const char* id;
+        const char* glyph;
+    };
+    const Tile tiles[] = {{"arc", "looks"},
+                          {"boundary", "crop_free"},
+                          {"autoBoundary", "auto_fix_high"},
+                          {"dimension", "straighten"},
+                          {"fakeDim", "design_services"},
+                          {"move", "open_with"},
+                          {"rotate", "rotate_right"},
+                          {"text", "text_fields"},
+                          {"labels", "format_size"},
+                          {"fit", "fit_screen"},
+                          {"grid", "grid_on"},
+                          {"ruler", "square_foot"}};
+    for (const Tile& tile : tiles) {
+        auto* card = findShown<QWidget>(QStringLiteral("cad-card-") + QString::fromLatin1(tile.id));
+        ASSERT_NE(card, nullptr) << tile.id;
+        // The glyph stands 19 pixels square in the upper part of the tile, over its label.
+        const QRect above(0, 0, card->width(), card->height() / 2 + 4);
+        const QPoint paper(card->width() / 2, 3);
+        const double own = quillmark::program_test::materialGlyphBestMatch(
+            card, paper, QString::fromLatin1(tile.glyph), 19, above);
+        EXPECT_GT(own, 0.6) << tile.id << " shows no " << tile.glyph;
+        for (const Tile& other : tiles) {
+            if (&other == &tile) continue;
+            EXPECT_LT(quillmark::program_test::materialGlyphBestMatch(
+                          card, paper, QString::fromLatin1(other.glyph), 19, above),
+                      own)
+                << tile.id << " looks like " << other.glyph;
+        }
+    }
+    closeDialogs();
+}
+
+// How many pixels thick the horizontal line painted about row `y` is in the columns `from` to
+// `to`: in each column the pixels count by how far they have gone from the canvas paper towards
+// `colour`; columns the line leaves out (the gaps of a dashed line) are not counted, and the
+// median column is taken, so that a faint grid line crossing the row does not count.
+double lineThickness(const QImage& image, int y, int from, int to, QColor colour) {
+    const QColor paper = QColor::fromRgba(kCanvasBackground);
+    const double dr = colour.red() - paper.red(), dg = colour.green() - paper.green(),
+                 db = colour.blue() - paper.blue();
+    const double span = dr * dr + dg * dg + db * db;
+    std::vector<double> columns;
+    for (int x = from; x <= to; ++x) {
+        double sum = 0;
+        for (int row = y - 3; row <= y + 3; ++row) {
+            const QColor c = image.pixelColor(x, row);
+            const double t = ((c.red() - paper.red()) * dr + (c.green() - paper.green()) * dg +
+                              (c.blue() - paper.blue()) * db) /
+                             span;
+            sum += std::clamp(t, 0.0, 1.0);
+        }
+        if (sum >= 0.5) columns.push_back(sum);
+    }
+    if (columns.empty()) return 0;
+    std::nth_element(columns.begin(), columns.begin() + columns.size() / 2, columns.end());
+    return columns[columns.size() / 2];
+}
+
+// The dimension being placed is drawn 1.5 pixels thick in its cyan, dashed; once placed it is
+// drawn solid and 1.1 thick in the annotation colour.
+TEST_F(FreeformPaletteDialogs, TheDimensionPreviewIsDrawnHeavierThanThePlacedDimension) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-dimension")));
+    closeDialogs();
+    const auto rested = [&] {
+        return quillmark::testing::pumpUntil([&] {
+            for (auto* animation : canvas->window()->findChildren<QAbstractAnimation*>()) {
+                if (animation->state() == QAbstractAnimation::Running) return false;
+            }
+            const double z = ws->zoom(), x = ws->panX(), y = ws->panY();
+            quillmark::testing::pumpTurns(3);
+            return !ws->fitPending() && z == ws->zoom() && x == ws->panX() && y == ws->panY();
+        });
+    };
+    ASSERT_TRUE(rested());
+    ws->setView(ws->zoom(), ws->panX() + 1, ws->panY());
+    ASSERT_TRUE(rested());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 560));
+    ASSERT_TRUE(rested());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(520, 560));
+    ASSERT_TRUE(rested());
+    const QPoint hover(360, 600);
+    QMouseEvent move(QEvent::MouseMove, QPointF(hover), canvas->mapToGlobal(QPointF(hover)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    ASSERT_TRUE(rested());
+    ASSERT_TRUE(previewDimension(*ws).has_value());
+    // Between the arrowheads and the label, on both sides of the label.
+    const QColor cyan(0x08, 0x91, 0xB2);
+    QImage shown = painted();
+    for (const auto& [from, to] : {std::pair{230, 290}, std::pair{430, 490}}) {
+        EXPECT_NEAR(lineThickness(shown, 600, from, to, cyan), 1.5, 0.2) << "preview " << from;
+    }
+    const std::size_t count = ws->document().dimensions.size();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, hover);
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().dimensions.size() == count + 1; }));
+    ASSERT_TRUE(rested());
+    shown = painted();
+    const QColor ink = colorOrDefault(ws->settings().annotationGlobalColor);
+    for (const auto& [from, to] : {std::pair{230, 290}, std::pair{430, 490}}) {
+        EXPECT_NEAR(lineThickness(shown, 600, from, to, ink), 1.1, 0.2) << "placed " << from;
+    }
+}
+
+// While a CAD line is drawn, the segment from its last point to the pointer is dashed as thick
+// as the plan's lines and captioned as the plan's segments are in the stage: while drawing, its
+// length in white on a dark pill.
+TEST_F(FreeformPaletteDialogs, TheLineBeingDrawnIsCaptionedAndAsThickAsThePlanLines) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_EQ(ws->phase(), P::drawing);
+    const QColor red(0xEF, 0x44, 0x44);
+    const QColor pill(0x0F, 0x17, 0x2A);
+    for (const double factor : {1.0, 2.0}) {
+        SCOPED_TRACE(factor);
+        ws->updateSettings([factor](WorkspaceSettings& s) { s.lineThicknessScale = factor; });
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
+        quillmark::testing::pumpTurns(3);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 560));
+        quillmark::testing::pumpTurns(3);
+        const QPoint hover(520, 560);
+        QMouseEvent move(QEvent::MouseMove, QPointF(hover), canvas->mapToGlobal(QPointF(hover)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        quillmark::testing::pumpTurns(3);
+        const QImage shown = painted();
+        EXPECT_NEAR(lineThickness(shown, 560, 220, 300, red), 1.6 * factor, 0.3);
+        EXPECT_TRUE(testing::colourNear(shown, QPoint(360, 560), 4, pill, 30))
+            << "no dark pill under the length";
+        EXPECT_FALSE(testing::colourNear(shown, QPoint(360, 560), 12, red, 30))
+            << "the caption is still red";
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        quillmark::testing::pumpTurns(3);
+    }
 }
 
 // Each annotation command started from the palette drops the unfinished ones: at most one of a
