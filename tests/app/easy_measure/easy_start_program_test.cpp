@@ -1467,6 +1467,60 @@ TEST_F(EasyStartProgramTest, TheFineControlRowShowsTheSwitchGlyphOffAndOn) {
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-split-close")));
 }
 
+// The manual division's row leads with the icon font's scissors and ends with its close glyph,
+// as the other tool rows do, where text signs stood; the close glyph ends the division.
+TEST_F(EasyStartProgramTest, TheManualSplitRowShowsTheScissorsAndTheCloseGlyph) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("split-signs.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    shoot(QStringLiteral("easy-map-header"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-partition")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-manual")));
+    ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    QWidget* row = waitShown(QStringLiteral("easy-manual-split-row"));
+    ASSERT_NE(row, nullptr) << shownKeys();
+    ASSERT_NE(waitShown(QStringLiteral("easy-split-apply")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-manual-split-row"));
+    struct Sign {
+        const char* key;
+        const char* glyph;
+        int size;
+    };
+    const Sign signs[] = {{"easy-split-icon", "content_cut", 15},
+                          {"easy-split-close", "close", 18}};
+    for (const Sign& sign : signs) {
+        SCOPED_TRACE(sign.key);
+        QWidget* shown = findShown(QString::fromLatin1(sign.key));
+        if (shown == nullptr) {
+            ADD_FAILURE() << sign.key << " is not shown: " << shownKeys();
+            continue;
+        }
+        for (QLabel* label : shown->findChildren<QLabel*>()) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        if (auto* label = qobject_cast<QLabel*>(shown)) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        // The ink is told from the ground just inside the sign's own box, on the row.
+        const QRect place(shown->mapTo(row, QPoint(0, 0)), shown->size());
+        const QPoint ground = place.topLeft() + QPoint(1, place.height() / 2);
+        const double own =
+            materialGlyphBestMatch(row, ground, QString::fromLatin1(sign.glyph), sign.size, place);
+        EXPECT_GT(own, 0.5) << "does not paint " << sign.glyph;
+        for (const Sign& other : signs) {
+            if (&other == &sign) continue;
+            EXPECT_GT(own, materialGlyphBestMatch(row, ground, QString::fromLatin1(other.glyph),
+                                                  sign.size, place))
+                << "looks like " << other.glyph;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-split-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("easy-manual-split-row"))) << shownKeys();
+}
+
 TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("length.png"))));
