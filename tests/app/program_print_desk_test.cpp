@@ -19,6 +19,7 @@
 #include <set>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
 #include "tests/support/outside_tools.h"
 
@@ -475,7 +476,24 @@ TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons
         edit = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-setup-qr-edit")));
         return edit && edit->text() == QStringLiteral("QR সম্পাদনা");
     })) << shownKeys();
-    EXPECT_NE(findKeyed(QStringLiteral("pd-setup-qr-remove")), nullptr);
+    // The remove button leads its label with the icon font's close glyph, as the card's other
+    // buttons lead with theirs, and takes the QR away.
+    auto* remove = shownButton(QStringLiteral("pd-setup-qr-remove"));
+    ASSERT_NE(remove, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(remove));
+    EXPECT_EQ(remove->text(), QStringLiteral("QR সরান"));
+    EXPECT_EQ(remove->property("iconName").toString(), QStringLiteral("close"));
+    const QPoint ground(3, remove->height() / 2);
+    const double closeGlyph = materialGlyphBestMatch(remove, ground, QStringLiteral("close"), 18);
+    EXPECT_GT(closeGlyph, 0.5);
+    EXPECT_GT(closeGlyph, materialGlyphBestMatch(remove, ground, QStringLiteral("qr_code"), 18));
+    shoot(QStringLiteral("print-desk-qr-remove"));
+    click(remove);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* add = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-setup-qr-edit")));
+        return add && add->text() == QStringLiteral("QR যোগ করুন");
+    })) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("pd-setup-qr-remove")), nullptr);
 }
 
 // The profile setup from the header step: its close button is the close icon; the footer's
