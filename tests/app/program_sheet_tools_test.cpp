@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
@@ -1831,6 +1832,38 @@ TEST_F(MapSpliceProgramTest, WrittenWorkLeavesWithoutAQuestionAndIsOfferedAgain)
     // Opened again, the start panel offers the work just left.
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
     EXPECT_NE(waitShown(QStringLiteral("splice-last-work")), nullptr);
+}
+
+// The offer of the last work is dropped with the icon font's close glyph, its name "বাদ দিন" as
+// tooltip, where a text sign stood; once confirmed the offer goes.
+TEST_F(MapSpliceProgramTest, TheLastWorkOfferIsDroppedWithTheCloseGlyph) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeSheet(QStringLiteral("sheet-c.png"), Qt::red)));
+    QWidget* close = shownTabCloseButton();
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_TRUE(pumpUntil([&] { return !spliceShown(); })) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-last-work")), nullptr) << shownKeys();
+    auto* discard =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("splice-last-work-discard")));
+    ASSERT_NE(discard, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(discard));
+    pumpTurns(5);
+    shoot(QStringLiteral("map-splice-last-work"));
+    EXPECT_TRUE(discard->text().isEmpty()) << discard->text().toStdString();
+    EXPECT_EQ(discard->toolTip(), QString::fromUtf8("বাদ দিন"));
+    const QPoint ground(2, 2);
+    const double own = materialGlyphBestMatch(discard, ground, QStringLiteral("close"), 20);
+    // The glyph matches itself nearly whole; the text sign "✕" came to less than a half.
+    EXPECT_GT(own, 0.8);
+    for (const char* other : {"restore", "delete", "cancel"}) {
+        EXPECT_GT(own, materialGlyphBestMatch(discard, ground, QString::fromLatin1(other), 20))
+            << "looks like " << other;
+    }
+    click(discard);
+    click(waitShown(QStringLiteral("sheet-confirm-ok")));
+    EXPECT_TRUE(waitGone(QStringLiteral("splice-last-work"))) << shownKeys();
+    EXPECT_FALSE(QFileInfo(autosaveFile()).isFile());
 }
 
 TEST_F(MapSpliceProgramTest, TheJointAsksHowManyPointsAndEachChoiceSetsTheMatching) {
