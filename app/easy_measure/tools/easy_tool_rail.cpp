@@ -296,7 +296,7 @@ class OptionRow : public QWidget {
             titleRow->setSpacing(8);
             titleRow->addWidget(title);
             auto* badge = kit::plainLabel(option.badge, 10, 700, signColour, this);
-            framework::setKey(badge, option.key + QStringLiteral("-badge"));
+            framework::setKey(badge, QStringLiteral("easy-option-badge-") + option.value);
             QColor tint = signColour;
             tint.setAlphaF(0.18f);
             badge->setAttribute(Qt::WA_StyledBackground);

@@ -608,7 +608,8 @@ TEST_F(EasyStartProgramTest, TheMainMenusBadgesStandAsPillsAfterTheTitles) {
         }
         ASSERT_NE(title, nullptr) << "no title";
         EXPECT_NE(subtitle, nullptr) << "the subtitle is not shown as it is";
-        auto* badge = row->findChild<QLabel*>(rowKey + QStringLiteral("-badge"));
+        auto* badge = row->findChild<QLabel*>(QStringLiteral("easy-option-badge-") +
+                                              QString::fromLatin1(e.key));
         if (e.badge == nullptr) {
             EXPECT_EQ(badge, nullptr);
             continue;
