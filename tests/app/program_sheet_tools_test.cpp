@@ -837,68 +837,6 @@ std::string toolKeys() {
     return keys;
 }
 
-// A drawing made wider than the page stands outside the body: the inspector's warning strip
-// leads with the icon font's warning glyph in amber, its text without a sign, and its fit
-// button brings the drawing back.
-TEST_F(SheetToolsProgramTest, PrintDeskWarnsOfADrawingOutsideTheBodyWithTheWarningGlyph) {
-    QM_NEED_OUTSIDE_TOOL(installed("python3"), "python3");
-    const QString project = writeMeasureProject();
-    ASSERT_FALSE(project.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(sendMeasureProjectToPrintDesk(project));
-    click(waitShown(QStringLiteral("pd-profile-close")));
-    QWidget* dim = waitShown(QStringLiteral("pd-dim-desk"), 10000);
-    ASSERT_NE(dim, nullptr) << toolKeys();
-    click(dim);
-    ASSERT_TRUE(waitGone(QStringLiteral("pd-dim-desk")));
-    EXPECT_EQ(findShown(QStringLiteral("pd-inspector-outside")), nullptr) << "inside at first";
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("pd-inspector-w"), QStringLiteral("9999")));
-    QWidget* typed = findShown(QStringLiteral("pd-inspector-w"));
-    ASSERT_NE(typed, nullptr);
-    QWidget* field = typed->findChild<QLineEdit*>() ? typed->findChild<QLineEdit*>() : typed;
-    QTest::keyClick(field, Qt::Key_Return);
-    QWidget* strip = nullptr;
-    ASSERT_TRUE(pumpUntil([&] {
-        return (strip = findShown(QStringLiteral("pd-inspector-outside")));
-    })) << toolKeys();
-    if (auto* area = qobject_cast<QScrollArea*>(
-            findShown(QStringLiteral("pd-side-panel"))
-                ? findShown(QStringLiteral("pd-side-panel"))->findChild<QScrollArea*>()
-                : nullptr)) {
-        area->ensureWidgetVisible(strip, 0, 40);
-    }
-    pumpTurns(6);
-    shoot(QStringLiteral("print-desk-outside-body"));
-    auto* icon = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-inspector-outside-icon")));
-    ASSERT_NE(icon, nullptr) << toolKeys();
-    EXPECT_TRUE(strip->isAncestorOf(icon));
-    EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
-    const QRect place(icon->mapTo(strip, QPoint(0, 0)), icon->size());
-    const QPoint ground = place.topLeft() + QPoint(0, -3);
-    const double own = materialGlyphBestMatch(strip, ground, QStringLiteral("warning"), 18, place);
-    EXPECT_GT(own, 0.6);
-    EXPECT_GT(own, materialGlyphBestMatch(strip, ground, QStringLiteral("info"), 18, place));
-    // The glyph in amber.
-    const QImage painted = strip->grab().toImage();
-    int amber = 0;
-    for (int y = place.top(); y <= place.bottom(); ++y) {
-        for (int x = place.left(); x <= place.right(); ++x) {
-            const QColor c = painted.pixelColor(x, y);
-            amber +=
-                std::abs(c.red() - 0xB4) + std::abs(c.green() - 0x53) + std::abs(c.blue() - 0x09) <
-                60;
-        }
-    }
-    EXPECT_GT(amber, 30);
-    bool textShown = false;
-    for (QLabel* label : strip->findChildren<QLabel*>()) {
-        if (label->text() == QString::fromUtf8("অবজেক্টটি বডির বাইরে চলে গেছে")) textShown = true;
-        EXPECT_FALSE(label->text().contains(QChar(0x26A0))) << "a text sign stands there";
-    }
-    EXPECT_TRUE(textShown);
-    click(waitShown(QStringLiteral("pd-inspector-fit-now")));
-    EXPECT_TRUE(waitGone(QStringLiteral("pd-inspector-outside"))) << toolKeys();
-}
-
 TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVectorPdf) {
     QM_NEED_OUTSIDE_TOOL(installed("qpdf") && installed("pdffonts") && installed("pdftotext") &&
                              installed("python3"),
@@ -1021,6 +959,73 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
         EXPECT_TRUE(text.output.contains(QString::fromUtf8(words)))
             << words << " in " << text.output.toStdString();
     }
+}
+
+// A drawing made wider than the page stands outside the body: the inspector's warning strip
+// leads with the icon font's warning glyph in amber, its text without a sign, and its fit
+// button brings the drawing back.
+TEST_F(SheetToolsProgramTest, PrintDeskWarnsOfADrawingOutsideTheBodyWithTheWarningGlyph) {
+    QM_NEED_OUTSIDE_TOOL(installed("python3"), "python3");
+    const QString project = writeMeasureProject();
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(sendMeasureProjectToPrintDesk(project));
+    // The profile set-up is offered on the first visit only, the dimension question while no
+    // answer is kept: each is answered when it comes, until the drawing's card is there.
+    ASSERT_TRUE(pumpUntil([] {
+        for (const char* answer : {"pd-profile-close", "pd-dim-desk"}) {
+            if (QWidget* w = findShown(QString::fromLatin1(answer))) click(w);
+        }
+        return findShown(QStringLiteral("pd-profile-close")) == nullptr &&
+               findShown(QStringLiteral("pd-dim-desk")) == nullptr &&
+               findShown(QStringLiteral("pd-inspector-w")) != nullptr;
+    })) << toolKeys();
+    EXPECT_EQ(findShown(QStringLiteral("pd-inspector-outside")), nullptr) << "inside at first";
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("pd-inspector-w"), QStringLiteral("9999")));
+    QWidget* typed = findShown(QStringLiteral("pd-inspector-w"));
+    ASSERT_NE(typed, nullptr);
+    QWidget* field = typed->findChild<QLineEdit*>() ? typed->findChild<QLineEdit*>() : typed;
+    QTest::keyClick(field, Qt::Key_Return);
+    QWidget* strip = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (strip = findShown(QStringLiteral("pd-inspector-outside")));
+    })) << toolKeys();
+    if (auto* area = qobject_cast<QScrollArea*>(
+            findShown(QStringLiteral("pd-side-panel"))
+                ? findShown(QStringLiteral("pd-side-panel"))->findChild<QScrollArea*>()
+                : nullptr)) {
+        area->ensureWidgetVisible(strip, 0, 40);
+    }
+    pumpTurns(6);
+    shoot(QStringLiteral("print-desk-outside-body"));
+    auto* icon = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-inspector-outside-icon")));
+    ASSERT_NE(icon, nullptr) << toolKeys();
+    EXPECT_TRUE(strip->isAncestorOf(icon));
+    EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+    const QRect place(icon->mapTo(strip, QPoint(0, 0)), icon->size());
+    const QPoint ground = place.topLeft() + QPoint(0, -3);
+    const double own = materialGlyphBestMatch(strip, ground, QStringLiteral("warning"), 18, place);
+    EXPECT_GT(own, 0.6);
+    EXPECT_GT(own, materialGlyphBestMatch(strip, ground, QStringLiteral("info"), 18, place));
+    // The glyph in amber.
+    const QImage painted = strip->grab().toImage();
+    int amber = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+        for (int x = place.left(); x <= place.right(); ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            amber +=
+                std::abs(c.red() - 0xB4) + std::abs(c.green() - 0x53) + std::abs(c.blue() - 0x09) <
+                60;
+        }
+    }
+    EXPECT_GT(amber, 30);
+    bool textShown = false;
+    for (QLabel* label : strip->findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8("অবজেক্টটি বডির বাইরে চলে গেছে")) textShown = true;
+        EXPECT_FALSE(label->text().contains(QChar(0x26A0))) << "a text sign stands there";
+    }
+    EXPECT_TRUE(textShown);
+    click(waitShown(QStringLiteral("pd-inspector-fit-now")));
+    EXPECT_TRUE(waitGone(QStringLiteral("pd-inspector-outside"))) << toolKeys();
 }
 
 // The custom label sheet, reached as a user reaches it: a label added from the plot set's card,
