@@ -279,6 +279,31 @@ TEST_F(ProgramPartitionScreensTest, TheLineThicknessBarLeadsWithItsIcon) {
     EXPECT_LT(icon->mapTo(bar, QPoint(0, 0)).x(), minus->mapTo(bar, QPoint(0, 0)).x())
         << "the icon comes first";
     shoot(QStringLiteral("line-thickness-bar"));
+    // The steps and the close button are the icon font's glyphs with their names as tooltips,
+    // no text signs.
+    struct Sign {
+        const char* key;
+        const char* glyph;
+        const char* tip;
+    };
+    const Sign signs[] = {{"thickness-minus", "remove", "Thickness কমান"},
+                          {"thickness-plus", "add", "Thickness বাড়ান"},
+                          {"thickness-close", "close", "বন্ধ"}};
+    for (const Sign& sign : signs) {
+        SCOPED_TRACE(sign.key);
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(sign.key)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
+        EXPECT_EQ(oneSpelling(button->toolTip()), oneSpelling(QString::fromUtf8(sign.tip)));
+        const QPoint ground(3, button->height() / 2);
+        const double own = materialGlyphMatch(button, ground, QString::fromLatin1(sign.glyph), 18);
+        EXPECT_GT(own, 0.6) << "does not paint " << sign.glyph;
+        for (const Sign& other : signs) {
+            if (&other == &sign) continue;
+            EXPECT_GT(own, materialGlyphMatch(button, ground, QString::fromLatin1(other.glyph), 18))
+                << "looks like " << other.glyph;
+        }
+    }
     auto* value = qobject_cast<QLabel*>(waitShown(QStringLiteral("thickness-value")));
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->text(), QStringLiteral("১০০%"));

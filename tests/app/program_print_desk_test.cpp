@@ -19,6 +19,7 @@
 #include <set>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
 #include "tests/support/outside_tools.h"
 
@@ -475,7 +476,63 @@ TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons
         edit = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-setup-qr-edit")));
         return edit && edit->text() == QStringLiteral("QR সম্পাদনা");
     })) << shownKeys();
-    EXPECT_NE(findKeyed(QStringLiteral("pd-setup-qr-remove")), nullptr);
+    // The remove button leads its label with the icon font's close glyph, as the card's other
+    // buttons lead with theirs, and takes the QR away.
+    auto* remove = shownButton(QStringLiteral("pd-setup-qr-remove"));
+    ASSERT_NE(remove, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(remove));
+    EXPECT_EQ(remove->text(), QStringLiteral("QR সরান"));
+    EXPECT_EQ(remove->property("iconName").toString(), QStringLiteral("close"));
+    const QPoint ground(3, remove->height() / 2);
+    const double closeGlyph = materialGlyphBestMatch(remove, ground, QStringLiteral("close"), 18);
+    EXPECT_GT(closeGlyph, 0.5);
+    EXPECT_GT(closeGlyph, materialGlyphBestMatch(remove, ground, QStringLiteral("qr_code"), 18));
+    shoot(QStringLiteral("print-desk-qr-remove"));
+    click(remove);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* add = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-setup-qr-edit")));
+        return add && add->text() == QStringLiteral("QR যোগ করুন");
+    })) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("pd-setup-qr-remove")), nullptr);
+}
+
+// On a narrow window the settings open as a bottom panel whose close button "বন্ধ করুন" leads
+// with the icon font's downward arrow, where a text sign stood; it closes the panel.
+TEST_F(PrintDeskProgramTest, TheNarrowSettingsPanelClosesWithTheDownwardArrow) {
+    const QSize before = programView()->size();
+    struct SizeBack {
+        QSize size;
+        ~SizeBack() {
+            programView()->resize(size);
+            pumpTurns(10);
+        }
+    } back{before};
+    programView()->resize(700, before.height());
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-settings-toggle")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-narrow-panel")), nullptr) << shownKeys();
+    auto* close = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-narrow-close")));
+    ASSERT_NE(close, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(close));
+    shoot(QStringLiteral("print-desk-narrow-settings"));
+    EXPECT_EQ(close->text(), QStringLiteral("বন্ধ করুন"));
+    EXPECT_EQ(close->property("iconName").toString(), QStringLiteral("keyboard_arrow_down"));
+    // The arrow stands before the label: the label and the 18-wide arrow are centred together,
+    // so the arrow ends about 9 to the right of where the label alone would start.
+    const int textLeft =
+        (close->width() - close->fontMetrics().horizontalAdvance(close->text())) / 2;
+    // Inside the button's frame, whose edge is not ink.
+    const QRect before_label(2, 2, std::max(textLeft + 8, 1), close->height() - 4);
+    const QPoint ground(4, close->height() / 2);
+    const double own = materialGlyphBestMatch(close, ground, QStringLiteral("keyboard_arrow_down"),
+                                              18, before_label);
+    EXPECT_GT(own, 0.6);
+    EXPECT_GT(own,
+              materialGlyphBestMatch(close, ground, QStringLiteral("close"), 18, before_label));
+    click(close);
+    EXPECT_TRUE(waitGone(QStringLiteral("pd-narrow-panel"))) << shownKeys();
 }
 
 // The profile setup from the header step: its close button is the close icon; the footer's

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
@@ -960,6 +961,73 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
     }
 }
 
+// A drawing made wider than the page stands outside the body: the inspector's warning strip
+// leads with the icon font's warning glyph in amber, its text without a sign, and its fit
+// button brings the drawing back.
+TEST_F(SheetToolsProgramTest, PrintDeskWarnsOfADrawingOutsideTheBodyWithTheWarningGlyph) {
+    QM_NEED_OUTSIDE_TOOL(installed("python3"), "python3");
+    const QString project = writeMeasureProject();
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(sendMeasureProjectToPrintDesk(project));
+    // The profile set-up is offered on the first visit only, the dimension question while no
+    // answer is kept: each is answered when it comes, until the drawing's card is there.
+    ASSERT_TRUE(pumpUntil([] {
+        for (const char* answer : {"pd-profile-close", "pd-dim-desk"}) {
+            if (QWidget* w = findShown(QString::fromLatin1(answer))) click(w);
+        }
+        return findShown(QStringLiteral("pd-profile-close")) == nullptr &&
+               findShown(QStringLiteral("pd-dim-desk")) == nullptr &&
+               findShown(QStringLiteral("pd-inspector-w")) != nullptr;
+    })) << toolKeys();
+    EXPECT_EQ(findShown(QStringLiteral("pd-inspector-outside")), nullptr) << "inside at first";
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("pd-inspector-w"), QStringLiteral("9999")));
+    QWidget* typed = findShown(QStringLiteral("pd-inspector-w"));
+    ASSERT_NE(typed, nullptr);
+    QWidget* field = typed->findChild<QLineEdit*>() ? typed->findChild<QLineEdit*>() : typed;
+    QTest::keyClick(field, Qt::Key_Return);
+    QWidget* strip = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (strip = findShown(QStringLiteral("pd-inspector-outside")));
+    })) << toolKeys();
+    if (auto* area = qobject_cast<QScrollArea*>(
+            findShown(QStringLiteral("pd-side-panel"))
+                ? findShown(QStringLiteral("pd-side-panel"))->findChild<QScrollArea*>()
+                : nullptr)) {
+        area->ensureWidgetVisible(strip, 0, 40);
+    }
+    pumpTurns(6);
+    shoot(QStringLiteral("print-desk-outside-body"));
+    auto* icon = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-inspector-outside-icon")));
+    ASSERT_NE(icon, nullptr) << toolKeys();
+    EXPECT_TRUE(strip->isAncestorOf(icon));
+    EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+    const QRect place(icon->mapTo(strip, QPoint(0, 0)), icon->size());
+    const QPoint ground = place.topLeft() + QPoint(0, -3);
+    const double own = materialGlyphBestMatch(strip, ground, QStringLiteral("warning"), 18, place);
+    EXPECT_GT(own, 0.6);
+    EXPECT_GT(own, materialGlyphBestMatch(strip, ground, QStringLiteral("info"), 18, place));
+    // The glyph in amber.
+    const QImage painted = strip->grab().toImage();
+    int amber = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+        for (int x = place.left(); x <= place.right(); ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            amber +=
+                std::abs(c.red() - 0xB4) + std::abs(c.green() - 0x53) + std::abs(c.blue() - 0x09) <
+                60;
+        }
+    }
+    EXPECT_GT(amber, 30);
+    bool textShown = false;
+    for (QLabel* label : strip->findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8("অবজেক্টটি বডির বাইরে চলে গেছে")) textShown = true;
+        EXPECT_FALSE(label->text().contains(QChar(0x26A0))) << "a text sign stands there";
+    }
+    EXPECT_TRUE(textShown);
+    click(waitShown(QStringLiteral("pd-inspector-fit-now")));
+    EXPECT_TRUE(waitGone(QStringLiteral("pd-inspector-outside"))) << toolKeys();
+}
+
 // The custom label sheet, reached as a user reaches it: a label added from the plot set's card,
 // its menu by a right click on the page, "রং ও সংযুক্ত প্লট" there. Its delete button leads with
 // the icon font's bin, not a text sign.
@@ -1831,6 +1899,38 @@ TEST_F(MapSpliceProgramTest, WrittenWorkLeavesWithoutAQuestionAndIsOfferedAgain)
     // Opened again, the start panel offers the work just left.
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
     EXPECT_NE(waitShown(QStringLiteral("splice-last-work")), nullptr);
+}
+
+// The offer of the last work is dropped with the icon font's close glyph, its name "বাদ দিন" as
+// tooltip, where a text sign stood; once confirmed the offer goes.
+TEST_F(MapSpliceProgramTest, TheLastWorkOfferIsDroppedWithTheCloseGlyph) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeSheet(QStringLiteral("sheet-c.png"), Qt::red)));
+    QWidget* close = shownTabCloseButton();
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_TRUE(pumpUntil([&] { return !spliceShown(); })) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-last-work")), nullptr) << shownKeys();
+    auto* discard =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("splice-last-work-discard")));
+    ASSERT_NE(discard, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(discard));
+    pumpTurns(5);
+    shoot(QStringLiteral("map-splice-last-work"));
+    EXPECT_TRUE(discard->text().isEmpty()) << discard->text().toStdString();
+    EXPECT_EQ(discard->toolTip(), QString::fromUtf8("বাদ দিন"));
+    const QPoint ground(2, 2);
+    const double own = materialGlyphBestMatch(discard, ground, QStringLiteral("close"), 20);
+    // The glyph matches itself nearly whole; the text sign "✕" came to less than a half.
+    EXPECT_GT(own, 0.8);
+    for (const char* other : {"restore", "delete", "cancel"}) {
+        EXPECT_GT(own, materialGlyphBestMatch(discard, ground, QString::fromLatin1(other), 20))
+            << "looks like " << other;
+    }
+    click(discard);
+    click(waitShown(QStringLiteral("sheet-confirm-ok")));
+    EXPECT_TRUE(waitGone(QStringLiteral("splice-last-work"))) << shownKeys();
+    EXPECT_FALSE(QFileInfo(autosaveFile()).isFile());
 }
 
 TEST_F(MapSpliceProgramTest, TheJointAsksHowManyPointsAndEachChoiceSetsTheMatching) {

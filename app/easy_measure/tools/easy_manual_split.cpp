@@ -1,8 +1,11 @@
 #include "easy_measure/tools/easy_manual_split.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSize>
+#include <QString>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
@@ -18,6 +21,7 @@
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
 
@@ -179,7 +183,11 @@ EasyManualSplitBar::EasyManualSplitBar(EasyWorkspace& workspace, QWidget* screen
     auto* row = new QHBoxLayout(rowBox);
     row->setContentsMargins(12, 6, 8, 6);
     row->setSpacing(8);
-    row->addWidget(kit::plainLabel(QStringLiteral("✂"), 15, 700, Qt::white, rowBox));
+    // The row's sign and its close button are the icon font's glyphs, as on the other tool rows.
+    auto* sign = kit::plainLabel(QString(), 15, 700, Qt::white, rowBox);
+    framework::setKey(sign, QStringLiteral("easy-split-icon"));
+    showSign(sign, QStringLiteral("content_cut"), 15, Qt::white);
+    row->addWidget(sign);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
     headline_ = kit::plainLabel(QString(), 12, 700, Qt::white, rowBox);
@@ -200,7 +208,10 @@ EasyManualSplitBar::EasyManualSplitBar(EasyWorkspace& workspace, QWidget* screen
     apply_ = new CompactDialogButton(std::move(apply), rowBox);
     row->addWidget(apply_);
     CompactDialogButtonOptions close;
-    close.label = QStringLiteral("×");
+    // White ink, as the row's other signs, on the light chip.
+    close.variant = CompactButtonVariant::primary;
+    close.icon = namedFontIcon("close", Qt::white, 18);
+    close.fontSize = 16;
     close.key = QStringLiteral("easy-split-close");
     close.fill = QColor(255, 255, 255, 64);
     close.minimumSize = QSize(30, 30);

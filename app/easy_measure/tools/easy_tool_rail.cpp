@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_tool_rail.h"
 
+#include <QColor>
 #include <QEasingCurve>
 #include <QFont>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRectF>
 #include <QScrollBar>
+#include <QString>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -284,8 +286,28 @@ class OptionRow : public QWidget {
         row->addWidget(sign);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
-        texts->addWidget(
-            kit::plainLabel(option.title, 13, 700, option.danger ? kDangerInk : Qt::white, this));
+        QLabel* title =
+            kit::plainLabel(option.title, 13, 700, option.danger ? kDangerInk : Qt::white, this);
+        if (option.badge.isEmpty()) {
+            texts->addWidget(title);
+        } else {
+            // The badge stands as a pill after the title, in the entry's colour on its tint.
+            auto* titleRow = new QHBoxLayout();
+            titleRow->setSpacing(8);
+            titleRow->addWidget(title);
+            auto* badge = kit::plainLabel(option.badge, 10, 700, signColour, this);
+            framework::setKey(badge, QStringLiteral("easy-option-badge-") + option.value);
+            QColor tint = signColour;
+            tint.setAlphaF(0.18f);
+            badge->setAttribute(Qt::WA_StyledBackground);
+            badge->setStyleSheet(
+                QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; "
+                               "padding: 1px 8px; }")
+                    .arg(tint.name(QColor::HexArgb), signColour.name()));
+            titleRow->addWidget(badge, 0, Qt::AlignVCenter);
+            titleRow->addStretch(1);
+            texts->addLayout(titleRow);
+        }
         texts->addWidget(kit::plainLabel(option.subtitle, 10, 400, QColor(0x94, 0xA3, 0xB8), this));
         row->addLayout(texts, 1);
     }

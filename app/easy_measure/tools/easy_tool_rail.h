@@ -42,6 +42,8 @@ struct EasyOption {
     QString key;
     QColor accent = {};
     bool danger = false;
+    // A short word in a pill beside the title ("নতুন"); none when empty.
+    QString badge = {};
 };
 
 // A dark bottom sheet with one row per option; a tap on a row closes the sheet with its value,

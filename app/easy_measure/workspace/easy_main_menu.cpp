@@ -74,11 +74,8 @@ std::vector<EasyOption> optionsOf(const std::vector<EasyMenuEntry>& entries,
                                   const QString& keyPrefix) {
     std::vector<EasyOption> options;
     for (const EasyMenuEntry& e : entries) {
-        QString subtitle = e.subtitle;
-        if (!e.badge.isEmpty())
-            subtitle += (subtitle.isEmpty() ? QString() : QStringLiteral(" · ")) + e.badge;
-        options.push_back({QString::fromStdString(e.key), e.icon, e.label, subtitle,
-                           keyPrefix + QString::fromStdString(e.key), e.accent, e.danger});
+        options.push_back({QString::fromStdString(e.key), e.icon, e.label, e.subtitle,
+                           keyPrefix + QString::fromStdString(e.key), e.accent, e.danger, e.badge});
     }
     return options;
 }

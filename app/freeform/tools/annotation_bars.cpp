@@ -1,5 +1,6 @@
 #include "freeform/tools/annotation_bars.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSize>
+#include <QString>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -204,8 +207,18 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
     framework::setKey(icon, QStringLiteral("thickness-icon"));
     showSign(icon, QStringLiteral("line_weight"), 18, QColor(0x4A, 0x5A, 0x70));
     row->addWidget(icon, 0, Qt::AlignVCenter);
-    QPushButton* minus = barButton(QStringLiteral("−"), QStringLiteral("thickness-minus"), bar);
-    minus->setToolTip(annotationText("Thickness কমান"));
+    // The steps and the close button are the icon font's glyphs, their names as tooltips, as the
+    // line-weight icon that leads the bar.
+    const auto glyphButton = [bar](const char* glyph, const char* key, const QString& name) {
+        QPushButton* button = barButton(QString(), QString::fromLatin1(key), bar);
+        button->setIcon(namedFontIcon(glyph, kBarInk, 18));
+        button->setIconSize(QSize(18, 18));
+        button->setProperty("iconName", QString::fromLatin1(glyph));
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+        return button;
+    };
+    QPushButton* minus = glyphButton("remove", "thickness-minus", annotationText("Thickness কমান"));
     QObject::connect(minus, &QPushButton::clicked, bar, [ref, scale] {
         if (FreeformWorkspace* ws = ref.get()) setLineThicknessScale(*ws, scale - 0.1);
     });
@@ -223,13 +236,12 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
     framework::setKey(value, QStringLiteral("thickness-value"));
     value->setStyleSheet(QStringLiteral("font-weight:700;color:#0F1B2D;"));
     row->addWidget(value);
-    QPushButton* plus = barButton(QStringLiteral("+"), QStringLiteral("thickness-plus"), bar);
-    plus->setToolTip(annotationText("Thickness বাড়ান"));
+    QPushButton* plus = glyphButton("add", "thickness-plus", annotationText("Thickness বাড়ান"));
     QObject::connect(plus, &QPushButton::clicked, bar, [ref, scale] {
         if (FreeformWorkspace* ws = ref.get()) setLineThicknessScale(*ws, scale + 0.1);
     });
     row->addWidget(plus);
-    QPushButton* close = barButton(annotationText("বন্ধ"), QStringLiteral("thickness-close"), bar);
+    QPushButton* close = glyphButton("close", "thickness-close", annotationText("বন্ধ"));
     QObject::connect(close, &QPushButton::clicked, bar, [ref] {
         FreeformWorkspace* ws = ref.get();
         if (!ws) return;

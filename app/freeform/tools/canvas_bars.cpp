@@ -1,14 +1,18 @@
 #include "freeform/tools/canvas_bars.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSize>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "framework/keys.h"
 #include "freeform/cad/cad_commands.h"
@@ -250,28 +254,31 @@ QWidget* textSelectionBar(FreeformWorkspace& workspace, QWidget* parent) {
                        13, 800, panel_colors::kInk, frame);
     framework::setKey(count, QStringLiteral("text-selection-count"));
     row->addWidget(count);
+    // Each action is the icon font's glyph with its name as tooltip; delete is drawn in red.
     struct Button {
-        const char* label;
+        const char* glyph;
         const char* key;
         const char* tip;
         std::function<void(FreeformWorkspace&)> run;
     };
-    const Button buttons[] = {
-        {"A−", "text-sel-minus", "সাইজ কমান",
-         [](FreeformWorkspace& ws) { changeSelectedTextSize(ws, -1); }},
-        {"A+", "text-sel-plus", "সাইজ বাড়ান",
-         [](FreeformWorkspace& ws) { changeSelectedTextSize(ws, 1); }},
-        {"⧉", "text-sel-copy", "ডুপ্লিকেট",
-         [](FreeformWorkspace& ws) { duplicateSelectedTexts(ws); }},
-        {"✕", "text-sel-delete", "ডিলিট", [](FreeformWorkspace& ws) { deleteSelectedTexts(ws); }},
-        {"✓", "text-sel-done", "সম্পন্ন",
-         [](FreeformWorkspace& ws) { setTextMultiSelect(ws, false); }}};
+    const Button buttons[] = {{"text_decrease", "text-sel-minus", "সাইজ কমান",
+                               [](FreeformWorkspace& ws) { changeSelectedTextSize(ws, -1); }},
+                              {"text_increase", "text-sel-plus", "সাইজ বাড়ান",
+                               [](FreeformWorkspace& ws) { changeSelectedTextSize(ws, 1); }},
+                              {"content_copy", "text-sel-copy", "ডুপ্লিকেট",
+                               [](FreeformWorkspace& ws) { duplicateSelectedTexts(ws); }},
+                              {"delete", "text-sel-delete", "ডিলিট",
+                               [](FreeformWorkspace& ws) { deleteSelectedTexts(ws); }},
+                              {"check", "text-sel-done", "সম্পন্ন",
+                               [](FreeformWorkspace& ws) { setTextMultiSelect(ws, false); }}};
     for (const Button& spec : buttons) {
-        QPushButton* button = barButton(spec.label, spec.key, frame);
+        QPushButton* button = barButton("", spec.key, frame);
         button->setToolTip(barText(spec.tip));
-        if (std::string(spec.key) == "text-sel-delete")
-            button->setStyleSheet(button->styleSheet() +
-                                  QStringLiteral("QPushButton{color:#DC2626;}"));
+        button->setAccessibleName(barText(spec.tip));
+        const QColor ink = std::string(spec.key) == "text-sel-delete" ? QColor(0xDC, 0x26, 0x26)
+                                                                      : panel_colors::kInk;
+        button->setIcon(namedFontIcon(spec.glyph, ink, 18));
+        button->setIconSize(QSize(18, 18));
         QObject::connect(button, &QPushButton::clicked, frame,
                          [tap = liveNoContext(workspace, spec.run)] { tap(); });
         row->addWidget(button);

@@ -1,5 +1,6 @@
 #include "tools/map_splice/map_splice_screen.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSize>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -515,10 +517,14 @@ void MapSpliceState::buildStartPanel() {
         line->addWidget(spliceKeyedButton(QString::fromUtf8("পুনরুদ্ধার"),
                                           QStringLiteral("splice-last-work-restore"),
                                           [this] { restoreAutosave(); }));
-        auto* discard =
-            spliceKeyedButton(QStringLiteral("✕"), QStringLiteral("splice-last-work-discard"),
-                              [this] { discardLastWork(); });
+        // The icon font's close glyph, its name as tooltip and accessible name.
+        auto* discard = spliceKeyedButton(QString(), QStringLiteral("splice-last-work-discard"),
+                                          [this] { discardLastWork(); });
+        discard->setIcon(namedFontIcon("close", QColor(0x4A, 0x5A, 0x70), 20));
+        discard->setIconSize(QSize(20, 20));
+        discard->setProperty("iconName", QStringLiteral("close"));
         discard->setToolTip(QString::fromUtf8("বাদ দিন"));
+        discard->setAccessibleName(QString::fromUtf8("বাদ দিন"));
         line->addWidget(discard);
         startColumn_->addWidget(row);
     }

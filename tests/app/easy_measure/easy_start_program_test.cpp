@@ -565,6 +565,93 @@ TEST_F(EasyStartProgramTest, TheMainMenusEntriesShowTheirGlyphsInTheirOwnColours
     ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-help"))) << shownKeys();
 }
 
+// The entries the menu marks as new or guided carry the mark as a pill after their title, in the
+// entry's colour on a tint of it; their subtitles stay as they are, and no other entry has one.
+TEST_F(EasyStartProgramTest, TheMainMenusBadgesStandAsPillsAfterTheTitles) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-menu-project-import")), nullptr) << shownKeys();
+    pumpTurns(10);
+    struct Entry {
+        const char* key;
+        const char* title;
+        const char* subtitle;
+        const char* badge;  // none: no badge
+        QColor colour;
+    };
+    const Entry entries[] = {
+        {"survey-import", "টোটাল স্টেশন / RTK ফাইল", "CSV · TXT · PTS পয়েন্ট", "নতুন",
+         QColor(0xF5, 0x9E, 0x0B)},
+        {"hub", "প্রিন্ট ও এক্সপোর্ট", "সব অপশন এক জায়গায়", "গাইডেড", QColor(0x60, 0xA5, 0xFA)},
+        {"plot-dxf", "প্লট DXF", "নির্বাচিত/সব প্লট", "নতুন", QColor(0x2D, 0xD4, 0xBF)},
+        {"coords", "কো-অর্ডিনেট বিবরণ", "CSV / PDF টেবিল", "নতুন", QColor(0xA3, 0xE6, 0x35)},
+        {"project-import", "ইম্পোর্ট প্রজেক্ট", "ZIP থেকে খুলুন", nullptr, {}},
+        {"desk", "Print Desk-তে সাজান", "header, footer, layout", nullptr, {}},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.key);
+        const QString rowKey = QStringLiteral("easy-menu-") + QString::fromLatin1(e.key);
+        QWidget* row = findKeyed(rowKey);
+        ASSERT_NE(row, nullptr) << shownKeys();
+        for (QWidget* up = row->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                area->ensureWidgetVisible(row, 0, 0);
+                break;
+            }
+        }
+        pumpTurns(3);
+        QLabel* title = nullptr;
+        QLabel* subtitle = nullptr;
+        for (QLabel* label : row->findChildren<QLabel*>()) {
+            if (label->text() == QString::fromUtf8(e.title)) title = label;
+            if (label->text() == QString::fromUtf8(e.subtitle)) subtitle = label;
+        }
+        ASSERT_NE(title, nullptr) << "no title";
+        EXPECT_NE(subtitle, nullptr) << "the subtitle is not shown as it is";
+        auto* badge = row->findChild<QLabel*>(QStringLiteral("easy-option-badge-") +
+                                              QString::fromLatin1(e.key));
+        if (e.badge == nullptr) {
+            EXPECT_EQ(badge, nullptr);
+            continue;
+        }
+        ASSERT_NE(badge, nullptr);
+        if (e.key == std::string("survey-import")) shoot(QStringLiteral("easy-main-menu-badges"));
+        EXPECT_TRUE(badge->isVisible());
+        EXPECT_EQ(badge->text(), QString::fromUtf8(e.badge));
+        // After the title on its line.
+        const QRect titleBox(title->mapTo(row, QPoint(0, 0)), title->size());
+        const QRect badgeBox(badge->mapTo(row, QPoint(0, 0)), badge->size());
+        EXPECT_GE(badgeBox.left(),
+                  titleBox.left() + title->fontMetrics().horizontalAdvance(title->text()));
+        EXPECT_LT(badgeBox.top(), titleBox.bottom());
+        EXPECT_GT(badgeBox.bottom(), titleBox.top());
+        // The pill paints its tint, lighter than the sheet around it, and its word in the
+        // entry's colour.
+        QWidget* window = row->window();
+        const QImage painted = window->grab().toImage();
+        const QRect pill(badge->mapTo(window, QPoint(0, 0)), badge->size());
+        const QColor ground = painted.pixelColor(pill.right() + 6, pill.center().y());
+        const QColor fill = painted.pixelColor(pill.left() + 3, pill.center().y());
+        EXPECT_GT(fill.lightness(), ground.lightness() + 8)
+            << fill.name().toStdString() << " on " << ground.name().toStdString();
+        int inColour = 0;
+        for (int y = pill.top(); y <= pill.bottom(); ++y) {
+            for (int x = pill.left(); x <= pill.right(); ++x) {
+                const QColor c = painted.pixelColor(x, y);
+                inColour += std::abs(c.red() - e.colour.red()) +
+                                std::abs(c.green() - e.colour.green()) +
+                                std::abs(c.blue() - e.colour.blue()) <
+                            60;
+            }
+        }
+        EXPECT_GT(inColour, 10) << "the word is not in the entry's colour";
+    }
+    QWidget* any = findKeyed(QStringLiteral("easy-menu-help"));
+    QTest::keyClick(any->window()->focusWidget() ? any->window()->focusWidget() : any,
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-help"))) << shownKeys();
+}
+
 // The close and undo chips of the tool rows show the icon font's close and undo glyphs, with
 // their names as tooltips, where text signs stood.
 TEST_F(EasyStartProgramTest, TheToolRowsCloseAndUndoChipsShowGlyphs) {
@@ -1465,6 +1552,60 @@ TEST_F(EasyStartProgramTest, TheFineControlRowShowsTheSwitchGlyphOffAndOn) {
     shoot(QStringLiteral("easy-fine-control-on"));
     ASSERT_NO_FATAL_FAILURE(seeSwitch("toggle_on", "toggle_off"));
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-split-close")));
+}
+
+// The manual division's row leads with the icon font's scissors and ends with its close glyph,
+// as the other tool rows do, where text signs stood; the close glyph ends the division.
+TEST_F(EasyStartProgramTest, TheManualSplitRowShowsTheScissorsAndTheCloseGlyph) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("split-signs.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    shoot(QStringLiteral("easy-map-header"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-partition")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-manual")));
+    ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    QWidget* row = waitShown(QStringLiteral("easy-manual-split-row"));
+    ASSERT_NE(row, nullptr) << shownKeys();
+    ASSERT_NE(waitShown(QStringLiteral("easy-split-apply")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-manual-split-row"));
+    struct Sign {
+        const char* key;
+        const char* glyph;
+        int size;
+    };
+    const Sign signs[] = {{"easy-split-icon", "content_cut", 15},
+                          {"easy-split-close", "close", 18}};
+    for (const Sign& sign : signs) {
+        SCOPED_TRACE(sign.key);
+        QWidget* shown = findShown(QString::fromLatin1(sign.key));
+        if (shown == nullptr) {
+            ADD_FAILURE() << sign.key << " is not shown: " << shownKeys();
+            continue;
+        }
+        for (QLabel* label : shown->findChildren<QLabel*>()) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        if (auto* label = qobject_cast<QLabel*>(shown)) {
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
+        // The ink is told from the ground just inside the sign's own box, on the row.
+        const QRect place(shown->mapTo(row, QPoint(0, 0)), shown->size());
+        const QPoint ground = place.topLeft() + QPoint(1, place.height() / 2);
+        const double own =
+            materialGlyphBestMatch(row, ground, QString::fromLatin1(sign.glyph), sign.size, place);
+        EXPECT_GT(own, 0.5) << "does not paint " << sign.glyph;
+        for (const Sign& other : signs) {
+            if (&other == &sign) continue;
+            EXPECT_GT(own, materialGlyphBestMatch(row, ground, QString::fromLatin1(other.glyph),
+                                                  sign.size, place))
+                << "looks like " << other.glyph;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-split-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("easy-manual-split-row"))) << shownKeys();
 }
 
 TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons) {

@@ -175,7 +175,7 @@ framework::Future<void> openCustomLabelSheet(QWidget* context, PdController& con
         auto* title = new QLabel(QStringLiteral("কাস্টম লেবেল"), sheet);
         title->setFont(printDeskFont(16, true));
         top->addWidget(title, 1);
-        auto* close = new QPushButton(QStringLiteral("✕"), sheet);
+        auto* close = new QPushButton(sheet);
         close->setToolTip(QStringLiteral("বন্ধ করুন"));
         close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
         showPdCloseIcon(close);

@@ -208,7 +208,8 @@ void PdDesignRequestSheet::finishWith(bool opened) {
 void PdDesignRequestSheet::failed() {
     if (copy_) copy_(message_);
     note_ = "WhatsApp বা SMS খোলা যায়নি। মেসেজটি কপি হয়েছে — +" + number_ + " নম্বরে নিজে পাঠান।";
-    noteLabel_->setText(QStringLiteral("⚠  ") + q(note_));
+    // The note's amber colour marks it as a warning; its text is the message alone.
+    noteLabel_->setText(q(note_));
     noteLabel_->show();
 }
 

@@ -1,5 +1,6 @@
 #include "tools/print_desk/screen/pd_editor_panels.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -7,11 +8,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSize>
+#include <QString>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/screen/pd_hit_test.h"
 #include "tools/print_desk/screen/pd_layout_stage.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
@@ -105,8 +109,12 @@ PdNarrowSettingsPanel::PdNarrowSettingsPanel(std::function<void()> onClose, QWid
     auto* title = new QLabel(QStringLiteral("সেটিংস"), sheet_);
     title->setFont(printDeskFont(16, true));
     header->addWidget(title, 1);
-    auto* close = new QPushButton(QStringLiteral("⌄ বন্ধ করুন"), sheet_);
+    // The label after the icon font's downward arrow: the panel goes down when it closes.
+    auto* close = new QPushButton(QStringLiteral("বন্ধ করুন"), sheet_);
     close->setFont(printDeskFont(13, true));
+    close->setIcon(namedFontIcon("keyboard_arrow_down", QColor(0x0F, 0x1B, 0x2D), 18));
+    close->setIconSize(QSize(18, 18));
+    close->setProperty("iconName", QStringLiteral("keyboard_arrow_down"));
     framework::setKey(close, QStringLiteral("pd-narrow-close"));
     connect(close, &QPushButton::clicked, this, [this] {
         if (onClose_) onClose_();

@@ -1,8 +1,11 @@
 #include "tools/print_desk/screen/pd_element_inspector.h"
 
+#include <QColor>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QString>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/pd_json.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_custom_labels.h"
 #include "tools/print_desk/screen/pd_delete.h"
@@ -293,7 +297,12 @@ PdElementInspector::PdElementInspector(PdController& controller, QWidget* parent
         strip->setStyleSheet(QStringLiteral("QFrame{background:#FEF3C7; border-radius:8px;}"));
         framework::setKey(strip, QStringLiteral("pd-inspector-outside"));
         auto* row = new QHBoxLayout(strip);
-        auto* warning = new QLabel(QStringLiteral("⚠  অবজেক্টটি বডির বাইরে চলে গেছে"));
+        // The icon font's warning glyph in amber before the bold text.
+        auto* sign = new QLabel();
+        framework::setKey(sign, QStringLiteral("pd-inspector-outside-icon"));
+        showSign(sign, QStringLiteral("warning"), 18, QColor(0xB4, 0x53, 0x09));
+        row->addWidget(sign, 0, Qt::AlignVCenter);
+        auto* warning = new QLabel(QStringLiteral("অবজেক্টটি বডির বাইরে চলে গেছে"));
         warning->setFont(printDeskFont(12, true));
         row->addWidget(warning, 1);
         auto* fit = new QPushButton(QStringLiteral("এখনই ফিট করুন"));

@@ -76,7 +76,7 @@ QWidget* printDeskDialog(PdDialogSpec spec, QWidget* parent) {
     }
     headRow->addLayout(titles, 1);
     if (spec.onClose) {
-        auto* close = new QPushButton(QStringLiteral("✕"), head);
+        auto* close = new QPushButton(head);
         showPdCloseIcon(close);
         framework::setKey(close, QStringLiteral("pd-dialog-close"));
         close->setToolTip(QStringLiteral("বন্ধ করুন"));

@@ -340,7 +340,7 @@ void PdPageSetupPanel::addQrCard() {
     }
     if (!empty) {
         buttons.push_back(actionButton(
-            QStringLiteral("QR সরান"), QStringLiteral("✕"),
+            QStringLiteral("QR সরান"), QStringLiteral("close"),
             [this] {
                 setHeaderValue(controller_, "qr", std::nullopt);
                 controller_.flashStatus(std::string("QR সরানো হয়েছে — ঘর ফাঁকা থাকবে"));

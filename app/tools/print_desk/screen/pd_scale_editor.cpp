@@ -174,7 +174,7 @@ PdScaleEditor::PdScaleEditor(PdController& controller, std::function<void()> clo
     subtitle->setStyleSheet(QStringLiteral("color:#64748B;"));
     titles->addWidget(subtitle);
     top->addLayout(titles, 1);
-    auto* closeButton = new QPushButton(QStringLiteral("✕"), this);
+    auto* closeButton = new QPushButton(this);
     closeButton->setFlat(true);
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
     showPdCloseIcon(closeButton);

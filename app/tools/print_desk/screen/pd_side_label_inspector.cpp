@@ -146,7 +146,7 @@ PdSideLabelInspector::PdSideLabelInspector(PdController& controller, std::functi
     auto* title = new QLabel(QStringLiteral("বাহুর লেবেল"), this);
     title->setFont(printDeskFont(16, true));
     top->addWidget(title, 1);
-    auto* closeButton = new QPushButton(QStringLiteral("✕"), this);
+    auto* closeButton = new QPushButton(this);
     closeButton->setFlat(true);
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
     showPdCloseIcon(closeButton);

@@ -165,7 +165,7 @@ PdAlignmentDialog::PdAlignmentDialog(PdController& controller, std::function<voi
     auto* title = new QLabel(QStringLiteral("দুই-পয়েন্ট Auto Align"));
     title->setFont(printDeskFont(17, true));
     top->addWidget(title, 1);
-    auto* closeButton = new QPushButton(QStringLiteral("✕"));
+    auto* closeButton = new QPushButton();
     closeButton->setFlat(true);
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
     showPdCloseIcon(closeButton);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSlider>
+#include <QString>
 #include <QTest>
 #include <cmath>
 #include <iostream>
@@ -531,6 +534,80 @@ TEST_F(ObjectSheetsPage, TheTextSheetTurnsOnMultiSelectionAndTheBarWorksTheGroup
         [&] { return findShown<QWidget>(QStringLiteral("text-selection-bar")) == nullptr; }));
     EXPECT_EQ(ws->selection().kind, "text");
     EXPECT_EQ(ws->selection().id, ws->document().customTexts[1].id);
+}
+
+// The selection bar's actions are the icon font's glyphs, each with its name as tooltip, in the
+// order smaller, larger, duplicate, delete, done; the delete glyph is red, and a click on it
+// takes the selected texts away.
+TEST_F(ObjectSheetsPage, TheTextSelectionBarShowsItsActionsAsGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    const PlanePoint at = centroid();
+    ws->applyChange([&](ProjectDocument& document) {
+        CustomText text;
+        text.text = "North";
+        text.size = 20;
+        text.x = at.x;
+        text.y = at.y;
+        document.customTexts.push_back(text);
+    });
+    pumpTurns(2);
+    QWidget* sheet = longPress(screenOf(at));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-multi")));
+    QWidget* bar = waitShown<QWidget>(QStringLiteral("text-selection-bar"));
+    ASSERT_NE(bar, nullptr);
+    pumpTurns(3);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        bar->window()->grab().save(dir + "/freeform-text-selection-bar.png");
+    struct Sign {
+        const char* key;
+        const char* glyph;
+        const char* tip;
+    };
+    const Sign signs[] = {{"text-sel-minus", "text_decrease", "সাইজ কমান"},
+                          {"text-sel-plus", "text_increase", "সাইজ বাড়ান"},
+                          {"text-sel-copy", "content_copy", "ডুপ্লিকেট"},
+                          {"text-sel-delete", "delete", "ডিলিট"},
+                          {"text-sel-done", "check", "সম্পন্ন"}};
+    int previousLeft = -1;
+    for (const Sign& sign : signs) {
+        SCOPED_TRACE(sign.key);
+        auto* button = findShown<QAbstractButton>(QString::fromLatin1(sign.key));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(sign.tip));
+        const int left = button->mapTo(bar, QPoint(0, 0)).x();
+        EXPECT_GT(left, previousLeft) << "out of order";
+        previousLeft = left;
+        const QPoint ground(3, button->height() / 2);
+        const double own =
+            program_test::materialGlyphMatch(button, ground, QString::fromLatin1(sign.glyph), 18);
+        EXPECT_GT(own, 0.5) << "does not paint " << sign.glyph;
+        for (const Sign& other : signs) {
+            if (&other == &sign) continue;
+            EXPECT_GT(own, program_test::materialGlyphMatch(button, ground,
+                                                            QString::fromLatin1(other.glyph), 18))
+                << "looks like " << other.glyph;
+        }
+        // The delete glyph alone is red; the others are drawn in the bar's ink.
+        const QImage shot = button->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        }
+        if (std::string(sign.key) == "text-sel-delete") {
+            EXPECT_GT(red, 20) << "the delete glyph is not red";
+        } else {
+            EXPECT_EQ(red, 0);
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-delete")));
+    EXPECT_TRUE(ws->document().customTexts.empty());
+    EXPECT_TRUE(pumpUntil(
+        [&] { return findShown<QWidget>(QStringLiteral("text-selection-bar")) == nullptr; }));
 }
 
 TEST_F(ObjectSheetsPage, ADimensionSheetFlipsDuplicatesAndDeletesIt) {

@@ -3,7 +3,9 @@
 
 #include "tools/print_desk/screen/pd_design_request.h"
 
+#include <QLabel>
 #include <QPointer>
+#include <QString>
 
 #include "align_support.h"
 
@@ -136,6 +138,10 @@ TEST_F(DesignRequestTest, SendingFallsBackFromChatToSmsToTheClipboard) {
                       "নম্বরে নিজে পাঠান।")
                 << c.name;
             EXPECT_TRUE(key("pd-design-note")->isVisible()) << c.name;
+            // The line shows the message alone: its amber colour marks it as a warning.
+            auto* line = qobject_cast<QLabel*>(key("pd-design-note"));
+            ASSERT_NE(line, nullptr) << c.name;
+            EXPECT_EQ(line->text(), QString::fromStdString(s->note())) << c.name;
         }
     }
 }
