@@ -301,7 +301,9 @@ void BakeLoader::showTip() {
 
 void BakeLoader::setProgress(double progress, bool workerReady, bool finished) {
     const double v = bakeShownValue(progress, finished);
-    stage_ = bakeStage(v, workerReady, finished);
+    const int stage = bakeStage(v, workerReady, finished);
+    const bool moved = stage != stage_;
+    stage_ = stage;
     static_cast<BakeScanOverlay*>(scan_)->setDone(finished);
     heading_->setText(finished ? QStringLiteral("প্রস্তুত") : QStringLiteral("ম্যাপ বসানো হচ্ছে"));
     stageText_->setText(QString::fromUtf8(kStageTexts[static_cast<std::size_t>(stage_)]));
@@ -321,6 +323,7 @@ void BakeLoader::setProgress(double progress, bool workerReady, bool finished) {
                             : current ? QStringLiteral("color:white;font-weight:800;")
                                       : QStringLiteral("color:rgba(255,255,255,97);"));
     }
+    if (moved) emit stageChanged(stage_);
 }
 
 void BakeLoader::showEvent(QShowEvent* event) {

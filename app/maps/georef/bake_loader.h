@@ -41,6 +41,7 @@ struct BakeLoaderInputs {
 
 class BakeLoader : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int stage READ stage NOTIFY stageChanged)
   public:
     explicit BakeLoader(BakeLoaderInputs inputs, QWidget* parent = nullptr);
 
@@ -49,6 +50,10 @@ class BakeLoader : public QWidget {
     int tipIndex() const;
     // One tick of the phase timer (every 3.4 s): the next tip, while the loader is shown.
     void advanceTip();
+
+  signals:
+    // The stage moved on (0 to 3), as the stage text shows it.
+    void stageChanged(int stage);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
