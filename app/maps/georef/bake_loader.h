@@ -13,7 +13,6 @@
 #include "maps/render/map_georeference.h"
 
 class QLabel;
-class QProgressBar;
 class QVariantAnimation;
 
 namespace quillmark::georef {
@@ -50,6 +49,8 @@ class BakeLoader : public QWidget {
     int tipIndex() const;
     // One tick of the phase timer (every 3.4 s): the next tip, while the loader is shown.
     void advanceTip();
+    // The share of the bar filled now (it eases to each new value).
+    double barFill() const;
 
   signals:
     // The stage moved on (0 to 3), as the stage text shows it.
@@ -62,20 +63,28 @@ class BakeLoader : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // Step j's text at point t (0 .. 1) of its change to its new look.
+    void paintStepText(int j, double t);
+    void showTip();
+
     BakeLoaderInputs inputs_;
     QImage preview_;
     int stage_ = 0;
-    QLabel* previewLabel_ = nullptr;
+    QWidget* previewCard_ = nullptr;
     QWidget* scan_ = nullptr;
     QVariantAnimation* sweep_ = nullptr;
     QVariantAnimation* pulse_ = nullptr;
     QLabel* heading_ = nullptr;
     QLabel* stageText_ = nullptr;
-    QProgressBar* bar_ = nullptr;
+    QWidget* bar_ = nullptr;
     QLabel* percent_ = nullptr;
-    std::vector<QLabel*> steps_;
+    std::vector<QWidget*> steps_;
+    std::vector<QWidget*> stepMarks_;
+    std::vector<QLabel*> stepTexts_;
+    std::vector<QVariantAnimation*> stepChanges_;
+    std::vector<double> stepInk_;
+    std::vector<double> stepInkFrom_;
     QLabel* tipText_ = nullptr;
-    void showTip();
     PlacementPhaseTimer* tipTimer_ = nullptr;
 };
 
