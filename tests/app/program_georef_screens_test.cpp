@@ -457,6 +457,7 @@ TEST_F(ProgramGeorefScreensTest, ANewMapsImageStepTakesLongPressedPointsAndCance
     QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"));
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(step->isAncestorOf(pane));
+    ASSERT_TRUE(waitRested(pane));
     // The picture on its own: no tabs, no top bar, no embedded hint card.
     for (const char* key : {"mouza-workspace-tab-0", "mouza-back", "mouza-image-next",
                             "mouza-image-bottom", "mouza-map"}) {

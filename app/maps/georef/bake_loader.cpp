@@ -5,12 +5,14 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "framework/curves.h"
 #include "framework/motion.h"
@@ -314,34 +316,76 @@ class BakeStepMark : public QWidget {
     ProgressRing* spinner_ = nullptr;
 };
 
-// Brings a label's new text in over `ms`: its ink fades up from nothing to `alpha` (an opacity
-// effect would nest inside the loader's own fade, which the painter does not allow); at once
-// with motion off. `style` holds the label's look with %1 for the ink's alpha.
-void fadeInText(QLabel* label, const QString& text, int ms, const QString& style, int alpha) {
-    if (label->text() == text) return;
-    const bool first = label->text().isEmpty();
-    label->setText(text);
-    const auto length = framework::motionDurationOf(label, std::chrono::milliseconds(ms));
-    auto* fade = label->findChild<QVariantAnimation*>(QStringLiteral("text-fade"));
-    if (!fade) {
-        fade = new QVariantAnimation(label);
-        fade->setObjectName(QStringLiteral("text-fade"));
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-    }
-    fade->stop();
-    QObject::disconnect(fade, &QVariantAnimation::valueChanged, nullptr, nullptr);
-    if (first || length.count() <= 0) {
-        label->setStyleSheet(style.arg(alpha));
-        return;
-    }
-    QObject::connect(
-        fade, &QVariantAnimation::valueChanged, label, [label, style, alpha](const QVariant& t) {
-            label->setStyleSheet(style.arg(static_cast<int>(std::lround(alpha * t.toDouble()))));
+// A text that cross-fades when it changes: the keyed label takes the new text at once and its
+// ink comes up from nothing while a second label over it, with the old text, fades away. The
+// fades run on the ink's alpha (an opacity effect would nest inside the loader's own fade, which
+// the painter does not allow); at once with motion off. `style` holds the look with %1 for the
+// ink's alpha.
+class CrossFadeText : public QWidget {
+  public:
+    CrossFadeText(const QString& key, QString style, int alpha, int ms, QWidget* parent)
+        : QWidget(parent), style_(std::move(style)), alpha_(alpha), ms_(ms) {
+        setObjectName(key + QStringLiteral("-box"));
+        auto* stack = new QStackedLayout(this);
+        stack->setStackingMode(QStackedLayout::StackAll);
+        stack->setContentsMargins(0, 0, 0, 0);
+        shown_ = new QLabel(this);
+        shown_->setObjectName(key);
+        leaving_ = new QLabel(this);
+        leaving_->setObjectName(key + QStringLiteral("-leaving"));
+        leaving_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (QLabel* label : {shown_, leaving_}) {
+            label->setWordWrap(true);
+            stack->addWidget(label);
+        }
+        leaving_->hide();
+        shown_->setStyleSheet(style_.arg(alpha_));
+        fade_ = new QVariantAnimation(this);
+        fade_->setObjectName(QStringLiteral("text-fade"));
+        fade_->setStartValue(0.0);
+        fade_->setEndValue(1.0);
+        connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& t) {
+            const double k = t.toDouble();
+            shown_->setStyleSheet(style_.arg(static_cast<int>(std::lround(alpha_ * k))));
+            leaving_->setStyleSheet(style_.arg(static_cast<int>(std::lround(alpha_ * (1 - k)))));
         });
-    fade->setDuration(static_cast<int>(length.count()));
-    fade->start();
-}
+        connect(fade_, &QVariantAnimation::finished, this, [this] {
+            leaving_->hide();
+            shown_->setStyleSheet(style_.arg(alpha_));
+        });
+    }
+    QLabel* label() const { return shown_; }
+    void setAlignment(Qt::Alignment alignment) {
+        shown_->setAlignment(alignment);
+        leaving_->setAlignment(alignment);
+    }
+    void setText(const QString& text) {
+        const QString old = shown_->text();
+        if (old == text) return;
+        fade_->stop();
+        shown_->setText(text);
+        const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(ms_));
+        if (old.isEmpty() || length.count() <= 0) {
+            leaving_->hide();
+            shown_->setStyleSheet(style_.arg(alpha_));
+            return;
+        }
+        leaving_->setText(old);
+        leaving_->setStyleSheet(style_.arg(alpha_));
+        leaving_->show();
+        shown_->setStyleSheet(style_.arg(0));
+        fade_->setDuration(static_cast<int>(length.count()));
+        fade_->start();
+    }
+
+  private:
+    QString style_;
+    int alpha_;
+    int ms_;
+    QLabel* shown_ = nullptr;
+    QLabel* leaving_ = nullptr;
+    QVariantAnimation* fade_ = nullptr;
+};
 
 }  // namespace
 
@@ -434,12 +478,11 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
         QStringLiteral("color:%1;font-family:SolaimanLipi;font-weight:bold;letter-spacing:2px;")
             .arg(inputs_.accent.name()));
     column->addWidget(heading_);
-    stageText_ = new QLabel(middle);
-    stageText_->setObjectName(QStringLiteral("bake-stage"));
-    stageText_->setAlignment(Qt::AlignCenter);
-    stageText_->setWordWrap(true);
-    stageText_->setStyleSheet(kStageStyle.arg(255));
-    column->addWidget(stageText_);
+    // The stage text cross-fades in 280 ms when the stage changes.
+    auto* stage = new CrossFadeText(QStringLiteral("bake-stage"), kStageStyle, 255, 280, middle);
+    stage->setAlignment(Qt::AlignCenter);
+    stageText_ = stage;
+    column->addWidget(stage);
     auto* barRow = new QHBoxLayout();
     barRow->setSpacing(8);
     bar_ = new BakeBar(inputs_.accent, middle);
@@ -530,15 +573,14 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     bulb->setProperty("iconName", QStringLiteral("lightbulb"));
     bulb->setPixmap(namedFontIcon("lightbulb", QColor(255, 255, 255, 168), 18).pixmap(18, 18));
     tipRow->addWidget(bulb, 0, Qt::AlignTop);
-    tipText_ = new QLabel(this);
-    tipText_->setObjectName(QStringLiteral("bake-tip"));
-    tipText_->setWordWrap(true);
-    tipText_->setMaximumWidth(520);
-    tipText_->setStyleSheet(kTipStyle.arg(168));
-    tipRow->addWidget(tipText_, 1);
+    // The tip cross-fades in 420 ms when the index moves on.
+    auto* tip = new CrossFadeText(QStringLiteral("bake-tip"), kTipStyle, 168, 420, this);
+    tip->setMaximumWidth(520);
+    tipText_ = tip;
+    tipRow->addWidget(tip, 1);
     tipRow->addStretch(1);
     outer->addLayout(tipRow);
-    fadeInText(tipText_, QString::fromUtf8(kTips[0]), 420, kTipStyle, 168);
+    tip->setText(QString::fromUtf8(kTips[0]));
     // The tip moves on with the placement's phase timer, only while the loader is shown.
     tipTimer_ =
         new PlacementPhaseTimer([this] { return isVisible(); }, [this] { showTip(); }, this);
@@ -561,7 +603,7 @@ void BakeLoader::advanceTip() {
 
 void BakeLoader::showTip() {
     const auto tip = static_cast<std::size_t>(tipTimer_->phase()) % kTips.size();
-    fadeInText(tipText_, QString::fromUtf8(kTips[tip]), 420, kTipStyle, 168);
+    static_cast<CrossFadeText*>(tipText_)->setText(QString::fromUtf8(kTips[tip]));
 }
 
 double BakeLoader::barFill() const {
@@ -586,8 +628,8 @@ void BakeLoader::setProgress(double progress, bool workerReady, bool finished) {
     stage_ = stage;
     static_cast<BakeScanOverlay*>(scan_)->setDone(finished);
     heading_->setText(finished ? QStringLiteral("প্রস্তুত") : QStringLiteral("ম্যাপ বসানো হচ্ছে"));
-    fadeInText(stageText_, QString::fromUtf8(kStageTexts[static_cast<std::size_t>(stage_)]), 280,
-               kStageStyle, 255);
+    static_cast<CrossFadeText*>(stageText_)
+        ->setText(QString::fromUtf8(kStageTexts[static_cast<std::size_t>(stage_)]));
     static_cast<BakeBar*>(bar_)->setTarget(v);
     percent_->setText(formatBengaliDigits(QString::number(static_cast<int>(std::floor(v * 100)))) +
                       QStringLiteral("%"));

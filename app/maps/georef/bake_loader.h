@@ -75,7 +75,7 @@ class BakeLoader : public QWidget {
     QVariantAnimation* sweep_ = nullptr;
     QVariantAnimation* pulse_ = nullptr;
     QLabel* heading_ = nullptr;
-    QLabel* stageText_ = nullptr;
+    QWidget* stageText_ = nullptr;
     QWidget* bar_ = nullptr;
     QLabel* percent_ = nullptr;
     std::vector<QWidget*> steps_;
@@ -84,7 +84,7 @@ class BakeLoader : public QWidget {
     std::vector<QVariantAnimation*> stepChanges_;
     std::vector<double> stepInk_;
     std::vector<double> stepInkFrom_;
-    QLabel* tipText_ = nullptr;
+    QWidget* tipText_ = nullptr;
     PlacementPhaseTimer* tipTimer_ = nullptr;
 };
 
