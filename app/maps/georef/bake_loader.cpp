@@ -1,10 +1,12 @@
 #include "maps/georef/bake_loader.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
