@@ -11,6 +11,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -18,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "tests/app/program_tool_roads.h"
 #include "tools/service_stand_in/service_stand_in.h"
@@ -121,12 +126,16 @@ class ProgramGeorefScreensTest : public ProgramTest {
     }
 };
 
+// On the tabs of a map reopened with its three points: the satellite tab's buttons, the pin menu
+// and the map list.
 TEST_F(ProgramGeorefScreensTest, TheSatelliteButtonsPinMenuAndMapListShowTheirIcons) {
     ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
     click(waitShown(QStringLiteral("georef-new-project"), 60000));
     click(waitShown(QStringLiteral("georef-source-device")));
-    ASSERT_NO_FATAL_FAILURE(markThreeImagePoints());
+    ASSERT_NO_FATAL_FAILURE(reopenAMapWithThreePoints(QStringLiteral("icons")));
+    click(waitShown(QStringLiteral("mouza-workspace-tab-1")));
+    ASSERT_NO_FATAL_FAILURE(waitForStandInImagery());
 
     // The right-hand column: my location, zoom in and out, undo, each a 22 px icon font glyph.
     const QColor slate(0x33, 0x41, 0x55);
@@ -413,6 +422,331 @@ TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWi
 
 // The survey import sheet draws its signs as icons: the satellite badge, the close button, the
 // swap tile's swap and toggle, an icon on every chip and the add-location icon of "পয়েন্ট বসান".
+// A press held on the picture until the magnifier shows, then let go: a point where it was let go.
+void longPressAt(QWidget* pane, QPoint at) {
+    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(pumpUntil([&] { return pane->property("magnifierShown").toBool(); }))
+        << "no magnifier under the held press";
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, at);
+    pumpTurns(4);
+    EXPECT_FALSE(pane->property("magnifierShown").toBool());
+}
+
+QString barHint() {
+    return labelText(QStringLiteral("image-step-hint"));
+}
+
+// Any shown label in the program's window with exactly this text.
+bool labelShown(const QString& text) {
+    for (auto* label : programView()->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == text) return true;
+    }
+    return false;
+}
+
+// A new map opens on its picture alone: points are long-pressed onto it, the bar's hint and its
+// step forward follow the count, a pin tapped is only selected (no sheet: nothing is deleted
+// here), and "বাতিল" leads back to the project list.
+TEST_F(ProgramGeorefScreensTest, ANewMapsImageStepTakesLongPressedPointsAndCancelsToTheList) {
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    click(waitShown(QStringLiteral("georef-new-project"), 60000));
+    click(waitShown(QStringLiteral("georef-source-device")));
+    QWidget* step = waitShown(QStringLiteral("georef-image-step"), 60000);
+    ASSERT_NE(step, nullptr) << shownKeys();
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(step->isAncestorOf(pane));
+    ASSERT_TRUE(waitRested(pane));
+    // The picture on its own: no tabs, no top bar, no embedded hint card.
+    for (const char* key : {"mouza-workspace-tab-0", "mouza-back", "mouza-image-next",
+                            "mouza-image-bottom", "mouza-map"}) {
+        EXPECT_EQ(findShown(QString::fromUtf8(key)), nullptr) << key;
+    }
+    auto* cancel = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("image-step-cancel")));
+    auto* next = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("image-step-next")));
+    ASSERT_NE(cancel, nullptr) << shownKeys();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("বাতিল"));
+    EXPECT_EQ(next->text(), QStringLiteral("পরবর্তী ধাপ"));
+    // The bar lies across the pane's foot, inside it.
+    QWidget* bar = findShown(QStringLiteral("image-step-bar"));
+    ASSERT_NE(bar, nullptr);
+    const QRect barBox(bar->mapTo(pane, QPoint(0, 0)), bar->size());
+    EXPECT_TRUE(pane->rect().contains(barBox)) << barBox.x() << "," << barBox.y();
+    EXPECT_GT(barBox.top(), pane->height() / 2);
+    EXPECT_GT(barBox.width(), pane->width() * 3 / 4);
+
+    const QString needsTwo = QStringLiteral("পরের ধাপে যেতে কমপক্ষে ২টি পয়েন্ট দরকার");
+    const QString more = QStringLiteral("আরও পয়েন্ট দিলে ম্যাপ আরও নিখুঁত বসবে");
+    const QPoint c(pane->width() / 2, pane->height() / 2);
+    struct Case {
+        int points;
+        QString hint;
+        bool next;
+    };
+    const Case cases[] = {{0, needsTwo, false}, {1, needsTwo, false}, {2, more, true}};
+    const QPoint places[] = {c + QPoint(-70, -40), c + QPoint(70, 40)};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.points);
+        if (k.points > 0) {
+            ASSERT_NO_FATAL_FAILURE(longPressAt(pane, places[k.points - 1]));
+        }
+        ASSERT_EQ(pane->property("pointCount").toInt(), k.points);
+        EXPECT_EQ(barHint(), k.hint);
+        EXPECT_EQ(next->isEnabled(), k.next);
+        if (k.points == 0) shoot(QStringLiteral("georef-image-step-empty"));
+    }
+    // The pins stand on the picture where the presses were let go: pin 1 red-orange, 2 blue
+    // (the first two of the pin palette) just above each point.
+    {
+        const QImage painted = pane->grab().toImage();
+        const qreal ratio = painted.devicePixelRatio();
+        for (int i = 0; i < 2; ++i) {
+            // The coloured ring of the pin's head, beside the white disc with the number.
+            const QPoint head = places[i] + QPoint(11, -28);
+            const QColor got = painted.pixelColor((QPointF(head) * ratio).toPoint());
+            EXPECT_GT(std::abs(got.red() - got.blue()), 60)
+                << "no coloured pin over point " << i + 1 << ": " << got.name().toStdString();
+        }
+    }
+    // A tap on pin 2 selects it: the hint tells how to move it, and no sheet opens.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(pane, places[1] - QPoint(0, 20)));
+    EXPECT_EQ(barHint(), QStringLiteral("সবুজ হাতল টেনে পয়েন্ট সরান · বাইরে ট্যাপে শেষ"));
+    EXPECT_NE(findShown(QStringLiteral("handle-1")), nullptr) << shownKeys();
+    pumpTurns(20);
+    EXPECT_EQ(findShown(QStringLiteral("mouza-point-sheet-delete")), nullptr);
+    EXPECT_EQ(pane->property("pointCount").toInt(), 2);
+    shoot(QStringLiteral("georef-image-step-selected"));
+    // A tap beside it ends the selection and adds nothing.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(pane, c + QPoint(0, -80)));
+    EXPECT_EQ(barHint(), more);
+    EXPECT_EQ(pane->property("pointCount").toInt(), 2);
+    shoot(QStringLiteral("georef-image-step"));
+
+    // "বাতিল" with points placed asks first; leaving without saving shows the project list.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(cancel, cancel->rect().center()));
+    QWidget* leave = waitShown(QStringLiteral("georef-leave-without-save"));
+    ASSERT_NE(leave, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(leave));
+    click(leave);
+    ASSERT_NE(waitShown(QStringLiteral("georef-new-project")), nullptr) << shownKeys();
+    EXPECT_TRUE(waitGone(QStringLiteral("georef-image-step")));
+
+    // With nothing placed, "বাতিল" goes straight back.
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
+    click(waitShown(QStringLiteral("georef-new-project")));
+    click(waitShown(QStringLiteral("georef-source-device")));
+    ASSERT_NE(waitShown(QStringLiteral("georef-image-step"), 60000), nullptr);
+    click(waitShown(QStringLiteral("image-step-cancel")));
+    ASSERT_NE(waitShown(QStringLiteral("georef-new-project")), nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("georef-leave-map")), nullptr);
+}
+
+// From the image step the satellite map opens without the picture: no tabs or top bar, the
+// floating search card at the top; "← পিছনে" returns to the picture with its points, and the
+// satellite points placed meanwhile are there again on the way back.
+TEST_F(ProgramGeorefScreensTest, TheImageStepLeadsToTheSatelliteMapWithoutThePictureAndBack) {
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    click(waitShown(QStringLiteral("georef-new-project"), 60000));
+    click(waitShown(QStringLiteral("georef-source-device")));
+    ASSERT_NO_FATAL_FAILURE(markThreeImagePoints());
+    QWidget* map = findShown(QStringLiteral("mouza-map"));
+    ASSERT_NE(map, nullptr);
+    for (const char* key : {"mouza-workspace-tab-0", "mouza-workspace-tab-1", "mouza-back",
+                            "mouza-project-save", "mouza-manage-maps", "georef-image-step"}) {
+        EXPECT_EQ(findShown(QString::fromUtf8(key)), nullptr) << key;
+    }
+    QWidget* search = findShown(QStringLiteral("mouza-search-card"));
+    ASSERT_NE(search, nullptr) << shownKeys();
+    EXPECT_NE(findShown(QStringLiteral("mouza-coordinate-search")), nullptr);
+    // Positions over the map, all taken in the window's coordinates (the cards are the map's
+    // siblings).
+    QWidget* window = map->window();
+    const auto over = [&](QWidget* w) {
+        return w->mapTo(window, QPoint(0, 0)) - map->mapTo(window, QPoint(0, 0));
+    };
+    const QPoint searchAt = over(search);
+    EXPECT_LT(searchAt.y(), 30) << "the search card takes the top";
+    // The placement banner stands below the card.
+    QWidget* banner = findShown(QStringLiteral("mouza-placement-banner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_GE(over(banner).y(), searchAt.y() + search->height());
+    EXPECT_EQ(labelText(QStringLiteral("mouza-placement-counter")), QStringLiteral("০/৩"));
+    shoot(QStringLiteral("georef-satellite-without-picture"));
+
+    // One satellite point, then back to the picture: its three points are there.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(map, map->rect().center() + QPoint(-120, -60)));
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("mouza-placement-counter")) == QStringLiteral("১/৩");
+    }));
+    QWidget* back = findShown(QStringLiteral("mouza-placement-back"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(back, back->rect().center()));
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"));
+    ASSERT_NE(pane, nullptr) << shownKeys();
+    EXPECT_NE(findShown(QStringLiteral("georef-image-step")), nullptr);
+    EXPECT_EQ(pane->property("pointCount").toInt(), 3);
+    EXPECT_EQ(barHint(), QStringLiteral("আরও পয়েন্ট দিলে ম্যাপ আরও নিখুঁত বসবে"));
+    EXPECT_EQ(findShown(QStringLiteral("mouza-map")), nullptr);
+    // On again: the satellite point placed before is kept.
+    click(waitShown(QStringLiteral("image-step-next")));
+    ASSERT_NE(waitShown(QStringLiteral("mouza-map"), 60000), nullptr);
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("mouza-placement-counter")) == QStringLiteral("১/৩");
+    })) << labelText(QStringLiteral("mouza-placement-counter")).toStdString();
+}
+
+// "পরবর্তী ধাপ →" without the picture bakes: the loader over everything, its stage and percentage
+// moving only forward, all done at the end; then the refine step with the loader gone.
+TEST_F(ProgramGeorefScreensTest, TheSatelliteStepWithoutThePictureBakesTheMapBehindTheLoader) {
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    click(waitShown(QStringLiteral("georef-new-project"), 60000));
+    click(waitShown(QStringLiteral("georef-source-device")));
+    ASSERT_NO_FATAL_FAILURE(markThreeImagePoints());
+    QWidget* map = findShown(QStringLiteral("mouza-map"));
+    ASSERT_NE(map, nullptr);
+    const QPoint c = map->rect().center();
+    for (const QPoint at : {c + QPoint(-150, -90), c + QPoint(150, -90), c + QPoint(-150, 90)}) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(map, at));
+        pumpTurns(6);
+    }
+    QWidget* next = findShown(QStringLiteral("mouza-placement-next"));
+    ASSERT_TRUE(pumpUntil([&] { return next && next->isEnabled(); }, 30000));
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(next)->text(), QStringLiteral("পরবর্তী ধাপ →"));
+    click(next);
+    QWidget* loader = waitShown(QStringLiteral("bake-loader"));
+    ASSERT_NE(loader, nullptr) << shownKeys();
+    EXPECT_NE(findKeyed(QStringLiteral("no-loader")), nullptr);
+    // Over everything: it covers the whole satellite view and takes the taps there.
+    EXPECT_EQ(loader->size(), map->size());
+    {
+        QWidget* window = loader->window();
+        QWidget* hit = window->childAt(map->mapTo(window, c));
+        EXPECT_TRUE(hit == loader || loader->isAncestorOf(hit))
+            << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+    }
+    // Each stage the loader reaches, read the moment it is reached (a spin box relays the
+    // signal, whose owner's type this program does not see).
+    struct Seen {
+        int stage;
+        QString heading, stageText, percent;
+        QStringList steps;
+    };
+    std::vector<Seen> seen;
+    QSpinBox relay;
+    relay.setRange(-1, 9);
+    relay.setValue(-1);
+    ASSERT_TRUE(QObject::connect(loader, SIGNAL(stageChanged(int)), &relay, SLOT(setValue(int))));
+    QObject::connect(&relay, &QSpinBox::valueChanged, [&](int stage) {
+        Seen s{stage,
+               labelText(QStringLiteral("bake-heading")),
+               labelText(QStringLiteral("bake-stage")),
+               labelText(QStringLiteral("bake-percent")),
+               {}};
+        for (int j = 0; j < 3; ++j) {
+            if (QWidget* row = findKeyed(QStringLiteral("bake-step-%1").arg(j)))
+                s.steps << row->property("stepState").toString();
+        }
+        seen.push_back(s);
+    });
+    const QStringList stageTexts = {
+        QStringLiteral("ছবি প্রস্তুত করা হচ্ছে…"), QStringLiteral("পয়েন্ট মিলিয়ে ম্যাপ বসানো হচ্ছে…"),
+        QStringLiteral("স্বচ্ছ দাগ তৈরি হচ্ছে…"), QStringLiteral("ম্যাপ তৈরি সম্পন্ন!")};
+    const int first = loader->property("stage").toInt();
+    EXPECT_EQ(labelText(QStringLiteral("bake-stage")), stageTexts.value(first));
+    // The percentage, while the bake runs, reads "n%" in Bengali digits, never backwards and at
+    // most ৯৯ until the end.
+    const QRegularExpression percentForm(QStringLiteral("^([০-৯]+)%$"));
+    int lastPercent = -1;
+    bool shot = false;
+    QPointer<QWidget> watched(loader);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (!watched || !watched->isVisible()) return true;
+            const QString text = labelText(QStringLiteral("bake-percent"));
+            const auto m = percentForm.match(text);
+            EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+            if (m.hasMatch()) {
+                QString digits = m.captured(1);
+                for (QChar& d : digits) d = QChar(u'0' + (d.unicode() - u'০'));
+                const int n = digits.toInt();
+                EXPECT_GE(n, lastPercent);
+                lastPercent = n;
+                if (watched->property("stage").toInt() < 3) {
+                    EXPECT_LE(n, 99);
+                }
+            }
+            // Pictured once faded in (its opacity effect gone) and on its way.
+            if (!shot && watched->property("stage").toInt() >= 1 && !watched->graphicsEffect()) {
+                shot = true;
+                if (!qEnvironmentVariableIsEmpty("QM_SHOT_DIR")) {
+                    programView()->grab().save(qEnvironmentVariable("QM_SHOT_DIR") +
+                                               "/georef-bake-loader.png");
+                }
+            }
+            return false;
+        },
+        60000));
+    ASSERT_FALSE(seen.empty()) << "the loader's stage never moved";
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i].stage, seen[i - 1].stage);
+    const Seen& end = seen.back();
+    EXPECT_EQ(end.stage, 3);
+    EXPECT_EQ(end.heading, QStringLiteral("প্রস্তুত"));
+    EXPECT_EQ(end.stageText, stageTexts[3]);
+    EXPECT_EQ(end.percent, QStringLiteral("১০০%"));
+    EXPECT_EQ(end.steps, QStringList({"done", "done", "done"}));
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.stageText, stageTexts.value(s.stage)) << s.stage;
+        if (s.stage < 3) {
+            EXPECT_EQ(s.heading, QStringLiteral("ম্যাপ বসানো হচ্ছে")) << s.stage;
+        }
+    }
+    // Then the refine step, with the loader gone and the map's taps back.
+    ASSERT_NE(waitShown(QStringLiteral("mouza-point-mode-move"), 30000), nullptr) << shownKeys();
+    EXPECT_TRUE(waitGone(QStringLiteral("bake-loader")));
+    EXPECT_EQ(findShown(QStringLiteral("mouza-placement-bar")), nullptr);
+    shoot(QStringLiteral("georef-after-bake"));
+}
+
+// Points that cannot place the map (both image points pressed on the same spot) bake nothing:
+// the loader goes again with "ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন", and the satellite step
+// stays as it was.
+TEST_F(ProgramGeorefScreensTest, ABakeThatBuildsNoMapSaysSoAndStaysOnTheSatelliteStep) {
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    click(waitShown(QStringLiteral("georef-new-project"), 60000));
+    click(waitShown(QStringLiteral("georef-source-device")));
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+    ASSERT_NE(pane, nullptr);
+    pumpTurns(20);
+    const QPoint spot(pane->width() / 2, pane->height() / 2);
+    ASSERT_NO_FATAL_FAILURE(longPressAt(pane, spot));
+    ASSERT_NO_FATAL_FAILURE(longPressAt(pane, spot));
+    ASSERT_EQ(pane->property("pointCount").toInt(), 2);
+    click(waitShown(QStringLiteral("image-step-next")));
+    ASSERT_NO_FATAL_FAILURE(waitForStandInImagery());
+    QWidget* map = findShown(QStringLiteral("mouza-map"));
+    ASSERT_NE(map, nullptr);
+    const QPoint c = map->rect().center();
+    for (const QPoint at : {c + QPoint(-120, -60), c + QPoint(120, 60)}) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(map, at));
+        pumpTurns(6);
+    }
+    QWidget* next = findShown(QStringLiteral("mouza-placement-next"));
+    ASSERT_TRUE(pumpUntil([&] { return next && next->isEnabled(); }, 30000));
+    click(next);
+    ASSERT_NE(waitShown(QStringLiteral("bake-loader")), nullptr) << shownKeys();
+    const QString failed = QStringLiteral("ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন");
+    ASSERT_TRUE(pumpUntil([&] { return labelShown(failed); }, 30000)) << shownKeys();
+    EXPECT_TRUE(waitGone(QStringLiteral("bake-loader")));
+    ASSERT_NE(waitShown(QStringLiteral("mouza-placement-bar")), nullptr);
+    EXPECT_EQ(labelText(QStringLiteral("mouza-placement-counter")), QStringLiteral("২/২"));
+    EXPECT_EQ(findShown(QStringLiteral("mouza-point-mode-move")), nullptr);
+}
+
 TEST_F(ProgramGeorefScreensTest, TheSurveyImportSheetDrawsItsSignsAsIcons) {
     const QString points = Program::instance().home() + "/sheet-points.csv";
     {

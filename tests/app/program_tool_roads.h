@@ -2,11 +2,16 @@
 // The roads the screen tests walk into the tools: each tool's first page and the panel or step a
 // newcomer opens next from it, and what a page shows in Latin digits where it should not.
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPoint>
 #include <QRegularExpression>
+#include <QString>
+#include <QTest>
+#include <QWidget>
 #include <vector>
 
 #include "tests/app/program_glyphs.h"
@@ -89,21 +94,9 @@ inline void placeFourCorners() {
     }
 }
 
-// Three control points tapped on georeferencing's map picture, then on to the satellite map.
-inline void markThreeImagePoints() {
-    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
-    ASSERT_NE(pane, nullptr);
-    pumpTurns(20);
-    const QPoint c(pane->width() / 2, pane->height() / 2);
-    for (const QPoint at : {c + QPoint(-60, -45), c + QPoint(60, -45), c + QPoint(-60, 45)}) {
-        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at);
-        pumpTurns(6);
-    }
-    QWidget* next = waitShown(QStringLiteral("mouza-image-next"));
-    ASSERT_NE(next, nullptr);
-    click(next);
-    pumpTurns(20);
-    // The satellite map shows the imagery the local stand-in serves: tiles of one flat green.
+// Waits until the satellite map shows the imagery the local stand-in serves: tiles of one flat
+// green.
+inline void waitForStandInImagery() {
     QWidget* satellite = waitShown(QStringLiteral("mouza-map"), 60000);
     ASSERT_NE(satellite, nullptr);
     const QColor imagery(0x3F, 0x7D, 0x4E);
@@ -119,6 +112,46 @@ inline void markThreeImagePoints() {
     };
     ASSERT_TRUE(pumpUntil([&] { return imageryShare() > 0.3; }, 30000))
         << "the imagery covers " << imageryShare() << " of the satellite map";
+}
+
+// Three control points tapped on the map picture of a new map's image step.
+inline void tapThreeImagePoints() {
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+    ASSERT_NE(pane, nullptr);
+    pumpTurns(20);
+    const QPoint c(pane->width() / 2, pane->height() / 2);
+    for (const QPoint at : {c + QPoint(-60, -45), c + QPoint(60, -45), c + QPoint(-60, 45)}) {
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(6);
+    }
+}
+
+// Three control points tapped on a new map's picture, then on from its image step to the
+// satellite map, which shows without the picture.
+inline void markThreeImagePoints() {
+    ASSERT_NO_FATAL_FAILURE(tapThreeImagePoints());
+    QWidget* next = waitShown(QStringLiteral("image-step-next"));
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return next->isEnabled(); }));
+    click(next);
+    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(waitForStandInImagery());
+}
+
+// A new map given three points on its image step and kept as a draft named `name` on the way
+// out, then opened again from the landing page's drafts: with its points placed it opens on the
+// georeferencing screen's tabs, the picture on the first.
+inline void reopenAMapWithThreePoints(const QString& name) {
+    ASSERT_NO_FATAL_FAILURE(tapThreeImagePoints());
+    click(waitShown(QStringLiteral("image-step-cancel")));
+    click(waitShown(QStringLiteral("georef-leave-save-draft")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("georef-project-name-field"), name));
+    click(waitShown(QStringLiteral("georef-project-name-ok")));
+    QWidget* draft = waitShown(QStringLiteral("saved-project-") + name, 60000);
+    ASSERT_NE(draft, nullptr) << shownKeys();
+    click(draft);
+    ASSERT_NE(waitShown(QStringLiteral("mouza-workspace-tab-0"), 60000), nullptr) << shownKeys();
+    ASSERT_NE(waitShown(QStringLiteral("mouza-image-pane")), nullptr);
 }
 
 // The next file dialog answers with a small blank map sheet.

@@ -1,20 +1,28 @@
 #include "maps/georef/bake_loader.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
+#include <QPixmap>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <utility>
 
+#include "framework/curves.h"
 #include "framework/motion.h"
 #include "maps/georef/georef_screen_timers.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/frame/wrap_layout.h"
+#include "shell/icons/font_icon.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark::georef {
 
@@ -29,6 +37,10 @@ const std::array<const char*, 4> kTips{
     "স্বচ্ছ দাগের রং ও স্বচ্ছতা পরে নিজের মতো বদলাতে পারবেন",
     "তৈরি KMZ ফাইল Google Earth-এ খুললেই ম্যাপ সঠিক জায়গায় বসবে",
     "পয়েন্ট যত বেশি দেবেন, ম্যাপ তত নিখুঁতভাবে মিলবে"};
+
+const QString kStageStyle = QStringLiteral(
+    "color:rgba(255,255,255,%1);font-family:SolaimanLipi;font-size:20pt;font-weight:800;");
+const QString kTipStyle = QStringLiteral("color:rgba(255,255,255,%1);font-family:SolaimanLipi;");
 
 // The scan picture over the preview: a faint grid, a band that sweeps down while the map is
 // being placed, a pulsing ring on each control point and corner brackets.
@@ -120,38 +132,261 @@ class BakeScanOverlay : public QWidget {
     bool done_ = false;
 };
 
-// The progress bar with its sheen: a band of white sweeping from left to right over the filled
-// part as the sweep loop runs, clipped to the bar's rounded ends.
-class SheenBar : public QProgressBar {
+// The progress bar: a faint white track 12 high with rounded ends, the fill from the accent at
+// 70 % to a light mint with a soft accent glow under it, and a band of white (the sheen) that
+// sweeps from left to right over the filled part as the sweep loop runs. The fill eases to each
+// new value over 320 ms.
+class BakeBar : public QWidget {
   public:
-    explicit SheenBar(QWidget* parent) : QProgressBar(parent) {}
+    BakeBar(QColor accent, QWidget* parent) : QWidget(parent), accent_(accent) {
+        setObjectName(QStringLiteral("bake-bar"));
+        setFixedHeight(kBarHeight + 2 * kGlow);
+        ease_ = new QVariantAnimation(this);
+        ease_->setObjectName(QStringLiteral("bake-bar-ease"));
+        ease_->setStartValue(0.0);
+        ease_->setEndValue(1.0);
+        connect(ease_, &QVariantAnimation::valueChanged, this, [this](const QVariant& t) {
+            fill_ =
+                from_ + (target_ - from_) * framework::Curves::easeOutCubic.transform(t.toDouble());
+            update();
+        });
+    }
+    // Eases the fill to `value` (0 .. 1); at once when motion is off.
+    void setTarget(double value) {
+        if (value == target_) return;
+        ease_->stop();
+        from_ = fill_;
+        target_ = value;
+        const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(320));
+        if (length.count() <= 0) {
+            fill_ = target_;
+            update();
+            return;
+        }
+        ease_->setDuration(static_cast<int>(length.count()));
+        ease_->start();
+    }
+    double fill() const { return fill_; }
+    double target() const { return target_; }
     void setSheen(double t) {
         sheen_ = t;
         update();
     }
 
   protected:
-    void paintEvent(QPaintEvent* event) override {
-        QProgressBar::paintEvent(event);
-        const double span =
-            maximum() > minimum() ? double(value() - minimum()) / (maximum() - minimum()) : 0.0;
-        const double w = width() * std::clamp(span, 0.0, 1.0);
-        if (!(w > 0)) return;
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const QRectF track(0, kGlow, width(), kBarHeight);
+        const double r = kBarHeight / 2.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 26));
+        p.drawRoundedRect(track, r, r);
+        const double w = track.width() * std::clamp(fill_, 0.0, 1.0);
+        if (!(w > 0)) return;
+        const QRectF filled(track.left(), track.top(), std::max(w, kBarHeight * 1.0),
+                            track.height());
+        // The glow: the fill's shape grown a little at a time, faintly.
+        for (int i = kGlow; i >= 1; --i) {
+            QColor glow = accent_;
+            glow.setAlpha(14);
+            p.setBrush(glow);
+            p.drawRoundedRect(filled.adjusted(-i, -i, i, i), r + i, r + i);
+        }
+        QColor from = accent_;
+        from.setAlphaF(0.7f);
+        QLinearGradient gradient(filled.topLeft(), filled.topRight());
+        gradient.setColorAt(0, from);
+        gradient.setColorAt(1, QColor(0x9C, 0xFF, 0xD8));
+        p.setBrush(gradient);
+        p.drawRoundedRect(filled, r, r);
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(0, 0, w, height()), 8, 8);
+        clip.addRoundedRect(filled, r, r);
         p.setClipPath(clip);
         const double left = sheen_ * (w + 60) - 60;
         QLinearGradient band(left, 0, left + 60, 0);
         band.setColorAt(0, QColor(255, 255, 255, 0));
-        band.setColorAt(0.5, QColor(255, 255, 255, 140));
+        band.setColorAt(0.5, QColor(255, 255, 255, 150));
         band.setColorAt(1, QColor(255, 255, 255, 0));
-        p.fillRect(QRectF(left, 0, 60, height()), band);
+        p.fillRect(QRectF(left, track.top(), 60, track.height()), band);
     }
 
   private:
+    static constexpr int kBarHeight = 12;
+    static constexpr int kGlow = 3;
+    QColor accent_;
+    QVariantAnimation* ease_ = nullptr;
+    double from_ = 0;
+    double target_ = 0;
+    double fill_ = 0;
     double sheen_ = 0;
+};
+
+// The preview card: rounded corners (22), a near-black green fill, an accent border at 55 % and
+// an accent glow around it; the map in green tones fitted inside at 90 % opacity.
+class BakePreviewCard : public QWidget {
+  public:
+    BakePreviewCard(QColor accent, QWidget* parent) : QWidget(parent), accent_(accent) {
+        setObjectName(QStringLiteral("bake-preview"));
+    }
+    void setPicture(const QImage& picture) {
+        picture_ = picture;
+        update();
+    }
+    // The card's own rectangle inside the room kept for its glow.
+    QRect card() const { return rect().adjusted(kGlow, kGlow, -kGlow, -kGlow); }
+    static constexpr int kGlow = 10;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(card()).adjusted(0.75, 0.75, -0.75, -0.75);
+        p.setPen(Qt::NoPen);
+        for (int i = kGlow; i >= 1; --i) {
+            QColor glow = accent_;
+            glow.setAlpha(7);
+            p.setBrush(glow);
+            p.drawRoundedRect(box.adjusted(-i, -i, i, i), 22 + i, 22 + i);
+        }
+        QPainterPath shape;
+        shape.addRoundedRect(box, 22, 22);
+        p.fillPath(shape, QColor(0x06, 0x14, 0x10));
+        if (!picture_.isNull()) {
+            p.save();
+            p.setClipPath(shape);
+            const QSize fitted = picture_.size().scaled(box.size().toSize(), Qt::KeepAspectRatio);
+            const QRectF at(box.center().x() - fitted.width() / 2.0,
+                            box.center().y() - fitted.height() / 2.0, fitted.width(),
+                            fitted.height());
+            p.setOpacity(0.9);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(at, picture_);
+            p.restore();
+        }
+        QColor border = accent_;
+        border.setAlphaF(0.55f);
+        p.setPen(QPen(border, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box, 22, 22);
+    }
+
+  private:
+    QColor accent_;
+    QImage picture_;
+};
+
+// The mark before a step: an accent disc with a white check once done, a small accent spinner
+// while current, an empty faint ring while pending.
+class BakeStepMark : public QWidget {
+  public:
+    BakeStepMark(QColor accent, QWidget* parent) : QWidget(parent), accent_(accent) {
+        setFixedSize(20, 20);
+        spinner_ = new ProgressRing(this, 16, accent_, 2.2);
+        spinner_->move(2, 2);
+        spinner_->hide();
+    }
+    void setState(const QString& state) {
+        state_ = state;
+        spinner_->setVisible(state == QStringLiteral("current"));
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (state_ == QStringLiteral("current")) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc(2, 2, 16, 16);
+        if (state_ == QStringLiteral("done")) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(accent_);
+            p.drawEllipse(disc);
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const QPointF tick[] = {{6, 10.5}, {9, 13.5}, {14.5, 7}};
+            p.drawPolyline(tick, 3);
+        } else {
+            p.setPen(QPen(QColor(255, 255, 255, 64), 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(disc.adjusted(1, 1, -1, -1));
+        }
+    }
+
+  private:
+    QColor accent_;
+    QString state_ = QStringLiteral("pending");
+    ProgressRing* spinner_ = nullptr;
+};
+
+// A text that cross-fades when it changes: the keyed label takes the new text at once and its
+// ink comes up from nothing while a second label over it, with the old text, fades away. The
+// fades run on the ink's alpha (an opacity effect would nest inside the loader's own fade, which
+// the painter does not allow); at once with motion off. `style` holds the look with %1 for the
+// ink's alpha.
+class CrossFadeText : public QWidget {
+  public:
+    CrossFadeText(const QString& key, QString style, int alpha, int ms, QWidget* parent)
+        : QWidget(parent), style_(std::move(style)), alpha_(alpha), ms_(ms) {
+        setObjectName(key + QStringLiteral("-box"));
+        auto* stack = new QStackedLayout(this);
+        stack->setStackingMode(QStackedLayout::StackAll);
+        stack->setContentsMargins(0, 0, 0, 0);
+        shown_ = new QLabel(this);
+        shown_->setObjectName(key);
+        leaving_ = new QLabel(this);
+        leaving_->setObjectName(key + QStringLiteral("-leaving"));
+        leaving_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (QLabel* label : {shown_, leaving_}) {
+            label->setWordWrap(true);
+            stack->addWidget(label);
+        }
+        leaving_->hide();
+        shown_->setStyleSheet(style_.arg(alpha_));
+        fade_ = new QVariantAnimation(this);
+        fade_->setObjectName(QStringLiteral("text-fade"));
+        fade_->setStartValue(0.0);
+        fade_->setEndValue(1.0);
+        connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& t) {
+            const double k = t.toDouble();
+            shown_->setStyleSheet(style_.arg(static_cast<int>(std::lround(alpha_ * k))));
+            leaving_->setStyleSheet(style_.arg(static_cast<int>(std::lround(alpha_ * (1 - k)))));
+        });
+        connect(fade_, &QVariantAnimation::finished, this, [this] {
+            leaving_->hide();
+            shown_->setStyleSheet(style_.arg(alpha_));
+        });
+    }
+    QLabel* label() const { return shown_; }
+    void setAlignment(Qt::Alignment alignment) {
+        shown_->setAlignment(alignment);
+        leaving_->setAlignment(alignment);
+    }
+    void setText(const QString& text) {
+        const QString old = shown_->text();
+        if (old == text) return;
+        fade_->stop();
+        shown_->setText(text);
+        const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(ms_));
+        if (old.isEmpty() || length.count() <= 0) {
+            leaving_->hide();
+            shown_->setStyleSheet(style_.arg(alpha_));
+            return;
+        }
+        leaving_->setText(old);
+        leaving_->setStyleSheet(style_.arg(alpha_));
+        leaving_->show();
+        shown_->setStyleSheet(style_.arg(0));
+        fade_->setDuration(static_cast<int>(length.count()));
+        fade_->start();
+    }
+
+  private:
+    QString style_;
+    int alpha_;
+    int ms_;
+    QLabel* shown_ = nullptr;
+    QLabel* leaving_ = nullptr;
+    QVariantAnimation* fade_ = nullptr;
 };
 
 }  // namespace
@@ -198,17 +433,25 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     setObjectName(QStringLiteral("bake-loader"));
     setAttribute(Qt::WA_StyledBackground, false);
     preview_ = bakePreviewImage(inputs_.map);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(26, 40, 26, 24);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(26, 32, 26, 20);
+    outer->setSpacing(12);
+    outer->addStretch(1);
+    // The middle: a centred column no wider than the preview card allows.
+    auto* middle = new QWidget(this);
+    middle->setObjectName(QStringLiteral("bake-middle"));
+    middle->setMaximumWidth(400);
+    auto* column = new QVBoxLayout(middle);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addStretch(1);
-    previewLabel_ = new QLabel(this);
-    previewLabel_->setAlignment(Qt::AlignCenter);
-    column->addWidget(previewLabel_, 0, Qt::AlignHCenter);
+    auto* card = new BakePreviewCard(inputs_.accent, middle);
+    card->setPicture(preview_);
+    previewCard_ = card;
+    column->addWidget(card, 0, Qt::AlignHCenter);
     scan_ = new BakeScanOverlay(inputs_.accent, inputs_.imagePoints, inputs_.imageWidth,
-                                inputs_.imageHeight, previewLabel_);
-    // The sweep repeats from its start every 2.4 s; the pulse runs forth and back in 1.3 s.
-    // With motion off both stand still.
+                                inputs_.imageHeight, card);
+    // The sweep repeats from its start every 2.4 s; the pulse runs forth and back, 1.3 s each
+    // way. With motion off both stand still.
     sweep_ = new QVariantAnimation(this);
     sweep_->setObjectName(QStringLiteral("bake-sweep"));
     sweep_->setStartValue(0.0);
@@ -225,65 +468,131 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     const auto repaint = [this] {
         static_cast<BakeScanOverlay*>(scan_)->setPhases(sweep_->currentValue().toDouble(),
                                                         pulse_->currentValue().toDouble());
-        if (auto* bar = dynamic_cast<SheenBar*>(bar_))
-            bar->setSheen(sweep_->currentValue().toDouble());
+        static_cast<BakeBar*>(bar_)->setSheen(sweep_->currentValue().toDouble());
     };
     connect(sweep_, &QVariantAnimation::valueChanged, this, repaint);
     connect(pulse_, &QVariantAnimation::valueChanged, this, repaint);
     static_cast<BakeScanOverlay*>(scan_)->setPhases(0.5, 0);
-    heading_ = new QLabel(this);
+    heading_ = new QLabel(middle);
     heading_->setObjectName(QStringLiteral("bake-heading"));
     heading_->setAlignment(Qt::AlignCenter);
     heading_->setStyleSheet(
-        QStringLiteral("color:%1;font-weight:bold;letter-spacing:2px;").arg(inputs_.accent.name()));
+        QStringLiteral("color:%1;font-family:SolaimanLipi;font-weight:bold;letter-spacing:2px;")
+            .arg(inputs_.accent.name()));
     column->addWidget(heading_);
-    stageText_ = new QLabel(this);
-    stageText_->setObjectName(QStringLiteral("bake-stage"));
-    stageText_->setAlignment(Qt::AlignCenter);
-    stageText_->setStyleSheet(QStringLiteral("color:white;font-size:20pt;font-weight:800;"));
-    column->addWidget(stageText_);
+    // The stage text cross-fades in 280 ms when the stage changes.
+    auto* stage = new CrossFadeText(QStringLiteral("bake-stage"), kStageStyle, 255, 280, middle);
+    stage->setAlignment(Qt::AlignCenter);
+    stageText_ = stage;
+    column->addWidget(stage);
     auto* barRow = new QHBoxLayout();
-    bar_ = new SheenBar(this);
-    bar_->setObjectName(QStringLiteral("bake-bar"));
-    bar_->setRange(0, 1000);
-    bar_->setTextVisible(false);
-    bar_->setFixedHeight(12);
+    barRow->setSpacing(8);
+    bar_ = new BakeBar(inputs_.accent, middle);
     barRow->addWidget(bar_, 1);
-    percent_ = new QLabel(this);
+    percent_ = new QLabel(middle);
     percent_->setObjectName(QStringLiteral("bake-percent"));
     percent_->setFixedWidth(52);
     percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    percent_->setStyleSheet(QStringLiteral("color:white;"));
+    percent_->setStyleSheet(
+        QStringLiteral("color:white;font-family:SolaimanLipi;font-weight:bold;"));
     barRow->addWidget(percent_);
     column->addLayout(barRow);
+    // The three steps, a mark before each, as a block in the middle.
+    auto* steps = new QWidget(middle);
+    steps->setObjectName(QStringLiteral("bake-steps"));
+    auto* stepColumn = new QVBoxLayout(steps);
+    stepColumn->setContentsMargins(0, 0, 0, 0);
+    stepColumn->setSpacing(8);
     for (int j = 0; j < 3; ++j) {
-        auto* step = new QLabel(this);
-        step->setObjectName(QStringLiteral("bake-step-%1").arg(j));
-        column->addWidget(step);
-        steps_.push_back(step);
+        auto* row = new QWidget(steps);
+        row->setObjectName(QStringLiteral("bake-step-%1").arg(j));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        auto* mark = new BakeStepMark(inputs_.accent, row);
+        mark->setObjectName(QStringLiteral("bake-step-%1-mark").arg(j));
+        line->addWidget(mark);
+        auto* text = new QLabel(QString::fromUtf8(kStepTexts[static_cast<std::size_t>(j)]), row);
+        text->setObjectName(QStringLiteral("bake-step-%1-text").arg(j));
+        line->addWidget(text, 1);
+        stepColumn->addWidget(row);
+        steps_.push_back(row);
+        stepMarks_.push_back(mark);
+        stepTexts_.push_back(text);
+        auto* change = new QVariantAnimation(row);
+        change->setObjectName(QStringLiteral("bake-step-change"));
+        change->setStartValue(0.0);
+        change->setEndValue(1.0);
+        connect(change, &QVariantAnimation::valueChanged, text,
+                [this, j](const QVariant& t) { paintStepText(j, t.toDouble()); });
+        stepChanges_.push_back(change);
+        stepInk_.push_back(0.38);
+        stepInkFrom_.push_back(0.38);
     }
-    auto* chips = new QLabel(this);
-    chips->setObjectName(QStringLiteral("bake-facts"));
-    chips->setAlignment(Qt::AlignCenter);
-    chips->setStyleSheet(QStringLiteral("color:white;"));
-    chips->setText(formatBengaliDigits(QString::number(inputs_.imagePoints.size())) +
-                   QStringLiteral("টি পয়েন্ট") + QStringLiteral("  ·  ") +
-                   formatBengaliDigits(QString::number(inputs_.renderSize)) +
-                   QStringLiteral("px হাই-রেজ") + QStringLiteral("  ·  ") +
-                   (inputs_.warp ? QStringLiteral("ওয়ার্প মিল") : QStringLiteral("সরল মিল")));
-    column->addWidget(chips);
-    column->addStretch(1);
-    tipText_ = new QLabel(this);
-    tipText_->setObjectName(QStringLiteral("bake-tip"));
-    tipText_->setWordWrap(true);
-    tipText_->setStyleSheet(QStringLiteral("color:rgba(255,255,255,168);"));
-    column->addWidget(tipText_);
-    tipText_->setText(QString::fromUtf8(kTips[0]));
+    column->addWidget(steps, 0, Qt::AlignHCenter);
+    // Three facts about the fit in chips, centred, wrapping on a narrow screen.
+    auto* facts = new QWidget(middle);
+    facts->setObjectName(QStringLiteral("bake-facts"));
+    auto* wrap = new kit::WrapLayout(facts, 8, 6, Qt::AlignHCenter);
+    const auto chip = [&](const char* key, const char* glyph, const QString& text) {
+        auto* box = new QWidget(facts);
+        box->setObjectName(QString::fromLatin1(key));
+        box->setAttribute(Qt::WA_StyledBackground);
+        box->setStyleSheet(QStringLiteral("#%1{background:rgba(255,255,255,20);"
+                                          "border:1px solid rgba(29,158,117,115);"
+                                          "border-radius:12px;}")
+                               .arg(QString::fromLatin1(key)));
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(10, 5, 12, 5);
+        line->setSpacing(6);
+        auto* icon = new QLabel(box);
+        icon->setObjectName(QString::fromLatin1(key) + QStringLiteral("-icon"));
+        icon->setProperty("iconName", QString::fromLatin1(glyph));
+        icon->setPixmap(namedFontIcon(glyph, inputs_.accent, 16).pixmap(16, 16));
+        line->addWidget(icon);
+        auto* label = new QLabel(text, box);
+        label->setObjectName(QString::fromLatin1(key) + QStringLiteral("-text"));
+        label->setStyleSheet(QStringLiteral("color:white;font-family:SolaimanLipi;"));
+        line->addWidget(label);
+        wrap->addWidget(box);
+    };
+    chip("bake-fact-points", "place",
+         formatBengaliDigits(QString::number(inputs_.imagePoints.size())) +
+             QStringLiteral("টি পয়েন্ট"));
+    chip("bake-fact-size", "high_quality",
+         formatBengaliDigits(QString::number(inputs_.renderSize)) + QStringLiteral("px হাই-রেজ"));
+    chip("bake-fact-fit", inputs_.warp ? "grid_on" : "straighten",
+         inputs_.warp ? QStringLiteral("ওয়ার্প মিল") : QStringLiteral("সরল মিল"));
+    column->addWidget(facts);
+    outer->addWidget(middle, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    // At the foot, outside the middle: the light bulb and the tip of the moment.
+    auto* tipRow = new QHBoxLayout();
+    tipRow->setSpacing(8);
+    tipRow->addStretch(1);
+    auto* bulb = new QLabel(this);
+    bulb->setObjectName(QStringLiteral("bake-tip-icon"));
+    bulb->setProperty("iconName", QStringLiteral("lightbulb"));
+    bulb->setPixmap(namedFontIcon("lightbulb", QColor(255, 255, 255, 168), 18).pixmap(18, 18));
+    tipRow->addWidget(bulb, 0, Qt::AlignTop);
+    // The tip cross-fades in 420 ms when the index moves on.
+    auto* tip = new CrossFadeText(QStringLiteral("bake-tip"), kTipStyle, 168, 420, this);
+    tip->setMaximumWidth(520);
+    tipText_ = tip;
+    tipRow->addWidget(tip, 1);
+    tipRow->addStretch(1);
+    outer->addLayout(tipRow);
+    tip->setText(QString::fromUtf8(kTips[0]));
     // The tip moves on with the placement's phase timer, only while the loader is shown.
     tipTimer_ =
         new PlacementPhaseTimer([this] { return isVisible(); }, [this] { showTip(); }, this);
     tipTimer_->start();
     setProgress(0, false, false);
+    // The first look is there at once; only later changes are drawn out.
+    for (int j = 0; j < 3; ++j) {
+        stepChanges_[static_cast<std::size_t>(j)]->stop();
+        paintStepText(j, 1.0);
+    }
 }
 
 int BakeLoader::tipIndex() const {
@@ -296,31 +605,61 @@ void BakeLoader::advanceTip() {
 
 void BakeLoader::showTip() {
     const auto tip = static_cast<std::size_t>(tipTimer_->phase()) % kTips.size();
-    tipText_->setText(QString::fromUtf8(kTips[tip]));
+    static_cast<CrossFadeText*>(tipText_)->setText(QString::fromUtf8(kTips[tip]));
+}
+
+double BakeLoader::barFill() const {
+    return static_cast<const BakeBar*>(bar_)->fill();
+}
+
+void BakeLoader::paintStepText(int j, double t) {
+    const auto index = static_cast<std::size_t>(j);
+    // The ink moves from its last share of white to the new one over the change.
+    const double ink = stepInkFrom_[index] + (stepInk_[index] - stepInkFrom_[index]) * t;
+    const bool bold = steps_[index]->property("stepState").toString() == QStringLiteral("current");
+    stepTexts_[index]->setStyleSheet(
+        QStringLiteral("color:rgba(255,255,255,%1);font-family:SolaimanLipi;font-weight:%2;")
+            .arg(static_cast<int>(std::lround(ink * 255)))
+            .arg(bold ? 800 : 400));
 }
 
 void BakeLoader::setProgress(double progress, bool workerReady, bool finished) {
     const double v = bakeShownValue(progress, finished);
-    stage_ = bakeStage(v, workerReady, finished);
+    const int stage = bakeStage(v, workerReady, finished);
+    const bool moved = stage != stage_;
+    stage_ = stage;
     static_cast<BakeScanOverlay*>(scan_)->setDone(finished);
     heading_->setText(finished ? QStringLiteral("প্রস্তুত") : QStringLiteral("ম্যাপ বসানো হচ্ছে"));
-    stageText_->setText(QString::fromUtf8(kStageTexts[static_cast<std::size_t>(stage_)]));
-    bar_->setValue(static_cast<int>(std::lround(v * 1000)));
+    static_cast<CrossFadeText*>(stageText_)
+        ->setText(QString::fromUtf8(kStageTexts[static_cast<std::size_t>(stage_)]));
+    static_cast<BakeBar*>(bar_)->setTarget(v);
     percent_->setText(formatBengaliDigits(QString::number(static_cast<int>(std::floor(v * 100)))) +
                       QStringLiteral("%"));
     for (int j = 0; j < 3; ++j) {
+        const auto index = static_cast<std::size_t>(j);
         const bool done = j < stage_;
         const bool current = j == stage_;
-        QLabel* step = steps_[static_cast<std::size_t>(j)];
-        step->setText((done      ? QStringLiteral("✓ ")
-                       : current ? QStringLiteral("◌ ")
-                                 : QStringLiteral("○ ")) +
-                      QString::fromUtf8(kStepTexts[static_cast<std::size_t>(j)]));
-        step->setProperty("stepState", done ? "done" : current ? "current" : "pending");
-        step->setStyleSheet(done      ? QStringLiteral("color:rgba(255,255,255,184);")
-                            : current ? QStringLiteral("color:white;font-weight:800;")
-                                      : QStringLiteral("color:rgba(255,255,255,97);"));
+        const QString state = done      ? QStringLiteral("done")
+                              : current ? QStringLiteral("current")
+                                        : QStringLiteral("pending");
+        if (steps_[index]->property("stepState").toString() == state) continue;
+        steps_[index]->setProperty("stepState", state);
+        static_cast<BakeStepMark*>(stepMarks_[index])->setState(state);
+        // Done white at 72 %, current white, pending white at 38 %, changed over 250 ms.
+        stepInkFrom_[index] = stepInk_[index];
+        stepInk_[index] = done ? 0.72 : current ? 1.0 : 0.38;
+        QVariantAnimation* change = stepChanges_[index];
+        change->stop();
+        const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(250));
+        if (length.count() <= 0) {
+            paintStepText(j, 1.0);
+        } else {
+            paintStepText(j, 0.0);
+            change->setDuration(static_cast<int>(length.count()));
+            change->start();
+        }
     }
+    if (moved) emit stageChanged(stage_);
 }
 
 void BakeLoader::showEvent(QShowEvent* event) {
@@ -338,14 +677,11 @@ void BakeLoader::hideEvent(QHideEvent* event) {
 
 void BakeLoader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const QSize card = bakePreviewSize(width(), inputs_.imageWidth, inputs_.imageHeight);
-    previewLabel_->setFixedSize(card);
-    scan_->setGeometry(QRect(QPoint(0, 0), card));
-    if (!preview_.isNull()) {
-        QPixmap pixmap = QPixmap::fromImage(
-            preview_.scaled(card, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        previewLabel_->setPixmap(pixmap);
-    }
+    const QSize size = bakePreviewSize(width(), inputs_.imageWidth, inputs_.imageHeight);
+    auto* card = static_cast<BakePreviewCard*>(previewCard_);
+    const int glow = BakePreviewCard::kGlow;
+    card->setFixedSize(size + QSize(2 * glow, 2 * glow));
+    scan_->setGeometry(card->card());
 }
 
 void BakeLoader::paintEvent(QPaintEvent*) {

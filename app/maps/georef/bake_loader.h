@@ -13,7 +13,6 @@
 #include "maps/render/map_georeference.h"
 
 class QLabel;
-class QProgressBar;
 class QVariantAnimation;
 
 namespace quillmark::georef {
@@ -41,6 +40,7 @@ struct BakeLoaderInputs {
 
 class BakeLoader : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int stage READ stage NOTIFY stageChanged)
   public:
     explicit BakeLoader(BakeLoaderInputs inputs, QWidget* parent = nullptr);
 
@@ -49,6 +49,12 @@ class BakeLoader : public QWidget {
     int tipIndex() const;
     // One tick of the phase timer (every 3.4 s): the next tip, while the loader is shown.
     void advanceTip();
+    // The share of the bar filled now (it eases to each new value).
+    double barFill() const;
+
+  signals:
+    // The stage moved on (0 to 3), as the stage text shows it.
+    void stageChanged(int stage);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,20 +63,28 @@ class BakeLoader : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // Step j's text at point t (0 .. 1) of its change to its new look.
+    void paintStepText(int j, double t);
+    void showTip();
+
     BakeLoaderInputs inputs_;
     QImage preview_;
     int stage_ = 0;
-    QLabel* previewLabel_ = nullptr;
+    QWidget* previewCard_ = nullptr;
     QWidget* scan_ = nullptr;
     QVariantAnimation* sweep_ = nullptr;
     QVariantAnimation* pulse_ = nullptr;
     QLabel* heading_ = nullptr;
-    QLabel* stageText_ = nullptr;
-    QProgressBar* bar_ = nullptr;
+    QWidget* stageText_ = nullptr;
+    QWidget* bar_ = nullptr;
     QLabel* percent_ = nullptr;
-    std::vector<QLabel*> steps_;
-    QLabel* tipText_ = nullptr;
-    void showTip();
+    std::vector<QWidget*> steps_;
+    std::vector<QWidget*> stepMarks_;
+    std::vector<QLabel*> stepTexts_;
+    std::vector<QVariantAnimation*> stepChanges_;
+    std::vector<double> stepInk_;
+    std::vector<double> stepInkFrom_;
+    QWidget* tipText_ = nullptr;
     PlacementPhaseTimer* tipTimer_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,12 +10,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSize>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <utility>
 
@@ -56,6 +59,9 @@ constexpr double kHandlePickRadiusSquared = 36.0 * 36.0;
 constexpr double kHandleLift = 16.0;
 constexpr int kBakeSettleMs = 700;
 constexpr int kBakeMinimumMs = 1400;
+constexpr int kBakeFadeMs = 450;
+// The loader shows the map 640 pixels wide; a tall map is decoded no higher than this.
+const QSize kBakePreviewDecode(640, 6400);
 constexpr int kProviderTile = maps::kProviderTileSize;
 
 // Orange marks points that can move.
@@ -916,10 +922,6 @@ void GeorefScreenState::bakeOverlay() {
         markNeedsRebuild();
         return;
     }
-    if (!fit_ || !worker_) {
-        showMessage(QStringLiteral("ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন"));
-        return;
-    }
     cancelRebuildTimer();
     progress_ = 0;
     setState([this] {
@@ -927,67 +929,110 @@ void GeorefScreenState::bakeOverlay() {
         bakeFinished_ = false;
         selectedSatellite_.reset();
     });
-    if (workspace_ && !bakeLoader_) {
-        BakeLoaderInputs inputs;
-        inputs.accent = georefAccent();
-        inputs.map = args_.mapImage;
-        if (inputs.map.isNull()) {
-            inputs.map =
-                decodeImageBytes(args_.mapBytes, ImageDecodeLimits().allowing(kScanDecodeBytes));
-        }
-        inputs.imageWidth = args_.imageWidth;
-        inputs.imageHeight = args_.imageHeight;
-        inputs.imagePoints = imagePoints_;
-        inputs.warp = imagePoints_.size() >= 4;
-        inputs.renderSize = kOverlayRenderSide;
-        bakeLoader_ = new BakeLoader(std::move(inputs), workspace_);
-        bakeLoader_->setGeometry(workspace_->rect());
-        bakeLoader_->show();
+    refreshFit();
+    showBakeLoader();
+    // The build and the loader's least time both have to pass, so a quick build does not flash
+    // the loader; whichever comes second goes on.
+    framework::Promise<void> built;
+    if (fit_ && worker_) {
+        overlayWaiters_.push_back(built);
+        rebuildCleanedOverlay();
+    } else {
+        // Points that give no placement build nothing: the bake ends as failed.
+        built.complete();
     }
-    rebuildCleanedOverlay();
     const int generation = generation_;
-    // The loader stays at least this long, so a quick build does not flash it.
-    auto rested = std::make_shared<bool>(false);
-    startTimer(std::chrono::milliseconds(kBakeMinimumMs), [rested] { *rested = true; });
-    // Waits for this build's answer: a later change of the inputs starts another generation,
-    // which ends the bake as failed rather than leaving the loader up.
-    auto check = std::make_shared<std::function<void()>>();
-    *check = [this, generation, check, rested] {
-        if (!baking_) return;
-        if ((generation == generation_ && building_) || !*rested) {
-            startTimer(std::chrono::milliseconds(50), [check] { (*check)(); });
-            return;
-        }
-        if (generation != generation_ || !overlayCurrent_ || !overlay_) {
-            setState([this] { baking_ = false; });
-            dropBakeLoader();
-            showMessage(QStringLiteral("ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন"));
-            return;
-        }
-        setState([this] {
-            progress_ = 1;
-            bakeFinished_ = true;
-        });
-        startTimer(std::chrono::milliseconds(kBakeSettleMs), [this] {
-            if (controller_ && fit_) {
-                const maps::GeoBounds b = groundOverlayBounds(fit_->bounds);
-                controller_->fitBounds(b.southWest, b.northEast);
-            }
-            setState([this] {
-                baking_ = false;
-                step_ = GeorefMode::style;
-            });
-            dropBakeLoader();
-        });
+    auto waiting = std::make_shared<int>(2);
+    const auto settle = [this, generation, waiting] {
+        if (--*waiting > 0 || !baking_) return;
+        finishBake(generation);
     };
-    startTimer(std::chrono::milliseconds(50), [check] { (*check)(); });
+    built.future().onComplete(guarded([settle](const framework::Future<void>&) { settle(); }));
+    startTimer(std::chrono::milliseconds(kBakeMinimumMs), settle);
 }
 
-void GeorefScreenState::dropBakeLoader() {
+void GeorefScreenState::finishBake(int generation) {
+    // A later build than the bake's own (its inputs changed meanwhile) does not count as the
+    // bake's result.
+    if (generation != generation_ || !overlayCurrent_ || !overlay_) {
+        setState([this] { baking_ = false; });
+        hideBakeLoader();
+        showMessage(QStringLiteral("ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন"));
+        return;
+    }
+    setState([this] {
+        progress_ = 1;
+        bakeFinished_ = true;
+    });
+    startTimer(std::chrono::milliseconds(kBakeSettleMs), [this] {
+        if (controller_ && fit_) {
+            const maps::GeoBounds b = groundOverlayBounds(fit_->bounds);
+            controller_->fitBounds(b.southWest, b.northEast);
+        }
+        setState([this] {
+            baking_ = false;
+            step_ = GeorefMode::style;
+        });
+        hideBakeLoader();
+    });
+}
+
+void GeorefScreenState::showBakeLoader() {
+    if (!workspace_ || bakeLoader_) return;
+    BakeLoaderInputs inputs;
+    inputs.accent = georefAccent();
+    inputs.map = args_.mapImage;
+    if (inputs.map.isNull()) {
+        // Only a preview is shown: decoded small, never at the scan's full size.
+        inputs.map = decodeImageBytes(
+            args_.mapBytes,
+            ImageDecodeLimits().allowing(kScanDecodeBytes).fittingWithin(kBakePreviewDecode));
+    }
+    inputs.imageWidth = args_.imageWidth;
+    inputs.imageHeight = args_.imageHeight;
+    inputs.imagePoints = imagePoints_;
+    inputs.warp = imagePoints_.size() >= 4;
+    inputs.renderSize = kOverlayRenderSide;
+    bakeLoader_ = new BakeLoader(std::move(inputs), workspace_);
+    bakeLoader_->setGeometry(workspace_->rect());
+    fadeLayer(bakeLoader_, true);
+    bakeLoader_->show();
+    bakeLoader_->raise();
+}
+
+void GeorefScreenState::hideBakeLoader() {
     if (!bakeLoader_) return;
-    bakeLoader_->hide();
-    bakeLoader_->deleteLater();
+    BakeLoader* leaving = bakeLoader_;
     bakeLoader_ = nullptr;
+    // The map below takes touches again at once; the loader only fades.
+    leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fadeLayer(leaving, false);
+}
+
+void GeorefScreenState::fadeLayer(QWidget* layer, bool in) {
+    // The loader and the empty box in its place cross-fade: the loader's opacity runs over
+    // 450 ms (none at all with motion off), and a faded-out loader goes.
+    auto* effect = new QGraphicsOpacityEffect(layer);
+    effect->setOpacity(in ? 0.0 : 1.0);
+    layer->setGraphicsEffect(effect);
+    const auto length = framework::motionDurationOf(layer, std::chrono::milliseconds(kBakeFadeMs));
+    auto* fade = new QVariantAnimation(layer);
+    fade->setObjectName(QStringLiteral("bake-loader-fade"));
+    fade->setStartValue(in ? 0.0 : 1.0);
+    fade->setEndValue(in ? 1.0 : 0.0);
+    fade->setDuration(static_cast<int>(length.count()));
+    QObject::connect(fade, &QVariantAnimation::valueChanged, effect,
+                     [effect](const QVariant& v) { effect->setOpacity(v.toDouble()); });
+    QObject::connect(fade, &QVariantAnimation::finished, layer, [layer, in] {
+        if (in) {
+            // At full opacity the loader paints directly, without the effect's copy.
+            layer->setGraphicsEffect(nullptr);
+        } else {
+            layer->hide();
+            layer->deleteLater();
+        }
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 // --- widgets ------------------------------------------------------------------------------------

@@ -227,7 +227,12 @@ class GeorefScreenState : public framework::ScreenState {
     void startMapLayerWorker();
     void makePointMarkerIcons();
     void cancelRebuildTimer();
-    void dropBakeLoader();
+    // The bake once both its build and its least time have passed: the refine step, or the
+    // failure message when the build gave no overlay.
+    void finishBake(int generation);
+    void showBakeLoader();
+    void hideBakeLoader();
+    static void fadeLayer(QWidget* layer, bool in);
     void clearDetailTiles();
     void syncUi();
     void layoutWorkspace();

@@ -1,6 +1,7 @@
 #include "maps/georef/georef_tool_screen.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include "maps/georef/georef_guidance.h"
 #include "maps/georef/georef_landing_page.h"
 #include "maps/georef/georef_screen.h"
+#include "maps/georef/map_image_pane.h"
+#include "maps/sources/map_detail_source.h"
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/app_dialogs.h"
@@ -210,6 +213,7 @@ std::string pointsSignature(const nlohmann::ordered_json& settings) {
 }  // namespace
 
 std::string GeorefToolScreenState::currentPoints() const {
+    if (phase_ == georef::Phase::local && imageStep_) return pointsSignature(imageStepRecord());
     if (phase_ != georef::Phase::map || !georefScreen_) return savedPoints_;
     GeorefScreenState* georef = georefScreen_->georefState();
     return georef ? pointsSignature(georef->buildGeorefProjectRecord()) : savedPoints_;
@@ -368,30 +372,40 @@ void GeorefToolScreenState::importProjectZip() {
             }));
 }
 
+bool GeorefToolScreenState::onMap() const {
+    return (phase_ == georef::Phase::map && georefScreen_) ||
+           (phase_ == georef::Phase::local && imageStep_);
+}
+
 void GeorefToolScreenState::leaveMap() {
-    if (phase_ != georef::Phase::map || !georefScreen_) return;
-    if (!project_ || project_->maps.empty() || !hooks().askLeave) {
+    if (!onMap()) return;
+    // The picture's step with nothing placed since the map was opened has nothing to lose.
+    const bool untouched = phase_ == georef::Phase::local && currentPoints() == savedPoints_;
+    if (untouched || !project_ || project_->maps.empty() || !hooks().askLeave) {
         backToLanding();
         return;
     }
     hooks().askLeave().onComplete(
         guarded([this](const framework::Future<std::optional<std::string>>& f) {
-            if (f.hasError() || !f.value() || phase_ != georef::Phase::map || !georefScreen_) {
-                return;
-            }
+            if (f.hasError() || !f.value() || !onMap()) return;
             if (*f.value() != "save") {
                 if (*f.value() == "leave") backToLanding();
                 return;
             }
-            GeorefScreenState* georef = georefScreen_->georefState();
-            nlohmann::ordered_json record = georef->buildGeorefProjectRecord();
+            nlohmann::ordered_json record =
+                georefScreen_ ? georefScreen_->georefState()->buildGeorefProjectRecord()
+                              : imageStepRecord();
             record["draft"] = true;
             saveProject(std::move(record))
                 .onComplete(guarded([this](const framework::Future<void>& saved) {
-                    if (!georefScreen_) return;
+                    if (!onMap()) return;
                     if (saved.hasError()) {
-                        georefScreen_->georefState()->showMessage(
-                            QStringLiteral("প্রজেক্ট সেভ করা যায়নি"));
+                        const QString failed = QStringLiteral("প্রজেক্ট সেভ করা যায়নি");
+                        if (georefScreen_) {
+                            georefScreen_->georefState()->showMessage(failed);
+                        } else {
+                            showMessageBar(failed);
+                        }
                         return;
                     }
                     backToLanding();
@@ -435,6 +449,7 @@ void GeorefToolScreenState::build() {
         stack_->setCurrentWidget(loading_);
     }
     if (phase_ == georef::Phase::map && georefScreen_) stack_->setCurrentWidget(georefScreen_);
+    if (phase_ == georef::Phase::local && imageStep_) stack_->setCurrentWidget(imageStep_);
 }
 
 void GeorefToolScreenState::startNewProject() {
@@ -457,9 +472,12 @@ void GeorefToolScreenState::setLoadingMessage(const QString& text) {
 }
 
 void GeorefToolScreenState::commitCurrentMapSettings() {
-    if (!project_ || mapIndex_ >= project_->maps.size() || !georefScreen_) return;
+    if (!project_ || mapIndex_ >= project_->maps.size()) return;
+    if (!georefScreen_ && !imageStep_) return;
     GeorefMapEntry& current = project_->maps[mapIndex_];
-    commitGeorefMapSettings(current, georefScreen_->georefState()->buildGeorefProjectRecord(),
+    commitGeorefMapSettings(current,
+                            georefScreen_ ? georefScreen_->georefState()->buildGeorefProjectRecord()
+                                          : imageStepRecord(),
                             current.settings.value("name", std::string()),
                             current.settings.value("sourceTiff", false) == true);
 }
@@ -703,10 +721,14 @@ void GeorefToolScreenState::failMapLoading(std::exception_ptr error) {
         }
     }
     // Back to where the user was: the map being worked on while adding, else the landing page.
-    const bool backToMap = adding_ && project_ && !project_->maps.empty() && georefScreen_;
+    const bool backToMap =
+        adding_ && project_ && !project_->maps.empty() && (georefScreen_ || imageStep_);
     adding_ = false;
-    setState(
-        [this, backToMap] { phase_ = backToMap ? georef::Phase::map : georef::Phase::landing; });
+    setState([this, backToMap] {
+        phase_ = !backToMap      ? georef::Phase::landing
+                 : georefScreen_ ? georef::Phase::map
+                                 : georef::Phase::local;
+    });
     showMessageBar(QString::fromStdString(message));
 }
 
@@ -763,29 +785,59 @@ void GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> projec
         std::move(done));
 }
 
-bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> project,
-                                           std::size_t index, QImage image) {
-    const GeorefMapEntry& map = project->maps[index];
-    // The map being replaced goes, and the new one gets a screen of its own that starts from
-    // the map's settings.
-    if (georefScreen_) {
-        GeorefScreen* old = georefScreen_;
-        georefScreen_ = nullptr;
-        old->unmount();
+void GeorefToolScreenState::dropGeorefScreen() {
+    if (!georefScreen_) return;
+    GeorefScreen* old = georefScreen_;
+    georefScreen_ = nullptr;
+    old->unmount();
+    old->deleteLater();
+}
+
+void GeorefToolScreenState::dropMapScreens() {
+    dropGeorefScreen();
+    if (imageStep_) {
+        QWidget* old = imageStep_;
+        imageStep_ = nullptr;
+        stepPane_ = nullptr;
+        old->hide();
         old->deleteLater();
     }
-    const std::string detailToken = project->name + "-map";
+    stepPoints_.clear();
+    stepImage_ = QImage();
+}
+
+bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> project,
+                                           std::size_t index, QImage image) {
+    // The map being replaced goes, and the new one gets screens of its own that start from the
+    // map's settings.
+    dropMapScreens();
     project_ = std::move(project);
     mapIndex_ = index;
     ++mapGeneration_;
+    const GeorefMapEntry& map = project_->maps[index];
+    mapName_ = QString::fromStdString(map.settings.value("name", std::string()));
+    savedPoints_ = pointsSignature(map.settings);
+    // A map that has not yet got two points on its picture starts there, on the picture alone;
+    // one reopened with its points placed opens with its tabs.
+    if (imagePointsOf(map.settings).size() < 2) {
+        showImageStep(std::move(image));
+    } else {
+        openGeorefScreen(image, true);
+    }
+    return true;
+}
+
+void GeorefToolScreenState::openGeorefScreen(const QImage& image, bool withImage) {
+    dropGeorefScreen();
+    const GeorefMapEntry& map = project_->maps[mapIndex_];
     GeorefScreenArgs args;
-    args.detailToken = detailToken;
+    args.detailToken = project_->name + "-map";
     args.extraOverlays = otherMapOverlays();
     args.manageMaps = guarded([this] { showMapList(); });
     args.mapBytes = map.preview;
     args.imageWidth = image.width();
     args.imageHeight = image.height();
-    args.mapImage = std::move(image);
+    if (withImage) args.mapImage = image;
     args.sourceBytes = map.source;
     args.sourceTiff = map.settings.value("sourceTiff", false) == true;
     args.title = QString::fromStdString(map.settings.value("name", std::string()));
@@ -794,8 +846,8 @@ bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> projec
     args.baseLayers = baseLayers_;
     // Leaving a map with work on it asks first (stay, leave, or save a draft).
     args.backToProjects = guarded([this] { leaveMap(); });
-    // Without a map image the placement bar's back button is the way back to the projects.
-    args.backWithoutImage = guarded([this] { leaveMap(); });
+    // Without the picture, the placement bar's back button returns to the picture's step.
+    args.backWithoutImage = guarded([this] { backToImageStep(); });
     args.saveProject = [this](nlohmann::ordered_json record) {
         return saveProject(std::move(record));
     };
@@ -826,22 +878,97 @@ bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> projec
         if (adjustKmzHooks_) adjustKmzHooks_(*kmz);
         args.kmzExport = std::move(kmz);
     }
-    mapName_ = args.title;
-    savedPoints_ = pointsSignature(map.settings);
     georefScreen_ = new GeorefScreen(std::move(args), stack_);
     stack_->addWidget(georefScreen_);
     setState([this] { phase_ = georef::Phase::map; });
-    return true;
+}
+
+void GeorefToolScreenState::showImageStep(QImage image) {
+    const GeorefMapEntry& map = project_->maps[mapIndex_];
+    stepPoints_ = imagePointsOf(map.settings);
+    stepImage_ = image;
+    imageStep_ = new QWidget(stack_);
+    imageStep_->setObjectName(QStringLiteral("georef-image-step"));
+    auto* layout = new QVBoxLayout(imageStep_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    MapImagePane::Actions actions;
+    actions.addPoint = [this](PixelPoint point) { addImageStepPoint(point); };
+    actions.movePoint = [this](int index, PixelPoint point) {
+        if (index < 0 || index >= static_cast<int>(stepPoints_.size())) return;
+        stepPoints_[static_cast<std::size_t>(index)] = point;
+        if (stepPane_) stepPane_->setPoints(stepPoints_);
+    };
+    actions.undo = [this] { undoImageStepPoint(); };
+    actions.cancel = guarded([this] { leaveMap(); });
+    actions.next = guarded([this] { imageStepNext(); });
+    stepPane_ = new MapImagePane(false, std::move(image), stepImage_.width(), stepImage_.height(),
+                                 QColor::fromRgba(kGeorefAccent), std::move(actions), imageStep_);
+    stepPane_->setPoints(stepPoints_);
+    // Zoomed in, the picture is drawn sharp from the map's own file, as on the tabs.
+    stepPane_->setDetailSource(mapsources::makeMapDetailSource(
+        map.source, map.settings.value("sourceTiff", false) == true, project_->name + "-map"));
+    layout->addWidget(stepPane_);
+    stack_->addWidget(imageStep_);
+    setState([this] { phase_ = georef::Phase::local; });
+}
+
+void GeorefToolScreenState::addImageStepPoint(PixelPoint point) {
+    if (!imageStep_) return;
+    stepPoints_.push_back(point);
+    if (stepPane_) stepPane_->setPoints(stepPoints_);
+}
+
+void GeorefToolScreenState::undoImageStepPoint() {
+    if (!imageStep_ || stepPoints_.empty() || !project_ || mapIndex_ >= project_->maps.size()) {
+        return;
+    }
+    const std::size_t last = stepPoints_.size() - 1;
+    stepPoints_.pop_back();
+    // The pair goes as a whole: a satellite point placed for this image point goes with it.
+    nlohmann::ordered_json& settings = project_->maps[mapIndex_].settings;
+    if (auto geo = settings.find("geo"); geo != settings.end() && geo->is_array()) {
+        if (geo->size() > last) geo->erase(geo->begin() + static_cast<std::ptrdiff_t>(last));
+    }
+    if (stepPane_) stepPane_->setPoints(stepPoints_);
+}
+
+nlohmann::ordered_json GeorefToolScreenState::imageStepRecord() const {
+    nlohmann::ordered_json local = nlohmann::ordered_json::array();
+    for (const PixelPoint& p : stepPoints_) local.push_back({p.x, p.y});
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    record["local"] = std::move(local);
+    nlohmann::ordered_json geo = nlohmann::ordered_json::array();
+    if (project_ && mapIndex_ < project_->maps.size()) {
+        const nlohmann::ordered_json& settings = project_->maps[mapIndex_].settings;
+        if (auto stored = settings.find("geo"); stored != settings.end() && stored->is_array()) {
+            geo = *stored;
+        }
+    }
+    record["geo"] = std::move(geo);
+    return record;
+}
+
+void GeorefToolScreenState::imageStepNext() {
+    if (phase_ != georef::Phase::local || !stepPane_ || stepPoints_.size() < 2) return;
+    commitCurrentMapSettings();
+    // The step stays behind the satellite view, so that going back finds the picture as left.
+    openGeorefScreen(stepImage_, false);
+}
+
+void GeorefToolScreenState::backToImageStep() {
+    if (phase_ != georef::Phase::map || !georefScreen_ || !imageStep_) return;
+    // What the satellite view placed stays with the map, and its image points (which the
+    // preview step can add to or take from) come back to the picture.
+    commitCurrentMapSettings();
+    dropGeorefScreen();
+    stepPoints_ = imagePointsOf(project_->maps[mapIndex_].settings);
+    stepPane_->setPoints(stepPoints_);
+    setState([this] { phase_ = georef::Phase::local; });
 }
 
 void GeorefToolScreenState::backToLanding() {
-    if (georefScreen_) {
-        GeorefScreen* old = georefScreen_;
-        georefScreen_ = nullptr;
-        stack_->setCurrentWidget(landing_);
-        old->unmount();
-        old->deleteLater();
-    }
+    stack_->setCurrentWidget(landing_);
+    dropMapScreens();
     mapName_.clear();
     setState([this] { phase_ = georef::Phase::landing; });
 }

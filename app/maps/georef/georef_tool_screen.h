@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "maps/georef/georef_map_list.h"
 #include "maps/georef/georef_projects.h"
 #include "maps/render/layer_render.h"
+#include "maps/render/map_georeference.h"
 #include "maps/view/map_surface.h"
 #include "shell/enums/map_enums.h"
 
@@ -36,6 +38,7 @@ namespace quillmark::georef {
 
 class GeorefLandingPage;
 class GeorefScreen;
+class MapImagePane;
 
 // A picked file: its bytes and its name; none when the user cancelled.
 struct PickedMapFile {
@@ -80,6 +83,17 @@ class GeorefToolScreenState : public framework::ScreenState {
 
     georef::Phase phase() const { return phase_; }
     GeorefScreen* georefScreen() const { return georefScreen_; }
+    // The image-only step of a map with fewer than two points: the map picture on its own, where
+    // the points are placed before the satellite view opens without the picture.
+    MapImagePane* imageStepPane() const { return stepPane_; }
+    const std::vector<PixelPoint>& imageStepPoints() const { return stepPoints_; }
+    // The image step's edits of its points (the pane's add point and undo).
+    void addImageStepPoint(PixelPoint point);
+    void undoImageStepPoint();
+    // The image step's way on: the satellite view, without the picture, for the points placed.
+    void imageStepNext();
+    // Back from the satellite view without the picture to the image step, the points kept.
+    void backToImageStep();
     const QString& mapName() const { return mapName_; }
 
     // Asks where the first map of a new project comes from and loads it.
@@ -160,8 +174,19 @@ class GeorefToolScreenState : public framework::ScreenState {
     void openProjectMap(std::shared_ptr<GeorefProject> project, ImageBytes preview,
                         MapPreparer prepare, std::function<void(bool)> done);
     bool showProjectMap(std::shared_ptr<GeorefProject> project, std::size_t index, QImage image);
+    // The georeferencing screen for the current map; without the picture (`withImage` false) it
+    // shows the satellite view alone.
+    void openGeorefScreen(const QImage& image, bool withImage);
+    void showImageStep(QImage image);
+    // Takes the screen of the current map down: the georeferencing screen and the image step.
+    void dropMapScreens();
+    void dropGeorefScreen();
+    // The image step's points as a layer record ("local", and "geo" as the map keeps it).
+    nlohmann::ordered_json imageStepRecord() const;
     void showMessageBar(const QString& text, const QString& key = QString());
     GeorefProjectSaveHooks& hooks();
+    // A map is shown: the georeferencing screen or the picture's step.
+    bool onMap() const;
     GeorefMapListHooks& mapListHooks();
     // Takes the georeferencing screen's work on the current map into the project.
     void commitCurrentMapSettings();
@@ -183,6 +208,11 @@ class GeorefToolScreenState : public framework::ScreenState {
     QWidget* loading_ = nullptr;
     QLabel* loadingText_ = nullptr;
     GeorefScreen* georefScreen_ = nullptr;
+    QWidget* imageStep_ = nullptr;
+    MapImagePane* stepPane_ = nullptr;
+    std::vector<PixelPoint> stepPoints_;
+    // The decoded picture of the current map while it is placed without it on the satellite view.
+    QImage stepImage_;
     std::optional<GeorefProjectSaveHooks> hooks_;
     std::optional<GeorefMapListHooks> mapListHooks_;
     bool adding_ = false;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -118,6 +119,73 @@ QImage numberedPinImage(int index, double scale) {
 
 QString paneScaleLabel(double scale) {
     return QString::fromStdString(formatNumberBengali(scale, 1)) + QStringLiteral("×");
+}
+
+QString imageStepBarHint(bool pointSelected, bool canGoOn) {
+    if (pointSelected) return QStringLiteral("সবুজ হাতল টেনে পয়েন্ট সরান · বাইরে ট্যাপে শেষ");
+    if (canGoOn) return QStringLiteral("আরও পয়েন্ট দিলে ম্যাপ আরও নিখুঁত বসবে");
+    return QStringLiteral("পরের ধাপে যেতে কমপক্ষে ") + formatBengaliDigits(QString::number(2)) +
+           QStringLiteral("টি পয়েন্ট দরকার");
+}
+
+ImageStepBar::ImageStepBar(QColor accent, std::function<void()> cancel, QWidget* parent)
+    : QWidget(parent), cancel_(std::move(cancel)) {
+    setObjectName(QStringLiteral("image-step-bar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#image-step-bar{background:white;border-radius:16px;"
+                       "border:1px solid #E2E8F0;}"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 10, 10);
+    row->setSpacing(10);
+    auto* dot = new QLabel(this);
+    dot->setFixedSize(10, 10);
+    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:5px;").arg(accent.name()));
+    row->addWidget(dot, 0, Qt::AlignVCenter);
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("image-step-hint"));
+    hint_->setWordWrap(true);
+    hint_->setStyleSheet(
+        QStringLiteral("font-family:SolaimanLipi;font-size:11pt;font-weight:600;color:#0F172A;"));
+    row->addWidget(hint_, 1);
+    cancelButton_ = new QPushButton(QStringLiteral("বাতিল"), this);
+    cancelButton_->setObjectName(QStringLiteral("image-step-cancel"));
+    cancelButton_->setCursor(Qt::PointingHandCursor);
+    cancelButton_->setStyleSheet(
+        QStringLiteral("QPushButton{background:white;color:#0F172A;border:1px solid #CBD5E1;"
+                       "border-radius:14px;padding:8px 16px;font-family:SolaimanLipi;"
+                       "font-weight:bold;}"));
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        if (cancel_) cancel_();
+    });
+    row->addWidget(cancelButton_, 0, Qt::AlignVCenter);
+    nextButton_ = new QPushButton(QStringLiteral("পরবর্তী ধাপ"), this);
+    nextButton_->setObjectName(QStringLiteral("image-step-next"));
+    nextButton_->setCursor(Qt::PointingHandCursor);
+    // Deep green under white text (the accent itself reads too faintly), slate on grey while the
+    // step forward is not yet open.
+    nextButton_->setStyleSheet(
+        QStringLiteral("QPushButton{background:#0F766E;color:white;border:1px solid #0F766E;"
+                       "border-radius:14px;padding:8px 18px;font-family:SolaimanLipi;"
+                       "font-weight:bold;}"
+                       "QPushButton:disabled{background:#E2E8F0;color:#475569;"
+                       "border-color:#94A3B8;}"));
+    connect(nextButton_, &QPushButton::clicked, this, [this] {
+        // A copy: the step forward may replace this bar's owner.
+        if (const auto next = next_) next();
+    });
+    row->addWidget(nextButton_, 0, Qt::AlignVCenter);
+    setState(false, {});
+}
+
+void ImageStepBar::setState(bool pointSelected, std::function<void()> next) {
+    next_ = std::move(next);
+    hint_->setText(imageStepBarHint(pointSelected, static_cast<bool>(next_)));
+    nextButton_->setEnabled(static_cast<bool>(next_));
+}
+
+QString ImageStepBar::hint() const {
+    return hint_->text();
 }
 
 MapImagePane::MapImagePane(bool embedded, QImage image, int width, int height, QColor accent,
@@ -314,6 +382,16 @@ QWidget* MapImagePane::buildZoomColumn() {
 }
 
 QWidget* MapImagePane::buildBottomCard() {
+    if (!embedded_) {
+        // On its own the pane ends in the step's bar, whose cancel leads back to the projects.
+        stepBar_ = new ImageStepBar(
+            accent_,
+            [this] {
+                if (actions_.cancel) actions_.cancel();
+            },
+            this);
+        return stepBar_;
+    }
     auto* card = new QWidget(this);
     card->setObjectName(QStringLiteral("mouza-image-bottom"));
     card->setStyleSheet(
@@ -326,34 +404,17 @@ QWidget* MapImagePane::buildBottomCard() {
     hintFont.setPointSizeF(11);
     bottomHint_->setFont(hintFont);
     row->addWidget(bottomHint_, 1);
-    if (embedded_) {
-        auto* next = new QToolButton(card);
-        next->setObjectName(QStringLiteral("mouza-image-next"));
-        next->setIcon(paneIcon("arrow_forward", QColor(0xFF334155), 22));
-        next->setIconSize(QSize(22, 22));
-        next->setAutoRaise(true);
-        next->setToolTip(QStringLiteral("স্যাটেলাইটে যান"));
-        next->setAccessibleName(QStringLiteral("স্যাটেলাইটে যান"));
-        connect(next, &QToolButton::clicked, this, [this] {
-            if (actions_.next) actions_.next();
-        });
-        row->addWidget(next);
-    } else {
-        auto* cancel = new QToolButton(card);
-        cancel->setObjectName(QStringLiteral("mouza-image-cancel"));
-        cancel->setText(QStringLiteral("বাতিল"));
-        connect(cancel, &QToolButton::clicked, this, [this] {
-            if (actions_.cancel) actions_.cancel();
-        });
-        row->addWidget(cancel);
-        auto* next = new QToolButton(card);
-        next->setObjectName(QStringLiteral("mouza-image-next"));
-        next->setText(QStringLiteral("পরবর্তী ধাপ"));
-        connect(next, &QToolButton::clicked, this, [this] {
-            if (actions_.next && points_.size() >= 2) actions_.next();
-        });
-        row->addWidget(next);
-    }
+    auto* next = new QToolButton(card);
+    next->setObjectName(QStringLiteral("mouza-image-next"));
+    next->setIcon(paneIcon("arrow_forward", QColor(0xFF334155), 22));
+    next->setIconSize(QSize(22, 22));
+    next->setAutoRaise(true);
+    next->setToolTip(QStringLiteral("স্যাটেলাইটে যান"));
+    next->setAccessibleName(QStringLiteral("স্যাটেলাইটে যান"));
+    connect(next, &QToolButton::clicked, this, [this] {
+        if (actions_.next) actions_.next();
+    });
+    row->addWidget(next);
     return card;
 }
 
@@ -529,6 +590,12 @@ void MapImagePane::syncOverlayWidgets() {
         badge_->setFixedWidth(badgeWidth);
         badge_->adjustSize();
     }
+    if (stepBar_) {
+        // The step forward opens from the second point on.
+        std::function<void()> next;
+        if (count >= 2 && actions_.next) next = actions_.next;
+        stepBar_->setState(selectedPoint().has_value(), std::move(next));
+    }
     if (bottomHint_) {
         bottomHint_->setText(selectedPoint() ? QStringLiteral("হাতল টেনে সরান")
                                              : QStringLiteral("চেপে ধরে পয়েন্ট দিন"));
@@ -550,8 +617,14 @@ void MapImagePane::syncOverlayWidgets() {
         zoomColumn_->raise();
     }
     if (bottomCard_) {
-        const int cardHeight = bottomCard_->sizeHint().height();
-        bottomCard_->setGeometry(12, height() - 12 - cardHeight, std::max(0, width() - 84),
+        // The step's hint wraps on a narrow pane: the bar takes the height its width needs.
+        const int barWidth = std::max(0, width() - 24);
+        const int cardHeight =
+            stepBar_ ? std::max(stepBar_->sizeHint().height(), stepBar_->heightForWidth(barWidth))
+                     : bottomCard_->sizeHint().height();
+        // The hint card leaves the zoom column its room; the step's bar runs across the pane.
+        const int right = stepBar_ ? 12 : 72;
+        bottomCard_->setGeometry(12, height() - 12 - cardHeight, std::max(0, width() - 12 - right),
                                  cardHeight);
         bottomCard_->raise();
     }

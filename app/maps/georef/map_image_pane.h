@@ -17,6 +17,7 @@
 #include "maps/sources/map_detail_source.h"
 
 class QLabel;
+class QPushButton;
 class QTimer;
 class QToolButton;
 
@@ -40,8 +41,33 @@ QImage numberedPinImage(int index, double scale);
 // digits, then "×".
 QString paneScaleLabel(double scale);
 
+// What the image-only step's bottom bar says: how to move the selected point, that more points
+// place the map better once the step forward is open, else how many points it still needs.
+QString imageStepBarHint(bool pointSelected, bool canGoOn);
+
+// The bottom bar of the image-only step: its hint beside "বাতিল" and "পরবর্তী ধাপ". The step
+// forward is pressable only while it is given.
+class ImageStepBar : public QWidget {
+    Q_OBJECT
+  public:
+    ImageStepBar(QColor accent, std::function<void()> cancel, QWidget* parent = nullptr);
+    // Whether a point is selected, and the step forward (empty: not yet possible).
+    void setState(bool pointSelected, std::function<void()> next);
+    QString hint() const;
+    bool canGoOn() const { return static_cast<bool>(next_); }
+
+  private:
+    std::function<void()> cancel_;
+    std::function<void()> next_;
+    QLabel* hint_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* nextButton_ = nullptr;
+};
+
 class MapImagePane : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool magnifierShown READ magnifierShown)
+    Q_PROPERTY(int pointCount READ pointCount)
   public:
     struct Actions {
         std::function<void(PixelPoint)> addPoint;
@@ -59,6 +85,7 @@ class MapImagePane : public QWidget {
 
     void setPoints(std::vector<PixelPoint> points);
     const std::vector<PixelPoint>& points() const { return points_; }
+    int pointCount() const { return static_cast<int>(points_.size()); }
 
     // The view transform: image pixels to pane pixels.
     const QTransform& viewTransform() const { return view_; }
@@ -80,6 +107,10 @@ class MapImagePane : public QWidget {
     void tapAt(QPointF view);
 
     std::optional<int> selectedPoint() const;
+    // Whether the magnifier shows (a press held long enough, or the handle dragged).
+    bool magnifierShown() const { return magnifier_.has_value() || handleDragging_; }
+    // The image-only step's bottom bar; none on the georeferencing screen.
+    ImageStepBar* stepBar() const { return stepBar_; }
     void setSelectedPoint(std::optional<int> index);
     // The handle's drag: the point's view position plus the delta, mapped into the image and
     // clamped to it, reported as a move.
@@ -151,6 +182,7 @@ class MapImagePane : public QWidget {
     ImageStepChip* badgeChip_ = nullptr;
     QWidget* bottomCard_ = nullptr;
     QLabel* bottomHint_ = nullptr;
+    ImageStepBar* stepBar_ = nullptr;
 };
 
 }  // namespace quillmark::georef

@@ -138,9 +138,44 @@ class GeorefRoadTest : public ProgramTest {
             ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", c + offset));
         }
         shoot(QStringLiteral("georef-image-pane"));
-        ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
+        // A new map's picture stands on its own; its step bar leads on to the satellite map.
+        ASSERT_EQ(findShown(QStringLiteral("mouza-workspace-tab-0")), nullptr);
+        ASSERT_NO_FATAL_FAILURE(tapKey("image-step-next"));
         *satellite = waitShown(QStringLiteral("mouza-map"), 60000);
         ASSERT_NE(*satellite, nullptr) << shownKeys();
+    }
+    // Opens georeferencing on a new project from the picture `map`, marks the points at
+    // `offsets` from the picture's centre on its image step, keeps the project as the draft
+    // `name` on the way out and opens it again from the landing page's drafts: with its points
+    // placed the map opens on the georeferencing screen's tabs, on the picture's.
+    void openTheTabbedMap(const QString& map, std::initializer_list<QPoint> offsets,
+                          const QString& name) {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+        Program::instance().callNative(
+            "quillmark/windows", "fileDialogTestMode",
+            EncodableValue(EncodableMap{
+                {"answers", embedding::EncodableList{EncodableValue(
+                                embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
+        ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
+        if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+            ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
+        }
+        QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+        ASSERT_NE(pane, nullptr) << shownKeys();
+        pumpTurns(20);
+        const QPoint c(pane->width() / 2, pane->height() / 2);
+        for (QPoint offset : offsets) {
+            ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", c + offset));
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey("image-step-cancel"));
+        ASSERT_NO_FATAL_FAILURE(tapKey("georef-leave-save-draft"));
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("georef-project-name-field"), name));
+        ASSERT_NO_FATAL_FAILURE(tapKey("georef-project-name-ok"));
+        ASSERT_NO_FATAL_FAILURE(tapKey(("saved-project-" + name.toStdString()).c_str()));
+        ASSERT_NE(waitShown(QStringLiteral("mouza-workspace-tab-0"), 60000), nullptr)
+            << shownKeys();
+        ASSERT_NE(waitShown(QStringLiteral("mouza-image-pane")), nullptr);
+        pumpTurns(20);
     }
     QString text(const char* key) {
         auto* label = qobject_cast<QLabel*>(findShown(QString::fromUtf8(key)));
@@ -397,8 +432,11 @@ TEST_F(GeorefRoadTest, TheSatelliteStepShowsFullSizeHeaderIconsAndAReadableBackB
         scan.fill(Qt::white);
         ASSERT_TRUE(scan.save(map, "PNG"));
     }
-    QWidget* satellite = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openTheMapStep(map, {QPoint(-100, -80), QPoint(100, 80)}, &satellite));
+    // The header stands over the tabs of a map reopened with its points.
+    ASSERT_NO_FATAL_FAILURE(
+        openTheTabbedMap(map, {QPoint(-100, -80), QPoint(100, 80)}, QStringLiteral("header")));
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-workspace-tab-1"));
+    ASSERT_NE(waitShown(QStringLiteral("mouza-map"), 60000), nullptr) << shownKeys();
     pumpTurns(20);
 
     for (const char* key : {"mouza-back", "mouza-manage-maps", "mouza-draft-save"}) {
@@ -451,19 +489,9 @@ TEST_F(GeorefRoadTest, TheGeorefScreensButtonsPaintTheirGlyphsAndTheChosenTabIsT
         return c.green() > c.red() + 8 && c.green() > c.blue() + 4;
     };
 
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
-    Program::instance().callNative(
-        "quillmark/windows", "fileDialogTestMode",
-        EncodableValue(EncodableMap{
-            {"answers", embedding::EncodableList{EncodableValue(
-                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
-    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
-    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
-        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
-    }
-    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
-    ASSERT_NE(pane, nullptr) << shownKeys();
-    pumpTurns(20);
+    // The tabs of a map reopened with two points on its picture.
+    ASSERT_NO_FATAL_FAILURE(
+        openTheTabbedMap(map, {QPoint(-100, -80), QPoint(100, 80)}, QStringLiteral("glyphs")));
     for (const auto& [key, glyph] : {std::pair{"mouza-back", "arrow_back"},
                                      {"mouza-manage-maps", "layers"},
                                      {"mouza-draft-save", "drafts"},
@@ -478,10 +506,7 @@ TEST_F(GeorefRoadTest, TheGeorefScreensButtonsPaintTheirGlyphsAndTheChosenTabIsT
     }
     EXPECT_TRUE(tinted(tabGround(0))) << tabGround(0).name().toStdString();
     EXPECT_FALSE(tinted(tabGround(1))) << tabGround(1).name().toStdString();
-    // Undo is drawn in red once a point is there to take back.
-    const QPoint c(pane->width() / 2, pane->height() / 2);
-    ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", c + QPoint(-100, -80)));
-    ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", c + QPoint(100, 80)));
+    // Undo is drawn in red while points are there to take back.
     ASSERT_NO_FATAL_FAILURE(expectGlyph("mouza-image-undo", "undo", 22));
 
     ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
@@ -528,17 +553,9 @@ TEST_F(GeorefRoadTest, ALongMapTitleTakesTwoLinesEndingInAnEllipsis) {
         scan.fill(Qt::white);
         ASSERT_TRUE(scan.save(map, "PNG"));
     }
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
-    Program::instance().callNative(
-        "quillmark/windows", "fileDialogTestMode",
-        EncodableValue(EncodableMap{
-            {"answers", embedding::EncodableList{EncodableValue(
-                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
-    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
-    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
-        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
-    }
-    ASSERT_NE(waitShown(QStringLiteral("mouza-image-pane"), 60000), nullptr) << shownKeys();
+    // The title stands in the bar over the tabs of the map reopened with its points.
+    ASSERT_NO_FATAL_FAILURE(
+        openTheTabbedMap(map, {QPoint(-100, -80), QPoint(100, 80)}, QStringLiteral("longtitle")));
     auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("mouza-title")));
     ASSERT_NE(title, nullptr) << shownKeys();
     ASSERT_TRUE(pumpUntil([&] { return title->text().endsWith(QChar(0x2026)); }))

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPixmap>
+#include <QString>
 #include <QVariantAnimation>
+#include <QWidget>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "framework/keys.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -48,21 +53,37 @@ TEST(BakeLoader, TextsFollowTheProgress) {
     auto text = [&](const char* key) {
         return findByKey<QLabel>(&loader, QString::fromUtf8(key))->text();
     };
-    EXPECT_TRUE(text("bake-facts").contains(QStringLiteral("৩টি পয়েন্ট")));
-    EXPECT_TRUE(text("bake-facts").contains(QStringLiteral("৪০৯৬px হাই-রেজ")));
-    EXPECT_TRUE(text("bake-facts").contains(QStringLiteral("সরল মিল")));
+    // The three facts, each a chip with its icon: the points, the render size, the fit kind.
+    const auto chip = [](QWidget* owner, const char* key) {
+        auto* label = findByKey<QLabel>(owner, QString::fromUtf8(key) + QStringLiteral("-text"));
+        auto* icon = findByKey<QLabel>(owner, QString::fromUtf8(key) + QStringLiteral("-icon"));
+        EXPECT_NE(icon, nullptr) << key;
+        if (icon) {
+            EXPECT_FALSE(icon->pixmap().isNull()) << key;
+        }
+        return std::pair{label ? label->text() : QString(),
+                         icon ? icon->property("iconName").toString() : QString()};
+    };
+    for (const auto& [key, label, glyph] :
+         {std::tuple{"bake-fact-points", "৩টি পয়েন্ট", "place"},
+          std::tuple{"bake-fact-size", "৪০৯৬px হাই-রেজ", "high_quality"},
+          std::tuple{"bake-fact-fit", "সরল মিল", "straighten"}}) {
+        const auto [shownText, shownGlyph] = chip(&loader, key);
+        EXPECT_EQ(shownText, QString::fromUtf8(label)) << key;
+        EXPECT_EQ(shownGlyph, QString::fromUtf8(glyph)) << key;
+    }
     loader.setProgress(1.0, true, false);
     EXPECT_EQ(text("bake-percent"), QStringLiteral("৯৯%"));
     EXPECT_EQ(text("bake-stage"), QStringLiteral("স্বচ্ছ দাগ তৈরি হচ্ছে…"));
     EXPECT_EQ(text("bake-heading"), QStringLiteral("ম্যাপ বসানো হচ্ছে"));
-    EXPECT_EQ(findByKey<QLabel>(&loader, QStringLiteral("bake-step-2"))->property("stepState"),
+    EXPECT_EQ(findByKey<QWidget>(&loader, QStringLiteral("bake-step-2"))->property("stepState"),
               QStringLiteral("current"));
     loader.setProgress(1.0, true, true);
     EXPECT_EQ(text("bake-percent"), QStringLiteral("১০০%"));
     EXPECT_EQ(text("bake-heading"), QStringLiteral("প্রস্তুত"));
     EXPECT_EQ(text("bake-stage"), QStringLiteral("ম্যাপ তৈরি সম্পন্ন!"));
     for (const char* step : {"bake-step-0", "bake-step-1", "bake-step-2"}) {
-        EXPECT_EQ(findByKey<QLabel>(&loader, QString::fromUtf8(step))->property("stepState"),
+        EXPECT_EQ(findByKey<QWidget>(&loader, QString::fromUtf8(step))->property("stepState"),
                   QStringLiteral("done"));
     }
     // Hidden, the tip stays; shown, four tips, then the first again.
@@ -79,9 +100,9 @@ TEST(BakeLoader, TextsFollowTheProgress) {
     loader.hide();
 
     BakeLoader warped({QColor(0xFF1D9E75), map, 64, 48, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, true});
-    EXPECT_TRUE(findByKey<QLabel>(&warped, QStringLiteral("bake-facts"))
-                    ->text()
-                    .contains(QStringLiteral("ওয়ার্প মিল")));
+    EXPECT_EQ(chip(&warped, "bake-fact-fit"),
+              std::pair(QStringLiteral("ওয়ার্প মিল"), QStringLiteral("grid_on")));
+    EXPECT_EQ(chip(&warped, "bake-fact-points").first, QStringLiteral("৪টি পয়েন্ট"));
 }
 
 // Over the preview lies the scan picture: a band sweeping down while the map is placed, a gold
@@ -97,7 +118,8 @@ TEST(BakeLoader, TheScanPictureMarksThePointsAndSweepsUntilPlaced) {
     QWidget* scan = findByKey<QWidget>(&loader, QStringLiteral("bake-scan"));
     ASSERT_NE(scan, nullptr);
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return scan->width() > 200; }));
-    EXPECT_EQ(scan->size(), scan->parentWidget()->size());
+    // The scan covers the preview card, whose size the screen's width and the map's give.
+    EXPECT_EQ(scan->size(), bakePreviewSize(loader.width(), 640, 480));
     auto* sweep = loader.findChild<QVariantAnimation*>(QStringLiteral("bake-sweep"));
     ASSERT_NE(sweep, nullptr);
     EXPECT_EQ(sweep->duration(), 2400);
@@ -132,6 +154,12 @@ TEST(BakeLoader, TheScanPictureMarksThePointsAndSweepsUntilPlaced) {
     loader.setProgress(0.5, true, false);
     auto* bar = findByKey<QWidget>(&loader, QStringLiteral("bake-bar"));
     ASSERT_NE(bar, nullptr);
+    // The fill eases to the new value over 320 ms (cubic 0.215, 0.61, 0.355, 1.0).
+    auto* ease = bar->findChild<QVariantAnimation*>(QStringLiteral("bake-bar-ease"));
+    ASSERT_NE(ease, nullptr);
+    EXPECT_EQ(ease->duration(), 320);
+    EXPECT_LT(loader.barFill(), 0.5);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return loader.barFill() == 0.5; }));
     const auto barAt = [&](int ms) {
         sweep->setCurrentTime(ms);
         return bar->grab().toImage();

@@ -12,6 +12,7 @@
 #include "maps/archive/mouza_archive_actions.h"
 #include "maps/georef/georef_screen.h"
 #include "maps/georef/georef_tool_screen.h"
+#include "maps/georef/map_image_pane.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -161,7 +162,8 @@ struct ListFixture {
     bool loadFirst(PickedMapFile file) {
         files.push_back(std::move(file));
         state().startNewProject();
-        return pumpUntil([&] { return state().phase() == georef::Phase::map; });
+        // A new map opens on its image step.
+        return pumpUntil([&] { return state().phase() == georef::Phase::local; });
     }
     // Answers the map sheet with "add" and loads `file` from the computer.
     void addFromDevice(PickedMapFile file) {
@@ -170,8 +172,7 @@ struct ListFixture {
         state().showMapList();
         // The picture decodes in a background worker: wait until the adding has ended.
         pumpUntil([&] {
-            return files.empty() && state().phase() != georef::Phase::loading &&
-                   !state().adding();
+            return files.empty() && state().phase() != georef::Phase::loading && !state().adding();
         });
         pumpTurns();
     }
@@ -187,7 +188,8 @@ TEST(GeorefWorkspaceMaps, AddingSwitchingAndRemovingMaps) {
     ASSERT_TRUE(f.loadFirst({png(40, 30), QStringLiteral("first.png")}));
     const std::string key = f.state().project()->key;
     EXPECT_EQ(f.state().mapGeneration(), 1);
-    GeorefScreen* firstScreen = f.state().georefScreen();
+    MapImagePane* firstScreen = f.state().imageStepPane();
+    ASSERT_NE(firstScreen, nullptr);
 
     f.addFromDevice({png(50, 40), QStringLiteral("second.png")});
     ASSERT_EQ(f.mapCount(), 2u);
@@ -195,7 +197,8 @@ TEST(GeorefWorkspaceMaps, AddingSwitchingAndRemovingMaps) {
     EXPECT_EQ(f.state().currentMapIndex(), 1u);
     EXPECT_FALSE(f.state().adding());
     EXPECT_EQ(f.state().mapName(), QStringLiteral("second.png"));
-    EXPECT_NE(f.state().georefScreen(), firstScreen);
+    EXPECT_NE(f.state().imageStepPane(), firstScreen);
+    EXPECT_NE(f.state().imageStepPane(), nullptr);
     EXPECT_EQ(f.state().mapGeneration(), 2);
 
     // Choosing a row opens that map with a fresh screen.
@@ -215,7 +218,7 @@ TEST(GeorefWorkspaceMaps, AddingSwitchingAndRemovingMaps) {
     f.state().showMapList();
     ASSERT_TRUE(pumpUntil([&] { return f.mapCount() == 1u; }));
     EXPECT_EQ(f.state().mapName(), QStringLiteral("second.png"));
-    EXPECT_EQ(f.state().phase(), georef::Phase::map);
+    EXPECT_EQ(f.state().phase(), georef::Phase::local);
 
     // Removing the only map ends on the landing page without asking to save.
     f.state().showMapList();
@@ -271,7 +274,8 @@ TEST(GeorefWorkspaceMaps, FailedLoadsGoBackWithTheirMessage) {
 
     // While adding, a failed download returns to the map being worked on with its own message.
     ASSERT_TRUE(f.loadFirst({png(40, 30), QStringLiteral("first.png")}));
-    GeorefScreen* working = f.state().georefScreen();
+    MapImagePane* working = f.state().imageStepPane();
+    ASSERT_NE(working, nullptr);
     f.download = [](const ArchivePick&) {
         return framework::Future<ImageBytes>::failed(
             std::make_exception_ptr(MapDownloadError("ডাউনলোড সীমা শেষ")));
@@ -282,8 +286,8 @@ TEST(GeorefWorkspaceMaps, FailedLoadsGoBackWithTheirMessage) {
     f.state().showMapList();
     ASSERT_TRUE(pumpUntil([&] { return f.state().messages().size() > shown; }));
     EXPECT_EQ(f.state().messages().back(), QStringLiteral("ডাউনলোড সীমা শেষ"));
-    EXPECT_EQ(f.state().phase(), georef::Phase::map);
-    EXPECT_EQ(f.state().georefScreen(), working);
+    EXPECT_EQ(f.state().phase(), georef::Phase::local);
+    EXPECT_EQ(f.state().imageStepPane(), working);
     EXPECT_EQ(f.mapCount(), 1u);
     EXPECT_FALSE(f.state().adding());
 

@@ -10,11 +10,13 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "framework/keys.h"
 #include "georef_projects_support.h"
 #include "maps/georef/georef_screen.h"
 #include "maps/georef/georef_tool_screen.h"
+#include "maps/georef/map_image_pane.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -92,8 +94,19 @@ struct SaveFixture {
     GeorefToolScreenState& state() { return *screen->toolState(); }
     std::string folder() const { return dir.path().toStdString() + "/mouza-gmap-projects"; }
 
-    GeorefScreenState* openNewMap() {
+    // A new map opens on its image step.
+    bool openImageStep() {
         state().startNewProject();
+        if (!pumpUntil([&] { return state().phase() == georef::Phase::local; })) return false;
+        pumpTurns();
+        return state().imageStepPane() != nullptr;
+    }
+    // A new map given `points` on its image step, then on to the satellite view.
+    GeorefScreenState* openNewMap(const std::vector<PixelPoint>& points = {PixelPoint{1, 1},
+                                                                           PixelPoint{20, 12}}) {
+        if (!openImageStep()) return nullptr;
+        for (const PixelPoint& p : points) state().addImageStepPoint(p);
+        state().imageStepNext();
         if (!pumpUntil([&] { return state().phase() == georef::Phase::map; })) return nullptr;
         pumpTurns();
         return state().georefScreen()->georefState();
@@ -111,11 +124,9 @@ struct SaveFixture {
 
 TEST(GeorefProjectSave, SaveStoresOffersAndReopensTheProject) {
     SaveFixture f;
-    GeorefScreenState* georef = f.openNewMap();
+    GeorefScreenState* georef = f.openNewMap({PixelPoint{5, 6}, PixelPoint{30.5, 20}});
     ASSERT_NE(georef, nullptr);
     const std::string key = f.state().project()->key;
-    georef->addImagePoint(PixelPoint{5, 6});
-    georef->addImagePoint(PixelPoint{30.5, 20});
 
     EXPECT_EQ(f.save(georef, false), QStringLiteral("প্রজেক্ট সেভ হয়েছে"));
     EXPECT_EQ(f.asked, std::vector<std::string>{"sheet-3"});
@@ -212,14 +223,16 @@ TEST(GeorefProjectSave, ImportedZipOpensAsNewProject) {
         SaveFixture f;
         f.pickedZip = c.zip;
         findByKey<QPushButton>(f.screen, QStringLiteral("georef-load-project"))->click();
-        ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::map; }));
+        // Its first map has one point: it opens on its image step with that point.
+        ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::local; }));
         pumpTurns();
         const GeorefProject* project = f.state().project();
         EXPECT_EQ(project->maps.size(), c.maps);
         EXPECT_EQ(project->name, "পুরনো");
         EXPECT_TRUE(isValidGeorefProjectKey(project->key));
-        EXPECT_EQ(f.state().georefScreen()->georefState()->imagePoints(),
-                  (std::vector<PixelPoint>{{1, 2}}));
+        EXPECT_EQ(f.state().imageStepPoints(), (std::vector<PixelPoint>{{1, 2}}));
+        ASSERT_NE(f.state().imageStepPane(), nullptr);
+        EXPECT_EQ(f.state().imageStepPane()->points(), (std::vector<PixelPoint>{{1, 2}}));
         EXPECT_TRUE(f.state().messages().empty());
     }
 }
@@ -290,21 +303,21 @@ TEST(GeorefProjectSave, LeavingTheMapOffersADraftSave) {
         SaveFixture f;
         f.leaveAnswer = c.answer;
         f.nameAnswer = c.name;
-        GeorefScreenState* georef = f.openNewMap();
-        ASSERT_NE(georef, nullptr);
-        georef->addImagePoint(PixelPoint{3, 4});
+        // Left from a new map's image step with one point placed.
+        ASSERT_TRUE(f.openImageStep());
+        f.state().addImageStepPoint(PixelPoint{3, 4});
         const std::string key = f.state().project()->key;
-        const std::size_t shown = georef->messages().size();
+        const std::size_t shown = f.state().messages().size();
         f.state().leaveMap();
-        const georef::Phase expected = c.leaves ? georef::Phase::landing : georef::Phase::map;
+        const georef::Phase expected = c.leaves ? georef::Phase::landing : georef::Phase::local;
         const bool failedSave = !c.leaves && c.answer;
         ASSERT_TRUE(pumpUntil([&] {
             return f.state().phase() == expected &&
-                   (!failedSave || georef->messages().size() > shown) &&
+                   (!failedSave || f.state().messages().size() > shown) &&
                    (!c.stores || !f.state().draftProjects().empty());
         }));
         pumpTurns();
-        EXPECT_EQ(f.state().phase(), c.leaves ? georef::Phase::landing : georef::Phase::map);
+        EXPECT_EQ(f.state().phase(), expected);
         EXPECT_EQ(fs::exists(f.folder() + "/" + key + ".zip"), c.stores);
         // The project stays in memory either way.
         ASSERT_NE(f.state().project(), nullptr);
@@ -319,20 +332,17 @@ TEST(GeorefProjectSave, LeavingTheMapOffersADraftSave) {
                       nlohmann::ordered_json::parse("[[3,4]]"));
         }
         if (!c.leaves && c.answer) {
-            EXPECT_EQ(f.state().georefScreen()->georefState()->messages().back(),
-                      QStringLiteral("প্রজেক্ট সেভ করা যায়নি"));
+            EXPECT_EQ(f.state().messages().back(), QStringLiteral("প্রজেক্ট সেভ করা যায়নি"));
+            EXPECT_EQ(f.state().imageStepPoints(), (std::vector<PixelPoint>{{3, 4}}));
         }
     }
 }
 
 TEST(GeorefProjectSave, BuiltOverlayIsKeptUntilThePlacementChanges) {
     SaveFixture f;
-    GeorefScreenState* georef = f.openNewMap();
+    GeorefScreenState* georef =
+        f.openNewMap({PixelPoint{2, 2}, PixelPoint{38, 2}, PixelPoint{38, 28}});
     ASSERT_NE(georef, nullptr);
-    for (const PixelPoint p : {PixelPoint{2, 2}, PixelPoint{38, 2}, PixelPoint{38, 28}}) {
-        georef->addImagePoint(p);
-    }
-    georef->switchGeorefTab(1);
     for (const maps::GeoPosition p :
          {maps::GeoPosition{23.802, 90.400}, maps::GeoPosition{23.802, 90.404},
           maps::GeoPosition{23.7996, 90.404}}) {

@@ -12,6 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "framework/keys.h"
 #include "maps/georef/georef_screen.h"
@@ -68,22 +71,43 @@ struct ToolFixture {
 
 }  // namespace
 
+// A picked map opens on its image step; from two points on the step leads to the satellite view
+// without the picture, whose back button returns to the step with the points; cancelling the step
+// asks first, and leaving stops the map's worker.
 TEST(GeorefToolScreen, OpensAPickedMapAndComesBack) {
     ToolFixture f;
     EXPECT_EQ(f.state().phase(), georef::Phase::landing);
     f.next = PickedMapFile{smallPng(), QStringLiteral("mouza.png")};
     findByKey<QPushButton>(f.screen, QStringLiteral("georef-new-project"))->click();
+    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::local; }));
+    EXPECT_EQ(f.state().georefScreen(), nullptr);
+    ASSERT_NE(f.state().imageStepPane(), nullptr);
+    EXPECT_EQ(f.state().mapName(), QStringLiteral("mouza.png"));
+    // The step forward needs two points.
+    f.state().addImageStepPoint(PixelPoint{2, 2});
+    f.state().imageStepNext();
+    pumpTurns();
+    EXPECT_EQ(f.state().phase(), georef::Phase::local);
+    f.state().addImageStepPoint(PixelPoint{9, 7});
+    f.state().imageStepNext();
     ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::map; }));
     GeorefScreen* georef = f.state().georefScreen();
     ASSERT_NE(georef, nullptr);
-    EXPECT_EQ(f.state().mapName(), QStringLiteral("mouza.png"));
     pumpTurns();
     ASSERT_TRUE(georef->isMounted());
-    MapLayerRenderWorker* worker = georef->georefState()->worker();
-    ASSERT_NE(worker, nullptr);
-    auto* back = findByKey<QToolButton>(georef, QStringLiteral("mouza-back"));
+    EXPECT_FALSE(georef->georefState()->hasMapImage());
+    EXPECT_EQ(georef->georefState()->imagePoints(), (std::vector<PixelPoint>{{2, 2}, {9, 7}}));
+    ASSERT_NE(georef->georefState()->worker(), nullptr);
+    EXPECT_EQ(findByKey<QToolButton>(georef, QStringLiteral("mouza-back")), nullptr);
+    // "← পিছনে" goes back to the picture with its points, and the satellite view's worker stops.
+    auto* back = findByKey<QPushButton>(georef, QStringLiteral("mouza-placement-back"));
     ASSERT_NE(back, nullptr);
-    // Going back asks first; staying keeps the map, leaving without saving goes back.
+    back->click();
+    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::local; }));
+    EXPECT_EQ(f.state().georefScreen(), nullptr);
+    EXPECT_EQ(f.state().imageStepPoints(), (std::vector<PixelPoint>{{2, 2}, {9, 7}}));
+    EXPECT_TRUE(pumpUntil([] { return MapLayerRenderWorker::runningWorkerCount() == 0; }));
+    // Cancelling asks first; staying keeps the map, leaving without saving goes back.
     std::optional<std::string> answer;
     int asked = 0;
     georef::GeorefProjectSaveHooks hooks;
@@ -92,16 +116,16 @@ TEST(GeorefToolScreen, OpensAPickedMapAndComesBack) {
         return framework::readyFuture(answer);
     };
     f.state().setProjectSaveHooks(std::move(hooks));
-    back->click();
+    auto* cancel = findByKey<QPushButton>(f.screen, QStringLiteral("image-step-cancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
     pumpTurns();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(f.state().phase(), georef::Phase::map);
+    EXPECT_EQ(f.state().phase(), georef::Phase::local);
     answer = "leave";
-    back->click();
+    cancel->click();
     ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::landing; }));
-    EXPECT_EQ(f.state().georefScreen(), nullptr);
-    // Leaving the map stops its worker.
-    EXPECT_TRUE(pumpUntil([] { return MapLayerRenderWorker::runningWorkerCount() == 0; }));
+    EXPECT_EQ(f.state().imageStepPane(), nullptr);
 }
 
 TEST(GeorefToolScreen, CancelledOrUnreadablePicksStayOnTheLanding) {
@@ -159,7 +183,8 @@ TEST(GeorefToolScreen, ThePickedMapFillsThePaneOnceTheWindowHasItsSize) {
     next = PickedMapFile{ImageBytes(bytes.begin(), bytes.end()), QStringLiteral("mouza.png")};
     QTest::mouseClick(findByKey<QPushButton>(screen, QStringLiteral("georef-new-project")),
                       Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return screen->toolState()->phase() == georef::Phase::map; }));
+    // A new map opens on its image step, the picture on its own.
+    ASSERT_TRUE(pumpUntil([&] { return screen->toolState()->phase() == georef::Phase::local; }));
     pumpTurns(10);
     window->resize(1000, 700);
     pumpTurns(10);
@@ -236,9 +261,9 @@ TEST(GeorefToolScreen, AZoomedInMapIsRenderedSharpFromTheNativeSource) {
         PickedMapFile{ImageBytes{0x49, 0x49, 0x2A, 0x00, 8, 0, 0, 0}, QStringLiteral("mouza.tif")};
     QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("georef-new-project")),
                       Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::map; }));
+    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::local; }));
     pumpTurns(10);
-    auto* pane = f.screen->findChild<MapImagePane*>();
+    auto* pane = f.state().imageStepPane();
     ASSERT_NE(pane, nullptr);
     // At the fitted scale (below 1) nothing is asked.
     ASSERT_LE(pane->scale(), 1.0);
@@ -323,6 +348,6 @@ TEST(GeorefToolScreen, TheLoadingPageTurnsAGreenRingOverItsMessage) {
     const int before = ring->angle();
     EXPECT_TRUE(pumpUntil([&] { return ring->angle() != before; }));
     download.complete(smallPng());
-    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::map; }));
+    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::local; }));
     EXPECT_FALSE(ring->isVisible());
 }

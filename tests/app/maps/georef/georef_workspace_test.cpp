@@ -20,6 +20,7 @@
 #include "maps/georef/georef_refine_panel.h"
 #include "maps/georef/georef_screen.h"
 #include "maps/georef/georef_tool_screen.h"
+#include "maps/georef/map_image_pane.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
@@ -127,7 +128,8 @@ namespace {
 
 // The message a saved-projects panel shows where it has no project, or nothing.
 QString panelMessage(QWidget* panel) {
-    for (auto* text : panel->findChildren<KitText*>(QStringLiteral("saved-projects-message-text"))) {
+    for (auto* text :
+         panel->findChildren<KitText*>(QStringLiteral("saved-projects-message-text"))) {
         if (text->isVisibleTo(panel)) return text->text();
     }
     return QString();
@@ -180,9 +182,8 @@ TEST(GeorefLandingLayout, HeaderSectionsAndCardsInTheirOrder) {
         ASSERT_NE(panel, nullptr) << s.key;
         EXPECT_EQ(panel->config().title, QString::fromUtf8(s.title));
         EXPECT_EQ(panel->config().listHeight, s.height);
-        ASSERT_TRUE(pumpUntil([&] {
-            return panel->panelState() && panel->panelState()->projects().has_value();
-        }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return panel->panelState() && panel->panelState()->projects().has_value(); }));
         EXPECT_EQ(panelMessage(panel),
                   QStringLiteral("এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।"))
             << s.key;
@@ -280,7 +281,8 @@ TEST(GeorefMapPictures, ALateAnswerNeverReplacesANewerMap) {
     };
     state.setMapListHooks(std::move(hooks));
     state.startNewProject();
-    ASSERT_TRUE(pumpUntil([&] { return state.phase() == georef::Phase::map; }));
+    // A new map opens on its image step.
+    ASSERT_TRUE(pumpUntil([&] { return state.phase() == georef::Phase::local; }));
     listAnswer = "add";
     state.showMapList();
     ASSERT_TRUE(pumpUntil([&] { return state.project()->maps.size() == 2 && !state.adding(); }));
@@ -302,12 +304,13 @@ TEST(GeorefMapPictures, ALateAnswerNeverReplacesANewerMap) {
     pending[1].second.complete(QImage(30, 20, QImage::Format_RGB32));
     ASSERT_TRUE(pumpUntil([&] { return state.currentMapIndex() == 0u; }));
     EXPECT_EQ(state.mapName(), QStringLiteral("first.png"));
-    GeorefScreen* shown = state.georefScreen();
+    MapImagePane* shown = state.imageStepPane();
+    ASSERT_NE(shown, nullptr);
     pending[0].second.complete(QImage(40, 30, QImage::Format_RGB32));
     pumpTurns(8);
     EXPECT_EQ(state.currentMapIndex(), 0u);
     EXPECT_EQ(state.mapName(), QStringLiteral("first.png"));
-    EXPECT_EQ(state.georefScreen(), shown);
+    EXPECT_EQ(state.imageStepPane(), shown);
     EXPECT_EQ(state.mapGeneration(), generation + 1);
 
     // A picked file that is no picture is refused from its header, before any decoding.
@@ -322,7 +325,7 @@ TEST(GeorefMapPictures, ALateAnswerNeverReplacesANewerMap) {
     EXPECT_EQ(decodes, 0);
     EXPECT_EQ(state.messages().back(), QString::fromUtf8(kMapUnopenableMessage));
     EXPECT_EQ(state.project()->maps.size(), 2u);
-    EXPECT_EQ(state.phase(), georef::Phase::map);
+    EXPECT_EQ(state.phase(), georef::Phase::local);
     EXPECT_EQ(state.mapName(), QStringLiteral("first.png"));
 }
 
@@ -355,7 +358,7 @@ TEST(GeorefMapPictures, RemovingAMapWhoseNeighbourCannotBeShownRemovesOnlyIt) {
     hooks.confirmRemoveMap = [] { return framework::readyFuture(true); };
     state.setMapListHooks(std::move(hooks));
     state.startNewProject();
-    ASSERT_TRUE(pumpUntil([&] { return state.phase() == georef::Phase::map; }));
+    ASSERT_TRUE(pumpUntil([&] { return state.phase() == georef::Phase::local; }));
     for (int i = 0; i < 2; ++i) {
         state.showMapList();
         ASSERT_TRUE(pumpUntil(

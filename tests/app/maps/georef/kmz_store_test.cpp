@@ -72,7 +72,13 @@ struct StoreFixture {
             listAnswer = "add";
             state().showMapList();
         }
-        pumpUntil([&] { return files.empty() && state().phase() == georef::Phase::map; });
+        // A new map opens on its image step; two points there lead on to its satellite view,
+        // where a KMZ is made.
+        pumpUntil([&] { return files.empty() && state().phase() == georef::Phase::local; });
+        state().addImageStepPoint(PixelPoint{2, 2});
+        state().addImageStepPoint(PixelPoint{20, 15});
+        state().imageStepNext();
+        pumpUntil([&] { return state().phase() == georef::Phase::map; });
         pumpTurns();
     }
     void open(std::size_t index) {
