@@ -30,14 +30,15 @@
 //   bench_dxf_reader [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save]
 //       the comparison (F times the usual counts, 3 runs)
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
-//   bench_dxf_reader --read PATH [--object-list|--phases|--route|--model [--document|--save
-//       [--copied]]|--dump OUT]
+//   bench_dxf_reader --read PATH [--object-list|--phases|--route [--dump OUT]|--model
+//       [--document|--save [--copied]]|--dump OUT]
 //       one reading (the decoded drawing, the whole object list, the heap after each phase of the
 //       editor's opening and what each part of its model holds, the outside-file route to the
 //       divider, or the editor's opening, with the document as the opening leaves it, then
 //       saved), for /usr/bin/time -v; --copied holds the drawing as the document once did, a copy
 //       of the stored form in its project map, and saves as a save once did, the whole project
-//       map made before its text, to compare with
+//       map made before its text, to compare with; --route --dump OUT writes the plots and lines
+//       the divider is given to OUT, to compare two builds with
 
 #include "cad/dxf_reader.h"
 
@@ -68,6 +69,7 @@
 #include "primer_measure/document/measure_document.h"
 #include "process_cost.h"
 #include "storage/files/qmk_bundle.h"
+#include "storage/handoffs/dxf_plots_and_lines.h"
 
 namespace {
 
@@ -418,6 +420,27 @@ int readFile(int argc, char** argv) {
         for (const auto& line : answer.lines) points += line.points.size();
         std::printf("%zu plots and %zu lines of %zu points\n", chosen.size(), answer.lines.size(),
                     points);
+        if (argc > 5 && std::strcmp(argv[4], "--dump") == 0) {
+            // What the divider is given, to compare two builds with: each plot, then each line,
+            // a line of its layer, whether it starts hidden and its points.
+            std::ofstream out(argv[5], std::ios::binary);
+            char number[64];
+            const auto dump = [&out, &number](const char* kind,
+                                              const std::vector<quillmark::DxfPolyline>& all) {
+                for (const quillmark::DxfPolyline& polyline : all) {
+                    out << kind << ' ' << polyline.layer << ' ' << polyline.hiddenInFile;
+                    for (const quillmark::DxfPoint& p : polyline.points) {
+                        const int n =
+                            std::snprintf(number, sizeof number, " %.17g %.17g", p.x, p.y);
+                        out.write(number, n);
+                    }
+                    out << '\n';
+                }
+            };
+            dump("plot", chosen);
+            dump("line", answer.lines);
+            out << "feet per unit " << answer.feetPerUnit.value_or(0) << '\n';
+        }
     } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
         // The phases apart: the compact drawing, the list made from it, and the list freed (the
         // editor frees it when the drawing closes, so the whole reading counts it).
@@ -477,7 +500,8 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: %s [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save] | "
                 "--write PATH [N] [SHAPE] | "
-                "--read PATH [--object-list|--phases|--route|--model [--document|--save "
+                "--read PATH [--object-list|--phases|--route [--dump OUT]|--model "
+                "[--document|--save "
                 "[--copied]]|--dump OUT]\n",
                 argv[0]);
             return 2;
