@@ -50,6 +50,25 @@ std::string upperDxfText(std::string text) {
 
 namespace {
 
+// A packed record of the reading as its map: a text unpacked, a header packed as its sequence
+// closed given its vertex list as references, the way the object list holds it as a map.
+Json heldRecordMap(const Json& held) {
+    if (isCadPolyline2dRun(held)) {
+        Json map = cadPolyline2dMap(cadPolyline2dAt(held, 0));
+        Json& vertex = map["vertex"];
+        vertex = unpackedCadEntityList(vertex);
+        return map;
+    }
+    return unpackCadRecord(held.get_binary());
+}
+
+// The handle value of a record of the reading, packed or not.
+std::int64_t heldHandleValue(const Json& held) {
+    if (isCadPolyline2dRun(held)) return cadPolyline2dAt(held, 0).handle;
+    if (held.is_binary()) return heldRecordMap(held)["handle"][2].get<std::int64_t>();
+    return held["handle"][2].get<std::int64_t>();
+}
+
 std::string_view trimmedView(std::string_view text);
 
 std::optional<std::int64_t> parseHexView(std::string_view raw) {
@@ -636,7 +655,7 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
 
 Json& DxfDrawing::mapRecord(std::size_t i) {
     Json& record = records[i];
-    if (record.is_binary()) record = unpackCadRecord(record.get_binary());
+    if (record.is_binary()) record = heldRecordMap(record);
     return record;
 }
 
@@ -791,7 +810,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     std::vector<std::int64_t> ownerHandles;
     ownerHandles.reserve(contexts.size());
     for (const DxfEntityContext& context : contexts) {
-        ownerHandles.push_back(records[context.owner]["handle"][2].get<std::int64_t>());
+        ownerHandles.push_back(heldHandleValue(records[context.owner]));
     }
     // The run a compact entity is packed into (points and vertices, or lines, circles and
     // arcs); 0 for one that stays a map.
@@ -953,6 +972,24 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     std::size_t nextPoints = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         emitCompactUpTo(i);
+        if (isCadPolyline2dRun(records[i])) {
+            // A header packed as its sequence closed, as the editor's list packs it: it joins a
+            // run of headers before it, or is one; a map for the other list.
+            if (!packPoints) {
+                objects.push_back(heldRecordMap(records[i]));
+                records[i] = nullptr;
+                continue;
+            }
+            if (!objects.empty() && isCadPolyline2dRun(objects.back())) {
+                auto& run = objects.back().get_binary();
+                const auto& header = records[i].get_binary();
+                run.insert(run.end(), header.begin(), header.end());
+                records[i] = nullptr;
+            } else {
+                objects.push_back(std::move(records[i]));
+            }
+            continue;
+        }
         Json& record = mapRecord(i);
         const PolylinePoints* made = nullptr;
         if (pointsWait && nextPoints < polylinePoints.size() &&
@@ -1459,7 +1496,7 @@ void DxfReader::packFinishedText() {
 
 Json& DxfReader::recordAt(std::size_t i) {
     Json& record = objects_[i];
-    if (record.is_binary()) record = unpackCadRecord(record.get_binary());
+    if (record.is_binary()) record = heldRecordMap(record);
     return record;
 }
 
@@ -1474,10 +1511,7 @@ void DxfReader::appendRef(std::size_t record, const char* key, Json ref) {
 }
 
 std::int64_t DxfReader::handleValueOf(std::size_t record) const {
-    const Json& held = objects_[record];
-    if (held.is_binary())
-        return unpackCadRecord(held.get_binary())["handle"][2].get<std::int64_t>();
-    return held["handle"][2].get<std::int64_t>();
+    return heldHandleValue(objects_[record]);
 }
 
 std::int64_t DxfReader::keptReference(std::int64_t value) {

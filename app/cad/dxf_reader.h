@@ -93,7 +93,11 @@ inline bool isDxfCompactRun(std::int64_t entry) {
 // held packed: a binary
 // value of `records` holding the record as cad_packed_record.h packs it. `mapRecord` gives any
 // record as its map. A text marked with a legacy Bengali font stays a map, so that the
-// conversion finds every text it changes among the maps.
+// conversion finds every text it changes among the maps. A 2D POLYLINE's header is packed as its
+// sequence closes, when it packs as the editor's list packs it: a run of one packed header
+// (isCadPolyline2dRun) holding its vertex list and points, which `polylinePoints` then does not
+// name. A survey drawing of R12 outlines has tens of thousands of them, a map of some 1.6 KB
+// each where packed they take a few hundred bytes.
 struct DxfDrawing {
     nlohmann::ordered_json header = nlohmann::ordered_json::object();
     std::vector<nlohmann::ordered_json> records;
@@ -242,6 +246,8 @@ struct PendingSequence {
     int entmode = 0;
     std::vector<double> points;  // x and y of each point
     std::vector<double> bulges;
+    // A 2D polyline's listed vertices in order, compact or not: their handle values.
+    std::vector<std::int64_t> vertexHandles;
 };
 
 // The handles taken so far. Files mostly give them in rising order: those stay in a sorted run of
@@ -341,6 +347,10 @@ class DxfReader {
     // Keeps a compact entity, listed in the entity list (or vertex list) of record `listedBy`.
     void addCompact(const DxfCompactEntity& entity, std::size_t listedBy);
     void finishPolylinePoints(PendingSequence& sequence);
+    // Packs a closing 2D POLYLINE's header (CadPackedPolyline2d, a run of one) with its vertex
+    // list and points inside it, when its map packs and none of its handles is provisional; false
+    // leaves the map, whose points and vertices the object list then gives it.
+    bool packClosedPolyline(PendingSequence& sequence, bool anyBulge);
     // The list addCompact added to last and the record it is for (a polyline's vertices come one
     // after another, and the list is looked up once for them).
     std::size_t lastListedBy_ = SIZE_MAX;
