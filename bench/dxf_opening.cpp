@@ -1,9 +1,10 @@
 // The readings of a DXF as the program opens one (see dxf_opening.h), in a process that holds
 // only what they call: bench_dxf_reader runs it for the decoded drawing, the editor's opening and
 // the outside-file route, and measures it as a whole process beside GDAL's ogrinfo. The rest of
-// the program (its screens, the document, the bundle writer, the services), which these readings
-// never call, would add some 10 MB of its libraries' pages to every peak, twice a small
-// drawing's size; the program itself opens a drawing with them already loaded.
+// the program (its screens, the document, the bundle writer, the services, the CAD painting and
+// colours, and with them Qt Gui and Widgets), which these readings never call, would add some
+// 18 MB of its libraries' pages to every peak, over three times a small drawing's size; the
+// program itself opens a drawing with them already loaded.
 //
 //   bench_dxf_opening --read PATH [--model|--dump OUT|--route [--dump OUT]]
 

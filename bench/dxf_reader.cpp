@@ -11,9 +11,9 @@
 // The decoded drawing, the editor's opening and the outside-file route are read by
 // bench_dxf_opening (dxf_opening.h), which links only what they call: the reader, the editor's
 // model and the route's plots and lines. This program links the document and the bundle writer
-// for the save, and with them most of the program's code and libraries (Qt Widgets, Network,
-// D-Bus, GEOS, ...), whose pages the opening never touches yet would charge to its peak: some
-// 10 MB, twice the smallest drawing. The empty drawing's peak is printed for both.
+// for the save, and with them most of the program's code and libraries (Qt Gui, Widgets,
+// Network, D-Bus, GEOS, ...), whose pages the opening never touches yet would charge to its peak:
+// some 18 MB, over three times the smallest drawing. The empty drawing's peak is printed for both.
 //
 // The peer runs as `ogrinfo -ro -al -so`: its DXF driver has no count of its own, so the summary
 // reads every entity of the file into a feature with its geometry and attributes, which is the
