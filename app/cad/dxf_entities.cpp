@@ -160,13 +160,6 @@ void DxfReader::finishPolylinePoints(PendingSequence& sequence) {
 
 bool DxfReader::packClosedPolyline(PendingSequence& sequence, bool anyBulge) {
     const std::size_t index = sequence.record;
-    // A handle still to be fixed up would be packed as it is now: those headers are packed with
-    // the object list, once the drawing's handles are known.
-    if (fixups_.count(index) != 0 ||
-        std::any_of(sequence.vertexHandles.begin(), sequence.vertexHandles.end(),
-                    [](std::int64_t value) { return value < 0; })) {
-        return false;
-    }
     Json& polyline = objects_[index];
     // The vertex list as the editor's list holds it: packed from kCadVertexListPackedFrom
     // vertices on, references below.
@@ -186,6 +179,15 @@ bool DxfReader::packClosedPolyline(PendingSequence& sequence, bool anyBulge) {
     if (!appendCadPolyline2dOf(polyline, run.get_binary(), &held)) {
         vertex = Json::array();
         return false;
+    }
+    // Handles the reader made up are fixed in place once the drawing's are known
+    // (fixPackedPolylines).
+    const CadPackedPolyline2d& packed = cadPolyline2dAt(run, 0);
+    if (packed.handle < 0 || packed.owner < 0 || packed.layer < 0 ||
+        (packed.withSeqend != 0 && packed.seqend < 0) ||
+        std::any_of(sequence.vertexHandles.begin(), sequence.vertexHandles.end(),
+                    [](std::int64_t value) { return value < 0; })) {
+        provisionalPolylines_.push_back(index);
     }
     polyline = std::move(run);
     // Its vertices are in the packed header: the object list has no list to make for it.

@@ -7,9 +7,12 @@
 #include <malloc.h>
 #endif
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <span>
 
 #include "cad/cad_packed_points.h"
 #include "cad/cad_packed_record.h"
@@ -1533,8 +1536,11 @@ void DxfReader::resolveDxfHandles() {
     std::int64_t base = maxHandle_;
     if (!usedHandles_.empty()) base = std::max(base, usedHandles_.max());
     provisionalBase_ = base;
+    fixPackedPolylines(base);
     if (fixups_.empty()) return;
     for (const std::size_t index : fixups_) {
+        // A packed header was fixed in place.
+        if (isCadPolyline2dRun(objects_[index])) continue;
         Json& record = recordAt(index);
         for (const char* key : kHandleKeys) {
             const auto found = record.find(key);
@@ -1546,6 +1552,56 @@ void DxfReader::resolveDxfHandles() {
             for (Json& ref : *found) fixHandle(ref, base);
         }
     }
+}
+
+void DxfReader::fixPackedPolylines(std::int64_t base) {
+    for (const std::size_t index : provisionalPolylines_) {
+        auto& bytes = objects_[index].get_binary();
+        auto* header = reinterpret_cast<CadPackedPolyline2d*>(bytes.data());
+        const std::int64_t owner = fixedDxfHandle(header->owner, base);
+        const std::int64_t layer = fixedDxfHandle(header->layer, base);
+        if (fitsCadPackedPoint(owner, layer, header->colorIndex, header->entmode)) {
+            header->handle = fixedDxfHandle(header->handle, base);
+            header->owner = static_cast<std::int32_t>(owner);
+            header->layer = static_cast<std::int32_t>(layer);
+            if (header->withSeqend != 0) header->seqend = fixedDxfHandle(header->seqend, base);
+            auto* vertices = reinterpret_cast<std::int64_t*>(header + 1);
+            for (std::uint32_t i = 0; i < header->vertices; ++i) {
+                vertices[i] = fixedDxfHandle(vertices[i], base);
+            }
+            continue;
+        }
+        // The map as it was when its sequence closed: its lists wait, its vertices are listed for
+        // the object list and its points go among the others in the order of their headers;
+        // the fix-up of its own handles then follows as for any map.
+        const CadPackedPolyline2d& held = *header;
+        Json map = cadPolyline2dMap(held);
+        map["vertex"] = Json::array();
+        map["points"] = nullptr;
+        if (held.withBulges != 0) map["bulges"] = nullptr;
+        const std::span<const std::int64_t> listed = held.vertexHandles();
+        if (!listed.empty()) ownedEntities_[index].assign(listed.begin(), listed.end());
+        const auto place =
+            std::lower_bound(polylinePoints_.begin(), polylinePoints_.end(), index,
+                             [](const DxfDrawing::PolylinePoints& made, std::size_t record) {
+                                 return made.record < record;
+                             });
+        std::size_t offset = 0;
+        for (auto it = polylinePoints_.begin(); it != place; ++it) {
+            offset += it->count * (it->bulges ? 3 : 2);
+        }
+        const std::span<const double> points = held.points();
+        const std::span<const double> bulges = held.bulges();
+        auto at = polylineCoordinates_.insert(
+            polylineCoordinates_.begin() + static_cast<std::ptrdiff_t>(offset), points.begin(),
+            points.end());
+        polylineCoordinates_.insert(at + static_cast<std::ptrdiff_t>(points.size()), bulges.begin(),
+                                    bulges.end());
+        polylinePoints_.insert(place, {index, points.size() / 2, held.withBulges != 0});
+        fixups_.insert(index);
+        objects_[index] = std::move(map);
+    }
+    provisionalPolylines_ = {};
 }
 
 // ---- handle set ----

@@ -348,9 +348,14 @@ class DxfReader {
     void addCompact(const DxfCompactEntity& entity, std::size_t listedBy);
     void finishPolylinePoints(PendingSequence& sequence);
     // Packs a closing 2D POLYLINE's header (CadPackedPolyline2d, a run of one) with its vertex
-    // list and points inside it, when its map packs and none of its handles is provisional; false
-    // leaves the map, whose points and vertices the object list then gives it.
+    // list and points inside it, when its map packs; false leaves the map, whose points and
+    // vertices the object list then gives it.
     bool packClosedPolyline(PendingSequence& sequence, bool anyBulge);
+    // The packed headers that hold a provisional handle: fixed in place once `base` is known.
+    // One whose owner or layer then no longer fits a packed record goes back to the map it
+    // was, with its vertices and points held as for any map, as if it had never been packed.
+    std::vector<std::size_t> provisionalPolylines_;
+    void fixPackedPolylines(std::int64_t base);
     // The list addCompact added to last and the record it is for (a polyline's vertices come one
     // after another, and the list is looked up once for them).
     std::size_t lastListedBy_ = SIZE_MAX;

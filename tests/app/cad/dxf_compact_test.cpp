@@ -1304,7 +1304,8 @@ Pairs listedLayersDrawing(const Pairs& entities, bool modelSpace = true) {
 
 TEST(DxfPackedPolylineHeaders, AreHeldPackedFromTheCloseOfTheirSequences) {
     const auto header = [](const char* handle, Pairs more = {}) {
-        Pairs out = {{0, "POLYLINE"}, {5, handle}, {8, "PLOT"}, {66, "1"}};
+        Pairs out = {{0, "POLYLINE"}, {8, "PLOT"}, {66, "1"}};
+        if (handle) out.insert(out.begin() + 1, {5, handle});
         out.insert(out.end(), more.begin(), more.end());
         return out;
     };
@@ -1367,15 +1368,42 @@ TEST(DxfPackedPolylineHeaders, AreHeldPackedFromTheCloseOfTheirSequences) {
          join(
              {line, header("60", {{70, "0"}}), vertex("61", "10", "10"), vertex("62", "60", "10")}),
          1, 1},
-        // A handle made up by the reader is known only at the end: the list packs the header.
+        // Handles the reader makes up are fixed in the packed header once the drawing's are known.
         {"vertices without handles",
          join({header("60", {{70, "1"}}), vertex(nullptr, "10", "10"), vertex(nullptr, "60", "10"),
                vertex(nullptr, "60", "60"), seqend, line}),
-         0, 1},
+         1, 1},
         {"a drawing without a model space block",
          join({header("60", {{70, "1"}}), vertex("61", "10", "10"), vertex("62", "60", "10"),
                vertex("63", "60", "60"), seqend, line}),
-         0, 1, false},
+         1, 1, false},
+        {"no handles at all, nor a model space block",
+         join({header(nullptr, {{70, "1"}}),
+               vertex(nullptr, "10", "10"),
+               vertex(nullptr, "60", "10", {{42, "0.5"}}),
+               vertex(nullptr, "60", "60"),
+               {{0, "SEQEND"}, {8, "PLOT"}},
+               header(nullptr, {{70, "0"}}),
+               vertex(nullptr, "0", "100"),
+               vertex(nullptr, "200", "110"),
+               {{0, "SEQEND"}, {8, "PLOT"}},
+               line}),
+         2, 2, false},
+        // The header's made-up owner comes above the file's largest handle, past what a packed
+        // record holds: it goes back to its map, and stays one as the list is made.
+        {"a made-up owner past 32 bits",
+         join({header("60", {{70, "1"}}),
+               vertex("61", "10", "10"),
+               vertex("62", "60", "10", {{42, "0.5"}}),
+               vertex("63", "60", "60"),
+               seqend,
+               header("70", {{70, "0"}}),
+               vertex("71", "0", "100"),
+               vertex("72", "200", "110"),
+               {{0, "SEQEND"}, {5, "74"}, {8, "PLOT"}},
+               line,
+               {{0, "POINT"}, {5, "7FFFFFFF"}, {8, "ROAD"}, {10, "5"}, {20, "5"}}}),
+         0, 0, false},
         {"a header with a linetype of its own",
          join({header("60", {{70, "1"}, {6, "DASHED"}}), vertex("61", "10", "10"),
                vertex("62", "60", "10"), seqend, line}),
