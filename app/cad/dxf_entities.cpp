@@ -159,6 +159,7 @@ void DxfReader::finishPolylinePoints(PendingSequence& sequence) {
 }
 
 bool DxfReader::packClosedPolyline(PendingSequence& sequence, bool anyBulge) {
+    if (sequence.vertexHandles.size() > kDxfPolylinePackedAtCloseUpTo) return false;
     const std::size_t index = sequence.record;
     Json& polyline = objects_[index];
     // The vertex list as the editor's list holds it: packed from kCadVertexListPackedFrom
@@ -713,7 +714,9 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     sequence.points.push_back(p[0]);
     sequence.points.push_back(p[1]);
     sequence.bulges.push_back(bulge);
-    sequence.vertexHandles.push_back(entity.handle);
+    if (sequence.vertexHandles.size() <= kDxfPolylinePackedAtCloseUpTo) {
+        sequence.vertexHandles.push_back(entity.handle);
+    }
     addCompact(entity, sequence.record);
     return true;
 }
@@ -767,7 +770,9 @@ void DxfReader::readVertex(const DxfRecord& record) {
     const std::int64_t handle = out["handle"][2].get<std::int64_t>();
     append(std::move(out));
     if (!listed) return;
-    if (sequence.vertex2d) sequence.vertexHandles.push_back(handle);
+    if (sequence.vertex2d && sequence.vertexHandles.size() <= kDxfPolylinePackedAtCloseUpTo) {
+        sequence.vertexHandles.push_back(handle);
+    }
     appendRef(sequence.record, "vertex", handleRef(handle, 3));
 }
 

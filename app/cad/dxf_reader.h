@@ -246,9 +246,16 @@ struct PendingSequence {
     int entmode = 0;
     std::vector<double> points;  // x and y of each point
     std::vector<double> bulges;
-    // A 2D polyline's listed vertices in order, compact or not: their handle values.
+    // A 2D polyline's listed vertices in order, compact or not: their handle values, up to one
+    // past kDxfPolylinePackedAtCloseUpTo.
     std::vector<std::int64_t> vertexHandles;
 };
+
+// The most vertices of a 2D POLYLINE whose header is packed as its sequence closes. A header's map
+// takes some 1.6 KB whatever its vertices, where packed it takes 24 bytes a vertex, 8 of them a
+// handle the compact vertices hold too until the object list is made: a longer polyline gains
+// nothing from packing early, and is packed with the list.
+inline constexpr std::size_t kDxfPolylinePackedAtCloseUpTo = 64;
 
 // The handles taken so far. Files mostly give them in rising order: those stay in a sorted run of
 // 8 bytes each, the rest in a hash set.

@@ -1323,6 +1323,14 @@ TEST(DxfPackedPolylineHeaders, AreHeldPackedFromTheCloseOfTheirSequences) {
     const Pairs line = {{0, "LINE"}, {5, "90"},  {8, "ROAD"}, {10, "0"},
                         {20, "0"},   {11, "50"}, {21, "5"}};
     const Pairs seqend = {{0, "SEQEND"}, {5, "69"}, {8, "PLOT"}};
+    // An outline of one vertex more than a header is packed with as its sequence closes.
+    Pairs longOutline = header("60", {{70, "1"}});
+    for (std::size_t i = 0; i <= kDxfPolylinePackedAtCloseUpTo; ++i) {
+        const std::string at = std::to_string(i);
+        const Pairs more =
+            vertex(nullptr, at.c_str(), at.c_str(), {{42, i % 3 == 0 ? "0.5" : "0"}});
+        longOutline.insert(longOutline.end(), more.begin(), more.end());
+    }
     struct Case {
         const char* what;
         Pairs entities;
@@ -1404,6 +1412,7 @@ TEST(DxfPackedPolylineHeaders, AreHeldPackedFromTheCloseOfTheirSequences) {
                line,
                {{0, "POINT"}, {5, "7FFFFFFF"}, {8, "ROAD"}, {10, "5"}, {20, "5"}}}),
          0, 0, false},
+        {"a long outline, packed with the list", join({longOutline, seqend, line}), 0, 1},
         {"a header with a linetype of its own",
          join({header("60", {{70, "1"}, {6, "DASHED"}}), vertex("61", "10", "10"),
                vertex("62", "60", "10"), seqend, line}),
