@@ -3,6 +3,7 @@
 // a reader that asks only for a drawing's plots and lines links the reader and no more.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cad/cad_object_list.h"
