@@ -8,6 +8,13 @@
 // alternately; the medians of time and peak memory of both, the ratios to the peer and to the
 // file's size, and whether the targets are met are printed.
 //
+// The decoded drawing, the editor's opening and the outside-file route are read by
+// bench_dxf_opening (dxf_opening.h), which links only what they call: the reader, the editor's
+// model and the route's plots and lines. This program links the document and the bundle writer
+// for the save, and with them most of the program's code and libraries (Qt Gui, Widgets,
+// Network, D-Bus, GEOS, ...), whose pages the opening never touches yet would charge to its peak:
+// some 18 MB, over three times the smallest drawing. The empty drawing's peak is printed for both.
+//
 // The peer runs as `ogrinfo -ro -al -so`: its DXF driver has no count of its own, so the summary
 // reads every entity of the file into a feature with its geometry and attributes, which is the
 // work of a full reading (ours decodes every entity too); without -so it would also print every
@@ -30,14 +37,15 @@
 //   bench_dxf_reader [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save]
 //       the comparison (F times the usual counts, 3 runs)
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
-//   bench_dxf_reader --read PATH [--object-list|--phases|--route|--model [--document|--save
-//       [--copied]]|--dump OUT]
+//   bench_dxf_reader --read PATH [--object-list|--phases|--route [--dump OUT]|--model
+//       [--document|--save [--copied]]|--dump OUT]
 //       one reading (the decoded drawing, the whole object list, the heap after each phase of the
 //       editor's opening and what each part of its model holds, the outside-file route to the
 //       divider, or the editor's opening, with the document as the opening leaves it, then
 //       saved), for /usr/bin/time -v; --copied holds the drawing as the document once did, a copy
 //       of the stored form in its project map, and saves as a save once did, the whole project
-//       map made before its text, to compare with
+//       map made before its text, to compare with; --route --dump OUT writes the plots and lines
+//       the divider is given to OUT, to compare two builds with
 
 #include "cad/dxf_reader.h"
 
@@ -55,6 +63,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -63,8 +72,7 @@
 #include "../tests/support/large_dxf.h"
 #include "bench_images.h"
 #include "cad/cad_drawing_model.h"
-#include "cad/cad_written_text.h"
-#include "cad/ui/install_cad.h"
+#include "dxf_opening.h"
 #include "primer_measure/document/measure_document.h"
 #include "process_cost.h"
 #include "storage/files/qmk_bundle.h"
@@ -73,26 +81,12 @@ namespace {
 
 using quillmark::testing::LargeDxfShape;
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// The stored form the editor's opening gives a drawing: the decoder's drawing becomes the object
-// list (its points packed) as the opening's model takes its records over, and the model gives
-// the document its stored form.
-std::shared_ptr<const nlohmann::ordered_json> openedStoredForm(const std::string& file) {
-    using namespace quillmark::cad;
-    CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toPackedObjectList(), {},
-                                        CadSnapPoints::none);
-    return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
-}
-
+using quillmark::bench::heapInUse;
+using quillmark::bench::openedStoredForm;
 using quillmark::bench::selfPath;
 
-// The heap in use: the arena's chunks and the large blocks malloc maps on their own.
-std::size_t heapInUse() {
-    const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return quillmark::bench::dxfBytesOf(text);
 }
 
 // The outside peer on a file on disk, as a whole process: GDAL's ogrinfo, the reader a GIS user
@@ -151,13 +145,29 @@ const char* intoOf(Reading reading) {
     return "into the whole object list as one map";
 }
 
-// One reading of the file by a whole process of ours (this program with --read: the file read
-// from disk, as the program opens one) and by the peer, alternately; the medians, peaks, ratios
-// and targets are printed.
+// The program that reads the file for a reading: bench_dxf_opening beside this one, which links
+// only what the opening and the outside-file route call, for those; this one, which links the
+// document and the bundle writer too, for the save and the whole object list as one map.
+std::string readerFor(Reading reading) {
+    if (reading == Reading::editorSave || reading == Reading::mapView) return selfPath();
+    const std::string self = selfPath();
+    return self.substr(0, self.rfind('/') + 1) + "bench_dxf_opening";
+}
+
+// The peak of a process of ours reading an empty drawing, for each reader program.
+struct EmptyPeaks {
+    double opening = 0;
+    double whole = 0;
+    double of(Reading reading) const { return readerFor(reading) == selfPath() ? whole : opening; }
+};
+
+// One reading of the file by a whole process of ours (readerFor's program with --read: the file
+// read from disk, as the program opens one) and by the peer, alternately; the medians, peaks,
+// ratios and targets are printed.
 bool compareCase(const char* job, std::size_t count, Reading reading, const std::string& path,
                  double fileMb, double baseMb, int runs) {
     using quillmark::bench::median;
-    std::vector<std::string> ours = {selfPath(), "--read", path};
+    std::vector<std::string> ours = {readerFor(reading), "--read", path};
     if (reading == Reading::mapView) ours.push_back("--object-list");
     if (reading == Reading::editor) ours.push_back("--model");
     if (reading == Reading::route) ours.push_back("--route");
@@ -230,40 +240,21 @@ int writeFile(int argc, char** argv) {
 }
 
 int readFile(int argc, char** argv) {
-    // Read whole, in one piece of its size, as the file picker hands the editor a file's bytes.
-    std::string file;
-    {
-        std::ifstream in(argv[2], std::ios::binary | std::ios::ate);
-        const std::streamoff size = in.tellg();
-        if (!in || size < 0) return 1;
-        file.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(file.data(), static_cast<std::streamsize>(size));
-        if (!in) return 1;
-    }
+    const bool phases = argc == 4 && std::strcmp(argv[3], "--phases") == 0;
+    const bool objectList = argc == 4 && std::strcmp(argv[3], "--object-list") == 0;
+    const bool document =
+        argc > 4 && std::strcmp(argv[3], "--model") == 0 &&
+        (std::strcmp(argv[4], "--document") == 0 || std::strcmp(argv[4], "--save") == 0);
+    // The readings of the opening alone are those bench_dxf_opening runs.
+    if (!phases && !objectList && !document) return quillmark::bench::readDxfOpening(argc, argv);
+    std::optional<std::string> read = quillmark::bench::wholeDxfFile(argv[2]);
+    if (!read) return 1;
+    std::string file = std::move(*read);
     const std::size_t fileBytes = file.size();
     const auto start = std::chrono::steady_clock::now();
     const std::size_t heapBefore = heapInUse();
     std::size_t heldBytes = 0;
-    if (argc > 4 && std::strcmp(argv[3], "--dump") == 0) {
-        // What the editor's opening gives, written to OUT to compare two builds with: the text
-        // a save writes of the workspace's stored form, then its snapping points (page x and y
-        // and the handle of the record each belongs to), one a line.
-        using namespace quillmark::cad;
-        const auto stored = openedStoredForm(file);
-        const CadDrawing workspace = cadDrawingOverStored(stored);
-        std::ofstream out(argv[4], std::ios::binary);
-        std::string text;
-        appendWrittenCadFormText(text, *workspace.sharedForm);
-        out << text << "\n";
-        char line[128];
-        for (const CadPointRecord& point : workspace.pointIndex) {
-            const int n = std::snprintf(line, sizeof line, "%.17g %.17g %s\n", point.x, point.y,
-                                        cadHandleKeyOf(workspace.recordOf(point)).c_str());
-            out.write(line, n);
-        }
-        heldBytes = text.size();
-    } else if (argc > 3 && std::strcmp(argv[3], "--phases") == 0) {
+    if (phases) {
         // Where the editor's opening holds its memory: the heap in use after each phase of the
         // opening, then what each of the workspace model's parts gives back when freed.
         using namespace quillmark::cad;
@@ -315,7 +306,7 @@ int readFile(int argc, char** argv) {
         workspace.sharedForm.reset();
         freed("stored form", [&] { stored.reset(); });
         heldBytes = heapInUse() - heapBefore;
-    } else if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
+    } else if (document) {
         // What opening a DXF in the editor holds: the decoder's drawing becomes the object list
         // (its points packed) as the opening's model takes its records over, the model gives the
         // document its stored form, and the CAD workspace then makes its own model over that form,
@@ -391,34 +382,7 @@ int readFile(int argc, char** argv) {
                 std::printf("the save was refused (%s)\n", refused.what());
             }
         }
-    } else if (argc > 3 && std::strcmp(argv[3], "--route") == 0) {
-        // As the outside-file router takes a DXF to the Freeform divider or the easy workspace:
-        // the picked file's bytes go over to the worker that reads them; the drawing is asked
-        // for its plots and lines without a unit and, as for a drawing that names none, again
-        // with the user's; the divider's choice holds the plots beside the answer. (The legacy
-        // Bengali conversion, which changes texts only, is left out.)
-        std::vector<std::uint8_t> picked(file.begin(), file.end());
-        std::string().swap(file);
-        quillmark::cad::DecodedDxf drawing;
-        {
-            const std::vector<std::uint8_t> handedOver = std::move(picked);
-            drawing = quillmark::cad::readDxfInWorker(handedOver);
-        }
-        {
-            const quillmark::DxfPlotsAndLines first =
-                quillmark::cad::dxfPlotsAndLinesFor(*drawing, std::nullopt);
-            benchmark::DoNotOptimize(first.plots.size());
-        }
-        const quillmark::DxfPlotsAndLines answer =
-            quillmark::cad::dxfPlotsAndLinesFor(*drawing, 1.0);
-        const std::vector<quillmark::DxfPolyline> chosen = answer.plots;
-        heldBytes = heapInUse() - heapBefore;
-        std::size_t points = 0;
-        for (const auto& plot : chosen) points += plot.points.size();
-        for (const auto& line : answer.lines) points += line.points.size();
-        std::printf("%zu plots and %zu lines of %zu points\n", chosen.size(), answer.lines.size(),
-                    points);
-    } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
+    } else {
         // The phases apart: the compact drawing, the list made from it, and the list freed (the
         // editor frees it when the drawing closes, so the whole reading counts it).
         using Clock = std::chrono::steady_clock;
@@ -435,10 +399,6 @@ int readFile(int argc, char** argv) {
         const auto s = [](auto d) { return std::chrono::duration<double>(d).count(); };
         std::printf("drawing %.2f s, object list %.2f s, freeing it %.2f s\n", s(t1 - t0),
                     s(t2 - t1), s(t3 - t2));
-    } else {
-        auto drawing = quillmark::cad::readDxfDrawing(bytesOf(file));
-        heldBytes = heapInUse() - heapBefore;
-        benchmark::DoNotOptimize(drawing.objectCount());
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("read in %.2f s; the result holds %.1f MB of the heap (the file %.1f MB)\n",
@@ -477,7 +437,8 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: %s [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save] | "
                 "--write PATH [N] [SHAPE] | "
-                "--read PATH [--object-list|--phases|--route|--model [--document|--save "
+                "--read PATH [--object-list|--phases|--route [--dump OUT]|--model "
+                "[--document|--save "
                 "[--copied]]|--dump OUT]\n",
                 argv[0]);
             return 2;
@@ -513,16 +474,22 @@ int main(int argc, char** argv) {
     const std::string path = folder.file("drawing.dxf");
     const bool haveEzdxf = ::access("/usr/bin/python3", X_OK) == 0 &&
                            std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
-    double baseMb = 0;
+    EmptyPeaks base;
     {
         // What a process of ours holds before any drawing: the peak of reading an empty one.
         std::ofstream(path, std::ios::binary) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
-        std::vector<double> peaks;
+        std::vector<double> opening, whole;
         for (int i = 0; i < runs; ++i) {
-            peaks.push_back(quillmark::bench::runMeasured({selfPath(), "--read", path}).peakMb);
+            opening.push_back(
+                quillmark::bench::runMeasured({readerFor(Reading::editor), "--read", path}).peakMb);
+            whole.push_back(quillmark::bench::runMeasured({selfPath(), "--read", path}).peakMb);
         }
-        baseMb = quillmark::bench::median(peaks);
-        std::printf("a process of ours reading an empty drawing: %.1f MB at the peak\n", baseMb);
+        base.opening = quillmark::bench::median(opening);
+        base.whole = quillmark::bench::median(whole);
+        std::printf(
+            "a process of ours reading an empty drawing: %.1f MB at the peak (%.1f MB with "
+            "the document and the bundle writer linked, for the save)\n",
+            base.opening, base.whole);
     }
     bool ok = true;
     for (const Drawing& d : drawings) {
@@ -549,7 +516,7 @@ int main(int argc, char** argv) {
         const double fileMb =
             quillmark::bench::megabytes(double(std::filesystem::file_size(path, sizeError)));
         for (const Reading reading : readings) {
-            ok = compareCase(d.job, d.count, reading, path, fileMb, baseMb, runs) && ok;
+            ok = compareCase(d.job, d.count, reading, path, fileMb, base.of(reading), runs) && ok;
         }
         std::remove(path.c_str());
     }

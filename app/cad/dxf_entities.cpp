@@ -1,12 +1,17 @@
 // Entity records: dispatch by type, POLYLINE vertex and INSERT attribute sequences, object
 // coordinate systems turned into world coordinates, and the text control codes.
 
+#include <algorithm>
 #include <bit>
 #include <bitset>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <numbers>
+#include <span>
 
+#include "cad/cad_object_list.h"
+#include "cad/cad_packed_points.h"
 #include "cad/dxf_reader.h"
 
 namespace quillmark::cad {
@@ -137,6 +142,11 @@ void DxfReader::finishPolylinePoints(PendingSequence& sequence) {
     bool anyBulge = false;
     for (const double b : sequence.bulges) anyBulge = anyBulge || b != 0;
     if (anyBulge) polyline["bulges"] = nullptr;
+    if (packClosedPolyline(sequence, anyBulge)) {
+        sequence.points = {};
+        sequence.bulges = {};
+        return;
+    }
     polylinePoints_.push_back({sequence.record, sequence.bulges.size(), anyBulge});
     polylineCoordinates_.insert(polylineCoordinates_.end(), sequence.points.begin(),
                                 sequence.points.end());
@@ -146,6 +156,48 @@ void DxfReader::finishPolylinePoints(PendingSequence& sequence) {
     }
     sequence.points = {};
     sequence.bulges = {};
+}
+
+bool DxfReader::packClosedPolyline(PendingSequence& sequence, bool anyBulge) {
+    if (sequence.vertexHandles.size() > kDxfPolylinePackedAtCloseUpTo) return false;
+    const std::size_t index = sequence.record;
+    Json& polyline = objects_[index];
+    // The vertex list as the editor's list holds it: packed from kCadVertexListPackedFrom
+    // vertices on, references below.
+    Json& vertex = polyline["vertex"];
+    if (sequence.vertexHandles.size() >= kCadVertexListPackedFrom) {
+        vertex = newCadEntityList(sequence.vertexHandles.size(), 3);
+        for (const std::int64_t value : sequence.vertexHandles) appendCadEntity(vertex, value);
+    } else {
+        for (const std::int64_t value : sequence.vertexHandles) {
+            vertex.push_back(cadHandleRef(value, 3));
+        }
+    }
+    CadHeldPolylinePoints held;
+    held.points = sequence.points;
+    if (anyBulge) held.bulges = std::span<const double>(sequence.bulges);
+    Json run = newCadSizedRun(0, kCadPolyline2dRunSubtype);
+    if (!appendCadPolyline2dOf(polyline, run.get_binary(), &held)) {
+        vertex = Json::array();
+        return false;
+    }
+    // Handles the reader made up are fixed in place once the drawing's are known
+    // (fixPackedPolylines).
+    const CadPackedPolyline2d& packed = cadPolyline2dAt(run, 0);
+    if (packed.handle < 0 || packed.owner < 0 || packed.layer < 0 ||
+        (packed.withSeqend != 0 && packed.seqend < 0) ||
+        std::any_of(sequence.vertexHandles.begin(), sequence.vertexHandles.end(),
+                    [](std::int64_t value) { return value < 0; })) {
+        provisionalPolylines_.push_back(index);
+    }
+    polyline = std::move(run);
+    // Its vertices are in the packed header: the object list has no list to make for it.
+    if (lastListedBy_ == index) {
+        lastListedBy_ = SIZE_MAX;
+        lastOwned_ = nullptr;
+    }
+    ownedEntities_.erase(index);
+    return true;
 }
 
 void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int entmode) {
@@ -662,6 +714,9 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     sequence.points.push_back(p[0]);
     sequence.points.push_back(p[1]);
     sequence.bulges.push_back(bulge);
+    if (sequence.vertexHandles.size() <= kDxfPolylinePackedAtCloseUpTo) {
+        sequence.vertexHandles.push_back(entity.handle);
+    }
     addCompact(entity, sequence.record);
     return true;
 }
@@ -714,7 +769,11 @@ void DxfReader::readVertex(const DxfRecord& record) {
     }
     const std::int64_t handle = out["handle"][2].get<std::int64_t>();
     append(std::move(out));
-    if (listed) appendRef(sequence.record, "vertex", handleRef(handle, 3));
+    if (!listed) return;
+    if (sequence.vertex2d && sequence.vertexHandles.size() <= kDxfPolylinePackedAtCloseUpTo) {
+        sequence.vertexHandles.push_back(handle);
+    }
+    appendRef(sequence.record, "vertex", handleRef(handle, 3));
 }
 
 void DxfReader::readText(const DxfRecord& record, Json& out, bool attrib) {

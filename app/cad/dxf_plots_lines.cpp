@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "cad/cad_drawing_model.h"
+#include "cad/cad_packed_points.h"
 #include "cad/cad_record_fields.h"
 #include "cad/dxf_reader.h"
 
@@ -281,7 +282,8 @@ CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> fee
 // Model space is what the model makes it for a reader's drawing: an entity not marked paper
 // space whose owner is a block header named for model space, or whose owner no block header has
 // (the reader gives every entity its block's header as owner; only vertices, attributes and
-// sequence ends have another). Packed records are the reader's texts, neither plots nor lines.
+// sequence ends have another). Packed records are the reader's texts, neither plots nor lines, and
+// the 2D POLYLINE headers it packed as their sequences closed, read as their maps.
 CadPlotsAndLines plotsAndLinesOfDrawing(const DxfDrawing& drawing,
                                         std::optional<double> feetPerUnit) {
     CadPlotsAndLines result;
@@ -421,7 +423,13 @@ CadPlotsAndLines plotsAndLinesOfDrawing(const DxfDrawing& drawing,
     };
     for (std::size_t i = 0; i < drawing.records.size(); ++i) {
         compactUpTo(i);
-        const Json& record = drawing.records[i];
+        // A 2D POLYLINE's header packed as its sequence closed is read as its map, which holds
+        // its points.
+        Json unpacked;
+        if (isCadPolyline2dRun(drawing.records[i])) {
+            unpacked = cadPolyline2dMap(cadPolyline2dAt(drawing.records[i], 0));
+        }
+        const Json& record = unpacked.is_null() ? drawing.records[i] : unpacked;
         if (!record.is_object() || !member(record, "entity")) continue;
         const Json* entmode = member(record, "entmode");
         if (entmode && entmode->is_number() && entmode->get<double>() == 1) continue;

@@ -7,9 +7,12 @@
 #include <malloc.h>
 #endif
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <span>
 
 #include "cad/cad_packed_points.h"
 #include "cad/cad_packed_record.h"
@@ -49,6 +52,25 @@ std::string upperDxfText(std::string text) {
 }
 
 namespace {
+
+// A packed record of the reading as its map: a text unpacked, a header packed as its sequence
+// closed given its vertex list as references, the way the object list holds it as a map.
+Json heldRecordMap(const Json& held) {
+    if (isCadPolyline2dRun(held)) {
+        Json map = cadPolyline2dMap(cadPolyline2dAt(held, 0));
+        Json& vertex = map["vertex"];
+        vertex = unpackedCadEntityList(vertex);
+        return map;
+    }
+    return unpackCadRecord(held.get_binary());
+}
+
+// The handle value of a record of the reading, packed or not.
+std::int64_t heldHandleValue(const Json& held) {
+    if (isCadPolyline2dRun(held)) return cadPolyline2dAt(held, 0).handle;
+    if (held.is_binary()) return heldRecordMap(held)["handle"][2].get<std::int64_t>();
+    return held["handle"][2].get<std::int64_t>();
+}
 
 std::string_view trimmedView(std::string_view text);
 
@@ -636,7 +658,7 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
 
 Json& DxfDrawing::mapRecord(std::size_t i) {
     Json& record = records[i];
-    if (record.is_binary()) record = unpackCadRecord(record.get_binary());
+    if (record.is_binary()) record = heldRecordMap(record);
     return record;
 }
 
@@ -791,7 +813,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     std::vector<std::int64_t> ownerHandles;
     ownerHandles.reserve(contexts.size());
     for (const DxfEntityContext& context : contexts) {
-        ownerHandles.push_back(records[context.owner]["handle"][2].get<std::int64_t>());
+        ownerHandles.push_back(heldHandleValue(records[context.owner]));
     }
     // The run a compact entity is packed into (points and vertices, or lines, circles and
     // arcs); 0 for one that stays a map.
@@ -953,6 +975,24 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     std::size_t nextPoints = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         emitCompactUpTo(i);
+        if (isCadPolyline2dRun(records[i])) {
+            // A header packed as its sequence closed, as the editor's list packs it: it joins a
+            // run of headers before it, or is one; a map for the other list.
+            if (!packPoints) {
+                objects.push_back(heldRecordMap(records[i]));
+                records[i] = nullptr;
+                continue;
+            }
+            if (!objects.empty() && isCadPolyline2dRun(objects.back())) {
+                auto& run = objects.back().get_binary();
+                const auto& header = records[i].get_binary();
+                run.insert(run.end(), header.begin(), header.end());
+                records[i] = nullptr;
+            } else {
+                objects.push_back(std::move(records[i]));
+            }
+            continue;
+        }
         Json& record = mapRecord(i);
         const PolylinePoints* made = nullptr;
         if (pointsWait && nextPoints < polylinePoints.size() &&
@@ -1459,7 +1499,7 @@ void DxfReader::packFinishedText() {
 
 Json& DxfReader::recordAt(std::size_t i) {
     Json& record = objects_[i];
-    if (record.is_binary()) record = unpackCadRecord(record.get_binary());
+    if (record.is_binary()) record = heldRecordMap(record);
     return record;
 }
 
@@ -1474,10 +1514,7 @@ void DxfReader::appendRef(std::size_t record, const char* key, Json ref) {
 }
 
 std::int64_t DxfReader::handleValueOf(std::size_t record) const {
-    const Json& held = objects_[record];
-    if (held.is_binary())
-        return unpackCadRecord(held.get_binary())["handle"][2].get<std::int64_t>();
-    return held["handle"][2].get<std::int64_t>();
+    return heldHandleValue(objects_[record]);
 }
 
 std::int64_t DxfReader::keptReference(std::int64_t value) {
@@ -1499,8 +1536,11 @@ void DxfReader::resolveDxfHandles() {
     std::int64_t base = maxHandle_;
     if (!usedHandles_.empty()) base = std::max(base, usedHandles_.max());
     provisionalBase_ = base;
+    fixPackedPolylines(base);
     if (fixups_.empty()) return;
     for (const std::size_t index : fixups_) {
+        // A packed header was fixed in place.
+        if (isCadPolyline2dRun(objects_[index])) continue;
         Json& record = recordAt(index);
         for (const char* key : kHandleKeys) {
             const auto found = record.find(key);
@@ -1512,6 +1552,56 @@ void DxfReader::resolveDxfHandles() {
             for (Json& ref : *found) fixHandle(ref, base);
         }
     }
+}
+
+void DxfReader::fixPackedPolylines(std::int64_t base) {
+    for (const std::size_t index : provisionalPolylines_) {
+        auto& bytes = objects_[index].get_binary();
+        auto* header = reinterpret_cast<CadPackedPolyline2d*>(bytes.data());
+        const std::int64_t owner = fixedDxfHandle(header->owner, base);
+        const std::int64_t layer = fixedDxfHandle(header->layer, base);
+        if (fitsCadPackedPoint(owner, layer, header->colorIndex, header->entmode)) {
+            header->handle = fixedDxfHandle(header->handle, base);
+            header->owner = static_cast<std::int32_t>(owner);
+            header->layer = static_cast<std::int32_t>(layer);
+            if (header->withSeqend != 0) header->seqend = fixedDxfHandle(header->seqend, base);
+            auto* vertices = reinterpret_cast<std::int64_t*>(header + 1);
+            for (std::uint32_t i = 0; i < header->vertices; ++i) {
+                vertices[i] = fixedDxfHandle(vertices[i], base);
+            }
+            continue;
+        }
+        // The map as it was when its sequence closed: its lists wait, its vertices are listed for
+        // the object list and its points go among the others in the order of their headers;
+        // the fix-up of its own handles then follows as for any map.
+        const CadPackedPolyline2d& held = *header;
+        Json map = cadPolyline2dMap(held);
+        map["vertex"] = Json::array();
+        map["points"] = nullptr;
+        if (held.withBulges != 0) map["bulges"] = nullptr;
+        const std::span<const std::int64_t> listed = held.vertexHandles();
+        if (!listed.empty()) ownedEntities_[index].assign(listed.begin(), listed.end());
+        const auto place =
+            std::lower_bound(polylinePoints_.begin(), polylinePoints_.end(), index,
+                             [](const DxfDrawing::PolylinePoints& made, std::size_t record) {
+                                 return made.record < record;
+                             });
+        std::size_t offset = 0;
+        for (auto it = polylinePoints_.begin(); it != place; ++it) {
+            offset += it->count * (it->bulges ? 3 : 2);
+        }
+        const std::span<const double> points = held.points();
+        const std::span<const double> bulges = held.bulges();
+        auto at = polylineCoordinates_.insert(
+            polylineCoordinates_.begin() + static_cast<std::ptrdiff_t>(offset), points.begin(),
+            points.end());
+        polylineCoordinates_.insert(at + static_cast<std::ptrdiff_t>(points.size()), bulges.begin(),
+                                    bulges.end());
+        polylinePoints_.insert(place, {index, points.size() / 2, held.withBulges != 0});
+        fixups_.insert(index);
+        objects_[index] = std::move(map);
+    }
+    provisionalPolylines_ = {};
 }
 
 // ---- handle set ----

@@ -93,7 +93,11 @@ inline bool isDxfCompactRun(std::int64_t entry) {
 // held packed: a binary
 // value of `records` holding the record as cad_packed_record.h packs it. `mapRecord` gives any
 // record as its map. A text marked with a legacy Bengali font stays a map, so that the
-// conversion finds every text it changes among the maps.
+// conversion finds every text it changes among the maps. A 2D POLYLINE's header is packed as its
+// sequence closes, when it packs as the editor's list packs it: a run of one packed header
+// (isCadPolyline2dRun) holding its vertex list and points, which `polylinePoints` then does not
+// name. A survey drawing of R12 outlines has tens of thousands of them, a map of some 1.6 KB
+// each where packed they take a few hundred bytes.
 struct DxfDrawing {
     nlohmann::ordered_json header = nlohmann::ordered_json::object();
     std::vector<nlohmann::ordered_json> records;
@@ -242,7 +246,16 @@ struct PendingSequence {
     int entmode = 0;
     std::vector<double> points;  // x and y of each point
     std::vector<double> bulges;
+    // A 2D polyline's listed vertices in order, compact or not: their handle values, up to one
+    // past kDxfPolylinePackedAtCloseUpTo.
+    std::vector<std::int64_t> vertexHandles;
 };
+
+// The most vertices of a 2D POLYLINE whose header is packed as its sequence closes. A header's map
+// takes some 1.6 KB whatever its vertices, where packed it takes 24 bytes a vertex, 8 of them a
+// handle the compact vertices hold too until the object list is made: a longer polyline gains
+// nothing from packing early, and is packed with the list.
+inline constexpr std::size_t kDxfPolylinePackedAtCloseUpTo = 64;
 
 // The handles taken so far. Files mostly give them in rising order: those stay in a sorted run of
 // 8 bytes each, the rest in a hash set.
@@ -341,6 +354,15 @@ class DxfReader {
     // Keeps a compact entity, listed in the entity list (or vertex list) of record `listedBy`.
     void addCompact(const DxfCompactEntity& entity, std::size_t listedBy);
     void finishPolylinePoints(PendingSequence& sequence);
+    // Packs a closing 2D POLYLINE's header (CadPackedPolyline2d, a run of one) with its vertex
+    // list and points inside it, when its map packs; false leaves the map, whose points and
+    // vertices the object list then gives it.
+    bool packClosedPolyline(PendingSequence& sequence, bool anyBulge);
+    // The packed headers that hold a provisional handle: fixed in place once `base` is known.
+    // One whose owner or layer then no longer fits a packed record goes back to the map it
+    // was, with its vertices and points held as for any map, as if it had never been packed.
+    std::vector<std::size_t> provisionalPolylines_;
+    void fixPackedPolylines(std::int64_t base);
     // The list addCompact added to last and the record it is for (a polyline's vertices come one
     // after another, and the list is looked up once for them).
     std::size_t lastListedBy_ = SIZE_MAX;

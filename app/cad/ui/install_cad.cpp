@@ -3,7 +3,6 @@
 #include <any>
 #include <memory>
 
-#include "cad/dxf_plots_lines.h"
 #include "cad/dxf_reader.h"
 #include "cad/ui/cad_unit_question.h"
 #include "cad/ui/dxf_target_choice.h"
@@ -47,32 +46,6 @@ framework::Future<DecodedDxf> decodeTakenCadFile(storage::PickedFile file) {
     // kilobyte a point) is made only by the reader that needs one.
     return framework::runInBackground(std::move(file.bytes), readDxfInWorker)
         .then([](const DecodedDxf& drawing) { return convertLegacyCadTexts(drawing); });
-}
-
-DxfPlotsAndLines dxfPlotsAndLinesFor(const DxfDrawing& drawing, std::optional<double> feetPerUnit) {
-    CadPlotsAndLines found = cadPlotsAndLines(drawing, feetPerUnit);
-    // Each outline's points are freed as soon as they are copied, so that a drawing of millions
-    // of vertices is not held twice.
-    auto convert = [](std::vector<CadOutline>& outlines) {
-        std::vector<DxfPolyline> out;
-        out.reserve(outlines.size());
-        for (CadOutline& outline : outlines) {
-            DxfPolyline polyline;
-            polyline.layer = std::move(outline.layer);
-            polyline.hiddenInFile = outline.hiddenInFile;
-            polyline.points.reserve(outline.points.size());
-            for (const CadOffset& p : outline.points) polyline.points.push_back({p.x, p.y});
-            std::vector<CadOffset>().swap(outline.points);
-            out.push_back(std::move(polyline));
-        }
-        outlines = {};
-        return out;
-    };
-    DxfPlotsAndLines result;
-    result.plots = convert(found.plots);
-    result.lines = convert(found.lines);
-    result.feetPerUnit = feetPerUnit ? feetPerUnit : feetPerCadUnit(found.insUnits);
-    return result;
 }
 
 void installCadFileServices() {

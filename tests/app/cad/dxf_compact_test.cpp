@@ -1269,5 +1269,242 @@ TEST(DxfPackedPolylineHeaders, ReadAndWriteAsTheirMaps) {
     }
 }
 
+// An R12 drawing as survey programs write one: its layers listed with handles, a model space
+// block (unless `modelSpace` is false: the reader then makes up its header, and the header's
+// handle) and every entity with a handle of its own.
+Pairs listedLayersDrawing(const Pairs& entities, bool modelSpace = true) {
+    Pairs pairs = {{0, "SECTION"}, {2, "HEADER"}, {9, "$HANDSEED"}, {5, "200"},  {0, "ENDSEC"},
+                   {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},     {2, "LAYER"}};
+    for (const auto& [handle, name] : {std::pair{"10", "PLOT"}, std::pair{"11", "ROAD"}}) {
+        pairs.insert(pairs.end(), {{0, "LAYER"}, {5, handle}, {2, name}, {70, "0"}, {62, "7"}});
+    }
+    pairs.insert(pairs.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}});
+    if (modelSpace) {
+        pairs.insert(pairs.end(), {{0, "SECTION"},
+                                   {2, "BLOCKS"},
+                                   {0, "BLOCK"},
+                                   {5, "20"},
+                                   {8, "0"},
+                                   {2, "$MODEL_SPACE"},
+                                   {70, "0"},
+                                   {10, "0"},
+                                   {20, "0"},
+                                   {30, "0"},
+                                   {3, "$MODEL_SPACE"},
+                                   {0, "ENDBLK"},
+                                   {5, "21"},
+                                   {8, "0"},
+                                   {0, "ENDSEC"}});
+    }
+    pairs.insert(pairs.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
+    pairs.insert(pairs.end(), entities.begin(), entities.end());
+    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    return pairs;
+}
+
+TEST(DxfPackedPolylineHeaders, AreHeldPackedFromTheCloseOfTheirSequences) {
+    const auto header = [](const char* handle, Pairs more = {}) {
+        Pairs out = {{0, "POLYLINE"}, {8, "PLOT"}, {66, "1"}};
+        if (handle) out.insert(out.begin() + 1, {5, handle});
+        out.insert(out.end(), more.begin(), more.end());
+        return out;
+    };
+    const auto vertex = [](const char* handle, const char* x, const char* y, Pairs more = {}) {
+        Pairs out = {{0, "VERTEX"}, {8, "PLOT"}, {10, x}, {20, y}};
+        if (handle) out.insert(out.begin() + 1, {5, handle});
+        out.insert(out.end(), more.begin(), more.end());
+        return out;
+    };
+    const auto join = [](std::initializer_list<Pairs> parts) {
+        Pairs out;
+        for (const Pairs& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    const Pairs line = {{0, "LINE"}, {5, "90"},  {8, "ROAD"}, {10, "0"},
+                        {20, "0"},   {11, "50"}, {21, "5"}};
+    const Pairs seqend = {{0, "SEQEND"}, {5, "69"}, {8, "PLOT"}};
+    // An outline of one vertex more than a header is packed with as its sequence closes.
+    Pairs longOutline = header("60", {{70, "1"}});
+    for (std::size_t i = 0; i <= kDxfPolylinePackedAtCloseUpTo; ++i) {
+        const std::string at = std::to_string(i);
+        const Pairs more =
+            vertex(nullptr, at.c_str(), at.c_str(), {{42, i % 3 == 0 ? "0.5" : "0"}});
+        longOutline.insert(longOutline.end(), more.begin(), more.end());
+    }
+    struct Case {
+        const char* what;
+        Pairs entities;
+        std::size_t packedAtClose;  // 2D headers the decoded drawing holds packed
+        std::size_t packedInList;   // 2D headers the editor's list holds packed
+        bool modelSpace = true;
+    };
+    const std::vector<Case> cases = {
+        {"closed, with bulges, widths, elevation and curve type",
+         join({header("60", {{70, "1"}, {30, "2.5"}, {40, "0.25"}, {41, "0.75"}, {75, "5"}}),
+               vertex("61", "20", "30", {{42, "0.5"}}), vertex("62", "120", "40"),
+               vertex("63", "150", "160", {{42, "-0.25"}}), seqend, line}),
+         1, 1},
+        {"two open ones with a line between",
+         join({header("60", {{70, "0"}}),
+               vertex("61", "10", "10"),
+               vertex("62", "90", "10"),
+               seqend,
+               line,
+               header("70", {{70, "0"}}),
+               vertex("71", "0", "100"),
+               vertex("72", "200", "110"),
+               vertex("73", "210", "150"),
+               {{0, "SEQEND"}, {5, "74"}, {8, "PLOT"}}}),
+         2, 2},
+        {"one vertex", join({header("60", {{70, "1"}}), vertex("61", "40", "50"), seqend, line}), 1,
+         1},
+        {"no vertex, its sequence closed by the next entity",
+         join({header("60", {{70, "0"}}), line}), 1, 1},
+        {"a vertex with widths of its own among plain ones",
+         join({header("60", {{70, "1"}}), vertex("61", "10", "10"),
+               vertex("62", "60", "10", {{40, "0.5"}, {41, "0.25"}}), vertex("63", "60", "60"),
+               seqend, line}),
+         1, 1},
+        {"a sequence end with a linetype of its own",
+         join({header("60", {{70, "1"}}),
+               vertex("61", "10", "10"),
+               vertex("62", "60", "10"),
+               {{0, "SEQEND"}, {5, "69"}, {8, "PLOT"}, {6, "DASHED"}},
+               line}),
+         1, 1},
+        {"the section ends inside its sequence",
+         join(
+             {line, header("60", {{70, "0"}}), vertex("61", "10", "10"), vertex("62", "60", "10")}),
+         1, 1},
+        // Handles the reader makes up are fixed in the packed header once the drawing's are known.
+        {"vertices without handles",
+         join({header("60", {{70, "1"}}), vertex(nullptr, "10", "10"), vertex(nullptr, "60", "10"),
+               vertex(nullptr, "60", "60"), seqend, line}),
+         1, 1},
+        {"a drawing without a model space block",
+         join({header("60", {{70, "1"}}), vertex("61", "10", "10"), vertex("62", "60", "10"),
+               vertex("63", "60", "60"), seqend, line}),
+         1, 1, false},
+        {"no handles at all, nor a model space block",
+         join({header(nullptr, {{70, "1"}}),
+               vertex(nullptr, "10", "10"),
+               vertex(nullptr, "60", "10", {{42, "0.5"}}),
+               vertex(nullptr, "60", "60"),
+               {{0, "SEQEND"}, {8, "PLOT"}},
+               header(nullptr, {{70, "0"}}),
+               vertex(nullptr, "0", "100"),
+               vertex(nullptr, "200", "110"),
+               {{0, "SEQEND"}, {8, "PLOT"}},
+               line}),
+         2, 2, false},
+        // The header's made-up owner comes above the file's largest handle, past what a packed
+        // record holds: it goes back to its map, and stays one as the list is made.
+        {"a made-up owner past 32 bits",
+         join({header("60", {{70, "1"}}),
+               vertex("61", "10", "10"),
+               vertex("62", "60", "10", {{42, "0.5"}}),
+               vertex("63", "60", "60"),
+               seqend,
+               header("70", {{70, "0"}}),
+               vertex("71", "0", "100"),
+               vertex("72", "200", "110"),
+               {{0, "SEQEND"}, {5, "74"}, {8, "PLOT"}},
+               line,
+               {{0, "POINT"}, {5, "7FFFFFFF"}, {8, "ROAD"}, {10, "5"}, {20, "5"}}}),
+         0, 0, false},
+        {"a long outline, packed with the list", join({longOutline, seqend, line}), 0, 1},
+        {"a header with a linetype of its own",
+         join({header("60", {{70, "1"}, {6, "DASHED"}}), vertex("61", "10", "10"),
+               vertex("62", "60", "10"), seqend, line}),
+         0, 0},
+        {"a 3D polyline",
+         join({header("60", {{70, "8"}}), vertex("61", "10", "10", {{30, "4"}, {70, "32"}}),
+               vertex("62", "60", "10", {{30, "5"}, {70, "32"}}), seqend, line}),
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> bytes =
+            asciiDxf(listedLayersDrawing(c.entities, c.modelSpace));
+        const DxfDrawing decoded = readDxfDrawing(bytes);
+        std::size_t packedAtClose = 0;
+        for (const Json& record : decoded.records) packedAtClose += isCadPolyline2dRun(record);
+        EXPECT_EQ(packedAtClose, c.packedAtClose);
+
+        // The maps give each header its vertices in order, their points and bulges.
+        const Json maps = readDxf(bytes);
+        const Json& objects = maps["OBJECTS"];
+        std::size_t headers = 0;
+        for (const Json& polyline : objects) {
+            if (polyline.value("entity", "") != "POLYLINE_2D") continue;
+            ++headers;
+            Json refs = Json::array();
+            Json points = Json::array();
+            Json bulges = Json::array();
+            bool anyBulge = false;
+            for (const Json& vertex : objects) {
+                if (vertex.value("entity", "") != "VERTEX_2D" ||
+                    vertex["ownerhandle"][2] != polyline["handle"][2]) {
+                    continue;
+                }
+                refs.push_back(cadHandleRef(vertex["handle"][2].get<std::int64_t>(), 3));
+                points.push_back(vertex["point"][0]);
+                points.push_back(vertex["point"][1]);
+                bulges.push_back(vertex["bulge"]);
+                anyBulge = anyBulge || vertex["bulge"].get<double>() != 0;
+            }
+            EXPECT_EQ(polyline["vertex"], refs);
+            EXPECT_EQ(polyline["points"], points);
+            EXPECT_EQ(polyline.contains("bulges"), anyBulge);
+            if (anyBulge) {
+                EXPECT_EQ(polyline["bulges"], bulges);
+            }
+            for (const Json& end : objects) {
+                if (end.value("entity", "") == "SEQEND" &&
+                    end["ownerhandle"][2] == polyline["handle"][2]) {
+                    EXPECT_EQ(polyline["seqend"],
+                              cadHandleRef(end["handle"][2].get<std::int64_t>(), 3));
+                }
+            }
+        }
+        EXPECT_EQ(decoded.polylinePoints.size(), headers - c.packedAtClose);
+
+        // The editor's list holds the headers packed and reads as the maps.
+        Json packed = readDxfDrawing(bytes).toPackedObjectList();
+        std::size_t packedInList = 0;
+        for (const Json& record : packed["OBJECTS"]) {
+            if (!isCadPolyline2dRun(record)) continue;
+            forEachCadPolyline2d(record, [&](const CadPackedPolyline2d&) { ++packedInList; });
+        }
+        EXPECT_EQ(packedInList, c.packedInList);
+        EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), objects.dump());
+        EXPECT_EQ(DxfDrawing(decoded).toObjectList().dump(), maps.dump());
+
+        // The plots and lines handed on are those of the object list.
+        const CadPlotsAndLines fromDrawing = cadPlotsAndLines(decoded, 1.0);
+        const CadPlotsAndLines fromList = cadPlotsAndLines(maps, 1.0);
+        const auto same = [](const std::vector<CadOutline>& a, const std::vector<CadOutline>& b) {
+            if (a.size() != b.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (a[i].layer != b[i].layer || a[i].hiddenInFile != b[i].hiddenInFile ||
+                    a[i].points.size() != b[i].points.size()) {
+                    return false;
+                }
+                for (std::size_t j = 0; j < a[i].points.size(); ++j) {
+                    if (a[i].points[j].x != b[i].points[j].x ||
+                        a[i].points[j].y != b[i].points[j].y) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(same(fromDrawing.plots, fromList.plots));
+        EXPECT_TRUE(same(fromDrawing.lines, fromList.lines));
+        // Every drawing has its LINE beside its polylines, so the outlines are compared on some.
+        EXPECT_FALSE(fromList.lines.empty());
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::cad

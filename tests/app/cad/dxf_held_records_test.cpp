@@ -82,11 +82,14 @@ struct PolylineCase {
     bool closed = false;
     std::vector<Vertex> vertices;
     double headerWidth = 0;
+    // A linetype of the header's own: a 2D one then stays a map as the reader reads on.
+    bool linetype = false;
 };
 
 // The POLYLINE on layer A, its vertices on B and A in turn, its SEQEND on B.
 Pairs polylineEntities(const PolylineCase& c) {
     Pairs pairs = {{0, "POLYLINE"}, {8, "A"}, {66, "1"}};
+    if (c.linetype) pairs.push_back({6, "DASHED"});
     pairs.push_back({70, std::to_string((c.threeD ? 8 : 0) | (c.closed ? 1 : 0))});
     if (c.headerWidth != 0) {
         pairs.push_back({40, number(c.headerWidth)});
@@ -124,6 +127,13 @@ TEST(DxfHeldRecords, OldStylePolylinesKeepTheirVerticesBulgesAndWidths) {
          true,
          {{1, 2, 0, 0.25, 0.1, 0.2}, {3, 4, 0, 0, 0.3, 0}, {5, 1, 0, -0.75, 0, 0.4}}},
         {"2D, a single vertex", false, false, {{7, 8}}},
+        {"2D, closed, with a linetype of its own",
+         false,
+         true,
+         {{0, 0}, {10, 0, 0, 0.5}, {10, 5}},
+         0,
+         true},
+        {"2D, open, with a linetype of its own", false, false, {{0, 0}, {10, 0}, {10, 5}}, 0, true},
         {"3D, open", true, false, {{0, 0, 1}, {10, 0, 2}, {10, 5, 3}}},
         {"3D, closed", true, true, {{0, 0, 0}, {10, 0, 0.5}, {10, 5, -2}, {0, 5, 4}}},
     };
@@ -151,9 +161,12 @@ TEST(DxfHeldRecords, OldStylePolylinesKeepTheirVerticesBulgesAndWidths) {
             ASSERT_NE(polyline, nullptr) << c.what;
             EXPECT_EQ((*polyline)["flag"].get<int>() & 1, c.closed ? 1 : 0) << c.what;
             EXPECT_EQ((*polyline)["layer"][2].get<std::int64_t>(), *a) << c.what;
-            // Room is kept for a 2D polyline's bulges before its vertices tell whether it has any.
+            // A 2D polyline packed as its sequence closed is made again with room for its keys
+            // alone; one held as a map keeps room for its bulges from before its vertices told
+            // whether it has any.
             const auto& map = polyline->get_ref<const Json::object_t&>();
-            const bool roomForBulges = !c.threeD && !polyline->contains("bulges");
+            const bool heldAsMap = c.threeD || c.linetype;
+            const bool roomForBulges = heldAsMap && !c.threeD && !polyline->contains("bulges");
             EXPECT_EQ(map.capacity(), map.size() + (roomForBulges ? 1 : 0)) << c.what;
             EXPECT_TRUE(polyline->contains("seqend")) << c.what;
             EXPECT_EQ(cadReferenceCount((*polyline)["vertex"]), c.vertices.size()) << c.what;

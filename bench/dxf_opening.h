@@ -1,0 +1,180 @@
+#pragma once
+// One reading of a DXF file as the program opens one, shared by bench_dxf_opening (which links
+// only what these readings call: the reader, the editor's model and the outside-file route's plots
+// and lines) and bench_dxf_reader (which also saves, and so links the document and the bundle
+// writer, and with them most of the program):
+//
+//   --read PATH                  the decoded drawing
+//   --read PATH --model          the editor's opening: the object list made from the decoded
+//                                drawing as the opening's model takes its records over, the
+//                                document's stored form, the workspace's model over it
+//   --read PATH --dump OUT       the same opening, the text a save writes of the workspace's stored
+//                                form and its snapping points written to OUT
+//   --read PATH --route [--dump OUT]   a DXF handed in from outside to the Freeform divider or the
+//                                easy workspace; with --dump, the plots and lines it is given
+//                                written to OUT
+//
+// Each prints how long it took and what its result holds of the heap.
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cad/cad_drawing_model.h"
+#include "cad/cad_written_text.h"
+#include "cad/dxf_reader.h"
+#include "cad/ui/install_cad.h"
+#include "storage/handoffs/dxf_plots_and_lines.h"
+
+namespace quillmark::bench {
+
+inline std::span<const std::uint8_t> dxfBytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The stored form the editor's opening gives a drawing: the decoder's drawing becomes the object
+// list (its points packed) as the opening's model takes its records over, and the model gives
+// the document its stored form.
+inline std::shared_ptr<const nlohmann::ordered_json> openedStoredForm(const std::string& file) {
+    using namespace quillmark::cad;
+    CadDrawing opened = buildCadDrawing(readDxfDrawing(dxfBytesOf(file)).toPackedObjectList(), {},
+                                        CadSnapPoints::none);
+    return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
+}
+
+// The heap in use: the arena's chunks and the large blocks malloc maps on their own.
+inline std::size_t heapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The file at `path` whole, in one piece of its size, as the file picker hands the editor a file's
+// bytes; none when it cannot be read.
+inline std::optional<std::string> wholeDxfFile(const char* path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (!in || size < 0) return std::nullopt;
+    std::string file(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(file.data(), static_cast<std::streamsize>(size));
+    if (!in) return std::nullopt;
+    return file;
+}
+
+// Keeps the compiler from dropping a result the reading makes only to be measured.
+template <typename T>
+inline void keepDxfResult(const T& value) {
+    asm volatile("" : : "r,m"(value) : "memory");
+}
+
+// Writes what the divider is given, to compare two builds with: each plot, then each line, a line
+// of its layer, whether it starts hidden and its points.
+inline void dumpDxfPlotsAndLines(const char* path, const std::vector<DxfPolyline>& plots,
+                                 const DxfPlotsAndLines& answer) {
+    std::ofstream out(path, std::ios::binary);
+    char number[64];
+    const auto dump = [&out, &number](const char* kind, const std::vector<DxfPolyline>& all) {
+        for (const DxfPolyline& polyline : all) {
+            out << kind << ' ' << polyline.layer << ' ' << polyline.hiddenInFile;
+            for (const DxfPoint& p : polyline.points) {
+                const int n = std::snprintf(number, sizeof number, " %.17g %.17g", p.x, p.y);
+                out.write(number, n);
+            }
+            out << '\n';
+        }
+    };
+    dump("plot", plots);
+    dump("line", answer.lines);
+    out << "feet per unit " << answer.feetPerUnit.value_or(0) << '\n';
+}
+
+// One of the readings above (argv[1] is "--read"); 2 for arguments it does not take, 1 for a file
+// it cannot read.
+inline int readDxfOpening(int argc, char** argv) {
+    if (argc < 3 || std::strcmp(argv[1], "--read") != 0) return 2;
+    std::optional<std::string> read = wholeDxfFile(argv[2]);
+    if (!read) return 1;
+    std::string file = std::move(*read);
+    const std::size_t fileBytes = file.size();
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t heapBefore = heapInUse();
+    std::size_t heldBytes = 0;
+    const bool dump = argc > 4 && std::strcmp(argv[3], "--dump") == 0;
+    const bool model = argc == 4 && std::strcmp(argv[3], "--model") == 0;
+    const bool route = argc > 3 && std::strcmp(argv[3], "--route") == 0;
+    if (dump) {
+        // The text a save writes of the workspace's stored form, then its snapping points (page x
+        // and y and the handle of the record each belongs to), one a line.
+        using namespace quillmark::cad;
+        const auto stored = openedStoredForm(file);
+        const CadDrawing workspace = cadDrawingOverStored(stored);
+        std::ofstream out(argv[4], std::ios::binary);
+        std::string text;
+        appendWrittenCadFormText(text, *workspace.sharedForm);
+        out << text << "\n";
+        char line[128];
+        for (const CadPointRecord& point : workspace.pointIndex) {
+            const int n = std::snprintf(line, sizeof line, "%.17g %.17g %s\n", point.x, point.y,
+                                        cadHandleKeyOf(workspace.recordOf(point)).c_str());
+            out.write(line, n);
+        }
+        heldBytes = text.size();
+    } else if (model) {
+        // The CAD workspace makes its own model over the stored form, reading its records in place.
+        using namespace quillmark::cad;
+        const auto stored = openedStoredForm(file);
+        const CadDrawing workspace = cadDrawingOverStored(stored);
+        heldBytes = heapInUse() - heapBefore;
+        keepDxfResult(workspace.pointIndex.size());
+    } else if (route && (argc == 4 || (argc == 6 && std::strcmp(argv[4], "--dump") == 0))) {
+        // As the outside-file router takes a DXF to the Freeform divider or the easy workspace:
+        // the picked file's bytes go over to the worker that reads them; the drawing is asked
+        // for its plots and lines without a unit and, as for a drawing that names none, again
+        // with the user's; the divider's choice holds the plots beside the answer. (The legacy
+        // Bengali conversion, which changes texts only, is left out.)
+        std::vector<std::uint8_t> picked(file.begin(), file.end());
+        std::string().swap(file);
+        quillmark::cad::DecodedDxf drawing;
+        {
+            const std::vector<std::uint8_t> handedOver = std::move(picked);
+            drawing = quillmark::cad::readDxfInWorker(handedOver);
+        }
+        {
+            const DxfPlotsAndLines first =
+                quillmark::cad::dxfPlotsAndLinesFor(*drawing, std::nullopt);
+            keepDxfResult(first.plots.size());
+        }
+        const DxfPlotsAndLines answer = quillmark::cad::dxfPlotsAndLinesFor(*drawing, 1.0);
+        const std::vector<DxfPolyline> chosen = answer.plots;
+        heldBytes = heapInUse() - heapBefore;
+        std::size_t points = 0;
+        for (const auto& plot : chosen) points += plot.points.size();
+        for (const auto& line : answer.lines) points += line.points.size();
+        std::printf("%zu plots and %zu lines of %zu points\n", chosen.size(), answer.lines.size(),
+                    points);
+        if (argc == 6) dumpDxfPlotsAndLines(argv[5], chosen, answer);
+    } else if (argc == 3) {
+        auto drawing = quillmark::cad::readDxfDrawing(dxfBytesOf(file));
+        heldBytes = heapInUse() - heapBefore;
+        keepDxfResult(drawing.objectCount());
+    } else {
+        return 2;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("read in %.2f s; the result holds %.1f MB of the heap (the file %.1f MB)\n",
+                took.count(), static_cast<double>(heldBytes) / 1e6,
+                static_cast<double>(fileBytes) / 1e6);
+    return 0;
+}
+
+}  // namespace quillmark::bench
