@@ -3,12 +3,17 @@
 #include "plugin/imaging/image_ops.h"
 
 #include <png.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace quillmark {
 
@@ -339,6 +344,125 @@ std::vector<uint8_t> encodeOpaquePngRows(int32_t width, int32_t height, PngEffor
         row(y, buffer);
         return static_cast<const uint8_t*>(buffer);
     });
+}
+
+namespace {
+
+// Raised on the encoder's thread when the rows stopped coming, so that it lets go of them.
+struct RowsStopped {};
+
+// The rows pass from their maker (the caller's thread) to the encoder (a thread of its own)
+// through a ring of 64 rows (fewer for a shorter picture): row y goes into slot y % 64 once the
+// encoder has taken row y - 64.
+class RowHandOver {
+  public:
+    RowHandOver(int32_t width, int32_t height)
+        : rowBytes_(size_t(width) * 4),
+          ringRows_(std::min(height, 64)),
+          ring_(rowBytes_ * size_t(ringRows_)) {}
+
+    // The slot row y is made in, once it is free; nullptr when the encoder has stopped.
+    uint8_t* roomFor(int32_t y) {
+        if (y >= knownTaken_ + ringRows_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return encoderDone_ || taken_ > y - ringRows_; });
+            if (encoderDone_) return nullptr;
+            knownTaken_ = taken_;
+        }
+        return slot(y);
+    }
+    void made(int32_t y) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        made_ = y + 1;
+        changed_.notify_all();
+    }
+    void stopMaking() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        makingStopped_ = true;
+        changed_.notify_all();
+    }
+
+    // On the encoder's thread: row y copied into `out` once it is made, its slot then free.
+    void take(int32_t y, uint8_t* out) {
+        if (y >= knownMade_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return makingStopped_ || made_ > y; });
+            if (made_ <= y) throw RowsStopped();
+            knownMade_ = made_;
+        }
+        std::memcpy(out, slot(y), rowBytes_);
+        std::lock_guard<std::mutex> lock(mutex_);
+        taken_ = y + 1;
+        changed_.notify_all();
+    }
+    void encoderFinished() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        encoderDone_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    uint8_t* slot(int32_t y) { return ring_.data() + size_t(y % ringRows_) * rowBytes_; }
+
+    const size_t rowBytes_;
+    const int32_t ringRows_;
+    std::vector<uint8_t> ring_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int32_t made_ = 0;   // rows made
+    int32_t taken_ = 0;  // rows the encoder has copied out
+    bool makingStopped_ = false;
+    bool encoderDone_ = false;
+    int32_t knownMade_ = 0;   // the encoder's own copy of made_
+    int32_t knownTaken_ = 0;  // the maker's own copy of taken_
+};
+
+// Under this many pixels a second thread costs more than it saves.
+constexpr int64_t kBesideMinPixels = int64_t{1} << 20;
+
+}  // namespace
+
+std::vector<uint8_t> encodeOpaquePngRowsBeside(int32_t width, int32_t height, PngEffort effort,
+                                               const std::function<void(int32_t, uint8_t*)>& row) {
+    if (width <= 0 || height <= 0) throw std::runtime_error(kEncodeFailed);
+    if (int64_t{width} * height < kBesideMinPixels) {
+        return encodeOpaquePngRows(width, height, effort, row);
+    }
+    RowHandOver rows(width, height);
+    std::vector<uint8_t> png;
+    std::exception_ptr encoderFailure;
+    std::jthread encoder;
+    try {
+        encoder = std::jthread([&] {
+            try {
+                png = encodeOpaquePngRows(width, height, effort,
+                                          [&](int32_t y, uint8_t* out) { rows.take(y, out); });
+            } catch (const RowsStopped&) {
+            } catch (...) {
+                encoderFailure = std::current_exception();
+            }
+            rows.encoderFinished();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (the process is short of memory or threads): one thread does it.
+        return encodeOpaquePngRows(width, height, effort, row);
+    }
+    // Named apart from the pool's thread, whose name it would otherwise inherit.
+    pthread_setname_np(encoder.native_handle(), "quillmark png");
+    try {
+        for (int32_t y = 0; y < height; ++y) {
+            uint8_t* slot = rows.roomFor(y);
+            if (slot == nullptr) break;
+            row(y, slot);
+            rows.made(y);
+        }
+    } catch (...) {
+        rows.stopMaking();
+        throw;  // the encoder is joined on the way out
+    }
+    encoder.join();
+    if (encoderFailure) std::rethrow_exception(encoderFailure);
+    return png;
 }
 
 void writeOpaquePngRows(int32_t width, int32_t height, PngEffort effort,

@@ -60,6 +60,14 @@ std::vector<uint8_t> encodePng(const RgbaImage& image, PngEffort effort = PngEff
 // std::bad_alloc when memory runs out on the way, else "PNG encode failed".
 std::vector<uint8_t> encodeOpaquePngRows(int32_t width, int32_t height, PngEffort effort,
                                          const std::function<void(int32_t y, uint8_t* row)>& row);
+// The same file, the rows made on the caller's thread while the encoder compresses the rows
+// already made on a thread of its own (a few dozen rows ahead at most), so that a large picture
+// takes the longer of the two instead of both in turn; a picture of under a million pixels is
+// encoded on the caller's thread alone. What `row` throws stops the encoding and comes back out
+// of this call as it was thrown.
+std::vector<uint8_t> encodeOpaquePngRowsBeside(
+    int32_t width, int32_t height, PngEffort effort,
+    const std::function<void(int32_t y, uint8_t* row)>& row);
 // Takes the bytes of a file as they are made, in order; throws to stop the encoding.
 using PngSink = std::function<void(const uint8_t* data, size_t count)>;
 // The same file handed to `sink` piece by piece as the rows are compressed, so that it is never

@@ -312,13 +312,14 @@ std::vector<uint8_t> WicImage::encodeResizedOnce(const PixelRect& rect, int32_t 
             readSampledRow(g, level.get(), i, scratch, row);
         }
     };
+    // A preview's rows are decoded and resized while the rows before them are compressed.
     if (g.outW == width && g.outH == height) {
-        return encodeOpaquePngRows(width, height, effort, sampledRow);
+        return encodeOpaquePngRowsBeside(width, height, effort, sampledRow);
     }
     BilinearRowResizer resizer(static_cast<int32_t>(g.outW), static_cast<int32_t>(g.outH), width,
                                height, sampledRow);
-    return encodeOpaquePngRows(width, height, effort,
-                               [&resizer](int32_t y, uint8_t* row) { resizer.row(y, row); });
+    return encodeOpaquePngRowsBeside(width, height, effort,
+                                     [&resizer](int32_t y, uint8_t* row) { resizer.row(y, row); });
 }
 
 // --- RGBA levels ---

@@ -179,6 +179,70 @@ TEST(EncodePng, AnOpaquePictureHandedOverRowByRowGivesTheSameFile) {
               "PNG encode failed");
 }
 
+// The encoder's thread shares the one heap: a heap of its own, left behind when it ends, would
+// give the capped runs of this program room their cap does not count.
+class EncodePngBeside : public ::testing::Test {
+  protected:
+    void SetUp() override { test::useOneHeap(); }
+};
+
+TEST_F(EncodePngBeside, RowsMadeBesideTheEncoderGiveTheSameFile) {
+    // Under a million pixels on one thread, over it the rows are made while the encoder takes
+    // the rows before them; the sizes reach past the ring of rows handed over, by one row and
+    // by many, and a single row.
+    struct Case {
+        int32_t width, height;
+    };
+    for (const auto& [width, height] : {Case{257, 65}, Case{1024, 1024}, Case{1100, 1001},
+                                        Case{16385, 64}, Case{1048576, 1}, Case{4099, 333}}) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        RgbaImage opaque = scrambled(width, height);
+        for (size_t i = 3; i < opaque.pixels.size(); i += 4) opaque.pixels[i] = 255;
+        int32_t next = 0;
+        const Bytes beside =
+            encodeOpaquePngRowsBeside(width, height, PngEffort::fast, [&](int32_t y, uint8_t* row) {
+                EXPECT_EQ(y, next++);
+                std::memcpy(row, opaque.pixels.data() + size_t(y) * size_t(width) * 4,
+                            size_t(width) * 4);
+            });
+        EXPECT_EQ(next, height);
+        EXPECT_TRUE(beside == encodePng(opaque, PngEffort::fast));
+    }
+    EXPECT_EQ(test::errorOf([] { encodeOpaquePngRowsBeside(0, 5, PngEffort::fast, {}); }),
+              "PNG encode failed");
+}
+
+TEST_F(EncodePngBeside, WhatTheRowMakerThrowsBesideTheEncoderComesBackAsThrown) {
+    // A decoder's failure at the first row, at the ring's edge, deep inside and at the last row:
+    // the encoder lets go and the failure comes back as it was thrown, memory that ran out as
+    // such; no row is asked for after it.
+    for (const int32_t failing : {0, 63, 64, 65, 700, 1199}) {
+        SCOPED_TRACE(failing);
+        for (const bool outOfMemory : {false, true}) {
+            int32_t asked = 0;
+            std::string answer;
+            try {
+                encodeOpaquePngRowsBeside(1200, 1200, PngEffort::fast,
+                                          [&](int32_t y, uint8_t* row) {
+                                              ++asked;
+                                              if (y == failing) {
+                                                  if (outOfMemory) throw std::bad_alloc();
+                                                  throw std::runtime_error("JPEG data ended");
+                                              }
+                                              std::memset(row, y & 0xFF, 1200 * 4);
+                                          });
+                answer = "encoded";
+            } catch (const std::bad_alloc&) {
+                answer = "out of memory";
+            } catch (const std::exception& e) {
+                answer = e.what();
+            }
+            EXPECT_EQ(answer, outOfMemory ? "out of memory" : "JPEG data ended");
+            EXPECT_EQ(asked, failing + 1);
+        }
+    }
+}
+
 TEST(EncodePng, TheFileHandedOutPieceByPieceIsTheFileMadeWhole) {
     RgbaImage opaque = makeRgbaImage(301, 97);
     for (size_t i = 0; i < opaque.pixels.size(); ++i) opaque.pixels[i] = uint8_t(i * 7 + i / 997);
@@ -232,6 +296,25 @@ TEST(EncodePng, RunningOutOfMemoryIsReportedAsSuch) {
             std::string answer;
             try {
                 encodePng(noise, PngEffort::fast);
+                answer = "encoded";
+            } catch (const std::bad_alloc&) {
+                answer = "out of memory";
+            } catch (const std::exception& e) {
+                answer = e.what();
+            }
+            test::endCappedChild(answer == "out of memory", answer);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The same when the rows are made beside an encoder that runs out on its own thread.
+    EXPECT_EXIT(
+        {
+            if (!test::capAddressSpace(16ll << 20)) test::endCappedChild(false, "no cap");
+            std::string answer;
+            try {
+                encodeOpaquePngRowsBeside(
+                    4096, 2048, PngEffort::fast, [&](int32_t y, uint8_t* row) {
+                        std::memcpy(row, noise.pixels.data() + size_t(y) * 4096 * 4, 4096 * 4);
+                    });
                 answer = "encoded";
             } catch (const std::bad_alloc&) {
                 answer = "out of memory";

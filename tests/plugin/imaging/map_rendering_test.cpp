@@ -589,6 +589,33 @@ TEST(MapJpegRendering, AWholeSheetPreviewIsTheFileOfItsPictureAndKeepsNoLevel) {
     }
 }
 
+TEST(MapJpegRendering, APreviewOfOverAMillionPixelsIsTheFileOfItsPicture) {
+    // Rows of such a preview are decoded and resized while the rows before them are compressed
+    // on a thread of their own: the file must still be the one encodePng makes of the picture,
+    // whole, resized and at a reduction the decoder takes.
+    test::JpegSpec spec;
+    spec.width = 1500;
+    spec.height = 1000;
+    const std::vector<uint8_t> jpeg = test::makeJpeg(spec, [](int x, int y, uint8_t* out) {
+        out[0] = uint8_t((x * 5 + y * 3) ^ (y >> 2));
+        out[1] = uint8_t((x * 11) ^ (y * 7));
+        out[2] = uint8_t((y * 13 + (x >> 2)) ^ 0x3C);
+    });
+    struct Case {
+        int32_t width, height;
+    };
+    for (const auto& [width, height] : {Case{1500, 1000}, Case{1400, 933}, Case{1250, 833}}) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        const std::shared_ptr<Source> streamed = jpegSource(jpeg, false);
+        const std::shared_ptr<Source> pictured = jpegSource(jpeg, false);
+        const PixelRect whole{0, 0, 1500, 1000};
+        EXPECT_EQ(
+            renderMapTilePng(*streamed, whole, width, height, 2048),
+            encodePng(renderMapTileRegion(*pictured, whole, width, height, 2048), PngEffort::fast));
+        EXPECT_EQ(streamed->decoders.front()->levelCache()->entryCount(), 0);
+    }
+}
+
 // A striped RGB or RGBA TIFF; with alpha, every seventh pixel is translucent.
 bool writeStripedTiff(const std::string& path, uint32_t width, uint32_t height, bool alpha) {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
