@@ -59,5 +59,71 @@ TEST_F(ShellPartsTest, TheNavigationFollowsEveryChangeOfTheWindowsWidthAtOnce) {
     }
 }
 
+// The mean x of the pixels of a picture that `wanted` picks, or -1 when none.
+template <typename Pick>
+double meanXOf(const QImage& picture, Pick wanted) {
+    double sum = 0;
+    int hits = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (wanted(picture.pixelColor(x, y))) {
+                sum += x;
+                ++hits;
+            }
+        }
+    }
+    return hits ? sum / hits : -1;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 24) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <
+           tolerance;
+}
+
+// The running-tools panel's choice of running several tools is a switch: a dark green track
+// wider than high with its white thumb at the right while on, and a pale track with the thumb
+// at the left once a click has turned it off (with no tool running nothing is asked).
+TEST_F(ShellPartsTest, TheLiveToolsChoiceIsASwitchWhoseThumbFollowsItsState) {
+    click(waitShown(QStringLiteral("dock-tabs")));
+    QWidget* dialog = waitShown(QStringLiteral("tabs-panel"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    auto* live = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("tabs-live-switch")));
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->isChecked());
+    shoot(QStringLiteral("tabs-panel-switch"));
+    EXPECT_GE(live->width(), live->height() * 3 / 2);
+    const QColor green(0x10, 0x3D, 0x32);
+    const auto thumbX = [&] {
+        const QImage picture = live->grab().toImage();
+        return meanXOf(picture,
+                       [](const QColor& c) { return c.alpha() > 200 && near(c, Qt::white, 12); }) /
+               picture.devicePixelRatio();
+    };
+    const auto greenShare = [&] {
+        const QImage picture = live->grab().toImage();
+        int hits = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (near(picture.pixelColor(x, y), green)) ++hits;
+            }
+        }
+        return double(hits) / (picture.width() * picture.height());
+    };
+    EXPECT_GT(greenShare(), 0.3);
+    EXPECT_GT(thumbX(), live->width() / 2.0);
+    click(live);
+    ASSERT_TRUE(pumpUntil([&] { return !live->isChecked(); }));
+    pumpTurns(4);
+    EXPECT_LT(greenShare(), 0.05);
+    click(live);
+    ASSERT_TRUE(pumpUntil([&] { return live->isChecked(); }));
+    pumpTurns(4);
+    EXPECT_GT(thumbX(), live->width() / 2.0);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
