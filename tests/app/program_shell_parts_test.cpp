@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
+#include <set>
 
 #include "tests/app/program_fixture.h"
 
@@ -123,6 +124,57 @@ TEST_F(ShellPartsTest, TheLiveToolsChoiceIsASwitchWhoseThumbFollowsItsState) {
     EXPECT_GT(thumbX(), live->width() / 2.0);
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
+}
+
+// The tool search opens, on a window wide enough, as a dialog 840 wide (32 from the window's
+// edges where it is narrower) and as high as its limit, its grid as many square tiles across as
+// the window's width gives, each tile with room for its title, subtitle and "খুলুন" apart.
+TEST_F(ShellPartsTest, TheSearchDialogTakesItsWholeWidthAndItsTilesTheirWholeSquare) {
+    WindowSizeKeeper keeper;
+    struct Case {
+        int width;
+        int dialogWidth;
+        int columns;
+    };
+    for (const Case& c :
+         {Case{1280, 840, 4}, Case{1000, 840, 4}, Case{800, 736, 3}, Case{640, 576, 2}}) {
+        SCOPED_TRACE(c.width);
+        programView()->resize(c.width, 800);
+        pumpTurns(4);
+        click(waitShown(QStringLiteral("dock-search")));
+        QWidget* dialog = waitShown(QStringLiteral("search-panel"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitRested(dialog));
+        if (c.width == 1280) shoot(QStringLiteral("search-dialog"));
+        EXPECT_EQ(dialog->width(), c.dialogWidth);
+        // 0.85 of the window's height, within 360..760, where the window leaves room for it.
+        QWidget* panel = findShown(QStringLiteral("tool-search-panel"));
+        ASSERT_NE(panel, nullptr);
+        const int room = dialog->parentWidget()->height() - 64;
+        EXPECT_EQ(dialog->height(), std::min(680, room));
+        QWidget* grid = findShown(QStringLiteral("tool-search-grid"));
+        ASSERT_NE(grid, nullptr);
+        std::set<int> lefts;
+        for (QWidget* tile : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!tile->isVisible() || !tile->objectName().startsWith("search-tool-")) continue;
+            lefts.insert(tile->x());
+            EXPECT_EQ(tile->width(), tile->height());
+            QWidget* title = nullptr;
+            QWidget* open = nullptr;
+            for (QWidget* w : tile->findChildren<QWidget*>()) {
+                if (w->objectName() == QStringLiteral("tool-tile-title")) title = w;
+                if (w->objectName() == QStringLiteral("tool-tile-open")) open = w;
+            }
+            if (!title || !open) continue;
+            const int titleBottom = title->mapTo(tile, QPoint(0, title->height())).y();
+            const int openTop = open->mapTo(tile, QPoint(0, 0)).y();
+            EXPECT_GE(openTop - titleBottom, 15) << tile->objectName().toStdString();
+        }
+        EXPECT_EQ(static_cast<int>(lefts.size()), c.columns);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QStringLiteral("search-panel")));
+    }
 }
 
 }  // namespace
