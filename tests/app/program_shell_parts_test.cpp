@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QSize>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
 #include <set>
+#include <tuple>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
+#include "tests/app/program_painted_text.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -175,6 +179,91 @@ TEST_F(ShellPartsTest, TheSearchDialogTakesItsWholeWidthAndItsTilesTheirWholeSqu
                         Qt::Key_Escape);
         ASSERT_TRUE(waitGone(QStringLiteral("search-panel")));
     }
+}
+
+// How many pixels of a widget's picture lie near a colour.
+int pixelsNear(QWidget* widget, const QColor& colour, int tolerance = 24) {
+    const QImage picture = widget->grab().toImage();
+    int hits = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.alpha() > 200 && near(c, colour, tolerance)) ++hits;
+        }
+    }
+    return hits;
+}
+
+// The advanced measuring editor's start page as its kit draws it: the header's buttons are the
+// standard 40-pixel squares, each section's gold accent bar stands 4 wide and 16 high, and the
+// saved-projects list leads with its icon tile. A second project opened from the header's
+// new-tab action shows the project tabs: 12-pixel labels and the new-tab button outlined in the
+// bar's line colour.
+TEST_F(ShellPartsTest, ThePrimerStartPageAndItsProjectTabsStandAsTheKitDrawsThem) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    QWidget* back = waitShown(QStringLiteral("tool-header-back"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("start-section-title")), nullptr);
+    EXPECT_EQ(back->size(), QSize(40, 40));
+    for (const char* key :
+         {"tool-header-minimize", "tool-header-more", "tool-guide-button", "tool-header-new-tab"}) {
+        QWidget* button = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_EQ(button->size(), QSize(40, 40)) << key;
+    }
+    // The new-tab action is drawn as the others: a white square outlined in #E0E3DE.
+    QWidget* newTab = findShown(QStringLiteral("tool-header-new-tab"));
+    EXPECT_GT(pixelsNear(newTab, QColor(0xE0, 0xE3, 0xDE), 12), 60);
+    int bars = 0;
+    for (QWidget* bar :
+         programView()->findChildren<QWidget*>(QStringLiteral("start-section-bar"))) {
+        if (!bar->isVisible()) continue;
+        ++bars;
+        EXPECT_EQ(bar->size(), QSize(4, 16));
+    }
+    EXPECT_GE(bars, 2);
+    QWidget* tile = waitShown(QStringLiteral("saved-projects-icon"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_GT(pixelsNear(tile, QColor(0xE4, 0xF0, 0xEA), 8), 200);
+    EXPECT_GT(pixelsNear(tile, QColor(0x10, 0x3D, 0x32), 60), 10);
+    // The map quality choice shows its options' icons, never their names as text, and their
+    // labels whole where they fit.
+    // (The thin strokes of "speed" keep less of their antialiased ink at 16 pixels.)
+    for (const auto& [key, glyph, least] : {std::tuple{"map-quality-full", "hd", 0.6},
+                                            std::tuple{"map-quality-fast", "speed", 0.4}}) {
+        QWidget* option = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(option, nullptr) << key;
+        bool label = false;
+        for (const PaintedText& run : paintedTexts(option)) {
+            if (run.text == option->accessibleName()) label = true;
+        }
+        EXPECT_TRUE(label) << key;
+        const QRect iconSide(0, 0, option->width() / 2, option->height());
+        EXPECT_GT(materialGlyphBestMatch(option, QPoint(12, option->height() / 2),
+                                         QString::fromLatin1(glyph), 16, iconSide),
+                  least)
+            << key;
+    }
+    EXPECT_GT(materialGlyphMatch(newTab, QPoint(4, 20), QStringLiteral("add_to_photos"), 20), 0.6);
+    shoot(QStringLiteral("primer-start"));
+
+    click(newTab);
+    QWidget* strip = waitShown(QStringLiteral("tool-project-tabs"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("tool-project-tab-1")), nullptr);
+    pumpTurns(10);
+    shoot(QStringLiteral("primer-project-tabs"));
+    for (const char* key : {"tool-project-tab-label-0", "tool-project-tab-label-1"}) {
+        auto* label = qobject_cast<QLabel*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(label, nullptr) << key;
+        EXPECT_EQ(label->font().pixelSize(), 12) << key;
+    }
+    QWidget* add = findShown(QStringLiteral("tool-project-tab-new"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->width(), 34);
+    EXPECT_GT(pixelsNear(add, QColor(0xE0, 0xE3, 0xDE), 12), 40);
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
 
 }  // namespace
