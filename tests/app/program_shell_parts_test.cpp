@@ -266,5 +266,48 @@ TEST_F(ShellPartsTest, ThePrimerStartPageAndItsProjectTabsStandAsTheKitDrawsThem
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
 
+// In the tools tab each catalogue card shows its subtitle under the title wherever the card has
+// room for it: every card whose title takes one line shows it, whole inside the card and clear
+// of the title above and of "খুলুন" below.
+TEST_F(ShellPartsTest, CatalogueCardsShowTheirSubtitleUnderAOneLineTitle) {
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* screen = waitShown(QStringLiteral("all-tools-screen"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("catalogue-card-title")), nullptr);
+    ASSERT_TRUE(waitRested(screen));
+    int shown = 0;
+    int oneLine = 0;
+    for (QWidget* title : screen->findChildren<QWidget*>(QStringLiteral("catalogue-card-title"))) {
+        if (!title->isVisible()) continue;
+        QWidget* card = title->parentWidget();
+        SCOPED_TRACE(card->toolTip().toStdString());
+        QWidget* subtitle = nullptr;
+        QWidget* open = nullptr;
+        for (QWidget* w : card->findChildren<QWidget*>()) {
+            if (w->objectName() == QStringLiteral("catalogue-card-subtitle")) subtitle = w;
+            if (w->objectName() == QStringLiteral("catalogue-card-open")) open = w;
+        }
+        ASSERT_NE(subtitle, nullptr);
+        const int line = title->minimumSizeHint().height();
+        const bool single = title->heightForWidth(title->width()) <= line + 1;
+        if (single) {
+            ++oneLine;
+            EXPECT_TRUE(subtitle->isVisible());
+        }
+        if (!subtitle->isVisible()) continue;
+        ++shown;
+        const QRect box(subtitle->mapTo(card, QPoint(0, 0)), subtitle->size());
+        EXPECT_TRUE(card->rect().contains(box));
+        const int titleBottom = title->mapTo(card, QPoint(0, title->height())).y();
+        EXPECT_GE(box.top(), titleBottom);
+        if (open) {
+            EXPECT_LE(box.bottom(), open->mapTo(card, QPoint(0, 0)).y());
+        }
+    }
+    EXPECT_GE(oneLine, 4);
+    EXPECT_GE(shown, oneLine);
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -120,11 +120,17 @@ CatalogueToolCard::CatalogueToolCard(const ToolCatalogEntry& entry,
 
 void CatalogueToolCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // One line with an ellipsis; a card too short for it keeps badge, title and action.
+    // One line with an ellipsis, shown whenever the card has room for it under the title as the
+    // title lays out at this width (one line or two); a card too short keeps badge, title and
+    // action whole.
     const QFontMetrics metrics(subtitle_->font());
     subtitle_->setText(
         metrics.elidedText(entry_.subtitle, Qt::ElideRight, std::max(0, width() - 28)));
-    subtitle_->setVisible(height() >= 170);
+    const int inner = std::max(0, width() - 28);
+    const int bottomRow = std::max(metrics.height(), 15);
+    const int needed =
+        14 + 56 + 10 + title_->heightForWidth(inner) + 3 + metrics.height() + bottomRow + 12;
+    subtitle_->setVisible(!entry_.subtitle.isEmpty() && needed <= height());
 }
 
 void CatalogueToolCard::activate() {
