@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QSize>
 #include <QTest>
 #include <QWidget>
@@ -307,6 +308,59 @@ TEST_F(ShellPartsTest, CatalogueCardsShowTheirSubtitleUnderAOneLineTitle) {
     EXPECT_GE(oneLine, 4);
     EXPECT_GE(shown, oneLine);
     click(waitShown(QStringLiteral("dock-home")));
+}
+
+// Map Splice and the Rescaler open on the tool start page: the recent projects, then the section
+// "নতুন কাজ শুরু করুন" with its gold bar and its two start cards side by side (the page is wider
+// than 550), each at least 74 high, the new-project card first.
+TEST_F(ShellPartsTest, TheSheetToolsLandOnTheToolStartPageWithTheirTwoStartCards) {
+    struct Case {
+        const char* slug;
+        const char* create;
+        const char* open;
+    };
+    for (const Case& c : {Case{"map-splice", "spl-start-create", "spl-start-open"},
+                          Case{"comparative-rescaler", "resc-start-create", "resc-start-open"}}) {
+        SCOPED_TRACE(c.slug);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
+        ASSERT_NE(waitShown(QString::fromLatin1(c.create)), nullptr);
+        // The landing is built again once the tool knows whether autosaved work waits: read it
+        // once its cards have stayed the same widgets for a while.
+        QPointer<QWidget> settled;
+        int steady = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            QWidget* now = findShown(QString::fromLatin1(c.create));
+            steady = (now && now == settled) ? steady + 1 : 0;
+            settled = now;
+            return steady >= 20;
+        }));
+        shoot(QStringLiteral("landing-") + QString::fromLatin1(c.slug));
+        QWidget* create = findShown(QString::fromLatin1(c.create));
+        QWidget* open = findShown(QString::fromLatin1(c.open));
+        ASSERT_TRUE(create && open);
+        QWidget* page = create->parentWidget();
+        while (page && page->objectName() != QStringLiteral("tool-start-page")) {
+            page = page->parentWidget();
+        }
+        ASSERT_NE(page, nullptr);
+        const QRect a(create->mapTo(page, QPoint(0, 0)), create->size());
+        const QRect b(open->mapTo(page, QPoint(0, 0)), open->size());
+        EXPECT_EQ(a.top(), b.top());
+        EXPECT_LT(a.left(), b.left());
+        EXPECT_EQ(a.width(), b.width());
+        EXPECT_GE(a.height(), 74);
+        bool bar = false;
+        for (QWidget* w : page->findChildren<QWidget*>(QStringLiteral("start-section-bar"))) {
+            bar = bar || (w->isVisible() && w->size() == QSize(4, 16));
+        }
+        EXPECT_TRUE(bar);
+        QWidget* saved = findShown(QStringLiteral("saved-projects"));
+        ASSERT_NE(saved, nullptr);
+        EXPECT_TRUE(page->isAncestorOf(saved));
+        EXPECT_LT(saved->mapTo(page, QPoint(0, 0)).y(), a.top());
+        closeEveryToolDiscardingWork();
+        ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    }
 }
 
 }  // namespace
