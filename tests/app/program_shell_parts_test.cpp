@@ -2,6 +2,7 @@
 // them, driven with real mouse events and read from what is painted.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -361,6 +362,62 @@ TEST_F(ShellPartsTest, TheSheetToolsLandOnTheToolStartPageWithTheirTwoStartCards
         closeEveryToolDiscardingWork();
         ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
     }
+}
+
+// The share of a widget's pixels in the chips' selected green (#2E7D32 to #1B5E20).
+double greenShare(QWidget* widget) {
+    const QImage picture = widget->grab().toImage();
+    int hits = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (near(c, QColor(0x2E, 0x7D, 0x32), 40) || near(c, QColor(0x1B, 0x5E, 0x20), 40)) {
+                ++hits;
+            }
+        }
+    }
+    return double(hits) / std::max(1, picture.width() * picture.height());
+}
+
+// On a narrow window the catalogue's category chips change their look over a moment: a chip
+// just chosen starts from the plain look and turns green, and "সব" starts green and turns plain.
+TEST_F(ShellPartsTest, ACategoryChipChangesToItsChosenLookOverAMoment) {
+    WindowSizeKeeper keeper;
+    programView()->resize(560, 800);
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* all = waitShown(QStringLiteral("tools-chip-all"));
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return greenShare(all) > 0.5; }));
+    QString key;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("tools-chip-")) &&
+            w != all) {
+            key = w->objectName();
+            break;
+        }
+    }
+    ASSERT_FALSE(key.isEmpty());
+    QWidget* chip = findShown(key);
+    ASSERT_LT(greenShare(chip), 0.05);
+    // No timer runs between the click and the pictures (only the posted events that show the
+    // new chips): the new chips as they start.
+    QTest::mouseClick(chip, Qt::LeftButton, Qt::NoModifier, chip->rect().center());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QWidget* chosen = findShown(key);
+    QWidget* plain = findShown(QStringLiteral("tools-chip-all"));
+    ASSERT_TRUE(chosen && plain);
+    EXPECT_LT(greenShare(chosen), 0.05);
+    EXPECT_GT(greenShare(plain), 0.5);
+    QPointer<QWidget> watchedChosen(chosen);
+    QPointer<QWidget> watchedPlain(plain);
+    ASSERT_TRUE(pumpUntil([&] {
+        return watchedChosen && watchedPlain && greenShare(watchedChosen) > 0.5 &&
+               greenShare(watchedPlain) < 0.05;
+    }));
+    click(waitShown(QStringLiteral("tools-chip-all")));
+    click(waitShown(QStringLiteral("dock-home")));
 }
 
 }  // namespace
