@@ -420,5 +420,23 @@ TEST_F(ShellPartsTest, ACategoryChipChangesToItsChosenLookOverAMoment) {
     click(waitShown(QStringLiteral("dock-home")));
 }
 
+// F1 opens the getting-started card: on a wide window a dialog no wider than 560, whose
+// "সহায়তা নিন" button leads with the support-agent icon at a size that reads.
+TEST_F(ShellPartsTest, TheHelpCardsSupportButtonShowsTheSupportAgentIcon) {
+    ASSERT_NE(waitShown(QStringLiteral("home-header")), nullptr);
+    QTest::keyClick(programView(), Qt::Key_F1);
+    QWidget* dialog = waitShown(QStringLiteral("adaptive-sheet-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    EXPECT_LE(dialog->width(), 560);
+    QWidget* support = waitShown(QStringLiteral("help-card-support"));
+    ASSERT_NE(support, nullptr);
+    EXPECT_GT(materialGlyphBestMatch(support, QPoint(6, support->height() / 2),
+                                     QStringLiteral("support_agent"), 20),
+              0.6);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("adaptive-sheet-dialog")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
