@@ -288,11 +288,16 @@ void AllToolsScreen::fillCategories() {
         }
         delete item;
     }
+    // Each chip changes from the look it had under the choice before.
+    const std::optional<QString> before = chipsBuilt_ ? chipCategory_ : category_;
+    chipsBuilt_ = true;
+    chipCategory_ = category_;
     auto* all = new CatalogueFilterChip(
         allToolsIcon(), QStringLiteral("সব"), !category_, [this] { selectCategory(std::nullopt); },
         categories_);
     framework::setKey(all, QStringLiteral("tools-chip-all"));
     row->addWidget(all);
+    all->changeFrom(!before);
     for (const ToolCatalogCategory& group : *env_.catalogue) {
         const bool selected = category_ == group.title;
         const ToolIcon icon = group.entries.empty() ? allToolsIcon() : group.entries[0].icon;
@@ -309,6 +314,7 @@ void AllToolsScreen::fillCategories() {
             categories_);
         framework::setKey(chip, QStringLiteral("tools-chip-") + group.title);
         row->addWidget(chip);
+        chip->changeFrom(before == group.title);
     }
     row->addStretch(1);
 }

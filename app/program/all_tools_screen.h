@@ -71,6 +71,9 @@ class AllToolsScreen : public QWidget {
     AllToolsEnvironment env_;
     QString query_;
     std::optional<QString> category_;
+    // The choice the chip row was last built for, whose looks the new chips change from.
+    std::optional<QString> chipCategory_;
+    bool chipsBuilt_ = false;
     bool wide_ = false;
     bool frameBuilt_ = false;
     bool rebuildPending_ = false;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSize>
 #include <QVBoxLayout>
 
 #include "framework/dialogs.h"
@@ -13,6 +14,7 @@
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
+#include "shell/icons/font_icon.h"
 #include "shell/settings/support_contact.h"
 
 namespace quillmark {
@@ -51,14 +53,9 @@ QWidget* buildHelpCard(QWidget* parent, std::function<void(QWidget* button)> onS
     column->addSpacing(16);
     auto* support = new QPushButton(QStringLiteral("সহায়তা নিন"), content);
     framework::setKey(support, QStringLiteral("help-card-support"));
-    QPixmap glyph(36, 36);
-    glyph.fill(Qt::transparent);
-    {
-        QPainter painter(&glyph);
-        paintCatalogueGlyph(painter, CatalogueGlyph::supportAgent, QRectF(6, 6, 24, 24),
-                            theme.onPrimary);
-    }
-    support->setIcon(QIcon(glyph));
+    // The support-agent icon at a size that reads beside the label.
+    support->setIcon(namedFontIcon("support_agent", theme.onPrimary, 20));
+    support->setIconSize(QSize(20, 20));
     support->setCursor(Qt::PointingHandCursor);
     support->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
                                           "border: none; border-radius: 12px; padding: 10px 18px; "

@@ -8,12 +8,14 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "shell/app_keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/launcher/launcher_glyphs.h"
 #include "storage/files/saved_exports.h"
 
@@ -24,6 +26,7 @@ namespace {
 const QColor kNoticeBackground(0x0F, 0x1B, 0x2D);
 const QColor kMuted(0xB8, 0xC2, 0xD0);
 const QColor kAmber(0xF5, 0xB7, 0x4A);
+const QColor kOpenGreen(0x1F, 0x7A, 0x4D);
 constexpr int kNoticeMillis = 12000;
 constexpr int kSwipeDistance = 80;
 
@@ -208,9 +211,18 @@ SaveFeedbackContent::SaveFeedbackContent(const SaveNoticeFile& file,
         if (onDismiss) onDismiss();
     });
     actions->addWidget(dismiss);
+    // The filled button: the folder-open icon before its label, white on the green.
     auto* open = new QPushButton(QStringLiteral("ফোল্ডারে দেখুন"), this);
     framework::setKey(open, QStringLiteral("save-feedback-open"));
     open->setMinimumSize(64, 44);
+    open->setIcon(namedFontIcon("folder_open", Qt::white, 18));
+    open->setIconSize(QSize(18, 18));
+    open->setCursor(Qt::PointingHandCursor);
+    open->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                       " border-radius: 12px; padding: 0 16px;"
+                                       " font-family: 'SolaimanLipi'; font-weight: 700; }"
+                                       "QPushButton:pressed { background: %2; }")
+                            .arg(kOpenGreen.name(), kOpenGreen.darker(115).name()));
     QObject::connect(open, &QPushButton::clicked, this, [onOpenFolder] {
         if (onOpenFolder) onOpenFolder();
     });

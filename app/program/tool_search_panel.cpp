@@ -1,9 +1,11 @@
 #include "program/tool_search_panel.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@
 #include "shell/catalogue/catalogue_model.h"
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/catalogue/search_field.h"
+#include "shell/home/tool_tile.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/registry/tool_status.h"
 #include "shell/settings/local_lists.h"
@@ -27,56 +30,15 @@ namespace quillmark {
 
 namespace {
 
-// The search's own result tile: a catalogue card with a pin button over its top-right corner.
-class SearchResultTile : public QWidget {
-  public:
-    SearchResultTile(const ToolCatalogEntry& entry, std::optional<ToolStatusBadge> badge,
-                     bool pinned, std::function<void()> onPress, std::function<void()> onTogglePin,
-                     QWidget* parent)
-        : QWidget(parent) {
-        card_ = new CatalogueToolCard(entry, badge, std::move(onPress), this);
-        pin_ = new QToolButton(this);
-        framework::setKey(pin_, QStringLiteral("tool-pin-") + QString::fromStdString(entry.slug));
-        const QString tip =
-            entry.title + (pinned ? QStringLiteral(" আনপিন করুন") : QStringLiteral(" পিন করুন"));
-        pin_->setToolTip(tip);
-        pin_->setAccessibleName(tip);
-        pin_->setCheckable(false);
-        pin_->setAutoRaise(true);
-        pin_->setFixedSize(48, 48);
-        QPixmap glyph(36, 36);
-        glyph.fill(Qt::transparent);
-        {
-            QPainter painter(&glyph);
-            paintCatalogueGlyph(painter, pinned ? CatalogueGlyph::pinFilled : CatalogueGlyph::pin,
-                                QRectF(6, 6, 24, 24),
-                                pinned ? QColor(0xB7, 0x79, 0x1F) : QColor(0x91, 0xA1, 0x98));
-        }
-        pin_->setIcon(QIcon(glyph));
-        pin_->setIconSize(QSize(18, 18));
-        pin_->setProperty("pinned", pinned);
-        QObject::connect(pin_, &QToolButton::clicked, pin_, [toggle = std::move(onTogglePin)] {
-            if (toggle) toggle();
-        });
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent*) override {
-        card_->setGeometry(rect());
-        pin_->move(width() - pin_->width() - 2, 2);
-        pin_->raise();
-    }
-
-  private:
-    CatalogueToolCard* card_;
-    QToolButton* pin_;
-};
-
 QWidget* defaultTile(QWidget* parent, const ToolCatalogEntry& entry, bool pinned,
                      std::function<void()> onPress, std::function<void()> onTogglePin) {
-    return new SearchResultTile(entry,
-                                toolStatusBadgeOf(toolStatusFor(toolStatusService(), entry.slug)),
-                                pinned, std::move(onPress), std::move(onTogglePin), parent);
+    // The tool tile of the home grid: badge, title, subtitle, status chip and pin button.
+    auto* tile = new ToolTile(entry, std::move(onPress), pinned, std::move(onTogglePin),
+                              toolStatusBadgeOf(toolStatusFor(toolStatusService(), entry.slug)),
+                              QString(), parent);
+    framework::setKey(tile->pinButton(),
+                      QStringLiteral("tool-pin-") + QString::fromStdString(entry.slug));
+    return tile;
 }
 
 }  // namespace
@@ -85,6 +47,11 @@ ToolTileFactory& toolSearchTileFactory() {
     static auto* factory = new ToolTileFactory();
     return *factory;
 }
+
+namespace {
+// The search dialog's width, less where the window is narrower (32 from each edge).
+constexpr int kSearchDialogWidth = 840;
+}  // namespace
 
 int searchDialogColumns(double windowWidth) {
     const double usable = std::clamp(windowWidth - 64, 0.0, 840.0) - 40;
@@ -178,6 +145,16 @@ ToolSearchPanel::ToolSearchPanel(bool inDialog, QWidget* dialogOpener,
     pinnedListener_ = env_.pinnedChanged->listen([this] { rebuild(); });
     setFocusProxy(field_);
     rebuild();
+}
+
+QSize ToolSearchPanel::sizeHint() const {
+    if (!inDialog_) return QWidget::sizeHint();
+    const int limit = maximumHeight() < QWIDGETSIZE_MAX ? maximumHeight() : 760;
+    return QSize(kSearchDialogWidth, limit);
+}
+
+bool ToolSearchPanel::hasHeightForWidth() const {
+    return !inDialog_ && QWidget::hasHeightForWidth();
 }
 
 int ToolSearchPanel::columnsNow() const {
@@ -280,7 +257,8 @@ framework::Future<void> openToolSearch(QWidget* context) {
     options.routeName = QStringLiteral("/search");
     options.cornerRadius = 28;
     options.insetPadding = QMargins(32, 32, 32, 32);
-    options.maxWidth = 840;
+    options.maxWidth = kSearchDialogWidth;
+    options.minWidth = kSearchDialogWidth;
     options.transitionDuration = std::chrono::milliseconds(100);
     return framework::showAppDialog(
                context,

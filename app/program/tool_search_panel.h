@@ -4,6 +4,7 @@
 // page ("/search"); otherwise a dialog keyed "search-panel".
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -67,6 +68,10 @@ class ToolSearchPanel : public QWidget {
     std::vector<std::string> listedSlugs() const;
     int columns() const;
     void rebuild();
+    // In the dialog the panel asks for the dialog's greatest size (840 wide, its height limit):
+    // the grid fills it, as many tiles as fit in every row.
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
 
   protected:
     void showEvent(QShowEvent* event) override;

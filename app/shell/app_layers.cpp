@@ -1,7 +1,6 @@
 #include "shell/app_layers.h"
 
 #include <QResizeEvent>
-#include <QVBoxLayout>
 
 #include "framework/keys.h"
 #include "framework/motion.h"
@@ -29,9 +28,6 @@ void addSlotLayer(framework::OverlayStack* stack, const std::function<QWidget*(Q
 AppLayers::AppLayers(QWidget* parent, QWidget* routeContent, const AppLayerSlots& layerSlots)
     : QWidget(parent), host_(this) {
     framework::setKey(this, QStringLiteral("app-layers"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
 
     outer_ = new framework::OverlayStack(this);
 
@@ -55,7 +51,13 @@ AppLayers::AppLayers(QWidget* parent, QWidget* routeContent, const AppLayerSlots
     if (layerSlots.windowFrame) {
         if (QWidget* framed = layerSlots.windowFrame(outer_)) placed = framed;
     }
-    layout->addWidget(placed);
+    // Placed by hand, after the media settings follow a new size: a layout would resize the
+    // layers before this widget's own resize event, and every screen that picks its layout by the
+    // window's class would read the size the window had before.
+    placed_ = placed;
+    placed_->setParent(this);
+    placed_->setGeometry(rect());
+    placed_->show();
 
     if (layerSlots.captionFollower) {
         if (QObject* follower = layerSlots.captionFollower(this)) {
@@ -89,6 +91,15 @@ void AppLayers::refreshMedia() {
 void AppLayers::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     refreshMedia();
+    if (placed_) placed_->setGeometry(rect());
+}
+
+QSize AppLayers::sizeHint() const {
+    return placed_ ? placed_->sizeHint() : QWidget::sizeHint();
+}
+
+QSize AppLayers::minimumSizeHint() const {
+    return placed_ ? placed_->minimumSizeHint() : QWidget::minimumSizeHint();
 }
 
 void AppLayers::showEvent(QShowEvent* event) {

@@ -6,6 +6,8 @@
 // Below them all, the media settings are published with animations disabled when the platform
 // asks for it or the motion level is off.
 
+#include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 
@@ -47,6 +49,8 @@ class AppLayers : public QWidget {
     const framework::MediaSettings& media() const;
     framework::OverlayStack* layers() const { return outer_; }
     framework::OverlayStack* routeStack() const { return inner_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,6 +62,7 @@ class AppLayers : public QWidget {
     framework::MediaSettingsHost host_;
     framework::OverlayStack* outer_;
     framework::OverlayStack* inner_;
+    QPointer<QWidget> placed_;
     framework::ListenerHandle motionListener_;
 };
 

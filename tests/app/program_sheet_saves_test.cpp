@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -143,7 +144,15 @@ TEST_F(SheetSavesProgramTest, TheRescalersProjectZipIsAnnouncedWhereverItGoesAnd
     const qsizetype before = downloaded();
     ASSERT_NO_FATAL_FAILURE(saveProjectZip());
     ASSERT_TRUE(waitForSaveNotice(QStringLiteral("Rescaler-tulona.zip"))) << shownKeys();
-    EXPECT_NE(findShown(QStringLiteral("save-feedback-open")), nullptr) << "its folder button";
+    QWidget* openFolder = findShown(QStringLiteral("save-feedback-open"));
+    ASSERT_NE(openFolder, nullptr) << "its folder button";
+    // A filled button that leads with the folder-open icon.
+    const QImage face = openFolder->grab().toImage();
+    const QColor fill = face.pixelColor(QPoint(4, face.height() / 2));
+    EXPECT_GT(fill.green(), fill.red() + 40) << fill.name().toStdString();
+    EXPECT_GT(materialGlyphBestMatch(openFolder, QPoint(4, openFolder->height() / 2),
+                                     QStringLiteral("folder_open"), 18),
+              0.6);
     EXPECT_EQ(downloaded(), before + 1);
     click(waitShown(QStringLiteral("save-feedback-dismiss")));
     ASSERT_TRUE(waitGone(QStringLiteral("save-feedback")));

@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "framework/keys.h"
+#include "framework/motion.h"
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/common/bengali_qstring.h"
@@ -38,10 +40,11 @@ const QColor kAccentEnd(0x1B, 0x5E, 0x20);
 
 // The background of a tile or chip that can be selected: the accent gradient when selected,
 // else the card surface with a border (in the primary colour while it has the focus).
-void paintSelectablePill(QWidget* widget, bool selected, double radius) {
+void paintSelectablePill(QWidget* widget, bool selected, double radius, double opacity = 1.0) {
     const framework::ThemeData& theme = framework::themeOf(widget);
     QPainter painter(widget);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity);
     const QRectF box = QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (selected) {
         QLinearGradient gradient(box.topLeft(), box.topRight());
@@ -120,11 +123,17 @@ CatalogueToolCard::CatalogueToolCard(const ToolCatalogEntry& entry,
 
 void CatalogueToolCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // One line with an ellipsis; a card too short for it keeps badge, title and action.
+    // One line with an ellipsis, shown whenever the card has room for it under the title as the
+    // title lays out at this width (one line or two); a card too short keeps badge, title and
+    // action whole.
     const QFontMetrics metrics(subtitle_->font());
     subtitle_->setText(
         metrics.elidedText(entry_.subtitle, Qt::ElideRight, std::max(0, width() - 28)));
-    subtitle_->setVisible(height() >= 170);
+    const int inner = std::max(0, width() - 28);
+    const int bottomRow = std::max(metrics.height(), 15);
+    const int needed =
+        14 + 56 + 10 + title_->heightForWidth(inner) + 3 + metrics.height() + bottomRow + 12;
+    subtitle_->setVisible(!entry_.subtitle.isEmpty() && needed <= height());
 }
 
 void CatalogueToolCard::activate() {
@@ -286,13 +295,46 @@ CatalogueFilterChip::CatalogueFilterChip(const ToolIcon& icon, const QString& la
     row->setContentsMargins(13, 9, 13, 9);
     row->setSpacing(6);
     const QColor iconColour = selected ? QColor(Qt::white) : theme.primary;
-    auto* glyph = new ToolGlyph(std::string(), icon, 16, iconColour, iconColour, this);
-    glyph->setFixedSize(16, 16);
-    row->addWidget(glyph);
+    glyph_ = new ToolGlyph(std::string(), icon, 16, iconColour, iconColour, this);
+    glyph_->setFixedSize(16, 16);
+    row->addWidget(glyph_);
     label_ =
         catalogueLabel(label, 12.5, 700, selected ? QColor(Qt::white) : theme.palette.ink, this);
     row->addWidget(label_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    amount_ = std::make_unique<framework::ImplicitValue<double>>(
+        selected ? 1.0 : 0.0, std::chrono::milliseconds(150), framework::Curves::easeOut, this);
+    amountListener_ = amount_->listen([this] {
+        recolour();
+        update();
+    });
+}
+
+CatalogueFilterChip::~CatalogueFilterChip() = default;
+
+void CatalogueFilterChip::changeFrom(bool wasSelected) {
+    if (wasSelected == selected_) return;
+    amount_->jumpTo(wasSelected ? 1.0 : 0.0);
+    amount_->setDuration(framework::motionDurationOf(this, std::chrono::milliseconds(150)));
+    amount_->setTarget(selected_ ? 1.0 : 0.0);
+}
+
+double CatalogueFilterChip::selectedAmount() const {
+    return amount_->value();
+}
+
+void CatalogueFilterChip::recolour() {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    const double t = std::clamp(amount_->value(), 0.0, 1.0);
+    const auto mix = [t](const QColor& from, const QColor& to) {
+        return QColor::fromRgbF(
+            static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+    };
+    const QColor icon = mix(theme.primary, Qt::white);
+    glyph_->setColours(icon, icon);
+    setLabelColour(label_, mix(theme.palette.ink, Qt::white));
 }
 
 QString CatalogueFilterChip::label() const {
@@ -304,7 +346,10 @@ void CatalogueFilterChip::activate() {
 }
 
 void CatalogueFilterChip::paintEvent(QPaintEvent*) {
-    paintSelectablePill(this, selected_, 12);
+    // The plain look, with the selected gradient laid over it as far as the change has come.
+    const double t = std::clamp(amount_->value(), 0.0, 1.0);
+    if (t < 1.0) paintSelectablePill(this, false, 12);
+    if (t > 0.0) paintSelectablePill(this, true, 12, t);
 }
 
 void CatalogueFilterChip::mouseReleaseEvent(QMouseEvent* event) {

@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "framework/listenable.h"
+#include "framework/tween.h"
 #include "shell/enums/home_enums.h"
 #include "shell/home/tool_tile.h"
 #include "shell/registry/tool_catalog.h"
@@ -17,6 +20,7 @@ namespace quillmark {
 
 class CatalogueGlyphView;
 class ElidedText;
+class ToolGlyph;
 
 // A label in the app's Bengali face at `size` and `weight`.
 QLabel* catalogueLabel(const QString& text, double size, int weight, const QColor& colour,
@@ -99,9 +103,15 @@ class CatalogueFilterChip : public QWidget {
   public:
     CatalogueFilterChip(const ToolIcon& icon, const QString& label, bool selected,
                         std::function<void()> onTap, QWidget* parent = nullptr);
+    ~CatalogueFilterChip() override;
     bool isSelected() const { return selected_; }
     QString label() const;
     void activate();
+    // A chip built again for a new choice starts from the look it had (`wasSelected`) and
+    // changes to its own over 150 ms on an ease-out curve (at once when motion is off).
+    void changeFrom(bool wasSelected);
+    // How far the selected look is laid over the plain one, 0 to 1.
+    double selectedAmount() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -109,9 +119,14 @@ class CatalogueFilterChip : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void recolour();
+
     bool selected_;
     std::function<void()> onTap_;
     QLabel* label_;
+    ToolGlyph* glyph_ = nullptr;
+    std::unique_ptr<framework::ImplicitValue<double>> amount_;
+    framework::ListenerHandle amountListener_;
 };
 
 // Children laid out as square cells: either a fixed number of columns, or as many columns as

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
+#include <QRectF>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -13,7 +15,9 @@
 #include "framework/keys.h"
 #include "framework/theme.h"
 #include "shell/home_panels/hero_controls.h"
+#include "shell/icons/font_icon.h"
 #include "shell/launcher/tool_launcher.h"
+#include "shell/panels/tool_buttons.h"
 #include "shell/registry/tool_scope.h"
 #include "shell/tabs/tool_session_manager.h"
 
@@ -43,6 +47,30 @@ void closeTabThroughNavigator(const std::shared_ptr<ToolSession>& session,
 QColor lineColour(bool dark) {
     return dark ? QColor(255, 255, 255, 36) : QColor(0xE0, 0xE3, 0xDE);
 }
+
+// The strip's new-tab button: the plus on a box with 9-pixel corners outlined in the bar's line.
+class NewTabButton : public HeroIconButton {
+  public:
+    NewTabButton(bool dark, QWidget* parent)
+        : HeroIconButton(HeroGlyph::plus, QStringLiteral("নতুন প্রজেক্ট ট্যাব"), parent), dark_(dark) {
+        setAccessibleName(QStringLiteral("নতুন প্রজেক্ট ট্যাব"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(lineColour(dark_), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        }
+        HeroIconButton::paintEvent(event);
+    }
+
+  private:
+    bool dark_;
+};
 
 // Listens to the manager for as long as the widget lives.
 framework::ListenerHandle followSessions(ToolSessionManager& manager, QWidget* widget,
@@ -121,7 +149,7 @@ ToolProjectTab::ToolProjectTab(std::shared_ptr<ToolSession> session, int positio
     text_ = new QLabel(this);
     framework::setKey(text_, QStringLiteral("tool-project-tab-label-%1").arg(position));
     text_->setMaximumWidth(130);
-    text_->setStyleSheet(QStringLiteral("color: %1; font-size: 12pt; font-weight: %2;")
+    text_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: %2;")
                              .arg(ink.name())
                              .arg(selected_ ? 800 : 600));
     row->addWidget(text_);
@@ -231,7 +259,7 @@ void ToolProjectTabStrip::rebuild() {
                                            sessions[j]->id == hosting->id, dark_, label_, manager_,
                                            content));
     }
-    auto* add = new HeroIconButton(HeroGlyph::plus, QStringLiteral("নতুন প্রজেক্ট ট্যাব"), content);
+    auto* add = new NewTabButton(dark_, content);
     framework::setKey(add, QStringLiteral("tool-project-tab-new"));
     add->setFixedWidth(34);
     add->setGlyphSize(18);
@@ -264,18 +292,23 @@ void ToolProjectTabStrip::paintEvent(QPaintEvent*) {
 NewProjectTabAction::NewProjectTabAction(ScreenBuilder newProjectBuilder, bool dark,
                                          ToolSessionManager& manager, QWidget* parent)
     : QWidget(parent), builder_(std::move(newProjectBuilder)), dark_(dark), manager_(manager) {
-    button_ =
-        new HeroIconButton(HeroGlyph::plus, QStringLiteral("নতুন ট্যাবে আরেকটি প্রজেক্ট খুলুন"), this);
+    // A header action of the tool's header: the add-to-photos icon on a 40-pixel square with
+    // 12-pixel corners, in the header's light or dark look.
+    const QColor ink = dark_ ? QColor(Qt::white) : QColor(0x0F, 0x1B, 0x2D);
+    button_ = new ToolIconButton(
+        namedFontIcon("add_to_photos", ink, 20),
+        [this] { openProjectTab(this, builder_, manager_); },
+        QStringLiteral("নতুন ট্যাবে আরেকটি প্রজেক্ট খুলুন"), ink, this);
     framework::setKey(button_, QStringLiteral("tool-header-new-tab"));
-    button_->setColours(dark_ ? QColor(Qt::white) : kGreen, Qt::transparent);
-    button_->setGeometry(3, 3, 40, 40);
-    QObject::connect(button_, &QAbstractButton::clicked, this,
-                     [this] { openProjectTab(this, builder_, manager_); });
+    button_->setAccessibleName(button_->toolTip());
+    button_->setMetrics(40, 12, 20);
+    if (dark_) button_->setSurface(QColor(255, 255, 255, 38), QColor(255, 255, 255, 64));
+    button_->move(3, 3);
     badge_ = new QLabel(this);
     framework::setKey(badge_, QStringLiteral("tool-header-new-tab-badge"));
     badge_->setStyleSheet(
         QStringLiteral("background: #E4CB94; color: #103D32; border-radius: 8px;"
-                       " padding: 1px 5px; font-size: 10pt; font-weight: 900;"));
+                       " padding: 1px 5px; font-size: 10px; font-weight: 900;"));
     managerListener_ = followSessions(manager_, this, [this] { rebuild(); });
     rebuild();
 }

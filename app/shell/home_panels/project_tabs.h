@@ -23,7 +23,7 @@ namespace quillmark {
 
 class ToolSessionManager;
 struct ToolSession;
-class HeroIconButton;
+class ToolIconButton;
 
 // The session operations the strip and the action use. The launcher's session opening and the
 // tool tabs' tab closing are installed by the app (see installProjectTabOperations); tests give
@@ -122,7 +122,7 @@ class NewProjectTabAction : public QWidget {
     bool dark_;
     ToolSessionManager& manager_;
     framework::ListenerHandle managerListener_;
-    HeroIconButton* button_ = nullptr;
+    ToolIconButton* button_ = nullptr;
     QLabel* badge_ = nullptr;
     int count_ = 0;
 };

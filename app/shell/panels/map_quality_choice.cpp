@@ -1,6 +1,7 @@
 #include "shell/panels/map_quality_choice.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <chrono>
+#include <cmath>
 
 #include "framework/keys.h"
 #include "framework/motion.h"
@@ -93,12 +95,13 @@ class MapQualityOption : public QAbstractButton {
             p.drawRoundedRect(box, 10, 10);
         }
         const QColor ink = mix(theme.palette.ink, theme.onPrimary, fill_);
-        const QString glyph =
-            quality_ == MapQuality::full ? QStringLiteral("hd") : QStringLiteral("speed");
-        const int textWidth =
-            std::min(fontMetrics().horizontalAdvance(text()), static_cast<int>(box.width()) - 30);
+        // The icon font's "hd" and "speed" glyphs (a two-letter name is no text sign to guess).
+        const char* glyph = quality_ == MapQuality::full ? "hd" : "speed";
+        const int wanted =
+            static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+        const int textWidth = std::min(wanted, static_cast<int>(box.width()) - 30);
         const qreal left = box.center().x() - (16 + 6 + textWidth) / 2.0;
-        paintSign(p, glyph, QRectF(left, box.center().y() - 8, 16, 16), ink);
+        paintFontIcon(p, ToolIcon{0, glyph}, QRectF(left, box.center().y() - 8, 16, 16), ink);
         p.setPen(ink);
         p.setFont(font());
         const QRectF textBox(left + 22, box.top(), textWidth, box.height());

@@ -298,21 +298,24 @@ StartPanelSection::StartPanelSection(const QString& title, const QString& subtit
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
+    // The heading row: a gold accent bar standing 4 wide and 16 high, the title taking the free
+    // width, and the subtitle on one line at the row's end.
     auto* header = new QHBoxLayout();
+    header->setContentsMargins(2, 0, 0, 0);
     header->setSpacing(8);
     auto* bar = new QLabel(this);
-    bar->setFixedSize(16, 4);
+    bar->setObjectName(QStringLiteral("start-section-bar"));
+    bar->setFixedSize(4, 16);
     bar->setStyleSheet(QStringLiteral("background: #E4CB94; border-radius: 2px;"));
     header->addWidget(bar, 0, Qt::AlignVCenter);
     title_ = new KitText(title, this);
     title_->setObjectName(QStringLiteral("start-section-title"));
-    header->addWidget(title_, 0, Qt::AlignVCenter);
+    header->addWidget(title_, 1, Qt::AlignVCenter);
     subtitle_ = new KitText(subtitle, this);
     subtitle_->setObjectName(QStringLiteral("start-section-subtitle"));
-    subtitle_->setMaxLines(2);
+    subtitle_->setMaxLines(1);
     subtitle_->setVisible(!subtitle.isEmpty());
-    header->addWidget(subtitle_, 1, Qt::AlignVCenter);
-    if (subtitle.isEmpty()) header->addStretch(1);
+    header->addWidget(subtitle_, 0, Qt::AlignVCenter | Qt::AlignRight);
     column->addLayout(header);
     grid_ = new StartPanelCardGrid(std::move(children), this);
     column->addWidget(grid_);

@@ -170,6 +170,9 @@ class StartPanelRecentItem : public KitWidget {
                          std::function<void()> onRemove = nullptr, QWidget* parent = nullptr);
 
     PanelButton* openButton() const { return open_; }
+    // The rounded box the icon stands in, and the subtitle under the title.
+    QLabel* iconLabel() const { return iconBox_; }
+    KitText* subtitleText() const { return subtitle_; }
     // The close button, or null without on-remove.
     PanelButton* removeButton() const { return remove_; }
     void refreshLook() override;

@@ -19,7 +19,6 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr int kIconButtonSize = 42;
-constexpr int kIconSize = 19;
 
 // Holds the label (and icon) of a button that paints its own surface.
 class ButtonContent : public QWidget {
@@ -88,6 +87,13 @@ void ToolIconButton::setIcon(const QIcon& icon) {
     update();
 }
 
+void ToolIconButton::setMetrics(int side, double radius, int iconSize) {
+    setFixedSize(side, side);
+    radius_ = radius;
+    iconSize_ = iconSize;
+    update();
+}
+
 void ToolIconButton::setSurface(const QColor& fill, const QColor& border) {
     surface_ = fill;
     border_ = border;
@@ -100,11 +106,11 @@ void ToolIconButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(border_.value_or(kitColor(kitcolor::hairline)), 1));
     painter.setBrush(surfaceColour());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    const QPixmap pixmap = iconPixmap(this, icon_, iconColour(), kIconSize);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    const QPixmap pixmap = iconPixmap(this, icon_, iconColour(), iconSize_);
     if (!pixmap.isNull()) {
-        const QPointF topLeft((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0);
-        painter.drawPixmap(QRectF(topLeft, QSizeF(kIconSize, kIconSize)), pixmap,
+        const QPointF topLeft((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0);
+        painter.drawPixmap(QRectF(topLeft, QSizeF(iconSize_, iconSize_)), pixmap,
                            QRectF(pixmap.rect()));
     }
 }

@@ -25,6 +25,10 @@ class ToolIconButton : public PressableCard {
     // hide a white icon.
     void setSurface(const QColor& fill, const QColor& border);
     QColor surfaceColour() const { return surface_.value_or(QColor(Qt::white)); }
+    // The square's side, its corner radius and the icon's size (42, 12 and 19 unless set).
+    void setMetrics(int side, double radius, int iconSize);
+    double cornerRadius() const { return radius_; }
+    int iconSize() const { return iconSize_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +38,8 @@ class ToolIconButton : public PressableCard {
     std::optional<QColor> colour_;
     std::optional<QColor> surface_;
     std::optional<QColor> border_;
+    double radius_ = 12.0;
+    int iconSize_ = 19;
 };
 
 // A 54-pixel-high filled button as wide as its place; enabled exactly when it has an on-tap:

@@ -91,7 +91,9 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     // title over its subtitle need all of it, and the padding above and below would cut them.
     const int vertical = config_.height ? 0 : 10;
     row->setContentsMargins(14, vertical, 14, vertical);
-    row->setSpacing(10);
+    // The gaps are the row's own: 10 after the back group, 8 after a leading element, 8 before
+    // the actions (inside their row, so that no gap is left without them), 6 before the menu.
+    row->setSpacing(0);
 
     // The back group: the back button, and inside a tool session the minimise button 6 later.
     backGroup_ = new QWidget(this);
@@ -106,7 +108,11 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     dressButton(back_);
     backRow->addWidget(back_, 0, Qt::AlignVCenter);
     row->addWidget(backGroup_, 0, Qt::AlignVCenter);
-    if (config_.leading) row->addWidget(config_.leading, 0, Qt::AlignVCenter);
+    row->addSpacing(10);
+    if (config_.leading) {
+        row->addWidget(config_.leading, 0, Qt::AlignVCenter);
+        row->addSpacing(8);
+    }
 
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
@@ -125,10 +131,13 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     actions_->setObjectName(QStringLiteral("tool-header-actions"));
     auto* actionRow = new QHBoxLayout(actions_);
     actionRow_ = actionRow;
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(8);
+    actionRow->setContentsMargins(8, 0, 0, 0);
+    actionRow->setSpacing(6);
     for (QWidget* action : config_.trailing) {
-        if (action) actionRow->addWidget(action, 0, Qt::AlignVCenter);
+        if (!action) continue;
+        // The tools' icon actions take the bar's look (size, corners, icon size).
+        if (auto* button = qobject_cast<ToolIconButton*>(action)) dressButton(button);
+        actionRow->addWidget(action, 0, Qt::AlignVCenter);
     }
     row->addWidget(actions_, 0, Qt::AlignVCenter);
     actions_->setVisible(!config_.trailing.empty());
@@ -154,6 +163,7 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
                     });
             });
         }
+        row->addSpacing(6);
         row->addWidget(more_, 0, Qt::AlignVCenter);
     }
     refreshLook();
@@ -173,6 +183,8 @@ void ToolHeaderBar::setSubtitle(const QString& subtitle) {
 }
 
 void ToolHeaderBar::dressButton(ToolIconButton* button) const {
+    button->setMetrics(config_.style.buttonSize, config_.style.cornerRadius,
+                       config_.style.iconSize);
     // A bar on a dark or coloured band gives its buttons its own surface; a white square there
     // would hide the white icon.
     if (config_.style.surface != QColor(Qt::white)) {

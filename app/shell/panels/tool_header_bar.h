@@ -23,13 +23,13 @@ struct ToolHeaderBarStyle {
     QColor ink = kitColor(kitcolor::ink);
     QColor secondary = kitColor(kitcolor::grey);
     QColor surface = QColor(Qt::white);
-    int buttonSize = 42;
-    int cornerRadius = 13;
-    int iconSize = 19;
+    int buttonSize = 40;
+    int cornerRadius = 12;
+    int iconSize = 20;
     QColor border = QColor(0xE0, 0xE3, 0xDE);
 
-    // The looks the tools use: standard, quiet (the sketch and map tools), on a dark page,
-    // and large (the calculator pages, as the defaults above).
+    // The looks the tools use: standard (the sizes above), quiet (the sketch and map tools), on
+    // a dark page, and large (the calculator pages: 42, 13 and 19).
     static ToolHeaderBarStyle standard();
     static ToolHeaderBarStyle quiet();
     static ToolHeaderBarStyle onDark();

@@ -44,6 +44,9 @@ ToolPageHeader::ToolPageHeader(const QString& title, const QString& subtitle,
     config.titleWeight = kitweight::bold;
     config.titleMaxLines = 2;
     config.subtitleSize = 12;
+    config.style.buttonSize = 42;
+    config.style.cornerRadius = 13;
+    config.style.iconSize = 19;
     config.style.secondary = kitColor(kitcolor::grey);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

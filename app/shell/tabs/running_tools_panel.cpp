@@ -1,6 +1,5 @@
 #include "shell/tabs/running_tools_panel.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +24,7 @@
 #include "shell/icons/tool_badges.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/appear_transition.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/tabs/desktop_tab_strip.h"
 #include "shell/tabs/tab_commands.h"
@@ -332,11 +332,15 @@ RunningToolsPanel::RunningToolsPanel(QWidget* parent, ToolSessionManager* manage
     liveHint->setWordWrap(true);
     liveText->addWidget(liveHint);
     liveRow->addLayout(liveText, 1);
-    liveSwitch_ = new QCheckBox(liveCard_);
+    // A switch (track and thumb) in the dark green; it shows the stored choice, and a click asks
+    // for the other one, which the confirmation may still refuse.
+    liveSwitch_ =
+        new kit::ToggleSwitch(appMeasurePreferences().value().liveTools, kDarkGreen, liveCard_);
     framework::setKey(liveSwitch_, QStringLiteral("tabs-live-switch"));
-    liveRow->addWidget(liveSwitch_);
-    connect(liveSwitch_, &QCheckBox::clicked, this,
-            [this](bool on) { setLiveTools(this, on, manager_); });
+    liveSwitch_->setCheckable(true);
+    liveSwitch_->setAccessibleName(QStringLiteral("একসাথে কয়েকটি টুল (মিনিমাইজ)"));
+    liveRow->addWidget(liveSwitch_, 0, Qt::AlignVCenter);
+    liveSwitch_->setOnToggle([this](bool on) { setLiveTools(this, on, manager_); });
     column->addWidget(liveCard_);
 
     body_ = new QWidget(this);
@@ -372,6 +376,7 @@ void RunningToolsPanel::rebuild() {
     {
         const QSignalBlocker block(liveSwitch_);
         liveSwitch_->setChecked(live);
+        liveSwitch_->setOn(live);
     }
     static_cast<PanelGlyph*>(liveIcon_)->setInk(live ? kDarkGreen : kMuted);
     liveCard_->setStyleSheet(

@@ -15,10 +15,13 @@
 
 class QGridLayout;
 class QLabel;
-class QCheckBox;
 class QVBoxLayout;
 
 namespace quillmark {
+
+namespace kit {
+class ToggleSwitch;
+}
 
 class ToolSessionManager;
 struct ToolSession;
@@ -55,7 +58,7 @@ class RunningToolsPanel : public QWidget {
     MeasurePreferencesHolder::ListenerId prefsListener_ = 0;
     std::vector<framework::ListenerHandle> titleListeners_;
     QLabel* count_;
-    QCheckBox* liveSwitch_;
+    kit::ToggleSwitch* liveSwitch_;
     QWidget* liveCard_;
     QWidget* liveIcon_;
     QWidget* body_;

@@ -11,6 +11,7 @@
 
 #include "framework/keys.h"
 #include "framework/navigator.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/map_quality_choice.h"
 #include "shell/panels/progress_ring.h"
@@ -67,8 +68,7 @@ QWidget* buildMeasureStartPanel(const MeasureEditorPtr& editor,
     saved.revision = editor->projectsRevision;
     if (editor->restoreCandidate) {
         auto* restore = new StartPanelRecentItem(
-            QIcon::fromTheme(QStringLiteral("document-revert"),
-                             glyphIcon(KitGlyph::document, QColor("#1F5F3A"))),
+            namedFontIcon("restore", QColor(0x1F, 0x5F, 0x3A), 24),
             QStringLiteral("আগের কাজ পাওয়া গেছে"),
             QStringLiteral("যেখানে রেখেছিলেন সেখান থেকে চালিয়ে যান"), QStringLiteral("পুনরুদ্ধার"),
             [weak, load = actions.services.loadProjectMap] {

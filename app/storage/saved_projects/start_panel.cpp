@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRectF>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -88,17 +89,25 @@ class Line : public QWidget {
     }
 };
 
-class GoldBar : public QWidget {
+// The small tile in front of the list's title: the folder glyph in the palette's icon colour on
+// its icon box.
+class HeaderIconTile : public QWidget {
   public:
-    explicit GoldBar(QWidget* parent) : QWidget(parent) { setFixedSize(16, 4); }
+    explicit HeaderIconTile(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("saved-projects-icon"));
+        setFixedSize(28, 28);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
+        const PanelPalette& palette = panelPaletteOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(kPanelGold));
-        painter.drawRoundedRect(QRectF(rect()), 2, 2);
+        painter.setBrush(palette.iconBox);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+        paintGlyph(painter, KitGlyph::folder, QRectF(6, 6, 16, 16), palette.icon);
     }
 };
 
@@ -531,7 +540,7 @@ void StartPanelState::buildHeader() {
     if (!selecting_) {
         row->setContentsMargins(14, 12, 10, 12);
         row->setSpacing(8);
-        row->addWidget(new GoldBar(header_), 0, Qt::AlignVCenter);
+        row->addWidget(new HeaderIconTile(header_), 0, Qt::AlignVCenter);
         QString title = config().title;
         if (listed) {
             title += QStringLiteral(" (") +

@@ -1,6 +1,5 @@
 #include "tools/map_splice/map_splice_screen.h"
 
-#include <QColor>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -9,7 +8,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QSize>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,6 +30,7 @@
 #include "tools/sheet_common/rail_glyph_label.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_landing_page.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_scale.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
@@ -502,53 +501,39 @@ void MapSpliceState::createFrame() {
 
 void MapSpliceState::buildStartPanel() {
     retireLayoutItems(startColumn_);
-    auto* recent = new QLabel(QString::fromUtf8("সাম্প্রতিক প্রজেক্ট"));
-    startColumn_->addWidget(recent);
-    if (recoverableAutosave_) {
-        auto* row = new QWidget();
-        framework::setKey(row, QStringLiteral("splice-last-work"));
-        auto* line = new QHBoxLayout(row);
-        auto* texts = new QVBoxLayout();
-        texts->addWidget(new QLabel(QString::fromUtf8("শেষ কাজ")));
-        auto* subtitle = new QLabel(q(lastWorkSubtitle(*recoverableAutosave_, "সিট")));
-        framework::setKey(subtitle, QStringLiteral("splice-last-work-subtitle"));
-        texts->addWidget(subtitle);
-        line->addLayout(texts, 1);
-        line->addWidget(spliceKeyedButton(QString::fromUtf8("পুনরুদ্ধার"),
-                                          QStringLiteral("splice-last-work-restore"),
-                                          [this] { restoreAutosave(); }));
-        // The icon font's close glyph, its name as tooltip and accessible name.
-        auto* discard = spliceKeyedButton(QString(), QStringLiteral("splice-last-work-discard"),
-                                          [this] { discardLastWork(); });
-        discard->setIcon(namedFontIcon("close", QColor(0x4A, 0x5A, 0x70), 20));
-        discard->setIconSize(QSize(20, 20));
-        discard->setProperty("iconName", QStringLiteral("close"));
-        discard->setToolTip(QString::fromUtf8("বাদ দিন"));
-        discard->setAccessibleName(QString::fromUtf8("বাদ দিন"));
-        line->addWidget(discard);
-        startColumn_->addWidget(row);
-    }
-    StartPanelConfig config;
-    config.storage = options_.savedProjects;
-    config.onOpen = [this](const SavedProjectItem& item) {
+    startColumn_->setContentsMargins(0, 0, 0, 0);
+    SheetLandingParts parts;
+    parts.saved.storage = options_.savedProjects;
+    parts.saved.onOpen = [this](const SavedProjectItem& item) {
         openStoredProject(item.identifier.toStdString());
     };
-    config.displayLimit = 3;
-    config.onShowAll = [this] { (void)showMoreProjects(); };
-    config.emptyText =
+    parts.saved.displayLimit = 3;
+    parts.saved.onShowAll = [this] { (void)showMoreProjects(); };
+    parts.saved.emptyText =
         QString::fromUtf8("এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।");
-    auto* saved = new StartPanel(std::move(config));
-    framework::setKey(saved, QStringLiteral("splice-saved-projects"));
-    startColumn_->addWidget(saved);
-
-    startColumn_->addWidget(new QLabel(QString::fromUtf8("নতুন কাজ শুরু করুন")));
-    startColumn_->addWidget(spliceKeyedButton(
-        QString::fromUtf8("নতুন প্রজেক্ট তৈরি\nনাম দিন — তারপর সিটগুলো যোগ করে জয়েন্টের কাজ শুরু করুন"),
-        QStringLiteral("spl-start-create"), [this] { startNamedProject(); }));
-    startColumn_->addWidget(spliceKeyedButton(
-        QString::fromUtf8("প্রজেক্ট লোড করুন\nকম্পিউটারে আগে সেভ করা প্রজেক্ট (ZIP) বেছে নিন"),
-        QStringLiteral("spl-start-open"), [this] { openProjectZip(); }));
-    startColumn_->addStretch(1);
+    parts.savedKey = QStringLiteral("splice-saved-projects");
+    if (recoverableAutosave_) {
+        parts.lastWork =
+            SheetLandingParts::LastWork{QStringLiteral("splice-last-work"),
+                                        namedFontIcon("history", QColor(0x1F, 0x5F, 0x3A), 24),
+                                        QStringLiteral("history"),
+                                        q(lastWorkSubtitle(*recoverableAutosave_, "সিট")),
+                                        [this] { restoreAutosave(); },
+                                        [this] { discardLastWork(); }};
+    }
+    parts.cards.push_back({QStringLiteral("spl-start-create"),
+                           namedFontIcon("create_new_folder", QColor(0x10, 0x3D, 0x32), 24),
+                           QString::fromUtf8("নতুন প্রজেক্ট তৈরি"),
+                           QString::fromUtf8("নাম দিন — তারপর সিটগুলো যোগ করে জয়েন্টের কাজ শুরু করুন"),
+                           [this] { startNamedProject(); }, true});
+    parts.cards.push_back({QStringLiteral("spl-start-open"),
+                           namedFontIcon("folder_open", QColor(0x10, 0x3D, 0x32), 24),
+                           QString::fromUtf8("প্রজেক্ট লোড করুন"),
+                           QString::fromUtf8("কম্পিউটারে আগে সেভ করা প্রজেক্ট (ZIP) বেছে নিন"),
+                           [this] { openProjectZip(); }, false});
+    auto* page = buildSheetLandingPage(std::move(parts));
+    framework::setKey(page, QStringLiteral("splice-start-page"));
+    startColumn_->addWidget(page, 1);
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #include "storage/saved_projects/start_panel.h"
 #include "storage/workfolders/tool_work_folder.h"
 #include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_landing_page.h"
 #include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_qt_text.h"
@@ -555,48 +556,16 @@ void RescalerState::createFrame() {
 
 void RescalerState::buildLanding() {
     kit::retireLayoutItems(landingColumn_);
+    landingColumn_->setContentsMargins(0, 0, 0, 0);
     lastWorkCard_ = nullptr;
     savedList_ = nullptr;
-    auto* recent = new QLabel(QString::fromUtf8("সাম্প্রতিক প্রজেক্ট"));
-    landingColumn_->addWidget(recent);
-    if (restorableAutosave_) {
-        lastWorkCard_ = new QWidget();
-        framework::setKey(lastWorkCard_, QStringLiteral("resc-last-work"));
-        auto* row = new QHBoxLayout(lastWorkCard_);
-        auto* history = new QLabel();
-        showSign(history, QStringLiteral("history"), 22, QColor(0x4F, 0x46, 0xE5));
-        history->setProperty("iconName", QStringLiteral("history"));
-        framework::setKey(history, QStringLiteral("resc-last-work-icon"));
-        row->addWidget(history, 0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout();
-        texts->addWidget(new QLabel(QString::fromUtf8("শেষ কাজ")));
-        auto* subtitle = new QLabel(q(lastWorkSubtitle(*restorableAutosave_, "ম্যাপ")));
-        framework::setKey(subtitle, QStringLiteral("resc-last-work-subtitle"));
-        texts->addWidget(subtitle);
-        row->addLayout(texts, 1);
-        auto* restore =
-            keyedButton(QString::fromUtf8("পুনরুদ্ধার"), QStringLiteral("resc-last-work-restore"),
-                        [this] { restoreLastWork(); });
-        restore->setStyleSheet(
-            QStringLiteral("QPushButton { background: #4F46E5; color: white; border: none; "
-                           "border-radius: 10px; padding: 6px 14px; font-weight: 600; }"));
-        row->addWidget(restore);
-        auto* discard = keyedButton(QString(), QStringLiteral("resc-last-work-discard"),
-                                    [this] { discardLastWork(); });
-        discard->setIcon(namedFontIcon("close", QColor(0x33, 0x41, 0x55), 18));
-        discard->setIconSize(QSize(18, 18));
-        discard->setProperty("iconName", QStringLiteral("close"));
-        discard->setToolTip(QString::fromUtf8("বাদ দিন"));
-        row->addWidget(discard);
-        landingColumn_->addWidget(lastWorkCard_);
-    }
-    StartPanelConfig config;
-    config.storage = options_.savedProjects;
-    config.onOpen = [this](const SavedProjectItem& item) {
+    SheetLandingParts parts;
+    parts.saved.storage = options_.savedProjects;
+    parts.saved.onOpen = [this](const SavedProjectItem& item) {
         openStoredProject(item.identifier.toStdString());
     };
-    config.displayLimit = 3;
-    config.onShowAll = [this] {
+    parts.saved.displayLimit = 3;
+    parts.saved.onShowAll = [this] {
         (void)showMoreSheetProjects(
             screen(), QStringLiteral("resc-saved-projects"),
             [this](const SavedProjectItem& item) {
@@ -604,22 +573,33 @@ void RescalerState::buildLanding() {
             },
             options_.savedProjects);
     };
-    config.emptyText =
+    parts.saved.emptyText =
         QString::fromUtf8("এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।");
-    savedList_ = new StartPanel(std::move(config));
-    framework::setKey(savedList_, QStringLiteral("resc-saved-projects"));
-    landingColumn_->addWidget(savedList_);
-
-    landingColumn_->addWidget(new QLabel(QString::fromUtf8("নতুন কাজ শুরু করুন")));
-    auto* create = keyedButton(
-        QString::fromUtf8("নতুন প্রজেক্ট তৈরি\nনাম দিন — তারপর সাবেক ও হাল ম্যাপ যোগ করে কাজ শুরু করুন"),
-        QStringLiteral("resc-start-create"), [this] { startNamedProject(); });
-    landingColumn_->addWidget(create);
-    auto* open = keyedButton(
-        QString::fromUtf8("প্রজেক্ট লোড করুন\nকম্পিউটারে আগে সেভ করা প্রজেক্ট (ZIP) বেছে নিন"),
-        QStringLiteral("resc-start-open"), [this] { importSheetProjectZip(projectFlowHost()); });
-    landingColumn_->addWidget(open);
-    landingColumn_->addStretch(1);
+    parts.savedKey = QStringLiteral("resc-saved-projects");
+    if (restorableAutosave_) {
+        parts.lastWork =
+            SheetLandingParts::LastWork{QStringLiteral("resc-last-work"),
+                                        namedFontIcon("history", QColor(0x1F, 0x5F, 0x3A), 24),
+                                        QStringLiteral("history"),
+                                        q(lastWorkSubtitle(*restorableAutosave_, "ম্যাপ")),
+                                        [this] { restoreLastWork(); },
+                                        [this] { discardLastWork(); }};
+    }
+    parts.cards.push_back({QStringLiteral("resc-start-create"),
+                           namedFontIcon("create_new_folder", QColor(0x10, 0x3D, 0x32), 24),
+                           QString::fromUtf8("নতুন প্রজেক্ট তৈরি"),
+                           QString::fromUtf8("নাম দিন — তারপর সাবেক ও হাল ম্যাপ যোগ করে কাজ শুরু করুন"),
+                           [this] { startNamedProject(); }, true});
+    parts.cards.push_back({QStringLiteral("resc-start-open"),
+                           namedFontIcon("folder_open", QColor(0x10, 0x3D, 0x32), 24),
+                           QString::fromUtf8("প্রজেক্ট লোড করুন"),
+                           QString::fromUtf8("কম্পিউটারে আগে সেভ করা প্রজেক্ট (ZIP) বেছে নিন"),
+                           [this] { importSheetProjectZip(projectFlowHost()); }, false});
+    auto* page = buildSheetLandingPage(std::move(parts));
+    framework::setKey(page, QStringLiteral("resc-start-page"));
+    landingColumn_->addWidget(page, 1);
+    lastWorkCard_ = framework::findByKey<QWidget>(page, QStringLiteral("resc-last-work"));
+    savedList_ = framework::findByKey<StartPanel>(page, QStringLiteral("resc-saved-projects"));
 }
 
 void RescalerState::buildMapCards() {

@@ -4,13 +4,17 @@
 // the autosave still on offer.
 
 #include <QBuffer>
+#include <QLabel>
+#include <QPoint>
 
 #include "maps/sources/map_source.h"
 #include "primer_measure/app/measure_editor_wiring.h"
 #include "primer_measure/app/measure_projects_wiring.h"
 #include "primer_measure/document/store_names.h"
+#include "shell/panels/start_panel_grid.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/primer_store/measure_start.h"
+#include "tests/app/program_glyph.h"
 #include "wired_screen_support.h"
 
 namespace quillmark::testing {
@@ -141,6 +145,13 @@ TEST_F(MeasureStartMaps, RestoringTheAutosaveReopensItsMapsAsNativeSources) {
     primer::MeasureEditor& e = state.editor();
     ASSERT_EQ(e.autosaveKey, "measure-autosave");  // the bundle above is this editor's
     ASSERT_TRUE(pumpUntil([&] { return inScreen("measure-restore-card") != nullptr; }));
+    // The card leads with the restore icon in its rounded box.
+    auto* restoreCard = static_cast<StartPanelRecentItem*>(inScreen("measure-restore-card"));
+    QLabel* iconBox = restoreCard->iconLabel();
+    ASSERT_NE(iconBox, nullptr);
+    EXPECT_GT(program_test::materialGlyphMatch(iconBox, QPoint(2, iconBox->height() / 2),
+                                               QStringLiteral("restore"), 20),
+              0.6);
     press("saved-projects-restore");
     ASSERT_TRUE(pumpUntil([&] { return e.documentOpen && !e.busy; }));
 

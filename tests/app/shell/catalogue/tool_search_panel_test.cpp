@@ -11,6 +11,8 @@
 #include "catalogue_fixture.h"
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/catalogue/search_field.h"
+#include "shell/home/tool_tile.h"
+#include "shell/kits/press_scale_tile.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 
 namespace quillmark {
@@ -107,7 +109,9 @@ TEST(ToolSearchPanel, ChoosingATileOnThePageOpensItFromThePanel) {
     search.type(QStringLiteral("partition"));
     auto* tile = framework::findByKey<QWidget>(search.panel, "search-tool-partition");
     ASSERT_NE(tile, nullptr);
-    auto* card = tile->findChild<CatalogueToolCard*>();
+    // Each result is the tool tile of the home grid, pressed where the user presses it.
+    ASSERT_NE(qobject_cast<ToolTile*>(tile), nullptr);
+    auto* card = tile->findChild<PressScaleTile*>();
     ASSERT_NE(card, nullptr);
     testing::tap(card);
     EXPECT_EQ(search.opened, (std::vector<std::string>{"partition"}));

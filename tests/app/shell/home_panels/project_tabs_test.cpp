@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QSize>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -106,7 +107,12 @@ TEST_F(ProjectTabsTest, OpeningASecondProjectShowsTheStripAndBadge) {
     auto* badge = framework::findByKey<QLabel>(action, QStringLiteral("tool-header-new-tab-badge"));
     EXPECT_FALSE(badge->isVisible());
 
-    framework::findByKey<QAbstractButton>(action, QStringLiteral("tool-header-new-tab"))->click();
+    // The action is a header button: a 40-pixel square with 12-pixel corners.
+    QWidget* newTab = framework::findByKey<QWidget>(action, QStringLiteral("tool-header-new-tab"));
+    ASSERT_NE(newTab, nullptr);
+    EXPECT_EQ(newTab->size(), QSize(40, 40));
+    QTest::mouseClick(newTab, Qt::LeftButton, Qt::NoModifier, newTab->rect().center());
+    pumpTurns();
     ASSERT_EQ(opened.size(), 1u);
     const auto second = opened.front();
     EXPECT_EQ(second->slug, "measure-primer");

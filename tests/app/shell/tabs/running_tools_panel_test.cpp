@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/kits/appear_transition.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "shell/tabs/tab_commands.h"
@@ -81,7 +81,7 @@ TEST(RunningToolsPanelTest, EmptyStateFollowsTheLiveToolsChoice) {
               QStringLiteral("কোনো টুল চালু নেই"));
     EXPECT_EQ(textOf(panel, QStringLiteral("tabs-empty-hint")),
               QStringLiteral("টুলের উপরের ⌄ (মিনিমাইজ) চাপলে টুলটি এখানে চালু থাকবে"));
-    auto* live = framework::findByKey<QCheckBox>(panel, QStringLiteral("tabs-live-switch"));
+    auto* live = framework::findByKey<kit::ToggleSwitch>(panel, QStringLiteral("tabs-live-switch"));
     ASSERT_NE(live, nullptr);
     EXPECT_TRUE(live->isChecked());
 
@@ -169,7 +169,8 @@ TEST(RunningToolsPanelTest, TurningLiveToolsOffAsksAndClosesAllOnlyOnYes) {
         ASSERT_TRUE(pumpUntil([&] { return w.host->shownId().has_value(); }));
         showHomeTab(w.manager);
         QWidget* panel = w.openPanel();
-        auto* live = framework::findByKey<QCheckBox>(panel, QStringLiteral("tabs-live-switch"));
+        auto* live =
+            framework::findByKey<kit::ToggleSwitch>(panel, QStringLiteral("tabs-live-switch"));
         ASSERT_NE(live, nullptr);
         live->click();
         QWidget* dialog = nullptr;
@@ -191,12 +192,14 @@ TEST(RunningToolsPanelTest, TurningLiveToolsOffAsksAndClosesAllOnlyOnYes) {
             ASSERT_TRUE(pumpUntil([&] { return w.manager.sessions().empty(); }));
             ASSERT_TRUE(pumpUntil([] { return !appMeasurePreferences().value().liveTools; }));
             EXPECT_FALSE(live->isChecked());
+            EXPECT_FALSE(live->isOn());
         } else {
             framework::closeModal(dialog);
             pumpTurns(10);
             EXPECT_EQ(w.manager.sessions().size(), 1u);
             EXPECT_TRUE(appMeasurePreferences().value().liveTools);
             EXPECT_TRUE(live->isChecked());
+            EXPECT_TRUE(live->isOn());
         }
         setLive(true);
     }

@@ -54,8 +54,7 @@ TEST_F(MapSpliceScreenTest, StartsFromItsDeclaredValuesOnTheStartPanel) {
     EXPECT_FALSE(s.recoverableAutosave());
 
     // A new project is named first; the name is kept trimmed, with a new project id.
-    QTest::mouseClick(framework::findByKey<QPushButton>(screen, "spl-start-create"),
-                      Qt::LeftButton);
+    QTest::mouseClick(framework::findByKey<QWidget>(screen, "spl-start-create"), Qt::LeftButton);
     auto* field = waitForDialogControl<QLineEdit>("name-prompt-field");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->placeholderText(), QString::fromUtf8("যেমন: মৌজা কাশিপুর জয়েন্ট"));
@@ -376,7 +375,7 @@ TEST_F(MapSpliceProjectTest, TheAutosavedWorkComesBackWithItsFiles) {
         pumpTurns();
     }
     MapSpliceState& s = openScreen();
-    auto* restore = framework::findByKey<QPushButton>(screen, "splice-last-work-restore");
+    auto* restore = framework::findByKey<QAbstractButton>(screen, "splice-last-work-restore");
     ASSERT_NE(restore, nullptr);
     QTest::mouseClick(restore, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return s.started(); }));
@@ -461,7 +460,7 @@ TEST_F(MapSpliceProjectTest, TheLastWorkCanBeDiscardedAfterAsking) {
     }
     MapSpliceState& s = openScreen();
     ASSERT_TRUE(s.recoverableAutosave());
-    auto* discard = framework::findByKey<QPushButton>(screen, "splice-last-work-discard");
+    auto* discard = framework::findByKey<QAbstractButton>(screen, "splice-last-work-discard");
     ASSERT_NE(discard, nullptr);
     EXPECT_EQ(discard->toolTip(), QString::fromUtf8("বাদ দিন"));
 
@@ -472,7 +471,7 @@ TEST_F(MapSpliceProjectTest, TheLastWorkCanBeDiscardedAfterAsking) {
     EXPECT_TRUE(fs::exists(autosaveFile()));
     EXPECT_TRUE(s.recoverableAutosave());
 
-    discard = framework::findByKey<QPushButton>(screen, "splice-last-work-discard");
+    discard = framework::findByKey<QAbstractButton>(screen, "splice-last-work-discard");
     ASSERT_NE(discard, nullptr);
     QTest::mouseClick(discard, Qt::LeftButton);
     press("sheet-confirm-ok");

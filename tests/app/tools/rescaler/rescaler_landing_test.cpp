@@ -9,6 +9,7 @@
 
 #include "rescaler_fixture.h"
 #include "shell/common/json_text.h"
+#include "shell/panels/kit_text.h"
 
 namespace quillmark::sheets {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(RescalerLandingTest, RestoringOpensTheMapsAndListsWhatIsMissingOrMoved) {
         RescalerState& s = openScreen();
         ASSERT_TRUE(s.restorableAutosave());
         EXPECT_EQ(s.restorableAutosave()->mapCount, 2);
-        auto* subtitle = framework::findByKey<QLabel>(screen, "resc-last-work-subtitle");
+        auto* subtitle = framework::findByKey<KitText>(screen, "resc-last-work-subtitle");
         ASSERT_NE(subtitle, nullptr);
         EXPECT_TRUE(subtitle->text().startsWith(QString::fromUtf8("২টি ম্যাপ · ")));
         // The card leads with the history glyph; its discard button is the icon font's cross.
@@ -87,7 +88,7 @@ TEST_F(RescalerLandingTest, RestoringOpensTheMapsAndListsWhatIsMissingOrMoved) {
         ASSERT_NE(history, nullptr);
         EXPECT_EQ(history->property("iconName").toString(), QStringLiteral("history"));
         EXPECT_FALSE(history->pixmap().isNull());
-        auto* discard = framework::findByKey<QPushButton>(screen, "resc-last-work-discard");
+        auto* discard = framework::findByKey<QAbstractButton>(screen, "resc-last-work-discard");
         ASSERT_NE(discard, nullptr);
         EXPECT_TRUE(discard->text().isEmpty());
         EXPECT_EQ(discard->property("iconName").toString(), QStringLiteral("close"));

@@ -1,0 +1,442 @@
+// The home shell's frame, navigation, tool search and the tool page kit as the program assembles
+// them, driven with real mouse events and read from what is painted.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QSize>
+#include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <set>
+#include <tuple>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
+#include "tests/app/program_painted_text.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class ShellPartsTest : public ProgramTest {};
+
+// Gives the window back its size when a case ends.
+struct WindowSizeKeeper {
+    QSize before = programView()->size();
+    ~WindowSizeKeeper() {
+        programView()->resize(before);
+        pumpTurns(10);
+    }
+};
+
+// The navigation follows each change of the window's width at once, the first change included:
+// the floating dock below 600, the narrow rail from 600, the wide rail from 1024 and from 1440,
+// whichever width the window had before.
+TEST_F(ShellPartsTest, TheNavigationFollowsEveryChangeOfTheWindowsWidthAtOnce) {
+    WindowSizeKeeper keeper;
+    ASSERT_NE(waitShown(QStringLiteral("home-header")), nullptr);
+    struct Case {
+        int width;
+        int rail;  // 0: the dock shows instead
+    };
+    for (const Case& c : {Case{599, 0}, Case{600, 96}, Case{1024, 232}, Case{599, 0},
+                          Case{1440, 232}, Case{600, 96}, Case{1280, 232}}) {
+        SCOPED_TRACE(c.width);
+        programView()->resize(c.width, 800);
+        pumpTurns(4);
+        QWidget* rail = findKeyed(QStringLiteral("adaptive-rail"));
+        ASSERT_NE(rail, nullptr);
+        const bool railShown = rail->isVisible() && rail->width() > 0;
+        if (c.rail == 0) {
+            EXPECT_FALSE(railShown) << rail->width();
+            EXPECT_NE(findShown(QStringLiteral("desk-dock")), nullptr);
+        } else {
+            EXPECT_TRUE(railShown);
+            EXPECT_EQ(rail->width(), c.rail);
+            EXPECT_EQ(findShown(QStringLiteral("desk-dock")), nullptr);
+            QWidget* body = findShown(QStringLiteral("adaptive-body"));
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(body->x(), c.rail);
+        }
+    }
+}
+
+// The mean x of the pixels of a picture that `wanted` picks, or -1 when none.
+template <typename Pick>
+double meanXOf(const QImage& picture, Pick wanted) {
+    double sum = 0;
+    int hits = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (wanted(picture.pixelColor(x, y))) {
+                sum += x;
+                ++hits;
+            }
+        }
+    }
+    return hits ? sum / hits : -1;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 24) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <
+           tolerance;
+}
+
+// The running-tools panel's choice of running several tools is a switch: a dark green track
+// wider than high with its white thumb at the right while on, and a pale track with the thumb
+// at the left once a click has turned it off (with no tool running nothing is asked).
+TEST_F(ShellPartsTest, TheLiveToolsChoiceIsASwitchWhoseThumbFollowsItsState) {
+    click(waitShown(QStringLiteral("dock-tabs")));
+    QWidget* dialog = waitShown(QStringLiteral("tabs-panel"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    auto* live = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("tabs-live-switch")));
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->isChecked());
+    shoot(QStringLiteral("tabs-panel-switch"));
+    EXPECT_GE(live->width(), live->height() * 3 / 2);
+    const QColor green(0x10, 0x3D, 0x32);
+    const auto thumbX = [&] {
+        const QImage picture = live->grab().toImage();
+        return meanXOf(picture,
+                       [](const QColor& c) { return c.alpha() > 200 && near(c, Qt::white, 12); }) /
+               picture.devicePixelRatio();
+    };
+    const auto greenShare = [&] {
+        const QImage picture = live->grab().toImage();
+        int hits = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (near(picture.pixelColor(x, y), green)) ++hits;
+            }
+        }
+        return double(hits) / (picture.width() * picture.height());
+    };
+    EXPECT_GT(greenShare(), 0.3);
+    EXPECT_GT(thumbX(), live->width() / 2.0);
+    click(live);
+    ASSERT_TRUE(pumpUntil([&] { return !live->isChecked(); }));
+    pumpTurns(4);
+    EXPECT_LT(greenShare(), 0.05);
+    click(live);
+    ASSERT_TRUE(pumpUntil([&] { return live->isChecked(); }));
+    pumpTurns(4);
+    EXPECT_GT(thumbX(), live->width() / 2.0);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
+}
+
+// The tool search opens, on a window wide enough, as a dialog 840 wide (32 from the window's
+// edges where it is narrower) and as high as its limit, its grid as many square tiles across as
+// the window's width gives, each tile with room for its title, subtitle and "খুলুন" apart.
+TEST_F(ShellPartsTest, TheSearchDialogTakesItsWholeWidthAndItsTilesTheirWholeSquare) {
+    WindowSizeKeeper keeper;
+    struct Case {
+        int width;
+        int dialogWidth;
+        int columns;
+    };
+    for (const Case& c :
+         {Case{1280, 840, 4}, Case{1000, 840, 4}, Case{800, 736, 3}, Case{640, 576, 2}}) {
+        SCOPED_TRACE(c.width);
+        programView()->resize(c.width, 800);
+        pumpTurns(4);
+        click(waitShown(QStringLiteral("dock-search")));
+        QWidget* dialog = waitShown(QStringLiteral("search-panel"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitRested(dialog));
+        if (c.width == 1280) shoot(QStringLiteral("search-dialog"));
+        EXPECT_EQ(dialog->width(), c.dialogWidth);
+        // 0.85 of the window's height, within 360..760, where the window leaves room for it.
+        QWidget* panel = findShown(QStringLiteral("tool-search-panel"));
+        ASSERT_NE(panel, nullptr);
+        const int room = dialog->parentWidget()->height() - 64;
+        EXPECT_EQ(dialog->height(), std::min(680, room));
+        QWidget* grid = findShown(QStringLiteral("tool-search-grid"));
+        ASSERT_NE(grid, nullptr);
+        std::set<int> lefts;
+        for (QWidget* tile : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!tile->isVisible() || !tile->objectName().startsWith("search-tool-")) continue;
+            lefts.insert(tile->x());
+            EXPECT_EQ(tile->width(), tile->height());
+            QWidget* title = nullptr;
+            QWidget* open = nullptr;
+            for (QWidget* w : tile->findChildren<QWidget*>()) {
+                if (w->objectName() == QStringLiteral("tool-tile-title")) title = w;
+                if (w->objectName() == QStringLiteral("tool-tile-open")) open = w;
+            }
+            if (!title || !open) continue;
+            const int titleBottom = title->mapTo(tile, QPoint(0, title->height())).y();
+            const int openTop = open->mapTo(tile, QPoint(0, 0)).y();
+            EXPECT_GE(openTop - titleBottom, 15) << tile->objectName().toStdString();
+        }
+        EXPECT_EQ(static_cast<int>(lefts.size()), c.columns);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QStringLiteral("search-panel")));
+    }
+}
+
+// How many pixels of a widget's picture lie near a colour.
+int pixelsNear(QWidget* widget, const QColor& colour, int tolerance = 24) {
+    const QImage picture = widget->grab().toImage();
+    int hits = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.alpha() > 200 && near(c, colour, tolerance)) ++hits;
+        }
+    }
+    return hits;
+}
+
+// The advanced measuring editor's start page as its kit draws it: the header's buttons are the
+// standard 40-pixel squares, each section's gold accent bar stands 4 wide and 16 high, and the
+// saved-projects list leads with its icon tile. A second project opened from the header's
+// new-tab action shows the project tabs: 12-pixel labels and the new-tab button outlined in the
+// bar's line colour.
+TEST_F(ShellPartsTest, ThePrimerStartPageAndItsProjectTabsStandAsTheKitDrawsThem) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    QWidget* back = waitShown(QStringLiteral("tool-header-back"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("start-section-title")), nullptr);
+    EXPECT_EQ(back->size(), QSize(40, 40));
+    for (const char* key :
+         {"tool-header-minimize", "tool-header-more", "tool-guide-button", "tool-header-new-tab"}) {
+        QWidget* button = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_EQ(button->size(), QSize(40, 40)) << key;
+    }
+    // The new-tab action is drawn as the others: a white square outlined in #E0E3DE.
+    QWidget* newTab = findShown(QStringLiteral("tool-header-new-tab"));
+    EXPECT_GT(pixelsNear(newTab, QColor(0xE0, 0xE3, 0xDE), 12), 60);
+    int bars = 0;
+    for (QWidget* bar :
+         programView()->findChildren<QWidget*>(QStringLiteral("start-section-bar"))) {
+        if (!bar->isVisible()) continue;
+        ++bars;
+        EXPECT_EQ(bar->size(), QSize(4, 16));
+    }
+    EXPECT_GE(bars, 2);
+    QWidget* tile = waitShown(QStringLiteral("saved-projects-icon"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_GT(pixelsNear(tile, QColor(0xE4, 0xF0, 0xEA), 8), 200);
+    EXPECT_GT(pixelsNear(tile, QColor(0x10, 0x3D, 0x32), 60), 10);
+    // The map quality choice shows its options' icons, never their names as text, and their
+    // labels whole where they fit.
+    // (The thin strokes of "speed" keep less of their antialiased ink at 16 pixels.)
+    for (const auto& [key, glyph, least] : {std::tuple{"map-quality-full", "hd", 0.6},
+                                            std::tuple{"map-quality-fast", "speed", 0.4}}) {
+        QWidget* option = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(option, nullptr) << key;
+        bool label = false;
+        for (const PaintedText& run : paintedTexts(option)) {
+            if (run.text == option->accessibleName()) label = true;
+        }
+        EXPECT_TRUE(label) << key;
+        const QRect iconSide(0, 0, option->width() / 2, option->height());
+        EXPECT_GT(materialGlyphBestMatch(option, QPoint(12, option->height() / 2),
+                                         QString::fromLatin1(glyph), 16, iconSide),
+                  least)
+            << key;
+    }
+    EXPECT_GT(materialGlyphMatch(newTab, QPoint(4, 20), QStringLiteral("add_to_photos"), 20), 0.6);
+    shoot(QStringLiteral("primer-start"));
+
+    click(newTab);
+    QWidget* strip = waitShown(QStringLiteral("tool-project-tabs"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("tool-project-tab-1")), nullptr);
+    pumpTurns(10);
+    shoot(QStringLiteral("primer-project-tabs"));
+    for (const char* key : {"tool-project-tab-label-0", "tool-project-tab-label-1"}) {
+        auto* label = qobject_cast<QLabel*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(label, nullptr) << key;
+        EXPECT_EQ(label->font().pixelSize(), 12) << key;
+    }
+    QWidget* add = findShown(QStringLiteral("tool-project-tab-new"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->width(), 34);
+    EXPECT_GT(pixelsNear(add, QColor(0xE0, 0xE3, 0xDE), 12), 40);
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
+// In the tools tab each catalogue card shows its subtitle under the title wherever the card has
+// room for it: every card whose title takes one line shows it, whole inside the card and clear
+// of the title above and of "খুলুন" below.
+TEST_F(ShellPartsTest, CatalogueCardsShowTheirSubtitleUnderAOneLineTitle) {
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* screen = waitShown(QStringLiteral("all-tools-screen"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("catalogue-card-title")), nullptr);
+    ASSERT_TRUE(waitRested(screen));
+    int shown = 0;
+    int oneLine = 0;
+    for (QWidget* title : screen->findChildren<QWidget*>(QStringLiteral("catalogue-card-title"))) {
+        if (!title->isVisible()) continue;
+        QWidget* card = title->parentWidget();
+        SCOPED_TRACE(card->toolTip().toStdString());
+        QWidget* subtitle = nullptr;
+        QWidget* open = nullptr;
+        for (QWidget* w : card->findChildren<QWidget*>()) {
+            if (w->objectName() == QStringLiteral("catalogue-card-subtitle")) subtitle = w;
+            if (w->objectName() == QStringLiteral("catalogue-card-open")) open = w;
+        }
+        ASSERT_NE(subtitle, nullptr);
+        const int line = title->minimumSizeHint().height();
+        const bool single = title->heightForWidth(title->width()) <= line + 1;
+        if (single) {
+            ++oneLine;
+            EXPECT_TRUE(subtitle->isVisible());
+        }
+        if (!subtitle->isVisible()) continue;
+        ++shown;
+        const QRect box(subtitle->mapTo(card, QPoint(0, 0)), subtitle->size());
+        EXPECT_TRUE(card->rect().contains(box));
+        const int titleBottom = title->mapTo(card, QPoint(0, title->height())).y();
+        EXPECT_GE(box.top(), titleBottom);
+        if (open) {
+            EXPECT_LE(box.bottom(), open->mapTo(card, QPoint(0, 0)).y());
+        }
+    }
+    EXPECT_GE(oneLine, 4);
+    EXPECT_GE(shown, oneLine);
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// Map Splice and the Rescaler open on the tool start page: the recent projects, then the section
+// "নতুন কাজ শুরু করুন" with its gold bar and its two start cards side by side (the page is wider
+// than 550), each at least 74 high, the new-project card first.
+TEST_F(ShellPartsTest, TheSheetToolsLandOnTheToolStartPageWithTheirTwoStartCards) {
+    struct Case {
+        const char* slug;
+        const char* create;
+        const char* open;
+    };
+    for (const Case& c : {Case{"map-splice", "spl-start-create", "spl-start-open"},
+                          Case{"comparative-rescaler", "resc-start-create", "resc-start-open"}}) {
+        SCOPED_TRACE(c.slug);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
+        ASSERT_NE(waitShown(QString::fromLatin1(c.create)), nullptr);
+        // The landing is built again once the tool knows whether autosaved work waits: read it
+        // once its cards have stayed the same widgets for a while.
+        QPointer<QWidget> settled;
+        int steady = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            QWidget* now = findShown(QString::fromLatin1(c.create));
+            steady = (now && now == settled) ? steady + 1 : 0;
+            settled = now;
+            return steady >= 20;
+        }));
+        shoot(QStringLiteral("landing-") + QString::fromLatin1(c.slug));
+        QWidget* create = findShown(QString::fromLatin1(c.create));
+        QWidget* open = findShown(QString::fromLatin1(c.open));
+        ASSERT_TRUE(create && open);
+        QWidget* page = create->parentWidget();
+        while (page && page->objectName() != QStringLiteral("tool-start-page")) {
+            page = page->parentWidget();
+        }
+        ASSERT_NE(page, nullptr);
+        const QRect a(create->mapTo(page, QPoint(0, 0)), create->size());
+        const QRect b(open->mapTo(page, QPoint(0, 0)), open->size());
+        EXPECT_EQ(a.top(), b.top());
+        EXPECT_LT(a.left(), b.left());
+        EXPECT_EQ(a.width(), b.width());
+        EXPECT_GE(a.height(), 74);
+        bool bar = false;
+        for (QWidget* w : page->findChildren<QWidget*>(QStringLiteral("start-section-bar"))) {
+            bar = bar || (w->isVisible() && w->size() == QSize(4, 16));
+        }
+        EXPECT_TRUE(bar);
+        QWidget* saved = findShown(QStringLiteral("saved-projects"));
+        ASSERT_NE(saved, nullptr);
+        EXPECT_TRUE(page->isAncestorOf(saved));
+        EXPECT_LT(saved->mapTo(page, QPoint(0, 0)).y(), a.top());
+        closeEveryToolDiscardingWork();
+        ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    }
+}
+
+// The share of a widget's pixels in the chips' selected green (#2E7D32 to #1B5E20).
+double greenShare(QWidget* widget) {
+    const QImage picture = widget->grab().toImage();
+    int hits = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (near(c, QColor(0x2E, 0x7D, 0x32), 40) || near(c, QColor(0x1B, 0x5E, 0x20), 40)) {
+                ++hits;
+            }
+        }
+    }
+    return double(hits) / std::max(1, picture.width() * picture.height());
+}
+
+// On a narrow window the catalogue's category chips change their look over a moment: a chip
+// just chosen starts from the plain look and turns green, and "সব" starts green and turns plain.
+TEST_F(ShellPartsTest, ACategoryChipChangesToItsChosenLookOverAMoment) {
+    WindowSizeKeeper keeper;
+    programView()->resize(560, 800);
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* all = waitShown(QStringLiteral("tools-chip-all"));
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return greenShare(all) > 0.5; }));
+    QString key;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("tools-chip-")) &&
+            w != all) {
+            key = w->objectName();
+            break;
+        }
+    }
+    ASSERT_FALSE(key.isEmpty());
+    QWidget* chip = findShown(key);
+    ASSERT_LT(greenShare(chip), 0.05);
+    // No timer runs between the click and the pictures (only the posted events that show the
+    // new chips): the new chips as they start.
+    QTest::mouseClick(chip, Qt::LeftButton, Qt::NoModifier, chip->rect().center());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QWidget* chosen = findShown(key);
+    QWidget* plain = findShown(QStringLiteral("tools-chip-all"));
+    ASSERT_TRUE(chosen && plain);
+    EXPECT_LT(greenShare(chosen), 0.05);
+    EXPECT_GT(greenShare(plain), 0.5);
+    QPointer<QWidget> watchedChosen(chosen);
+    QPointer<QWidget> watchedPlain(plain);
+    ASSERT_TRUE(pumpUntil([&] {
+        return watchedChosen && watchedPlain && greenShare(watchedChosen) > 0.5 &&
+               greenShare(watchedPlain) < 0.05;
+    }));
+    click(waitShown(QStringLiteral("tools-chip-all")));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// F1 opens the getting-started card: on a wide window a dialog no wider than 560, whose
+// "সহায়তা নিন" button leads with the support-agent icon at a size that reads.
+TEST_F(ShellPartsTest, TheHelpCardsSupportButtonShowsTheSupportAgentIcon) {
+    ASSERT_NE(waitShown(QStringLiteral("home-header")), nullptr);
+    QTest::keyClick(programView(), Qt::Key_F1);
+    QWidget* dialog = waitShown(QStringLiteral("adaptive-sheet-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    EXPECT_LE(dialog->width(), 560);
+    QWidget* support = waitShown(QStringLiteral("help-card-support"));
+    ASSERT_NE(support, nullptr);
+    EXPECT_GT(materialGlyphBestMatch(support, QPoint(6, support->height() / 2),
+                                     QStringLiteral("support_agent"), 20),
+              0.6);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("adaptive-sheet-dialog")));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
