@@ -82,8 +82,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 // the document its stored form.
 std::shared_ptr<const nlohmann::ordered_json> openedStoredForm(const std::string& file) {
     using namespace quillmark::cad;
-    CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toPackedObjectList(), {},
-                                        CadSnapPoints::none);
+    CadDrawing opened = buildCadDrawingToStore(readDxfDrawing(bytesOf(file)).toPackedObjectList());
     return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
 }
 
@@ -288,7 +287,7 @@ int readFile(int argc, char** argv) {
             CadObjectList list = std::move(drawing).toPackedObjectList();
             std::printf("  object list (points packed) %7.1f MB  (peak %.1f MB)\n", heldMb(),
                         peakMb());
-            CadDrawing opened = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
+            CadDrawing opened = buildCadDrawingToStore(std::move(list));
             std::printf("  opening's model            %8.1f MB  (peak %.1f MB)\n", heldMb(),
                         peakMb());
             stored = std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());

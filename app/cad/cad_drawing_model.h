@@ -485,6 +485,12 @@ enum class CadSnapPoints { indexed, none };
 // list (the stored form carries the model's records in its place).
 CadDrawing buildCadDrawing(CadObjectList&& source, CadViewEdits edits = {},
                            CadSnapPoints snapPoints = CadSnapPoints::indexed);
+// The model an opening makes of a decoded list only to give the document its stored form: its
+// source, reference rectangle, model space and skipped kinds are those buildCadDrawing gives
+// (without snapping points), and toJson() && gives the same stored form, but it leaves out the
+// indexes nothing reads before then (no block members, no layers), so that a large drawing is
+// not indexed twice (the workspace indexes the stored form itself).
+CadDrawing buildCadDrawingToStore(CadObjectList&& source);
 
 // Reads a stored form (throws the measure document's type error for a wrong shape).
 CadDrawing cadDrawingFromStored(const nlohmann::ordered_json& stored);
