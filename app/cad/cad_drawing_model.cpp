@@ -146,11 +146,11 @@ std::optional<std::int64_t> integerOfKey(const std::string& key) {
 
 namespace {
 
-// The runs the live models read: (first byte, one past the last, the model's maps). Two models
-// over one stored form note the same run; either one's maps do.
+// The live models that read runs, in the order they noted their first run. Two models over one
+// stored form note the same runs; either one's maps do (the one noted last is asked first).
 struct PackedRunRegistry {
     std::mutex mutex;
-    std::multimap<const void*, std::pair<const void*, const CadPackedMaps*>, std::less<>> runs;
+    std::vector<const CadPackedMaps*> models;
 };
 
 PackedRunRegistry& packedRuns() {
@@ -161,14 +161,12 @@ PackedRunRegistry& packedRuns() {
 }  // namespace
 
 CadPackedMaps::~CadPackedMaps() {
+    if (!registered_) return;
     PackedRunRegistry& registry = packedRuns();
     const std::lock_guard<std::mutex> lock(registry.mutex);
-    for (const auto& run : runs_) {
-        auto [from, to] = registry.runs.equal_range(run.first);
-        while (from != to) {
-            from = from->second.second == this ? registry.runs.erase(from) : std::next(from);
-        }
-    }
+    auto& models = registry.models;
+    const auto found = std::find(models.rbegin(), models.rend(), this);
+    if (found != models.rend()) models.erase(std::next(found).base());
 }
 
 void CadPackedMaps::addRun(std::span<const CadPackedPoint> run) {
@@ -185,10 +183,35 @@ void CadPackedMaps::addPolylineRun(const Json& run) {
 }
 
 void CadPackedMaps::addBytes(const void* from, const void* to) {
-    runs_.emplace_back(from, to);
+    // A drawing's records lie in tens of thousands of runs where kinds take turns: each is only
+    // noted here, and they are put in order when a record is first looked up.
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        runs_.emplace_back(from, to);
+        inOrder_ = false;
+    }
+    if (registered_) return;
+    registered_ = true;
     PackedRunRegistry& registry = packedRuns();
     const std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.runs.emplace(from, std::make_pair(to, this));
+    registry.models.push_back(this);
+}
+
+bool CadPackedMaps::holds(const void* at) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!inOrder_) {
+        std::sort(runs_.begin(), runs_.end(),
+                  [](const auto& l, const auto& r) { return std::less<>()(l.first, r.first); });
+        inOrder_ = true;
+    }
+    // The run that starts nearest at or before the address: runs are buffers of their own, so
+    // two of them overlap only when they are the same run.
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), at, [](const void* a, const auto& run) {
+        return std::less<>()(a, run.first);
+    });
+    if (it == runs_.begin()) return false;
+    --it;
+    return std::less<>()(at, it->second);
 }
 
 const Json& cadPackedMapOf(const CadPackedHead& record) {
@@ -196,12 +219,8 @@ const Json& cadPackedMapOf(const CadPackedHead& record) {
     {
         PackedRunRegistry& registry = packedRuns();
         const std::lock_guard<std::mutex> lock(registry.mutex);
-        // The run that starts nearest at or before the record: runs are buffers of their own, so
-        // two of them overlap only when they are the same run.
-        const void* at = &record;
-        if (auto it = registry.runs.upper_bound(at); it != registry.runs.begin()) {
-            --it;
-            if (std::less<>()(at, it->second.first)) maps = it->second.second;
+        for (auto it = registry.models.rbegin(); it != registry.models.rend() && !maps; ++it) {
+            if ((*it)->holds(&record)) maps = *it;
         }
     }
     if (!maps) throw std::logic_error("a packed record of no model");
@@ -765,7 +784,6 @@ void CadDrawing::rebuildPointIndex() {
             });
         }
     };
-    generate();
     // A coordinate that is not a number sorts last, so that the order stays well defined. Equal
     // places keep the order of their records, and a record's points their own order: the order
     // a stable sort by x leaves. The points are sorted in place, since a stable sort would take
@@ -773,6 +791,7 @@ void CadDrawing::rebuildPointIndex() {
     const auto before = [](double lx, double rx) {
         return !std::isnan(lx) && (std::isnan(rx) || lx < rx);
     };
+    generate();
     if (std::is_sorted(
             pointIndex.begin(), pointIndex.end(),
             [&](const CadPointRecord& l, const CadPointRecord& r) { return before(l.x, r.x); })) {
@@ -783,7 +802,7 @@ void CadDrawing::rebuildPointIndex() {
     // the buckets' sizes are counted over the points made above, which are then made again,
     // each into the next free place of its bucket. The buckets split the places of the numbers
     // evenly by their keys' leading bits, the points that are not numbers in a bucket of their
-    // own after them.
+    // own after them. (A model's points are counted in 32 bits, as their records are.)
     const std::size_t n = pointIndex.size();
     std::uint64_t low = ~std::uint64_t{0};
     std::uint64_t high = 0;
@@ -802,10 +821,10 @@ void CadDrawing::rebuildPointIndex() {
         return static_cast<std::size_t>((placeKey(x) - low) >> shift);
     };
     // next[b + 1] counts bucket b's points; then next[b] is where the bucket's next point goes.
-    std::vector<std::size_t> next(numbers + 2, 0);
+    std::vector<std::uint32_t> next(numbers + 2, 0);
     for (const CadPointRecord& point : pointIndex) ++next[bucketOf(point.x) + 1];
     for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
-    std::vector<std::size_t> starts(next.begin(), next.end());
+    const std::vector<std::uint32_t> starts(next.begin(), next.end());
     for (std::size_t place = 0; place < modelSpace.size(); ++place) {
         const auto entity = static_cast<std::uint32_t>(place);
         forEachSnapPoint(modelSpace[place], [&](CadPoint model) {
@@ -1183,7 +1202,8 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints, ModelIndexes indexe
     bool lastOwnerInModelSpace = false;
     std::vector<CadRecordRef>* lastMembers = nullptr;
 
-    for (const CadRecordRef& ref : objects) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const CadRecordRef& ref = objects[i];
         if (const CadPackedHead* packed = ref.packedHead()) {
             if (!lastOwner || *lastOwner != packed->owner) {
                 const OwnerAnswer& answer = answerFor(std::to_string(packed->owner));
@@ -1191,8 +1211,23 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints, ModelIndexes indexe
                 lastOwnerInModelSpace = answer.inModelSpace;
                 lastMembers = answer.members;
             }
-            if (lastMembers) lastMembers->push_back(ref);
-            if (packed->entmode != 1 && lastOwnerInModelSpace) model.modelSpace.push_back(ref);
+            // The run of packed records of this owner (a POLYLINE's vertices, a space's points)
+            // joins the owner's members at once.
+            std::size_t end = i + 1;
+            while (end < objects.size()) {
+                const CadPackedHead* next = objects[end].packedHead();
+                if (!next || next->owner != packed->owner) break;
+                ++end;
+            }
+            const auto from = objects.begin() + std::ptrdiff_t(i);
+            const auto to = objects.begin() + std::ptrdiff_t(end);
+            if (lastMembers) lastMembers->insert(lastMembers->end(), from, to);
+            if (lastOwnerInModelSpace) {
+                for (auto it = from; it != to; ++it) {
+                    if (it->packedHead()->entmode != 1) model.modelSpace.push_back(*it);
+                }
+            }
+            i = end - 1;
             continue;
         }
         const Json& record = *ref.mapRecord();

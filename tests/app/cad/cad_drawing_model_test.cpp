@@ -352,6 +352,74 @@ TEST(CadDrawingModel, AModelMadeToStoreGivesWhatTheFullModelGives) {
     }
 }
 
+// A drawing whose kinds take turns lies in many runs of packed records: each record's map is
+// found from its address through the model that reads it (its own map, with its handle), and
+// once no model reads the runs, asking for one is refused.
+TEST(CadDrawingModel, PackedRecordsOfManyRunsFindTheirMapsThroughTheirModel) {
+    Pairs pairs = {{0, "SECTION"}, {2, "ENTITIES"}};
+    for (int i = 0; i < 400; ++i) {
+        const std::string handle = hexText(0x30 + i);
+        const std::string x = std::to_string(i % 37);
+        switch (i % 4) {
+            case 0:
+                pairs.insert(
+                    pairs.end(),
+                    {{0, "LINE"}, {5, handle}, {8, "0"}, {10, x}, {20, "1"}, {11, "2"}, {21, x}});
+                break;
+            case 1:
+                pairs.insert(pairs.end(),
+                             {{0, "POINT"}, {5, handle}, {8, "0"}, {10, x}, {20, "3"}});
+                break;
+            case 2:
+                pairs.insert(pairs.end(), {{0, "TEXT"},
+                                           {5, handle},
+                                           {8, "0"},
+                                           {10, x},
+                                           {20, "4"},
+                                           {40, "2.5"},
+                                           {1, "P-" + x}});
+                break;
+            default:
+                pairs.insert(pairs.end(), {{0, "LWPOLYLINE"},
+                                           {5, handle},
+                                           {8, "0"},
+                                           {90, "2"},
+                                           {70, "0"},
+                                           {10, x},
+                                           {20, "0"},
+                                           {10, "5"},
+                                           {20, x}});
+                break;
+        }
+    }
+    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    const std::vector<std::uint8_t> file = asciiDxf(pairs);
+    const auto stored = std::make_shared<const Json>(
+        buildCadDrawingToStore(readDxfDrawing(file).toPackedObjectList()).toJson());
+    auto workspace = std::make_unique<CadDrawing>(cadDrawingOverStored(stored));
+    ASSERT_EQ(workspace->modelSpace.size(), 400u);
+    std::size_t asked = 0;
+    for (const CadRecordRef& record : workspace->modelSpace) {
+        if (!record.packedHead()) continue;
+        ++asked;
+        EXPECT_EQ(cadHandleKey(record->at("handle")), cadHandleKeyOf(record));
+    }
+    EXPECT_EQ(asked, 400u);
+    EXPECT_EQ(workspace->packedMaps->made(), asked);
+    // A second model over the same form reads the same runs; the first one's going leaves them
+    // readable through it.
+    CadDrawing second = cadDrawingOverStored(stored);
+    const CadRecordRef held = workspace->modelSpace.back();
+    workspace.reset();
+    EXPECT_EQ(cadHandleKey(held->at("handle")), cadHandleKeyOf(held));
+    const CadRecordRef orphan = second.modelSpace.front();
+    {
+        const CadDrawing gone = std::move(second);
+        EXPECT_EQ(cadHandleKey(orphan->at("handle")), cadHandleKeyOf(orphan));
+    }
+    EXPECT_THROW((void)orphan.get(), std::logic_error);
+}
+
 TEST(ReadCadPoint, ListsOfAtLeastTwoEntriesOnly) {
     EXPECT_EQ(readCadPoint(Json::array({1.5, -2, 9})), (CadPoint{1.5, -2}));
     EXPECT_EQ(readCadPoint(Json::array({5})), (CadPoint{0, 0}));
