@@ -47,8 +47,8 @@ inline std::span<const std::uint8_t> dxfBytesOf(const std::string& text) {
 // the document its stored form.
 inline std::shared_ptr<const nlohmann::ordered_json> openedStoredForm(const std::string& file) {
     using namespace quillmark::cad;
-    CadDrawing opened = buildCadDrawing(readDxfDrawing(dxfBytesOf(file)).toPackedObjectList(), {},
-                                        CadSnapPoints::none);
+    CadDrawing opened =
+        buildCadDrawingToStore(readDxfDrawing(dxfBytesOf(file)).toPackedObjectList());
     return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
 }
 

@@ -279,7 +279,7 @@ int readFile(int argc, char** argv) {
             CadObjectList list = std::move(drawing).toPackedObjectList();
             std::printf("  object list (points packed) %7.1f MB  (peak %.1f MB)\n", heldMb(),
                         peakMb());
-            CadDrawing opened = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
+            CadDrawing opened = buildCadDrawingToStore(std::move(list));
             std::printf("  opening's model            %8.1f MB  (peak %.1f MB)\n", heldMb(),
                         peakMb());
             stored = std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());

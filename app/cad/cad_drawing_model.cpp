@@ -1,8 +1,10 @@
 #include "cad/cad_drawing_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <unordered_set>
@@ -42,23 +44,27 @@ const Json* listOrNone(const Json& record, const char* key) {
     return value;
 }
 
+// The rectangle of the finite points added, each the corner of a cell of 0.001 a side. The
+// cells' far sides are added to the largest coordinates once, at the end: adding 0.001 rounds
+// monotonically, so the largest far side is the far side of the largest coordinate.
 struct Extent {
     bool any = false;
-    CadRect rect;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
 
     void add(CadPoint p) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-        const CadRect cell{p.x, p.y, p.x + 0.001, p.y + 0.001};
         if (!any) {
-            rect = cell;
+            minX = maxX = p.x;
+            minY = maxY = p.y;
             any = true;
             return;
         }
-        rect.left = std::min(rect.left, cell.left);
-        rect.top = std::min(rect.top, cell.top);
-        rect.right = std::max(rect.right, cell.right);
-        rect.bottom = std::max(rect.bottom, cell.bottom);
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
     }
+    CadRect rect() const { return {minX, minY, maxX + 0.001, maxY + 0.001}; }
 };
 
 bool isDrawnKind(const std::string& kind) {
@@ -140,11 +146,11 @@ std::optional<std::int64_t> integerOfKey(const std::string& key) {
 
 namespace {
 
-// The runs the live models read: (first byte, one past the last, the model's maps). Two models
-// over one stored form note the same run; either one's maps do.
+// The live models that read runs, in the order they noted their first run. Two models over one
+// stored form note the same runs; either one's maps do (the one noted last is asked first).
 struct PackedRunRegistry {
     std::mutex mutex;
-    std::multimap<const void*, std::pair<const void*, const CadPackedMaps*>, std::less<>> runs;
+    std::vector<const CadPackedMaps*> models;
 };
 
 PackedRunRegistry& packedRuns() {
@@ -155,14 +161,12 @@ PackedRunRegistry& packedRuns() {
 }  // namespace
 
 CadPackedMaps::~CadPackedMaps() {
+    if (!registered_) return;
     PackedRunRegistry& registry = packedRuns();
     const std::lock_guard<std::mutex> lock(registry.mutex);
-    for (const auto& run : runs_) {
-        auto [from, to] = registry.runs.equal_range(run.first);
-        while (from != to) {
-            from = from->second.second == this ? registry.runs.erase(from) : std::next(from);
-        }
-    }
+    auto& models = registry.models;
+    const auto found = std::find(models.rbegin(), models.rend(), this);
+    if (found != models.rend()) models.erase(std::next(found).base());
 }
 
 void CadPackedMaps::addRun(std::span<const CadPackedPoint> run) {
@@ -179,10 +183,35 @@ void CadPackedMaps::addPolylineRun(const Json& run) {
 }
 
 void CadPackedMaps::addBytes(const void* from, const void* to) {
-    runs_.emplace_back(from, to);
+    // A drawing's records lie in tens of thousands of runs where kinds take turns: each is only
+    // noted here, and they are put in order when a record is first looked up.
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        runs_.emplace_back(from, to);
+        inOrder_ = false;
+    }
+    if (registered_) return;
+    registered_ = true;
     PackedRunRegistry& registry = packedRuns();
     const std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.runs.emplace(from, std::make_pair(to, this));
+    registry.models.push_back(this);
+}
+
+bool CadPackedMaps::holds(const void* at) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!inOrder_) {
+        std::sort(runs_.begin(), runs_.end(),
+                  [](const auto& l, const auto& r) { return std::less<>()(l.first, r.first); });
+        inOrder_ = true;
+    }
+    // The run that starts nearest at or before the address: runs are buffers of their own, so
+    // two of them overlap only when they are the same run.
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), at, [](const void* a, const auto& run) {
+        return std::less<>()(a, run.first);
+    });
+    if (it == runs_.begin()) return false;
+    --it;
+    return std::less<>()(at, it->second);
 }
 
 const Json& cadPackedMapOf(const CadPackedHead& record) {
@@ -190,12 +219,8 @@ const Json& cadPackedMapOf(const CadPackedHead& record) {
     {
         PackedRunRegistry& registry = packedRuns();
         const std::lock_guard<std::mutex> lock(registry.mutex);
-        // The run that starts nearest at or before the record: runs are buffers of their own, so
-        // two of them overlap only when they are the same run.
-        const void* at = &record;
-        if (auto it = registry.runs.upper_bound(at); it != registry.runs.begin()) {
-            --it;
-            if (std::less<>()(at, it->second.first)) maps = it->second.second;
+        for (auto it = registry.models.rbegin(); it != registry.models.rend() && !maps; ++it) {
+            if ((*it)->holds(&record)) maps = *it;
         }
     }
     if (!maps) throw std::logic_error("a packed record of no model");
@@ -235,8 +260,12 @@ std::size_t CadPackedMaps::made() const {
 }
 
 namespace {
+// How much of a model is indexed: all of it, or only what its stored form and the opening's
+// messages read (the model space, the reference rectangle and the kinds left undrawn).
+enum class ModelIndexes { all, forStoring };
 // The indexes, the reference rectangle and the snapping points over `model.records`.
-void indexModel(CadDrawing& model, CadSnapPoints snapPoints);
+void indexModel(CadDrawing& model, CadSnapPoints snapPoints,
+                ModelIndexes indexes = ModelIndexes::all);
 }  // namespace
 
 namespace {
@@ -272,8 +301,14 @@ void CadHandleIndex::build(const std::vector<CadRecordRef>& records) {
     bool rising = true;
     std::int64_t last = 0;
     for (const CadRecordRef& record : records) {
-        other.clear();
-        const auto value = handleValueOf(record, other);
+        // A packed record's handle is read in place (most of a large drawing's records).
+        std::optional<std::int64_t> value;
+        if (const CadPackedHead* packed = record.packedHead()) {
+            value = packed->handle;
+        } else {
+            other.clear();
+            value = handleValueOf(record, other);
+        }
         if (!value || *value == 0) continue;
         if (count != 0 && *value <= last) rising = false;
         last = *value;
@@ -585,41 +620,155 @@ CadAffine CadDrawing::pageTransform() const {
            CadAffine::scaling(1, -1);
 }
 
-void CadDrawing::rebuildPointIndex() {
-    // Made at its final size: an index that grows holds its old and its new room at once.
-    static constexpr const char* kPointKeys[] = {"start", "end", "center", "ins_pt", "point"};
-    std::size_t count = 0;
-    for (const CadRecordRef& ref : modelSpace) {
-        if (const CadPackedPoint* point = ref.packedPoint()) {
-            // A sequence end's map has no point.
-            if (point->kind != CadPackedPoint::seqend) ++count;
-            continue;
+namespace {
+
+constexpr const char* kPointKeys[] = {"start", "end", "center", "ins_pt", "point"};
+
+// The snapping points of one top-level record, in their order (model coordinates).
+template <typename Visit>
+void forEachSnapPoint(const CadRecordRef& ref, Visit&& visit) {
+    if (const CadPackedPoint* point = ref.packedPoint()) {
+        // A sequence end's map has no point.
+        if (point->kind != CadPackedPoint::seqend) visit(CadPoint{point->x, point->y});
+        return;
+    }
+    if (const CadPackedShape* shape = ref.packedShape()) {
+        forEachCadShapeSnapPoint(cadShapeViewOf(*shape), visit);
+        return;
+    }
+    const auto visitValues = [&visit](std::span<const double> values) {
+        for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+            visit(CadPoint{values[i], values[i + 1]});
         }
-        if (const CadPackedShape* shape = ref.packedShape()) {
-            forEachCadShapeSnapPoint(cadShapeViewOf(*shape), [&count](CadPoint) { ++count; });
-            continue;
-        }
-        if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
-            count += polyline->values / 2;
-            continue;
-        }
-        if (ref.packedText()) {
-            ++count;
-            continue;
-        }
-        if (const CadPackedPolyline2d* polyline = ref.packedPolyline2d()) {
-            // A header's map has no point key of its own, and its "points".
-            count += polyline->values / 2;
-            continue;
-        }
-        const Json* record = ref.mapRecord();
-        for (const char* key : kPointKeys) {
-            if (const Json* value = member(*record, key); value && value->is_array()) ++count;
-        }
-        if (const Json* points = member(*record, "points"); points && points->is_array()) {
-            count += cadPointCount(*points);
+    };
+    if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
+        visitValues(polyline->points());
+        return;
+    }
+    if (const CadPackedText* text = ref.packedText()) {
+        // A text map's one point key, "ins_pt".
+        visit(CadPoint{text->x, text->y});
+        return;
+    }
+    if (const CadPackedPolyline2d* polyline = ref.packedPolyline2d()) {
+        // A header's map has no point key of its own, and its "points".
+        visitValues(polyline->points());
+        return;
+    }
+    const Json& record = *ref.mapRecord();
+    for (const char* key : kPointKeys) {
+        if (const Json* value = member(record, key); value && value->is_array()) {
+            visit(readCadPoint(*value));
         }
     }
+    if (const Json* points = member(record, "points"); points && points->is_array()) {
+        forEachCadPoint(*points, [&](CadXY p) { visit(CadPoint{p.x, p.y}); });
+    }
+}
+
+// How many snapping points forEachSnapPoint gives for a record, counted without reading them.
+std::size_t snapPointCount(const CadRecordRef& ref) {
+    if (const CadPackedPoint* point = ref.packedPoint()) {
+        return point->kind != CadPackedPoint::seqend ? 1 : 0;
+    }
+    if (const CadPackedShape* shape = ref.packedShape()) {
+        return shape->kind == CadPackedHead::line ? 2 : 1;
+    }
+    if (const CadPackedPolyline* polyline = ref.packedPolyline()) return polyline->values / 2;
+    if (ref.packedText()) return 1;
+    if (const CadPackedPolyline2d* polyline = ref.packedPolyline2d()) return polyline->values / 2;
+    const Json* record = ref.mapRecord();
+    std::size_t count = 0;
+    for (const char* key : kPointKeys) {
+        if (const Json* value = member(*record, key); value && value->is_array()) ++count;
+    }
+    if (const Json* points = member(*record, "points"); points && points->is_array()) {
+        count += cadPointCount(*points);
+    }
+    return count;
+}
+
+// A point's place along x as an unsigned number that orders as the places do: both zeros are
+// one place, and every coordinate that is not a number comes last, all at one place.
+std::uint64_t placeKey(double x) {
+    if (std::isnan(x)) return ~std::uint64_t{0};
+    if (x == 0) x = 0.0;
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+bool placedBefore(const CadPointRecord& l, const CadPointRecord& r) {
+    const std::uint64_t lk = placeKey(l.x);
+    const std::uint64_t rk = placeKey(r.x);
+    return lk < rk || (lk == rk && l.entity < r.entity);
+}
+
+// Sorts the points by place and then by record, in place: a most-significant-byte-first radix
+// sort over the place keys (the bytes all points share are skipped), small ranges by insertion.
+// Points at one place are left in an unspecified order when they belong to one record.
+void sortByPlace(CadPointRecord* first, std::size_t n) {
+    if (n <= 32) {
+        for (std::size_t i = 1; i < n; ++i) {
+            const CadPointRecord held = first[i];
+            std::size_t j = i;
+            for (; j > 0 && placedBefore(held, first[j - 1]); --j) first[j] = first[j - 1];
+            first[j] = held;
+        }
+        return;
+    }
+    std::uint64_t low = ~std::uint64_t{0};
+    std::uint64_t high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = placeKey(first[i].x);
+        low = std::min(low, key);
+        high = std::max(high, key);
+    }
+    if (low == high) {
+        std::sort(first, first + n, [](const CadPointRecord& l, const CadPointRecord& r) {
+            return l.entity < r.entity;
+        });
+        return;
+    }
+    // The highest byte in which the keys differ.
+    const int shift = (63 - std::countl_zero(low ^ high)) / 8 * 8;
+    const auto digit = [shift](const CadPointRecord& p) {
+        return static_cast<std::size_t>((placeKey(p.x) >> shift) & 0xFF);
+    };
+    std::size_t ends[256] = {};
+    for (std::size_t i = 0; i < n; ++i) ++ends[digit(first[i])];
+    std::size_t next[256];
+    std::size_t total = 0;
+    for (std::size_t b = 0; b < 256; ++b) {
+        next[b] = total;
+        total += ends[b];
+        ends[b] = total;
+    }
+    // Each point goes straight to the next free place of its bucket, the point found there
+    // moving on in its turn.
+    for (std::size_t b = 0; b < 256; ++b) {
+        while (next[b] < ends[b]) {
+            CadPointRecord moving = first[next[b]];
+            std::size_t d = digit(moving);
+            while (d != b) {
+                std::swap(moving, first[next[d]++]);
+                d = digit(moving);
+            }
+            first[next[b]++] = moving;
+        }
+    }
+    std::size_t begin = 0;
+    for (std::size_t b = 0; b < 256; ++b) {
+        if (ends[b] - begin > 1) sortByPlace(first + begin, ends[b] - begin);
+        begin = ends[b];
+    }
+}
+
+}  // namespace
+
+void CadDrawing::rebuildPointIndex() {
+    // Made at its final size: an index that grows holds its old and its new room at once.
+    std::size_t count = 0;
+    for (const CadRecordRef& ref : modelSpace) count += snapPointCount(ref);
     pointIndex.clear();
     pointIndex.shrink_to_fit();
     pointIndex.reserve(count);
@@ -629,89 +778,116 @@ void CadDrawing::rebuildPointIndex() {
         pointIndex.clear();
         for (std::size_t place = 0; place < modelSpace.size(); ++place) {
             const auto entity = static_cast<std::uint32_t>(place);
-            const auto add = [&](CadPoint model) {
+            forEachSnapPoint(modelSpace[place], [&](CadPoint model) {
                 const CadPoint page = toPageSpace.map(model);
                 pointIndex.push_back({page.x, page.y, entity});
-            };
-            if (const CadPackedPoint* point = modelSpace[place].packedPoint()) {
-                if (point->kind != CadPackedPoint::seqend) add({point->x, point->y});
-                continue;
-            }
-            if (const CadPackedShape* shape = modelSpace[place].packedShape()) {
-                forEachCadShapeSnapPoint(cadShapeViewOf(*shape), add);
-                continue;
-            }
-            if (const CadPackedPolyline* polyline = modelSpace[place].packedPolyline()) {
-                const std::span<const double> values = polyline->points();
-                for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-                    add({values[i], values[i + 1]});
-                }
-                continue;
-            }
-            if (const CadPackedText* text = modelSpace[place].packedText()) {
-                // A text map's one point key, "ins_pt".
-                add({text->x, text->y});
-                continue;
-            }
-            if (const CadPackedPolyline2d* polyline = modelSpace[place].packedPolyline2d()) {
-                const std::span<const double> values = polyline->points();
-                for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-                    add({values[i], values[i + 1]});
-                }
-                continue;
-            }
-            const Json& record = *modelSpace[place].mapRecord();
-            for (const char* key : kPointKeys) {
-                if (const Json* value = member(record, key); value && value->is_array()) {
-                    add(readCadPoint(*value));
-                }
-            }
-            if (const Json* points = member(record, "points"); points && points->is_array()) {
-                forEachCadPoint(*points, [&](CadXY p) { add({p.x, p.y}); });
-            }
+            });
         }
     };
-    generate();
     // A coordinate that is not a number sorts last, so that the order stays well defined. Equal
-    // places keep the order of their records, and a record's points their own order; the points
-    // are sorted in place, since a stable sort would take room for half of them again.
+    // places keep the order of their records, and a record's points their own order: the order
+    // a stable sort by x leaves. The points are sorted in place, since a stable sort would take
+    // room for half of them again.
     const auto before = [](double lx, double rx) {
         return !std::isnan(lx) && (std::isnan(rx) || lx < rx);
     };
+    generate();
     if (std::is_sorted(
             pointIndex.begin(), pointIndex.end(),
             [&](const CadPointRecord& l, const CadPointRecord& r) { return before(l.x, r.x); })) {
         return;
     }
-    // Sorted by x and then by record, the points are in the order a stable sort leaves them
-    // unless a record has two points at the same x (whose order this sort may swap): only then
-    // are they made again, their order found over their numbers (4 bytes a point) and the points
-    // moved into it.
-    const auto equal = [&](double lx, double rx) { return !before(lx, rx) && !before(rx, lx); };
-    // Without a coordinate that is not a number (a drawing's usual case) the order is the plain
-    // one of the numbers, which is cheaper to ask; it orders every pair as the full one does, so
-    // the sort leaves the points in the very same places.
-    const bool anyNan = std::any_of(pointIndex.begin(), pointIndex.end(),
-                                    [](const CadPointRecord& p) { return std::isnan(p.x); });
-    if (anyNan) {
-        std::sort(pointIndex.begin(), pointIndex.end(),
-                  [&](const CadPointRecord& l, const CadPointRecord& r) {
-                      if (before(l.x, r.x)) return true;
-                      if (before(r.x, l.x)) return false;
-                      return l.entity < r.entity;
-                  });
-    } else {
-        std::sort(pointIndex.begin(), pointIndex.end(),
-                  [](const CadPointRecord& l, const CadPointRecord& r) {
-                      return l.x < r.x || (!(r.x < l.x) && l.entity < r.entity);
-                  });
+    // The points are dealt into buckets of places in one pass over the records, in the order
+    // they are made, so that each bucket holds its points in the order a stable sort keeps:
+    // the buckets' sizes are counted over the points made above, which are then made again,
+    // each into the next free place of its bucket. The buckets split the places of the numbers
+    // evenly by their keys' leading bits, the points that are not numbers in a bucket of their
+    // own after them. (A model's points are counted in 32 bits, as their records are.)
+    const std::size_t n = pointIndex.size();
+    std::uint64_t low = ~std::uint64_t{0};
+    std::uint64_t high = 0;
+    for (const CadPointRecord& point : pointIndex) {
+        if (std::isnan(point.x)) continue;
+        const std::uint64_t key = placeKey(point.x);
+        low = std::min(low, key);
+        high = std::max(high, key);
     }
-    bool tied = false;
-    for (std::size_t i = 1; i < pointIndex.size() && !tied; ++i) {
-        tied = pointIndex[i].entity == pointIndex[i - 1].entity &&
-               equal(pointIndex[i].x, pointIndex[i - 1].x);
+    const int bucketBits = std::clamp(static_cast<int>(std::bit_width(n / 8)), 8, 16);
+    const std::size_t numbers = std::size_t{1} << bucketBits;
+    const int shift =
+        low > high ? 0 : std::max(0, static_cast<int>(std::bit_width(high - low)) - bucketBits);
+    const auto bucketOf = [&](double x) -> std::size_t {
+        if (std::isnan(x)) return numbers;
+        return static_cast<std::size_t>((placeKey(x) - low) >> shift);
+    };
+    // next[b + 1] counts bucket b's points; then next[b] is where the bucket's next point goes.
+    std::vector<std::uint32_t> next(numbers + 2, 0);
+    for (const CadPointRecord& point : pointIndex) ++next[bucketOf(point.x) + 1];
+    for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
+    const std::vector<std::uint32_t> starts(next.begin(), next.end());
+    for (std::size_t place = 0; place < modelSpace.size(); ++place) {
+        const auto entity = static_cast<std::uint32_t>(place);
+        forEachSnapPoint(modelSpace[place], [&](CadPoint model) {
+            const CadPoint page = toPageSpace.map(model);
+            pointIndex[next[bucketOf(page.x)]++] = {page.x, page.y, entity};
+        });
     }
-    if (!tied) return;
+    const auto keyBefore = [](const CadPointRecord& l, const CadPointRecord& r) {
+        return placeKey(l.x) < placeKey(r.x);
+    };
+    // A large bucket out of order is sorted by place and then by record, which is the order a
+    // stable sort leaves except within a group of one record's points at one place, whose order
+    // that sort may swap. Each such group is put back in its record's own order: the record's
+    // points at that place, made again (outlines with upright sides have a few of them in most
+    // of their records). A record with many such groups would be made again for each; past a
+    // budget of a few points a point, all the points are ordered over their numbers instead.
+    const std::size_t budget = 4 * n + 4096;
+    std::size_t spent = 0;
+    std::vector<CadPointRecord> remade;
+    const auto repairGroups = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i + 1 < to;) {
+            const std::uint32_t entity = pointIndex[i].entity;
+            const std::uint64_t key = placeKey(pointIndex[i].x);
+            std::size_t end = i + 1;
+            while (end < to && pointIndex[end].entity == entity &&
+                   placeKey(pointIndex[end].x) == key) {
+                ++end;
+            }
+            if (end - i > 1) {
+                const CadRecordRef& record = modelSpace[entity];
+                spent += snapPointCount(record);
+                if (spent > budget) return false;
+                remade.clear();
+                forEachSnapPoint(record, [&](CadPoint model) {
+                    const CadPoint page = toPageSpace.map(model);
+                    if (placeKey(page.x) == key) remade.push_back({page.x, page.y, entity});
+                });
+                if (remade.size() != end - i) return false;
+                std::copy(remade.begin(), remade.end(), pointIndex.begin() + std::ptrdiff_t(i));
+            }
+            i = end;
+        }
+        return true;
+    };
+    bool repaired = true;
+    for (std::size_t b = 0; b + 1 < starts.size() && repaired; ++b) {
+        CadPointRecord* first = pointIndex.data() + starts[b];
+        const std::size_t size = starts[b + 1] - starts[b];
+        if (size < 2 || std::is_sorted(first, first + size, keyBefore)) continue;
+        if (size <= 48) {
+            // An insertion sort is stable: equal places keep the bucket's order.
+            for (std::size_t i = 1; i < size; ++i) {
+                const CadPointRecord held = first[i];
+                std::size_t j = i;
+                for (; j > 0 && keyBefore(held, first[j - 1]); --j) first[j] = first[j - 1];
+                first[j] = held;
+            }
+            continue;
+        }
+        sortByPlace(first, size);
+        repaired = repairGroups(starts[b], starts[b + 1]);
+    }
+    if (repaired) return;
     generate();
     std::vector<std::uint32_t> order(pointIndex.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
@@ -811,8 +987,8 @@ namespace {
 // being copied (a large drawing's records are hundreds of megabytes, and the stored form and the
 // model's record list never read the source's own). Else they are copied so that edits never
 // reach the source.
-CadDrawing buildModel(Json&& source, CadViewEdits given, bool takeRecords,
-                      CadSnapPoints snapPoints);
+CadDrawing buildModel(Json&& source, CadViewEdits given, bool takeRecords, CadSnapPoints snapPoints,
+                      ModelIndexes indexes = ModelIndexes::all);
 
 // The model's record list over a list of records: its maps and the points of its runs.
 void listRecords(CadDrawing& model, const Json& listed) {
@@ -854,8 +1030,8 @@ void listRecords(CadDrawing& model, const Json& listed) {
     }
 }
 
-CadDrawing buildModel(Json&& source, CadViewEdits given, bool takeRecords,
-                      CadSnapPoints snapPoints) {
+CadDrawing buildModel(Json&& source, CadViewEdits given, bool takeRecords, CadSnapPoints snapPoints,
+                      ModelIndexes indexes) {
     CadDrawing model;
     model.edits = std::move(given);
     model.edits.source = source.is_object() ? std::move(source) : Json::object();
@@ -880,15 +1056,18 @@ CadDrawing buildModel(Json&& source, CadViewEdits given, bool takeRecords,
     }
     // The object list is complete: from here on element addresses stay put.
     listRecords(model, model.edits.objects);
-    indexModel(model, snapPoints);
+    indexModel(model, snapPoints, indexes);
     return model;
 }
 
-void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
+void indexModel(CadDrawing& model, CadSnapPoints snapPoints, ModelIndexes indexes) {
     const std::vector<CadRecordRef>& objects = model.records;
     model.handleIndex.build(objects);
+    const bool all = indexes == ModelIndexes::all;
     // Packed records are entities: no layer, no block header, each with its own owner.
-    for (const CadRecordRef& ref : objects) {
+    // (A model for storing reads no layers.)
+    const std::span<const CadRecordRef> layerCandidates(objects.data(), all ? objects.size() : 0);
+    for (const CadRecordRef& ref : layerCandidates) {
         const Json* record = ref.mapRecord();
         if (!record) continue;
         if (const Json* object = member(*record, "object"); object && *object == "LAYER") {
@@ -1014,7 +1193,7 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         }
         answers[1] = std::move(answers[0]);
         const bool inModelSpace = ownedByModelSpace(key);
-        std::vector<CadRecordRef>* members = &model.blockEntities[key];
+        std::vector<CadRecordRef>* members = all ? &model.blockEntities[key] : nullptr;
         answers[0] = OwnerAnswer{std::move(key), inModelSpace, members};
         return *answers[0];
     };
@@ -1023,7 +1202,8 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     bool lastOwnerInModelSpace = false;
     std::vector<CadRecordRef>* lastMembers = nullptr;
 
-    for (const CadRecordRef& ref : objects) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const CadRecordRef& ref = objects[i];
         if (const CadPackedHead* packed = ref.packedHead()) {
             if (!lastOwner || *lastOwner != packed->owner) {
                 const OwnerAnswer& answer = answerFor(std::to_string(packed->owner));
@@ -1031,8 +1211,23 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
                 lastOwnerInModelSpace = answer.inModelSpace;
                 lastMembers = answer.members;
             }
-            lastMembers->push_back(ref);
-            if (packed->entmode != 1 && lastOwnerInModelSpace) model.modelSpace.push_back(ref);
+            // The run of packed records of this owner (a POLYLINE's vertices, a space's points)
+            // joins the owner's members at once.
+            std::size_t end = i + 1;
+            while (end < objects.size()) {
+                const CadPackedHead* next = objects[end].packedHead();
+                if (!next || next->owner != packed->owner) break;
+                ++end;
+            }
+            const auto from = objects.begin() + std::ptrdiff_t(i);
+            const auto to = objects.begin() + std::ptrdiff_t(end);
+            if (lastMembers) lastMembers->insert(lastMembers->end(), from, to);
+            if (lastOwnerInModelSpace) {
+                for (auto it = from; it != to; ++it) {
+                    if (it->packedHead()->entmode != 1) model.modelSpace.push_back(*it);
+                }
+            }
+            i = end - 1;
             continue;
         }
         const Json& record = *ref.mapRecord();
@@ -1041,19 +1236,20 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         const Json* entmode = member(record, "entmode");
         const bool paperOnly = entmode && entmode->is_number() && entmode->get<double>() == 1;
         if (!ownerKey) {
-            model.blockEntities["0"].push_back(ref);
+            if (all) model.blockEntities["0"].push_back(ref);
             if (!paperOnly) model.modelSpace.push_back(ref);
             continue;
         }
         const OwnerAnswer& answer = answerFor(std::move(*ownerKey));
-        answer.members->push_back(ref);
+        if (answer.members) answer.members->push_back(ref);
         if (!paperOnly && answer.inModelSpace) model.modelSpace.push_back(ref);
     }
 
     Extent extent;
-    // A model given its reference rectangle (one over a stored form) needs no extent: only the
-    // kinds it skips are counted.
-    const bool measure = !model.edits.referenceBounds.has_value();
+    // A model given its reference rectangle (one over a stored form), or one whose header gives
+    // a usable one, needs no extent: only the kinds it skips are counted.
+    const std::optional<CadRect> header = headerExtent(model.edits.source);
+    const bool measure = !model.edits.referenceBounds.has_value() && !header;
     for (const CadRecordRef& ref : model.modelSpace) {
         if (!measure && ref.packedHead()) continue;
         if (const CadPackedPoint* point = ref.packedPoint()) {
@@ -1095,8 +1291,8 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         }
     }
     std::optional<CadRect> computed;
-    if (extent.any) computed = extent.rect;
-    if (auto header = headerExtent(model.edits.source)) computed = header;
+    if (extent.any) computed = extent.rect();
+    if (header) computed = header;
     if (!model.edits.referenceBounds) {
         model.edits.referenceBounds = computed.value_or(CadRect{0, 0, 100, 100});
     }
@@ -1113,6 +1309,10 @@ CadDrawing buildCadDrawing(const CadObjectList& source, CadViewEdits given) {
 
 CadDrawing buildCadDrawing(CadObjectList&& source, CadViewEdits given, CadSnapPoints snapPoints) {
     return buildModel(std::move(source), std::move(given), true, snapPoints);
+}
+
+CadDrawing buildCadDrawingToStore(CadObjectList&& source) {
+    return buildModel(std::move(source), {}, true, CadSnapPoints::none, ModelIndexes::forStoring);
 }
 
 CadDrawing cadDrawingFromStored(const Json& stored) {

@@ -123,6 +123,8 @@ class CadPackedMaps {
     // (isCadPolyline2dRun), whose records are of their own sizes.
     void addPolylineRun(const nlohmann::ordered_json& run);
     const Json& mapOf(const CadPackedHead& record) const;
+    // Whether a record at this address lies in one of the runs noted.
+    bool holds(const void* at) const;
     // How many maps were made so far.
     std::size_t made() const;
 
@@ -131,7 +133,12 @@ class CadPackedMaps {
 
     mutable std::mutex mutex_;
     mutable std::unordered_map<const CadPackedHead*, std::unique_ptr<const Json>> maps_;
-    std::vector<std::pair<const void*, const void*>> runs_;
+    // (first byte, one past the last) of each run; in the order of their first bytes when
+    // `inOrder_`.
+    mutable std::vector<std::pair<const void*, const void*>> runs_;
+    mutable bool inOrder_ = true;
+    // Whether the model is among those a packed record's map is looked up in.
+    bool registered_ = false;
 };
 
 // The map of a packed record of a live model's runs; throws std::logic_error for a record no
@@ -485,6 +492,12 @@ enum class CadSnapPoints { indexed, none };
 // list (the stored form carries the model's records in its place).
 CadDrawing buildCadDrawing(CadObjectList&& source, CadViewEdits edits = {},
                            CadSnapPoints snapPoints = CadSnapPoints::indexed);
+// The model an opening makes of a decoded list only to give the document its stored form: its
+// source, reference rectangle, model space and skipped kinds are those buildCadDrawing gives
+// (without snapping points), and toJson() && gives the same stored form, but it leaves out the
+// indexes nothing reads before then (no block members, no layers), so that a large drawing is
+// not indexed twice (the workspace indexes the stored form itself).
+CadDrawing buildCadDrawingToStore(CadObjectList&& source);
 
 // Reads a stored form (throws the measure document's type error for a wrong shape).
 CadDrawing cadDrawingFromStored(const nlohmann::ordered_json& stored);

@@ -274,12 +274,12 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
             if (!read) throw std::invalid_argument("the decoder answered no drawing");
             // The compact drawing turns into the object list as the model takes its records
             // over, each record made once (its points packed, as the model reads them). The model
-            // only gives the document its stored form, so it needs no snapping points (the CAD
-            // workspace makes its own model from that form).
+            // only gives the document its stored form, so it is indexed no further than that
+            // form and the messages below need (the CAD workspace makes its own model from it).
             cad::CadObjectList list = std::move(*read).toPackedObjectList();
             *read = cad::DxfDrawing();
-            decoded->drawing = std::make_shared<cad::CadDrawing>(
-                cad::buildCadDrawing(std::move(list), {}, cad::CadSnapPoints::none));
+            decoded->drawing =
+                std::make_shared<cad::CadDrawing>(cad::buildCadDrawingToStore(std::move(list)));
             const std::optional<double> known =
                 cad::feetPerCadUnit(cad::cadInsUnits(decoded->drawing->source()));
             auto s = weak.lock();

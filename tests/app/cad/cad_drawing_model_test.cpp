@@ -7,11 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
@@ -202,6 +208,216 @@ TEST(CadDrawingModel, SnappingPointsAtTheSameXKeepTheirRecordsOrder) {
         EXPECT_EQ(model.pointIndex[i].page(), page) << i;
         EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])), wants[i].handle) << i;
     }
+}
+
+// The snapping points of drawings that reach each way of ordering them (few places, places of
+// every kind of number, places crowded together by infinities or a far point, one long outline
+// with many upright sides) are those of a stable sort of the points by x, NaN last, bit for bit.
+TEST(CadDrawingModel, SnappingPointsOfLargeDrawingsAreInTheOrderOfAStableSort) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<double> places;  // the x values drawn from
+        int records;
+        int longest;                 // most points of one outline
+        std::vector<double> strays;  // POINTs at these x after the records
+    };
+    std::vector<double> crowded;
+    for (int k = 0; k < 60; ++k) crowded.push_back(100 + k * 0.37);
+    std::vector<double> survey;
+    for (int k = 0; k < 300; ++k) survey.push_back(500000 + k * 3.5);
+    const Case cases[] = {
+        {"few places", {1, 2, 3, 5, 8, 13, 21}, 900, 9, {}},
+        {"signed zeros and tiny numbers", {-0.0, 0.0, 5e-324, -5e-324, -3, 4.5}, 900, 7, {}},
+        {"not numbers among them", {nan, 1, -2, nan, 7.5, 0.0}, 900, 6, {}},
+        {"places crowded by infinities", crowded, 700, 12, {inf, -inf}},
+        {"survey places and a point at the origin", survey, 800, 10, {0.0}},
+        {"one long outline with many upright sides", crowded, 1, 4000, {inf, -inf}},
+    };
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    struct Want {
+        CadPoint page;
+        std::string handle;
+    };
+    // Whether the index holds exactly the points wanted, in their order.
+    const auto sameAs = [&](const CadDrawing& model, const std::vector<CadPointRecord>& points,
+                            const std::vector<Want>& wants) {
+        if (points.size() != wants.size()) return false;
+        for (std::size_t i = 0; i < wants.size(); ++i) {
+            if (bits(points[i].x) != bits(wants[i].page.x) ||
+                bits(points[i].y) != bits(wants[i].page.y) ||
+                cadHandleKeyOf(model.recordOf(points[i])) != wants[i].handle) {
+                return false;
+            }
+        }
+        return true;
+    };
+    bool plantedFaultSeen = false;
+    for (const Case& c : cases) {
+        std::mt19937 random(7);
+        const auto place = [&] { return c.places[random() % c.places.size()]; };
+        Json objects = Json::array();
+        std::int64_t h = 0x20;
+        std::vector<std::pair<CadPoint, std::string>> made;  // model points, in reading order
+        for (int r = 0; r < c.records; ++r, ++h) {
+            const int points = c.records == 1 ? c.longest : 1 + int(random() % unsigned(c.longest));
+            if (points == 1 && r % 2 == 0) {
+                Json point = entity("POINT", h);
+                const CadPoint at{place(), double(r)};
+                point["point"] = pt(at.x, at.y);
+                objects.push_back(point);
+                made.push_back({at, std::to_string(h)});
+                continue;
+            }
+            Json outline = entity("LWPOLYLINE", h);
+            Json list = Json::array();
+            for (int k = 0; k < points; ++k) {
+                const CadPoint at{place(), double(int(random() % 1000))};
+                list.push_back(pt(at.x, at.y));
+                made.push_back({at, std::to_string(h)});
+            }
+            outline["points"] = list;
+            objects.push_back(outline);
+        }
+        for (const double x : c.strays) {
+            Json point = entity("POINT", h);
+            point["point"] = pt(x, 1);
+            objects.push_back(point);
+            made.push_back({{x, 1}, std::to_string(h++)});
+        }
+        cad::CadViewEdits edits;
+        edits.referenceBounds = CadRect{0, 0, 100, 100};
+        const CadDrawing model = buildCadDrawing(listOf(objects), edits);
+        std::vector<Want> wants;
+        for (const auto& [at, key] : made) wants.push_back({model.toPage(at), key});
+        std::stable_sort(wants.begin(), wants.end(), [](const Want& l, const Want& r) {
+            return !std::isnan(l.page.x) && (std::isnan(r.page.x) || l.page.x < r.page.x);
+        });
+        EXPECT_TRUE(sameAs(model, model.pointIndex, wants)) << c.name;
+        // The check tells a swap of two points of one record at one place.
+        std::vector<CadPointRecord> swapped = model.pointIndex;
+        for (std::size_t i = 1; i < swapped.size(); ++i) {
+            if (swapped[i].entity == swapped[i - 1].entity &&
+                bits(swapped[i].x) == bits(swapped[i - 1].x) && swapped[i].y != swapped[i - 1].y) {
+                std::swap(swapped[i], swapped[i - 1]);
+                EXPECT_FALSE(sameAs(model, swapped, wants)) << c.name;
+                plantedFaultSeen = true;
+                break;
+            }
+        }
+    }
+    EXPECT_TRUE(plantedFaultSeen);
+}
+
+// The model an opening makes only to store a drawing gives what the full one gives: the same
+// stored form, reference rectangle, model space and skipped kinds, for drawings read from files
+// (packed records) and lists of maps (blocks, owners given by block headers, undrawn kinds, a
+// header's extent).
+TEST(CadDrawingModel, AModelMadeToStoreGivesWhatTheFullModelGives) {
+    Json header = blockHeader(2, "*Model_Space");
+    header["entities"] = Json::array({ref(10), ref(11), ref(12)});
+    Json block = blockHeader(5, "MARK");
+    Json hatch = entity("HATCH", 12);
+    Json inBlock = owned(line(30, pt(0, 0), pt(1, 1)), 5);
+    struct Case {
+        const char* name;
+        Json list;
+    } cases[] = {
+        {"twin ascii", readDxfDrawing(readFixture("twin_ascii.dxf")).toPackedObjectList()},
+        {"closed and open",
+         readDxfDrawing(readFixture("closed_and_open.dxf")).toPackedObjectList()},
+        {"plots in feet", readDxfDrawing(readFixture("plots_feet.dxf")).toPackedObjectList()},
+        {"nothing drawable",
+         readDxfDrawing(readFixture("nothing_drawable.dxf")).toPackedObjectList()},
+        {"blocks and owners", listOf(Json::array({header, block, line(10, pt(-4, 2), pt(9, 7)),
+                                                  insertRecord(11, 5, pt(3, 3)), hatch, inBlock}))},
+        {"a header's extent", listOf(Json::array({line(10, pt(0, 0), pt(5, 5))}),
+                                     Json{{"EXTMIN", pt(-10, -10)}, {"EXTMAX", pt(20, 30)}})},
+    };
+    for (const Case& c : cases) {
+        CadDrawing full = buildCadDrawing(Json(c.list), {}, CadSnapPoints::none);
+        CadDrawing toStore = buildCadDrawingToStore(Json(c.list));
+        EXPECT_EQ(toStore.source(), full.source()) << c.name;
+        EXPECT_EQ(toStore.referenceBounds(), full.referenceBounds()) << c.name;
+        EXPECT_EQ(toStore.skippedKinds, full.skippedKinds) << c.name;
+        ASSERT_EQ(toStore.modelSpace.size(), full.modelSpace.size()) << c.name;
+        for (std::size_t i = 0; i < full.modelSpace.size(); ++i) {
+            EXPECT_EQ(cadHandleKeyOf(toStore.modelSpace[i]), cadHandleKeyOf(full.modelSpace[i]))
+                << c.name << " " << i;
+        }
+        EXPECT_TRUE(toStore.blockEntities.empty() && toStore.pointIndex.empty()) << c.name;
+        const Json expected = std::move(full).toJson();
+        EXPECT_EQ(std::move(toStore).toJson().dump(), expected.dump()) << c.name;
+    }
+}
+
+// A drawing whose kinds take turns lies in many runs of packed records: each record's map is
+// found from its address through the model that reads it (its own map, with its handle), and
+// once no model reads the runs, asking for one is refused.
+TEST(CadDrawingModel, PackedRecordsOfManyRunsFindTheirMapsThroughTheirModel) {
+    Pairs pairs = {{0, "SECTION"}, {2, "ENTITIES"}};
+    for (int i = 0; i < 400; ++i) {
+        const std::string handle = hexText(0x30 + i);
+        const std::string x = std::to_string(i % 37);
+        switch (i % 4) {
+            case 0:
+                pairs.insert(
+                    pairs.end(),
+                    {{0, "LINE"}, {5, handle}, {8, "0"}, {10, x}, {20, "1"}, {11, "2"}, {21, x}});
+                break;
+            case 1:
+                pairs.insert(pairs.end(),
+                             {{0, "POINT"}, {5, handle}, {8, "0"}, {10, x}, {20, "3"}});
+                break;
+            case 2:
+                pairs.insert(pairs.end(), {{0, "TEXT"},
+                                           {5, handle},
+                                           {8, "0"},
+                                           {10, x},
+                                           {20, "4"},
+                                           {40, "2.5"},
+                                           {1, "P-" + x}});
+                break;
+            default:
+                pairs.insert(pairs.end(), {{0, "LWPOLYLINE"},
+                                           {5, handle},
+                                           {8, "0"},
+                                           {90, "2"},
+                                           {70, "0"},
+                                           {10, x},
+                                           {20, "0"},
+                                           {10, "5"},
+                                           {20, x}});
+                break;
+        }
+    }
+    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    const std::vector<std::uint8_t> file = asciiDxf(pairs);
+    const auto stored = std::make_shared<const Json>(
+        buildCadDrawingToStore(readDxfDrawing(file).toPackedObjectList()).toJson());
+    auto workspace = std::make_unique<CadDrawing>(cadDrawingOverStored(stored));
+    ASSERT_EQ(workspace->modelSpace.size(), 400u);
+    std::size_t asked = 0;
+    for (const CadRecordRef& record : workspace->modelSpace) {
+        if (!record.packedHead()) continue;
+        ++asked;
+        EXPECT_EQ(cadHandleKey(record->at("handle")), cadHandleKeyOf(record));
+    }
+    EXPECT_EQ(asked, 400u);
+    EXPECT_EQ(workspace->packedMaps->made(), asked);
+    // A second model over the same form reads the same runs; the first one's going leaves them
+    // readable through it.
+    CadDrawing second = cadDrawingOverStored(stored);
+    const CadRecordRef held = workspace->modelSpace.back();
+    workspace.reset();
+    EXPECT_EQ(cadHandleKey(held->at("handle")), cadHandleKeyOf(held));
+    const CadRecordRef orphan = second.modelSpace.front();
+    {
+        const CadDrawing gone = std::move(second);
+        EXPECT_EQ(cadHandleKey(orphan->at("handle")), cadHandleKeyOf(orphan));
+    }
+    EXPECT_THROW((void)orphan.get(), std::logic_error);
 }
 
 TEST(ReadCadPoint, ListsOfAtLeastTwoEntriesOnly) {
