@@ -2069,5 +2069,27 @@ TEST_F(EasyStartProgramTest, TheToolDialogsAndRowsLeadWithTheirToolsGlyph) {
     ASSERT_TRUE(waitGone(QStringLiteral("easy-sharers-sheet")));
 }
 
+// Folding the tool rail away leaves a round blue button with the icon font's plus, where a plus
+// sign of text stood on a rounded square; it brings the rail back.
+TEST_F(EasyStartProgramTest, TheFoldedRailsButtonIsARoundPlus) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("folded.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-rail-hide")));
+    QWidget* show = waitShown(QStringLiteral("easy-tool-rail-show"));
+    ASSERT_NE(show, nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-tool-rail-folded"));
+    EXPECT_EQ(show->size(), QSize(52, 52));
+    ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(QStringLiteral("easy-tool-rail-show"), "add", 18,
+                                              QPoint(6, 26), QString(), kButtonGlyphs));
+    // Round: its blue covers about π/4 of its square, not the whole of a rounded square.
+    const int blue = paintedCount(show, QColor(0x25, 0x63, 0xEB));
+    EXPECT_LT(blue, 52 * 52 * 85 / 100) << blue;
+    EXPECT_GT(blue, 52 * 52 / 2) << blue;
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(show, show->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-tool-rail-show"))) << shownKeys();
+    EXPECT_NE(waitShown(QStringLiteral("easy-tool-draw")), nullptr);
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
