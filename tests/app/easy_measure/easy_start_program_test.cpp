@@ -2091,5 +2091,30 @@ TEST_F(EasyStartProgramTest, TheFoldedRailsButtonIsARoundPlus) {
     EXPECT_NE(waitShown(QStringLiteral("easy-tool-draw")), nullptr);
 }
 
+// The hint bubble is a dark box with corners rounded 20 over the canvas, 16 from each side and
+// its foot 44 above the screen's: its corner shows the canvas through, its middle is dark.
+TEST_F(EasyStartProgramTest, TheHintBubbleIsADarkRoundedBoxAboveTheFoot) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("bubble.png"))));
+    // Any hint will do: the finish button with no corners asks for three.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-finish")));
+    QWidget* hint = waitShown(QStringLiteral("easy-hint"));
+    ASSERT_NE(hint, nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-hint-bubble"));
+    QWidget* screen = findShown(QStringLiteral("easy-screen"));
+    ASSERT_NE(screen, nullptr);
+    const QRect box(hint->mapTo(screen, QPoint(0, 0)), hint->size());
+    EXPECT_EQ(box.left(), 16);
+    EXPECT_EQ(screen->width() - box.right() - 1, 16);
+    EXPECT_EQ(screen->height() - box.bottom() - 1, 44);
+    const QImage frame = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor middle = frame.pixelColor(box.left() + 30, box.center().y());
+    const QColor corner = frame.pixelColor(box.left() + 1, box.top() + 1);
+    EXPECT_LT(middle.lightness(), 60) << middle.name().toStdString();
+    EXPECT_GT(corner.lightness(), middle.lightness() + 60)
+        << corner.name().toStdString() << " at the corner against " << middle.name().toStdString();
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
