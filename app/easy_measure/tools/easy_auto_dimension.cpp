@@ -1,6 +1,7 @@
 #include "easy_measure/tools/easy_auto_dimension.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -16,6 +17,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -260,7 +262,7 @@ framework::Future<void> openAutoDimension(QWidget* context,
         beta->setStyleSheet(QStringLiteral(
             "background: rgba(139,92,246,0.35); border-radius: 8px; padding: 1px 6px;"));
         CompactDialogOptions dialog;
-        dialog.icon = glyphSignIcon(QStringLiteral("⟷"), kViolet);
+        dialog.icon = namedFontIcon("auto_fix_high", kViolet, 18);
         dialog.accent = kViolet;
         dialog.title = QStringLiteral("Auto Dimension");
         dialog.headerTrailing = beta;

@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_calibration.h"
 
+#include <QColor>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLinearGradient>
@@ -12,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -153,7 +155,7 @@ framework::Future<void> showCalibrationLengthDialog(EasyWorkspace& workspace) {
                    QObject::connect(field, &QLineEdit::returnPressed, holder, confirm);
                    CompactDialogOptions o;
                    o.title = QStringLiteral("বাস্তব দূরত্ব");
-                   o.icon = QIcon();
+                   o.icon = namedFontIcon("straighten", QColor(0x60, 0xA5, 0xFA), 18);
                    o.content = {
                        kit::plainLabel(QStringLiteral("আঁকা লাইনটি বাস্তবে কত ফিট? নিচে লিখুন।"), 13,
                                        400, QColor(0xCB, 0xD5, 0xE1)),
@@ -215,7 +217,7 @@ QWidget* buildCalibrateRow(EasyWorkspace& workspace) {
     fill.setCoordinateMode(QGradient::ObjectMode);
     fill.setColorAt(0, QColor(0x4F, 0x46, 0xE5));
     fill.setColorAt(1, QColor(0x7C, 0x3A, 0xED));
-    QWidget* bar = modeBar(fill, QIcon(), {text, length, close});
+    QWidget* bar = modeBar(fill, namedFontIcon("straighten", Qt::white, 15), {text, length, close});
     framework::setKey(bar, QStringLiteral("easy-calibrate-row"));
     return bar;
 }

@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_dimension_tool.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,6 +14,7 @@
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark::easy {
@@ -221,7 +223,8 @@ EasyDimensionRow::EasyDimensionRow(EasyWorkspace& workspace, QWidget* parent)
     fill.setCoordinateMode(QGradient::ObjectMode);
     fill.setColorAt(0, QColor(0x25, 0x63, 0xEB));
     fill.setColorAt(1, QColor(0x1D, 0x4E, 0xD8));
-    QWidget* bar = modeBar(fill, QIcon(), {hint_, undo_, finish_, centre_, close});
+    QWidget* bar = modeBar(fill, namedFontIcon("square_foot", Qt::white, 15),
+                           {hint_, undo_, finish_, centre_, close});
     auto* column = new QHBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(bar);

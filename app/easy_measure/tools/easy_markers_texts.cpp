@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_markers_texts.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -264,10 +266,10 @@ framework::Future<void> showAddTextDialog(QWidget* context,
         add.label = QStringLiteral("যোগ করুন");
         add.key = QStringLiteral("easy-text-add");
         add.variant = CompactButtonVariant::primary;
-        add.icon = glyphSignIcon(QStringLiteral("+"), Qt::white);
+        add.icon = namedFontIcon("add", Qt::white, 18);
         add.onTap = submit;
         CompactDialogOptions dialog;
-        dialog.icon = glyphSignIcon(QStringLiteral("T"), kTextAccent);
+        dialog.icon = namedFontIcon("text_fields", kTextAccent, 18);
         dialog.title = QStringLiteral("টেক্সট যোগ করুন");
         dialog.content = {fields->text, sizeRow};
         dialog.actions = {new CompactDialogButton(std::move(cancel)),
@@ -318,7 +320,7 @@ framework::Future<void> showCircleDialog(QWidget* context,
             }
         };
         CompactDialogOptions dialog;
-        dialog.icon = glyphSignIcon(QStringLiteral("◯"), kTextAccent);
+        dialog.icon = namedFontIcon("radio_button_unchecked", kTextAccent, 18);
         dialog.title = QStringLiteral("বৃত্তের ব্যাসার্ধ নির্ধারণ");
         dialog.content = {intro, holder->row};
         dialog.actions = {new CompactDialogButton(std::move(cancel)),

@@ -1,8 +1,7 @@
 #include "easy_measure/tools/easy_reshape.h"
 
+#include <QColor>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPixmap>
 #include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
@@ -12,6 +11,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -79,20 +79,6 @@ bool setCircleRadius(EasyWorkspaceModel& model, int index, double feet, double i
     // Recorded, so that an undo of a later step cannot silently take the new radius with it.
     model.commit("বৃত্তের ব্যাসার্ধ পরিবর্তন");
     return true;
-}
-
-QIcon glyphSignIcon(const QString& glyph, const QColor& colour) {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(colour);
-    QFont font = p.font();
-    font.setPixelSize(34);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
 }
 
 RadiusFields radiusRow(const QString& feet, const QString& inches, bool focusFeet) {
@@ -182,7 +168,7 @@ framework::Future<void> openCircleEdit(QWidget* context,
             framework::closeModal(holder->feet, a);
         };
         CompactDialogOptions dialog;
-        dialog.icon = glyphSignIcon(QStringLiteral("✎"), kViolet);
+        dialog.icon = namedFontIcon("edit_note", kViolet, 18);
         dialog.accent = kViolet;
         dialog.title = QStringLiteral("বৃত্ত সম্পাদনা");
         dialog.content = {fields.row};

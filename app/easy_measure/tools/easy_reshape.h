@@ -4,7 +4,6 @@
 // circle plot keeps its centre and takes a new radius typed in feet and inches. Also the polygon
 // that stands for a circle and the feet-and-inches radius row the circle dialogs share.
 
-#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -45,9 +44,6 @@ struct FeetInches {
     int inches = 0;
 };
 FeetInches splitFeetInches(double lengthFeet);
-
-// A sign drawn from a glyph in a colour, for the dialog headers.
-QIcon glyphSignIcon(const QString& glyph, const QColor& colour);
 
 // The radius row of the circle dialogs: "ব্যাসার্ধ (ফিট)" and "ব্যাসার্ধ (ইঞ্চি)" side by side.
 struct RadiusFields {

@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_sharers_division.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -281,6 +282,7 @@ void EasySharersSheet::rebuild() {
     for (std::size_t i = 0; i < sharers_->size(); ++i) content->addWidget(sharerRow(i));
     CompactDialogButtonOptions add;
     add.label = QStringLiteral("শরিক যোগ করুন");
+    add.icon = namedFontIcon("add", compactButtonLook(CompactButtonVariant::secondary).text, 18);
     add.key = QStringLiteral("easy-sharers-add");
     add.onTap = [this] {
         addSharer(*sharers_);
@@ -289,6 +291,7 @@ void EasySharersSheet::rebuild() {
     content->addWidget(new CompactDialogButton(std::move(add)));
 
     CompactDialogOptions o;
+    o.icon = namedFontIcon("pie_chart", QColor(0x60, 0xA5, 0xFA), 18);
     o.title = QStringLiteral("প্লট ভাগ বন্টন");
     o.content = {body};
     CompactDialogButtonOptions cancel;
@@ -297,6 +300,7 @@ void EasySharersSheet::rebuild() {
     cancel.onTap = [this] { framework::closeModal(this); };
     CompactDialogButtonOptions run;
     run.label = QStringLiteral("ভাগ করুন");
+    run.icon = namedFontIcon("check", Qt::white, 18);
     run.key = QStringLiteral("easy-sharers-divide");
     run.variant = CompactButtonVariant::primary;
     run.onTap = [this] { divide(); };

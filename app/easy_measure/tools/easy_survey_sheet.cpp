@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_survey_sheet.h"
 
+#include <QColor>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,7 +77,8 @@ CompactDialogButton* surveyButton(const QString& label, const QString& key,
     b.label = label;
     b.key = key;
     b.variant = variant;
-    if (icon) b.icon = namedFontIcon(icon, Qt::white, 18);
+    // The glyph takes the colour of the button's label.
+    if (icon) b.icon = namedFontIcon(icon, compactButtonLook(variant).text, 18);
     b.onTap = std::move(tap);
     return new CompactDialogButton(std::move(b));
 }
@@ -472,12 +474,12 @@ QWidget* buildSurveyPointSheet(const SurveyPointSheetInput& input) {
         row->addWidget(value, 1);
         o.content.push_back(line);
     }
-    o.actions = {
-        surveyButton(
-            QStringLiteral("মুছুন"), QStringLiteral("easy-survey-info-delete"),
-            [holder] { framework::closeModal(*holder, true); }, CompactButtonVariant::danger),
-        surveyButton(QStringLiteral("বন্ধ"), QStringLiteral("easy-survey-info-close"),
-                     [holder] { framework::closeModal(*holder, false); })};
+    o.actions = {surveyButton(
+                     QStringLiteral("মুছুন"), QStringLiteral("easy-survey-info-delete"),
+                     [holder] { framework::closeModal(*holder, true); },
+                     CompactButtonVariant::danger, "delete"),
+                 surveyButton(QStringLiteral("বন্ধ"), QStringLiteral("easy-survey-info-close"),
+                              [holder] { framework::closeModal(*holder, false); })};
     *holder = dialogHolder(std::move(o), QStringLiteral("easy-survey-info"));
     return *holder;
 }

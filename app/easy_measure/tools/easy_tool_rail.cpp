@@ -128,6 +128,11 @@ class RailButton : public QWidget {
         look_->start();
     }
     bool active() const { return active_; }
+    // The corner radius of the fill; half the side makes a round button.
+    void setCornerRadius(double radius) {
+        cornerRadius_ = radius;
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -136,7 +141,7 @@ class RailButton : public QWidget {
         if (fill_.alpha() > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(fill_);
-            p.drawRoundedRect(QRectF(rect()), 11, 11);
+            p.drawRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
         }
         p.setPen(content_);
         p.setFont(kit::kitFont(18, 700));
@@ -192,6 +197,7 @@ class RailButton : public QWidget {
     QColor toFill_;
     QColor toContent_;
     QVariantAnimation* look_ = nullptr;
+    double cornerRadius_ = 11;
 };
 
 }  // namespace
@@ -1052,8 +1058,9 @@ void EasyToolSide::buildRail() {
     railColumn->addWidget(scroll_, 1);
 
     showButton_ = new RailButton(
-        QStringLiteral("+"), QString(), [this] { setRailHidden(false); }, 52, screen_);
+        QStringLiteral("add"), QString(), [this] { setRailHidden(false); }, 52, screen_);
     showButton_->setFixedSize(52, 52);
+    static_cast<RailButton*>(showButton_)->setCornerRadius(26);
     framework::setKey(showButton_, QStringLiteral("easy-tool-rail-show"));
     static_cast<RailButton*>(showButton_)->setLook(false, kAccent, false);
 

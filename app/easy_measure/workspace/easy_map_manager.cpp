@@ -1,16 +1,20 @@
 #include "easy_measure/workspace/easy_map_manager.h"
 
+#include <QColor>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "easy_measure/tools/easy_panel_kit.h"
@@ -256,6 +260,38 @@ QImage previewOf(const mapfolders::MapImageLayer& layer) {
     return QImage(rgba.data(), w, h, w * 4, QImage::Format_RGBA8888).copy();
 }
 
+// The round "+" of an empty slot: the icon font's plus on a blue disc, acting on a click.
+class AddMapControl : public QWidget {
+  public:
+    AddMapControl(const QString& key, std::function<void()> tap)
+        : tap_(std::move(tap)), glyph_(namedFontIcon("add", Qt::white, 28).pixmap(28, 28)) {
+        framework::setKey(this, key);
+        setFixedSize(52, 52);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("ম্যাপ যোগ করুন"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x3B, 0x82, 0xF6));
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        const QSizeF size = QSizeF(glyph_.size()) / glyph_.devicePixelRatio();
+        p.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), glyph_);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            if (tap_) tap_();
+        }
+    }
+
+  private:
+    std::function<void()> tap_;
+    QPixmap glyph_;
+};
+
 // The pending action of the dialog: none, adding a map, or a slot's scale (its index).
 constexpr int kPendingNone = -1;
 constexpr int kPendingAdd = -2;
@@ -292,16 +328,29 @@ class MapManagerPanel : public QWidget {
         row->setSpacing(window() && window()->width() > 520 ? 10 : 7);
         row->addWidget(slotCard(0), 1);
         row->addWidget(slotCard(1), 1);
-        auto* warning = kit::plainLabel(
-            QStringLiteral("⚠ একাধিক বড় নকশা লোড করলে কম RAM-এর ডিভাইস ধীর হতে পারে। সর্বোচ্চ "
-                           "দুইটি ম্যাপ ব্যবহার করা যাবে।"),
-            11, 600, QColor(0xFD, 0xE6, 0x8A));
-        warning->setWordWrap(true);
+        auto* warning = new QWidget();
+        framework::setKey(warning, QStringLiteral("easy-map-warning"));
         warning->setAttribute(Qt::WA_StyledBackground);
-        warning->setStyleSheet(QStringLiteral(
-            "background: rgba(245,158,11,40); border: 1px solid rgba(245,158,11,110); "
-            "border-radius: 10px; padding: 8px;"));
+        warning->setStyleSheet(
+            QStringLiteral("#easy-map-warning{background: rgba(245,158,11,40); "
+                           "border: 1px solid rgba(245,158,11,110); border-radius: 10px;}"));
+        auto* warningRow = new QHBoxLayout(warning);
+        warningRow->setContentsMargins(8, 8, 8, 8);
+        warningRow->setSpacing(8);
+        auto* sign = new QLabel(warning);
+        framework::setKey(sign, QStringLiteral("easy-map-warning-icon"));
+        sign->setPixmap(namedFontIcon("warning", QColor(0xF5, 0x9E, 0x0B), 16).pixmap(16, 16));
+        sign->setFixedSize(16, 16);
+        warningRow->addWidget(sign, 0, Qt::AlignTop);
+        auto* warningText = kit::plainLabel(
+            QStringLiteral("একাধিক বড় নকশা লোড করলে কম RAM-এর ডিভাইস ধীর হতে পারে। সর্বোচ্চ "
+                           "দুইটি ম্যাপ ব্যবহার করা যাবে।"),
+            11, 600, QColor(0xFD, 0xE6, 0x8A), warning);
+        warningText->setWordWrap(true);
+        framework::setKey(warningText, QStringLiteral("easy-map-warning-text"));
+        warningRow->addWidget(warningText, 1);
         CompactDialogOptions o;
+        o.icon = namedFontIcon("map", QColor(0x60, 0xA5, 0xFA), 18);
         o.title = QStringLiteral("মৌজা ম্যাপ পরিচালনা");
         o.content = {count, slotRow, warning};
         o.actions = {dialogButton(QStringLiteral("বন্ধ করুন"),
@@ -317,9 +366,12 @@ class MapManagerPanel : public QWidget {
         framework::setKey(card, QStringLiteral("easy-map-slot-%1").arg(index + 1));
         card->setMinimumHeight(128);
         card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(QStringLiteral(
-            "background: rgba(255,255,255,10); border: 1px solid rgba(255,255,255,26); "
-            "border-radius: 12px;"));
+        // The frame is the card's own: named by its key, so that the texts and controls inside
+        // do not each take a box of their own.
+        card->setStyleSheet(QStringLiteral("#easy-map-slot-%1{background: rgba(255,255,255,10); "
+                                           "border: 1px solid rgba(255,255,255,26); "
+                                           "border-radius: 12px;}")
+                                .arg(index + 1));
         auto* col = new QVBoxLayout(card);
         col->setContentsMargins(8, 8, 8, 8);
         col->setSpacing(6);
@@ -327,15 +379,12 @@ class MapManagerPanel : public QWidget {
         if (index >= static_cast<int>(maps.size())) {
             // Only the slot that can take the next map acts.
             const bool acts = index == static_cast<int>(maps.size());
-            auto* plus = dialogButton(
-                QStringLiteral("+"), QStringLiteral("easy-map-add-%1").arg(index + 1),
-                [this, acts] {
+            auto* plus =
+                new AddMapControl(QStringLiteral("easy-map-add-%1").arg(index + 1), [this, acts] {
                     if (!acts) return;
                     *pending_ = kPendingAdd;
                     framework::closeModal(this);
-                },
-                CompactButtonVariant::primary);
-            plus->setFixedSize(52, 52);
+                });
             col->addStretch(1);
             col->addWidget(plus, 0, Qt::AlignHCenter);
             auto* caption = kit::plainLabel(formatBengaliDigits(QString::number(index + 1)) +
@@ -367,6 +416,12 @@ class MapManagerPanel : public QWidget {
         row->addWidget(dialogButton(QStringLiteral("নাম"),
                                     QStringLiteral("easy-map-rename-%1").arg(index + 1),
                                     [this, index] { rename(index); }));
+        row->addWidget(dialogButton(QStringLiteral("স্কেল"),
+                                    QStringLiteral("easy-map-scale-open-%1").arg(index + 1),
+                                    [this, index] {
+                                        *pending_ = index;
+                                        framework::closeModal(this);
+                                    }));
         row->addWidget(dialogButton(
             QStringLiteral("− ডিলিট"), QStringLiteral("easy-map-delete-%1").arg(index + 1),
             [this, index] { remove(index); }, CompactButtonVariant::danger));

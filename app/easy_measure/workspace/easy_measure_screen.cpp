@@ -1,15 +1,18 @@
 #include "easy_measure/workspace/easy_measure_screen.h"
 
+#include <QColor>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <tuple>
@@ -195,6 +198,26 @@ class StatisticsCard : public QWidget {
         p.drawRoundedRect(QRectF(rect()), 16, 16);
     }
     void mouseReleaseEvent(QMouseEvent*) override { framework::closeModal(this); }
+};
+
+// The hint bubble: its text on a dark box with corners rounded 20, painted here so that the
+// corners show the canvas through.
+class HintBubble : public QLabel {
+  public:
+    explicit HintBubble(QWidget* parent) : QLabel(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(15, 23, 42, 230));
+            const double radius = std::min(20.0, height() / 2.0);
+            p.drawRoundedRect(QRectF(rect()), radius, radius);
+        }
+        QLabel::paintEvent(event);
+    }
 };
 
 }  // namespace
@@ -875,15 +898,14 @@ void EasyWorkspace::createFrame() {
     }
     toolbarRow_->addStretch(1);
 
-    hint_ = new QLabel(root);
+    hint_ = new HintBubble(root);
     framework::setKey(hint_, QStringLiteral("easy-hint"));
     hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hint_->setAlignment(Qt::AlignCenter);
     hint_->setWordWrap(true);
     hint_->setFont(kit::kitFont(12, 700));
-    hint_->setStyleSheet(QStringLiteral(
-        "QLabel{background: rgba(15,23,42,230); color: #E2E8F0; border-radius: 20px; "
-        "padding: 10px 16px;}"));
+    hint_->setStyleSheet(
+        QStringLiteral("QLabel{background: transparent; color: #E2E8F0; padding: 10px 16px;}"));
     hint_->hide();
     // Once per user: the steps of a first measurement.
     firstUseHint_ = installFirstUseHint(*this, root);

@@ -12,7 +12,9 @@ namespace quillmark {
 
 namespace {
 
-constexpr int kEdgeInset = 16;
+// The body keeps clear of the window's edges: 10 at the sides, 12 above and below.
+constexpr int kSideInset = 10;
+constexpr int kEndInset = 12;
 
 }  // namespace
 
@@ -32,7 +34,7 @@ QWidget* CompactDialogRoute::buildContent(QWidget* parent) {
 }
 
 QRect CompactDialogRoute::contentGeometry(const QRect& area, QWidget* content) const {
-    const QRect available = area.adjusted(kEdgeInset, kEdgeInset, -kEdgeInset, -kEdgeInset);
+    const QRect available = area.adjusted(kSideInset, kEndInset, -kSideInset, -kEndInset);
     const int width = std::max(0, std::min(maxWidth_, available.width()));
     int height = content->hasHeightForWidth() ? content->heightForWidth(width)
                                               : content->sizeHint().height();

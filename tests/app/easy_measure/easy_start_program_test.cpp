@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -2021,6 +2022,239 @@ TEST_F(EasyStartProgramTest, TwoRunningCopiesKeepTheirWorkInTheirOwnFolders) {
     closeAndSettle();
     // The first copy's work is still its own.
     EXPECT_EQ(savedName(easyFolder()), QStringLiteral("first.png"));
+}
+
+// The glyphs the tests below tell apart: each widget paints its own better than any other.
+const std::vector<const char*> kDialogGlyphs = {
+    "add",         "check",     "close",         "delete",
+    "map",         "warning",   "straighten",    "square_foot",
+    "text_fields", "pie_chart", "auto_fix_high", "radio_button_unchecked"};
+// The glyphs the tool rows lead with, and those a button's small sign might be taken for: thin
+// glyphs drawn 15 high blur into their neighbours' shapes, so they are told apart among these.
+const std::vector<const char*> kRowGlyphs = {"straighten",  "square_foot", "radio_button_unchecked",
+                                             "location_on", "polyline",    "open_with",
+                                             "edit"};
+const std::vector<const char*> kButtonGlyphs = {"add", "check", "close", "delete"};
+
+// Expects the shown widget keyed `key` to paint the icon font's `glyph` `size` high somewhere
+// inside it (ink told from the colour at `ground`) at least `least` alike, better than any other
+// of `others`. A row's icon is read off the row keyed `within`, whose gradient lies beside it.
+void expectPaintsGlyph(const QString& key, const char* glyph, int size, QPoint ground,
+                       const QString& within = QString(),
+                       const std::vector<const char*>& others = kDialogGlyphs, double least = 0.5) {
+    SCOPED_TRACE(key.toStdString());
+    QWidget* shown = waitShown(key);
+    ASSERT_NE(shown, nullptr) << shownKeys();
+    revealInScroll(shown);
+    pumpTurns(5);
+    QWidget* source = within.isEmpty() ? shown : waitShown(within);
+    ASSERT_NE(source, nullptr) << within.toStdString();
+    std::optional<QRect> area;
+    if (!within.isEmpty()) {
+        area = QRect(shown->mapTo(source, QPoint(-2, -2)), shown->size() + QSize(4, 4));
+    }
+    const QPoint at = within.isEmpty() ? ground : shown->mapTo(source, ground);
+    const auto match = [&](const char* name) {
+        return materialGlyphBestMatch(source, at, QString::fromLatin1(name), size, area);
+    };
+    const double own = match(glyph);
+    EXPECT_GT(own, least) << key.toStdString() << " does not paint " << glyph;
+    for (const char* other : others) {
+        if (QString::fromLatin1(other) == QString::fromLatin1(glyph)) continue;
+        EXPECT_GT(own, match(other)) << key.toStdString() << " looks like " << other;
+    }
+}
+
+// The map manager from the toolbar: a map in its header, the icon font's warning sign before the
+// memory note (no sign of text in it), a round plus on the free slot; and the filled slot's
+// "স্কেল" closes the manager and opens the scale panel for that map.
+TEST_F(EasyStartProgramTest, TheMapManagerShowsItsSignsAndItsScaleButtonOpensTheScalePanel) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("manager.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-maps")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-map-manager")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-map-manager"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectPaintsGlyph(QStringLiteral("compact-dialog-icon"), "map", 18, QPoint(0, 0)));
+    ASSERT_NO_FATAL_FAILURE(
+        expectPaintsGlyph(QStringLiteral("easy-map-warning-icon"), "warning", 16, QPoint(0, 0)));
+    EXPECT_FALSE(labelText(QStringLiteral("easy-map-warning-text")).contains(QChar(0x26A0)));
+    EXPECT_TRUE(labelText(QStringLiteral("easy-map-warning-text"))
+                    .startsWith(QStringLiteral("একাধিক বড় নকশা")));
+    // The plus, white on the disc: the disc's blue beside the glyph is the ground.
+    ASSERT_NO_FATAL_FAILURE(
+        expectPaintsGlyph(QStringLiteral("easy-map-add-2"), "add", 28, QPoint(8, 26)));
+    EXPECT_EQ(findShown(QStringLiteral("easy-map-add-1")), nullptr);
+    QWidget* add = findShown(QStringLiteral("easy-map-add-2"));
+    EXPECT_EQ(add->size(), QSize(52, 52));
+    // Round: the corners of its square stay the card's ground.
+    EXPECT_LT(paintedCount(add, QColor(0x3B, 0x82, 0xF6)), 52 * 52 * 9 / 10);
+    EXPECT_GT(paintedCount(add, QColor(0x3B, 0x82, 0xF6)), 52 * 52 / 2);
+
+    EXPECT_EQ(labelText(QStringLiteral("easy-map-scale-1")).left(7), QStringLiteral("স্কেল: "));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-map-scale-open-1")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-map-manager"))) << shownKeys();
+    ASSERT_NE(waitShown(QStringLiteral("easy-scale-panel")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-scale-save")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-scale-panel")));
+}
+
+// The dialogs and rows of the drawing tools lead with the icon font's glyph of their tool, not
+// a letter or sign of text: the circle's radius question a circle, the text question a text
+// mark with a plus on its add button, the calibration row and its distance question a ruler,
+// the dimension row a square foot, the auto dimension dialog a magic wand, and the sharers
+// sheet a pie with a plus on its add button and a tick on "ভাগ করুন".
+TEST_F(EasyStartProgramTest, TheToolDialogsAndRowsLeadWithTheirToolsGlyph) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("dialogs.png"))));
+    const QString icon = QStringLiteral("compact-dialog-icon");
+    const QPoint middle = canvas()->rect().center();
+    // The rail scrolls in a low window: a tool's button is brought into view before its tap.
+    const auto tapTool = [this](const char* key) {
+        QWidget* tool = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(tool, nullptr) << key << "; shown: " << shownKeys();
+        // Clear of the "more" arrow over the rail's foot as well.
+        for (QWidget* up = tool->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                area->ensureWidgetVisible(tool, 0, 60);
+                break;
+            }
+        }
+        pumpTurns(3);
+        ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(key)));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(tapTool("easy-tool-circle"));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), middle + QPoint(120, 80)));
+    ASSERT_NE(waitShown(QStringLiteral("easy-circle-dialog")), nullptr) << shownKeys();
+    shoot(QStringLiteral("easy-circle-dialog"));
+    ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(icon, "radio_button_unchecked", 18, QPoint(0, 0)));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-circle-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-circle-dialog")));
+
+    ASSERT_NO_FATAL_FAILURE(tapTool("easy-tool-text"));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), middle + QPoint(120, 80)));
+    ASSERT_NE(waitShown(QStringLiteral("easy-text-dialog")), nullptr) << shownKeys();
+    shoot(QStringLiteral("easy-text-dialog"));
+    ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(icon, "text_fields", 18, QPoint(0, 0)));
+    QWidget* addText = waitShown(QStringLiteral("easy-text-add"));
+    ASSERT_NE(addText, nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(QStringLiteral("easy-text-add"), "add", 15,
+                                              QPoint(3, addText->height() / 2), QString(),
+                                              kButtonGlyphs, 0.35));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-text-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-text-dialog")));
+
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-calibration")));
+    QWidget* row = waitShown(QStringLiteral("easy-calibrate-row"));
+    ASSERT_NE(row, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(QStringLiteral("mode-row-icon"), "straighten", 15,
+                                              QPoint(-3, 7), QStringLiteral("easy-calibrate-row"),
+                                              kRowGlyphs, 0.4));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), middle + QPoint(-100, 150)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), middle + QPoint(100, 150)));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-calibrate-length")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-calibration-dialog")), nullptr) << shownKeys();
+    shoot(QStringLiteral("easy-calibration-dialog"));
+    ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(icon, "straighten", 18, QPoint(0, 0)));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-calibration-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-calibration-dialog")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-calibrate-row")));
+
+    // The rail back at its head for the pen.
+    if (QWidget* draw = findShown(QStringLiteral("easy-tool-draw"))) {
+        for (QWidget* up = draw->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                area->ensureWidgetVisible(draw, 0, 60);
+                break;
+            }
+        }
+        pumpTurns(3);
+    }
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    ASSERT_NO_FATAL_FAILURE(tapTool("easy-tool-dimension"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-dim-normal")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-dimension-row")), nullptr) << shownKeys();
+    shoot(QStringLiteral("easy-dimension-row"));
+    ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(QStringLiteral("mode-row-icon"), "square_foot", 15,
+                                              QPoint(-3, 7), QStringLiteral("easy-dimension-row"),
+                                              kRowGlyphs));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-dimension-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-dimension-row")));
+
+    ASSERT_NO_FATAL_FAILURE(tapTool("easy-tool-dimension"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-dim-auto")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-autodim-dialog")), nullptr) << shownKeys();
+    shoot(QStringLiteral("easy-autodim-dialog"));
+    ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(icon, "auto_fix_high", 18, QPoint(0, 0)));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-autodim-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-autodim-dialog")));
+
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-part-auto")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-part-auto")));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NE(waitShown(QStringLiteral("easy-sharers-sheet")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-sharers-sheet"));
+    ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(icon, "pie_chart", 18, QPoint(0, 0)));
+    for (const auto& [key, glyph] :
+         {std::pair{"easy-sharers-add", "add"}, std::pair{"easy-sharers-divide", "check"}}) {
+        QWidget* button = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(QString::fromLatin1(key), glyph, 15,
+                                                  QPoint(3, button->height() / 2), QString(),
+                                                  kButtonGlyphs, 0.35));
+    }
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-sharers-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-sharers-sheet")));
+}
+
+// Folding the tool rail away leaves a round blue button with the icon font's plus, where a plus
+// sign of text stood on a rounded square; it brings the rail back.
+TEST_F(EasyStartProgramTest, TheFoldedRailsButtonIsARoundPlus) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("folded.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-rail-hide")));
+    QWidget* show = waitShown(QStringLiteral("easy-tool-rail-show"));
+    ASSERT_NE(show, nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-tool-rail-folded"));
+    EXPECT_EQ(show->size(), QSize(52, 52));
+    ASSERT_NO_FATAL_FAILURE(expectPaintsGlyph(QStringLiteral("easy-tool-rail-show"), "add", 18,
+                                              QPoint(6, 26), QString(), kButtonGlyphs));
+    // Round: its blue covers about π/4 of its square, not the whole of a rounded square.
+    const int blue = paintedCount(show, QColor(0x25, 0x63, 0xEB));
+    EXPECT_LT(blue, 52 * 52 * 85 / 100) << blue;
+    EXPECT_GT(blue, 52 * 52 / 2) << blue;
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(show, show->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-tool-rail-show"))) << shownKeys();
+    EXPECT_NE(waitShown(QStringLiteral("easy-tool-draw")), nullptr);
+}
+
+// The hint bubble is a dark box with corners rounded 20 over the canvas, 16 from each side and
+// its foot 44 above the screen's: its corner shows the canvas through, its middle is dark.
+TEST_F(EasyStartProgramTest, TheHintBubbleIsADarkRoundedBoxAboveTheFoot) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("bubble.png"))));
+    // Any hint will do: the finish button with no corners asks for three.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-finish")));
+    QWidget* hint = waitShown(QStringLiteral("easy-hint"));
+    ASSERT_NE(hint, nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-hint-bubble"));
+    QWidget* screen = findShown(QStringLiteral("easy-screen"));
+    ASSERT_NE(screen, nullptr);
+    const QRect box(hint->mapTo(screen, QPoint(0, 0)), hint->size());
+    EXPECT_EQ(box.left(), 16);
+    EXPECT_EQ(screen->width() - box.right() - 1, 16);
+    EXPECT_EQ(screen->height() - box.bottom() - 1, 44);
+    const QImage frame = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor middle = frame.pixelColor(box.left() + 30, box.center().y());
+    const QColor corner = frame.pixelColor(box.left() + 1, box.top() + 1);
+    EXPECT_LT(middle.lightness(), 60) << middle.name().toStdString();
+    EXPECT_GT(corner.lightness(), middle.lightness() + 60)
+        << corner.name().toStdString() << " at the corner against " << middle.name().toStdString();
 }
 
 }  // namespace

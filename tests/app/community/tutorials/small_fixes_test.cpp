@@ -118,6 +118,44 @@ TEST(SmallFixesTest, CompactDialogOpensOverABarrierAndGrowsFrom96Percent) {
     EXPECT_EQ(std::any_cast<int>(answer.value()), 7);
 }
 
+// In a window narrower than the body's widest, the body keeps 10 pixels from each side.
+TEST(SmallFixesTest, CompactDialogKeepsTenPixelsFromTheSidesOfANarrowWindow) {
+    ensureApp();
+    struct Case {
+        QSize window;
+        QSize bodyMinimum;
+        int width;
+    };
+    const Case cases[] = {
+        {{370, 600}, {100, 120}, 350},
+        {{300, 500}, {100, 120}, 280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        framework::NavigatorKey key;
+        framework::Navigator navigator(nullptr, &key);
+        navigator.resize(c.window);
+        navigator.push(std::make_shared<framework::PageRoute>(
+            [](QWidget* parent) { return new QWidget(parent); }, framework::RouteSettings{}));
+        navigator.show();
+        pumpTurns();
+        QWidget* body = nullptr;
+        auto answer = showCompactDialog(&navigator, [&](QWidget* parent) {
+            body = new QWidget(parent);
+            body->setMinimumSize(c.bodyMinimum);
+            return body;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return body && body->isVisible(); }));
+        auto* route = dynamic_cast<CompactDialogRoute*>(framework::Route::of(body));
+        ASSERT_TRUE(route);
+        ASSERT_TRUE(pumpUntil([&] { return route->progress() >= 1.0; }, 3000));
+        EXPECT_EQ(body->geometry().left(), 10);
+        EXPECT_EQ(body->width(), c.width);
+        framework::closeModal(body);
+        ASSERT_TRUE(awaitFuture(answer));
+    }
+}
+
 TEST(SmallFixesTest, CalculatorRecordsWriteAndReadTheirJson) {
     KhatianLocation location;
     location.district = "ঢাকা";

@@ -19,6 +19,7 @@
 #include "easy_measure/workspace/easy_selection_actions.h"
 #include "shell/kits/compact_dialog.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::easy {
 namespace {
@@ -293,6 +294,21 @@ TEST_F(EasyToolsScreenTest, EditingASelectedCircleChangesItsRadius) {
     auto done = confirmEditAction(s);
     EXPECT_EQ(s.model().toolMode, toolmode::kPan);
     ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-radius-feet") != nullptr; }));
+    // The dialog's header leads with the icon font's edit note, not a pencil sign of text.
+    {
+        QWidget* body = dialogKey("easy-circle-edit-dialog");
+        ASSERT_NE(body, nullptr);
+        auto* icon = body->findChild<QWidget*>(QStringLiteral("compact-dialog-icon"));
+        ASSERT_NE(icon, nullptr);
+        const double own = program_test::materialGlyphBestMatch(icon, QPoint(0, 0),
+                                                                QStringLiteral("edit_note"), 18);
+        EXPECT_GT(own, 0.5);
+        for (const char* other : {"edit", "text_fields", "radio_button_unchecked"}) {
+            EXPECT_GT(own, program_test::materialGlyphBestMatch(icon, QPoint(0, 0),
+                                                                QString::fromLatin1(other), 18))
+                << other;
+        }
+    }
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialogKey("easy-radius-feet"))->text(),
               QStringLiteral("11"));
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialogKey("easy-radius-inches"))->text(),

@@ -26,6 +26,7 @@
 #include "survey_points/auto_plot_preview.h"
 #include "survey_points/survey_point_file.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::easy {
 namespace {
@@ -274,6 +275,20 @@ TEST_F(EasySurveyScreenTest, TappingAPointOpensItsSheetAndDeletesItWithUndo) {
     click({second.px, second.py});
     ASSERT_NE(waitDialog("easy-survey-info"), nullptr);
     EXPECT_EQ(s.model().activeSurveyPoint, 1);
+    // "মুছুন" carries the icon font's bin beside its label.
+    {
+        QWidget* remove = dialogKey("easy-survey-info-delete");
+        ASSERT_NE(remove, nullptr);
+        const QPoint ground(3, remove->height() / 2);
+        const double own =
+            program_test::materialGlyphBestMatch(remove, ground, QStringLiteral("delete"), 15);
+        EXPECT_GT(own, 0.35);
+        for (const char* other : {"add", "check", "close"}) {
+            EXPECT_GT(own, program_test::materialGlyphBestMatch(remove, ground,
+                                                                QString::fromLatin1(other), 15))
+                << other;
+        }
+    }
     // Northing first for this file, in the file's own metres.
     auto* north = qobject_cast<QLabel*>(dialogKey("easy-survey-info-value-0"));
     ASSERT_NE(north, nullptr);
