@@ -325,7 +325,11 @@ class MapManagerPanel : public QWidget {
         auto* slotRow = new QWidget();
         auto* row = new QHBoxLayout(slotRow);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(window() && window()->width() > 520 ? 10 : 7);
+        // The panel is first built before its dialog has a window: the window it opens over
+        // decides the gap then.
+        QWidget* shownIn = isWindow() ? static_cast<QWidget*>(workspace_.screen()) : this;
+        const int windowWidth = shownIn && shownIn->window() ? shownIn->window()->width() : 0;
+        row->setSpacing(windowWidth > 520 ? 10 : 7);
         row->addWidget(slotCard(0), 1);
         row->addWidget(slotCard(1), 1);
         auto* warning = new QWidget();

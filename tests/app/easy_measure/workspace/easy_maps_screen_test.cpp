@@ -341,5 +341,28 @@ TEST_F(EasyMapLoadingTest, ScaleChoiceTexts) {
     EXPECT_EQ(mapDpiChoices(333, "heuristic").front().second, QStringLiteral("333 DPI (অনুমানিত)"));
 }
 
+// The two slots stand 10 apart in a window wider than 520 and 7 apart in a narrower one, from
+// the first time the manager is built (before its dialog has a window of its own).
+TEST_F(EasyMapLoadingTest, MapManagerSlotsStandCloserInANarrowWindow) {
+    struct Case {
+        int windowWidth;
+        int gap;
+    };
+    for (const Case c : {Case{480, 7}, Case{900, 10}}) {
+        resizeTo(c.windowWidth, height);
+        openMapScreen();
+        auto dialog = openMapManager(*state);
+        QWidget* slot = waitForKey("easy-map-slot-1");
+        ASSERT_NE(slot, nullptr);
+        QWidget* second = waitForKey("easy-map-slot-2");
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->x() - (slot->x() + slot->width()), c.gap) << c.windowWidth;
+        QTest::keyClick(topPage(), Qt::Key_Escape);
+        EXPECT_TRUE(pumpUntil([&] { return dialog.isCompleted(); })) << c.windowWidth;
+        delete screen;
+        screen = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::easy::testing_support
