@@ -32,7 +32,8 @@ namespace {
 
 const QColor kSheetBackground{0x0F, 0x17, 0x2A};
 const QColor kGreen{0x34, 0xD3, 0x99};
-const QColor kAmber{0xF5, 0x9E, 0x0B};
+// The preview's start marker and north arrow.
+const QColor kGold{0xD4, 0xA2, 0x4C};
 const QColor kRed{0xF8, 0x71, 0x71};
 const QColor kMuted{0x94, 0xA3, 0xB8};
 const QString kDarkScrollBarStyle = QStringLiteral(
@@ -144,7 +145,7 @@ class SurveyPointPreview : public QWidget {
             p.setBrush(kGreen);
             p.drawEllipse(q, 2.4, 2.4);
         }
-        p.setBrush(kAmber);
+        p.setBrush(kGold);
         p.setPen(QPen(Qt::white, 1.2));
         p.drawEllipse(at.front(), 5, 5);
         QPainterPath arrow(QPointF(w - 20, 16));
@@ -153,8 +154,8 @@ class SurveyPointPreview : public QWidget {
         arrow.lineTo(w - 14, 32);
         arrow.closeSubpath();
         p.setPen(Qt::NoPen);
-        p.fillPath(arrow, kAmber);
-        p.setPen(kAmber);
+        p.fillPath(arrow, kGold);
+        p.setPen(kGold);
         p.setFont(kit::kitFont(10, 700));
         p.drawText(QRectF(w - 30, 34, 20, 14), Qt::AlignHCenter | Qt::AlignTop,
                    QStringLiteral("উ"));

@@ -246,7 +246,8 @@ QColor over(QColor under, QColor colour, int alpha) {
                   mix(under.blue(), colour.blue()));
 }
 
-TEST_F(ProgramPageSurfaceTest, TheSurveyPointPreviewDrawsItsGridAndHalosInThePointsGreen) {
+TEST_F(ProgramPageSurfaceTest,
+       TheSurveyPointPreviewDrawsItsGridAndHalosGreenAndItsStartAndNorthGold) {
     const QString points = Program::instance().home() + "/preview-square.csv";
     {
         QFile file(points);
@@ -312,6 +313,14 @@ TEST_F(ProgramPageSurfaceTest, TheSurveyPointPreviewDrawsItsGridAndHalosInThePoi
     // diagonals that lie off the outline's edges; at least two of those lie off the grid.
     ASSERT_GE(judged, 4) << seen;
     EXPECT_GE(halos, 2) << seen;
+
+    // The start marker on the first point (east 2000, north 1000: the bottom left corner) and the
+    // north arrow in the top right corner are gold.
+    const QColor gold(0xD4, 0xA2, 0x4C);
+    const QColor start = image.pixelColor(QPointF(left, top + side).toPoint());
+    EXPECT_TRUE(near(start, gold, 3)) << describe(start);
+    const QColor arrow = image.pixelColor(image.width() - 20, 26);
+    EXPECT_TRUE(near(arrow, gold, 3)) << describe(arrow);
 }
 
 // Pixels of `image` within 12 of `colour` in every channel.
