@@ -32,7 +32,8 @@ namespace {
 
 const QColor kSheetBackground{0x0F, 0x17, 0x2A};
 const QColor kGreen{0x34, 0xD3, 0x99};
-const QColor kAmber{0xF5, 0x9E, 0x0B};
+// The preview's start marker and north arrow.
+const QColor kGold{0xD4, 0xA2, 0x4C};
 const QColor kRed{0xF8, 0x71, 0x71};
 const QColor kMuted{0x94, 0xA3, 0xB8};
 const QString kDarkScrollBarStyle = QStringLiteral(
@@ -127,24 +128,24 @@ class SurveyPointPreview : public QWidget {
         const double h = height();
         const auto at = surveyPreviewPositions(points_, w, h);
         if (at.empty()) return;
-        p.setPen(QPen(QColor(255, 255, 255, 14), 1));
+        p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 15), 1));
         for (double x = 0; x < w; x += 22) p.drawLine(QPointF(x, 0), QPointF(x, h));
         for (double y = 0; y < h; y += 22) p.drawLine(QPointF(0, y), QPointF(w, y));
         if (at.size() <= kSurveyPreviewLineLimit) {
             QPainterPath line(at.front());
             for (std::size_t i = 1; i < at.size(); ++i) line.lineTo(at[i]);
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 90), 1));
+            p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 51), 1));
             p.drawPath(line);
         }
         p.setPen(Qt::NoPen);
         for (const QPointF& q : at) {
-            p.setBrush(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 60));
+            p.setBrush(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 51));
             p.drawEllipse(q, 4.5, 4.5);
             p.setBrush(kGreen);
             p.drawEllipse(q, 2.4, 2.4);
         }
-        p.setBrush(kAmber);
+        p.setBrush(kGold);
         p.setPen(QPen(Qt::white, 1.2));
         p.drawEllipse(at.front(), 5, 5);
         QPainterPath arrow(QPointF(w - 20, 16));
@@ -153,8 +154,8 @@ class SurveyPointPreview : public QWidget {
         arrow.lineTo(w - 14, 32);
         arrow.closeSubpath();
         p.setPen(Qt::NoPen);
-        p.fillPath(arrow, kAmber);
-        p.setPen(kAmber);
+        p.fillPath(arrow, kGold);
+        p.setPen(kGold);
         p.setFont(kit::kitFont(10, 700));
         p.drawText(QRectF(w - 30, 34, 20, 14), Qt::AlignHCenter | Qt::AlignTop,
                    QStringLiteral("উ"));
@@ -446,9 +447,10 @@ std::vector<QPointF> surveyPreviewPositions(const std::vector<ParsedPoint>& poin
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    const double w = maxX - minX;
-    const double h = maxY - minY;
-    const double s = std::min((width - 36) / std::max(w, 1e-9), (height - 36) / std::max(h, 1e-9));
+    // Spans of no width count as a hair's breadth, so coinciding points start the fitted square.
+    const double w = std::max(maxX - minX, 1e-9);
+    const double h = std::max(maxY - minY, 1e-9);
+    const double s = std::min((width - 36) / w, (height - 36) / h);
     const double left = (width - w * s) / 2;
     const double top = (height - h * s) / 2;
     at.reserve(points.size());

@@ -23,15 +23,16 @@ ToolRoutePage::ToolRoutePage(std::string slug, const ScreenBuilder& screen, QWid
 }
 
 void ToolRoutePage::statusChanged() {
-    if (leaving_ || isToolAvailable(toolStatusService(), slug_)) return;
-    framework::Route* route = framework::Route::of(this);
-    if (!route || !route->isCurrent()) return;
-    leaving_ = true;
+    if (isToolAvailable(toolStatusService(), slug_)) return;
+    // Every notification that finds the tool off checks again after the frame: a status that
+    // turns back before then, a dialog or sheet above the tool, or a page already gone leaves it.
     QPointer<ToolRoutePage> self(this);
     framework::afterThisFrame([self] {
-        if (!self) return;
+        if (!self || !self->isVisible()) return;
         framework::Route* route = framework::Route::of(self);
-        if (!route || !route->isActive()) return;
+        if (!route || !route->isActive() || !route->isCurrent()) return;
+        if (isToolAvailable(toolStatusService(), self->slug_)) return;
+        // Removed, not popped: the tool asks no leave question.
         if (framework::Navigator* navigator = route->navigator()) navigator->removeRoute(route);
     });
 }

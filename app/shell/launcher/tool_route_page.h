@@ -1,7 +1,8 @@
 #pragma once
-// The page of a tool opened as a page route ("/tool/<slug>"). While it is the current page it
-// follows the tool's server status: when the tool stops being available it takes its own route
-// off the navigator after the current frame, so nobody keeps working in a switched-off tool.
+// The page of a tool opened as a page route ("/tool/<slug>"). It follows the tool's server status:
+// when a change finds the tool no longer available, it takes its own route off the navigator
+// after the current frame, if the tool is then still off and its page is the topmost one, so
+// nobody keeps working in a switched-off tool.
 
 #include <QPointer>
 #include <QWidget>
@@ -26,7 +27,6 @@ class ToolRoutePage : public QWidget {
     std::string slug_;
     QPointer<QWidget> screen_;
     framework::Subscription statusListener_;
-    bool leaving_ = false;
 };
 
 }  // namespace quillmark

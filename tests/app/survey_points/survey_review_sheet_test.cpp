@@ -104,12 +104,21 @@ TEST(SurveyReviewTexts, ThePreviewFitsThePointsNorthUpAndCentresOneSpot) {
     EXPECT_DOUBLE_EQ(at[0].y(), 158);
     EXPECT_DOUBLE_EQ(at[1].x(), 308);
     EXPECT_DOUBLE_EQ(at[2].y(), 18);
-    // Coinciding points sit at the centre; no size or no points paint nothing.
+    // Coinciding points sit at the top-left corner of the centred 140 x 140 fitted square: both
+    // spans count as 1e-9. No size or no points paint nothing.
     std::vector<ParsedPoint> same(2);
-    const auto centre = surveyPreviewPositions(same, 400, 176);
-    ASSERT_EQ(centre.size(), 2u);
-    EXPECT_DOUBLE_EQ(centre[0].x(), 200);
-    EXPECT_DOUBLE_EQ(centre[0].y(), 88);
+    const auto corner = surveyPreviewPositions(same, 400, 176);
+    ASSERT_EQ(corner.size(), 2u);
+    EXPECT_NEAR(corner[0].x(), 130, 1e-6);
+    EXPECT_NEAR(corner[0].y(), 18, 1e-6);
+    // Points in one east-west row: the row lies across the middle of the box.
+    std::vector<ParsedPoint> row(2);
+    row[1].x = 1000;
+    const auto across = surveyPreviewPositions(row, 400, 176);
+    ASSERT_EQ(across.size(), 2u);
+    EXPECT_NEAR(across[0].x(), 18, 1e-9);
+    EXPECT_NEAR(across[1].x(), 382, 1e-9);
+    EXPECT_NEAR(across[0].y(), 88, 1e-6);
     EXPECT_TRUE(surveyPreviewPositions(points, 0, 176).empty());
     EXPECT_TRUE(surveyPreviewPositions({}, 400, 176).empty());
 }

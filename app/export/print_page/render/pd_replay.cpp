@@ -1,10 +1,15 @@
 #include "export/print_page/render/pd_replay.h"
 
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "export/print_page/model/drawing_names.h"
 
@@ -120,40 +125,101 @@ void drawTextOp(QPainter& painter, const TextOp& op) {
 
 }  // namespace
 
+namespace {
+
+// A translucent group: what its operations draw goes to a layer of its own, which is laid over
+// what lies below at the group's strength once the group ends, so that shapes of one element that
+// overlap do not darken each other.
+struct OpacityLayer {
+    QImage image;
+    std::unique_ptr<QPainter> painter;
+    double alpha = 1;
+};
+
+// The layer covers the whole device that `under` paints on, with its transform and clip.
+std::unique_ptr<OpacityLayer> openLayer(QPainter& under, double alpha) {
+    QPaintDevice* device = under.device();
+    if (!device) return nullptr;
+    const qreal ratio = device->devicePixelRatioF();
+    const QSize size(static_cast<int>(std::ceil(device->width() * ratio)),
+                     static_cast<int>(std::ceil(device->height() * ratio)));
+    if (size.isEmpty()) return nullptr;
+    auto layer = std::make_unique<OpacityLayer>();
+    layer->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (layer->image.isNull()) return nullptr;
+    layer->image.setDevicePixelRatio(ratio);
+    layer->image.fill(Qt::transparent);
+    layer->alpha = alpha;
+    layer->painter = std::make_unique<QPainter>(&layer->image);
+    layer->painter->setRenderHints(under.renderHints());
+    // The clip is given in the painter's current coordinates, so it is set after the transform.
+    layer->painter->setTransform(under.worldTransform());
+    if (under.hasClipping()) layer->painter->setClipPath(under.clipPath());
+    layer->painter->setOpacity(1);
+    return layer;
+}
+
+void closeLayer(QPainter& under, OpacityLayer& layer) {
+    layer.painter->end();
+    under.save();
+    under.resetTransform();
+    under.setOpacity(under.opacity() * layer.alpha);
+    under.drawImage(QPointF(0, 0), layer.image);
+    under.restore();
+}
+
+}  // namespace
+
 void replayVectorOps(QPainter& painter, const VectorOpList& ops, const PdImageLookup& images) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    int open = 0;
+    // Each open group: the painter it saved and, for a translucent one, its layer.
+    struct Group {
+        QPainter* under;
+        std::unique_ptr<OpacityLayer> layer;
+    };
+    std::vector<Group> open;
+    QPainter* target = &painter;
+    const auto closeGroup = [&] {
+        Group& group = open.back();
+        if (group.layer) closeLayer(*group.under, *group.layer);
+        group.under->restore();
+        target = group.under;
+        open.pop_back();
+    };
     for (const VectorOp& any : ops) {
+        QPainter& p = *target;
         if (const auto* op = std::get_if<PathOp>(&any)) {
-            drawPathOp(painter, *op);
+            drawPathOp(p, *op);
         } else if (const auto* text = std::get_if<TextOp>(&any)) {
-            drawTextOp(painter, *text);
+            drawTextOp(p, *text);
         } else if (const auto* group = std::get_if<OpacityOp>(&any)) {
-            painter.save();
-            ++open;
+            p.save();
+            Group entry{&p, nullptr};
+            // Not a number, or full strength, only saves.
             if (group->opacity < 1) {
-                painter.setOpacity(painter.opacity() * std::clamp(group->opacity, 0.0, 1.0));
+                entry.layer = openLayer(p, std::clamp(group->opacity, 0.0, 1.0));
+                // Without a device to copy, the group still draws at its strength, shape by shape.
+                if (!entry.layer) p.setOpacity(p.opacity() * std::clamp(group->opacity, 0.0, 1.0));
             }
+            if (entry.layer) target = entry.layer->painter.get();
+            open.push_back(std::move(entry));
         } else if (std::holds_alternative<RestoreOp>(any)) {
-            if (open > 0) {
-                painter.restore();
-                --open;
-            }
+            if (!open.empty()) closeGroup();
         } else if (const auto* t = std::get_if<TransformOp>(&any)) {
-            painter.setTransform(QTransform(t->a, t->b, t->c, t->d, t->e, t->f), true);
+            p.setTransform(QTransform(t->a, t->b, t->c, t->d, t->e, t->f), true);
         } else if (const auto* clip = std::get_if<ClipOp>(&any)) {
-            painter.setClipPath(toPainterPath(clip->path, clip->evenOdd), Qt::IntersectClip);
+            p.setClipPath(toPainterPath(clip->path, clip->evenOdd), Qt::IntersectClip);
         } else if (const auto* image = std::get_if<ImageOp>(&any)) {
             const QImage* decoded = images ? images(image->key) : nullptr;
             if (decoded && !decoded->isNull()) {
-                painter.drawImage(
-                    QRectF(image->rect.x, image->rect.y, image->rect.w, image->rect.h), *decoded);
+                p.drawImage(QRectF(image->rect.x, image->rect.y, image->rect.w, image->rect.h),
+                            *decoded);
             }
         }
     }
-    for (; open > 0; --open) painter.restore();
+    while (!open.empty()) closeGroup();
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "tools/print_desk/screen/pd_layout_stage.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "export/print_page/render/pd_image_cache.h"
 #include "export/print_page/render/pd_page_recording.h"
@@ -27,8 +29,11 @@ namespace quillmark::printdesk {
 namespace {
 
 const QColor kCanvasGrey(0xDC, 0xE1, 0xDC);
-const QColor kGridLine(0xCF, 0xD5, 0xCF);
-const QColor kGridLineMajor(0xBC, 0xC4, 0xBC);
+const QColor kGridLine(0, 0, 0, 18);
+const QColor kGridLineMajor(0, 0, 0, 31);
+const QColor kPageShadow(0, 0, 0, 46);
+const QColor kPageBorder(0, 0, 0, 51);
+constexpr double kShadowSigma = 10;
 const QColor kSelectionBlue(0x25, 0x63, 0xEB);
 const QColor kPointRing(0x0F, 0x17, 0x2A);
 const QColor kPointBase(0x0E, 0xA5, 0xE9);
@@ -44,7 +49,56 @@ double length(QPointF v) {
     return std::hypot(v.x(), v.y());
 }
 
+// The share of a unit step from `from` to `to` under a normal blur of kShadowSigma at `t`.
+double blurredStep(double t, double from, double to) {
+    const double k = 1 / (kShadowSigma * std::numbers::sqrt2);
+    return 0.5 * (std::erf((t - from) * k) - std::erf((t - to) * k));
+}
+
+// A rectangle filled with `colour` under a normal blur: the blur of a rectangle is the product of
+// the blurred steps across and down, so only the visible part of the canvas is computed.
+void fillBlurredRect(QPainter& painter, const QRectF& rect, const QColor& colour, QSizeF canvas) {
+    const double reach = 3 * kShadowSigma;
+    const QRectF spread = rect.adjusted(-reach, -reach, reach, reach);
+    const QRect area = spread.intersected(QRectF(QPointF(0, 0), canvas))
+                           .toAlignedRect()
+                           .intersected(QRect(QPoint(0, 0), canvas.toSize()));
+    if (area.isEmpty()) return;
+    std::vector<double> across(static_cast<std::size_t>(area.width()));
+    for (int i = 0; i < area.width(); ++i) {
+        across[static_cast<std::size_t>(i)] =
+            blurredStep(area.left() + i + 0.5, rect.left(), rect.right());
+    }
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int j = 0; j < area.height(); ++j) {
+        const double down = blurredStep(area.top() + j + 0.5, rect.top(), rect.bottom());
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(j));
+        for (int i = 0; i < area.width(); ++i) {
+            const int alpha = static_cast<int>(
+                std::lround(colour.alpha() * down * across[static_cast<std::size_t>(i)]));
+            line[i] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
+        }
+    }
+    painter.drawImage(area.topLeft(), image);
+}
+
 }  // namespace
+
+void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QPen& pen) {
+    const QPointF along = to - from;
+    const double total = length(along);
+    if (!(total > 0)) return;
+    const QPointF unit = along / total;
+    painter.save();
+    // Flat ends: a dash covers exactly its 4 pixels, whatever the pen's width.
+    QPen flat(pen);
+    flat.setCapStyle(Qt::FlatCap);
+    painter.setPen(flat);
+    for (double start = 0; start < total; start += 8) {
+        painter.drawLine(from + unit * start, from + unit * std::min(start + 4, total));
+    }
+    painter.restore();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Painters
@@ -84,12 +138,27 @@ void PdPagePainter::paint(QPainter& painter, QSizeF size) const {
     }
     painter.restore();
     if (!recording_ || !images_) return;
+    const QRectF page(offset_,
+                      QSizeF(recording_->size.width * zoom_, recording_->size.height * zoom_));
+    // A page wholly off the canvas is neither shadowed, replayed nor bordered.
+    if (!(page.right() > 0) || !(page.left() < size.width()) || !(page.bottom() > 0) ||
+        !(page.top() < size.height())) {
+        return;
+    }
+    fillBlurredRect(painter, page.translated(0, 4).adjusted(-2, -2, 2, 2), kPageShadow, size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setClipRect(page, Qt::IntersectClip);
     painter.translate(offset_);
     painter.scale(zoom_, zoom_);
     replayVectorOps(painter, recording_->ops, *images_);
+    painter.restore();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(kPageBorder, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(page);
     painter.restore();
 }
 
@@ -116,13 +185,19 @@ void PdSelectionOverlayPainter::paint(QPainter& painter, QSizeF) const {
         const PdPoint origin = toPd(offset_);
         const auto corners = cornerHandlePoints(*selected, origin, zoom_);
         const bool solid = canManipulate(*selected) && c.editMode;
-        QPen outline(kSelectionBlue, 1.25);
-        if (!solid) outline.setStyle(Qt::DashLine);
+        const QPen outline(kSelectionBlue, 1.25);
         painter.setPen(outline);
         painter.setBrush(Qt::NoBrush);
-        QPolygonF polygon;
-        for (const PdPoint& p : corners) polygon << toQt(p);
-        painter.drawPolygon(polygon);
+        if (solid) {
+            QPolygonF polygon;
+            for (const PdPoint& p : corners) polygon << toQt(p);
+            painter.drawPolygon(polygon);
+        } else {
+            for (std::size_t i = 0; i < corners.size(); ++i) {
+                drawDashedLine(painter, toQt(corners[i]), toQt(corners[(i + 1) % corners.size()]),
+                               outline);
+            }
+        }
         if (solid) {
             QPen ring(kSelectionBlue, 1.25);
             painter.setPen(ring);

@@ -34,7 +34,13 @@ using PdCanvasGesture = quillmark::print_desk::Mode;
 // How a pointer reached the stage; a mouse brings its button.
 enum class PdPointerKind { mouse, touch };
 
-// Paints the canvas background, its grid and the page recording at the offset and zoom.
+// Dashes of 4 pixels every 8 along the line from `from` to `to`, the first starting at `from`, the
+// last ending at `to` at the latest; a line of no length draws nothing.
+void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QPen& pen);
+
+// Paints the canvas background and its grid, then the page recording at the offset and zoom as a
+// sheet with a soft shadow under it and a thin border; a page wholly outside the canvas leaves
+// only the desk and the grid.
 class PdPagePainter {
   public:
     PdPagePainter(std::shared_ptr<const PageRecording> recording, QPointF offset, double zoom,

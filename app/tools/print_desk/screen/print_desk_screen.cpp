@@ -549,6 +549,18 @@ bool PrintDeskScreenState::confirm(const std::string& message) {
     auto* yes = new QPushButton(QStringLiteral("ঠিক আছে"), &dialog);
     framework::setKey(no, QStringLiteral("pd-confirm-no"));
     framework::setKey(yes, QStringLiteral("pd-confirm-yes"));
+    // A text button to refuse, a filled one to go ahead: white bold text on the desk's green.
+    for (QPushButton* button : {no, yes}) {
+        button->setFont(printDeskFont(14, true));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(false);
+    }
+    no->setStyleSheet(QStringLiteral(
+        "QPushButton{background:transparent; color:#103D32; border:none; padding:8px 14px;}"
+        "QPushButton:hover{background:rgba(16,61,50,20); border-radius:8px;}"));
+    yes->setStyleSheet(
+        QStringLiteral("QPushButton{background:#103D32; color:white; border:none;"
+                       " border-radius:8px; padding:8px 16px;}"));
     QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
     QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
     buttons->addWidget(no);

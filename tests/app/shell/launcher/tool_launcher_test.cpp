@@ -433,6 +433,43 @@ TEST_F(ToolLauncherTest, ToolPageLeavesWhenItsToolIsSwitchedOff) {
     ASSERT_TRUE(pumpUntil([&] { return navigator_->routeCount() == 1; }));
 }
 
+TEST_F(ToolLauncherTest, ToolPageChecksAgainAfterTheFrameBeforeItLeaves) {
+    auto opened = openTool(home(), "dag-portion", labelScreen("tool"));
+    ASSERT_TRUE(pumpUntil([&] { return find("tool") != nullptr; }));
+    ToolStatus on;
+    ToolStatus off;
+    off.enabled = false;
+    // Off and on again before the frame ends: the tool stays open.
+    toolStatusService().setStatuses({{"dag-portion", off}});
+    toolStatusService().setStatuses({{"dag-portion", on}});
+    settleUi();
+    EXPECT_EQ(currentRouteName(), "/tool/dag-portion");
+
+    // Off while a page lies above the tool: nothing closes, neither then nor when that page goes.
+    (void)navigator_->push(std::make_shared<framework::PageRoute>(
+        [](QWidget* parent) { return new QWidget(parent); },
+        framework::RouteSettings{QStringLiteral("/above"), {}}));
+    settleUi();
+    toolStatusService().setStatuses({{"dag-portion", off}});
+    settleUi();
+    EXPECT_EQ(currentRouteName(), "/above");
+    ASSERT_TRUE(navigator_->pop());
+    settleUi();
+    EXPECT_EQ(currentRouteName(), "/tool/dag-portion");
+
+    // The next change that finds it off while on top closes it, once, without a result.
+    ToolStatus offAgain = off;
+    offAgain.isNew = true;
+    const int routes = navigator_->routeCount();
+    toolStatusService().setStatuses({{"dag-portion", offAgain}});
+    toolStatusService().setStatuses({{"dag-portion", off}});
+    ASSERT_TRUE(settle(opened));
+    EXPECT_FALSE(opened.value().has_value());
+    ASSERT_TRUE(pumpUntil([&] { return navigator_->routeCount() == routes - 1; }));
+    settleUi();
+    EXPECT_EQ(navigator_->routeCount(), routes - 1);
+}
+
 TEST_F(ToolLauncherTest, OpenToolInsideASessionNamesItsOpener) {
     ToolSessionManager& manager = toolSessionManager();
     manager.setMultiToolMode(true);

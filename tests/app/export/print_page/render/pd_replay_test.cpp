@@ -49,6 +49,31 @@ TEST(Replay, OpacityGroupsMultiply) {
     }
 }
 
+TEST(Replay, ATranslucentGroupIsLaidOverWhole) {
+    // Two overlapping shapes of one half-strength element: where they overlap the group still
+    // shows at half strength, as one layer; the group keeps the painter's transform and clip.
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(2, 0);
+    painter.setClipRect(QRectF(0, 0, 30, 40));
+    const VectorOpList ops = {
+        OpacityOp{0.5},
+        fillRect({0, 0, 20, 40}),
+        fillRect({10, 0, 30, 40}),
+        RestoreOp{},
+    };
+    replayVectorOps(painter, ops, PdImageLookup());
+    painter.end();
+    for (const int x : {5, 15, 25}) {
+        const QRgb p = image.pixel(x + 2, 20);
+        EXPECT_EQ(qRed(p), 255) << x;
+        EXPECT_NEAR(qGreen(p), 128, 2) << "at " << x << ": the overlap is not darker";
+    }
+    EXPECT_EQ(image.pixel(1, 20), qRgb(255, 255, 255)) << "the transform moved the layer";
+    EXPECT_EQ(image.pixel(35, 20), qRgb(255, 255, 255)) << "the clip holds inside the layer";
+}
+
 TEST(Replay, ClipsAndTransformsEndWithTheirGroup) {
     const VectorOpList ops = {
         OpacityOp{1},
