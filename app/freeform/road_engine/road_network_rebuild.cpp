@@ -303,7 +303,12 @@ std::vector<PlanePoint> plotAfterRoads(const RoadNetwork& network, const ScenePl
                                        std::span<const RoadModel> roads) {
     if (!plot.preRoadPoints || plot.preRoadPoints->empty()) return plot.points;
     std::vector<PlanePoint> cut = *plot.preRoadPoints;
-    for (const RoadModel& road : roads) cut = cutByRoad(network, cut, road);
+    Box cutBox = boundingBoxOf(cut);
+    for (const RoadModel& road : roads) {
+        if (farFromEdgeCut(cutBox, road)) continue;
+        cut = cutByRoad(network, cut, road);
+        cutBox = boundingBoxOf(cut);
+    }
     return cut;
 }
 
