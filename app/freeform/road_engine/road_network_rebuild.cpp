@@ -108,8 +108,8 @@ double clipSlack(const Box& a, const Box& b) {
 // Whether the outline shares more than 0.001 sq ft with the road's band, as the area overlap of
 // the two would say: the same triangles clipped in the same order, stopping once the sum (of
 // areas >= 0, so never falling) is past the limit, and skipping pairs of triangles whose boxes
-// lie apart, which share nothing.
-// `plotTriangles` are the outline's triangles when its points are tame, else null.
+// lie apart, which share nothing. `plotTriangles` are the outline's triangles when its points
+// are tame; null sends both polygons to the whole measure.
 bool sharesLand(std::span<const PlanePoint> outline, const Triangles* plotTriangles,
                 const CutoutRoad& road) {
     if (plotTriangles == nullptr || !road.tame) {
