@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -69,6 +71,9 @@ std::vector<PlanePoint> convexClockwise(std::span<const PlanePoint> polygon) {
     return out;
 }
 
+// Sets of bands up to this many are measured by inclusion and exclusion.
+constexpr std::size_t kMostConvexBands = 4;
+
 double clippedArea(std::span<const PlanePoint> subject, std::span<const PlanePoint> convex) {
     const std::vector<PlanePoint> clipped = clipPolygonByConvex(subject, convex);
     return clipped.size() >= 3 ? std::abs(signedPolygonArea(clipped)) : 0.0;
@@ -76,27 +81,34 @@ double clippedArea(std::span<const PlanePoint> subject, std::span<const PlanePoi
 
 // The area the simple polygon shares with the union of convex polygons, by inclusion and
 // exclusion over every set of them (each intersection of convex polygons is convex, and a
-// simple polygon clipped by a convex one keeps exactly their common area).
-double unionShare(std::span<const PlanePoint> subject,
-                  const std::vector<const std::vector<PlanePoint>*>& convex) {
+// simple polygon clipped by a convex one keeps exactly their common area). `alone[i]` is the
+// polygon already clipped by `convex[i]` alone. A set's piece is the piece of the set less its
+// last member clipped by that member, so that each set costs one clip.
+double unionShare(const std::vector<const std::vector<PlanePoint>*>& convex,
+                  const std::vector<std::vector<PlanePoint>>& alone) {
     const std::size_t k = convex.size();
+    // Sets of up to kMostConvexBands members, by bit mask.
+    std::array<std::vector<PlanePoint>, 1U << kMostConvexBands> pieces;
+    std::array<const std::vector<PlanePoint>*, 1U << kMostConvexBands> pieceOf{};
     double sum = 0;
     for (unsigned mask = 1; mask < (1U << k); ++mask) {
-        std::vector<PlanePoint> piece(subject.begin(), subject.end());
-        int members = 0;
-        for (std::size_t i = 0; i < k && piece.size() >= 3; ++i) {
-            if ((mask & (1U << i)) == 0) continue;
-            piece = clipPolygonByConvex(piece, *convex[i]);
-            ++members;
+        const unsigned last = static_cast<unsigned>(std::bit_width(mask)) - 1;
+        const unsigned rest = mask & ~(1U << last);
+        if (rest == 0) {
+            pieceOf[mask] = &alone[last];
+        } else if (pieceOf[rest]->size() >= 3) {
+            pieces[mask] = clipPolygonByConvex(*pieceOf[rest], *convex[last]);
+            pieceOf[mask] = &pieces[mask];
+        } else {
+            // Nothing is left to clip.
+            pieceOf[mask] = pieceOf[rest];
         }
+        const std::vector<PlanePoint>& piece = *pieceOf[mask];
         const double area = piece.size() >= 3 ? std::abs(signedPolygonArea(piece)) : 0.0;
-        sum += (members % 2 == 1 ? 1 : -1) * area;
+        sum += (std::popcount(mask) % 2 == 1 ? 1 : -1) * area;
     }
     return std::max(sum, 0.0);
 }
-
-// Sets of bands up to this many are measured by inclusion and exclusion.
-constexpr std::size_t kMostConvexBands = 4;
 
 bool finite(std::span<const PlanePoint> points) {
     return std::ranges::all_of(points, [](PlanePoint p) { return p.isFinite(); });
@@ -245,6 +257,7 @@ double RoadLand::takenFrom(std::span<const PlanePoint> outline) const {
         if (near.empty()) continue;
         if (simple) {
             std::vector<const std::vector<PlanePoint>*> convex;
+            std::vector<std::vector<PlanePoint>> alone;
             bool allConvex = true;
             for (const Networks::Band* band : near) {
                 if (band->convex.empty()) {
@@ -252,10 +265,14 @@ double RoadLand::takenFrom(std::span<const PlanePoint> outline) const {
                     break;
                 }
                 // A band that shares nothing with the outline takes no part.
-                if (clippedArea(outline, band->convex) > 0) convex.push_back(&band->convex);
+                std::vector<PlanePoint> clipped = clipPolygonByConvex(outline, band->convex);
+                if (clipped.size() >= 3 && std::abs(signedPolygonArea(clipped)) > 0) {
+                    convex.push_back(&band->convex);
+                    alone.push_back(std::move(clipped));
+                }
             }
             if (allConvex && convex.size() <= kMostConvexBands) {
-                sum += unionShare(outline, convex);
+                sum += unionShare(convex, alone);
                 continue;
             }
         }

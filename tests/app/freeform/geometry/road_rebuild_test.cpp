@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -193,6 +196,73 @@ TEST(RoadRebuild, GrossTargetAreaComesFromAllocationThenTarget) {
         EXPECT_NEAR(plot.targetArea.value_or(-1), 2500, 1e-9) << c.name;
         EXPECT_TRUE(plot.areaLocked) << c.name;
         EXPECT_EQ(plot.allocationSqFt.has_value(), c.allocation.has_value()) << c.name;
+    }
+}
+
+TEST(RoadRebuild, ABandIsACutOutOnlyWhereItTakesMoreThanAThousandthOfASquareFoot) {
+    // A band x -10 .. reach, y 10 .. 20 over plot A (x 0 .. 50): it shares 10 * reach sq ft.
+    struct Case {
+        const char* name;
+        double reach;
+        bool cutout;
+    };
+    const Case cases[] = {
+        {"apart", -1, false},
+        {"touching", 0, false},
+        {"half a thousandth", 0.00005, false},
+        {"two thousandths", 0.0002, true},
+        {"a strip", 2, true},
+        {"across the plot", 60, true},
+    };
+    for (const Case& c : cases) {
+        RoadNetwork network = twoPlots();
+        RoadModel road = roadOf({{-10, 15}, {c.reach, 15}}, 5, 5);
+        road.points = {{-10, 10}, {c.reach, 10}, {c.reach, 20}, {-10, 20}};
+        network.roads.push_back(road);
+        const std::vector<int> indexes{0, 1};
+        const RoadRebuildResult result = cutRoadsFromPlots(network, indexes);
+        const ScenePlot& plot = result.plots[0];
+        ASSERT_EQ(plot.roadCutouts.size(), c.cutout ? 1u : 0u) << c.name;
+        if (c.cutout) {
+            EXPECT_EQ(plot.roadCutouts[0], road.points) << c.name;
+        }
+        const double shared = std::clamp(c.reach, 0.0, 50.0) * 10;
+        EXPECT_NEAR(plot.roadDeductionSqFt.value_or(-1), shared, 1e-9) << c.name;
+        // Plot B (from x 50) gets the band only when it reaches past x 50.
+        EXPECT_EQ(result.plots[1].roadCutouts.size(), c.reach > 50 ? 1u : 0u) << c.name;
+    }
+}
+
+TEST(RoadDeduction, CrossingSectionsOfOneNetworkCountTheirCommonGroundOnce) {
+    // Sections of one network over plot A (x 0 .. 50, y 0 .. 60), each a rectangle, taken one
+    // more at a time: the deduction is the area of their union within the plot, however many
+    // sections overlap there (four and fewer are measured by their pieces, more by an overlay).
+    struct Section {
+        double x0, y0, x1, y1;
+    };
+    const Section sections[] = {
+        {20, -5, 30, 65},  // vertical, 10 wide: 600
+        {-5, 20, 55, 30},  // horizontal, 10 high: adds 500 - 100 = 400
+        {25, -5, 35, 65},  // vertical, over the first's right half: adds 600 - 300 - 50 = 250
+        {-5, 25, 55, 35},  // horizontal, over the second's top half: adds 500 - 250 - 75 = 175
+        {10, 10, 40, 40},  // a square over every crossing: adds 900 - (450 + 450 - 225) = 225
+        {-5, 50, 55, 55},  // a strip across the verticals only: adds 250 - 75 = 175
+    };
+    const double unions[] = {600, 1000, 1250, 1425, 1650, 1825};
+    for (std::size_t count = 1; count <= std::size(sections); ++count) {
+        RoadNetwork network = networkOf({plotOf("A", kLeftHalf)}, {});
+        for (std::size_t k = 0; k < count; ++k) {
+            const Section& s = sections[k];
+            RoadModel road = roadOf({{s.x0, (s.y0 + s.y1) / 2}, {s.x1, (s.y0 + s.y1) / 2}}, 0, 0);
+            road.points = {{s.x0, s.y0}, {s.x1, s.y0}, {s.x1, s.y1}, {s.x0, s.y1}};
+            road.networkGroup = "NET";
+            network.roads.push_back(road);
+        }
+        EXPECT_NEAR(roadDeduction(network, 0), unions[count - 1], 1e-9) << count << " sections";
+        const std::vector<int> indexes{0};
+        const ScenePlot plot = cutRoadsFromPlots(network, indexes).plots[0];
+        EXPECT_NEAR(plot.roadDeductionSqFt.value_or(-1), unions[count - 1], 1e-9) << count;
+        EXPECT_EQ(plot.roadCutouts.size(), count) << count;
     }
 }
 
