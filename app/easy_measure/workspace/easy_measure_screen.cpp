@@ -756,8 +756,9 @@ void EasyWorkspace::createFrame() {
     theme->setFixedWidth(34);
     auto* themeRow = new QHBoxLayout(theme);
     themeRow->setContentsMargins(0, 0, 0, 0);
-    auto* themeSign =
-        kit::plainLabel(QStringLiteral("◐"), 15, 700, QColor(0x33, 0x41, 0x55), theme);
+    auto* themeSign = new QLabel(theme);
+    framework::setKey(themeSign, QStringLiteral("easy-theme-icon"));
+    showSign(themeSign, QStringLiteral("contrast"), 18, QColor(0x33, 0x41, 0x55));
     themeSign->setAlignment(Qt::AlignCenter);
     themeRow->addWidget(themeSign);
     // The drawing-tools help.
@@ -768,7 +769,9 @@ void EasyWorkspace::createFrame() {
     help->setFixedWidth(34);
     auto* helpRow = new QHBoxLayout(help);
     helpRow->setContentsMargins(0, 0, 0, 0);
-    auto* helpSign = kit::plainLabel(QStringLiteral("?"), 15, 800, QColor(0x33, 0x41, 0x55), help);
+    auto* helpSign = new QLabel(help);
+    framework::setKey(helpSign, QStringLiteral("easy-header-help-icon"));
+    showSign(helpSign, QStringLiteral("help_outline"), 18, QColor(0x33, 0x41, 0x55));
     helpSign->setAlignment(Qt::AlignCenter);
     helpRow->addWidget(helpSign);
     bar.trailing = {newTab, theme, help};

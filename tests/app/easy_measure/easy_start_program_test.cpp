@@ -1936,6 +1936,22 @@ TEST_F(EasyStartProgramTest, AUserPresetsDeleteButtonShowsTheBinAndRemovesIt) {
 // The tool rail's buttons, the finish button and the hide control each show the icon font's glyph
 // their tools name, 18 high over the label (the hide control's smaller one beside "লুকান"), each
 // told apart from the glyphs of the others: no text sign stands in for an icon.
+// The header's theme and help actions are icons with their texts as tooltips, not text signs.
+TEST_F(EasyStartProgramTest, TheHeaderActionsShowTheThemeAndHelpGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    QWidget* theme = waitShown(QStringLiteral("easy-theme"));
+    ASSERT_NE(theme, nullptr) << shownKeys();
+    EXPECT_EQ(theme->toolTip(), QStringLiteral("লাইট/ডার্ক থিম"));
+    QWidget* help = findShown(QStringLiteral("easy-header-help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->toolTip(), QStringLiteral("নির্দেশনা ও ব্যবহারবিধি"));
+    pumpTurns(60);
+    shoot(QStringLiteral("easy-header-actions"));
+    ASSERT_NO_FATAL_FAILURE(expectGlyphSigns(
+        {{"easy-theme-icon", "contrast", 18}, {"easy-header-help-icon", "help_outline", 18}},
+        QPoint(1, 1)));
+}
+
 TEST_F(EasyStartProgramTest, TheToolRailsButtonsShowTheGlyphsOfTheirTools) {
     QDir(easyFolder()).removeRecursively();
     ASSERT_NO_FATAL_FAILURE(openEasy());
