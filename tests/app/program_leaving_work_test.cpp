@@ -185,17 +185,14 @@ TEST_F(LeavingWorkProgramTest, GeoreferencingAsksBeforeEscapeOrTheTabDropsPlaced
     ASSERT_NE(findShown(QStringLiteral("mouza-image-pane")), nullptr) << shownKeys();
     EXPECT_EQ(labelText(badge), placed);
 
-    // Saved as a draft, the points are kept: Escape closes at once.
-    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("mouza-draft-save")));
+    // Saved as a draft from the picture step's "বাতিল", the points are kept: back at the project
+    // list, Escape closes at once.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("image-step-cancel")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-leave-save-draft")));
     // The first save names the project (the map's name is proposed).
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-project-name-ok")));
-    ASSERT_TRUE(pumpUntil([] {
-        for (QWidget* w : programView()->findChildren<QWidget*>(QStringLiteral("message-text"))) {
-            if (w->isVisible() && shownText(w).contains(QStringLiteral("ড্রাফট সেভ হয়েছে")))
-                return true;
-        }
-        return false;
-    }));
+    ASSERT_NE(waitShown(QStringLiteral("georef-new-project"), 30000), nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("mouza-image-pane")), nullptr);
     pressEscape(view);
     EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; })) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
