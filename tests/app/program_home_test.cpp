@@ -75,6 +75,49 @@ TEST_F(HomeProgramTest, TheHomeSectionsStandInTheirOrderOnceTheEntranceHasPlayed
     page->verticalScrollBar()->setValue(0);
 }
 
+// The hero panel keeps its round corners where the slide's picture and shade reach them, and its
+// control row shows the icon font's pause and forward glyphs, the pause turning into play when
+// pressed.
+TEST_F(HomeProgramTest, TheHeroKeepsItsRoundCornersAndShowsIconGlyphsInItsControls) {
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* hero = waitShown(QStringLiteral("home-measure-hero"));
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(waitRested(hero));
+    pumpTurns(10);
+    const QImage shot = page->widget()->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect box(hero->mapTo(page->widget(), QPoint(0, 0)), hero->size());
+    const QColor ground = shot.pixelColor(QPoint(box.left() - 4, box.top() + 60) * ratio);
+    const QColor inside = shot.pixelColor(QPoint(box.left() + 40, box.top() + 40) * ratio);
+    const auto far = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    ASSERT_GT(far(ground, inside), 200) << "the slide is not drawn dark over the light page";
+    // A radius of 24 leaves the outermost 3 × 3 pixels of each top corner to the page.
+    for (const QPoint corner : {box.topLeft() + QPoint(1, 1), box.topRight() + QPoint(-1, 1)}) {
+        EXPECT_LT(far(shot.pixelColor(corner * ratio), ground), 40) << corner.x();
+    }
+    QWidget* pause = findShown(QStringLiteral("survey-pause"));
+    QWidget* next = findShown(QStringLiteral("survey-next-button"));
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(next, nullptr);
+    // Judged on the hero's own picture, where the white glyphs lie on the panel's green.
+    const auto match = [&](QWidget* button, const char* name) {
+        const QPoint centre = button->mapTo(hero, button->rect().center());
+        return materialGlyphMatch(hero, centre - QPoint(18, 0), QString::fromLatin1(name), 20,
+                                  centre);
+    };
+    EXPECT_GT(match(pause, "pause"), 0.6);
+    EXPECT_GT(match(next, "arrow_forward"), 0.6);
+    QTest::mouseClick(pause, Qt::LeftButton, {}, pause->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return pause->toolTip() == QStringLiteral("স্লাইড চালু করুন"); }));
+    pumpTurns(2);
+    EXPECT_GT(match(pause, "play_arrow"), 0.6);
+    EXPECT_LT(match(pause, "pause"), 0.5);
+}
+
 // The community preview: its tabs drawn as icon segments on the raised surface, its rows' cards
 // starting at the row's left edge, the write-review button and the sample experts' marks with
 // their icons.
