@@ -579,3 +579,27 @@ TEST_F(HomeProgramTest, WithoutASupportNumberTheHeaderLeavesTheHelplineOut) {
 
 }  // namespace
 }  // namespace quillmark::program_test
+namespace quillmark::program_test {
+namespace {
+
+// The settings page, opened from the profile's quick action as the user does: its two panes and
+// its help button showing the icon font's outlined help mark.
+TEST_F(HomeProgramTest, TheSettingsPageOpensFromTheProfileWithItsHelpMark) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    click(waitShown(QStringLiteral("quick-settings")));
+    QWidget* start = waitShown(QStringLiteral("settings-pane-start"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(waitRested(start));
+    shoot(QStringLiteral("settings-page"));
+    shootPage(QStringLiteral("settings-start"), QStringLiteral("settings-pane-start"));
+    shootPage(QStringLiteral("settings-end"), QStringLiteral("settings-pane-end"));
+    ASSERT_NE(findShown(QStringLiteral("settings-pane-end")), nullptr);
+    QWidget* help = findShown(QStringLiteral("tool-page-help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->toolTip(), QStringLiteral("সাহায্য"));
+    EXPECT_GT(materialGlyphMatch(help, QPoint(4, 4), QStringLiteral("help_outline"), 19), 0.6);
+    EXPECT_LT(materialGlyphMatch(help, QPoint(4, 4), QStringLiteral("help"), 19), 0.5);
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
