@@ -599,6 +599,26 @@ TEST_F(HomeProgramTest, TheSettingsPageOpensFromTheProfileWithItsHelpMark) {
     EXPECT_EQ(help->toolTip(), QStringLiteral("সাহায্য"));
     EXPECT_GT(materialGlyphMatch(help, QPoint(4, 4), QStringLiteral("help_outline"), 19), 0.6);
     EXPECT_LT(materialGlyphMatch(help, QPoint(4, 4), QStringLiteral("help"), 19), 0.5);
+
+    // The help mark opens the how-to sheet with the page's three steps; its button closes it.
+    click(help);
+    QWidget* card = waitShown(QStringLiteral("how-to-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    shoot(QStringLiteral("settings-how-to"));
+    QWidget* title = findShown(QStringLiteral("how-to-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("এই সেটিংস কী করে"));
+    int steps = 0;
+    for (QWidget* w : card->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("how-to-step-")) &&
+            w->objectName() != QStringLiteral("how-to-step-text")) {
+            ++steps;
+        }
+    }
+    EXPECT_EQ(steps, 3);
+    click(findShown(QStringLiteral("how-to-ok")));
+    EXPECT_TRUE(pumpUntil([&] { return findShown(QStringLiteral("how-to-card")) == nullptr; }));
 }
 
 }  // namespace
