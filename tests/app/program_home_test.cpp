@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/app/program_fixture.h"
@@ -594,6 +595,38 @@ TEST_F(HomeProgramTest, TheSettingsPageOpensFromTheProfileWithItsHelpMark) {
     shootPage(QStringLiteral("settings-start"), QStringLiteral("settings-pane-start"));
     shootPage(QStringLiteral("settings-end"), QStringLiteral("settings-pane-end"));
     ASSERT_NE(findShown(QStringLiteral("settings-pane-end")), nullptr);
+
+    // The panes scroll with the frame's slim bars: 14 across, no arrow buttons, a thumb 6 thick.
+    QScrollBar* bar = nullptr;
+    for (auto* area : start->findChildren<QScrollArea*>()) {
+        if (area->verticalScrollBar()->isVisible()) bar = area->verticalScrollBar();
+    }
+    if (auto* own = qobject_cast<QScrollArea*>(start);
+        own && own->verticalScrollBar()->isVisible()) {
+        bar = own->verticalScrollBar();
+    }
+    ASSERT_NE(bar, nullptr) << "the start pane does not scroll at this window size";
+    EXPECT_EQ(bar->width(), 14);
+    const QImage strip = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb track = strip.pixel(0, strip.height() / 2);
+    int thickest = 0;
+    int firstInkRow = -1;
+    for (int y = 0; y < strip.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < strip.width(); ++x) {
+            const QRgb c = strip.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(track)) + std::abs(qGreen(c) - qGreen(track)) +
+                    std::abs(qBlue(c) - qBlue(track)) >
+                30) {
+                ++ink;
+            }
+        }
+        if (ink > 0 && firstInkRow < 0) firstInkRow = y;
+        thickest = std::max(thickest, ink);
+    }
+    EXPECT_GE(thickest, 5);
+    EXPECT_LE(thickest, 7);
+    EXPECT_GE(firstInkRow, 2) << "something is drawn at the bar's very end, as an arrow is";
     QWidget* help = findShown(QStringLiteral("tool-page-help"));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->toolTip(), QStringLiteral("সাহায্য"));
