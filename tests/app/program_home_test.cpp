@@ -43,6 +43,38 @@ int inkIn(const QImage& picture, const QRect& box) {
     return ink;
 }
 
+// The centre of the first mark, about `size` wide, painted from the left of `region` of `host`
+// across the region's middle band: the columns of ink from the first one up to the first clear
+// column once half the size is covered (a label may follow two pixels after it).
+QPoint firstMarkCentre(QWidget* host, const QRect& region, QPoint background, int size) {
+    const QImage frame = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = frame.devicePixelRatio();
+    const QRgb bg = frame.pixel(background * ratio);
+    const int mid = region.center().y();
+    const auto inkColumn = [&](int x) {
+        for (int y = mid - 9; y <= mid + 9; ++y) {
+            const QRgb c = frame.pixel(QPoint(x, y) * ratio);
+            if (std::abs(qRed(c) - qRed(bg)) + std::abs(qGreen(c) - qGreen(bg)) +
+                    std::abs(qBlue(c) - qBlue(bg)) >
+                120) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int first = -1;
+    int last = -1;
+    for (int x = region.left() + 2; x < region.right() - 2; ++x) {
+        if (inkColumn(x)) {
+            if (first < 0) first = x;
+            last = x;
+        } else if (first >= 0 && x - first >= size / 2) {
+            break;
+        }
+    }
+    return {(first + last + 1) / 2, mid};
+}
+
 // The home page's sections stand from top to bottom in their order, and once the entrance has
 // played none of them, nor any tile, is still drawn through its entrance.
 TEST_F(HomeProgramTest, TheHomeSectionsStandInTheirOrderOnceTheEntranceHasPlayed) {
@@ -74,6 +106,41 @@ TEST_F(HomeProgramTest, TheHomeSectionsStandInTheirOrderOnceTheEntranceHasPlayed
     page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
     shoot(QStringLiteral("home-bottom"));
     page->verticalScrollBar()->setValue(0);
+}
+
+// The section bar's marks and the getting-started button's help mark are the icon font's grid,
+// play circle and outlined help glyphs.
+TEST_F(HomeProgramTest, TheSectionBarAndTheGettingStartedButtonShowTheIconFontsGlyphs) {
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* all = waitShown(QStringLiteral("home-tools-all"));
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(waitRested(all));
+    const struct {
+        const char* key;
+        const char* glyph;
+        const char* other;
+        double least;  // a drawn stand-in scores about 0.6 on the section marks
+    } marks[] = {{"home-tools-all", "grid_view", "apps", 0.75},
+                 {"home-tools-tutorials", "play_circle_outline", "play_circle_filled", 0.75},
+                 {"home-how-to", "help_outline", "help", 0.7}};
+    for (const auto& mark : marks) {
+        SCOPED_TRACE(mark.key);
+        QWidget* widget = findShown(QString::fromLatin1(mark.key));
+        ASSERT_NE(widget, nullptr);
+        page->ensureWidgetVisible(widget);
+        pumpTurns(4);
+        const int size = QString::fromLatin1(mark.key) == QStringLiteral("home-how-to") ? 20 : 19;
+        QWidget* host = page->widget();
+        const QRect region(widget->mapTo(host, QPoint(0, 0)), widget->size());
+        const QPoint ground = region.topLeft() + QPoint(8, region.height() / 2);
+        const QPoint centre = firstMarkCentre(host, region, ground, size);
+        ASSERT_GT(centre.x(), region.left());
+        EXPECT_GT(materialGlyphMatch(host, ground, QString::fromLatin1(mark.glyph), size, centre),
+                  mark.least);
+        EXPECT_LT(materialGlyphMatch(host, ground, QString::fromLatin1(mark.other), size, centre),
+                  0.6);
+    }
 }
 
 // The hero panel keeps its round corners where the slide's picture and shade reach them, and its
