@@ -1,7 +1,10 @@
 #include "program/app_frame.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLocale>
 #include <QPointer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
@@ -20,6 +23,8 @@ AppFrame::AppFrame(AppFrameSettings settings, QWidget* parent)
     setAutoFillBackground(true);
 
     themeHost_ = std::make_unique<framework::ThemeHost>(this);
+    // Scroll bars and tooltips take the frame's style sheet as they are first shown.
+    if (settings_.styleSheet) qApp->installEventFilter(this);
     applyTheme();
     platformListener_ = framework::SystemAppearance::instance().listen([this] {
         if (mode_ == framework::ThemeMode::system) applyTheme();
@@ -60,6 +65,7 @@ AppFrame::AppFrame(AppFrameSettings settings, QWidget* parent)
 }
 
 AppFrame::~AppFrame() {
+    if (settings_.styleSheet) qApp->removeEventFilter(this);
     for (framework::NavigatorObserver* observer : settings_.observers) {
         if (navigator_) navigator_->removeObserver(observer);
     }
@@ -89,6 +95,38 @@ void AppFrame::applyTheme() {
         framework::resolveBrightness(mode_, framework::SystemAppearance::instance().brightness());
     themeHost_->setData(brightness == framework::Brightness::dark ? settings_.darkTheme
                                                                   : settings_.theme);
+    if (settings_.styleSheet) {
+        const QString sheet = settings_.styleSheet(brightness);
+        if (sheet != sheet_) {
+            sheet_ = sheet;
+            for (QScrollBar* bar : findChildren<QScrollBar*>()) styleWidget(bar);
+        }
+    }
+}
+
+namespace {
+// Marks a sheet the frame gave, so that a later theme may replace it.
+constexpr char kFrameSheet[] = "qmFrameSheet";
+}  // namespace
+
+void AppFrame::styleWidget(QWidget* widget) {
+    if (sheet_.isEmpty() || !widget) return;
+    const bool tooltip = widget->inherits("QTipLabel");
+    if (!tooltip && !(qobject_cast<QScrollBar*>(widget) && isAncestorOf(widget))) return;
+    const bool ours = widget->property(kFrameSheet).toBool();
+    if (!ours && !widget->styleSheet().isEmpty()) return;  // the screen styled it itself
+    if (widget->styleSheet() == sheet_) return;
+    widget->setProperty(kFrameSheet, true);
+    widget->setStyleSheet(sheet_);
+}
+
+bool AppFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A bar may be polished before its page is placed in the frame; it is shown only inside it.
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) &&
+        watched->isWidgetType()) {
+        styleWidget(static_cast<QWidget*>(watched));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace quillmark

@@ -30,6 +30,10 @@ struct AppFrameSettings {
     // The app-wide override of the delete-character intent.
     std::shared_ptr<framework::DeleteCharacterAction> deleteCharacterAction;
     AppLayerSlots layers;
+    // The style sheet of the frame's scroll bars and of tooltips, by brightness; none when empty.
+    // It is given to those widgets alone: a sheet over the whole subtree would stop the theme's
+    // palette from reaching the widgets below it.
+    std::function<QString(framework::Brightness)> styleSheet;
 };
 
 class AppFrame : public QWidget {
@@ -49,8 +53,14 @@ class AppFrame : public QWidget {
     framework::MessageHost* messageHost() const { return messageHost_; }
     AppLayers* appLayers() const { return layers_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void applyTheme();
+    // Gives `widget` the frame's style sheet when it is a scroll bar of the frame or a tooltip,
+    // and it has no sheet of its own.
+    void styleWidget(QWidget* widget);
 
     AppFrameSettings settings_;
     framework::ThemeMode mode_;
@@ -60,6 +70,7 @@ class AppFrame : public QWidget {
     framework::MessageHost* messageHost_ = nullptr;
     framework::Navigator* navigator_ = nullptr;
     AppLayers* layers_ = nullptr;
+    QString sheet_;
 };
 
 }  // namespace quillmark

@@ -17,6 +17,11 @@ void installAppTheme(RootAppServices& services) {
     services.buildTheme = [](framework::Brightness brightness) {
         return buildAppTheme(brightness, true);
     };
+    // The frame carries the desktop extras (slim scroll bars, tooltips); buttons and fields keep
+    // the looks their screens give them.
+    services.buildStyleSheet = [](framework::Brightness brightness) {
+        return appDesktopExtrasStyleSheet(brightness);
+    };
 }
 
 }  // namespace quillmark

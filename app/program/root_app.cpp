@@ -71,6 +71,7 @@ class RootAppState : public framework::ScreenState {
             s.theme = services.buildTheme(framework::Brightness::light);
             s.darkTheme = services.buildTheme(framework::Brightness::dark);
         }
+        s.styleSheet = services.buildStyleSheet;
         s.themeMode = mode;
         s.navigatorKey = &rootNavigatorKey();
         s.messageHostKey = &appMessengerKey();

@@ -53,6 +53,8 @@ struct RootAppServices {
     PushPlatformSetup* pushRegistration = nullptr;
     // Builds the frame's theme for a brightness; the palette theme when empty.
     std::function<framework::ThemeData(framework::Brightness)> buildTheme;
+    // The style sheet of the frame's scroll bars and tooltips for a brightness; none when empty.
+    std::function<QString(framework::Brightness)> buildStyleSheet;
     // The home route's page; the program-name page when empty.
     framework::PageRoute::Builder home;
     AppLayerSlots layers;

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/app/program_fixture.h"
@@ -42,6 +43,38 @@ int inkIn(const QImage& picture, const QRect& box) {
     return ink;
 }
 
+// The centre of the first mark, about `size` wide, painted from the left of `region` of `host`
+// across the region's middle band: the columns of ink from the first one up to the first clear
+// column once half the size is covered (a label may follow two pixels after it).
+QPoint firstMarkCentre(QWidget* host, const QRect& region, QPoint background, int size) {
+    const QImage frame = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = frame.devicePixelRatio();
+    const QRgb bg = frame.pixel(background * ratio);
+    const int mid = region.center().y();
+    const auto inkColumn = [&](int x) {
+        for (int y = mid - 9; y <= mid + 9; ++y) {
+            const QRgb c = frame.pixel(QPoint(x, y) * ratio);
+            if (std::abs(qRed(c) - qRed(bg)) + std::abs(qGreen(c) - qGreen(bg)) +
+                    std::abs(qBlue(c) - qBlue(bg)) >
+                120) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int first = -1;
+    int last = -1;
+    for (int x = region.left() + 2; x < region.right() - 2; ++x) {
+        if (inkColumn(x)) {
+            if (first < 0) first = x;
+            last = x;
+        } else if (first >= 0 && x - first >= size / 2) {
+            break;
+        }
+    }
+    return {(first + last + 1) / 2, mid};
+}
+
 // The home page's sections stand from top to bottom in their order, and once the entrance has
 // played none of them, nor any tile, is still drawn through its entrance.
 TEST_F(HomeProgramTest, TheHomeSectionsStandInTheirOrderOnceTheEntranceHasPlayed) {
@@ -73,6 +106,84 @@ TEST_F(HomeProgramTest, TheHomeSectionsStandInTheirOrderOnceTheEntranceHasPlayed
     page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
     shoot(QStringLiteral("home-bottom"));
     page->verticalScrollBar()->setValue(0);
+}
+
+// The section bar's marks and the getting-started button's help mark are the icon font's grid,
+// play circle and outlined help glyphs.
+TEST_F(HomeProgramTest, TheSectionBarAndTheGettingStartedButtonShowTheIconFontsGlyphs) {
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* all = waitShown(QStringLiteral("home-tools-all"));
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(waitRested(all));
+    const struct {
+        const char* key;
+        const char* glyph;
+        const char* other;
+        double least;  // a drawn stand-in scores about 0.6 on the section marks
+    } marks[] = {{"home-tools-all", "grid_view", "apps", 0.75},
+                 {"home-tools-tutorials", "play_circle_outline", "play_circle_filled", 0.75},
+                 {"home-how-to", "help_outline", "help", 0.7}};
+    for (const auto& mark : marks) {
+        SCOPED_TRACE(mark.key);
+        QWidget* widget = findShown(QString::fromLatin1(mark.key));
+        ASSERT_NE(widget, nullptr);
+        page->ensureWidgetVisible(widget);
+        pumpTurns(4);
+        const int size = QString::fromLatin1(mark.key) == QStringLiteral("home-how-to") ? 20 : 19;
+        QWidget* host = page->widget();
+        const QRect region(widget->mapTo(host, QPoint(0, 0)), widget->size());
+        const QPoint ground = region.topLeft() + QPoint(8, region.height() / 2);
+        const QPoint centre = firstMarkCentre(host, region, ground, size);
+        ASSERT_GT(centre.x(), region.left());
+        EXPECT_GT(materialGlyphMatch(host, ground, QString::fromLatin1(mark.glyph), size, centre),
+                  mark.least);
+        EXPECT_LT(materialGlyphMatch(host, ground, QString::fromLatin1(mark.other), size, centre),
+                  0.6);
+    }
+}
+
+// The hero panel keeps its round corners where the slide's picture and shade reach them, and its
+// control row shows the icon font's pause and forward glyphs, the pause turning into play when
+// pressed.
+TEST_F(HomeProgramTest, TheHeroKeepsItsRoundCornersAndShowsIconGlyphsInItsControls) {
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* hero = waitShown(QStringLiteral("home-measure-hero"));
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(waitRested(hero));
+    pumpTurns(10);
+    const QImage shot = page->widget()->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect box(hero->mapTo(page->widget(), QPoint(0, 0)), hero->size());
+    const QColor ground = shot.pixelColor(QPoint(box.left() - 4, box.top() + 60) * ratio);
+    const QColor inside = shot.pixelColor(QPoint(box.left() + 40, box.top() + 40) * ratio);
+    const auto far = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    ASSERT_GT(far(ground, inside), 200) << "the slide is not drawn dark over the light page";
+    // A radius of 24 leaves the outermost 3 × 3 pixels of each top corner to the page.
+    for (const QPoint corner : {box.topLeft() + QPoint(1, 1), box.topRight() + QPoint(-1, 1)}) {
+        EXPECT_LT(far(shot.pixelColor(corner * ratio), ground), 40) << corner.x();
+    }
+    QWidget* pause = findShown(QStringLiteral("survey-pause"));
+    QWidget* next = findShown(QStringLiteral("survey-next-button"));
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(next, nullptr);
+    // Judged on the hero's own picture, where the white glyphs lie on the panel's green.
+    const auto match = [&](QWidget* button, const char* name) {
+        const QPoint centre = button->mapTo(hero, button->rect().center());
+        return materialGlyphMatch(hero, centre - QPoint(18, 0), QString::fromLatin1(name), 20,
+                                  centre);
+    };
+    EXPECT_GT(match(pause, "pause"), 0.6);
+    EXPECT_GT(match(next, "arrow_forward"), 0.6);
+    QTest::mouseClick(pause, Qt::LeftButton, {}, pause->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return pause->toolTip() == QStringLiteral("স্লাইড চালু করুন"); }));
+    pumpTurns(2);
+    EXPECT_GT(match(pause, "play_arrow"), 0.6);
+    EXPECT_LT(match(pause, "pause"), 0.5);
 }
 
 // The community preview: its tabs drawn as icon segments on the raised surface, its rows' cards
@@ -532,6 +643,82 @@ TEST_F(HomeProgramTest, WithoutASupportNumberTheHeaderLeavesTheHelplineOut) {
             << piece->metaObject()->className() << " " << piece->objectName().toStdString();
     }
     shoot(QStringLiteral("home-header-without-helpline"));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
+namespace quillmark::program_test {
+namespace {
+
+// The settings page, opened from the profile's quick action as the user does: its two panes and
+// its help button showing the icon font's outlined help mark.
+TEST_F(HomeProgramTest, TheSettingsPageOpensFromTheProfileWithItsHelpMark) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    click(waitShown(QStringLiteral("quick-settings")));
+    QWidget* start = waitShown(QStringLiteral("settings-pane-start"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(waitRested(start));
+    shoot(QStringLiteral("settings-page"));
+    shootPage(QStringLiteral("settings-start"), QStringLiteral("settings-pane-start"));
+    shootPage(QStringLiteral("settings-end"), QStringLiteral("settings-pane-end"));
+    ASSERT_NE(findShown(QStringLiteral("settings-pane-end")), nullptr);
+
+    // The panes scroll with the frame's slim bars: 14 across, no arrow buttons, a thumb 6 thick.
+    QScrollBar* bar = nullptr;
+    for (auto* area : start->findChildren<QScrollArea*>()) {
+        if (area->verticalScrollBar()->isVisible()) bar = area->verticalScrollBar();
+    }
+    if (auto* own = qobject_cast<QScrollArea*>(start);
+        own && own->verticalScrollBar()->isVisible()) {
+        bar = own->verticalScrollBar();
+    }
+    ASSERT_NE(bar, nullptr) << "the start pane does not scroll at this window size";
+    EXPECT_EQ(bar->width(), 14);
+    const QImage strip = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb track = strip.pixel(0, strip.height() / 2);
+    int thickest = 0;
+    int firstInkRow = -1;
+    for (int y = 0; y < strip.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < strip.width(); ++x) {
+            const QRgb c = strip.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(track)) + std::abs(qGreen(c) - qGreen(track)) +
+                    std::abs(qBlue(c) - qBlue(track)) >
+                30) {
+                ++ink;
+            }
+        }
+        if (ink > 0 && firstInkRow < 0) firstInkRow = y;
+        thickest = std::max(thickest, ink);
+    }
+    EXPECT_GE(thickest, 5);
+    EXPECT_LE(thickest, 7);
+    EXPECT_GE(firstInkRow, 2) << "something is drawn at the bar's very end, as an arrow is";
+    QWidget* help = findShown(QStringLiteral("tool-page-help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->toolTip(), QStringLiteral("সাহায্য"));
+    EXPECT_GT(materialGlyphMatch(help, QPoint(4, 4), QStringLiteral("help_outline"), 19), 0.6);
+    EXPECT_LT(materialGlyphMatch(help, QPoint(4, 4), QStringLiteral("help"), 19), 0.5);
+
+    // The help mark opens the how-to sheet with the page's three steps; its button closes it.
+    click(help);
+    QWidget* card = waitShown(QStringLiteral("how-to-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    shoot(QStringLiteral("settings-how-to"));
+    QWidget* title = findShown(QStringLiteral("how-to-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("এই সেটিংস কী করে"));
+    int steps = 0;
+    for (QWidget* w : card->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("how-to-step-")) &&
+            w->objectName() != QStringLiteral("how-to-step-text")) {
+            ++steps;
+        }
+    }
+    EXPECT_EQ(steps, 3);
+    click(findShown(QStringLiteral("how-to-ok")));
+    EXPECT_TRUE(pumpUntil([&] { return findShown(QStringLiteral("how-to-card")) == nullptr; }));
 }
 
 }  // namespace

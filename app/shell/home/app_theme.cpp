@@ -48,6 +48,28 @@ AppThemeDetails appThemeDetails(framework::Brightness brightness, bool desktopEx
     return details;
 }
 
+QString appDesktopExtrasStyleSheet(framework::Brightness brightness) {
+    const auto& palette = framework::AppPalette::forBrightness(brightness);
+    // A bar 14 across holds a thumb 6 thick with 4 on either side, 10 thick with 2 while the
+    // pointer is over it, and 2 from either end.
+    return QStringLiteral(
+               "QScrollBar:vertical{width:14px;margin:0;background:transparent;border:none;}"
+               "QScrollBar:horizontal{height:14px;margin:0;background:transparent;border:none;}"
+               "QScrollBar:vertical:hover,QScrollBar:horizontal:hover{background:%1;}"
+               "QScrollBar::handle{background:%2;border-radius:3px;min-height:24px;"
+               "min-width:24px;}"
+               "QScrollBar::handle:vertical{margin:2px 4px;}"
+               "QScrollBar::handle:horizontal{margin:4px 2px;}"
+               "QScrollBar::handle:hover{background:%3;border-radius:5px;margin:2px;}"
+               "QScrollBar::handle:pressed{background:%4;border-radius:5px;margin:2px;}"
+               "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
+               "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"
+               "QToolTip{padding:6px 10px;background:%5;color:%6;border:none;"
+               "border-radius:8px;font-size:13.5px;}")
+        .arg(rgba(palette.border, 0.6), rgba(palette.mutedText, 0.4), rgba(palette.mutedText, 0.6),
+             rgba(palette.mutedText, 0.75), palette.ink.name(), palette.cardSurface.name());
+}
+
 QString appThemeStyleSheet(framework::Brightness brightness, bool desktopExtras) {
     const auto& palette = framework::AppPalette::forBrightness(brightness);
     const AppThemeDetails details = appThemeDetails(brightness, desktopExtras);
@@ -59,25 +81,7 @@ QString appThemeStyleSheet(framework::Brightness brightness, bool desktopExtras)
                  "padding:14px 16px;}"
                  "QLineEdit:focus,QTextEdit:focus,QPlainTextEdit:focus{border:1.6px solid %2;}")
                  .arg(palette.raisedSurface.name(), buildAppTheme(brightness).primary.name());
-    if (desktopExtras) {
-        sheet +=
-            QStringLiteral(
-                "QScrollBar:vertical{width:10px;margin:2px;background:transparent;border:none;}"
-                "QScrollBar:horizontal{height:10px;margin:2px;background:transparent;"
-                "border:none;}"
-                "QScrollBar:vertical:hover,QScrollBar:horizontal:hover{background:%1;}"
-                "QScrollBar::handle{background:%2;border-radius:3px;min-height:24px;"
-                "min-width:24px;margin:2px;}"
-                "QScrollBar::handle:hover{background:%3;border-radius:5px;margin:0;}"
-                "QScrollBar::handle:pressed{background:%4;}"
-                "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
-                "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"
-                "QToolTip{padding:6px 10px;background:%5;color:%6;border:none;"
-                "border-radius:8px;font-size:13.5px;}")
-                .arg(rgba(palette.border, 0.6), rgba(palette.mutedText, 0.4),
-                     rgba(palette.mutedText, 0.6), rgba(palette.mutedText, 0.75),
-                     palette.ink.name(), palette.cardSurface.name());
-    }
+    if (desktopExtras) sheet += appDesktopExtrasStyleSheet(brightness);
     (void)details;
     return sheet;
 }

@@ -38,6 +38,8 @@ framework::ThemeData buildAppTheme(framework::Brightness brightness = framework:
                                    bool desktopExtras = false);
 AppThemeDetails appThemeDetails(framework::Brightness brightness = framework::Brightness::light,
                                 bool desktopExtras = false);
+// The desktop extras of the style sheet alone: slim scroll bars without arrows and the tooltips.
+QString appDesktopExtrasStyleSheet(framework::Brightness brightness = framework::Brightness::light);
 // The Qt style sheet of the theme, for the window or a tool's subtree.
 QString appThemeStyleSheet(framework::Brightness brightness = framework::Brightness::light,
                            bool desktopExtras = false);

@@ -4,6 +4,9 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "shell/icons/font_icon.h"
+#include "shell/registry/tool_catalog.h"
+
 namespace quillmark {
 
 namespace {
@@ -26,6 +29,19 @@ QPainterPath pinPath() {
 }  // namespace
 
 void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& colour) {
+    // The section marks and the help mark are the icon font's glyphs; the font carries no
+    // outlined push pin, so that one is drawn.
+    const char* fontGlyph = nullptr;
+    if (icon == HomeIcon::gridView) fontGlyph = "grid_view";
+    if (icon == HomeIcon::playCircle) fontGlyph = "play_circle_outline";
+    if (icon == HomeIcon::helpOutline) fontGlyph = "help_outline";
+    if (fontGlyph) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        paintFontIcon(p, ToolIcon{0, fontGlyph}, box, colour);
+        p.restore();
+        return;
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(box.topLeft());
@@ -61,22 +77,6 @@ void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& 
             p.drawLine(QPointF(7, 17), QPointF(17, 7));
             p.drawPolyline(QPolygonF({QPointF(9, 7), QPointF(17, 7), QPointF(17, 15)}));
             break;
-        case HomeIcon::gridView:
-            for (int r = 0; r < 2; ++r) {
-                for (int c = 0; c < 2; ++c)
-                    p.drawRoundedRect(QRectF(4 + c * 9, 4 + r * 9, 7, 7), 2, 2);
-            }
-            break;
-        case HomeIcon::playCircle:
-            p.drawEllipse(QRectF(3, 3, 18, 18));
-            p.drawPolygon(QPolygonF({QPointF(10, 8), QPointF(16, 12), QPointF(10, 16)}));
-            break;
-        case HomeIcon::helpOutline:
-            p.drawEllipse(QRectF(3, 3, 18, 18));
-            p.drawArc(QRectF(9, 7, 6, 6), 180 * 16, -250 * 16);
-            p.drawLine(QPointF(12, 13), QPointF(12, 14.5));
-            p.drawPoint(QPointF(12, 17.5));
-            break;
         case HomeIcon::person:
             p.drawEllipse(QRectF(8, 4, 8, 8));
             p.drawArc(QRectF(4, 14, 16, 12), 0, 180 * 16);
@@ -86,6 +86,10 @@ void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& 
                                      QPointF(15, 18), QPointF(8, 14), QPointF(4, 14)}));
             p.drawLine(QPointF(18, 12), QPointF(21, 12));
             break;
+        case HomeIcon::gridView:
+        case HomeIcon::playCircle:
+        case HomeIcon::helpOutline:
+            break;  // drawn from the font above
         case HomeIcon::chevronRight:
             p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(15, 12), QPointF(9, 18)}));
             break;

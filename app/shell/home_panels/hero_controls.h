@@ -1,5 +1,6 @@
 #pragma once
-// Small round icon buttons of the home panels (arrows, pause, play), drawn without image files.
+// Small round icon buttons of the home panels (arrows, pause, play), showing the icon font's
+// glyphs.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -32,6 +33,9 @@ class HeroIconButton : public QAbstractButton {
     int glyphSize_ = 20;
     double paintOpacity_ = 1.0;
 };
+
+// The icon font's name for `glyph` ("chevron_left").
+const char* heroGlyphName(HeroGlyph glyph);
 
 // Draws the glyph in `box` with `colour`.
 void paintHeroGlyph(class QPainter& painter, HeroGlyph glyph, const QRectF& box,

@@ -130,6 +130,15 @@ class SlidePage : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The page paints inside the panel's rounded outline, so the panel's corners stay round
+        // where the picture and its shade reach them.
+        if (QWidget* panel = panelOf()) {
+            QPainterPath outline;
+            outline.addRoundedRect(
+                QRectF(QPointF(mapFrom(panel, QPoint(0, 0))), QSizeF(panel->size())), 24, 24);
+            p.setClipPath(outline);
+        }
         if (picture_.isNull()) {
             p.fillRect(rect(), kMissingPicture);
         } else {
@@ -145,7 +154,7 @@ class SlidePage : public QWidget {
             }
             p.save();
             if (placement.scale != 1.0) {
-                p.setClipRect(rect());
+                p.setClipRect(rect(), Qt::IntersectClip);
                 const QPointF centre = QRectF(rect()).center();
                 p.translate(centre + placement.offset);
                 p.scale(placement.scale, placement.scale);
@@ -163,6 +172,14 @@ class SlidePage : public QWidget {
 
   private:
     QSize size_() const { return size(); }
+
+    // The hero panel this page is drawn in, or none while the page stands alone.
+    QWidget* panelOf() const {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (qobject_cast<SurveySlidesHero*>(w)) return w;
+        }
+        return nullptr;
+    }
 
     // Decodes the picture at `targetWidth` pixels (its height in proportion); a file that cannot
     // be read leaves the dark green box.

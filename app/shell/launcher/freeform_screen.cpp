@@ -2,16 +2,18 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QColor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "framework/scope.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark {
 
@@ -61,11 +63,9 @@ FreeformScreen::FreeformScreen(std::any openingArgument, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // Preparing: a centred busy indicator, no keyboard area.
-    auto* progress = new QProgressBar(this);
+    // The toolkit's usual circular indicator: 36 across, a 4-pixel ring in the theme's green.
+    auto* progress = new ProgressRing(this, 36, QColor(0x2E, 0x7D, 0x32), 4.0);
     framework::setKey(progress, QStringLiteral("freeform-preparing"));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedWidth(160);
     layout->addStretch(1);
     layout->addWidget(progress, 0, Qt::AlignHCenter);
     layout->addStretch(1);

@@ -1,5 +1,6 @@
 #include "shell/panels/tool_page.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include "framework/message_host.h"
 #include "framework/scope.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
@@ -34,8 +36,9 @@ ToolPageHeader::ToolPageHeader(const QString& title, const QString& subtitle,
     config.subtitle = subtitle;
     config.trailing = std::move(actions);
     if (onHelp) {
-        auto* help = new ToolIconButton(glyphIcon(KitGlyph::help), std::move(onHelp),
-                                        QStringLiteral("সাহায্য"));
+        // The icon font's outlined help mark, tinted by the button like every kit icon.
+        auto* help = new ToolIconButton(namedFontIcon("help_outline", Qt::black, 19),
+                                        std::move(onHelp), QStringLiteral("সাহায্য"));
         help->setObjectName(QStringLiteral("tool-page-help"));
         config.trailing.push_back(help);
     }

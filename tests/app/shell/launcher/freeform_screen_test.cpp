@@ -8,10 +8,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSize>
 #include <QTest>
 
 #include "framework/keys.h"
 #include "framework/scope.h"
+#include "shell/panels/progress_ring.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -92,7 +94,14 @@ TEST_F(FreeformScreenTest, ShowsProgressUntilTheWorkspaceIsReadyThenItsView) {
     screen.resize(600, 400);
     screen.show();
     pumpTurns();
-    EXPECT_NE(framework::findByKey(&screen, "freeform-preparing"), nullptr);
+    // The busy sign is the circular ring, 36 across and turning, centred on the page.
+    auto* ring =
+        dynamic_cast<ProgressRing*>(framework::findByKey<QWidget>(&screen, "freeform-preparing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->size(), QSize(36, 36));
+    EXPECT_EQ(ring->mapTo(&screen, ring->rect().center()), screen.rect().center());
+    const int angle = ring->angle();
+    ASSERT_TRUE(pumpUntil([&] { return ring->angle() != angle; }));
     EXPECT_FALSE(screen.prepared());
     // A key before the workspace exists does nothing.
     QTest::keyClick(&screen, Qt::Key_Delete);
