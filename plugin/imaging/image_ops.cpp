@@ -6,14 +6,14 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+
+#include "plugin/imaging/hand_over_counts.h"
 
 namespace quillmark {
 
@@ -359,47 +359,21 @@ class RowHandOver {
     RowHandOver(int32_t width, int32_t height)
         : rowBytes_(size_t(width) * 4),
           ringRows_(std::min(height, 64)),
-          ring_(rowBytes_ * size_t(ringRows_)) {}
+          ring_(rowBytes_ * size_t(ringRows_)),
+          counts_(ringRows_) {}
 
     // The slot row y is made in, once it is free; nullptr when the encoder has stopped.
-    uint8_t* roomFor(int32_t y) {
-        if (y >= knownTaken_ + ringRows_) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return encoderDone_ || taken_ > y - ringRows_; });
-            if (encoderDone_) return nullptr;
-            knownTaken_ = taken_;
-        }
-        return slot(y);
-    }
-    void made(int32_t y) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        made_ = y + 1;
-        changed_.notify_all();
-    }
-    void stopMaking() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        makingStopped_ = true;
-        changed_.notify_all();
-    }
+    uint8_t* roomFor(int32_t y) { return counts_.waitForRoom(y) ? slot(y) : nullptr; }
+    void made(int32_t y) { counts_.made(y); }
+    void stopMaking() { counts_.stopMaking(); }
 
     // On the encoder's thread: row y copied into `out` once it is made, its slot then free.
     void take(int32_t y, uint8_t* out) {
-        if (y >= knownMade_) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return makingStopped_ || made_ > y; });
-            if (made_ <= y) throw RowsStopped();
-            knownMade_ = made_;
-        }
+        if (!counts_.waitForPiece(y)) throw RowsStopped();
         std::memcpy(out, slot(y), rowBytes_);
-        std::lock_guard<std::mutex> lock(mutex_);
-        taken_ = y + 1;
-        changed_.notify_all();
+        counts_.taken(y);
     }
-    void encoderFinished() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        encoderDone_ = true;
-        changed_.notify_all();
-    }
+    void encoderFinished() { counts_.takerFinished(); }
 
   private:
     uint8_t* slot(int32_t y) { return ring_.data() + size_t(y % ringRows_) * rowBytes_; }
@@ -407,14 +381,7 @@ class RowHandOver {
     const size_t rowBytes_;
     const int32_t ringRows_;
     std::vector<uint8_t> ring_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int32_t made_ = 0;   // rows made
-    int32_t taken_ = 0;  // rows the encoder has copied out
-    bool makingStopped_ = false;
-    bool encoderDone_ = false;
-    int32_t knownMade_ = 0;   // the encoder's own copy of made_
-    int32_t knownTaken_ = 0;  // the maker's own copy of taken_
+    HandOverCounts counts_;
 };
 
 // Under this many pixels a second thread costs more than it saves.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -12,7 +11,6 @@
 #include <malloc.h>
 #endif
 #include <memory>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -26,6 +24,7 @@
 #include "plugin/core/executor_pool.h"
 #include "plugin/files/file_primitives.h"
 #include "plugin/files/file_writing.h"
+#include "plugin/imaging/hand_over_counts.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/map_sources.h"
 #include "plugin/imaging/rgba_image.h"
@@ -96,7 +95,11 @@ struct DrawingStopped {};
 class BandHandOver {
   public:
     BandHandOver(int32_t width, int32_t height, int32_t bandRows, const PdfRegion::BandRoom& room)
-        : width_(width), height_(height), bandRows_(bandRows), room_(room) {}
+        : width_(width),
+          height_(height),
+          bandRows_(bandRows),
+          room_(room),
+          counts_(PdfRegion::kBandSlots) {}
 
     // In 64 bits: a picture as tall as an int can hold must still count its bands.
     int32_t bandCount() const {
@@ -114,70 +117,39 @@ class BandHandOver {
     // Waits until bands first .. first + count - 1 may be drawn and whitens their slots unless
     // the drawing does; false when the encoder has stopped.
     bool makeRoom(int32_t first, int32_t count) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] {
-                return encoderDone_ || encoded_ >= first + count - PdfRegion::kBandSlots;
-            });
-            if (encoderDone_) return false;
-        }
+        if (!counts_.waitForRoom(first + count - 1)) return false;
         if (room_.whiten) room_.whiten(offsetOf(first), slotBytes() * static_cast<size_t>(count));
         return true;
     }
 
-    void drawn(int32_t band) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        drawn_ = band + 1;
-        changed_.notify_all();
-    }
+    void drawn(int32_t band) { counts_.made(band); }
 
-    void stopDrawing() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        drawingStopped_ = true;
-        changed_.notify_all();
-    }
+    void stopDrawing() { counts_.stopMaking(); }
 
     // On the encoder's thread: row y copied into `out`, once its band is drawn.
     void readRow(int32_t y, uint8_t* out) {
         const int32_t band = y / bandRows_;
-        if (band >= knownDrawn_) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return drawingStopped_ || drawn_ > band; });
-            if (drawn_ <= band) throw DrawingStopped();
-            knownDrawn_ = drawn_;
-        }
+        if (!counts_.waitForPiece(band)) throw DrawingStopped();
         const size_t rowBytes = static_cast<size_t>(width_) * 4;
         room_.read(offsetOf(band) + static_cast<size_t>(y - bandTop(band)) * rowBytes, out,
                    rowBytes);
     }
 
-    // On the encoder's thread, once row y has been taken.
+    // On the encoder's thread, once row y has been taken: the band's slot is free after its
+    // last row.
     void taken(int32_t y) {
         const int32_t band = y / bandRows_;
-        if (y != bandTop(band) + rowsOf(band) - 1) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        encoded_ = band + 1;
-        changed_.notify_all();
+        if (y == bandTop(band) + rowsOf(band) - 1) counts_.taken(band);
     }
 
-    void encoderFinished() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        encoderDone_ = true;
-        changed_.notify_all();
-    }
+    void encoderFinished() { counts_.takerFinished(); }
 
   private:
     const int32_t width_;
     const int32_t height_;
     const int32_t bandRows_;
     const PdfRegion::BandRoom& room_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int32_t drawn_ = 0;    // bands drawn
-    int32_t encoded_ = 0;  // bands the encoder is done with
-    bool drawingStopped_ = false;
-    bool encoderDone_ = false;
-    int32_t knownDrawn_ = 0;  // the encoder's own copy of drawn_
+    HandOverCounts counts_;
 };
 
 // Where the region's file goes: into `bytes` for the answer, or piece by piece into `file`.
