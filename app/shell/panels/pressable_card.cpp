@@ -83,6 +83,7 @@ void PressableCard::setChildMargins(const QMargins& margins) {
 void PressableCard::setOnTap(Callback onTap) {
     onTap_ = std::move(onTap);
     applyTappable();
+    update();
 }
 
 void PressableCard::setCornerRadius(double radius) {

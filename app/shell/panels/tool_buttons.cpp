@@ -79,7 +79,13 @@ ToolIconButton::ToolIconButton(const QIcon& icon, Callback onTap, const QString&
 }
 
 QColor ToolIconButton::iconColour() const {
+    if (disabledColour_ && !tappable()) return *disabledColour_;
     return colour_.value_or(kitColor(kitcolor::ink));
+}
+
+void ToolIconButton::setDisabledColour(const QColor& colour) {
+    disabledColour_ = colour;
+    update();
 }
 
 void ToolIconButton::setIcon(const QIcon& icon) {

@@ -29,6 +29,9 @@ class ToolIconButton : public PressableCard {
     void setMetrics(int side, double radius, int iconSize);
     double cornerRadius() const { return radius_; }
     int iconSize() const { return iconSize_; }
+    // The icon's colour while the button has no on-tap (a header gives its muted colour at 45 %);
+    // unset, a button without an on-tap keeps its own colour.
+    void setDisabledColour(const QColor& colour);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +41,7 @@ class ToolIconButton : public PressableCard {
     std::optional<QColor> colour_;
     std::optional<QColor> surface_;
     std::optional<QColor> border_;
+    std::optional<QColor> disabledColour_;
     double radius_ = 12.0;
     int iconSize_ = 19;
 };

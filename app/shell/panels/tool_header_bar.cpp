@@ -185,6 +185,10 @@ void ToolHeaderBar::setSubtitle(const QString& subtitle) {
 void ToolHeaderBar::dressButton(ToolIconButton* button) const {
     button->setMetrics(config_.style.buttonSize, config_.style.cornerRadius,
                        config_.style.iconSize);
+    // An action without an on-tap does not react, and says so in the muted colour at 45 %.
+    QColor disabled = config_.style.secondary;
+    disabled.setAlphaF(disabled.alphaF() * 0.45f);
+    button->setDisabledColour(disabled);
     // A bar on a dark or coloured band gives its buttons its own surface; a white square there
     // would hide the white icon.
     if (config_.style.surface != QColor(Qt::white)) {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <algorithm>
 #include <vector>
 
 #include "framework/text_field.h"
@@ -751,6 +752,50 @@ TEST(ToolPageTest, CompactWindowBottomBarSpansTheWidthOverTheBody) {
     EXPECT_EQ(list->mapTo(page, QPoint(0, list->height())).y(), page->height());
     EXPECT_EQ(button->mapTo(page, QPoint(0, button->height())).y(), page->height() - 12);
     EXPECT_EQ(button->width(), 360 - 28);
+}
+
+// A header action without an on-tap draws its icon in the style's muted colour at 45 % and does
+// not react; given an on-tap again it takes the ink and reacts.
+TEST(ToolHeaderBarTest, AnActionWithoutAnOnTapIsDrawnMutedAt45Percent) {
+    KitWindow w;
+    struct Case {
+        const char* name;
+        ToolHeaderBarStyle style;
+    };
+    for (const Case& c : {Case{"standard", ToolHeaderBarStyle::standard()},
+                          Case{"quiet", ToolHeaderBarStyle::quiet()}}) {
+        SCOPED_TRACE(c.name);
+        auto* action = new ToolIconButton(glyphIcon(KitGlyph::more), nullptr, QStringLiteral("সেভ"),
+                                          c.style.ink);
+        ToolHeaderBarConfig config;
+        config.title = QStringLiteral("শিরোনাম");
+        config.style = c.style;
+        config.trailing = {action};
+        w.place(new ToolHeaderBar(config));
+        pumpTurns();
+        QColor muted = c.style.secondary;
+        muted.setAlphaF(muted.alphaF() * 0.45f);
+        EXPECT_EQ(action->iconColour(), muted);
+        // What is painted: no pixel of the icon reaches the ink's darkness.
+        const QImage idle = action->grab().toImage();
+        const auto darkest = [](const QImage& image) {
+            int least = 255 * 3;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor p = image.pixelColor(x, y);
+                    least = std::min(least, p.red() + p.green() + p.blue());
+                }
+            return least;
+        };
+        const int mutedDarkest = darkest(idle);
+        int taps = 0;
+        action->setOnTap([&] { ++taps; });
+        pumpTurns();
+        EXPECT_EQ(action->iconColour(), c.style.ink);
+        EXPECT_LT(darkest(action->grab().toImage()) + 60, mutedDarkest);
+        tap(action);
+        EXPECT_EQ(taps, 1);
+    }
 }
 
 TEST(ToolHeaderBarTest, OverflowButtonOnlyWithMenuEntriesOrAMenuAction) {
