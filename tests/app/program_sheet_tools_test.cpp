@@ -375,10 +375,11 @@ TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadSca
 
     // The part's own options: PDF on Legal paper, the CAD scale kept.
     ASSERT_NE(waitShown(QStringLiteral("resc-export-dialog")), nullptr);
-    auto* preserve =
-        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("resc-export-preserve")));
+    QWidget* preserve = waitShown(QStringLiteral("resc-export-preserve"));
     ASSERT_NE(preserve, nullptr);
-    EXPECT_TRUE(preserve->isChecked());
+    EXPECT_TRUE(preserve->inherits("quillmark::kit::ToggleSwitch")) << "the kept scale is a switch";
+    EXPECT_TRUE(preserve->property("on").toBool());
+    shoot(QStringLiteral("resc-export-part-dialog"));
     ASSERT_NO_FATAL_FAILURE(
         chooseEntry(QStringLiteral("resc-export-paper"), QStringLiteral("Legal")));
     click(waitShown(QStringLiteral("resc-export-confirm")));

@@ -11,6 +11,8 @@ namespace quillmark::kit {
 
 class OnOffControl : public QAbstractButton {
     Q_OBJECT
+    // The shown value, for those that read the control by its name (the program's tests).
+    Q_PROPERTY(bool on READ isOn)
   public:
     OnOffControl(bool on, QColor accent, QWidget* parent = nullptr);
 

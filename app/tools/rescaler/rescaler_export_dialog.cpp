@@ -1,6 +1,5 @@
 #include "tools/rescaler/rescaler_export_dialog.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/settings_section.h"
 #include "tools/sheet_common/sheet_export_dialog.h"
 #include "tools/sheet_common/sheet_export_options.h"
 
@@ -198,14 +198,14 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
     std::vector<QWidget*> content;
 
     if (!model->part) {
-        auto* legend =
-            rescKeyed(new QCheckBox(QString::fromUtf8("সাংকেতিক (ঐচ্ছিক)")), "resc-export-legend");
-        legend->setChecked(v.includeLegend && model->legendReady);
+        // A switch that can be turned only once the legend is ready.
+        auto* legend = new SwitchRow(QString::fromUtf8("সাংকেতিক (ঐচ্ছিক)"),
+                                     v.includeLegend && model->legendReady, [model](bool on) {
+                                         model->values.includeLegend = on;
+                                         rebuildRescExport(model);
+                                     });
+        framework::setKey(legend->toggle(), QStringLiteral("resc-export-legend"));
         legend->setEnabled(model->legendReady);
-        QObject::connect(legend, &QCheckBox::toggled, legend, [model](bool on) {
-            model->values.includeLegend = on;
-            rebuildRescExport(model);
-        });
         content.push_back(legend);
         content.push_back(
             rescKeyed(rescSubtitle(model->legendReady ? "সাংকেতিক card প্রস্তুত"
@@ -265,13 +265,12 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
     }
 
     if (model->part) {
-        auto* preserve = rescKeyed(new QCheckBox(QString::fromUtf8("মূল/CAD স্কেল ঠিক রাখুন")),
-                                   "resc-export-preserve");
-        preserve->setChecked(v.preserveScale);
-        QObject::connect(preserve, &QCheckBox::toggled, preserve, [model](bool on) {
-            model->values.preserveScale = on;
-            rebuildRescExport(model);
-        });
+        auto* preserve = new SwitchRow(QString::fromUtf8("মূল/CAD স্কেল ঠিক রাখুন"), v.preserveScale,
+                                       [model](bool on) {
+                                           model->values.preserveScale = on;
+                                           rebuildRescExport(model);
+                                       });
+        framework::setKey(preserve->toggle(), QStringLiteral("resc-export-preserve"));
         content.push_back(preserve);
         content.push_back(rescSubtitle("AutoCAD measurement-এর জন্য প্রস্তাবিত"));
 

@@ -1,6 +1,5 @@
 #include "tools/sheet_common/sheet_export_dialog.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/settings_section.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 
@@ -89,12 +89,16 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
     std::vector<QWidget*> content;
 
     if (o.legendOffered) {
-        auto* legend = keyed(new QCheckBox(QString::fromUtf8("সাংকেতিক (ঐচ্ছিক)")),
-                             QStringLiteral("sheet-export-legend"));
-        legend->setChecked(o.includeLegend);
+        // The row shows the value it is given: the switch follows each turn at once.
+        auto shown = std::make_shared<QPointer<SwitchRow>>();
+        auto* legend = new SwitchRow(QString::fromUtf8("সাংকেতিক (ঐচ্ছিক)"), o.includeLegend,
+                                     [model, shown](bool on) {
+                                         model->options.includeLegend = on;
+                                         if (*shown) (*shown)->setValue(on);
+                                     });
+        *shown = legend;
+        framework::setKey(legend->toggle(), QStringLiteral("sheet-export-legend"));
         legend->setToolTip(QString::fromUtf8("সাংকেতিক card প্রস্তুত"));
-        QObject::connect(legend, &QCheckBox::toggled, legend,
-                         [model](bool on) { model->options.includeLegend = on; });
         content.push_back(legend);
         content.push_back(new QLabel(QString::fromUtf8("সাংকেতিক card প্রস্তুত")));
     }

@@ -3,7 +3,6 @@
 #include "tools/rescaler/rescaler_export.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <sstream>
 
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_controls.h"
 #include "tests/app/tools/rescaler/rescaler_fixture.h"
 #include "tests/app/tools/sheet_common/export_test_support.h"
 #include "tests/support/outside_tools.h"
@@ -102,10 +102,7 @@ class RescalerExportTest : public RescalerFixture {
     void click(const char* key) {
         auto* button = waitForDialogControl<QAbstractButton>(key);
         ASSERT_NE(button, nullptr) << key;
-        // A switch answers on its box and text, at its start.
-        const QPoint at = qobject_cast<QCheckBox*>(button) ? QPoint(8, button->height() / 2)
-                                                           : button->rect().center();
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
         pumpTurns();
     }
     // Chooses an entry of a drop-down of the open dialog with the keyboard.
@@ -266,9 +263,9 @@ TEST_F(RescalerExportTest, APartOnLegalPaperKeepsTheMapScaleTimesTheFactor) {
     RescalerState& s = loaded();
     ASSERT_NO_FATAL_FAILURE(choosePart(s, {20, 10}, {120, 60}));
     // The part form: the kept scale is on, the factor 1 enlarges, A4 is the paper.
-    auto* preserve = waitForDialogControl<QCheckBox>("resc-export-preserve");
+    auto* preserve = waitForDialogControl<kit::ToggleSwitch>("resc-export-preserve");
     ASSERT_NE(preserve, nullptr);
-    EXPECT_TRUE(preserve->isChecked());
+    EXPECT_TRUE(preserve->isOn());
     EXPECT_EQ(waitForDialogControl<QComboBox>("resc-export-paper")->currentText(), "A4");
     EXPECT_EQ(framework::findByKey<QWidget>(dialogPage(), "resc-export-legend"), nullptr);
     ASSERT_NO_FATAL_FAILURE(chooseEntry("resc-export-paper", 1));
@@ -339,10 +336,10 @@ TEST_F(RescalerExportTest, TheWholeImageAndTheQuickSavesAreLaidOnAPageOfTheirOwn
     press("export-choice-full");
     // The whole form has no paper; the legend that is not ready cannot be switched on.
     EXPECT_EQ(framework::findByKey<QWidget>(dialogPage(), "resc-export-paper"), nullptr);
-    auto* legend = waitForDialogControl<QCheckBox>("resc-export-legend");
+    auto* legend = waitForDialogControl<kit::ToggleSwitch>("resc-export-legend");
     ASSERT_NE(legend, nullptr);
     EXPECT_FALSE(legend->isEnabled());
-    EXPECT_FALSE(legend->isChecked());
+    EXPECT_FALSE(legend->isOn());
     saveAndWait();
     // 200 × 100 pixels at 300 DPI.
     EXPECT_EQ(infoField(pdfinfo(), "Page size"), "48 x 24 pts");

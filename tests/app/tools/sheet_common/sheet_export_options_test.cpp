@@ -1,13 +1,14 @@
 // The export dialog's arithmetic and texts, and the dialog itself driven by its control keys.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "export_test_support.h"
 #include "framework/keys.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_label.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tools/sheet_common/sheet_export_dialog.h"
@@ -187,6 +188,15 @@ class SheetExportDialogTest : public quillmark::testing::KitFixture {
 
 TEST_F(SheetExportDialogTest, ProposesTheResolutionAndAnswersTheChoice) {
     auto answer = showSheetExportDialog(anchor, scaledProject(), kRegion, true);
+    // The offered legend is a switch, on; it turns off and on again where it is clicked.
+    auto* legend = control<quillmark::kit::ToggleSwitch>("sheet-export-legend");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->isOn());
+    for (const bool next : {false, true}) {
+        QTest::mouseClick(legend, Qt::LeftButton, Qt::NoModifier, legend->rect().center());
+        quillmark::testing::pumpTurns();
+        EXPECT_EQ(legend->isOn(), next);
+    }
     click("sheet-export-format-png");
     auto* chip200 = control<QPushButton>("sheet-export-dpi-200");
     ASSERT_NE(chip200, nullptr);
