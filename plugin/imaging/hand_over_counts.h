@@ -2,8 +2,8 @@
 
 // The counts by which a maker thread and a taker thread pass numbered pieces (rows, bands)
 // through a ring of slots: piece k may be made into its slot once the taker is done with piece
-// k - slots, and taken once it is made. Either side may stop, which wakes the other. Each side
-// keeps its own copy of the other's count, so it takes the lock only when that copy says wait.
+// k - slots, and taken once it is made. Either side may stop, which wakes the other. The taker
+// keeps its own copy of the maker's count, so it takes the lock only when that copy says wait.
 
 #include <condition_variable>
 #include <cstdint>
@@ -16,14 +16,12 @@ class HandOverCounts {
     explicit HandOverCounts(int32_t slots) : slots_(slots) {}
 
     // The maker: waits until piece `last` (and every piece before it) may be made; false once
-    // the taker has stopped.
+    // the taker has stopped, even when there is room, so that nothing more is made for a taker
+    // that failed.
     bool waitForRoom(int32_t last) {
-        if (last < knownTaken_ + slots_) return true;
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return takerDone_ || taken_ > last - slots_; });
-        if (takerDone_) return false;
-        knownTaken_ = taken_;
-        return true;
+        return !takerDone_;
     }
     // The maker: piece k (and every piece before it) is made.
     void made(int32_t k) {
@@ -68,8 +66,7 @@ class HandOverCounts {
     int32_t taken_ = 0;
     bool makingStopped_ = false;
     bool takerDone_ = false;
-    int32_t knownMade_ = 0;   // the taker's own copy of made_
-    int32_t knownTaken_ = 0;  // the maker's own copy of taken_
+    int32_t knownMade_ = 0;  // the taker's own copy of made_
 };
 
 }  // namespace quillmark

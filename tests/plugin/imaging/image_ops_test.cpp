@@ -193,8 +193,11 @@ TEST_F(EncodePngBeside, RowsMadeBesideTheEncoderGiveTheSameFile) {
     struct Case {
         int32_t width, height;
     };
-    for (const auto& [width, height] : {Case{257, 65}, Case{1024, 1024}, Case{1100, 1001},
-                                        Case{16385, 64}, Case{1048576, 1}, Case{4099, 333}}) {
+    for (const Case c : {Case{257, 65}, Case{1024, 1024}, Case{1100, 1001}, Case{16385, 64},
+                         Case{1048576, 1}, Case{4099, 333}}) {
+        // Named apart: the row maker below takes them, which a structured binding may not be.
+        const int32_t width = c.width;
+        const int32_t height = c.height;
         SCOPED_TRACE(::testing::Message() << width << " x " << height);
         RgbaImage opaque = scrambled(width, height);
         for (size_t i = 3; i < opaque.pixels.size(); i += 4) opaque.pixels[i] = 255;
