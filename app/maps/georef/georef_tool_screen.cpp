@@ -392,9 +392,7 @@ void GeorefToolScreenState::leaveMap() {
                 if (*f.value() == "leave") backToLanding();
                 return;
             }
-            nlohmann::ordered_json record =
-                georefScreen_ ? georefScreen_->georefState()->buildGeorefProjectRecord()
-                              : imageStepRecord();
+            nlohmann::ordered_json record = currentMapRecord();
             record["draft"] = true;
             saveProject(std::move(record))
                 .onComplete(guarded([this](const framework::Future<void>& saved) {
@@ -475,9 +473,7 @@ void GeorefToolScreenState::commitCurrentMapSettings() {
     if (!project_ || mapIndex_ >= project_->maps.size()) return;
     if (!georefScreen_ && !imageStep_) return;
     GeorefMapEntry& current = project_->maps[mapIndex_];
-    commitGeorefMapSettings(current,
-                            georefScreen_ ? georefScreen_->georefState()->buildGeorefProjectRecord()
-                                          : imageStepRecord(),
+    commitGeorefMapSettings(current, currentMapRecord(),
                             current.settings.value("name", std::string()),
                             current.settings.value("sourceTiff", false) == true);
 }
@@ -946,6 +942,11 @@ nlohmann::ordered_json GeorefToolScreenState::imageStepRecord() const {
     }
     record["geo"] = std::move(geo);
     return record;
+}
+
+nlohmann::ordered_json GeorefToolScreenState::currentMapRecord() const {
+    return georefScreen_ ? georefScreen_->georefState()->buildGeorefProjectRecord()
+                         : imageStepRecord();
 }
 
 void GeorefToolScreenState::imageStepNext() {

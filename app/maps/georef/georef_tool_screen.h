@@ -181,6 +181,9 @@ class GeorefToolScreenState : public framework::ScreenState {
     // Takes the screen of the current map down: the georeferencing screen and the image step.
     void dropMapScreens();
     void dropGeorefScreen();
+    // The record of the map being worked on: the satellite view's while it is open, else the
+    // picture step's.
+    nlohmann::ordered_json currentMapRecord() const;
     // The image step's points as a layer record ("local", and "geo" as the map keeps it).
     nlohmann::ordered_json imageStepRecord() const;
     void showMessageBar(const QString& text, const QString& key = QString());
