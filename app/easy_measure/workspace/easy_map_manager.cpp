@@ -343,7 +343,7 @@ class MapManagerPanel : public QWidget {
         warningRow->setSpacing(8);
         auto* sign = new QLabel(warning);
         framework::setKey(sign, QStringLiteral("easy-map-warning-icon"));
-        sign->setPixmap(namedFontIcon("warning", QColor(0xF5, 0x9E, 0x0B), 16).pixmap(16, 16));
+        showSign(sign, QStringLiteral("warning"), 16, QColor(0xF5, 0x9E, 0x0B));
         sign->setFixedSize(16, 16);
         warningRow->addWidget(sign, 0, Qt::AlignTop);
         auto* warningText = kit::plainLabel(

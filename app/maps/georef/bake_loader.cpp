@@ -548,7 +548,7 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
         auto* icon = new QLabel(box);
         icon->setObjectName(QString::fromLatin1(key) + QStringLiteral("-icon"));
         icon->setProperty("iconName", QString::fromLatin1(glyph));
-        icon->setPixmap(namedFontIcon(glyph, inputs_.accent, 16).pixmap(16, 16));
+        showSign(icon, QString::fromLatin1(glyph), 16, inputs_.accent);
         line->addWidget(icon);
         auto* label = new QLabel(text, box);
         label->setObjectName(QString::fromLatin1(key) + QStringLiteral("-text"));
@@ -573,7 +573,7 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     auto* bulb = new QLabel(this);
     bulb->setObjectName(QStringLiteral("bake-tip-icon"));
     bulb->setProperty("iconName", QStringLiteral("lightbulb"));
-    bulb->setPixmap(namedFontIcon("lightbulb", QColor(255, 255, 255, 168), 18).pixmap(18, 18));
+    showSign(bulb, QStringLiteral("lightbulb"), 18, QColor(255, 255, 255, 168));
     tipRow->addWidget(bulb, 0, Qt::AlignTop);
     // The tip cross-fades in 420 ms when the index moves on.
     auto* tip = new CrossFadeText(QStringLiteral("bake-tip"), kTipStyle, 168, 420, this);

@@ -1620,7 +1620,7 @@ QWidget* TetrawiseState::buildMethodStep() {
         const TwReadiness r = checkTwMethodReadiness(solver_);
         const QColor tone = r.ok ? kGreen : QColor(0x9A, 0x34, 0x12);
         const char* glyph = r.ok ? "check_circle" : "info";
-        readinessIcon->setPixmap(namedFontIcon(glyph, tone, 18).pixmap(18, 18));
+        showSign(readinessIcon, QString::fromLatin1(glyph), 18, tone);
         readinessIcon->setProperty("iconName", QString::fromLatin1(glyph));
         readinessTitle->setText(q(r.title));
         readinessDetail->setText(q(r.detail));
