@@ -1,6 +1,5 @@
 #include "community/reviews/helpful_marks.h"
 
-#include <QRandomGenerator>
 #include <nlohmann/json.hpp>
 
 #include "community/reviews/community_records.h"
@@ -11,6 +10,7 @@
 #include "shell/common/json_limits.h"
 #include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
+#include "storage/core/project_id.h"
 #include "storage/workfolders/desk_prefs.h"
 
 namespace quillmark {
@@ -42,9 +42,7 @@ bool HelpfulMarkStore::acceptsIdentifier(const std::string& text) {
 std::string HelpfulMarkStore::newIdentifier() {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string id = "app-";
-    for (int i = 0; i < 14; ++i) {
-        id += alphabet[QRandomGenerator::global()->bounded(36)];
-    }
+    for (int i = 0; i < 28; ++i) id += alphabet[storage::secureRandomBelow(36)];
     return id;
 }
 

@@ -51,6 +51,7 @@ class HelpfulMarkStore {
 
     // Whether a stored identifier is accepted: a text of at least 8 characters.
     static bool acceptsIdentifier(const std::string& text);
+    // "app-" and 28 characters of a-z and 0-9 from the system's secure random source.
     static std::string newIdentifier();
 
   private:

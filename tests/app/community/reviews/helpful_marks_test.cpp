@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <set>
 
 #include "community/reviews/community_preview.h"
 #include "community/reviews/community_records.h"
@@ -47,7 +48,9 @@ TEST_F(HelpfulMarksTest, BadIdentifierIsReplacedAndOnlyNumbersAreKept) {
     ASSERT_TRUE(store->deviceIdentifier());
     const std::string device = *store->deviceIdentifier();
     EXPECT_EQ(device.rfind("app-", 0), 0u);
-    EXPECT_EQ(device.size(), 18u);
+    EXPECT_EQ(device.size(), 32u);
+    EXPECT_EQ(device.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", 4),
+              std::string::npos);
     EXPECT_EQ(handed, std::vector<std::string>{device});
     ASSERT_TRUE(pumpUntil([&] {
         const auto saved = readJsonFile("/review-helpful.json");
@@ -55,6 +58,24 @@ TEST_F(HelpfulMarksTest, BadIdentifierIsReplacedAndOnlyNumbersAreKept) {
     }));
     EXPECT_EQ(readJsonFile("/review-helpful.json")->dump(),
               R"({"device":")" + device + R"(","ids":[3,5]})");
+}
+
+TEST_F(HelpfulMarksTest, NewIdentifiersAreThirtyTwoCharactersAndDiffer) {
+    std::set<std::string> made;
+    std::set<char> seen;
+    for (int i = 0; i < 200; ++i) {
+        const std::string id = HelpfulMarkStore::newIdentifier();
+        ASSERT_EQ(id.size(), 32u) << id;
+        ASSERT_EQ(id.rfind("app-", 0), 0u) << id;
+        ASSERT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", 4),
+                  std::string::npos)
+            << id;
+        seen.insert(id.begin() + 4, id.end());
+        made.insert(id);
+    }
+    EXPECT_EQ(made.size(), 200u);
+    // 5,600 draws over 36 characters: every one of them turns up, the first and last included.
+    EXPECT_EQ(seen.size(), 36u);
 }
 
 TEST_F(HelpfulMarksTest, StoredIdentifierIsKeptAndTheFileIsReadOnce) {
