@@ -336,6 +336,57 @@ TEST_F(WiredScreenTest, CadModelFollowsTheRevisionAndFeedsPicksAndBounds) {
     EXPECT_FALSE(state.cadDisplayBounds().has_value());
 }
 
+// Taps on the CAD drawing: a lone text entity, picked with the select tool or the pan tool,
+// offers its text properties in the selection bar; a line, or a second entity added to the
+// text, offers none.
+TEST_F(WiredScreenTest, TappedCadTextOffersItsPropertiesOnlyWhileItIsTheOnlyEntity) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    state.editor().cadDrawing = cadLines();
+    state.update();
+    pumpTurns();
+    auto* canvas = dynamic_cast<primer::MeasureCanvasView*>(screen->body()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    const cad::CadDrawing* model = primer::measureTapContext(state).cadModel();
+    ASSERT_NE(model, nullptr);
+    state.setViewTransform(QTransform(2, 0, 0, 2, 0, 0));
+    pumpTurns();
+    const auto click = [&](cad::CadPoint dxf) {
+        const cad::CadPoint page = model->toPage(dxf);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(2 * page.x), int(2 * page.y)));
+        pumpTurns();
+    };
+    const auto propertiesOffered = [&] {
+        auto* button = qobject_cast<QAbstractButton*>(inScreen("selection-properties-of"));
+        return button != nullptr && button->isVisible();
+    };
+    const cad::CadPoint onText{21, 21};
+    const cad::CadPoint onLine{50, 0};
+
+    selectMeasureTool(state, T::select);
+    pumpTurns();
+    click(onText);
+    EXPECT_EQ(state.cadSelection, (std::vector<std::string>{"22"}));
+    EXPECT_EQ(state.selectedCadText, std::optional<std::string>("22"));
+    EXPECT_TRUE(propertiesOffered()) << "a lone text offers its properties";
+    click(onLine);
+    EXPECT_EQ(state.cadSelection, (std::vector<std::string>{"22", "20"}));
+    EXPECT_FALSE(state.selectedCadText.has_value()) << "two entities: no text properties";
+    EXPECT_FALSE(propertiesOffered());
+
+    // The pan tool's tap picks one entity alone.
+    selectMeasureTool(state, T::pan);
+    pumpTurns();
+    click(onLine);
+    EXPECT_EQ(state.cadSelection, (std::vector<std::string>{"20"}));
+    EXPECT_TRUE(state.itemSelection().empty());
+    EXPECT_FALSE(state.selectedCadText.has_value()) << "a line has no text properties";
+    click(onText);
+    EXPECT_EQ(state.cadSelection, (std::vector<std::string>{"22"}));
+    EXPECT_EQ(state.selectedCadText, std::optional<std::string>("22"));
+    EXPECT_TRUE(propertiesOffered());
+}
+
 }  // namespace
 }  // namespace quillmark::testing
 
