@@ -79,8 +79,11 @@ TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
     ASSERT_EQ(state.editor().document.items.size(), 1u);
     EXPECT_NEAR(primer::areaSqft(state.editor().document.items[0], 1), 6000.0, 1e-6);
 
-    // The dot in the middle of the first side inserts a corner there, pinned to be dragged.
+    // The dot in the middle of the first side inserts a corner there, pinned to be dragged,
+    // with the editor's short pulse.
     pumpTurns();
+    auto pulses = std::make_shared<std::vector<int>>();
+    primer::measureTapContext(state).surveyHaptic = [pulses](int ms) { pulses->push_back(ms); };
     QWidget* dot = inScreen("midpoint-0-0");
     ASSERT_NE(dot, nullptr);
     ASSERT_TRUE(dot->isVisible());
@@ -91,6 +94,7 @@ TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
     EXPECT_EQ(state.editor().document.items[0].points[1], (primer::MeasurePoint{60, 10}));
     EXPECT_EQ(state.activeVertex, (std::optional<std::pair<std::size_t, std::size_t>>({0, 1})));
     EXPECT_NE(inScreen("corner-pin-delete"), nullptr);
+    EXPECT_EQ(*pulses, (std::vector<int>{primer::kLinePulseMs}));
     press("measure-undo");
     ASSERT_EQ(state.editor().document.items[0].points.size(), 4u);
 
