@@ -104,12 +104,7 @@ bool pickMapLayerAt(MeasureEditorState& state, MeasurePoint p) {
     // With no layer hit, a CAD entity under the point is picked.
     const MeasureTapContext& context = measureTapContext(state);
     if (state.editor().cadDrawing && context.cadEntityAt) {
-        if (auto handle = context.cadEntityAt(p)) {
-            state.itemSelection().clear();
-            state.cadSelection = {*handle};
-            state.selectedMapLayer.reset();
-            state.update();
-        }
+        if (auto handle = context.cadEntityAt(p)) selectCadEntity(state, *handle);
     }
     return false;
 }

@@ -156,7 +156,8 @@ bool insertSideMidpoint(MeasureEditorState& state, std::size_t item, std::size_t
     state.selectedCadText.reset();
     state.setStatusHint(QString::fromUtf8(kMidpointInsertedHint));
     state.update();
-    if (auto& haptic = measureTapContext(state).haptic) haptic();
+    // The editor's short pulse, as after a new line's point.
+    if (auto& pulse = measureTapContext(state).surveyHaptic) pulse(kLinePulseMs);
     state.scheduleAutosave();
     return true;
 }

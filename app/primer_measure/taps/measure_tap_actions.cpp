@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "cad/cad_drawing_model.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/taps/measure_finish_draft.h"
@@ -440,9 +441,37 @@ void selectTap(MeasureEditorState& state, MeasurePoint raw) {
                 if (at != cad.end()) cad.erase(at);
                 state.selectedCadText.reset();
             } else if (at == cad.end()) {
-                cad.push_back(*handle);
+                selectCadEntity(state, *handle, true);
             }
             state.setStatusHint(selectionStatusText(state));
+        }
+    }
+    state.update();
+}
+
+void selectCadEntity(MeasureEditorState& state, const std::string& handle, bool additive) {
+    auto& cad = state.cadSelection;
+    if (!additive) {
+        state.itemSelection().clear();
+        cad.clear();
+    }
+    if (const auto at = std::find(cad.begin(), cad.end(), handle); additive && at != cad.end()) {
+        cad.erase(at);
+    } else {
+        cad.push_back(handle);
+    }
+    state.selectedMapLayer.reset();
+    state.selectedCadText.reset();
+    if (cad.size() == 1 && cad.front() == handle) {
+        const MeasureTapContext& context = measureTapContext(state);
+        const cad::CadDrawing* model = context.cadModel ? context.cadModel() : nullptr;
+        const nlohmann::ordered_json* entity = model ? model->handleIndex.find(handle) : nullptr;
+        if (entity != nullptr && entity->is_object()) {
+            const auto kind = entity->find("entity");
+            if (kind != entity->end() && kind->is_string() &&
+                (*kind == "TEXT" || *kind == "MTEXT" || *kind == "ATTRIB")) {
+                state.selectedCadText = handle;
+            }
         }
     }
     state.update();

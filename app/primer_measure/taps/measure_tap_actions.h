@@ -74,6 +74,11 @@ framework::Future<void> addDraftCorner(MeasureEditorState& state, MeasurePoint p
 void dimensionTap(MeasureEditorState& state, MeasurePoint point);
 // The select tool's tap at a raw point.
 void selectTap(MeasureEditorState& state, MeasurePoint raw);
+// Selects the CAD entity `handle`: alone (the items and other entities let go), or added to the
+// selection when `additive` (taken out when it already was). A lone selected text entity (TEXT,
+// MTEXT or ATTRIB) becomes the picked CAD text, whose properties are offered; anything else
+// leaves no picked text. The map layer selection is cleared.
+void selectCadEntity(MeasureEditorState& state, const std::string& handle, bool additive = false);
 // The CAD text tool's tap at a raw point: the text there becomes the only selection and the
 // picked text; none: the toast "লেখার কাছে জুম করে ট্যাপ করুন, অথবা টেক্সট তালিকা খুলুন".
 void cadTextTap(MeasureEditorState& state, MeasurePoint raw);

@@ -79,8 +79,11 @@ TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
     ASSERT_EQ(state.editor().document.items.size(), 1u);
     EXPECT_NEAR(primer::areaSqft(state.editor().document.items[0], 1), 6000.0, 1e-6);
 
-    // The dot in the middle of the first side inserts a corner there, pinned to be dragged.
+    // The dot in the middle of the first side inserts a corner there, pinned to be dragged,
+    // with the editor's short pulse.
     pumpTurns();
+    auto pulses = std::make_shared<std::vector<int>>();
+    primer::measureTapContext(state).surveyHaptic = [pulses](int ms) { pulses->push_back(ms); };
     QWidget* dot = inScreen("midpoint-0-0");
     ASSERT_NE(dot, nullptr);
     ASSERT_TRUE(dot->isVisible());
@@ -91,6 +94,7 @@ TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
     EXPECT_EQ(state.editor().document.items[0].points[1], (primer::MeasurePoint{60, 10}));
     EXPECT_EQ(state.activeVertex, (std::optional<std::pair<std::size_t, std::size_t>>({0, 1})));
     EXPECT_NE(inScreen("corner-pin-delete"), nullptr);
+    EXPECT_EQ(*pulses, (std::vector<int>{primer::kLinePulseMs}));
     press("measure-undo");
     ASSERT_EQ(state.editor().document.items[0].points.size(), 4u);
 
@@ -334,6 +338,57 @@ TEST_F(WiredScreenTest, CadModelFollowsTheRevisionAndFeedsPicksAndBounds) {
     state.editor().cadDrawing.reset();
     EXPECT_EQ(context.cadModel(), nullptr);
     EXPECT_FALSE(state.cadDisplayBounds().has_value());
+}
+
+// Taps on the CAD drawing: a lone text entity, picked with the select tool or the pan tool,
+// offers its text properties in the selection bar; a line, or a second entity added to the
+// text, offers none.
+TEST_F(WiredScreenTest, TappedCadTextOffersItsPropertiesOnlyWhileItIsTheOnlyEntity) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    state.editor().cadDrawing = cadLines();
+    state.update();
+    pumpTurns();
+    auto* canvas = dynamic_cast<primer::MeasureCanvasView*>(screen->body()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    const cad::CadDrawing* model = primer::measureTapContext(state).cadModel();
+    ASSERT_NE(model, nullptr);
+    state.setViewTransform(QTransform(2, 0, 0, 2, 0, 0));
+    pumpTurns();
+    const auto click = [&](cad::CadPoint dxf) {
+        const cad::CadPoint page = model->toPage(dxf);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(2 * page.x), int(2 * page.y)));
+        pumpTurns();
+    };
+    const auto propertiesOffered = [&] {
+        auto* button = qobject_cast<QAbstractButton*>(inScreen("selection-properties-of"));
+        return button != nullptr && button->isVisible();
+    };
+    const cad::CadPoint onText{21, 21};
+    const cad::CadPoint onLine{50, 0};
+
+    selectMeasureTool(state, T::select);
+    pumpTurns();
+    click(onText);
+    EXPECT_EQ(state.cadSelection, (std::vector<std::string>{"22"}));
+    EXPECT_EQ(state.selectedCadText, std::optional<std::string>("22"));
+    EXPECT_TRUE(propertiesOffered()) << "a lone text offers its properties";
+    click(onLine);
+    EXPECT_EQ(state.cadSelection, (std::vector<std::string>{"22", "20"}));
+    EXPECT_FALSE(state.selectedCadText.has_value()) << "two entities: no text properties";
+    EXPECT_FALSE(propertiesOffered());
+
+    // The pan tool's tap picks one entity alone.
+    selectMeasureTool(state, T::pan);
+    pumpTurns();
+    click(onLine);
+    EXPECT_EQ(state.cadSelection, (std::vector<std::string>{"20"}));
+    EXPECT_TRUE(state.itemSelection().empty());
+    EXPECT_FALSE(state.selectedCadText.has_value()) << "a line has no text properties";
+    click(onText);
+    EXPECT_EQ(state.cadSelection, (std::vector<std::string>{"22"}));
+    EXPECT_EQ(state.selectedCadText, std::optional<std::string>("22"));
+    EXPECT_TRUE(propertiesOffered());
 }
 
 }  // namespace
