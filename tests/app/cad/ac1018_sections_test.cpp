@@ -235,6 +235,16 @@ TEST(Ac1018Sections, AnnotationEntitiesAreMergedIntoModelSpace) {
     EXPECT_EQ(w.header("$EXTMIN", 20), "2.0");
     EXPECT_EQ(w.header("$EXTMAX", 10), "15.0");
     EXPECT_EQ(w.header("$EXTMAX", 20), "30.0");
+
+    // Each x waits for the y of its own point, also when the points' groups interleave.
+    const auto interleaved = splitDxf(
+        exportCadDxf("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n100\n11\n200\n20\n-50\n21\n60\n",
+                     Json(), 0)
+            .bytes);
+    EXPECT_EQ(interleaved.header("$EXTMIN", 10), "100.0");
+    EXPECT_EQ(interleaved.header("$EXTMIN", 20), "-50.0");
+    EXPECT_EQ(interleaved.header("$EXTMAX", 10), "200.0");
+    EXPECT_EQ(interleaved.header("$EXTMAX", 20), "60.0");
 }
 
 TEST(Ac1018Sections, TablesReflectExtentsLayersAndLinetypes) {
