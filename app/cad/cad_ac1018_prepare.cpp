@@ -53,6 +53,12 @@ std::int64_t wholeOr(const Json* value, std::int64_t fallback) {
     return static_cast<std::int64_t>(std::trunc(std::clamp(*v, -9e15, 9e15)));
 }
 
+// The colour index as the record gives it (a plain value or the map's "index"), 0 when none.
+std::int64_t givenColorIndex(const Json* color) {
+    if (!color) return 0;
+    return wholeOr(color->is_object() ? member(*color, "index") : color, 0);
+}
+
 }  // namespace
 
 std::string dxfHandleKey(const Json* value) {
@@ -313,7 +319,9 @@ void DxfWriter::collectDxfTableRecords() {
         const int magnitude = std::abs(index);
         entry->colorIndex = index == 0 || magnitude >= 256 ? 7 : magnitude;
         entry->trueColor = rgb;
-        entry->off = index < 0;
+        // A negative index turns the layer off also when its magnitude lies beyond the palette,
+        // which the colour reading turns into ByLayer without a sign.
+        entry->off = index < 0 || givenColorIndex(member(*record, "color")) < 0;
         entry->frozen = (wholeOr(member(*record, "flag"), 0) & 1) != 0;
         if (const auto it = linetypeNameByHandle.find(dxfHandleKey(member(*record, "ltype")));
             it != linetypeNameByHandle.end()) {

@@ -3,6 +3,7 @@
 // into model space.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -169,8 +170,8 @@ void DxfWriter::mergeAnnotationEntities(const std::string& text) {
         out.text(0, *kind);
         out.tag(5, nextHandle());
         out.tag(330, fixed(DxfFixed::ModelSpaceRecord));
-        bool hasX = false;
-        double pendingX = 0;
+        // Each point group's x (10 to 13) waits for the first y of the same point after it.
+        std::array<std::optional<double>, 4> pendingX;
         std::optional<double> centerX, centerY, radius;
         for (const auto& [code, value] : pairs) {
             if (code == 5 || code == 67 || code == 102 || code == 330 || code == 360) continue;
@@ -188,13 +189,11 @@ void DxfWriter::mergeAnnotationEntities(const std::string& text) {
             char* end = nullptr;
             const double v = trimmed.empty() ? 0 : std::strtod(trimmed.c_str(), &end);
             if (trimmed.empty() || end != trimmed.c_str() + trimmed.size()) continue;
-            if (code >= 10 && code <= 13) {
-                pendingX = v;
-                hasX = true;
-            }
-            if (code >= 20 && code <= 23 && hasX) {
-                extendExtents(pendingX, v);
-                hasX = false;
+            if (code >= 10 && code <= 13) pendingX[static_cast<std::size_t>(code - 10)] = v;
+            if (code >= 20 && code <= 23) {
+                auto& x = pendingX[static_cast<std::size_t>(code - 20)];
+                if (x) extendExtents(*x, v);
+                x.reset();
             }
             if (code == 10) centerX = v;
             if (code == 20) centerY = v;

@@ -235,6 +235,16 @@ TEST(Ac1018Sections, AnnotationEntitiesAreMergedIntoModelSpace) {
     EXPECT_EQ(w.header("$EXTMIN", 20), "2.0");
     EXPECT_EQ(w.header("$EXTMAX", 10), "15.0");
     EXPECT_EQ(w.header("$EXTMAX", 20), "30.0");
+
+    // Each x waits for the y of its own point, also when the points' groups interleave.
+    const auto interleaved = splitDxf(
+        exportCadDxf("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n100\n11\n200\n20\n-50\n21\n60\n",
+                     Json(), 0)
+            .bytes);
+    EXPECT_EQ(interleaved.header("$EXTMIN", 10), "100.0");
+    EXPECT_EQ(interleaved.header("$EXTMIN", 20), "-50.0");
+    EXPECT_EQ(interleaved.header("$EXTMAX", 10), "200.0");
+    EXPECT_EQ(interleaved.header("$EXTMAX", 20), "60.0");
 }
 
 TEST(Ac1018Sections, TablesReflectExtentsLayersAndLinetypes) {
@@ -260,6 +270,7 @@ TEST(Ac1018Sections, TablesReflectExtentsLayersAndLinetypes) {
              {"color", -5},
              {"flag", 1}},
         Json{{"object", "LAYER"}, {"name", "Edited"}, {"handle", {0, 1, 0x14}}, {"color", 3}},
+        Json{{"object", "LAYER"}, {"name", "Beyond"}, {"handle", {0, 1, 0x16}}, {"color", -300}},
         Json{{"entity", "LINE"}, {"handle", {0, 1, 0x15}}, {"start", {0, 0}}, {"end", {30, 10}}},
     });
     const Json drawing = {{"source", {{"OBJECTS", objects}}},
@@ -278,7 +289,7 @@ TEST(Ac1018Sections, TablesReflectExtentsLayersAndLinetypes) {
     EXPECT_EQ(linetypes[3].get(49, 1), "-0.25");
 
     const auto layers = w.in("TABLES", "LAYER");
-    ASSERT_EQ(layers.size(), 3u);
+    ASSERT_EQ(layers.size(), 4u);
     EXPECT_EQ(layers[0].get(70), "0");  // layer "0" is never frozen
     EXPECT_EQ(layers[0].get(62), "2");
     EXPECT_EQ(layers[1].get(2), "Walls");
@@ -287,6 +298,9 @@ TEST(Ac1018Sections, TablesReflectExtentsLayersAndLinetypes) {
     EXPECT_EQ(layers[1].get(6), "DASHED");
     EXPECT_EQ(layers[2].get(62), "-" + std::to_string(nearestAciIndex(0x00FF00)));
     EXPECT_EQ(layers[2].get(420), std::to_string(0x00FF00));
+    // An index beyond the palette falls back to white, and its sign still turns the layer off.
+    EXPECT_EQ(layers[3].get(2), "Beyond");
+    EXPECT_EQ(layers[3].get(62), "-7");
 }
 
 TEST(Ac1018Sections, WrongContainersEndTheWrite) {
