@@ -410,12 +410,21 @@ TEST_F(ProgramOutputsTest, TheFolderTheOfferNamesTakesTheSaves) {
               (Program::instance().home() + "/Documents/Quillmark/Exports").toStdString());
 }
 
-// A triangle of 4, 3 and 5 feet measured through the land measurement tool: its result is 6
-// square feet, its account names the sides as measured, and its report is a PDF of two A4 page
-// pictures (the figure with the totals, then the part card) that qpdf accepts.
-TEST_F(ProgramOutputsTest, AMeasuredTriangleGivesItsAreaAndATwoPageReport) {
-    const QString missing = missingTool({"qpdf", "pdfinfo", "pdfimages"});
-    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+// The texts of the visible labels, in one form: য় is one letter or the base letter with the
+// nukta sign.
+QString shownLabelTexts() {
+    QStringList texts;
+    for (auto* label : programView()->findChildren<QLabel*>()) {
+        if (label->isVisible()) texts << label->text();
+    }
+    return texts.join(QLatin1Char('\n')).normalized(QString::NormalizationForm_C);
+}
+
+// Draws a triangle on the land measurement tool's canvas, types its three sides as given and
+// calculates, leaving the tool on its result page. The work an earlier test left behind is
+// removed first, so that the tool opens on an empty canvas.
+void measureTriangle(const char* a, const char* b, const char* c) {
+    QFile::remove(appDataFolder() + QStringLiteral("/landmeasurement/autosave.json"));
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
     QWidget* canvas = waitShown(QStringLiteral("lm-canvas"));
     ASSERT_NE(canvas, nullptr);
@@ -428,23 +437,25 @@ TEST_F(ProgramOutputsTest, AMeasuredTriangleGivesItsAreaAndATwoPageReport) {
     click(waitShown(QStringLiteral("lm-finish")));
     click(waitShown(QStringLiteral("lm-method-diagonal")));
     for (const auto& [side, length] :
-         {std::pair{"side_0", "4"}, std::pair{"side_1", "3"}, std::pair{"side_2", "5.0"}}) {
+         {std::pair{"side_0", a}, std::pair{"side_1", b}, std::pair{"side_2", c}}) {
         ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("lm-field-") + QString::fromLatin1(side),
                                          QString::fromUtf8(length)));
     }
     click(waitShown(QStringLiteral("lm-calculate")));
     ASSERT_NE(waitShown(QStringLiteral("lm-total-sqft")), nullptr);
-    const auto shownTexts = [] {
-        QStringList texts;
-        for (auto* label : programView()->findChildren<QLabel*>()) {
-            if (label->isVisible()) texts << label->text();
-        }
-        // Compared in one form: য় is one letter or the base letter with the nukta sign.
-        return texts.join(QLatin1Char('\n')).normalized(QString::NormalizationForm_C);
-    };
-    ASSERT_TRUE(pumpUntil([&] { return shownTexts().contains(QString::fromUtf8("৬.০০০ বর্গফুট")); }))
-        << shownTexts().toStdString();
-    const QString texts = shownTexts();
+}
+
+// A triangle of 4, 3 and 5 feet measured through the land measurement tool: its result is 6
+// square feet, its account names the sides as measured, and its report is a PDF of two A4 page
+// pictures (the figure with the totals, then the part card) that qpdf accepts.
+TEST_F(ProgramOutputsTest, AMeasuredTriangleGivesItsAreaAndATwoPageReport) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdfimages"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(measureTriangle("4", "3", "5.0"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return shownLabelTexts().contains(QString::fromUtf8("৬.০০০ বর্গফুট"));
+    })) << shownLabelTexts().toStdString();
+    const QString texts = shownLabelTexts();
     for (const char* wanted :
          {"জমিটিকে ১ টি ত্রিভুজে ভাগ করা হয়েছে।", "জানা বাহু: a=৪.০০, b=৩.০০, c=৫.০০ ফুট",
           "s = (৪.০০ + ৩.০০ + ৫.০০) ÷ ২ = ৬.০০ ফুট", "Area = √(৬.০০ × ২.০০ × ৩.০০ × ১.০০)"}) {
@@ -478,6 +489,21 @@ TEST_F(ProgramOutputsTest, AMeasuredTriangleGivesItsAreaAndATwoPageReport) {
         EXPECT_EQ(cells[8], QStringLiteral("jpeg")) << line.toStdString();
     }
     EXPECT_EQ(pages, 2) << images.out.toStdString();
+}
+
+// A side typed to the eighth of a foot lies exactly halfway between two shown hundredths: the
+// result page rounds it up alike in the measurement it lists and in the calculation's steps
+// (4.125 feet shows as 4.13 in both), where the list once showed 4.12 beside the steps' 4.13.
+TEST_F(ProgramOutputsTest, AHalfwayLengthIsShownAlikeInTheListAndTheSteps) {
+    ASSERT_NO_FATAL_FAILURE(measureTriangle("4.125", "3", "5"));
+    QString texts;
+    ASSERT_TRUE(pumpUntil([&] {
+        texts = shownLabelTexts();
+        return texts.contains(QString::fromUtf8("a=৪.১৩"));
+    })) << texts.toStdString();
+    const QString listed = QString::fromUtf8("৪.১৩ ফুট").normalized(QString::NormalizationForm_C);
+    EXPECT_TRUE(texts.contains(listed)) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(QString::fromUtf8("৪.১২"))) << texts.toStdString();
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "tools/land_measurement/lm_keys.h"
 
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string_view>
 
 #include "geometry/measure_geometry.h"
 #include "shell/common/json_text.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark::landmeasure {
 
@@ -79,14 +80,10 @@ std::string fixedDecimals(int digits, double x) {
     if (std::isnan(x)) return "NaN";
     if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
     if (std::fabs(x) >= 1e21) return jsonNumberText(x);
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", std::max(digits, 0), x);
-    std::string_view text(buffer);
-    // No sign on a value that rounds to zero (a negative zero included).
-    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string_view::npos) {
-        text.remove_prefix(1);
-    }
-    return std::string(text);
+    // Rounded from the double's exact value with ties away from zero, so that a length typed as
+    // 10.125 shows as 10.13 here as it does in the calculation steps; a value that rounds to
+    // zero has no sign.
+    return toStringAsFixed(x, std::clamp(digits, 0, 20));
 }
 
 std::string bengaliTwoDecimals(double x) {

@@ -76,7 +76,8 @@ inline std::string toBengaliDigits(int value) {
 // whole values kept), ASCII digits.
 std::string realText(double value);
 
-// x with exactly `digits` decimals, correctly rounded; "NaN", "Infinity", exponent form from 1e21.
+// x with exactly `digits` decimals, rounded from its exact value with ties away from zero (0.125
+// gives 0.13); "NaN", "Infinity", exponent form from 1e21.
 std::string fixedDecimals(int digits, double x);
 std::string bengaliTwoDecimals(double x);
 // "A" for 0, "B" for 1, ... (no wrap after "Z").

@@ -21,6 +21,8 @@ TEST(LandKeys, BengaliDigitsOfNumbersAndTexts) {
     EXPECT_EQ(bengaliTwoDecimals(std::nan("")), "NaN");
     EXPECT_EQ(fixedDecimals(2, 1.005), "1.00");  // the binary value lies below 1.005
     EXPECT_EQ(fixedDecimals(1, -0.0), "0.0");
+    EXPECT_EQ(fixedDecimals(2, 10.125), "10.13");  // an exact half goes away from zero
+    EXPECT_EQ(fixedDecimals(0, -2.5), "-3");
     EXPECT_EQ(fixedDecimals(2, -INFINITY), "-Infinity");
 }
 
