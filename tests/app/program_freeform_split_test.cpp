@@ -138,26 +138,49 @@ const QString kRectangleInputs = QStringLiteral(
     "{\"side_0\":120,\"side_1\":90,\"side_2\":120,\"side_3\":90,\"diag_0_2\":150,"
     "\"diag_1_3\":150}");
 
-// A project ZIP that also holds a picture packed with a method of its own (LZMA, 14) opens: only
-// the project's entry is unpacked, so the measured plot comes up in the result step.
-TEST_F(ProgramDivisionStepTest, AProjectZipWithAnEntryOfAnotherMethodOpens) {
-    const QString json = writeMeasuredPlot(QStringLiteral("zipped"), QStringLiteral("৭৮"),
-                                           kRectangle, kRectangleInputs);
-    QFile source(json);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray project = source.readAll();
-    const QString path = Program::instance().home() + "/zipped_divider.zip";
-    QFile zip(path);
-    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
-    zip.write(storedZip(
-        {{"photo.jpg", "a picture packed another way", 14}, {"project.json", project, 0}}));
-    zip.close();
+// Project ZIPs that a stricter reader would refuse open, each showing its measured plot in the
+// result step: one that also holds a picture packed with a method of its own (LZMA, 14), since
+// only the project's entry is unpacked, and one whose end record counts more entries than its
+// directory holds, with the entry it does hold.
+TEST_F(ProgramDivisionStepTest, ProjectZipsWithAStrangeEntryOrAShortDirectoryOpen) {
+    struct ZipCase {
+        const char* name;
+        const char* dag;
+        bool strangeEntry;
+    };
+    for (const ZipCase& c :
+         {ZipCase{"strange-entry", "৭৮", true}, ZipCase{"short-directory", "৭৯", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString json = writeMeasuredPlot(
+            QString::fromLatin1(c.name), QString::fromUtf8(c.dag), kRectangle, kRectangleInputs);
+        QFile source(json);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray project = source.readAll();
+        QByteArray archive;
+        if (c.strangeEntry) {
+            archive = storedZip(
+                {{"photo.jpg", "a picture packed another way", 14}, {"project.json", project, 0}});
+        } else {
+            archive = storedZip({{"project.json", project, 0}});
+            // The end record's two entry counts (at 8 and 10 of its 22 bytes) say 3.
+            const qsizetype end = archive.size() - 22;
+            archive[end + 8] = archive[end + 10] = 3;
+        }
+        const QString path =
+            Program::instance().home() + "/" + QString::fromLatin1(c.name) + "_divider.zip";
+        QFile zip(path);
+        ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+        zip.write(archive);
+        zip.close();
 
-    ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
-    QWidget* canvas = freeformCanvas();
-    ASSERT_NE(canvas, nullptr);
-    EXPECT_TRUE(pumpUntil([&] { return paintedAt(canvas, QStringLiteral("৭৮")).has_value(); }))
-        << "the opened plot shows its dag number";
+        ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
+        QWidget* canvas = freeformCanvas();
+        ASSERT_NE(canvas, nullptr);
+        const QString dag = QString::fromUtf8(c.dag);
+        EXPECT_TRUE(pumpUntil([&] { return paintedAt(canvas, dag).has_value(); }))
+            << "the opened plot shows its dag number";
+        closeEveryTool();
+    }
 }
 
 // The cut line turned 0 to 3 times on the five-cornered plot: the two parts carry in the cut bar

@@ -51,8 +51,10 @@ ZipFormatException projectZipError(const ZipFormatError& error) {
 ZipReader openArchive(std::span<const std::uint8_t> bytes) {
     try {
         // Only the chosen entry is unpacked: an archive that also holds, say, a picture packed
-        // with a method of its own still opens.
-        return ZipReader(bytes, kMaxZipEntries, ZipReader::OtherMethods::list);
+        // with a method of its own still opens, and so does one whose directory ends before the
+        // count of its end record, with the entries it holds.
+        return ZipReader(bytes, kMaxZipEntries, ZipReader::OtherMethods::list,
+                         ZipReader::ShortDirectory::keepRead);
     } catch (const ZipFormatError& error) {
         throw projectZipError(error);
     }

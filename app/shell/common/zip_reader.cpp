@@ -42,7 +42,7 @@ std::string unsupportedMethodMessage(std::uint16_t method) {
 }  // namespace
 
 ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntries,
-                     OtherMethods otherMethods)
+                     OtherMethods otherMethods, ShortDirectory shortDirectory)
     : archive_(archive) {
     const std::size_t size = archive.size();
     if (size < kEndRecordSize) throw ZipFormatError("ZIP archive is damaged: no end record");
@@ -84,6 +84,7 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
     for (std::uint32_t i = 0; i < entryCount; ++i) {
         if (!fits(at, kDirectoryEntrySize, directoryEnd) ||
             read32(archive, at) != kDirectoryEntry) {
+            if (shortDirectory == ShortDirectory::keepRead) break;
             throw ZipFormatError("ZIP archive is damaged: bad central directory entry");
         }
         ZipEntry entry;

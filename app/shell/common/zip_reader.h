@@ -56,10 +56,18 @@ class ZipReader {
         list,    // the entry is listed with its method; only unpacking it is refused
     };
 
+    // What the reader does when the central directory ends (a record that is not an entry
+    // header, or the directory's end) before it has held as many entries as the end record counts.
+    enum class ShortDirectory {
+        refuse,    // the archive is refused as damaged
+        keepRead,  // the entries read up to there are the archive's entries
+    };
+
     // Reads the central directory of `archive` (which must outlive the reader). Refuses archives
     // with more than `maxEntries` entries before reading any of them.
     ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntries,
-              OtherMethods otherMethods = OtherMethods::refuse);
+              OtherMethods otherMethods = OtherMethods::refuse,
+              ShortDirectory shortDirectory = ShortDirectory::refuse);
 
     const std::vector<ZipEntry>& entries() const { return entries_; }
 

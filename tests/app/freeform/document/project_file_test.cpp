@@ -286,14 +286,6 @@ TEST(ProjectFile, DamagedArchivesAreRefusedWithTheirMessage) {
         cases.push_back({"no entries", b, kZipNoEntriesMessage});
     }
     {
-        // The directory promises three entries; only the first is there, garbage follows.
-        Bytes b = stored;
-        const std::size_t end = find(b, kEnd);
-        put16(b, end + 8, 3);
-        put16(b, end + 10, 3);
-        cases.push_back({"entry count too high", b, kZipNoEntriesMessage});
-    }
-    {
         Bytes b = stored;
         put16(b, find(b, kCentral) + 28, 0xFFFF);  // the name runs past the end
         cases.push_back({"name past the end", b, kZipNoEntriesMessage});
@@ -321,6 +313,18 @@ TEST(ProjectFile, DamagedArchivesAreRefusedWithTheirMessage) {
         cases.push_back({"encrypted", b, "zip: encrypted ZIP entries are not supported"});
     }
     for (const auto& c : cases) EXPECT_EQ(failureOf(c.bytes), c.message) << c.what;
+
+    // The directory promises three entries; only the first is there, the end record follows: the
+    // one entry is listed and read.
+    {
+        Bytes b = stored;
+        const std::size_t end = find(b, kEnd);
+        put16(b, end + 8, 3);
+        put16(b, end + 10, 3);
+        ASSERT_EQ(findZipEntries(b).size(), 1u);
+        EXPECT_EQ(failureOf(b), "");
+        EXPECT_EQ(parseProjectFile(b, "p.zip").name, "D");
+    }
 
     // The exception's text form.
     try {
