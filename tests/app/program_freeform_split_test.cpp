@@ -80,10 +80,108 @@ void openProjectFile(const QString& path) {
     pumpTurns(20);
 }
 
+// CRC-32 as ZIP archives carry it (reflected polynomial 0xEDB88320).
+quint32 zipCrc32(const QByteArray& data) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+struct ZipPart {
+    QByteArray name;
+    QByteArray data;  // stored as it is, whatever method the entry claims
+    quint16 method = 0;
+};
+
+// A ZIP archive of stored entries, each entry claiming the method given.
+QByteArray storedZip(const std::vector<ZipPart>& parts) {
+    const auto le = [](QByteArray& out, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    QByteArray archive;
+    QByteArray directory;
+    for (const ZipPart& part : parts) {
+        const quint32 offset = static_cast<quint32>(archive.size());
+        const quint32 crc = zipCrc32(part.data);
+        const auto size = static_cast<quint32>(part.data.size());
+        const auto nameLength = static_cast<quint32>(part.name.size());
+        le(archive, 0x04034b50, 4);
+        for (const quint32 v : {20u, 0u, quint32(part.method), 0u, 0u}) le(archive, v, 2);
+        for (const quint32 v : {crc, size, size}) le(archive, v, 4);
+        le(archive, nameLength, 2);
+        le(archive, 0, 2);
+        archive.append(part.name).append(part.data);
+        le(directory, 0x02014b50, 4);
+        for (const quint32 v : {20u, 20u, 0u, quint32(part.method), 0u, 0u}) le(directory, v, 2);
+        for (const quint32 v : {crc, size, size}) le(directory, v, 4);
+        for (const quint32 v : {nameLength, 0u, 0u, 0u, 0u}) le(directory, v, 2);
+        le(directory, 0, 4);
+        le(directory, offset, 4);
+        directory.append(part.name);
+    }
+    const auto directoryOffset = static_cast<quint32>(archive.size());
+    archive.append(directory);
+    le(archive, 0x06054b50, 4);
+    const auto count = static_cast<quint32>(parts.size());
+    for (const quint32 v : {0u, 0u, count, count}) le(archive, v, 2);
+    le(archive, static_cast<quint32>(directory.size()), 4);
+    le(archive, directoryOffset, 4);
+    le(archive, 0, 2);
+    return archive;
+}
+
 const std::vector<QPointF> kRectangle = {{0, 0}, {120, 0}, {120, 90}, {0, 90}};
 const QString kRectangleInputs = QStringLiteral(
     "{\"side_0\":120,\"side_1\":90,\"side_2\":120,\"side_3\":90,\"diag_0_2\":150,"
     "\"diag_1_3\":150}");
+
+// Project ZIPs that a stricter reader would refuse open, each showing its measured plot in the
+// result step: one that also holds a picture packed with a method of its own (LZMA, 14), since
+// only the project's entry is unpacked, and one whose end record counts more entries than its
+// directory holds, with the entry it does hold.
+TEST_F(ProgramDivisionStepTest, ProjectZipsWithAStrangeEntryOrAShortDirectoryOpen) {
+    struct ZipCase {
+        const char* name;
+        const char* dag;
+        bool strangeEntry;
+    };
+    for (const ZipCase& c :
+         {ZipCase{"strange-entry", "৭৮", true}, ZipCase{"short-directory", "৭৯", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString json = writeMeasuredPlot(
+            QString::fromLatin1(c.name), QString::fromUtf8(c.dag), kRectangle, kRectangleInputs);
+        QFile source(json);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray project = source.readAll();
+        QByteArray archive;
+        if (c.strangeEntry) {
+            archive = storedZip(
+                {{"photo.jpg", "a picture packed another way", 14}, {"project.json", project, 0}});
+        } else {
+            archive = storedZip({{"project.json", project, 0}});
+            // The end record's two entry counts (at 8 and 10 of its 22 bytes) say 3.
+            const qsizetype end = archive.size() - 22;
+            archive[end + 8] = archive[end + 10] = 3;
+        }
+        const QString path =
+            Program::instance().home() + "/" + QString::fromLatin1(c.name) + "_divider.zip";
+        QFile zip(path);
+        ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+        zip.write(archive);
+        zip.close();
+
+        ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
+        QWidget* canvas = freeformCanvas();
+        ASSERT_NE(canvas, nullptr);
+        const QString dag = QString::fromUtf8(c.dag);
+        EXPECT_TRUE(pumpUntil([&] { return paintedAt(canvas, dag).has_value(); }))
+            << "the opened plot shows its dag number";
+        closeEveryTool();
+    }
+}
 
 // The cut line turned 0 to 3 times on the five-cornered plot: the two parts carry in the cut bar
 // and on the canvas the names the cut gives them, first "প্লট ১" then "প্লট ২", each on the part

@@ -39,15 +39,22 @@ ZipFormatException projectZipError(const ZipFormatError& error) {
     if (text == "ZIP archive is damaged: entry data out of range") {
         return ZipFormatException(kZipTruncatedEntryMessage);
     }
-    if (startsWith(text, "ZIP entry uses an unsupported compression method")) {
-        return ZipFormatException(kZipUnsupportedMethodMessage);
+    constexpr std::string_view unsupported = "ZIP entry uses an unsupported compression method";
+    if (startsWith(text, unsupported)) {
+        // The shared reader names the method after its words; the number stays.
+        return ZipFormatException(std::string(kZipUnsupportedMethodMessage) +
+                                  std::string(text.substr(unsupported.size())));
     }
     return ZipFormatException("zip: " + std::string(text));
 }
 
 ZipReader openArchive(std::span<const std::uint8_t> bytes) {
     try {
-        return ZipReader(bytes, kMaxZipEntries);
+        // Only the chosen entry is unpacked: an archive that also holds, say, a picture packed
+        // with a method of its own still opens, and so does one whose directory ends before the
+        // count of its end record, with the entries it holds.
+        return ZipReader(bytes, kMaxZipEntries, ZipReader::OtherMethods::list,
+                         ZipReader::ShortDirectory::keepRead);
     } catch (const ZipFormatError& error) {
         throw projectZipError(error);
     }

@@ -3,9 +3,12 @@
 // inside) or a plain JSON file, holding either the export's wrapper object or a bare project
 // document. The result is a name and the drawing-only copy of the document, ready for decoding.
 //
-// Archives go through the shared in-memory ZIP reader, which checks every header, the sizes and
-// the CRC-32 before anything is used; this layer adds a cap on the unpacked size of the chosen
-// entry and reports every refusal with one of the messages below.
+// Archives go through the shared in-memory ZIP reader, which checks every header and the sizes
+// before anything is used and the CRC-32 of what it unpacks. Only the chosen entry is unpacked, so
+// entries of a method the reader does not know are listed but never refused unless chosen, and a
+// directory that ends before the count of its end record keeps the entries it holds. This layer
+// adds a cap on the unpacked size of the chosen entry and reports every refusal with one of the
+// messages below.
 
 #include <cstddef>
 #include <cstdint>

@@ -35,9 +35,14 @@ bool fits(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
     return offset <= size && length <= size - offset;
 }
 
+std::string unsupportedMethodMessage(std::uint16_t method) {
+    return "ZIP entry uses an unsupported compression method " + std::to_string(method);
+}
+
 }  // namespace
 
-ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntries)
+ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntries,
+                     OtherMethods otherMethods, ShortDirectory shortDirectory)
     : archive_(archive) {
     const std::size_t size = archive.size();
     if (size < kEndRecordSize) throw ZipFormatError("ZIP archive is damaged: no end record");
@@ -79,6 +84,7 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
     for (std::uint32_t i = 0; i < entryCount; ++i) {
         if (!fits(at, kDirectoryEntrySize, directoryEnd) ||
             read32(archive, at) != kDirectoryEntry) {
+            if (shortDirectory == ShortDirectory::keepRead) break;
             throw ZipFormatError("ZIP archive is damaged: bad central directory entry");
         }
         ZipEntry entry;
@@ -120,8 +126,8 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
             throw ZipFormatError("ZIP archive is damaged: entry data out of range");
         }
         entry.dataOffset = dataOffset;
-        if (entry.method != 0 && entry.method != 8) {
-            throw ZipFormatError("ZIP entry uses an unsupported compression method");
+        if (entry.method != 0 && entry.method != 8 && otherMethods == OtherMethods::refuse) {
+            throw ZipFormatError(unsupportedMethodMessage(entry.method));
         }
         if (entry.method == 0 && entry.compressedSize != entry.size) {
             throw ZipFormatError("ZIP archive is damaged: stored entry sizes differ");
@@ -133,6 +139,10 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
 
 void ZipReader::unpack(const ZipEntry& entry,
                        const std::function<void(const std::uint8_t*, std::size_t)>& sink) const {
+    // An entry listed although its method is not ours is never taken for Deflate data.
+    if (entry.method != 0 && entry.method != 8) {
+        throw ZipFormatError(unsupportedMethodMessage(entry.method));
+    }
     const std::uint8_t* data = archive_.data() + entry.dataOffset;
     uLong crc = ::crc32(0L, Z_NULL, 0);
     std::uint64_t produced = 0;

@@ -50,14 +50,30 @@ ZipLimitBreach checkDeclaredSizes(std::span<const ZipEntry> entries, const ZipUn
 
 class ZipReader {
   public:
+    // What the reader does with an entry whose compression method is neither stored nor Deflate.
+    enum class OtherMethods {
+        refuse,  // the whole archive is refused while its directory is read
+        list,    // the entry is listed with its method; only unpacking it is refused
+    };
+
+    // What the reader does when the central directory ends (a record that is not an entry
+    // header, or the directory's end) before it has held as many entries as the end record counts.
+    enum class ShortDirectory {
+        refuse,    // the archive is refused as damaged
+        keepRead,  // the entries read up to there are the archive's entries
+    };
+
     // Reads the central directory of `archive` (which must outlive the reader). Refuses archives
     // with more than `maxEntries` entries before reading any of them.
-    ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntries);
+    ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntries,
+              OtherMethods otherMethods = OtherMethods::refuse,
+              ShortDirectory shortDirectory = ShortDirectory::refuse);
 
     const std::vector<ZipEntry>& entries() const { return entries_; }
 
     // Unpacks the entry whole; throws ZipFormatError when its data is damaged, when it unpacks
-    // to more or fewer bytes than declared, or when the CRC-32 does not match.
+    // to more or fewer bytes than declared, when the CRC-32 does not match, or when its method is
+    // neither stored nor Deflate.
     std::vector<std::uint8_t> read(const ZipEntry& entry) const;
 
     // Unpacks and checks the entry as `read` does without keeping its bytes (for entries whose

@@ -209,6 +209,31 @@ TEST(ProjectFile, LibzipArchivesReadBackStoredAndDeflated) {
     EXPECT_EQ(failureOf(zipWithLibzip({{"notes.txt", R"({"points": []})"}})), "");
 }
 
+// Only the chosen entry is unpacked, so an entry packed with a method of its own beside it does
+// not keep the project from opening; the same entry chosen is refused, naming its method.
+TEST(ProjectFile, AnEntryOfAnotherMethodBesideTheProjectDoesNotStopIt) {
+    const std::string text = wrapperText(R"("O")", kSmallDocument);
+    Bytes archive = zipWithLibzip({{"photo.jpg", "not really a picture", ZIP_CM_STORE},
+                                   {"project.json", text, ZIP_CM_STORE}});
+    // The first entry claims method 14 (LZMA) in its directory record and its local header.
+    put16(archive, find(archive, kCentral) + 10, 14);
+    put16(archive, find(archive, kLocal) + 8, 14);
+
+    const auto entries = findZipEntries(archive);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].method, 14);
+    const ProjectFileContent content = parseProjectFile(archive, "o.zip");
+    EXPECT_EQ(content.name, "O");
+    EXPECT_EQ(encodeJsonText(content.document), kSmallDrawingOnly);
+
+    try {
+        (void)readZipEntry(archive, entries[0]);
+        ADD_FAILURE() << "unpacked an entry of method 14";
+    } catch (const ZipFormatException& e) {
+        EXPECT_EQ(e.message(), "zip: unsupported compression method 14");
+    }
+}
+
 TEST(ProjectFile, DamagedArchivesAreRefusedWithTheirMessage) {
     const std::string text = wrapperText(R"("D")", kSmallDocument);
     const Bytes stored = zipWithLibzip({{"project.json", text, ZIP_CM_STORE}});
@@ -232,7 +257,7 @@ TEST(ProjectFile, DamagedArchivesAreRefusedWithTheirMessage) {
         const std::size_t central = find(b, kCentral);
         put16(b, central + 10, 12);
         put16(b, find(b, kLocal) + 8, 12);
-        cases.push_back({"method 12", b, kZipUnsupportedMethodMessage});
+        cases.push_back({"method 12", b, std::string(kZipUnsupportedMethodMessage) + " 12"});
     }
     {
         Bytes b = stored;
@@ -259,14 +284,6 @@ TEST(ProjectFile, DamagedArchivesAreRefusedWithTheirMessage) {
         put16(b, find(b, kEnd) + 10, 0);
         put32(b, find(b, kEnd) + 12, 0);
         cases.push_back({"no entries", b, kZipNoEntriesMessage});
-    }
-    {
-        // The directory promises three entries; only the first is there, garbage follows.
-        Bytes b = stored;
-        const std::size_t end = find(b, kEnd);
-        put16(b, end + 8, 3);
-        put16(b, end + 10, 3);
-        cases.push_back({"entry count too high", b, kZipNoEntriesMessage});
     }
     {
         Bytes b = stored;
@@ -296,6 +313,18 @@ TEST(ProjectFile, DamagedArchivesAreRefusedWithTheirMessage) {
         cases.push_back({"encrypted", b, "zip: encrypted ZIP entries are not supported"});
     }
     for (const auto& c : cases) EXPECT_EQ(failureOf(c.bytes), c.message) << c.what;
+
+    // The directory promises three entries; only the first is there, the end record follows: the
+    // one entry is listed and read.
+    {
+        Bytes b = stored;
+        const std::size_t end = find(b, kEnd);
+        put16(b, end + 8, 3);
+        put16(b, end + 10, 3);
+        ASSERT_EQ(findZipEntries(b).size(), 1u);
+        EXPECT_EQ(failureOf(b), "");
+        EXPECT_EQ(parseProjectFile(b, "p.zip").name, "D");
+    }
 
     // The exception's text form.
     try {
@@ -427,8 +456,8 @@ TEST(ProjectFile, Utf8IsDecodedWithReplacements) {
 TEST(ProjectFile, FuzzSeedsWrittenByPythonZipfileRead) {
     // The fuzzer's seeds come from a third writer (Python's zipfile); every one must read.
     const char* dir = std::getenv("QM_SOURCE_DIR");
-    const fs::path corpus =
-        fs::path(dir != nullptr ? dir : ".") / "tests/app/freeform/document/fuzz/project_file_corpus";
+    const fs::path corpus = fs::path(dir != nullptr ? dir : ".") /
+                            "tests/app/freeform/document/fuzz/project_file_corpus";
     int seen = 0;
     for (const auto& file : fs::directory_iterator(corpus)) {
         std::ifstream in(file.path(), std::ios::binary);
