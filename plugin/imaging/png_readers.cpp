@@ -275,14 +275,14 @@ PngRowIndex::Rows PngRowIndex::band(int64_t index) {
     return nullptr;
 }
 
-void PngRowIndex::keepBand(int64_t index, Rows rows) {
+void PngRowIndex::keepBand(int64_t index, Rows rows, int64_t budget) {
     const int64_t size = int64_t(rows->size());
-    if (size > bandBudget_) return;
+    if (size > budget) return;
     std::lock_guard<std::mutex> guard(lock_);
     for (const Band& band : bands_) {
         if (band.index == index) return;  // another reader kept it first
     }
-    while (bandBytes_ + size > bandBudget_ && !bands_.empty()) {
+    while (bandBytes_ + size > budget && !bands_.empty()) {
         auto oldest =
             std::min_element(bands_.begin(), bands_.end(),
                              [](const Band& a, const Band& b) { return a.lastUse < b.lastUse; });
@@ -560,6 +560,13 @@ int64_t bandRows(const PngHeader& header, int64_t budget) {
     return std::clamp<int64_t>(bytes / int64_t(pngKeptRowBytes(header)), 1, header.height);
 }
 
+// Bytes of the bands kept: as many bands of `rows` as one strip of map tiles can touch (a strip
+// that starts inside a band reaches into one more), at most `budget`.
+int64_t keptBandBytes(const PngHeader& header, int64_t rows, int64_t budget) {
+    const int64_t bands = (PngRowIndex::kStripRows - 1 + rows - 1) / rows + 1;
+    return std::min(budget, bands * rows * int64_t(pngKeptRowBytes(header)));
+}
+
 }  // namespace
 
 template <typename Take>
@@ -697,6 +704,7 @@ bool PngRowReader::decodeRows(int64_t first, int64_t end, Take&& take) {
 template <typename Take>
 bool PngRowReader::readStreamed(int64_t y, int64_t h, Take&& take) {
     const int64_t rows = bandRows(header_, index_->bandBudget_);
+    const int64_t budget = keptBandBytes(header_, rows, index_->bandBudget_);
     const size_t keptBytes = pngKeptRowBytes(header_);
     const int64_t end = y + h;
     for (int64_t row = y; row < end;) {
@@ -715,7 +723,7 @@ bool PngRowReader::readStreamed(int64_t y, int64_t h, Take&& take) {
                     std::memcpy(to + size_t(r - bandFirst) * keptBytes, kept, keptBytes);
                 })) {
                 held = fresh;
-                index_->keepBand(band, held);
+                index_->keepBand(band, held, budget);
             }
         }
         if (held) {

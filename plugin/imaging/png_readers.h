@@ -72,6 +72,9 @@ class PngRowIndex {
     // Most bytes of decoded rows kept: a strip of 512-pixel map tiles across an 8,000-pixel RGB
     // sheet, so that the tiles beside it at the same rows are cut from memory.
     static constexpr int64_t kBandBudget = 16777216;  // 16 MiB
+    // The rows of such a strip. A narrower sheet keeps only the bands one strip of its rows can
+    // touch: more would only hold rows of strips that are already drawn.
+    static constexpr int64_t kStripRows = 512;
 
     // `pointSpacing`: filtered bytes of the stream between two restart points; 0 chooses them
     // by the row size (at least 2 MiB, and a point's own bytes at most a sixteenth of that).
@@ -106,7 +109,8 @@ class PngRowIndex {
     size_t checkedUpTo() const;
     void markChecked(size_t end);
     Rows band(int64_t index);
-    void keepBand(int64_t index, Rows rows);
+    // Keeps `rows`, letting go of the least recently used bands past `budget` bytes.
+    void keepBand(int64_t index, Rows rows, int64_t budget);
     // A buffer of `size` bytes for a new band: one that an eviction freed when no reader holds
     // it any more, so that bands coming and going do not scatter the heap.
     std::shared_ptr<std::vector<uint8_t>> bandBuffer(size_t size);

@@ -257,6 +257,47 @@ TEST(PngRestartPoints, TheMapDecodersKeepNoWholeLevelAndShareTheirPoints) {
               PngRowIndex::kBandBudget + 2 * (1 << 20) + points * (32768 + 2 * stride + 1024));
 }
 
+// The map view's full-resolution tiles, strip by strip down a sheet narrower than the band
+// budget was sized for: every tile is the file's own pixels, the tiles beside one are cut from the
+// bands it left, and only the bands one strip of tiles can touch are kept, not the whole sheet.
+TEST(PngRestartPoints, ANarrowSheetKeepsTheBandsOfOneStripOfTiles) {
+    const test::PngSpec spec = sheetSpec();
+    const Bytes png = test::makePng(spec, samplesFor(spec));
+    const test::DecodedPng truth = test::decodePng(png);
+    ASSERT_EQ(truth.width, spec.width);
+    RgbaImage whole = makeRgbaImage(spec.width, spec.height);
+    whole.pixels = truth.rgba;
+
+    auto decoder = createRegionImage(test::share(png), nullptr);
+    const std::shared_ptr<PngRowIndex> index = decoder->levelCache()->pngRowIndex();
+    // Bands of 1 MiB are 233 rows of this sheet; 512 rows starting anywhere touch 4 of them,
+    // while the 7 bands of the whole sheet would fit the budget.
+    const int64_t band = int64_t(233) * spec.width * 3;
+    ASSERT_LT(7 * band, PngRowIndex::kBandBudget);
+    constexpr int kSide = 512;
+    for (int top = 0; top < spec.height; top += kSide) {
+        int32_t bandsAfterFirst = 0;
+        for (int left = 0; left < spec.width; left += kSide) {
+            const PixelRect rect{left, top, std::min(spec.width, left + kSide),
+                                 std::min(spec.height, top + kSide)};
+            ASSERT_TRUE(
+                test::samePixels(decoder->decodeRegion(rect, 1), test::cropped(whole, rect)))
+                << "tile " << left << "," << top;
+            if (left == 0) bandsAfterFirst = index->bandsHeld();
+            // The tiles beside the first come from its bands: none is decoded or let go.
+            EXPECT_EQ(index->bandsHeld(), bandsAfterFirst);
+        }
+        const int32_t touched =
+            int32_t((std::min(spec.height, top + kSide) - 1) / 233 - top / 233 + 1);
+        EXPECT_GE(index->bandsHeld(), touched);
+        EXPECT_LE(index->bandsHeld(), 4);
+    }
+    // Bands and the two buffers kept for new ones, beside the points.
+    const int64_t points = index->restartPoints();
+    EXPECT_LE(index->bytesHeld(),
+              6 * band + points * (32768 + 2 * (int64_t(spec.width) * 3 + 1) + 1024));
+}
+
 // A PNG assembled by hand: the rows as given (each with its filter byte) compressed with zlib
 // and cut into image data chunks of `chunk` bytes.
 Bytes assemble(int width, int height, const Bytes& filtered, size_t chunk,

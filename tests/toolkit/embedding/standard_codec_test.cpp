@@ -646,6 +646,27 @@ TEST(StandardCodecTest, AResponsesLargeByteListKeepsTheStorageOfItsReply) {
     }
 }
 
+// A preview between the taking size and the largest spare buffer (a 4,000 x 3,000 sheet's comes
+// to 16 MB) keeps its reply's storage too: copied out, the reply would be kept as a spare of the
+// same size beside it for the map's life.
+TEST(StandardCodecTest, APreviewSmallEnoughForASpareBufferStillKeepsItsReply) {
+    const StandardMethodCodec& codec = StandardMethodCodec::instance();
+    const size_t size = size_t{12} << 20;
+    static_assert(ByteReader::kTakenListBytes < (size_t{12} << 20) &&
+                  (size_t{12} << 20) < MessageBuffers::kLargest);
+    Bytes preview(size);
+    for (size_t i = 0; i < preview.size(); ++i) preview[i] = uint8_t(i * 11 + i / 1021);
+    const EncodableValue answer(EncodableMap{{EncodableValue("id"), EncodableValue("m-2")},
+                                             {EncodableValue("preview"), EncodableValue(preview)}});
+    std::vector<uint8_t> envelope = codec.encodeSuccessEnvelope(answer);
+    const uint8_t* const storage = envelope.data();
+    const auto taken = codec.decodeResponseEnvelopeTaking(envelope);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->value, answer);
+    EXPECT_EQ(findStringKey(taken->value, "preview")->as<Bytes>().data(), storage);
+    EXPECT_TRUE(envelope.empty());
+}
+
 // An answer used up while it is encoded gives the same envelope as one read, large byte lists
 // and small values alike, and is left empty.
 TEST(StandardCodecTest, AConsumedAnswerEncodesAsItsCopyWould) {

@@ -22,9 +22,12 @@ class ByteReader {
     // Over a message that is the reader's to take apart: its first byte list of more than
     // kTakenListBytes keeps the message's own storage instead of being copied out of it, so that
     // a call carrying a file of hundreds of megabytes is not held twice while it is decoded.
-    // Byte lists above the largest spare message buffer: a message of that size is freed after
-    // its delivery anyway, so taking its storage costs no buffer that would have served again.
-    static constexpr size_t kTakenListBytes = size_t{16} << 20;
+    // Byte lists of more than 8 MiB, the size from which the program's blocks get pages of their
+    // own: whoever decodes such a list keeps it (a map's preview, for the map's life), and copied
+    // out, its message would be kept beside it as a spare buffer of the same size (up to 16 MiB)
+    // for as long. Messages of smaller lists, tiles among them, still leave their buffers to
+    // serve again.
+    static constexpr size_t kTakenListBytes = size_t{8} << 20;
     explicit ByteReader(std::vector<uint8_t>& owned, size_t takenListBytes = kTakenListBytes)
         : data_(owned), owned_(&owned), takenListBytes_(takenListBytes) {}
     uint8_t readByte();
