@@ -3,13 +3,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QSize>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -436,6 +440,98 @@ TEST_F(ShellPartsTest, TheHelpCardsSupportButtonShowsTheSupportAgentIcon) {
               0.6);
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("adaptive-sheet-dialog")));
+}
+
+// The time from a pointer coming to rest on the middle of `widget` until the tooltip `tip`
+// shows, in milliseconds, or -1 when it has not shown within `limitMs`. The pointer first rests
+// on `away` (no tooltip there) until any tip has gone and the application's short wait after a
+// tip (2 seconds) has passed, so that this tip waits its full time.
+qint64 tipWait(QWidget* away, QPoint awayAt, QWidget* widget, const QString& tip, int limitMs) {
+    QTest::mouseMove(away, awayAt);
+    pumpUntil([] { return !QToolTip::isVisible(); }, 5000);
+    QTest::qWait(2500);
+    QElapsedTimer rested;
+    QTest::mouseMove(widget, widget->rect().center());
+    rested.start();
+    const bool shown =
+        pumpUntil([&] { return QToolTip::isVisible() && QToolTip::text() == tip; }, limitMs);
+    const qint64 waited = rested.elapsed();
+    QTest::mouseMove(away, awayAt);
+    pumpUntil([] { return !QToolTip::isVisible(); }, 5000);
+    return shown ? waited : -1;
+}
+
+// A point of `area` where no widget, from the one under it up to `area`, has a tooltip; null when
+// there is none.
+std::optional<QPoint> pointWithoutTip(QWidget* area) {
+    for (int y = 2; y < area->height(); y += 6) {
+        for (int x = 2; x < area->width(); x += 6) {
+            bool tip = false;
+            QWidget* hit = area->childAt(x, y);
+            for (QWidget* w = hit ? hit : area; w; w = w == area ? nullptr : w->parentWidget()) {
+                tip = tip || !w->toolTip().isEmpty();
+            }
+            if (!tip) return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+int toolTipWaitOf(const QWidget* widget) {
+    return widget->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, widget);
+}
+
+// Tooltips come after the pointer rests 400 ms, a session tab's after 500 ms (the platform's
+// own wait is 700): the wait the program's style answers for the home header's profile button,
+// a session tab and its close button, and a real rest of the pointer on the button and the tab
+// that brings up each tip not well before that wait (timers may come 5 % early) and well
+// within a second and a half.
+TEST_F(ShellPartsTest, TooltipsShowAfterTheProgramsWaitAndSessionTabsAfterTheirOwn) {
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* avatar = waitShown(QStringLiteral("home-avatar"));
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_TRUE(waitRested(avatar));
+    EXPECT_EQ(toolTipWaitOf(avatar), 400);
+    QWidget* header = waitShown(QStringLiteral("home-header"));
+    ASSERT_NE(header, nullptr);
+    const std::optional<QPoint> plain = pointWithoutTip(header);
+    ASSERT_TRUE(plain);
+    const qint64 avatarWait = tipWait(header, *plain, avatar, avatar->toolTip(), 3000);
+    EXPECT_GE(avatarWait, 360) << "shown well before the pointer rested 400 ms";
+    EXPECT_NE(avatarWait, -1) << "never shown";
+    EXPECT_LE(avatarWait, 1200);
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    QWidget* tab = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            const QString key = w->objectName();
+            if (w->isVisible() && key.startsWith(QStringLiteral("desktop-tab-")) &&
+                !key.startsWith(QStringLiteral("desktop-tab-close-")) &&
+                key != QStringLiteral("desktop-tab-home")) {
+                tab = w;
+                return true;
+            }
+        }
+        return false;
+    }));
+    QWidget* close = findShown(QStringLiteral("desktop-tab-close-") +
+                               tab->objectName().mid(QStringLiteral("desktop-tab-").size()));
+    ASSERT_NE(close, nullptr);
+    ASSERT_FALSE(tab->toolTip().isEmpty());
+    EXPECT_EQ(toolTipWaitOf(tab), 500);
+    // The close button's own tip waits the program's time.
+    EXPECT_EQ(toolTipWaitOf(close), 400);
+    QWidget* strip = waitShown(QStringLiteral("desktop-tool-tabs"));
+    ASSERT_NE(strip, nullptr);
+    const std::optional<QPoint> empty = pointWithoutTip(strip);
+    ASSERT_TRUE(empty);
+    const qint64 tabWait = tipWait(strip, *empty, tab, tab->toolTip(), 3000);
+    EXPECT_GE(tabWait, 450) << "shown well before the pointer rested 500 ms";
+    EXPECT_NE(tabWait, -1) << "never shown";
+    EXPECT_LE(tabWait, 1500);
+    closeEveryTool();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
 
 }  // namespace
