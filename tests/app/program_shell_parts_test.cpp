@@ -534,5 +534,71 @@ TEST_F(ShellPartsTest, TooltipsShowAfterTheProgramsWaitAndSessionTabsAfterTheirO
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
 
+// The colour of a widget's own picture at a point.
+QColor paintedAt(QWidget* widget, QPoint at) {
+    return widget->grab().toImage().pixelColor(at * widget->devicePixelRatioF());
+}
+
+int colourDistance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+// The simple workspace's project tabs follow its dark mode, and each tab changes its look over a
+// moment: with two projects open, the theme button turns the selected tab's white fill to the
+// dark one (#1E293B) through colours between the two, and the bar under the tabs dark.
+TEST_F(ShellPartsTest, TheProjectTabsGlideToTheWorkspacesDarkLook) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    QWidget* newTab = waitShown(QStringLiteral("tool-header-new-tab"));
+    ASSERT_NE(newTab, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(newTab));
+    click(newTab);
+    QWidget* tab = waitShown(QStringLiteral("tool-project-tab-1"));
+    ASSERT_NE(tab, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(tab));
+    pumpTurns(10);
+    // The strip builds its tabs anew for every change: the one shown now, in the strip of the
+    // project shown.
+    tab = findShown(QStringLiteral("tool-project-tab-1"));
+    ASSERT_NE(tab, nullptr);
+    QWidget* strip = tab->parentWidget();
+    while (strip && strip->objectName() != QStringLiteral("easy-project-tabs")) {
+        strip = strip->parentWidget();
+    }
+    ASSERT_NE(strip, nullptr);
+    // Inside the tab's left margin, clear of its label and its rounded corners.
+    const QPoint inside(5, tab->height() / 2);
+    const QColor light(Qt::white);
+    const QColor dark(0x1E, 0x29, 0x3B);
+    // The tab lies whole in its bar, 5 below its top.
+    const QRect inStrip(tab->mapTo(strip, QPoint(0, 0)), tab->size());
+    EXPECT_EQ(inStrip.top(), 5);
+    EXPECT_LE(inStrip.bottom(), strip->height() - 2);
+    EXPECT_LE(colourDistance(paintedAt(tab, inside), light), 6);
+    shoot(QStringLiteral("easy-project-tabs-light"));
+
+    click(waitShown(QStringLiteral("easy-theme")));
+    int between = 0;
+    QColor last;
+    const bool arrived = pumpUntil(
+        [&] {
+            QWidget* shown = findShown(QStringLiteral("tool-project-tab-1"));
+            if (!shown) return false;
+            last = paintedAt(shown, inside);
+            if (colourDistance(last, light) > 40 && colourDistance(last, dark) > 40) ++between;
+            return colourDistance(last, dark) <= 6;
+        },
+        5000);
+    EXPECT_TRUE(arrived) << "the selected tab stayed " << last.name().toStdString();
+    EXPECT_GE(between, 1) << "the fill jumped to its dark colour";
+    EXPECT_LE(
+        colourDistance(paintedAt(strip, QPoint(strip->width() - 4, 4)), QColor(0x0B, 0x12, 0x20)),
+        6);
+    shoot(QStringLiteral("easy-project-tabs-dark"));
+    click(waitShown(QStringLiteral("easy-theme")));
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
