@@ -5,9 +5,14 @@
 // the SolaimanLipi family with the halo as a stroke under the fill; pictures come from the image
 // cache and are skipped while they are not decoded.
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "export/drawing/pd_vector_canvas.h"
@@ -20,6 +25,32 @@ namespace quillmark::print_page {
 
 // Answers the decoded picture of a key, or none (the picture is then skipped).
 using PdImageLookup = std::function<const QImage*(const std::string& key)>;
+
+// A text op laid out for drawing: its outline at the op's size and, when it has a visible halo,
+// the halo's stroke as an outline too, both with the baseline at y 0 from x 0 (so drawn at the
+// op's anchor less the alignment's shift), and the width that centre and right alignment shift
+// by. Laying out a run costs far more than drawing it, and pages are replayed on every repaint.
+struct TextRunLayout {
+    QPainterPath main;
+    std::optional<QPainterPath> halo;
+    QColor colour;
+    QColor haloColour;
+    double width = 0;
+};
+
+// The layout of the op's run from the program-wide cache, keyed by its size, bold, italic,
+// colour, halo colour (or none), halo width and text. A cache that holds more than 900 runs is
+// emptied as a whole before the next one is kept, so it never holds more than 901. The layout
+// stays valid until the next call.
+const TextRunLayout& layoutTextRun(const TextOp& op);
+
+// What the cache holds and how often it answered from what it held, for what watches its use.
+struct TextRunLayoutCacheCounts {
+    std::size_t entries = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t misses = 0;
+};
+TextRunLayoutCacheCounts textRunLayoutCacheCounts();
 
 // Replays the ops onto the painter in its current state; the painter's state is the same
 // afterwards (an unbalanced list is closed at the end).
