@@ -953,7 +953,7 @@ TEST_F(ProgramCommunityTest, TheExpertsCardAndHighlightedPhotoCastTheirShadows) 
     const QPoint under = card->mapTo(ground, QPoint(card->width() / 2, card->height()));
     const int edge = darknessOf(page, under);
     const int further = darknessOf(page, under + QPoint(0, 3));
-    EXPECT_GE(edge - further, 5) << "right under the card " << edge << ", 3 further " << further;
+    EXPECT_GE(edge - further, 10) << "right under the card " << edge << ", 3 further " << further;
     shoot(QStringLiteral("expert-directory-card-shadows"));
 
     clickInList(waitShown(QStringLiteral("expert-5"), 10000));
