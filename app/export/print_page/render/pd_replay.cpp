@@ -112,8 +112,9 @@ void drawTextOp(QPainter& painter, const TextOp& op) {
     if (op.align == PdTextAlign::right) shift = run.width;
     painter.save();
     painter.translate(op.x - shift, op.y);
-    if (run.halo) painter.fillPath(*run.halo, run.haloColour);
-    painter.fillPath(run.main, run.colour);
+    painter.scale(run.scale, run.scale);
+    if (run.halo) painter.strokePath(run.outline, *run.halo);
+    painter.fillPath(run.outline, run.colour);
     painter.restore();
 }
 
@@ -161,22 +162,22 @@ const TextRunLayout& layoutTextRun(const TextOp& op) {
         return found->second;
     }
     ++cache.misses;
-    // Shaped once at the reference size (shared with what measures the runs), then scaled.
+    // Shaped once at the reference size and shared with what measures the runs. Drawn scaled, as
+    // the painter strokes the halo: an outline scaled ahead and a halo stroked ahead into an
+    // outline of its own were measured slower to fill, about twice as slow with halos.
     const TextRun& shaped = textRun(op.text, op.bold, op.italic);
-    const double k = op.size / kTextRunReferenceSize;
     TextRunLayout run;
-    run.main = QTransform::fromScale(k, k).map(shaped.outline);
-    run.width = shaped.advance * k;
+    run.outline = shaped.outline;
+    run.scale = op.size / kTextRunReferenceSize;
+    run.width = shaped.advance * run.scale;
     run.colour = toQColor(op.colour);
     if (op.halo && op.haloWidth > 0 && qAlpha(static_cast<QRgb>(*op.halo)) > 0) {
-        QPainterPathStroker stroker;
-        stroker.setWidth(op.haloWidth);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        stroker.setCapStyle(Qt::RoundCap);
-        // As fine at every size as the shaped outline: the default tolerance is a quarter unit.
-        stroker.setCurveThreshold(std::max(1e-4, 0.0025 * op.size));
-        run.halo = stroker.createStroke(run.main);
-        run.haloColour = toQColor(*op.halo);
+        QPen pen(toQColor(*op.halo));
+        // The halo's width is the op's, drawn under the run's scale.
+        pen.setWidthF(op.haloWidth / run.scale);
+        pen.setJoinStyle(Qt::RoundJoin);
+        pen.setCapStyle(Qt::RoundCap);
+        run.halo = pen;
     }
     if (cache.runs.size() > kLayoutCacheLimit) cache.runs.clear();
     return cache.runs.emplace(std::move(key), std::move(run)).first->second;

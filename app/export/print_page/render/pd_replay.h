@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,15 +27,15 @@ namespace quillmark::print_page {
 // Answers the decoded picture of a key, or none (the picture is then skipped).
 using PdImageLookup = std::function<const QImage*(const std::string& key)>;
 
-// A text op laid out for drawing: its outline at the op's size and, when it has a visible halo,
-// the halo's stroke as an outline too, both with the baseline at y 0 from x 0 (so drawn at the
-// op's anchor less the alignment's shift), and the width that centre and right alignment shift
-// by. Laying out a run costs far more than drawing it, and pages are replayed on every repaint.
+// A text op laid out for drawing: its outline, with the baseline at y 0 from x 0 and shaped at
+// the reference size, the scale that brings it to the op's size, the pen of its halo when it has
+// a visible one, its colour, and the width at the op's size that centre and right alignment
+// shift by. Pages are replayed on every repaint; each run is made ready once.
 struct TextRunLayout {
-    QPainterPath main;
-    std::optional<QPainterPath> halo;
+    QPainterPath outline;
+    double scale = 1;
+    std::optional<QPen> halo;
     QColor colour;
-    QColor haloColour;
     double width = 0;
 };
 
