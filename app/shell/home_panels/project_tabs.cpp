@@ -16,6 +16,7 @@
 #include "framework/keys.h"
 #include "framework/motion.h"
 #include "framework/theme.h"
+#include "framework/tween.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/icons/font_icon.h"
 #include "shell/launcher/tool_launcher.h"
@@ -133,16 +134,9 @@ void openProjectTab(QWidget* context, ScreenBuilder newProjectBuilder,
 
 namespace {
 
-QColor mixColour(const QColor& from, const QColor& to, double t) {
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                            from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-}
-
 ProjectTabLook mixLook(const ProjectTabLook& from, const ProjectTabLook& to, double t) {
-    return {mixColour(from.fill, to.fill, t), mixColour(from.outline, to.outline, t),
-            mixColour(from.ink, to.ink, t)};
+    return {framework::lerp(from.fill, to.fill, t), framework::lerp(from.outline, to.outline, t),
+            framework::lerp(from.ink, to.ink, t)};
 }
 
 }  // namespace
