@@ -4,15 +4,48 @@
 #include <QEvent>
 #include <QLocale>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
 #include "framework/scope.h"
 #include "framework/system_appearance.h"
+#include "framework/tool_tip_delay.h"
 #include "shell/common/store_file.h"
 
 namespace quillmark {
+
+namespace {
+
+// The platform's style with the program's own wait before a tooltip shows; every other answer
+// is the platform style's.
+class ToolTipWaitStyle : public QProxyStyle {
+  public:
+    ToolTipWaitStyle(QStyle* base, int waitMs) : QProxyStyle(base), waitMs_(waitMs) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return framework::toolTipDelayFor(widget, waitMs_);
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+  private:
+    int waitMs_;
+};
+
+// A fresh style of the kind `style` draws with (through a proxy, its base's): the application
+// deletes the style it gives up, so the one wrapped or put back must be a new one.
+QStyle* freshStyleLike(const QStyle* style) {
+    QString name = style ? style->name() : QString();
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style); proxy && name.isEmpty()) {
+        name = proxy->baseStyle()->name();
+    }
+    return name.isEmpty() ? nullptr : QStyleFactory::create(name);
+}
+
+}  // namespace
 
 AppFrame::AppFrame(AppFrameSettings settings, QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)), mode_(settings_.themeMode) {
@@ -23,6 +56,15 @@ AppFrame::AppFrame(AppFrameSettings settings, QWidget* parent)
     setAutoFillBackground(true);
 
     themeHost_ = std::make_unique<framework::ThemeHost>(this);
+    if (settings_.toolTipDelayMs > 0) {
+        // Tooltips wait the program's time (the platform's is longer); widgets may carry their
+        // own. The application asks the style of the widget under the pointer, and widgets with
+        // a style sheet pass the question on to the application's style.
+        auto* style =
+            new ToolTipWaitStyle(freshStyleLike(QApplication::style()), settings_.toolTipDelayMs);
+        QApplication::setStyle(style);
+        style_ = style;
+    }
     // Scroll bars and tooltips take the frame's style sheet as they are first shown.
     if (settings_.styleSheet) qApp->installEventFilter(this);
     applyTheme();
@@ -66,6 +108,11 @@ AppFrame::AppFrame(AppFrameSettings settings, QWidget* parent)
 
 AppFrame::~AppFrame() {
     if (settings_.styleSheet) qApp->removeEventFilter(this);
+    // The platform's own style again, so that the application never keeps a style this frame's
+    // library made once the frame is gone.
+    if (style_ && QApplication::style() == style_ && !QCoreApplication::closingDown()) {
+        if (QStyle* plain = freshStyleLike(style_)) QApplication::setStyle(plain);
+    }
     for (framework::NavigatorObserver* observer : settings_.observers) {
         if (navigator_) navigator_->removeObserver(observer);
     }

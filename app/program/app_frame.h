@@ -3,6 +3,8 @@
 // the app-wide message host under their keys, the one route observer, the app-wide actions (the
 // Bengali-aware backspace) and the layers around every route.
 
+#include <QPointer>
+#include <QStyle>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -34,6 +36,9 @@ struct AppFrameSettings {
     // It is given to those widgets alone: a sheet over the whole subtree would stop the theme's
     // palette from reaching the widgets below it.
     std::function<QString(framework::Brightness)> styleSheet;
+    // How long the pointer rests before a tooltip shows, for every widget that does not carry a
+    // wait of its own (framework::setToolTipDelay); the platform style's wait when 0.
+    int toolTipDelayMs = 0;
 };
 
 class AppFrame : public QWidget {
@@ -71,6 +76,8 @@ class AppFrame : public QWidget {
     framework::Navigator* navigator_ = nullptr;
     AppLayers* layers_ = nullptr;
     QString sheet_;
+    // The application's style while this frame's tooltip wait is in force, or null.
+    QPointer<QStyle> style_;
 };
 
 }  // namespace quillmark

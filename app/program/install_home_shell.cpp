@@ -22,6 +22,7 @@ void installAppTheme(RootAppServices& services) {
     services.buildStyleSheet = [](framework::Brightness brightness) {
         return appDesktopExtrasStyleSheet(brightness);
     };
+    services.toolTipDelayMs = appThemeDetails(framework::Brightness::light, true).tooltipDelayMs;
 }
 
 }  // namespace quillmark

@@ -72,6 +72,7 @@ class RootAppState : public framework::ScreenState {
             s.darkTheme = services.buildTheme(framework::Brightness::dark);
         }
         s.styleSheet = services.buildStyleSheet;
+        s.toolTipDelayMs = services.toolTipDelayMs;
         s.themeMode = mode;
         s.navigatorKey = &rootNavigatorKey();
         s.messageHostKey = &appMessengerKey();

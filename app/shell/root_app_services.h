@@ -58,6 +58,8 @@ struct RootAppServices {
     // The home route's page; the program-name page when empty.
     framework::PageRoute::Builder home;
     AppLayerSlots layers;
+    // How long the pointer rests before a tooltip shows; the platform's wait when 0.
+    int toolTipDelayMs = 0;
 };
 
 // The process-wide slots, filled before the root element mounts.

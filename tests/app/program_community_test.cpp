@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -897,6 +898,80 @@ TEST_F(ProgramCommunityTest, TheDirectoryAndTheExpertsPageShowTheirIcons) {
     QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
                     Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("review-form")));
+    click(waitShown(QStringLiteral("expert-page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("expert-profile")));
+    click(waitShown(QStringLiteral("expert-page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("expert-directory")));
+}
+
+// How much darker than white a pixel is, summed over its channels.
+int darknessOf(const QImage& picture, QPoint at) {
+    const QColor c = picture.pixelColor(at * picture.devicePixelRatio());
+    return 3 * 255 - c.red() - c.green() - c.blue();
+}
+
+// The nearest widget at or above `widget` that is one of `className`, or null.
+QWidget* upTo(QWidget* widget, const char* className) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->inherits(className)) return w;
+    }
+    return nullptr;
+}
+
+// In the light theme the expert's card casts two shadows: a wide faint one six pixels down and a
+// tight one a pixel down, so the page just under the card's bottom edge is darker than three
+// pixels further down by more than the wide one alone makes it. On the expert's page the
+// highlighted photo sits in its gold ring, which casts a soft shadow on the card below it: the
+// card under the ring is darker than above it.
+TEST_F(ProgramCommunityTest, TheExpertsCardAndHighlightedPhotoCastTheirShadows) {
+    ASSERT_NO_FATAL_FAILURE(serveRahim());
+    openServices();
+    clickInList(waitShown(QStringLiteral("services-all-experts")));
+    QWidget* directory = waitShown(QStringLiteral("expert-directory"), 10000);
+    ASSERT_NE(directory, nullptr);
+    directory->setFocus();
+    QTest::keyClick(directory, Qt::Key_F5);
+    QWidget* entry = waitShown(QStringLiteral("expert-5"), 10000);
+    ASSERT_NE(entry, nullptr);
+    QWidget* card = upTo(entry, "quillmark::CommunityCard");
+    if (!card) {
+        for (QWidget* w : entry->findChildren<QWidget*>()) {
+            if (w->inherits("quillmark::CommunityCard")) card = w;
+        }
+    }
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(directory));
+    // The entrance of the list's first items has played.
+    QTest::qWait(600);
+    // The nearest widget below the card that reaches past its bottom edge holds its shadow.
+    QWidget* ground = card->parentWidget();
+    while (ground && card->mapTo(ground, QPoint(0, card->height())).y() + 6 >= ground->height()) {
+        ground = ground->parentWidget();
+    }
+    ASSERT_NE(ground, nullptr);
+    const QImage page = ground->grab().toImage();
+    const QPoint under = card->mapTo(ground, QPoint(card->width() / 2, card->height()));
+    const int edge = darknessOf(page, under);
+    const int further = darknessOf(page, under + QPoint(0, 3));
+    EXPECT_GE(edge - further, 10) << "right under the card " << edge << ", 3 further " << further;
+    shoot(QStringLiteral("expert-directory-card-shadows"));
+
+    clickInList(waitShown(QStringLiteral("expert-5"), 10000));
+    ASSERT_NE(waitShown(QStringLiteral("expert-profile"), 10000), nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("expert-reviews-empty"), 10000), nullptr);
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("expert-profile"))));
+    QWidget* photo = waitShown(QStringLiteral("expert-profile-photo"));
+    ASSERT_NE(photo, nullptr);
+    // The card around the photo, with room above it.
+    QWidget* header = photo->parentWidget();
+    while (header && photo->mapTo(header, QPoint(0, 0)).y() < 4) header = header->parentWidget();
+    ASSERT_NE(header, nullptr);
+    const QImage picture = header->grab().toImage();
+    const QPoint top = photo->mapTo(header, QPoint(photo->width() / 2, 0));
+    const int above = darknessOf(picture, top - QPoint(0, 2));
+    const int below = darknessOf(picture, top + QPoint(0, photo->height() + 1));
+    EXPECT_GE(below - above, 8) << "under the ring " << below << ", above it " << above;
+    shoot(QStringLiteral("expert-profile-photo-shadow"));
     click(waitShown(QStringLiteral("expert-page-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("expert-profile")));
     click(waitShown(QStringLiteral("expert-page-back")));

@@ -10,6 +10,7 @@
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
+#include "tests/app/program_painted_text.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -184,6 +185,65 @@ TEST_F(HomeProgramTest, TheHeroKeepsItsRoundCornersAndShowsIconGlyphsInItsContro
     pumpTurns(2);
     EXPECT_GT(match(pause, "play_arrow"), 0.6);
     EXPECT_LT(match(pause, "pause"), 0.5);
+}
+
+// The hero's first slide sets its texts as the panel gives them on a wide window: the brand line
+// 10 px semi-bold, the title 26 px bold (the page is wider than 320) with its lines 1.12 of its
+// size apart, the text 12 px in a line 1.3 of its size high, and the button's label 12 px bold.
+TEST_F(HomeProgramTest, TheHerosTextsTakeTheirSizesWeightsAndLineHeights) {
+    if (QWidget* home = findShown(QStringLiteral("dock-home"))) click(home);
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    page->verticalScrollBar()->setValue(0);
+    QWidget* hero = waitShown(QStringLiteral("home-measure-hero"));
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(waitRested(hero));
+    pumpTurns(10);
+    QWidget* slide = waitShown(QStringLiteral("survey-slide-digital-survey"));
+    ASSERT_NE(slide, nullptr);
+    ASSERT_GE(slide->width(), 320);
+    QWidget* title = nullptr;
+    QWidget* text = nullptr;
+    for (QWidget* w : slide->findChildren<QWidget*>()) {
+        if (w->objectName() == QStringLiteral("survey-slide-title")) title = w;
+        if (w->objectName() == QStringLiteral("survey-slide-text")) text = w;
+    }
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(text, nullptr);
+    const auto runsOf = [&](QWidget* w) {
+        std::vector<PaintedText> runs;
+        for (const PaintedText& run : paintedTexts(w)) runs.push_back(run);
+        return runs;
+    };
+    const std::vector<PaintedText> titleRuns = runsOf(title);
+    ASSERT_EQ(titleRuns.size(), 2u) << "the title's two lines";
+    for (const PaintedText& run : titleRuns) {
+        EXPECT_NEAR(run.pixelSize, 26, 0.01) << run.text.toStdString();
+        EXPECT_EQ(run.weight, 700) << run.text.toStdString();
+    }
+    EXPECT_NEAR(titleRuns[1].baseline.y() - titleRuns[0].baseline.y(), 26 * 1.12, 1.0);
+    EXPECT_NEAR(title->height(), 2 * 26 * 1.12, 1.0);
+    const std::vector<PaintedText> textRuns = runsOf(text);
+    ASSERT_EQ(textRuns.size(), 1u);
+    EXPECT_NEAR(textRuns[0].pixelSize, 12, 0.01);
+    EXPECT_NEAR(text->height(), 12 * 1.3, 1.0);
+    bool brand = false;
+    bool label = false;
+    for (const PaintedText& run : paintedTexts(slide)) {
+        if (run.text.startsWith(QStringLiteral("QUILLMARK"))) {
+            brand = true;
+            EXPECT_NEAR(run.pixelSize, 10, 0.01);
+            EXPECT_EQ(run.weight, 600);
+        }
+        if (run.text == QStringLiteral("মাপ শুরু করুন")) {
+            label = true;
+            EXPECT_NEAR(run.pixelSize, 12, 0.01);
+            EXPECT_EQ(run.weight, 700);
+        }
+    }
+    EXPECT_TRUE(brand);
+    EXPECT_TRUE(label);
+    shoot(QStringLiteral("home-hero-texts"));
 }
 
 // The community preview: its tabs drawn as icon segments on the raised surface, its rows' cards

@@ -27,6 +27,10 @@ struct PaintedText {
     QPolygonF box;
     // The height its glyphs' ink stands on the screen.
     double inkHeight = 0;
+    // The start of its baseline on the screen.
+    QPointF baseline;
+    // The font's weight (QFont::Weight: 400 regular, 700 bold).
+    int weight = 0;
 
     bool upsideDown() const { return std::abs(angle) > 90.5; }
 };
@@ -70,6 +74,8 @@ class TextRecordingEngine : public QPaintEngine {
         ink.addText(origin, font, text);
         painted.box = transform_.map(QPolygonF(ink.boundingRect()));
         painted.inkHeight = ink.boundingRect().height() * up.length();
+        painted.baseline = transform_.map(origin);
+        painted.weight = font.weight();
         texts.push_back(painted);
     }
 

@@ -3,13 +3,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QSize>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -436,6 +440,164 @@ TEST_F(ShellPartsTest, TheHelpCardsSupportButtonShowsTheSupportAgentIcon) {
               0.6);
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("adaptive-sheet-dialog")));
+}
+
+// The time from a pointer coming to rest on the middle of `widget` until the tooltip `tip`
+// shows, in milliseconds, or -1 when it has not shown within `limitMs`. The pointer first rests
+// on `away` (no tooltip there) until any tip has gone and the application's short wait after a
+// tip (2 seconds) has passed, so that this tip waits its full time.
+qint64 tipWait(QWidget* away, QPoint awayAt, QWidget* widget, const QString& tip, int limitMs) {
+    QTest::mouseMove(away, awayAt);
+    pumpUntil([] { return !QToolTip::isVisible(); }, 5000);
+    QTest::qWait(2500);
+    QElapsedTimer rested;
+    QTest::mouseMove(widget, widget->rect().center());
+    rested.start();
+    const bool shown =
+        pumpUntil([&] { return QToolTip::isVisible() && QToolTip::text() == tip; }, limitMs);
+    const qint64 waited = rested.elapsed();
+    QTest::mouseMove(away, awayAt);
+    pumpUntil([] { return !QToolTip::isVisible(); }, 5000);
+    return shown ? waited : -1;
+}
+
+// A point of `area` where no widget, from the one under it up to `area`, has a tooltip; null when
+// there is none.
+std::optional<QPoint> pointWithoutTip(QWidget* area) {
+    for (int y = 2; y < area->height(); y += 6) {
+        for (int x = 2; x < area->width(); x += 6) {
+            bool tip = false;
+            QWidget* hit = area->childAt(x, y);
+            for (QWidget* w = hit ? hit : area; w; w = w == area ? nullptr : w->parentWidget()) {
+                tip = tip || !w->toolTip().isEmpty();
+            }
+            if (!tip) return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+int toolTipWaitOf(const QWidget* widget) {
+    return widget->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, widget);
+}
+
+// Tooltips come after the pointer rests 400 ms, a session tab's after 500 ms (the platform's
+// own wait is 700): the wait the program's style answers for the home header's profile button,
+// a session tab and its close button, and a real rest of the pointer on the button and the tab
+// that brings up each tip not well before that wait (timers may come 5 % early) and well
+// within a second and a half.
+TEST_F(ShellPartsTest, TooltipsShowAfterTheProgramsWaitAndSessionTabsAfterTheirOwn) {
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* avatar = waitShown(QStringLiteral("home-avatar"));
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_TRUE(waitRested(avatar));
+    EXPECT_EQ(toolTipWaitOf(avatar), 400);
+    QWidget* header = waitShown(QStringLiteral("home-header"));
+    ASSERT_NE(header, nullptr);
+    const std::optional<QPoint> plain = pointWithoutTip(header);
+    ASSERT_TRUE(plain);
+    const qint64 avatarWait = tipWait(header, *plain, avatar, avatar->toolTip(), 3000);
+    EXPECT_GE(avatarWait, 360) << "shown well before the pointer rested 400 ms";
+    EXPECT_NE(avatarWait, -1) << "never shown";
+    EXPECT_LE(avatarWait, 1200);
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    QWidget* tab = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            const QString key = w->objectName();
+            if (w->isVisible() && key.startsWith(QStringLiteral("desktop-tab-")) &&
+                !key.startsWith(QStringLiteral("desktop-tab-close-")) &&
+                key != QStringLiteral("desktop-tab-home")) {
+                tab = w;
+                return true;
+            }
+        }
+        return false;
+    }));
+    QWidget* close = findShown(QStringLiteral("desktop-tab-close-") +
+                               tab->objectName().mid(QStringLiteral("desktop-tab-").size()));
+    ASSERT_NE(close, nullptr);
+    ASSERT_FALSE(tab->toolTip().isEmpty());
+    EXPECT_EQ(toolTipWaitOf(tab), 500);
+    // The close button's own tip waits the program's time.
+    EXPECT_EQ(toolTipWaitOf(close), 400);
+    QWidget* strip = waitShown(QStringLiteral("desktop-tool-tabs"));
+    ASSERT_NE(strip, nullptr);
+    const std::optional<QPoint> empty = pointWithoutTip(strip);
+    ASSERT_TRUE(empty);
+    const qint64 tabWait = tipWait(strip, *empty, tab, tab->toolTip(), 3000);
+    EXPECT_GE(tabWait, 450) << "shown well before the pointer rested 500 ms";
+    EXPECT_NE(tabWait, -1) << "never shown";
+    EXPECT_LE(tabWait, 1500);
+    closeEveryTool();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
+// The colour of a widget's own picture at a point.
+QColor paintedAt(QWidget* widget, QPoint at) {
+    return widget->grab().toImage().pixelColor(at * widget->devicePixelRatioF());
+}
+
+int colourDistance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+// The simple workspace's project tabs follow its dark mode, and each tab changes its look over a
+// moment: with two projects open, the theme button turns the selected tab's white fill to the
+// dark one (#1E293B) through colours between the two, and the bar under the tabs dark.
+TEST_F(ShellPartsTest, TheProjectTabsGlideToTheWorkspacesDarkLook) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    QWidget* newTab = waitShown(QStringLiteral("tool-header-new-tab"));
+    ASSERT_NE(newTab, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(newTab));
+    click(newTab);
+    QWidget* tab = waitShown(QStringLiteral("tool-project-tab-1"));
+    ASSERT_NE(tab, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(tab));
+    pumpTurns(10);
+    // The strip builds its tabs anew for every change: the one shown now, in the strip of the
+    // project shown.
+    tab = findShown(QStringLiteral("tool-project-tab-1"));
+    ASSERT_NE(tab, nullptr);
+    QWidget* strip = tab->parentWidget();
+    while (strip && strip->objectName() != QStringLiteral("easy-project-tabs")) {
+        strip = strip->parentWidget();
+    }
+    ASSERT_NE(strip, nullptr);
+    // Inside the tab's left margin, clear of its label and its rounded corners.
+    const QPoint inside(5, tab->height() / 2);
+    const QColor light(Qt::white);
+    const QColor dark(0x1E, 0x29, 0x3B);
+    // The tab lies whole in its bar, 5 below its top.
+    const QRect inStrip(tab->mapTo(strip, QPoint(0, 0)), tab->size());
+    EXPECT_EQ(inStrip.top(), 5);
+    EXPECT_LE(inStrip.bottom(), strip->height() - 2);
+    EXPECT_LE(colourDistance(paintedAt(tab, inside), light), 6);
+    shoot(QStringLiteral("easy-project-tabs-light"));
+
+    click(waitShown(QStringLiteral("easy-theme")));
+    int between = 0;
+    QColor last;
+    const bool arrived = pumpUntil(
+        [&] {
+            QWidget* shown = findShown(QStringLiteral("tool-project-tab-1"));
+            if (!shown) return false;
+            last = paintedAt(shown, inside);
+            if (colourDistance(last, light) > 40 && colourDistance(last, dark) > 40) ++between;
+            return colourDistance(last, dark) <= 6;
+        },
+        5000);
+    EXPECT_TRUE(arrived) << "the selected tab stayed " << last.name().toStdString();
+    EXPECT_GE(between, 1) << "the fill jumped to its dark colour";
+    EXPECT_LE(
+        colourDistance(paintedAt(strip, QPoint(strip->width() - 4, 4)), QColor(0x0B, 0x12, 0x20)),
+        6);
+    shoot(QStringLiteral("easy-project-tabs-dark"));
+    click(waitShown(QStringLiteral("easy-theme")));
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
 
 }  // namespace

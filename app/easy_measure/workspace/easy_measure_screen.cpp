@@ -785,10 +785,11 @@ void EasyWorkspace::createFrame() {
     barRow->addWidget(headerBar_);
     headerColumn_->addWidget(barWrap);
 
-    auto* tabs = new ToolProjectTabStrip(fresh, false, QStringLiteral("প্রজেক্ট"),
-                                         toolSessionManager(), header_);
-    framework::setKey(tabs, QStringLiteral("easy-project-tabs"));
-    headerColumn_->addWidget(tabs);
+    // The project tabs follow the workspace's dark mode.
+    projectTabs_ = new ToolProjectTabStrip(fresh, darkTheme_, QStringLiteral("প্রজেক্ট"),
+                                           toolSessionManager(), header_);
+    framework::setKey(projectTabs_, QStringLiteral("easy-project-tabs"));
+    headerColumn_->addWidget(projectTabs_);
 
     toolbar_ = new QWidget(header_);
     framework::setKey(toolbar_, QStringLiteral("easy-toolbar"));
@@ -949,6 +950,7 @@ void EasyWorkspace::refreshHeader() {
         darkTheme_
             ? QStringLiteral("#easy-header{background:#111827; border-bottom:1px solid #1F2937;}")
             : QStringLiteral("#easy-header{background:#FFFFFF; border-bottom:1px solid #E2E8F0;}"));
+    if (projectTabs_) projectTabs_->setDark(darkTheme_);
     const bool geo = model_->project.geoOverlay.has_value();
     if (geo != subtitleGeo_) {
         subtitleGeo_ = geo;

@@ -41,8 +41,9 @@ class EasyBoundaryScreen;
 }
 
 namespace quillmark {
+class ToolProjectTabStrip;
 class UnsavedWorkGuard;
-}
+}  // namespace quillmark
 
 namespace quillmark::easy {
 
@@ -252,6 +253,7 @@ class EasyWorkspace : public framework::ScreenState {
     QWidget* header_ = nullptr;
     QVBoxLayout* headerColumn_ = nullptr;
     QWidget* headerBar_ = nullptr;
+    ToolProjectTabStrip* projectTabs_ = nullptr;
     QWidget* toolbar_ = nullptr;
     std::vector<QWidget*> manageChips_;
     QHBoxLayout* toolbarRow_ = nullptr;

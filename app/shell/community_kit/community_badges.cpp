@@ -14,6 +14,7 @@
 #include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/kits/kit_style.h"
+#include "shell/kits/surface_effect.h"
 
 namespace quillmark {
 
@@ -86,6 +87,19 @@ CommunityPictures& communityPictures() {
 CommunityAvatar::CommunityAvatar(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
     setFixedSize(sizeHint());
+    if (options_.highlighted && !isDark(this)) {
+        // In the light theme the gold ring casts a soft shadow, of the ring's outer edge (3.6
+        // outside the shape; the widget keeps 4, and 2 more for a corner badge).
+        const double corner = options_.squared ? 0.45 * options_.radius : options_.radius;
+        const double extra = options_.cornerBadge ? 2 : 0;
+        kit::SoftShadow shadow;
+        shadow.color = communityAlpha(QColor(0x0F, 0x1B, 0x2D), 0.14);
+        shadow.offset = QPointF(0, 3);
+        shadow.blur = 10;
+        shadow.cornerRadius = corner + 4;
+        shadow.inset = QMarginsF(0.4, 0.4, 0.4 + extra, 0.4 + extra);
+        kit::surfaceEffectOf(this)->setShadow(shadow);
+    }
     if (options_.cornerBadge) {
         options_.cornerBadge->setParent(this);
         options_.cornerBadge->adjustSize();
@@ -154,11 +168,12 @@ void CommunityAvatar::paintEvent(QPaintEvent*) {
     path.addRoundedRect(shape, corner, corner);
 
     if (options_.highlighted) {
-        const double ringCorner = corner + 4;
+        // 2 px of space, then the 1.6 px line: its middle lies 2.8 outside the shape, where the
+        // ring's outer corner radius (the shape's + 4) comes to the shape's + 3.2.
         QColor gold = communityAlpha(palette.gold, isDark(this) ? 0.75 : 0.85);
         painter.setPen(QPen(gold, 1.6));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(shape.adjusted(-3.2, -3.2, 3.2, 3.2), ringCorner, ringCorner);
+        painter.drawRoundedRect(shape.adjusted(-2.8, -2.8, 2.8, 2.8), corner + 3.2, corner + 3.2);
     }
 
     painter.save();

@@ -1,6 +1,5 @@
 #include "shell/community_kit/community_cards.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "shell/community_kit/community_pill.h"
 #include "shell/kits/hover_scope.h"
 #include "shell/kits/kit_style.h"
+#include "shell/kits/surface_effect.h"
 
 namespace quillmark {
 
@@ -66,11 +66,21 @@ CommunityCard::CommunityCard(QWidget* child, int innerSpacing, std::function<voi
         setFocusPolicy(Qt::StrongFocus);
     }
     if (!isDark(this)) {
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(communityAlpha(QColor(0x0F, 0x1B, 0x2D), 0.06));
-        shadow->setOffset(0, 6);
-        shadow->setBlurRadius(16);
-        setGraphicsEffect(shadow);
+        // Two faint shadows in the light theme: a wide one six pixels down and a tight one a
+        // pixel down that keeps the card's bottom edge crisp. A widget takes one effect, so
+        // both are drawn by the kit's surface effect.
+        const QColor shade(0x0F, 0x1B, 0x2D);
+        kit::SoftShadow wide;
+        wide.color = communityAlpha(shade, 0.06);
+        wide.offset = QPointF(0, 6);
+        wide.blur = 16;
+        wide.cornerRadius = 18;
+        kit::SoftShadow tight;
+        tight.color = communityAlpha(shade, 0.04);
+        tight.offset = QPointF(0, 1);
+        tight.blur = 2;
+        tight.cornerRadius = 18;
+        kit::surfaceEffectOf(this)->setShadows({wide, tight});
     }
 }
 

@@ -11,9 +11,12 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "framework/keys.h"
+#include "framework/motion.h"
 #include "framework/theme.h"
+#include "framework/tween.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/icons/font_icon.h"
 #include "shell/launcher/tool_launcher.h"
@@ -129,9 +132,30 @@ void openProjectTab(QWidget* context, ScreenBuilder newProjectBuilder,
 
 // ---- ToolProjectTab ----
 
+namespace {
+
+ProjectTabLook mixLook(const ProjectTabLook& from, const ProjectTabLook& to, double t) {
+    return {framework::lerp(from.fill, to.fill, t), framework::lerp(from.outline, to.outline, t),
+            framework::lerp(from.ink, to.ink, t)};
+}
+
+}  // namespace
+
+ProjectTabLook projectTabLook(bool selected, bool dark) {
+    const QColor fill = dark ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white);
+    const QColor outline = dark ? QColor(0x3B, 0x82, 0xF6) : kGreen;
+    if (selected) return {fill, outline, dark ? QColor(Qt::white) : kGreen};
+    // No fill and no outline: the selected colours made clear, so that a change fades them.
+    QColor clearFill = fill;
+    clearFill.setAlpha(0);
+    QColor clearOutline = outline;
+    clearOutline.setAlpha(0);
+    return {clearFill, clearOutline, dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x4A, 0x5A, 0x70)};
+}
+
 ToolProjectTab::ToolProjectTab(std::shared_ptr<ToolSession> session, int position, bool selected,
                                bool dark, QString label, ToolSessionManager& manager,
-                               QWidget* parent)
+                               QWidget* parent, std::optional<ProjectTabLook> shownBefore)
     : QWidget(parent),
       session_(std::move(session)),
       position_(position),
@@ -141,30 +165,57 @@ ToolProjectTab::ToolProjectTab(std::shared_ptr<ToolSession> session, int positio
       manager_(manager) {
     framework::setKey(this, QStringLiteral("tool-project-tab-%1").arg(position));
     setCursor(Qt::PointingHandCursor);
-    const QColor ink = selected_ ? (dark_ ? QColor(Qt::white) : kGreen)
-                                 : (dark_ ? QColor(0x94, 0xA3, 0xB8) : QColor(0x4A, 0x5A, 0x70));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 0, 0);
     row->setSpacing(0);
     text_ = new QLabel(this);
     framework::setKey(text_, QStringLiteral("tool-project-tab-label-%1").arg(position));
     text_->setMaximumWidth(130);
-    text_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: %2;")
-                             .arg(ink.name())
-                             .arg(selected_ ? 800 : 600));
+    QFont font = text_->font();
+    font.setPixelSize(12);
+    font.setWeight(selected_ ? QFont::ExtraBold : QFont::DemiBold);
+    text_->setFont(font);
     row->addWidget(text_);
-    auto* close = new HeroIconButton(HeroGlyph::close, QStringLiteral("বন্ধ করুন"), this);
-    framework::setKey(close, QStringLiteral("tool-project-tab-close-%1").arg(position));
-    close->setGlyphSize(14);
-    close->setFixedSize(26, 26);
-    close->setColours(ink, Qt::transparent);
-    QObject::connect(close, &QAbstractButton::clicked, this, [this] {
+    close_ = new HeroIconButton(HeroGlyph::close, QStringLiteral("বন্ধ করুন"), this);
+    framework::setKey(close_, QStringLiteral("tool-project-tab-close-%1").arg(position));
+    close_->setGlyphSize(14);
+    close_->setFixedSize(26, 26);
+    QObject::connect(close_, &QAbstractButton::clicked, this, [this] {
         const auto operations = projectTabOperations();
         operations.closeTab(session_, manager_);
     });
-    row->addWidget(close);
+    row->addWidget(close_);
     titleListener_ = session_->title.listen([this] { refreshText(); });
     refreshText();
+
+    // Changes of the look (selected or not, light or dark) glide over 200 ms.
+    const ProjectTabLook target = projectTabLook(selected_, dark_);
+    const auto glide = framework::motionDurationOf(this, std::chrono::milliseconds(200));
+    if (!shownBefore || *shownBefore == target || glide.count() <= 0) {
+        showLook(target);
+        return;
+    }
+    const ProjectTabLook from = *shownBefore;
+    showLook(from);
+    auto* animation = new QVariantAnimation(this);
+    animation->setObjectName(QStringLiteral("tool-project-tab-glide"));
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(static_cast<int>(glide.count()));
+    QObject::connect(animation, &QVariantAnimation::valueChanged, this,
+                     [this, from, target](const QVariant& value) {
+                         showLook(mixLook(from, target, value.toDouble()));
+                     });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ToolProjectTab::showLook(const ProjectTabLook& look) {
+    shown_ = look;
+    QPalette palette = text_->palette();
+    palette.setColor(QPalette::WindowText, look.ink);
+    text_->setPalette(palette);
+    close_->setColours(look.ink, Qt::transparent);
+    update();
 }
 
 QString ToolProjectTab::text() const {
@@ -186,14 +237,13 @@ void ToolProjectTab::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ToolProjectTab::paintEvent(QPaintEvent*) {
+    if (shown_.fill.alpha() == 0 && shown_.outline.alpha() == 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (selected_) {
-        p.setPen(QPen(dark_ ? QColor(0x3B, 0x82, 0xF6) : kGreen, 1));
-        p.setBrush(dark_ ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white));
-        p.drawRoundedRect(box, 9, 9);
-    }
+    p.setPen(QPen(shown_.outline, 1));
+    p.setBrush(shown_.fill);
+    p.drawRoundedRect(box, 9, 9);
 }
 
 // ---- ToolProjectTabStrip ----
@@ -221,7 +271,21 @@ std::vector<ToolProjectTab*> ToolProjectTabStrip::tabs() const {
     return found;
 }
 
+void ToolProjectTabStrip::setDark(bool dark) {
+    if (dark == dark_) return;
+    dark_ = dark;
+    rebuild();
+    update();
+}
+
 void ToolProjectTabStrip::rebuild() {
+    // What each place showed, so that a tab built for a changed state glides from it. A strip
+    // not on screen (a session in the background, a screen still being placed) showed nothing:
+    // its tabs take their new look at once.
+    std::vector<ProjectTabLook> shownBefore;
+    if (isVisible()) {
+        for (ToolProjectTab* tab : tabs()) shownBefore.push_back(tab->shownLook());
+    }
     if (bar_) {
         bar_->hide();
         bar_->deleteLater();
@@ -255,13 +319,16 @@ void ToolProjectTabStrip::rebuild() {
     row_->setContentsMargins(8, 5, 8, 5);
     row_->setSpacing(6);
     for (std::size_t j = 0; j < sessions.size(); ++j) {
+        std::optional<ProjectTabLook> before;
+        if (j < shownBefore.size()) before = shownBefore[j];
         row_->addWidget(new ToolProjectTab(sessions[j], static_cast<int>(j),
                                            sessions[j]->id == hosting->id, dark_, label_, manager_,
-                                           content));
+                                           content, before));
     }
     auto* add = new NewTabButton(dark_, content);
     framework::setKey(add, QStringLiteral("tool-project-tab-new"));
-    add->setFixedWidth(34);
+    // As high as the row: the bar's 40 less its bottom line and 5 above and below.
+    add->setFixedSize(34, 29);
     add->setGlyphSize(18);
     add->setColours(dark_ ? QColor(255, 255, 255, 179) : kGreen, Qt::transparent);
     QObject::connect(add, &QAbstractButton::clicked, this,

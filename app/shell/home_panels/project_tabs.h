@@ -4,11 +4,13 @@
 // open session of that slug, and the header carries an action that opens another project with a
 // count badge. Outside the tool tabs (on a plain page route) both take no space.
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ namespace quillmark {
 class ToolSessionManager;
 struct ToolSession;
 class ToolIconButton;
+class HeroIconButton;
 
 // The session operations the strip and the action use. The launcher's session opening and the
 // tool tabs' tab closing are installed by the app (see installProjectTabOperations); tests give
@@ -54,14 +57,29 @@ QString projectTabText(const ToolSession& session, int position, const QString& 
 // slug (or the session's when there is no scope). Does nothing outside a tool session.
 void openProjectTab(QWidget* context, ScreenBuilder newProjectBuilder, ToolSessionManager& manager);
 
+// The colours of a project tab: a selected tab is filled and outlined, the others are neither.
+struct ProjectTabLook {
+    QColor fill;
+    QColor outline;
+    QColor ink;  // the label and the close icon
+    bool operator==(const ProjectTabLook&) const = default;
+};
+ProjectTabLook projectTabLook(bool selected, bool dark);
+
 class ToolProjectTab : public QWidget {
     Q_OBJECT
   public:
+    // A tab built anew for a change (the strip builds its tabs for every change of the sessions
+    // or of its dark flag) glides from `shownBefore`, the look the tab in its place had, to its
+    // own look.
     ToolProjectTab(std::shared_ptr<ToolSession> session, int position, bool selected, bool dark,
-                   QString label, ToolSessionManager& manager, QWidget* parent = nullptr);
+                   QString label, ToolSessionManager& manager, QWidget* parent = nullptr,
+                   std::optional<ProjectTabLook> shownBefore = std::nullopt);
 
     QString text() const;
     bool selected() const { return selected_; }
+    // The look drawn now (between two looks while the tab glides).
+    const ProjectTabLook& shownLook() const { return shown_; }
 
   protected:
     void mouseReleaseEvent(class QMouseEvent* event) override;
@@ -69,6 +87,7 @@ class ToolProjectTab : public QWidget {
 
   private:
     void refreshText();
+    void showLook(const ProjectTabLook& look);
 
     std::shared_ptr<ToolSession> session_;
     int position_;
@@ -77,6 +96,8 @@ class ToolProjectTab : public QWidget {
     QString label_;
     ToolSessionManager& manager_;
     QLabel* text_ = nullptr;
+    HeroIconButton* close_ = nullptr;
+    ProjectTabLook shown_;
     framework::ListenerHandle titleListener_;
 };
 
@@ -89,6 +110,10 @@ class ToolProjectTabStrip : public QWidget {
     // The tabs shown (empty when the strip takes no space).
     std::vector<ToolProjectTab*> tabs() const;
     void rebuild();
+    // The strip's light or dark look (the simple workspace follows its own dark mode); the tabs
+    // glide to their new colours.
+    void setDark(bool dark);
+    bool dark() const { return dark_; }
 
   protected:
     bool event(QEvent* event) override;

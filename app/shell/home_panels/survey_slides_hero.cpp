@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,6 +26,7 @@
 #include "shell/frame/window_class.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/kits/elided_lines.h"
+#include "shell/kits/kit_label.h"
 
 namespace quillmark {
 
@@ -61,21 +61,33 @@ class SlidePage : public QWidget {
         column->setContentsMargins(compact ? 20 : 72, 16, 18, 14);
         column->setSpacing(0);
         compact_ = compact;
-        auto* brand = new QLabel(QStringLiteral("QUILLMARK · জমি মাপের কর্মশালা"), this);
-        brand->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 10pt; font-weight: 600;").arg(kGold.name()));
+        // The brand line, the title and the text keep to 1, 3 and 2 lines, each cut with an
+        // ellipsis; the title's and the text's lines stand 1.12 and 1.3 of their size apart.
+        kit::TextLook brandLook;
+        brandLook.size = 10;
+        brandLook.weight = 600;
+        brandLook.color = kGold;
+        brandLook.maxLines = 1;
+        auto* brand =
+            new kit::KitLabel(QStringLiteral("QUILLMARK · জমি মাপের কর্মশালা"), brandLook, this);
         column->addWidget(brand);
         column->addSpacing(7);
-        title_ = new QLabel(slide.title, this);
+        titleLook_.size = 23;
+        titleLook_.weight = 700;
+        titleLook_.color = Qt::white;
+        titleLook_.lineHeight = 1.12;
+        titleLook_.maxLines = 3;
+        title_ = new kit::KitLabel(slide.title, titleLook_, this);
         framework::setKey(title_, QStringLiteral("survey-slide-title"));
-        title_->setWordWrap(true);
-        title_->setStyleSheet(QStringLiteral("color: white; font-size: 23pt; font-weight: 700;"));
         column->addWidget(title_);
         column->addSpacing(8);
-        auto* text = new QLabel(slide.text, this);
+        kit::TextLook textLook;
+        textLook.size = 12;
+        textLook.color = QColor(0xE1, 0xEA, 0xE0);
+        textLook.lineHeight = 1.3;
+        textLook.maxLines = 2;
+        auto* text = new kit::KitLabel(slide.text, textLook, this);
         framework::setKey(text, QStringLiteral("survey-slide-text"));
-        text->setWordWrap(true);
-        text->setStyleSheet(QStringLiteral("color: #E1EAE0; font-size: 12pt;"));
         column->addWidget(text);
         column->addStretch(1);
         auto* button = new QPushButton(slide.buttonLabel, this);
@@ -85,14 +97,12 @@ class SlidePage : public QWidget {
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral(
             "QPushButton { color: #123D30; background: #F3E5C8; border: none; border-radius: 12px;"
-            " padding: 10px 14px; font-size: 12pt; font-weight: 700; }"));
+            " padding: 10px 14px; font-size: 12px; font-weight: 700; }"));
         QObject::connect(button, &QPushButton::clicked, this, [onOpen] {
             if (onOpen) onOpen();
         });
         column->addWidget(button, 0, Qt::AlignLeft);
         texts_ = {brand, title_, text, button};
-        // The brand line, the title and the text keep to 1, 3 and 2 lines.
-        limited_ = {{brand, brand->text(), 1}, {title_, slide.title, 3}, {text, slide.text, 2}};
     }
 
     bool hasPicture() const { return !picture_.isNull(); }
@@ -118,12 +128,10 @@ class SlidePage : public QWidget {
         for (QWidget* w : texts_) {
             if (w != texts_.back()) w->setMaximumWidth(maxText);
         }
-        title_->setStyleSheet(QStringLiteral("color: white; font-size: %1pt; font-weight: 700;")
-                                  .arg(width() >= 320 ? 26 : 23));
-        for (const LimitedText& limited : limited_) {
-            limited.label->ensurePolished();
-            limited.label->setText(
-                textWithinLines(limited.text, limited.label->font(), maxText, limited.maxLines));
+        const double titleSize = width() >= 320 ? 26 : 23;
+        if (titleLook_.size != titleSize) {
+            titleLook_.size = titleSize;
+            title_->setLook(titleLook_);
         }
     }
 
@@ -204,12 +212,6 @@ class SlidePage : public QWidget {
         update();
     }
 
-    struct LimitedText {
-        QLabel* label;
-        QString text;
-        int maxLines;
-    };
-    std::vector<LimitedText> limited_;
     bool compact_ = false;
     QString pictureFile_;
     bool pictureMissing_ = false;
@@ -217,7 +219,8 @@ class SlidePage : public QWidget {
     QImage picture_;
     PointerGlow* glow_ = nullptr;
     framework::ListenerHandle glowListener_;
-    QLabel* title_ = nullptr;
+    kit::TextLook titleLook_;
+    kit::KitLabel* title_ = nullptr;
     std::vector<QWidget*> texts_;
 };
 

@@ -24,7 +24,19 @@ AppearTransition::AppearTransition(QWidget* child, int index, int staggerLimit, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (child_) layout->addWidget(child_);
+    if (child_) {
+        layout->addWidget(child_);
+        // A child that casts shadows would have them cut at this wrapper's edges, which are its
+        // own: the wrapper casts them instead, into the list around it, and fades and moves
+        // with them.
+        if (auto* own = qobject_cast<kit::SurfaceEffect*>(child_->graphicsEffect());
+            own && !own->shadows().empty()) {
+            const std::vector<kit::SoftShadow> shadows = own->shadows();
+            child_->setGraphicsEffect(nullptr);
+            kit::surfaceEffectOf(this)->setShadows(shadows);
+            castsShadows_ = true;
+        }
+    }
     progress_ = std::make_unique<framework::ImplicitValue<double>>(
         0.0, kAppear, framework::Curves::easeOutCubic, this);
     progressListener_ = progress_->listen([this] { apply(); });
@@ -92,13 +104,18 @@ void AppearTransition::apply() {
     if (!child_) return;
     const double o = opacity();
     const double shift = shiftFraction();
+    // With the child's shadows the wrapper draws the entrance too, so they come in with it.
+    QWidget* drawn = castsShadows_ ? static_cast<QWidget*>(this) : child_;
     if (o >= 1.0 && shift == 0.0) {
-        if (qobject_cast<kit::SurfaceEffect*>(child_->graphicsEffect())) {
-            child_->setGraphicsEffect(nullptr);
+        if (auto* effect = qobject_cast<kit::SurfaceEffect*>(drawn->graphicsEffect())) {
+            effect->setOpacity(1.0);
+            effect->setShiftY(0.0);
+            // The shadows stay; an effect left with nothing to do goes.
+            if (effect->isNeutral()) drawn->setGraphicsEffect(nullptr);
         }
         return;
     }
-    kit::SurfaceEffect* effect = kit::surfaceEffectOf(child_);
+    kit::SurfaceEffect* effect = kit::surfaceEffectOf(drawn);
     effect->setOpacity(o);
     effect->setShiftY(shift * child_->height());
 }

@@ -3,7 +3,8 @@
 // waits, after the next frame, 30 ms × its index (index clamped to 0..4) and is then shown;
 // later items are shown at once. At motion level full the child slides up from 5 % of its
 // height below its place and fades in over 280 ms (eased); at light or off it is drawn
-// directly, without animation.
+// directly, without animation. A child that casts shadows hands them to the wrapper, which then
+// draws the entrance with them.
 //
 //   new AppearTransition(child, index, staggerLimit)   isShown(), opacity(), shiftFraction()
 //   appearDelay(index)                                  the wait of an item after the frame
@@ -45,6 +46,8 @@ class AppearTransition : public QWidget {
     QWidget* child_;
     int index_;
     bool shown_ = false;
+    // The child's shadows were handed to this wrapper (its own edges would cut them).
+    bool castsShadows_ = false;
     std::unique_ptr<framework::Timer> wait_;
     std::unique_ptr<framework::ImplicitValue<double>> progress_;
     framework::ListenerHandle progressListener_;

@@ -74,25 +74,49 @@ void SurfaceEffect::setShiftY(double pixels) {
     update();
 }
 
+const SoftShadow& SurfaceEffect::shadow() const {
+    static const SoftShadow none;
+    return shadows_.empty() ? none : shadows_.front();
+}
+
 void SurfaceEffect::setShadow(const SoftShadow& shadow) {
-    if (shadow == shadow_) return;
-    const bool shapeChanged =
-        shadow.blur != shadow_.blur || shadow.cornerRadius != shadow_.cornerRadius;
-    shadow_ = shadow;
-    if (shapeChanged) shadowCache_ = QImage();
+    setShadows({shadow});
+}
+
+void SurfaceEffect::setShadows(std::vector<SoftShadow> shadows) {
+    std::erase_if(shadows, [](const SoftShadow& s) { return s.color.alpha() == 0; });
+    if (shadows == shadows_) return;
+    std::vector<Cast> casts;
+    for (const SoftShadow& shadow : shadows) {
+        Cast cast{shadow, {}, {}};
+        // A shadow of the same shape keeps its blurred mask; only its colour or place changed.
+        for (Cast& old : casts_) {
+            if (old.shadow.blur == shadow.blur && old.shadow.cornerRadius == shadow.cornerRadius &&
+                old.shadow.inset == shadow.inset && !old.mask.isNull()) {
+                cast.mask = old.mask;
+                cast.maskFor = old.maskFor;
+                break;
+            }
+        }
+        casts.push_back(std::move(cast));
+    }
+    shadows_ = std::move(shadows);
+    casts_ = std::move(casts);
     updateBoundingRect();
     update();
 }
 
 bool SurfaceEffect::isNeutral() const {
-    return scale_ == 1.0 && opacity_ == 1.0 && shiftY_ == 0.0 && shadow_.color.alpha() == 0;
+    return scale_ == 1.0 && opacity_ == 1.0 && shiftY_ == 0.0 && shadows_.empty();
 }
 
 QRectF SurfaceEffect::boundingRectFor(const QRectF& rect) const {
     QRectF r = rect.translated(0, shiftY_).united(rect);
-    if (shadow_.color.alpha() > 0) {
-        const double reach = reachOf(shadow_.blur);
-        r = r.united(rect.translated(shadow_.offset).adjusted(-reach, -reach, reach, reach));
+    for (const SoftShadow& shadow : shadows_) {
+        const double reach = reachOf(shadow.blur);
+        r = r.united(rect.marginsRemoved(shadow.inset)
+                         .translated(shadow.offset)
+                         .adjusted(-reach, -reach, reach, reach));
     }
     return r;
 }
@@ -113,34 +137,37 @@ void SurfaceEffect::draw(QPainter* painter) {
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setRenderHint(QPainter::Antialiasing);
 
-    if (shadow_.color.alpha() > 0 && !source.isEmpty()) {
-        const int reach = static_cast<int>(reachOf(shadow_.blur));
-        const QSize size(static_cast<int>(std::ceil(source.width())) + 2 * reach,
-                         static_cast<int>(std::ceil(source.height())) + 2 * reach);
-        if (shadowCache_.isNull() || shadowCacheFor_ != size) {
+    for (Cast& cast : casts_) {
+        const SoftShadow& shadow = cast.shadow;
+        const QRectF shape = source.marginsRemoved(shadow.inset);
+        if (shape.isEmpty()) continue;
+        const int reach = static_cast<int>(reachOf(shadow.blur));
+        const QSize size(static_cast<int>(std::ceil(shape.width())) + 2 * reach,
+                         static_cast<int>(std::ceil(shape.height())) + 2 * reach);
+        if (cast.mask.isNull() || cast.maskFor != size) {
             QImage mask(size, QImage::Format_ARGB32_Premultiplied);
             mask.fill(Qt::transparent);
             {
                 QPainter mp(&mask);
                 mp.setRenderHint(QPainter::Antialiasing);
                 QPainterPath path;
-                path.addRoundedRect(QRectF(reach, reach, source.width(), source.height()),
-                                    shadow_.cornerRadius, shadow_.cornerRadius);
+                path.addRoundedRect(QRectF(reach, reach, shape.width(), shape.height()),
+                                    shadow.cornerRadius, shadow.cornerRadius);
                 mp.fillPath(path, Qt::black);
             }
             // A blur radius r spreads like a Gaussian of sigma r / 2; three box passes of
             // half-width sigma / 1.7 come close to it.
-            boxBlurAlpha(mask, static_cast<int>(std::lround(shadow_.blur / 2.0 / 1.7)));
-            shadowCache_ = mask;
-            shadowCacheFor_ = size;
+            boxBlurAlpha(mask, static_cast<int>(std::lround(shadow.blur / 2.0 / 1.7)));
+            cast.mask = mask;
+            cast.maskFor = size;
         }
-        QImage tinted = shadowCache_;
+        QImage tinted = cast.mask;
         {
             QPainter tp(&tinted);
             tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tp.fillRect(tinted.rect(), shadow_.color);
+            tp.fillRect(tinted.rect(), shadow.color);
         }
-        painter->drawImage(source.topLeft() + shadow_.offset - QPointF(reach, reach), tinted);
+        painter->drawImage(shape.topLeft() + shadow.offset - QPointF(reach, reach), tinted);
     }
 
     QPoint offset;

@@ -16,6 +16,7 @@
 #include "framework/media_settings.h"
 #include "framework/motion.h"
 #include "framework/theme.h"
+#include "framework/tool_tip_delay.h"
 #include "shell/caption/title_bar_texts.h"
 #include "shell/icons/font_icon.h"
 #include "shell/icons/tool_badges.h"
@@ -71,6 +72,8 @@ DesktopTab::DesktopTab(const QString& key, QWidget* glyph,
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setCheckable(true);
+    // A session tab's tooltip waits a little longer than the program's other tips.
+    framework::setToolTipDelay(this, std::chrono::milliseconds(500));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, onClose ? 0 : 14, 0);
     row->setSpacing(8);

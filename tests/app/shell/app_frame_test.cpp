@@ -239,7 +239,7 @@ TEST_F(RootAppTest, RouteObserverCountsChangesAfterTheFrame) {
 }
 
 TEST_F(RootAppTest, StartsAndStopsItsServicesInOrder) {
-    rootAppServices() = RootAppServices{&appearance, &motion, &polling, &push, {}, {}, {}, {}};
+    rootAppServices() = RootAppServices{&appearance, &motion, &polling, &push, {}, {}, {}, {}, 0};
     start();
     EXPECT_EQ(calls, (std::vector<std::string>{"motion.attach", "release.start", "appearance.load",
                                                "push.ready"}));

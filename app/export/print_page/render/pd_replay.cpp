@@ -4,7 +4,9 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPen>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -104,26 +106,87 @@ void drawPathOp(QPainter& painter, const PathOp& op) {
 
 void drawTextOp(QPainter& painter, const TextOp& op) {
     if (op.text.empty() || !(op.size > 0) || !std::isfinite(op.size)) return;
-    const TextRun& run = textRun(op.text, op.bold, op.italic);
-    const double k = op.size / kTextRunReferenceSize;
+    const TextRunLayout& run = layoutTextRun(op);
     double shift = 0;
-    if (op.align == PdTextAlign::centre) shift = run.advance * k / 2;
-    if (op.align == PdTextAlign::right) shift = run.advance * k;
+    if (op.align == PdTextAlign::centre) shift = run.width / 2;
+    if (op.align == PdTextAlign::right) shift = run.width;
     painter.save();
     painter.translate(op.x - shift, op.y);
-    painter.scale(k, k);
-    if (op.halo && op.haloWidth > 0 && qAlpha(static_cast<QRgb>(*op.halo)) > 0) {
-        QPen pen(toQColor(*op.halo));
-        pen.setWidthF(op.haloWidth / k);
-        pen.setJoinStyle(Qt::RoundJoin);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.strokePath(run.outline, pen);
-    }
-    painter.fillPath(run.outline, toQColor(op.colour));
+    painter.scale(run.scale, run.scale);
+    if (run.halo) painter.strokePath(run.outline, *run.halo);
+    painter.fillPath(run.outline, run.colour);
     painter.restore();
 }
 
+constexpr std::size_t kLayoutCacheLimit = 900;
+
+struct LayoutCache {
+    std::unordered_map<std::string, TextRunLayout> runs;
+    std::uint64_t hits = 0;
+    std::uint64_t misses = 0;
+};
+
+LayoutCache& layoutCache() {
+    static LayoutCache cache;
+    return cache;
+}
+
+template <typename T>
+void appendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The fields in their order, numbers by their bytes (two sizes that differ in the last bit are
+// two runs); the text last, as it alone varies in length.
+std::string layoutKey(const TextOp& op) {
+    std::string key;
+    key.reserve(op.text.size() + 32);
+    appendBytes(key, op.size);
+    key += op.bold ? 'b' : 'r';
+    key += op.italic ? 'i' : 'u';
+    appendBytes(key, op.colour);
+    key += op.halo ? 'h' : 'n';
+    appendBytes(key, op.halo.value_or(0u));
+    appendBytes(key, op.haloWidth);
+    key += op.text;
+    return key;
+}
+
 }  // namespace
+
+const TextRunLayout& layoutTextRun(const TextOp& op) {
+    LayoutCache& cache = layoutCache();
+    std::string key = layoutKey(op);
+    if (auto found = cache.runs.find(key); found != cache.runs.end()) {
+        ++cache.hits;
+        return found->second;
+    }
+    ++cache.misses;
+    // Shaped once at the reference size and shared with what measures the runs. Drawn scaled, as
+    // the painter strokes the halo: an outline scaled ahead and a halo stroked ahead into an
+    // outline of its own were measured slower to fill, about twice as slow with halos.
+    const TextRun& shaped = textRun(op.text, op.bold, op.italic);
+    TextRunLayout run;
+    run.outline = shaped.outline;
+    run.scale = op.size / kTextRunReferenceSize;
+    run.width = shaped.advance * run.scale;
+    run.colour = toQColor(op.colour);
+    if (op.halo && op.haloWidth > 0 && qAlpha(static_cast<QRgb>(*op.halo)) > 0) {
+        QPen pen(toQColor(*op.halo));
+        // The halo's width is the op's, drawn under the run's scale.
+        pen.setWidthF(op.haloWidth / run.scale);
+        pen.setJoinStyle(Qt::RoundJoin);
+        pen.setCapStyle(Qt::RoundCap);
+        run.halo = pen;
+    }
+    if (cache.runs.size() > kLayoutCacheLimit) cache.runs.clear();
+    return cache.runs.emplace(std::move(key), std::move(run)).first->second;
+}
+
+TextRunLayoutCacheCounts textRunLayoutCacheCounts() {
+    const LayoutCache& cache = layoutCache();
+    return {cache.runs.size(), cache.hits, cache.misses};
+}
 
 namespace {
 

@@ -179,4 +179,39 @@ TEST_F(ProjectTabsTest, ClosingTheFirstRenumbersDefaultLabelsAndKeepsTitles) {
     EXPECT_EQ(strip->height(), 0);
 }
 
+// A tab whose place changes from another project to this one glides from the look it showed to
+// the selected one while its strip is on screen, and takes the new look at once while it is not.
+TEST_F(ProjectTabsTest, ATabThatBecomesSelectedGlidesOnScreenAndJumpsOffIt) {
+    auto a = manager.addSession("measure-primer");
+    auto b = manager.addSession("measure-primer");
+    auto c = manager.addSession("measure-primer");
+    auto d = manager.addSession("measure-primer");
+    manager.setActiveSessionId(d->id);
+    auto* strip = stripIn(holderFor(d));
+    window->show();
+    pumpTurns(2);
+    const ProjectTabLook plain = projectTabLook(false, false);
+    const ProjectTabLook chosen = projectTabLook(true, false);
+    ASSERT_EQ(strip->tabs().size(), 4u);
+    EXPECT_EQ(strip->tabs()[2]->shownLook(), plain);
+
+    // The first project closes: this project's tab comes to the third place, which showed c's.
+    manager.closeSession(a);
+    pumpTurns(1);
+    ASSERT_EQ(strip->tabs().size(), 3u);
+    ToolProjectTab* third = strip->tabs()[2];
+    EXPECT_TRUE(third->selected());
+    EXPECT_NE(third->shownLook(), chosen) << "the new look came at once";
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return strip->tabs()[2]->shownLook() == chosen; }, 2000));
+
+    // Off screen the next change is taken at once.
+    window->hide();
+    manager.closeSession(b);
+    pumpTurns(1);
+    ASSERT_EQ(strip->tabs().size(), 2u);
+    EXPECT_EQ(strip->tabs()[1]->shownLook(), chosen);
+    EXPECT_EQ(strip->tabs()[0]->shownLook(), plain);
+}
+
 }  // namespace

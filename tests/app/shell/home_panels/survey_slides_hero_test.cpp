@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -15,6 +14,7 @@
 #include "framework/scope.h"
 #include "shell/frame/auto_carousel.h"
 #include "shell/frame/motion_settings.h"
+#include "shell/kits/kit_label.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -87,7 +87,7 @@ TEST_F(SurveySlidesHeroTest, SlidesCarryTheirTextsKeysAndOpenTheirTools) {
     EXPECT_EQ(third->text(), QStringLiteral("মৌজা ম্যাপ দেখুন"));
     auto* slide = framework::findByKey(hero, QStringLiteral("survey-slide-survey-tools"));
     ASSERT_NE(slide, nullptr);
-    auto* title = framework::findByKey<QLabel>(slide, QStringLiteral("survey-slide-title"));
+    auto* title = framework::findByKey<kit::KitLabel>(slide, QStringLiteral("survey-slide-title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("ফিতা ও স্কেলে\nজমির মাপ"));
     third->click();
@@ -548,14 +548,15 @@ TEST(SlideTexts, ANarrowPageCutsTheTextToTwoLines) {
     pumpTurns(2);
     // The shown page: its text column is 52 pixels wide inside the compact margins.
     auto* page = framework::findByKey<QWidget>(hero, QStringLiteral("survey-slide-digital-survey"));
-    auto* text = framework::findByKey<QLabel>(page, QStringLiteral("survey-slide-text"));
+    auto* text = framework::findByKey<kit::KitLabel>(page, QStringLiteral("survey-slide-text"));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text().count(QLatin1Char('\n')), 1);
-    EXPECT_TRUE(text->text().endsWith(QStringLiteral("…")));
+    const QStringList narrow = text->shownLines();
+    EXPECT_EQ(narrow.size(), 2);
+    EXPECT_TRUE(narrow.last().endsWith(QStringLiteral("…")));
     // Wide again, the whole text comes back.
     hero->setGeometry(0, 0, 390, 264);
     pumpTurns(2);
-    EXPECT_EQ(text->text(), surveySlides()[0].text);
+    EXPECT_EQ(text->shownLines(), QStringList{surveySlides()[0].text});
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // pictures from the cache, texts with their halo and alignment, and whole pages.
 #include "export/print_page/render/pd_replay.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "export/drawing/pd_text_wrap.h"
 #include "export/print_page/render/pd_page_recording.h"
 #include "render_test_support.h"
@@ -245,6 +249,86 @@ TEST(Replay, HaloIsDrawnUnderTheText) {
             EXPECT_GT(last, inkLast);
         }
     }
+}
+
+// A text op whose run no earlier case laid out.
+TextOp freshTextOp() {
+    static int made = 0;
+    TextOp op;
+    op.text = "run " + std::to_string(++made);
+    op.x = 4;
+    op.y = 30;
+    op.size = 20;
+    return op;
+}
+
+// The replay lays a run out once: the same op again, in the same list or a later replay, comes
+// from the program-wide cache, while a change of any field of the key (size, bold, italic,
+// colour, halo colour or none, halo width, text) is a run of its own.
+TEST(TextRunLayoutCache, TheReplayLaysARunOutOnceForEachKey) {
+    const TextOp base = freshTextOp();
+    const auto counts = [] { return textRunLayoutCacheCounts(); };
+    TextRunLayoutCacheCounts before = counts();
+    replayOnWhite({base, base});
+    EXPECT_EQ(counts().misses, before.misses + 1);
+    EXPECT_EQ(counts().hits, before.hits + 1);
+
+    struct Variant {
+        const char* field;
+        std::function<void(TextOp&)> change;
+    };
+    const std::vector<Variant> variants = {
+        {"size", [](TextOp& op) { op.size = 21; }},
+        {"bold", [](TextOp& op) { op.bold = true; }},
+        {"italic", [](TextOp& op) { op.italic = true; }},
+        {"colour", [](TextOp& op) { op.colour = kRed; }},
+        {"halo colour", [](TextOp& op) { op.halo = kRed; }},
+        {"halo width", [](TextOp& op) { op.haloWidth = 2; }},
+        {"text", [](TextOp& op) { op.text += "!"; }},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.field);
+        TextOp op = base;
+        v.change(op);
+        before = counts();
+        replayOnWhite({op});
+        EXPECT_EQ(counts().misses, before.misses + 1) << "answered from another key's run";
+        replayOnWhite({op});
+        EXPECT_EQ(counts().misses, before.misses + 1);
+        EXPECT_EQ(counts().hits, before.hits + 1);
+    }
+    // The halo colour against none, with everything else alike.
+    TextOp withHalo = base;
+    withHalo.halo = 0xFF000000u;
+    before = counts();
+    layoutTextRun(withHalo);
+    EXPECT_EQ(counts().misses, before.misses + 1);
+    // The base op is still held.
+    before = counts();
+    replayOnWhite({base});
+    EXPECT_EQ(counts().hits, before.hits + 1);
+    EXPECT_EQ(counts().misses, before.misses);
+}
+
+// The cache keeps 901 runs; the 902nd finds it emptied first, and then it holds that one alone.
+TEST(TextRunLayoutCache, HoldsAtMost901RunsAndIsEmptiedAsAWhole) {
+    // Whatever earlier cases left, new runs fill it until one is kept in an emptied cache.
+    for (int i = 0; i < 902 && textRunLayoutCacheCounts().entries != 1; ++i) {
+        layoutTextRun(freshTextOp());
+    }
+    ASSERT_EQ(textRunLayoutCacheCounts().entries, 1u);
+    const TextOp first = freshTextOp();
+    layoutTextRun(first);
+    for (int i = 0; i < 899; ++i) layoutTextRun(freshTextOp());
+    EXPECT_EQ(textRunLayoutCacheCounts().entries, 901u);
+    TextRunLayoutCacheCounts before = textRunLayoutCacheCounts();
+    layoutTextRun(first);
+    EXPECT_EQ(textRunLayoutCacheCounts().hits, before.hits + 1) << "an early run was let go";
+    layoutTextRun(freshTextOp());
+    EXPECT_EQ(textRunLayoutCacheCounts().entries, 1u);
+    before = textRunLayoutCacheCounts();
+    layoutTextRun(first);
+    EXPECT_EQ(textRunLayoutCacheCounts().misses, before.misses + 1) << "the early run is gone";
 }
 
 TEST(Replay, RendersAWholePageOnWhiteWithItsPictures) {
