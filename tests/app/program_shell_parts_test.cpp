@@ -481,6 +481,18 @@ int toolTipWaitOf(const QWidget* widget) {
     return widget->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, widget);
 }
 
+// The pointer rests on `widget` after a tip-free point of `area`; its tooltip shows not well
+// before `waitMs` (timers may come a little early) and by `latestMs`.
+void expectTipShownAfter(QWidget* area, QWidget* widget, int waitMs, int latestMs) {
+    const std::optional<QPoint> plain = pointWithoutTip(area);
+    ASSERT_TRUE(plain);
+    const qint64 waited = tipWait(area, *plain, widget, widget->toolTip(), 3000);
+    EXPECT_GE(waited, waitMs * 9 / 10)
+        << "shown well before the pointer rested " << waitMs << " ms";
+    EXPECT_NE(waited, -1) << "never shown";
+    EXPECT_LE(waited, latestMs);
+}
+
 // Tooltips come after the pointer rests 400 ms, a session tab's after 500 ms (the platform's
 // own wait is 700): the wait the program's style answers for the home header's profile button,
 // a session tab and its close button, and a real rest of the pointer on the button and the tab
@@ -494,12 +506,7 @@ TEST_F(ShellPartsTest, TooltipsShowAfterTheProgramsWaitAndSessionTabsAfterTheirO
     EXPECT_EQ(toolTipWaitOf(avatar), 400);
     QWidget* header = waitShown(QStringLiteral("home-header"));
     ASSERT_NE(header, nullptr);
-    const std::optional<QPoint> plain = pointWithoutTip(header);
-    ASSERT_TRUE(plain);
-    const qint64 avatarWait = tipWait(header, *plain, avatar, avatar->toolTip(), 3000);
-    EXPECT_GE(avatarWait, 360) << "shown well before the pointer rested 400 ms";
-    EXPECT_NE(avatarWait, -1) << "never shown";
-    EXPECT_LE(avatarWait, 1200);
+    ASSERT_NO_FATAL_FAILURE(expectTipShownAfter(header, avatar, 400, 1200));
 
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
     QWidget* tab = nullptr;
@@ -524,12 +531,7 @@ TEST_F(ShellPartsTest, TooltipsShowAfterTheProgramsWaitAndSessionTabsAfterTheirO
     EXPECT_EQ(toolTipWaitOf(close), 400);
     QWidget* strip = waitShown(QStringLiteral("desktop-tool-tabs"));
     ASSERT_NE(strip, nullptr);
-    const std::optional<QPoint> empty = pointWithoutTip(strip);
-    ASSERT_TRUE(empty);
-    const qint64 tabWait = tipWait(strip, *empty, tab, tab->toolTip(), 3000);
-    EXPECT_GE(tabWait, 450) << "shown well before the pointer rested 500 ms";
-    EXPECT_NE(tabWait, -1) << "never shown";
-    EXPECT_LE(tabWait, 1500);
+    ASSERT_NO_FATAL_FAILURE(expectTipShownAfter(strip, tab, 500, 1500));
     closeEveryTool();
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }

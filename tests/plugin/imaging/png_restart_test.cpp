@@ -221,13 +221,29 @@ test::PngSpec sheetSpec() {
     return specOf(1500, 1400, 2, 8);
 }
 
+// That sheet's file and the pixels libpng decodes from it.
+struct Sheet {
+    test::PngSpec spec;
+    Bytes png;
+    RgbaImage whole;
+};
+
+Sheet makeSheet() {
+    Sheet sheet{sheetSpec(), {}, {}};
+    sheet.png = test::makePng(sheet.spec, samplesFor(sheet.spec));
+    const test::DecodedPng truth = test::decodePng(sheet.png);
+    EXPECT_EQ(truth.width, sheet.spec.width);
+    sheet.whole = makeRgbaImage(sheet.spec.width, sheet.spec.height);
+    sheet.whole.pixels = truth.rgba;
+    return sheet;
+}
+
 TEST(PngRestartPoints, TheMapDecodersKeepNoWholeLevelAndShareTheirPoints) {
-    const test::PngSpec spec = sheetSpec();
-    const Bytes png = test::makePng(spec, samplesFor(spec));
-    const test::DecodedPng truth = test::decodePng(png);
-    ASSERT_EQ(truth.width, spec.width);
-    RgbaImage whole = makeRgbaImage(spec.width, spec.height);
-    whole.pixels = truth.rgba;
+    const Sheet sheet = makeSheet();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const test::PngSpec& spec = sheet.spec;
+    const Bytes& png = sheet.png;
+    const RgbaImage& whole = sheet.whole;
 
     const SharedBytes bytes = test::share(png);
     auto first = createRegionImage(bytes, nullptr);
@@ -261,12 +277,11 @@ TEST(PngRestartPoints, TheMapDecodersKeepNoWholeLevelAndShareTheirPoints) {
 // budget was sized for: every tile is the file's own pixels, the tiles beside one are cut from the
 // bands it left, and only the bands one strip of tiles can touch are kept, not the whole sheet.
 TEST(PngRestartPoints, ANarrowSheetKeepsTheBandsOfOneStripOfTiles) {
-    const test::PngSpec spec = sheetSpec();
-    const Bytes png = test::makePng(spec, samplesFor(spec));
-    const test::DecodedPng truth = test::decodePng(png);
-    ASSERT_EQ(truth.width, spec.width);
-    RgbaImage whole = makeRgbaImage(spec.width, spec.height);
-    whole.pixels = truth.rgba;
+    const Sheet sheet = makeSheet();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const test::PngSpec& spec = sheet.spec;
+    const Bytes& png = sheet.png;
+    const RgbaImage& whole = sheet.whole;
 
     auto decoder = createRegionImage(test::share(png), nullptr);
     const std::shared_ptr<PngRowIndex> index = decoder->levelCache()->pngRowIndex();
