@@ -513,6 +513,20 @@ TEST_F(ProgramCommunityTest, TheReviewFormsStarPickerDrawsOutlinedAndFilledStars
     pumpTurns(6);
     shoot(QStringLiteral("review-form-stars-three"));
     ASSERT_NO_FATAL_FAILURE(expectStars(3));
+    {
+        // Showing the number is a switch after its title, turned by a tap on the row.
+        QWidget* row = waitShown(QStringLiteral("review-show-whatsapp"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->inherits("quillmark::SwitchRow")) << row->metaObject()->className();
+        QWidget* toggle = nullptr;
+        for (QWidget* child : row->findChildren<QWidget*>())
+            if (child->inherits("quillmark::kit::ToggleSwitch")) toggle = child;
+        ASSERT_NE(toggle, nullptr) << "a switch, not a check box";
+        EXPECT_FALSE(toggle->property("on").toBool());
+        click(row);
+        pumpTurns(4);
+        EXPECT_TRUE(toggle->property("on").toBool());
+    }
     QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
                     Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("review-form-sheet")));
