@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -126,6 +127,31 @@ TEST_F(ProgramCommunityTest, AConversationDrawsItsAttachAndSendButtons) {
     ASSERT_NE(qobject_cast<QAbstractButton*>(send), nullptr);
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(send)->text().isEmpty());
     EXPECT_EQ(findShown(QStringLiteral("chat-send-busy")), nullptr);
+    {
+        // The composer's field is one line high while empty, grows a line with every line of
+        // text and stops at five lines.
+        auto* input = qobject_cast<QPlainTextEdit*>(findShown(QStringLiteral("chat-input")));
+        ASSERT_NE(input, nullptr);
+        const int line = input->fontMetrics().lineSpacing();
+        const int empty = input->height();
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("jomi"));
+        pumpTurns(4);
+        EXPECT_EQ(input->height(), empty) << "one line of text";
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::keyClicks(input, QStringLiteral("map"));
+        pumpTurns(4);
+        EXPECT_EQ(input->height(), empty + line) << "two lines";
+        for (int n = 0; n < 5; ++n) {
+            QTest::keyClick(input, Qt::Key_Return);
+            QTest::keyClicks(input, QStringLiteral("dag"));
+        }
+        pumpTurns(4);
+        EXPECT_EQ(input->height(), empty + 4 * line) << "seven lines show five";
+        input->clear();
+        pumpTurns(4);
+        EXPECT_EQ(input->height(), empty);
+    }
     // Back from the conversation, then from the inbox.
     click(waitShown(QStringLiteral("messages-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
