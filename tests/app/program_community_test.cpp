@@ -700,6 +700,19 @@ TEST_F(ProgramCommunityTest, AToolsHeaderOpensItsVideoGuide) {
     EXPECT_EQ(findShown(QStringLiteral("tool-guide-video-1")), nullptr);
     EXPECT_EQ(findShown(QStringLiteral("tool-guide-empty")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("tool-guide-support")), nullptr);
+    {
+        // The sheet grows with its content, past the short sheets' nine sixteenths of the window
+        // and up to 82 % of it: one video card and the help button show without scrolling.
+        auto* list = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("tool-guide-sheet")));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitRested(list));
+        pumpTurns(10);
+        shoot(QStringLiteral("tool-guide-sheet"));
+        const int window = programView()->window()->height();
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+        EXPECT_GT(list->parentWidget()->height(), window * 9 / 16);
+        EXPECT_LE(list->parentWidget()->height(), window * 82 / 100 + 1);
+    }
     QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
                     Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("tool-guide-sheet")));
