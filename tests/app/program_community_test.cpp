@@ -8,6 +8,7 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -127,6 +128,31 @@ TEST_F(ProgramCommunityTest, AConversationDrawsItsAttachAndSendButtons) {
     ASSERT_NE(qobject_cast<QAbstractButton*>(send), nullptr);
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(send)->text().isEmpty());
     EXPECT_EQ(findShown(QStringLiteral("chat-send-busy")), nullptr);
+    {
+        // The composer's field is one line high while empty, grows a line with every line of
+        // text and stops at five lines.
+        auto* input = qobject_cast<QPlainTextEdit*>(findShown(QStringLiteral("chat-input")));
+        ASSERT_NE(input, nullptr);
+        const int line = input->fontMetrics().lineSpacing();
+        const int empty = input->height();
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("jomi"));
+        pumpTurns(4);
+        EXPECT_EQ(input->height(), empty) << "one line of text";
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::keyClicks(input, QStringLiteral("map"));
+        pumpTurns(4);
+        EXPECT_EQ(input->height(), empty + line) << "two lines";
+        for (int n = 0; n < 5; ++n) {
+            QTest::keyClick(input, Qt::Key_Return);
+            QTest::keyClicks(input, QStringLiteral("dag"));
+        }
+        pumpTurns(4);
+        EXPECT_EQ(input->height(), empty + 4 * line) << "seven lines show five";
+        input->clear();
+        pumpTurns(4);
+        EXPECT_EQ(input->height(), empty);
+    }
     // Back from the conversation, then from the inbox.
     click(waitShown(QStringLiteral("messages-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
@@ -514,6 +540,20 @@ TEST_F(ProgramCommunityTest, TheReviewFormsStarPickerDrawsOutlinedAndFilledStars
     pumpTurns(6);
     shoot(QStringLiteral("review-form-stars-three"));
     ASSERT_NO_FATAL_FAILURE(expectStars(3));
+    {
+        // Showing the number is a switch after its title, turned by a tap on the row.
+        QWidget* row = waitShown(QStringLiteral("review-show-whatsapp"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->inherits("quillmark::SwitchRow")) << row->metaObject()->className();
+        QWidget* toggle = nullptr;
+        for (QWidget* child : row->findChildren<QWidget*>())
+            if (child->inherits("quillmark::kit::ToggleSwitch")) toggle = child;
+        ASSERT_NE(toggle, nullptr) << "a switch, not a check box";
+        EXPECT_FALSE(toggle->property("on").toBool());
+        click(row);
+        pumpTurns(4);
+        EXPECT_TRUE(toggle->property("on").toBool());
+    }
     QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
                     Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("review-form-sheet")));
@@ -661,6 +701,19 @@ TEST_F(ProgramCommunityTest, AToolsHeaderOpensItsVideoGuide) {
     EXPECT_EQ(findShown(QStringLiteral("tool-guide-video-1")), nullptr);
     EXPECT_EQ(findShown(QStringLiteral("tool-guide-empty")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("tool-guide-support")), nullptr);
+    {
+        // The sheet grows with its content, past the short sheets' nine sixteenths of the window
+        // and up to 82 % of it: one video card and the help button show without scrolling.
+        auto* list = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("tool-guide-sheet")));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitRested(list));
+        pumpTurns(10);
+        shoot(QStringLiteral("tool-guide-sheet"));
+        const int window = programView()->window()->height();
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+        EXPECT_GT(list->parentWidget()->height(), window * 9 / 16);
+        EXPECT_LE(list->parentWidget()->height(), window * 82 / 100 + 1);
+    }
     QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
                     Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("tool-guide-sheet")));

@@ -1,5 +1,6 @@
 #include "community/messages/messages_screens.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,8 +8,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "community/messages/message_bubble.h"
 #include "community/messages/message_labels.h"
@@ -30,6 +35,24 @@
 namespace quillmark::community {
 
 namespace {
+
+// The composer's field, which asks to be fitted again once its font is settled (the style is
+// applied when it is first shown).
+class ComposerField : public QPlainTextEdit {
+  public:
+    using QPlainTextEdit::QPlainTextEdit;
+    std::function<void()> refit;
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange && refit) refit();
+    }
+    void showEvent(QShowEvent* event) override {
+        QPlainTextEdit::showEvent(event);
+        if (refit) refit();
+    }
+};
 
 CommunityRestClient& linkedClient() {
     CommunityRestClient* client = messagesScreenLinks().client;
@@ -374,13 +397,35 @@ ConversationScreen::ConversationScreen(MessageThread thread, std::string role, Q
     connect(attach, &QToolButton::clicked, this, [this] { attachFile(); });
     attach_ = attach;
     row->addWidget(attach, 0, Qt::AlignBottom);
-    input_ = new QPlainTextEdit(composer_);
+    auto* field = new ComposerField(composer_);
+    input_ = field;
     input_->setPlaceholderText(QStringLiteral("বার্তা লিখুন…"));
     input_->setTabChangesFocus(true);
     framework::setKey(input_, QStringLiteral("chat-input"));
-    const int line = input_->fontMetrics().lineSpacing();
-    input_->setMinimumHeight(line + 16);
-    input_->setMaximumHeight(5 * line + 16);
+    // A filled field: the raised surface, no outline.
+    input_->setFrameShape(QFrame::NoFrame);
+    input_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none; "
+                       "border-radius: 14px; padding: 4px 8px; }")
+            .arg(colours.raisedSurface.name(), colours.ink.name()));
+    // One line when empty, growing with the text up to five, then scrolling.
+    input_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const auto fitInput = [this] {
+        const int line = input_->fontMetrics().lineSpacing();
+        const double shown = input_->document()->documentLayout()->documentSize().height();
+        const int lines = std::clamp(static_cast<int>(std::ceil(shown)), 1, 5);
+        // The document's own margins and the style's padding above and below the text.
+        const int chrome =
+            2 * static_cast<int>(std::ceil(input_->document()->documentMargin())) + 8 + 2;
+        // Only a text of more than five lines scrolls.
+        input_->setVerticalScrollBarPolicy(shown > 5 ? Qt::ScrollBarAsNeeded
+                                                     : Qt::ScrollBarAlwaysOff);
+        input_->setFixedHeight(lines * line + chrome);
+    };
+    connect(input_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+            input_, fitInput);
+    field->refit = fitInput;
+    fitInput();
     connect(input_, &QPlainTextEdit::textChanged, this, [this] {
         // At most 4,000 characters.
         const QString text = input_->toPlainText();

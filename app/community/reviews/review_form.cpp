@@ -1,7 +1,6 @@
 #include "community/reviews/review_form.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +24,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/community_kit/community_icons.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/settings_section.h"
 #include "shell/panels/progress_ring.h"
 
 namespace quillmark {
@@ -251,10 +251,10 @@ void ReviewFormState::createWidgets() {
                          guarded([this](const QString&) { onNumberEdited(); }));
         column->addWidget(number_);
 
-        showSwitch_ = new QCheckBox(QStringLiteral("আমার WhatsApp নম্বর দেখান"), body);
-        framework::setKey(showSwitch_, QStringLiteral("review-show-whatsapp"));
-        QObject::connect(showSwitch_, &QCheckBox::clicked, showSwitch_,
-                         guarded([this](bool on) { onSwitchUsed(on); }));
+        // A switch after its title; a tap anywhere on the row turns it.
+        showSwitch_ = new SwitchRow(QStringLiteral("আমার WhatsApp নম্বর দেখান"), showWhatsApp_,
+                                    guarded([this](bool on) { onSwitchUsed(on); }), false,
+                                    QStringLiteral("review-show-whatsapp"), body);
         column->addWidget(showSwitch_);
         auto* explain = textLabel(
             QStringLiteral("রিভিউ দেখে কোনো গ্রাহক quillmark সম্পর্কে জানতে আপনাকে WhatsApp-এ "
@@ -311,7 +311,7 @@ void ReviewFormState::build() {
             .arg((rating_ > 0 ? theme.palette.gold : theme.palette.mutedText).name()));
     counter_->setText(bengaliNumber(static_cast<int>(commentText().trimmed().size())) +
                       QStringLiteral("/") + bengaliNumber(kReviewCommentMax));
-    if (showSwitch_) showSwitch_->setChecked(showWhatsApp_);
+    if (showSwitch_) showSwitch_->setValue(showWhatsApp_);
     errorLabel_->setText(error_.value_or(QString()));
     errorLabel_->setVisible(error_.has_value());
     submitButton_->setEnabled(!busy_);

@@ -13,7 +13,6 @@
 #include "framework/screen.h"
 
 class QAbstractButton;
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,6 +20,7 @@ class QPlainTextEdit;
 namespace quillmark {
 
 class StarPicker;
+class SwitchRow;
 
 // The contact part of a customer review form.
 struct WhatsAppOptions {
@@ -93,7 +93,7 @@ class ReviewFormState : public framework::ScreenState {
     QPlainTextEdit* comment_ = nullptr;
     QLabel* counter_ = nullptr;
     QLineEdit* number_ = nullptr;
-    QCheckBox* showSwitch_ = nullptr;
+    SwitchRow* showSwitch_ = nullptr;
     QLabel* errorLabel_ = nullptr;
     QAbstractButton* submitButton_ = nullptr;
     QWidget* submitRing_ = nullptr;

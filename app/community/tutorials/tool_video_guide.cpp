@@ -1,5 +1,6 @@
 #include "community/tutorials/tool_video_guide.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -200,6 +201,34 @@ void ToolVideoGuideButton::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
+// A list as tall as what it holds, so the sheet around it shrink-wraps its content; the sheet's
+// own maximum height makes it scroll past that.
+class FittingScrollArea : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    void holdContent(QWidget* content) {
+        setWidget(content);
+        content->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The content's height follows its width (the pictures keep 16:9): tell the sheet.
+        if (watched == widget() &&
+            (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    QSize sizeHint() const override {
+        const QSize base = QScrollArea::sizeHint();
+        if (!widget()) return base;
+        const int frame = 2 * frameWidth();
+        return {base.width(), widget()->sizeHint().height() + frame};
+    }
+};
+
+}  // namespace
+
+namespace {
+
 // One video: a 16:9 picture area with the red play box, the title and an open-outward mark.
 class ToolVideoCard : public QWidget {
   public:
@@ -389,12 +418,12 @@ void ToolVideoGuideSheet::rebuild() {
     }
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     framework::setKey(scroll, QStringLiteral("tool-guide-sheet"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(inner);
+    scroll->holdContent(inner);
     content_ = scroll;
     layout()->addWidget(content_);
 }
@@ -406,6 +435,8 @@ framework::Future<void> openToolVideoGuide(QWidget* context, const std::string& 
     const QWidget* top = context ? context->window() : nullptr;
     const int maxHeight = static_cast<int>((top ? top->height() : 800) * 0.82);
     framework::BottomSheetOptions options;
+    // The sheet follows its content up to its own limit above, past the short sheets' height.
+    options.fullHeight = true;
     return framework::showAppBottomSheet(
                context,
                [slug, used, maxHeight](QWidget* parent) {

@@ -21,6 +21,7 @@
 #include "framework/navigator.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/number_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/unsaved_work_guard.h"
@@ -767,11 +768,14 @@ QWidget* HandSketchState::aidsBody(QWidget* parent, std::function<void()> rebuil
                                      {nullptr, "Grid দেখান", &DrawingAids::showGrid},
                                      {"Angle", "Angle snap", &DrawingAids::angle},
                                      {"Ortho", "Ortho 90°", &DrawingAids::ortho}};
-    auto* status = new QHBoxLayout();
+    // The status chips wrap onto a second line on a narrow sheet.
+    auto* statusRow = new QWidget(body);
+    auto* status = new kit::WrapLayout(statusRow, 6, 6, Qt::AlignLeft);
+    status->setContentsMargins(0, 0, 0, 0);
     for (const auto& flag : flags) {
         if (!flag.chip) continue;
         const bool on = draft->aids.*flag.field;
-        auto* chip = new QLabel(QString::fromUtf8(flag.chip), body);
+        auto* chip = new QLabel(QString::fromUtf8(flag.chip), statusRow);
         chip->setObjectName(QStringLiteral("hs-aids-status-") + QString::fromUtf8(flag.chip));
         chip->setEnabled(on);
         chip->setStyleSheet(
@@ -781,8 +785,7 @@ QWidget* HandSketchState::aidsBody(QWidget* parent, std::function<void()> rebuil
                                 "border-radius:8px;padding:3px 8px;"));
         status->addWidget(chip);
     }
-    status->addStretch(1);
-    column->addLayout(status);
+    column->addWidget(statusRow);
     for (const auto& flag : flags) {
         const auto field = flag.field;
         column->addWidget(makeSketchSwitchRow(

@@ -1,6 +1,5 @@
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 
-#include <QCheckBox>
 #include <QDoubleValidator>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
@@ -23,6 +22,7 @@
 
 #include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark::sketch {
 
@@ -206,8 +206,9 @@ QWidget* makeSketchSwitchRow(const QString& label, bool value, std::function<voi
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(10);
-    auto* box = new QCheckBox(row);
-    box->setChecked(value);
+    // A switch before its label; the row takes the tap, wherever it lands.
+    auto* box = new kit::ToggleSwitch(value, QColor(0x10, 0x3D, 0x32), row);
+    box->setObjectName(QStringLiteral("hs-switch"));
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* text = new QLabel(label, row);
     text->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(kInk));

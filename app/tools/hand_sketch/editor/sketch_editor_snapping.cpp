@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string_view>
 
 #include "shell/common/bengali_text.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
@@ -89,21 +90,37 @@ std::vector<SketchGrabbedVertex> SketchEditor::allVertices() const {
 std::optional<SketchGrabbedVertex> SketchEditor::nearestVertex(
     Vec2 point, std::optional<std::pair<std::string, int>> only,
     const SketchGrabbedVertex* skip) const {
+    // Runs at every pointer move of a drag: one pass over the visible corners and line ends in
+    // the order of allVertices, copying only the winner.
     const double reach = 18 / zoomOrOne();
-    std::optional<SketchGrabbedVertex> best;
+    const char* bestKind = nullptr;
+    int bestOwner = -1, bestPoint = -1;
     double bestDistance = 0;
-    for (const auto& entry : allVertices()) {
-        if (only && (only->first != entry.ownerKind || only->second != entry.owner)) continue;
-        if (skip && skip->ownerKind == entry.ownerKind && skip->owner == entry.owner &&
-            skip->point == entry.point)
-            continue;
-        const double d = sketchPointDistance(point, entry.vertex.pos());
-        if (d <= reach && (!best || d < bestDistance)) {
-            best = entry;
-            bestDistance = d;
+    const auto visit = [&](const char* kind, const auto& owners) {
+        if (only && only->first != kind) return;
+        for (int i = 0; i < static_cast<int>(owners.size()); ++i) {
+            if (!owners[i].visible || (only && only->second != i)) continue;
+            const bool skipped = skip && skip->ownerKind == kind && skip->owner == i;
+            const auto& pts = owners[i].points;
+            for (int j = 0; j < static_cast<int>(pts.size()); ++j) {
+                if (skipped && skip->point == j) continue;
+                const double d = sketchPointDistance(point, pts[j].pos());
+                if (d <= reach && (!bestKind || d < bestDistance)) {
+                    bestKind = kind;
+                    bestOwner = i;
+                    bestPoint = j;
+                    bestDistance = d;
+                }
+            }
         }
-    }
-    return best;
+    };
+    visit("plot", document.plots);
+    visit("line", document.lines);
+    if (!bestKind) return std::nullopt;
+    const SketchVertex& vertex = std::string_view(bestKind) == "plot"
+                                     ? document.plots[bestOwner].points[bestPoint]
+                                     : document.lines[bestOwner].points[bestPoint];
+    return SketchGrabbedVertex{bestKind, bestOwner, bestPoint, vertex};
 }
 
 std::optional<SketchSideHit> SketchEditor::nearestSide(Vec2 point, bool selectedOnly,

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +24,7 @@
 #include "services/client/rest_clients.h"
 #include "shell/app_keys.h"
 #include "shell/home_panels/home_panel_slots.h"
+#include "shell/kits/settings_section.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -231,7 +231,7 @@ TEST_F(ReviewWritingTest, AFirstReviewIsPostedThenTheFormClosesAndTheFirstPageRe
     // The proposed number shows in Bengali digits and the switch starts on because of it.
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("review-whatsapp-number"))->text(),
               QStringLiteral("০১৭১২৩৪৫৬৭৮"));
-    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("review-show-whatsapp"))->isChecked());
+    EXPECT_TRUE(find<SwitchRow>(QStringLiteral("review-show-whatsapp"))->value());
 
     // Nothing is sent while a rule is broken.
     click(QStringLiteral("review-submit"));
@@ -302,7 +302,7 @@ TEST_F(ReviewWritingTest, AFailedPostKeepsTheFormOpenWithTheTypedInputAndItsMess
         click(QStringLiteral("reviews-write"));
         ASSERT_TRUE(waitForForm());
         // Without a proposed number the switch starts off and an empty number is accepted.
-        EXPECT_FALSE(find<QCheckBox>(QStringLiteral("review-show-whatsapp"))->isChecked());
+        EXPECT_FALSE(find<SwitchRow>(QStringLiteral("review-show-whatsapp"))->value());
         click(QStringLiteral("star-pick-5"));
         const QString typed = QStringLiteral("খুব ভালো সেবা পেয়েছি");
         typeComment(typed);
@@ -359,13 +359,13 @@ TEST_F(ReviewWritingTest, EditingShowsTheOwnReviewAndTheSwitchFollowsTheNumberOn
     EXPECT_EQ(find<QPlainTextEdit>(QStringLiteral("review-comment"))->toPlainText(),
               QStringLiteral("আগের মন্তব্য লেখা ছিল"));
     auto* number = find<QLineEdit>(QStringLiteral("review-whatsapp-number"));
-    auto* toggle = find<QCheckBox>(QStringLiteral("review-show-whatsapp"));
+    auto* toggle = find<SwitchRow>(QStringLiteral("review-show-whatsapp"));
     EXPECT_EQ(number->text(), QStringLiteral("০১৮১২৩৪৫৬৭৮"));
-    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(toggle->value());
     // Editing: typing never moves the switch.
     number->clear();
     typeInto(number, QStringLiteral("01912345678"));
-    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(toggle->value());
     // A dismissed form sends nothing, shows nothing and reloads nothing.
     framework::closeModal(form()->screen());
     ASSERT_TRUE(pumpUntil([&] { return form() == nullptr; }));
@@ -379,24 +379,24 @@ TEST_F(ReviewWritingTest, EditingShowsTheOwnReviewAndTheSwitchFollowsTheNumberOn
     click(QStringLiteral("reviews-write"));
     ASSERT_TRUE(waitForForm());
     number = find<QLineEdit>(QStringLiteral("review-whatsapp-number"));
-    toggle = find<QCheckBox>(QStringLiteral("review-show-whatsapp"));
+    toggle = find<SwitchRow>(QStringLiteral("review-show-whatsapp"));
     EXPECT_EQ(form()->rating(), 0);
-    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(toggle->value());
     typeInto(number, QStringLiteral("০১৭"));
-    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(toggle->value());
     number->selectAll();
     QTest::keyClick(number, Qt::Key_Backspace);
     quillmark::testing::pumpTurns();
-    EXPECT_FALSE(toggle->isChecked());
-    toggle->click();
+    EXPECT_FALSE(toggle->value());
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
     quillmark::testing::pumpTurns();
-    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(toggle->value());
     EXPECT_TRUE(form()->switchTouched());
     typeInto(number, QStringLiteral("0"));
     number->selectAll();
     QTest::keyClick(number, Qt::Key_Backspace);
     quillmark::testing::pumpTurns();
-    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(toggle->value());
     // The comment field takes no more than a thousand characters.
     find<QPlainTextEdit>(QStringLiteral("review-comment"))->setPlainText(QString(1001, u'ক'));
     quillmark::testing::pumpTurns();

@@ -16,6 +16,7 @@
 
 #include "framework/app_lifecycle.h"
 #include "framework/navigator.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/registry/tool_registry.h"
 #include "shell/seams/app_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
@@ -509,7 +510,16 @@ TEST(HandSketchScreen, DrawingAidsSheetChangesNothingUntilApplied) {
     for (const bool apply : {false, true}) {
         page.editor().openDrawingAids();
         pumpTurns();
+        // Each aid is a switch before its label, turned by a tap on the row.
+        auto* gridSwitch =
+            page.find(u("hs-switch-Grid snap"))->findChild<quillmark::kit::ToggleSwitch*>();
+        ASSERT_NE(gridSwitch, nullptr);
+        EXPECT_FALSE(gridSwitch->isOn());
         tap(page.find(u("hs-switch-Grid snap")));
+        gridSwitch =
+            page.find(u("hs-switch-Grid snap"))->findChild<quillmark::kit::ToggleSwitch*>();
+        ASSERT_NE(gridSwitch, nullptr);
+        EXPECT_TRUE(gridSwitch->isOn());
         EXPECT_TRUE(page.find(u("hs-aids-status-Grid snap"))->isEnabled());
         tap(page.find("hs-opt-meter"));
         page.find<QLineEdit>("hs-aids-grid")->setText(u("১০"));

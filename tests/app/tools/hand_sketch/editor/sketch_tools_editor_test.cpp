@@ -4,7 +4,6 @@
 // and the point menu. Sheets are built into a plain widget and driven by their control keys.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include <cmath>
 
 #include "framework/keys.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/seams/app_folders.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
@@ -474,7 +474,8 @@ TEST(SketchPlotNameSheet, SavesNameDagAndShowsTheName) {
         auto edit = f.editor->editPlotName(0);
         EXPECT_EQ(f.find<QLineEdit>(u("hs-plot-name"))->maxLength(), 60);
         EXPECT_EQ(f.find<QLineEdit>(u("hs-plot-dag"))->maxLength(), 30);
-        EXPECT_TRUE(f.find(u("hs-plot-show-name"))->findChild<QCheckBox*>()->isChecked());
+        EXPECT_TRUE(
+            f.find(u("hs-plot-show-name"))->findChild<quillmark::kit::ToggleSwitch*>()->isOn());
         f.find<QLineEdit>(u("hs-plot-name"))->setText(u(c.name));
         f.find<QLineEdit>(u("hs-plot-dag"))->setText(u(c.dag));
         f.press(u("hs-plot-name-ok"));
@@ -498,7 +499,8 @@ TEST(SketchPlotNameSheet, LockedPlotIsRefusedAndClosingChangesNothing) {
     auto edit = f.editor->editPlotName(0);
     f.find<QLineEdit>(u("hs-plot-name"))->setText(u("X"));
     f.press(u("hs-plot-show-name"));
-    EXPECT_FALSE(f.find(u("hs-plot-show-name"))->findChild<QCheckBox*>()->isChecked());
+    EXPECT_FALSE(
+        f.find(u("hs-plot-show-name"))->findChild<quillmark::kit::ToggleSwitch*>()->isOn());
     EXPECT_EQ(f.find<QLineEdit>(u("hs-plot-name"))->text(), u("X"));  // kept over the rebuild
     f.dismiss();
     ASSERT_TRUE(f.finished(edit));
