@@ -162,7 +162,7 @@ void startCadBoundary(FreeformWorkspace& workspace, bool withDimensions) {
     const bool withDims = withDimensions || workspace.settings().autoDimensionOnBoundary;
     if (state) state->addDimensions = withDims;
     workspace.refreshSelection();
-    workspace.showToast(std::string("BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন") +
+    workspace.showToast(std::string("BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন") +
                         (withDims ? "—Dimension-ও তৈরি হবে" : "") + "।");
 }
 

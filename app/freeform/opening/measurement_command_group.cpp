@@ -69,7 +69,7 @@ framework::Future<std::optional<std::string>> defaultUnitSheet(QWidget* context,
         title->setFont(titleFont);
         layout->addWidget(title);
         auto* subtitle =
-            new QLabel(QString::fromUtf8("ইনপুটগুলো পরবর্তীতে অটোমেটিক কনভার্ট হয়ে যাবে।"), content);
+            new QLabel(QString::fromUtf8("ইনপুটগুলো পরবর্তীতে অটোমেটিক কনভার্ট হয়ে যাবে।"), content);
         framework::setKey(subtitle, QStringLiteral("unit-subtitle"));
         subtitle->setWordWrap(true);
         subtitle->setStyleSheet(QStringLiteral("color: #5F6B7A;"));

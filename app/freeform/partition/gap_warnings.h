@@ -62,7 +62,7 @@ void dismissGapWarning(FreeformWorkspace& workspace, const GapWarning& warning);
 // Remembers the keys of every current warning, with the info toast.
 void dismissAllGapWarnings(FreeformWorkspace& workspace);
 
-inline constexpr const char* kGapSnappedMessage = "পয়েন্টটি কাছের boundary-তে snap করা হয়েছে।";
-inline constexpr const char* kGapAllDismissedMessage = "সব বর্তমান gap warning লুকানো হয়েছে।";
+inline constexpr const char* kGapSnappedMessage = "পয়েন্টটি কাছের boundary-তে snap করা হয়েছে।";
+inline constexpr const char* kGapAllDismissedMessage = "সব বর্তমান gap warning লুকানো হয়েছে।";
 
 }  // namespace quillmark::freeform

@@ -132,7 +132,7 @@ ProjectPanel::ProjectPanel(FreeformWorkspace& workspace, QWidget* parent)
     progress_->setMaximumHeight(4);
     progress_->setTextVisible(false);
     column->addWidget(progress_);
-    empty_ = new QLabel(QStringLiteral("এখনো কোনো প্রজেক্ট সেভ করা হয়নি।"), this);
+    empty_ = new QLabel(QStringLiteral("এখনো কোনো প্রজেক্ট সেভ করা হয়নি।"), this);
     empty_->setObjectName(QStringLiteral("project-list-empty"));
     empty_->hide();
     column->addWidget(empty_);

@@ -36,7 +36,7 @@ double distance(PlanePoint a, PlanePoint b) {
 
 std::string leastLengthRefusal(double least) {
     return "নতুন দৈর্ঘ্য অন্তত " + formatLength(least, LengthInputUnit::ftin) +
-           " এবং বর্তমান দৈর্ঘ্যের চেয়ে ছোট হতে হবে।";
+           " এবং বর্তমান দৈর্ঘ্যের চেয়ে ছোট হতে হবে।";
 }
 
 }  // namespace

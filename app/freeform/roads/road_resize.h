@@ -25,10 +25,10 @@ inline constexpr const char* kRoadCannotBeCut =
     "এই road geometry সরাসরি কাটা যাবে না। Centerline edit ব্যবহার করুন।";
 inline constexpr const char* kRoadCutAmountNeeded = "কত ফুট রাস্তা কমাবেন লিখুন।";
 inline constexpr const char* kRoadShortened =
-    "রাস্তা ছোট হয়েছে—ফাঁকা জায়গা এডজাস্ট করবেন কি না নির্বাচন করুন।";
+    "রাস্তা ছোট হয়েছে—ফাঁকা জায়গা এডজাস্ট করবেন কি না নির্বাচন করুন।";
 inline constexpr const char* kRoadCornersUneven =
     "এই রাস্তার বাহু আলাদাভাবে টেনে এডিট করুন — কর্ণারগুলো এখন একরকম নেই।";
-inline constexpr const char* kRoadWidthChanged = "রাস্তার প্রস্থ পরিবর্তন করা হয়েছে।";
+inline constexpr const char* kRoadWidthChanged = "রাস্তার প্রস্থ পরিবর্তন করা হয়েছে।";
 
 // Either the shortened road or why it cannot be shortened.
 using ShortenResult = std::variant<RoadModel, std::string>;

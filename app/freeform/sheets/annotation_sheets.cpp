@@ -382,7 +382,7 @@ void deleteCadBoundaryPoint(FreeformWorkspace& workspace, int boundary, int poin
     if (boundary < 0 || static_cast<std::size_t>(boundary) >= boundaries.size()) return;
     const CadBoundary& target = boundaries[static_cast<std::size_t>(boundary)];
     if (target.points.size() <= 3) {
-        workspace.showError("Closed Polyline-এ সর্বনিম্ন ৩টি point প্রয়োজন।");
+        workspace.showError("Closed Polyline-এ সর্বনিম্ন ৩টি point প্রয়োজন।");
         return;
     }
     if (point < 0 || static_cast<std::size_t>(point) >= target.points.size()) return;
@@ -725,7 +725,7 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
                    })));
     }
     sheet.actions.push_back(action(
-        "Curve সরিয়ে সোজা করুন", MenuGlyph::horizontalRule, "curve-sheet-remove",
+        "Curve সরিয়ে সোজা করুন", MenuGlyph::horizontalRule, "curve-sheet-remove",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) { removeCurve(ws, side); }),
         true));
     return sheet;

@@ -479,7 +479,7 @@ void togglePlotAreaLock(FreeformWorkspace& workspace, int plot) {
         model.areaLocked = false;
     }
     applySubPlots(workspace, plots);
-    workspace.showToast(lock ? "ক্ষেত্রফল লক করা হয়েছে।" : "ক্ষেত্রফল আনলক করা হয়েছে।",
+    workspace.showToast(lock ? "ক্ষেত্রফল লক করা হয়েছে।" : "ক্ষেত্রফল আনলক করা হয়েছে।",
                         ToastKind::info);
 }
 
@@ -495,7 +495,7 @@ void resetPlotLabelPosition(FreeformWorkspace& workspace, int plot) {
     workspace.applyChange([plot](ProjectDocument& document) {
         if (SubPlotRecord* record = recordAt(document, plot)) record->labelOffset.reset();
     });
-    workspace.showToast("লেবেল পজিশন রিসেট হয়েছে।", ToastKind::info);
+    workspace.showToast("লেবেল পজিশন রিসেট হয়েছে।", ToastKind::info);
 }
 
 void deletePlot(FreeformWorkspace& workspace, int plot) {
@@ -522,7 +522,7 @@ void deletePlot(FreeformWorkspace& workspace, int plot) {
     partitionPhaseStateOf(workspace).labelRotatePlot.reset();
     workspace.setActiveSubPlotIdx(-1);
     workspace.clearSelection();
-    workspace.showToast("প্লট ডিলিট করা হয়েছে।", ToastKind::info);
+    workspace.showToast("প্লট ডিলিট করা হয়েছে।", ToastKind::info);
 }
 
 ObjectSheet plotSheet(FreeformWorkspace& workspace, int plot) {
@@ -794,7 +794,7 @@ void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit&
             if (v != run->first && v != run->second) inner.insert(v);
         }
         if (!inner.empty()) plot = removeSubPlotVertices(plot, inner);
-        message = "বাঁকা বাহুটি একটি continuous curve হিসেবেই পরিবর্তন হয়েছে।";
+        message = "বাঁকা বাহুটি একটি continuous curve হিসেবেই পরিবর্তন হয়েছে।";
     } else {
         const std::size_t a = static_cast<std::size_t>(edit.side);
         const std::size_t b = (a + 1) % n;
@@ -854,7 +854,7 @@ void addPointOnSide(FreeformWorkspace& workspace, PlotSide side, PlanePoint at) 
         workspace.updateSettings(
             [](WorkspaceSettings& settings) { settings.pointViewMode = "selected"; });
     }
-    workspace.showSuccess("নতুন পয়েন্ট যোগ করা হয়েছে।");
+    workspace.showSuccess("নতুন পয়েন্ট যোগ করা হয়েছে।");
 }
 
 void applySubPlotEdit(FreeformWorkspace& workspace, const SubPlotEdit& edit) {
@@ -966,7 +966,7 @@ SubPlotEdit curveEdit(FreeformWorkspace& workspace, const std::string& mode, int
                               [&](const auto& entry) { return entry.second.id == id; }) > 0)
                 recomputePlotArea(geometry, each);
         }
-        edit.message = "Shared বাহুটি আবার সোজা করা হয়েছে।";
+        edit.message = "Shared বাহুটি আবার সোজা করা হয়েছে।";
         return edit;
     }
     const auto shared = findSharedSide(edit.plots, plot, side, geometry);
@@ -976,7 +976,7 @@ SubPlotEdit curveEdit(FreeformWorkspace& workspace, const std::string& mode, int
         edit.plots = writeSharedCurve(edit.plots, *shared, existing->second.id, type, geometry,
                                       existing->second.height);
         edit.message =
-            mode == "arc" ? "বৃত্তাংশ curve নির্বাচন হয়েছে।" : "পরাবৃত্ত curve নির্বাচন হয়েছে।";
+            mode == "arc" ? "বৃত্তাংশ curve নির্বাচন হয়েছে।" : "পরাবৃত্ত curve নির্বাচন হয়েছে।";
         return edit;
     }
     if (!shared) {
@@ -1020,7 +1020,7 @@ SubPlotEdit toggleFollowMainCurve(FreeformWorkspace& workspace, int plot, int si
     } else {
         straight.push_back(side);
         std::sort(straight.begin(), straight.end());
-        edit.message = "এই Sub-plot বাহুটি সোজা রাখা হয়েছে।";
+        edit.message = "এই Sub-plot বাহুটি সোজা রাখা হয়েছে।";
     }
     recomputePlotArea(geometryOf(workspace), model);
     return edit;
@@ -1150,7 +1150,7 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
                        c, [&ws, side](QWidget* canvas) { promptSideLength(canvas, ws, side); });
                })));
     sheet.actions.push_back(
-        action("পয়েন্ট তৈরি করুন", MenuGlyph::addLocation, "side-sheet-point",
+        action("পয়েন্ট তৈরি করুন", MenuGlyph::addLocation, "side-sheet-point",
                onWorkspace(workspace, [side, foot](FreeformWorkspace& ws, QWidget*) {
                    addPointOnSide(ws, side, foot);
                })));
@@ -1410,7 +1410,7 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
     SubPlotEdit edit;
     edit.plots = currentPlots(workspace);
     if (!validPlot(edit.plots, plot)) {
-        edit.error = "এই বাহু সরিয়ে বৈধ আকৃতিতে কাঙ্ক্ষিত কোণ পাওয়া যায়নি।";
+        edit.error = "এই বাহু সরিয়ে বৈধ আকৃতিতে কাঙ্ক্ষিত কোণ পাওয়া যায়নি।";
         return edit;
     }
     const BoundaryGeometry& geometry = geometryOf(workspace);
@@ -1430,7 +1430,7 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
         return edit;
     }
     if (!solution.candidate || solution.candidate->error > 0.4) {
-        edit.error = "এই বাহু সরিয়ে বৈধ আকৃতিতে কাঙ্ক্ষিত কোণ পাওয়া যায়নি।";
+        edit.error = "এই বাহু সরিয়ে বৈধ আকৃতিতে কাঙ্ক্ষিত কোণ পাওয়া যায়নি।";
         return edit;
     }
     padIds(model);
@@ -1445,9 +1445,9 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
     SubPlot& moved = edit.plots[static_cast<std::size_t>(plot)];
     recomputePlotArea(geometry, moved);
     if (!moved.preRoadPoints && !moved.roadGeometryApplied) moved.grossAllocatedArea = moved.area;
-    std::string message = "কোণ " + toStringAsFixed(angle, 1) + "° করা হয়েছে";
+    std::string message = "কোণ " + toStringAsFixed(angle, 1) + "° করা হয়েছে";
     if (connected > 0)
-        message += " · " + formatBengaliDigits(connected) + "টি connected plot-ও যুক্ত রাখা হয়েছে";
+        message += " · " + formatBengaliDigits(connected) + "টি connected plot-ও যুক্ত রাখা হয়েছে";
     edit.message = message + "।";
     return edit;
 }
@@ -1457,7 +1457,7 @@ void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner) {
     if (!validPlot(plots, corner.plot)) return;
     SubPlot& plot = plots[static_cast<std::size_t>(corner.plot)];
     if (plot.points.size() < 4) {
-        workspace.showError("সর্বনিম্ন ৩টি পয়েন্ট প্রয়োজন, পয়েন্ট ডিলিট করা যাবে না।");
+        workspace.showError("সর্বনিম্ন ৩টি পয়েন্ট প্রয়োজন, পয়েন্ট ডিলিট করা যাবে না।");
         return;
     }
     if (corner.vertex < 0 || static_cast<std::size_t>(corner.vertex) >= plot.points.size()) return;
@@ -1484,7 +1484,7 @@ void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner) {
     }
     applySubPlots(workspace, plots);
     partitionGroupStateOf(workspace).selectedVertex.reset();
-    workspace.showToast("পয়েন্ট ডিলিট করা হয়েছে।", ToastKind::info);
+    workspace.showToast("পয়েন্ট ডিলিট করা হয়েছে।", ToastKind::info);
 }
 
 namespace {
@@ -1591,7 +1591,7 @@ ObjectSheet cornerSheet(FreeformWorkspace& workspace, PlotCorner corner) {
                 c, [&ws, corner](QWidget* canvas) { openCornerAngleEdit(canvas, ws, corner); });
         })));
     sheet.actions.push_back(action(
-        "পয়েন্ট ডিলিট করুন", MenuGlyph::bin, "corner-sheet-delete",
+        "পয়েন্ট ডিলিট করুন", MenuGlyph::bin, "corner-sheet-delete",
         onWorkspace(workspace,
                     [corner](FreeformWorkspace& ws, QWidget*) { deleteSubPlotPoint(ws, corner); }),
         true));

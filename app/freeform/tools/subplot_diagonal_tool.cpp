@@ -188,7 +188,7 @@ DiagonalApplyResult computeDiagonalChoice(const std::vector<bool>& selected,
             if (manualEdit->cleared && pairs.empty()) {
                 edited.diagonalMode.reset();
                 edited.manualDiagonalPairs.clear();
-                result.message = "সাব-প্লটের manual কর্ণ সরানো হয়েছে।";
+                result.message = "সাব-প্লটের manual কর্ণ সরানো হয়েছে।";
             } else {
                 edited.diagonalMode = "manual";
                 edited.manualDiagonalPairs = pairs;
@@ -235,7 +235,7 @@ void deleteDiagonals(FreeformWorkspace& workspace) {
         state->manualEdit->firstVertex.reset();
         state->manualEdit->diagonals.clear();
         state->manualEdit->cleared = true;
-        workspace.showToast("Manual কর্ণগুলো সরানো হয়েছে—সংরক্ষণ করলে পরিবর্তনটি কার্যকর হবে।");
+        workspace.showToast("Manual কর্ণগুলো সরানো হয়েছে—সংরক্ষণ করলে পরিবর্তনটি কার্যকর হবে।");
         workspace.markChanged();
         return;
     }
@@ -253,7 +253,7 @@ void deleteDiagonals(FreeformWorkspace& workspace) {
     }
     applySubPlots(workspace, plots);
     workspace.showToast(formatBengaliDigits(std::to_string(changed)) +
-                        "টি প্লটের কর্ণ ডিলিট হয়েছে—Undo চাপলে ফিরে আসবে।");
+                        "টি প্লটের কর্ণ ডিলিট হয়েছে—Undo চাপলে ফিরে আসবে।");
     closeDiagonalTool(workspace);
 }
 
@@ -420,7 +420,7 @@ QWidget* DiagonalBar::buildContent() {
     auto* top = new QHBoxLayout();
     const QString hint =
         manual ? QStringLiteral("নির্বাচিত সাব-প্লটের এক point, তারপর বিপরীত point স্পর্শ করুন")
-               : QStringLiteral("প্লট নির্বাচন করুন—বহুভুজে প্রয়োজনীয় সব কর্ণ অটোমেটিক হবে (") +
+               : QStringLiteral("প্লট নির্বাচন করুন—বহুভুজে প্রয়োজনীয় সব কর্ণ অটোমেটিক হবে (") +
                      (state->mode == "y" ? "Y" : "X") + QStringLiteral(" বিকল্প)");
     top->addWidget(partitionLabel(hint, 12, 600, kPartitionTextInk, content,
                                   QStringLiteral("diag-hint"), true),

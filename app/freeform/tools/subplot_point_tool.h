@@ -17,10 +17,10 @@
 namespace quillmark::freeform {
 
 inline constexpr const char* kPointNearNothing = "কোনো সাব-প্লটের বাহু বা point-এর কাছাকাছি tap করুন।";
-inline constexpr const char* kPointAdded = "নতুন পয়েন্ট যোগ করা হয়েছে।";
-inline constexpr const char* kPointDeleted = "পয়েন্ট ডিলিট করা হয়েছে।";
+inline constexpr const char* kPointAdded = "নতুন পয়েন্ট যোগ করা হয়েছে।";
+inline constexpr const char* kPointDeleted = "পয়েন্ট ডিলিট করা হয়েছে।";
 inline constexpr const char* kThreePointsMinimum =
-    "সর্বনিম্ন ৩টি পয়েন্ট প্রয়োজন, পয়েন্ট ডিলিট করা যাবে না।";
+    "সর্বনিম্ন ৩টি পয়েন্ট প্রয়োজন, পয়েন্ট ডিলিট করা যাবে না।";
 
 struct SubPlotSideHit {
     int plot = 0;

@@ -274,7 +274,7 @@ framework::Future<void> quickSelect(MeasureEditorState& state) {
         *chipRef = chip;
         chip->setVisible(false);
         auto* byColour = editorSwitchRow(
-            QString::fromUtf8("রং দিয়ে বাছুন"), QStringLiteral("quick-select-by-colour"), false,
+            QString::fromUtf8("রং দিয়ে বাছুন"), QStringLiteral("quick-select-by-colour"), false,
             [criteria, chipRef, recount](bool on) {
                 if (!*chipRef) return;
                 if (on) {

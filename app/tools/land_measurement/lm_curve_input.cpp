@@ -138,7 +138,7 @@ QWidget* buildCurvedSidePanel(LandMeasureState& state, int side) {
     if (open) chevron = chevron.transformed(QTransform().rotate(180));
     auto* help = new QPushButton();
     help->setObjectName(QStringLiteral("lm-curve-help-%1").arg(side));
-    help->setAccessibleName(QStringLiteral("সূত্র ও মাপ নেওয়ার নিয়ম"));
+    help->setAccessibleName(QStringLiteral("সূত্র ও মাপ নেওয়ার নিয়ম"));
     help->setStyleSheet(QStringLiteral(
         "QPushButton { background: #EFF6FF; border: 1px solid #BFDBFE; border-radius: 10px; }"));
     help->setMinimumHeight(38);
@@ -156,7 +156,7 @@ QWidget* buildCurvedSidePanel(LandMeasureState& state, int side) {
     };
     helpRow->addWidget(picture(namedFontIcon("functions", helpInk, 18).pixmap(18, 18),
                                QStringLiteral("lm-curve-help-icon-%1").arg(side)));
-    auto* helpText = new QLabel(QStringLiteral("সূত্র ও মাপ নেওয়ার নিয়ম"));
+    auto* helpText = new QLabel(QStringLiteral("সূত্র ও মাপ নেওয়ার নিয়ম"));
     helpText->setObjectName(QStringLiteral("lm-curve-help-label-%1").arg(side));
     helpText->setAttribute(Qt::WA_TransparentForMouseEvents);
     helpText->setStyleSheet(

@@ -215,7 +215,7 @@ framework::Future<std::optional<std::int64_t>> chooseMovePointJoint(QWidget* con
         framework::setKey(holder, QStringLiteral("splice-move-point-sheets"));
         auto* layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new DialogFrame({QString::fromUtf8("কোন জয়েন্টের point সরাবেন?"),
+        layout->addWidget(new DialogFrame({QString::fromUtf8("কোন জয়েন্টের point সরাবেন?"),
                                            {},
                                            namedFontIcon("open_with", QColor(0x4F46E5), 18),
                                            content,

@@ -56,7 +56,7 @@ framework::Future<std::optional<RescExportFlow>> showExportChoiceDialog(QWidget*
         {RescExportFlow::full, "export-choice-full", "image", "সম্পূর্ণ ইমেজ সংরক্ষণ করুন",
          "PDF / TIFF / JPG / PNG · মূল ফাইল থেকে পূর্ণ রেজোলিউশনে তৈরি হবে।"},
         {RescExportFlow::partialSave, "export-choice-part", "crop", "আংশিক সংরক্ষণ",
-         "Pan/Zoom করে নির্ধারিত অংশ crop এবং scale/paper অনুযায়ী save করুন।"},
+         "Pan/Zoom করে নির্ধারিত অংশ crop এবং scale/paper অনুযায়ী save করুন।"},
         {RescExportFlow::partialPrint, "export-choice-print-part", "print", "আংশিক প্রিন্ট",
          "প্রস্তাবিত · Crop করা অংশ Print Desk-তে নিয়ে page, scale ও placement সাজান।"},
     };

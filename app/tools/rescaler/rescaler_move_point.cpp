@@ -33,7 +33,7 @@ framework::Future<std::optional<std::int64_t>> chooseMovePointMapDialog(QWidget*
                                                                         const SheetLayer& overlay) {
     const std::vector<std::tuple<std::int64_t, QString, QString, std::uint32_t>> rows = {
         {base.id, QString::fromStdString(base.name), u("ভিত্তি point"), base.color},
-        {overlay.id, QString::fromStdString(overlay.name), u("তুলনীয় point"), overlay.color},
+        {overlay.id, QString::fromStdString(overlay.name), u("তুলনীয় point"), overlay.color},
     };
     auto builder = [rows](QWidget*) -> QWidget* {
         std::vector<QWidget*> content;

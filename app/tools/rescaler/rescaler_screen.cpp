@@ -614,7 +614,7 @@ void RescalerState::buildMapCards() {
             framework::setKey(divider, QStringLiteral("resc-map-group-divider"));
             cardRow_->addWidget(divider);
         }
-        auto* label = new QLabel(QString::fromUtf8(base ? "ভিত্তি/সাবেক" : "তুলনীয়/হাল"));
+        auto* label = new QLabel(QString::fromUtf8(base ? "ভিত্তি/সাবেক" : "তুলনীয়/হাল"));
         label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 600;")
                                  .arg(roleColours(base).ink.name()));
         framework::setKey(

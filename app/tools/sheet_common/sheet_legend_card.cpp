@@ -92,8 +92,8 @@ framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context) {
     };
     static const Row rows[] = {
         {"edit", "edit_note", "তৈরি / Edit", "Layer-এর জরিপের নাম ও color"},
-        {"move", "open_with", "কার্ড Move", "Canvas-এর যেকোনো জায়গায় বসান"},
-        {"toggle", "visibility", "Show / Hide", "Card সাময়িক দেখান বা লুকান"},
+        {"move", "open_with", "কার্ড Move", "Canvas-এর যেকোনো জায়গায় বসান"},
+        {"toggle", "visibility", "Show / Hide", "Card সাময়িক দেখান বা লুকান"},
         {"delete", "delete", "Delete", "সাংকেতিক card মুছে দিন"},
     };
     auto builder = [](QWidget*) -> QWidget* {

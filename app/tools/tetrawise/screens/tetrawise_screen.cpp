@@ -1840,7 +1840,7 @@ void TetrawiseState::openTwSettings() {
                                  std::string TwDisplaySettings::*field) {
             auto* box = new QComboBox();
             box->setObjectName(QString::fromLatin1(key));
-            if (withNone) box->addItem(q("প্রয়োজন নেই"), QStringLiteral("none"));
+            if (withNone) box->addItem(q("প্রয়োজন নেই"), QStringLiteral("none"));
             box->addItem(q("শতক"), QStringLiteral("shatak"));
             box->addItem(q("একর"), QStringLiteral("acre"));
             box->addItem(q("বর্গফুট"), QStringLiteral("sqft"));

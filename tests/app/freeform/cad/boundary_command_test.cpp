@@ -43,7 +43,7 @@ TEST(BoundaryCommand, PickedSquareBecomesThirdBoundaryWithDecimalArea) {
 
     h.ws().runCommand(freeform::kStartBoundaryCommand);
     EXPECT_EQ(h.tool(), "cad-boundary");
-    EXPECT_EQ(h.lastToast(), "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন।");
+    EXPECT_EQ(h.lastToast(), "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন।");
     ASSERT_TRUE(freeform::setBoundaryPick(h.ws(), square(std::sqrt(435.6))));
     const auto revision = h.ws().revision();
 
@@ -77,7 +77,7 @@ TEST(BoundaryCommand, TheStartHintSaysWhenDimensionsComeAndTheRepeatAsksForTheNe
     CadHarness h;
     h.ws().runCommand(freeform::kStartBoundaryCommand, nullptr, true);
     EXPECT_EQ(h.lastToast(),
-              "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন—Dimension-ও তৈরি হবে।");
+              "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন—Dimension-ও তৈরি হবে।");
     ASSERT_NE(boundaryCommandState(h.ws()), nullptr);
     EXPECT_TRUE(boundaryCommandState(h.ws())->addDimensions);
     freeform::startBoundaryRepeat(h.ws());
@@ -87,7 +87,7 @@ TEST(BoundaryCommand, TheStartHintSaysWhenDimensionsComeAndTheRepeatAsksForTheNe
     h.ws().updateSettings([](freeform::WorkspaceSettings& s) { s.autoDimensionOnBoundary = true; });
     h.ws().runCommand(freeform::kStartBoundaryCommand, nullptr, false);
     EXPECT_EQ(h.lastToast(),
-              "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন—Dimension-ও তৈরি হবে।");
+              "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন—Dimension-ও তৈরি হবে।");
 }
 
 TEST(BoundaryCommand, FinishingWithoutPickChangesNothing) {

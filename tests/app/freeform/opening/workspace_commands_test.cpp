@@ -123,7 +123,7 @@ TEST_F(CommandsTest, TheUnitSheetStoresTheChosenUnitAndLaterOffersTheLiveFontBar
         EXPECT_EQ(framework::findByKey<QLabel>(sheet, "unit-title")->text(),
                   QStringLiteral("পরিমাপের একক"));
         EXPECT_EQ(framework::findByKey<QLabel>(sheet, "unit-subtitle")->text(),
-                  QStringLiteral("ইনপুটগুলো পরবর্তীতে অটোমেটিক কনভার্ট হয়ে যাবে।"));
+                  QStringLiteral("ইনপুটগুলো পরবর্তীতে অটোমেটিক কনভার্ট হয়ে যাবে।"));
         EXPECT_TRUE(ftin->isChecked()) << "an unknown unit starts on feet and inches";
         EXPECT_FALSE(link->isChecked());
         // A tap on an option only selects it; the confirm button takes it.

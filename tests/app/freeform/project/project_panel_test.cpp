@@ -60,7 +60,7 @@ TEST_F(ProjectPanelTest, EmptyIndexShowsTheEmptyText) {
     auto* empty = panel->findChild<QLabel*>("project-list-empty");
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
-    EXPECT_EQ(empty->text(), "এখনো কোনো প্রজেক্ট সেভ করা হয়নি।");
+    EXPECT_EQ(empty->text(), "এখনো কোনো প্রজেক্ট সেভ করা হয়নি।");
     EXPECT_FALSE(panel->findChild<QProgressBar*>("project-list-progress")->isVisible());
     EXPECT_EQ(panel->objectName(), "project-sheet");
     // The panel is the titled section card of the project sheet.

@@ -65,7 +65,7 @@ TEST(ShortenedRoad, TheEndSegmentKeepsAQuarterAtMostOneFootAndLosesMoreThanFiveH
     const std::vector<RoadModel> roads{twoPointRoad(20)};
     EXPECT_EQ(std::get<std::string>(shortenedRoad(network, roads, 0, 1, 0.5)),
               "নতুন দৈর্ঘ্য অন্তত " + formatLength(1, LengthInputUnit::ftin) +
-                  " এবং বর্তমান দৈর্ঘ্যের চেয়ে ছোট হতে হবে।");
+                  " এবং বর্তমান দৈর্ঘ্যের চেয়ে ছোট হতে হবে।");
     // A closed end (joined to another road of the network), a middle index, or a road without a
     // centre line cannot be cut.
     RoadModel joined = twoPointRoad(20);

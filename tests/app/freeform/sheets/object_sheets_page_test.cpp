@@ -186,7 +186,7 @@ TEST_F(ObjectSheetsPage, APlotIsRenamedRecolouredLockedAndDeletedFromItsSheet) {
     ASSERT_NE(sheet, nullptr);
     ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("plot-sheet-lock")));
     EXPECT_EQ(record().areaLocked.value_or(false), !wasLocked);
-    EXPECT_TRUE(toastShown(*ws, wasLocked ? "ক্ষেত্রফল আনলক করা হয়েছে।" : "ক্ষেত্রফল লক করা হয়েছে।"));
+    EXPECT_TRUE(toastShown(*ws, wasLocked ? "ক্ষেত্রফল আনলক করা হয়েছে।" : "ক্ষেত্রফল লক করা হয়েছে।"));
     ws->undo();
     EXPECT_EQ(record().areaLocked.value_or(false), wasLocked);
 
@@ -196,7 +196,7 @@ TEST_F(ObjectSheetsPage, APlotIsRenamedRecolouredLockedAndDeletedFromItsSheet) {
     ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("plot-sheet-delete")));
     EXPECT_TRUE(ws->document().subPlots.empty());
     EXPECT_EQ(ws->activeSubPlotIdx(), -1);
-    EXPECT_TRUE(toastShown(*ws, "প্লট ডিলিট করা হয়েছে।"));
+    EXPECT_TRUE(toastShown(*ws, "প্লট ডিলিট করা হয়েছে।"));
     ws->undo();
     ASSERT_EQ(ws->document().subPlots.size(), 1u);
     EXPECT_EQ(record().label, std::optional<std::string>("South 7"));
@@ -364,7 +364,7 @@ TEST_F(ObjectSheetsPage, ACornerMovesByItsTypedAngle) {
     EXPECT_NEAR(after[0].y, before[0].y, 1e-9);
     // The moving end turned about the corner, keeping the side's length.
     EXPECT_NEAR(sideLength(after, 0), sideLength(before, 0), 1e-6);
-    EXPECT_TRUE(toastShown(*ws, "কোণ 80.0° করা হয়েছে।"));
+    EXPECT_TRUE(toastShown(*ws, "কোণ 80.0° করা হয়েছে।"));
     ws->undo();
     EXPECT_NEAR(innerAngleAt(plotPoints(), 0).value_or(0), 90, 1e-6);
 }
@@ -691,7 +691,7 @@ TEST_F(ObjectSheetsPage, APolylinePointIsDeletedDownToThreePoints) {
     ASSERT_NE(sheet, nullptr);
     ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("cad-boundary-point-delete")));
     EXPECT_EQ(ws->document().cadBoundaries[0].points.size(), 3u);
-    EXPECT_TRUE(toastShown(*ws, "Closed Polyline-এ সর্বনিম্ন ৩টি point প্রয়োজন।"));
+    EXPECT_TRUE(toastShown(*ws, "Closed Polyline-এ সর্বনিম্ন ৩টি point প্রয়োজন।"));
     ws->undo();
     EXPECT_EQ(ws->document().cadBoundaries[0].points.size(), 4u);
 }

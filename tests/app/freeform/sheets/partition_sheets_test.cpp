@@ -72,7 +72,7 @@ TEST_F(PartitionSheetsTest, ASharedSideIsBentSwitchedAndStraightenedInBothHalves
     plots = models();
     EXPECT_TRUE(plots[0].internalCurves.empty());
     EXPECT_TRUE(plots[1].internalCurves.empty());
-    EXPECT_EQ(lastToast(), "Shared বাহুটি আবার সোজা করা হয়েছে।");
+    EXPECT_EQ(lastToast(), "Shared বাহুটি আবার সোজা করা হয়েছে।");
 }
 
 TEST_F(PartitionSheetsTest, AnOuterSideOffersNoBend) {
@@ -95,7 +95,7 @@ TEST_F(PartitionSheetsTest, APointOnASharedSideJoinsBothHalvesUnderOneId) {
     bool shared = false;
     for (const auto& p : plot(1).points) shared = shared || p.id == added.id;
     EXPECT_TRUE(shared);
-    EXPECT_EQ(lastToast(), "নতুন পয়েন্ট যোগ করা হয়েছে।");
+    EXPECT_EQ(lastToast(), "নতুন পয়েন্ট যোগ করা হয়েছে।");
     ws().undo();
     EXPECT_EQ(plot(0).points.size(), 4u);
     EXPECT_EQ(plot(1).points.size(), 4u);
@@ -190,7 +190,7 @@ TEST_F(PartitionSheetsTest, ASideOnACurvedMainEdgeChangesAlongTheCurveAsOneRun) 
     EXPECT_NEAR(freeform::subPlotSideLength(freeform::workspaceGeometryCache(ws())->geometry, after,
                                             0),
                 run / 2, 0.05);
-    EXPECT_EQ(lastToast(), "বাঁকা বাহুটি একটি continuous curve হিসেবেই পরিবর্তন হয়েছে।");
+    EXPECT_EQ(lastToast(), "বাঁকা বাহুটি একটি continuous curve হিসেবেই পরিবর্তন হয়েছে।");
     ws().undo();
     EXPECT_EQ(models()[0].points.size(), 5u);
 }
@@ -212,7 +212,7 @@ TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndOnTheMainEdgeAndTakesTheNeigh
         followed = followed || (std::abs(p.x - moved[1].x) < 1e-9 && std::abs(p.y) < 1e-9);
     EXPECT_TRUE(followed);
     EXPECT_EQ(edit.message, std::optional<std::string>(
-                                "কোণ 80.0° করা হয়েছে · ১টি connected plot-ও যুক্ত রাখা হয়েছে।"));
+                                "কোণ 80.0° করা হয়েছে · ১টি connected plot-ও যুক্ত রাখা হয়েছে।"));
     freeform::applySubPlotEdit(ws(), edit);
     EXPECT_EQ(lastToast(), *edit.message);
     ws().undo();

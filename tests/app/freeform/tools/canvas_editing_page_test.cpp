@@ -318,7 +318,7 @@ TEST_F(CanvasEditingPage, ThePointToolKeepsSharedSidesAndCornersShared) {
     EXPECT_EQ(model(0).points.size(), 5u);
     EXPECT_EQ(model(1).points.size(), 5u);
     EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore + 1);
-    EXPECT_TRUE(testing::toastShown(*ws, "নতুন পয়েন্ট যোগ করা হয়েছে।"));
+    EXPECT_TRUE(testing::toastShown(*ws, "নতুন পয়েন্ট যোগ করা হয়েছে।"));
 
     dragFrom(screenAt(30, 20), screenAt(34, 20));
     EXPECT_TRUE(hasPoint(model(0), {34, 20}, 0.2)) << "not moved in the left plot";

@@ -549,9 +549,9 @@ TEST_F(FreeformCanvasBars, TheBoundaryBarFindsTheAreaAndFinishesIt) {
     closeDialogs();
     ASSERT_TRUE(waitText("boundary-tool-bar-message", QStringLiteral("বন্ধ অংশের ভিতরে tap করুন")));
     // The start says what to do; a start with dimensions would say so too.
-    EXPECT_TRUE(toastShown(*ws, "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন।"));
+    EXPECT_TRUE(toastShown(*ws, "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন।"));
     EXPECT_FALSE(
-        toastShown(*ws, "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন—Dimension-ও তৈরি হবে।"));
+        toastShown(*ws, "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন—Dimension-ও তৈরি হবে।"));
     EXPECT_EQ(findShown<QPushButton>(QStringLiteral("boundary-finish")), nullptr);
     tapCanvas({430, 360});
     ASSERT_TRUE(quillmark::testing::pumpUntil(

@@ -330,7 +330,7 @@ TEST(LandInputPage, CurvedSidePanels) {
     auto* formula = page.find<QLabel>(QStringLiteral("lm-curve-help-icon-1"));
     ASSERT_NE(formula, nullptr);
     EXPECT_GT(glyphLikeness(formula, "functions", 18), 0.5);
-    EXPECT_EQ(page.text(QStringLiteral("lm-curve-help-label-1")), u("সূত্র ও মাপ নেওয়ার নিয়ম"));
+    EXPECT_EQ(page.text(QStringLiteral("lm-curve-help-label-1")), u("সূত্র ও মাপ নেওয়ার নিয়ম"));
     EXPECT_TRUE(
         page.find(QStringLiteral("lm-curve-help-chevron-1"))->property("pointsUp").toBool());
     page.press(QStringLiteral("lm-curve-help-1"));
