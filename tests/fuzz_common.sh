@@ -76,11 +76,20 @@ fuzz_compile_flags() {
 
 # True when the object is missing or older than its source or any header it was built from.
 fuzz_object_stale() {
-    [ -f "$1" ] && [ -f "$1.d" ] || return 0
-    for dep in $(sed -e '1s/^[^:]*://' -e 's/\\$//' "$1.d"); do
-        if [ "$dep" -nt "$1" ]; then return 0; fi
-    done
-    return 1
+    [ -f "$1" ] && [ -f "$1.d" ] && [ -f "$1.cwd" ] || return 0
+    # The compiler cache writes the dependencies relative to the folder the compile ran in, and
+    # the fuzzers' tests each run in a folder of their own while they share the objects: the paths
+    # are read from the folder the compile ran in, and one that names no file there makes the
+    # object stale rather than passing for an unchanged one.
+    object=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+    (
+        cd "$(cat "$object.cwd")" || exit 0
+        for dep in $(sed -e '1s/^[^:]*://' -e 's/\\$//' "$object.d"); do
+            [ -e "$dep" ] || exit 0
+            if [ "$dep" -nt "$object" ]; then exit 0; fi
+        done
+        exit 1
+    )
 }
 
 # Compiles each source to an object of its own (only those out of date) and links the fuzzer.
@@ -162,6 +171,7 @@ fuzz_compile_one() {
                 echo "$3" >>"$6"
                 exit 0
             fi
+            pwd >"$5.cwd"
             mv "$5.d.tmp.$$" "$5.d"
             mv "$5.tmp.$$" "$5"
         fi

@@ -340,5 +340,45 @@ class WidgetsFreeCheck(unittest.TestCase):
         self.assertIn("no link closure to judge", said)
 
 
+class FuzzObjectStaleness(unittest.TestCase):
+    """The shared fuzz objects are judged from the folder their compile ran in, whichever fuzzer's
+    folder asks: an object whose source changed is compiled again, an unchanged one is kept."""
+
+    def stale(self, root, asking_from):
+        common = SCRIPTS.parent / "tests" / "fuzz_common.sh"
+        done = subprocess.run(
+            ["sh", "-c", f'. "{common}"; fuzz_object_stale "$1"', "sh",
+             str(root / "objects" / "a.o")],
+            cwd=asking_from, capture_output=True, text=True)
+        return done.returncode == 0
+
+    def test_an_object_is_judged_from_where_it_was_compiled(self):
+        folder, root = tree({"src/a.cpp": "int a;\n", "src/a.h": "#pragma once\n",
+                             "tests/deep/down/x": "", "objects/a.o": ""})
+        with folder:
+            compiled_in = root / "tests" / "deep"
+            # As the compiler cache writes them: relative to the folder the compile ran in.
+            (root / "objects" / "a.o.d").write_text(
+                "a.o.tmp.1: \\\n ../../src/a.cpp \\\n ../../src/a.h\n")
+            (root / "objects" / "a.o.cwd").write_text(f"{compiled_in}\n")
+            old = 1_000_000_000
+            for name in ("src/a.cpp", "src/a.h"):
+                os.utime(root / name, (old, old))
+            for asking in (compiled_in, root / "tests" / "deep" / "down", root):
+                self.assertFalse(self.stale(root, asking), asking)
+            os.utime(root / "src" / "a.h", None)  # the header changes after the compile
+            for asking in (compiled_in, root / "tests" / "deep" / "down", root):
+                self.assertTrue(self.stale(root, asking), asking)
+
+    def test_an_object_whose_dependencies_name_no_file_is_stale(self):
+        folder, root = tree({"objects/a.o": ""})
+        with folder:
+            (root / "objects" / "a.o.d").write_text("a.o: ../gone.cpp\n")
+            (root / "objects" / "a.o.cwd").write_text(f"{root / 'objects'}\n")
+            self.assertTrue(self.stale(root, root))
+            (root / "objects" / "a.o.cwd").unlink()
+            self.assertTrue(self.stale(root, root))
+
+
 if __name__ == "__main__":
     unittest.main()
