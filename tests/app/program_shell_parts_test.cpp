@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <cstdlib>
 #include <optional>
@@ -580,19 +581,33 @@ TEST_F(ShellPartsTest, TheProjectTabsGlideToTheWorkspacesDarkLook) {
     shoot(QStringLiteral("easy-project-tabs-light"));
 
     click(waitShown(QStringLiteral("easy-theme")));
-    int between = 0;
+    // The glide is held at its middle, so that what it paints there is read however slowly the
+    // machine draws its frames.
+    QPointer<QVariantAnimation> glide;
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* shown = findShown(QStringLiteral("tool-project-tab-1"));
+        glide = shown ? shown->findChild<QVariantAnimation*>(
+                            QStringLiteral("tool-project-tab-glide"), Qt::FindDirectChildrenOnly)
+                      : nullptr;
+        return glide != nullptr;
+    })) << "the tab took its dark look without a glide";
+    EXPECT_EQ(glide->duration(), 200);
+    glide->pause();
+    glide->setCurrentTime(100);
+    const QColor middle = paintedAt(findShown(QStringLiteral("tool-project-tab-1")), inside);
+    EXPECT_GT(colourDistance(middle, light), 40) << middle.name().toStdString();
+    EXPECT_GT(colourDistance(middle, dark), 40) << middle.name().toStdString();
+    if (glide) glide->resume();
     QColor last;
     const bool arrived = pumpUntil(
         [&] {
             QWidget* shown = findShown(QStringLiteral("tool-project-tab-1"));
             if (!shown) return false;
             last = paintedAt(shown, inside);
-            if (colourDistance(last, light) > 40 && colourDistance(last, dark) > 40) ++between;
             return colourDistance(last, dark) <= 6;
         },
         5000);
     EXPECT_TRUE(arrived) << "the selected tab stayed " << last.name().toStdString();
-    EXPECT_GE(between, 1) << "the fill jumped to its dark colour";
     EXPECT_LE(
         colourDistance(paintedAt(strip, QPoint(strip->width() - 4, 4)), QColor(0x0B, 0x12, 0x20)),
         6);
