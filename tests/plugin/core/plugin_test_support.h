@@ -33,11 +33,13 @@ struct Answer {
 };
 
 // Sends a call on the application library's side and waits (event loop running) for its answer.
-// Answer::Kind::none when nothing came within the time-out.
+// Answer::Kind::none when nothing came within the time-out. The default only ends a call that is
+// never answered: an answered call returns at once, and a large rendering in the sanitized build
+// on a busy machine takes many times what it takes alone (ten seconds were once not enough).
 Answer callMethod(embedding::BinaryMessenger* appSide, const std::string& channel,
                   const std::string& method,
                   const embedding::EncodableValue& arguments = embedding::EncodableValue(),
-                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                  std::chrono::milliseconds timeout = std::chrono::seconds(180));
 
 // Hands the main window's events to the engine's window delegates, as the runner does.
 class WindowEventForwarder : public QObject {
