@@ -340,6 +340,18 @@ TEST_F(ProgramSaveTest, TheKhatianProjectsSheetShowsItsIconsTilesAndSavedLines) 
     EXPECT_EQ(colourAt(open, QPoint(5, 19)), QColor(0xEE, 0xF2, 0xFF));
     EXPECT_EQ(colourAt(remove, QPoint(5, 19)), QColor(0xFE, 0xF2, 0xF2));
     EXPECT_EQ(colourAt(line, QPoint(line->width() / 2, 3)), QColor(0xF8, 0xFA, 0xFC));
+    // The white card stands 10 px clear of the window's bottom and side edges: the strip
+    // below it shows the backdrop, not the card.
+    QWidget* card = findShown(QStringLiteral("khatian-project-card"));
+    ASSERT_NE(card, nullptr);
+    const QRect cardInView(card->mapTo(programView(), QPoint(0, 0)), card->size());
+    EXPECT_EQ(programView()->height() - 1 - cardInView.bottom(), 10);
+    EXPECT_EQ(cardInView.left() - panel->mapTo(programView(), QPoint(0, 0)).x(), 10);
+    const QImage shot = programView()->grab().toImage();
+    const QColor below(shot.pixel(cardInView.center().x(), programView()->height() - 4));
+    const QColor inside(shot.pixel(cardInView.center().x(), cardInView.bottom() - 4));
+    EXPECT_EQ(inside, QColor(Qt::white));
+    EXPECT_NE(below, QColor(Qt::white));
     // The delete tile asks first; "থাক" keeps the project.
     click(remove);
     QWidget* keep = waitShown(QStringLiteral("khatian-confirm-keep"));

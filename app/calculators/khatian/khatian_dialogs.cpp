@@ -68,25 +68,30 @@ framework::Future<bool> confirmKhatianAction(QWidget* context, const QString& co
     return askConfirmQuestion(context, question);
 }
 
-framework::Future<std::optional<QString>> askProjectName(QWidget* context, const QString& suggestion) {
+framework::Future<std::optional<QString>> askProjectName(QWidget* context,
+                                                         const QString& suggestion) {
     auto builder = [suggestion](QWidget* parent) -> QWidget* {
         auto* content = new QWidget(parent);
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
-        column->addWidget(keyed(dialogTitle(QStringLiteral("প্রজেক্টের নাম দিন")), QStringLiteral("khatian-name-title")));
+        column->addWidget(keyed(dialogTitle(QStringLiteral("প্রজেক্টের নাম দিন")),
+                                QStringLiteral("khatian-name-title")));
         // The field owns its text; it goes with the dialog once that has closed.
-        auto* field = new TextAreaField(nullptr, QStringLiteral("প্রজেক্টের নাম দিন"), TextChanged(), content);
+        auto* field =
+            new TextAreaField(nullptr, QStringLiteral("প্রজেক্টের নাম দিন"), TextChanged(), content);
         field->field()->setText(suggestion);
         framework::setKey(field, QStringLiteral("khatian-name-field"));
         column->addWidget(field);
         auto* buttons = new QHBoxLayout();
         buttons->addStretch(1);
-        QPushButton* cancel = keyed(dialogButton(QStringLiteral("বাতিল")), QStringLiteral("khatian-name-cancel"));
-        QObject::connect(cancel, &QPushButton::clicked, cancel, [cancel] { framework::closeModal(cancel); });
+        QPushButton* cancel =
+            keyed(dialogButton(QStringLiteral("বাতিল")), QStringLiteral("khatian-name-cancel"));
+        QObject::connect(cancel, &QPushButton::clicked, cancel,
+                         [cancel] { framework::closeModal(cancel); });
         buttons->addWidget(cancel);
-        QPushButton* save =
-            keyed(dialogButton(QStringLiteral("সেভ করুন"), DialogButtonKind::filled), QStringLiteral("khatian-name-save"));
+        QPushButton* save = keyed(dialogButton(QStringLiteral("সেভ করুন"), DialogButtonKind::filled),
+                                  QStringLiteral("khatian-name-save"));
         QObject::connect(save, &QPushButton::clicked, save, [save, field] {
             framework::closeModal(save, std::any(field->field()->text().trimmed()));
         });
@@ -96,7 +101,8 @@ framework::Future<std::optional<QString>> askProjectName(QWidget* context, const
         field->field()->selectAll();
         return content;
     };
-    return framework::showAppDialogFor<QString>(context, builder, whiteDialogOptions(QStringLiteral("khatian-name-dialog")))
+    return framework::showAppDialogFor<QString>(
+               context, builder, whiteDialogOptions(QStringLiteral("khatian-name-dialog")))
         .catchError([](std::exception_ptr) { return std::optional<QString>(); });
 }
 
@@ -149,7 +155,8 @@ framework::Future<std::optional<QString>> showKhatianToolMenu(QWidget* context) 
     options.key = QStringLiteral("khatian-menu-route");
     return framework::showAppBottomSheet(context, builder, options)
         .then([](const std::any& answer) {
-            if (const QString* key = std::any_cast<QString>(&answer)) return std::optional<QString>(*key);
+            if (const QString* key = std::any_cast<QString>(&answer))
+                return std::optional<QString>(*key);
             return std::optional<QString>();
         })
         .catchError([](std::exception_ptr) { return std::optional<QString>(); });
@@ -164,13 +171,17 @@ QString projectSavedText(const QDateTime& time) {
                   .arg(time.time().toString(QStringLiteral("HH:mm"))));
 }
 
-KhatianProjectPanel::KhatianProjectPanel(KhatianFileStore* store, std::function<framework::Future<bool>(QWidget*)> save,
-                                         std::function<void(const KhatianDraft&)> load, QWidget* parent)
+KhatianProjectPanel::KhatianProjectPanel(KhatianFileStore* store,
+                                         std::function<framework::Future<bool>(QWidget*)> save,
+                                         std::function<void(const KhatianDraft&)> load,
+                                         QWidget* parent)
     : KitWidget(parent), store_(store), save_(std::move(save)), load_(std::move(load)) {
     framework::setKey(this, QStringLiteral("khatian-project-panel"));
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // The rounded card floats clear of the window's edges, its corners all showing.
+    outer->setContentsMargins(10, 10, 10, 10);
     auto* card = new SheetCard(this);
+    framework::setKey(card, QStringLiteral("khatian-project-card"));
     outer->addWidget(card);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 10, 16, 16);
@@ -238,9 +249,10 @@ void KhatianProjectPanel::refresh() {
 
 void KhatianProjectPanel::deleteProject(const std::string& name) {
     std::weak_ptr<bool> alive = alive_;
-    const QString message = QStringLiteral("“") + QString::fromStdString(name) + QStringLiteral("”") +
-                            QStringLiteral(" প্রজেক্টটি ডিলিট করবেন?");
-    confirmKhatianAction(this, QStringLiteral("ডিলিট"), message, QStringLiteral("ডিলিট করবেন?"), true)
+    const QString message = QStringLiteral("“") + QString::fromStdString(name) +
+                            QStringLiteral("”") + QStringLiteral(" প্রজেক্টটি ডিলিট করবেন?");
+    confirmKhatianAction(this, QStringLiteral("ডিলিট"), message, QStringLiteral("ডিলিট করবেন?"),
+                         true)
         .then([this, alive, name](bool confirmed) -> framework::Future<bool> {
             const auto flag = alive.lock();
             if (!confirmed || !flag || !*flag || !store_) return framework::readyFuture(false);
@@ -316,7 +328,8 @@ void KhatianProjectPanel::showList() {
             QColor(0xDC, 0x26, 0x26));
         remove->setSurface(QColor(0xFE, 0xF2, 0xF2), QColor(0xFE, 0xF2, 0xF2));
         remove->setFixedSize(38, 38);
-        framework::setKey(remove, QStringLiteral("khatian-project-delete-") + QString::number(index));
+        framework::setKey(remove,
+                          QStringLiteral("khatian-project-delete-") + QString::number(index));
         line->addWidget(remove);
         listLayout_->addWidget(row);
         ++index;
