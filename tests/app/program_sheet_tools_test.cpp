@@ -2099,6 +2099,50 @@ TEST_F(MapSpliceProgramTest, AScansDeclaredDpiIsTakenAndADefaultIsNeverCalledDet
     }
 }
 
+// The joining wizard draws only the sheets its step asks points on: the reference while its
+// points are given, then the sheet being joined, with the reference only in the small inset at
+// the bottom left, however far the view is zoomed out.
+TEST_F(MapSpliceProgramTest, TheJoiningWizardShowsOnlyTheSheetsOfItsStep) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("side-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("side-2.png"))));
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const QColor reference(0xEF, 0x44, 0x44);
+    const QColor second(0x3B, 0x82, 0xF6);
+    // Before the wizard both sheets are in the fitted view.
+    ASSERT_TRUE(paintedBox(canvas, second).isValid());
+    const auto zoomOut = [] {
+        for (int i = 0; i < 3; ++i) click(waitShown(QStringLiteral("splice-zoom-out")));
+        pumpTurns(6);
+    };
+
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    click(waitShown(QStringLiteral("align-two-points")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
+    pumpTurns(10);
+    const QRect one = paintedBox(canvas, reference);
+    ASSERT_TRUE(one.isValid() && one.width() > 40) << one.width();
+    for (const QPoint at : {within(one, 0.2, 0.25), within(one, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    zoomOut();
+    EXPECT_TRUE(paintedBox(canvas, reference).isValid());
+    EXPECT_FALSE(paintedBox(canvas, second).isValid()) << "the sheet being joined is drawn";
+
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+    pumpTurns(10);
+    zoomOut();
+    EXPECT_TRUE(paintedBox(canvas, second).isValid());
+    // The inset is at most 132 pixels square, 8 pixels from the left and bottom edges.
+    const QRect shownReference = paintedBox(canvas, reference);
+    ASSERT_TRUE(shownReference.isValid());
+    EXPECT_LE(shownReference.right(), 8 + 132 + 2) << "the reference is drawn beside the inset";
+    EXPECT_GE(shownReference.top(), canvas->height() - 8 - 132 - 2);
+    click(waitShown(QStringLiteral("splice-wizard-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-wizard-card")));
+}
+
 TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage) {
     QM_NEED_OUTSIDE_TOOL(installed("pngcheck"), "pngcheck");
     ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
