@@ -239,11 +239,15 @@ framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
             presetList->setCurrentIndex(-1);
         };
         fillPresets();
-        QObject::connect(presetList, &QComboBox::activated, field, [model, field](int index) {
-            if (index < 0 || index >= static_cast<int>(model->presets.size())) return;
-            field->setPlainText(
-                QString::fromStdString(model->presets[static_cast<std::size_t>(index)].second));
-        });
+        QObject::connect(
+            presetList, &QComboBox::activated, field, [model, field, presetList](int index) {
+                if (index < 0 || index >= static_cast<int>(model->presets.size())) return;
+                field->setPlainText(
+                    QString::fromStdString(model->presets[static_cast<std::size_t>(index)].second));
+                // The list is a way to fill the field, not a setting: it goes back to its hint.
+                const QSignalBlocker block(presetList);
+                presetList->setCurrentIndex(-1);
+            });
         QObject::connect(
             savePreset, &QPushButton::clicked, field, [model, field, fillPresets, tool] {
                 const std::string text = field->toPlainText().toStdString();

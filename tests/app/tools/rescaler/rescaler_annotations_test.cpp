@@ -136,8 +136,13 @@ TEST_F(RescalerAnnotationsTest, ATextIsAddedWithASavedPresetAtTheCanvasCentre) {
     field->setPlainText(QStringLiteral("typed"));
     auto* presets = waitForDialogControl<QComboBox>("text-dialog-presets");
     ASSERT_EQ(presets->count(), 1);
-    emit presets->activated(0);
+    // Chosen from the keyboard as a user does; the list then goes on showing its hint.
+    presets->setFocus();
+    QTest::keyClick(presets, Qt::Key_Down);
+    pumpTurns();
     EXPECT_EQ(field->toPlainText(), QString::fromUtf8("মৌজা কাশিপুর"));
+    EXPECT_EQ(presets->currentIndex(), -1);
+    EXPECT_EQ(presets->placeholderText(), QString::fromUtf8("-- নির্বাচন করুন --"));
     QTest::mouseClick(waitForDialogControl<QPushButton>("text-dialog-bold"), Qt::LeftButton);
     press("text-dialog-confirm");
 
