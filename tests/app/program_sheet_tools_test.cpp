@@ -2127,12 +2127,14 @@ TEST_F(MapSpliceProgramTest, TheJoiningWizardShowsOnlyTheSheetsOfItsStep) {
         pumpTurns(4);
     }
     zoomOut();
+    shoot(QStringLiteral("splice-wizard-step-1"));
     EXPECT_TRUE(paintedBox(canvas, reference).isValid());
     EXPECT_FALSE(paintedBox(canvas, second).isValid()) << "the sheet being joined is drawn";
 
     click(waitShown(QStringLiteral("splice-wizard-advance")));
     pumpTurns(10);
     zoomOut();
+    shoot(QStringLiteral("splice-wizard-step-2"));
     EXPECT_TRUE(paintedBox(canvas, second).isValid());
     // The inset is at most 132 pixels square, 8 pixels from the left and bottom edges.
     const QRect shownReference = paintedBox(canvas, reference);
