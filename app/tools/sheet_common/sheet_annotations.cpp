@@ -24,6 +24,7 @@
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_seam_check.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
 #include "tools/sheet_common/sheet_swatch_picker.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
@@ -41,10 +42,9 @@ QFont annotationFont(const SheetAnnotation& a) {
     return font;
 }
 
-QLabel* sectionTitle(const char* text) {
-    auto* label = new QLabel(u(text));
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: #334155;"));
-    return label;
+// The sheet dialogs' field caption.
+QWidget* sectionTitle(const char* text) {
+    return dialogCaption(u(text));
 }
 
 }  // namespace

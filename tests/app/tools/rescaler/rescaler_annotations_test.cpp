@@ -164,6 +164,16 @@ TEST_F(RescalerAnnotationsTest, ACancelledTextDialogAddsNothing) {
     click("resc-rail-text");
     auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
     ASSERT_NE(field, nullptr);
+    // Its captions are those of the other sheet dialogs: semi-bold slate grey.
+    QLabel* colourCaption = nullptr;
+    for (auto* label : field->window()->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == QString::fromUtf8("কালার"))
+            colourCaption = label;
+    }
+    ASSERT_NE(colourCaption, nullptr);
+    colourCaption->ensurePolished();
+    EXPECT_EQ(colourCaption->palette().color(QPalette::WindowText), QColor(0x64, 0x74, 0x8B));
+    EXPECT_EQ(colourCaption->font().weight(), QFont::DemiBold);
     field->setPlainText(QStringLiteral("x"));
     press("text-dialog-cancel");
     EXPECT_TRUE(s.project().annotations.empty());
