@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "shell/kits/kit_controls.h"
 #include "tests/app/tools/rescaler/rescaler_fixture.h"
 #include "tools/sheet_common/sheet_annotations.h"
 #include "tools/sheet_common/sheet_tools_guide.h"
@@ -157,6 +158,39 @@ TEST_F(RescalerAnnotationsTest, ATextIsAddedWithASavedPresetAtTheCanvasCentre) {
                       s.project().zoom);
     EXPECT_EQ(text.position, centre);
     EXPECT_EQ(s.undoStack().size(), 1u);
+}
+
+// The background box is a switch: its colours show while it is on, and only a switch left on
+// gives the text a box (white unless another colour is picked).
+TEST_F(RescalerAnnotationsTest, TheBackgroundSwitchGivesTheTextABoxOnlyWhileItIsOn) {
+    RescalerState& s = workspace();
+    for (const int turns : {1, 2}) {
+        SCOPED_TRACE(turns);
+        click("resc-rail-text");
+        auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
+        ASSERT_NE(field, nullptr);
+        field->setPlainText(QStringLiteral("plot"));
+        auto* toggle = waitForDialogControl<quillmark::kit::ToggleSwitch>("text-dialog-background");
+        ASSERT_NE(toggle, nullptr);
+        auto* colours = waitForDialogControl<QWidget>("text-dialog-background-colour");
+        ASSERT_NE(colours, nullptr);
+        EXPECT_FALSE(toggle->isOn());
+        EXPECT_FALSE(colours->isVisible());
+        for (int i = 0; i < turns; ++i) {
+            QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
+            pumpTurns();
+        }
+        EXPECT_EQ(toggle->isOn(), turns == 1);
+        EXPECT_EQ(colours->isVisible(), turns == 1);
+        press("text-dialog-confirm");
+        ASSERT_EQ(s.project().annotations.size(), static_cast<std::size_t>(turns));
+        const std::optional<std::uint32_t> box = s.project().annotations.back().background;
+        if (turns == 1) {
+            EXPECT_EQ(box, std::optional<std::uint32_t>(0xFFFFFFFFu));
+        } else {
+            EXPECT_FALSE(box.has_value());
+        }
+    }
 }
 
 TEST_F(RescalerAnnotationsTest, ACancelledTextDialogAddsNothing) {
