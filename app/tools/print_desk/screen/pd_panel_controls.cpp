@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QSlider>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -151,6 +153,10 @@ PdActionButton::PdActionButton(PdActionButtonSpec spec, QWidget* parent)
     }
     setFont(printDeskFont(13, true));
     setMinimumHeight(spec_.compact ? 38 : 44);
+    // As narrow as its longest word when the room is short; the label then wraps.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setToolTip(spec_.tooltip);
     keyed(this, spec_.key);
     const QString border = look_.border ? QStringLiteral("1px solid %1").arg(rgba(*look_.border))
@@ -163,6 +169,90 @@ PdActionButton::PdActionButton(PdActionButtonSpec spec, QWidget* parent)
     connect(this, &QPushButton::clicked, this, [this] {
         if (spec_.action) spec_.action();
     });
+}
+
+namespace {
+
+// The style sheet's padding and border around a button's label.
+constexpr int kButtonSidePadding = 11;
+constexpr int kButtonEndPadding = 5;
+constexpr int kIconGap = 6;
+constexpr int kLabelFlags = Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignVCenter;
+
+}  // namespace
+
+int PdActionButton::iconRoom() const {
+    return icon().isNull() ? 0 : iconSize().width() + kIconGap;
+}
+
+QRect PdActionButton::labelBox(int width) const {
+    const QFontMetrics metrics(font());
+    const int room = std::max(1, width - 2 * kButtonSidePadding - iconRoom());
+    if (metrics.horizontalAdvance(text()) <= room) {
+        return {0, 0, metrics.horizontalAdvance(text()), metrics.height()};
+    }
+    return metrics.boundingRect(QRect(0, 0, room, 100000), kLabelFlags, text());
+}
+
+int PdActionButton::heightForWidth(int width) const {
+    const int label = labelBox(width).height();
+    const int glyph = icon().isNull() ? 0 : iconSize().height();
+    const int natural = QPushButton::sizeHint().height();
+    const int wrapped = std::max(label, glyph) + 2 * kButtonEndPadding + 8;
+    const QFontMetrics metrics(font());
+    return std::max({minimumHeight(), natural, label > metrics.height() ? wrapped : 0});
+}
+
+QSize PdActionButton::minimumSizeHint() const {
+    // As narrow as its longest word: the rest of the label wraps.
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    }
+    return {widest + iconRoom() + 2 * kButtonSidePadding, minimumHeight()};
+}
+
+QSize PdActionButton::sizeHint() const {
+    // The height its label needs at the width it has been given (its row or column sets it).
+    QSize hint = QPushButton::sizeHint();
+    if (width() > 0) hint.setHeight(std::max(hint.height(), heightForWidth(width())));
+    return hint;
+}
+
+void PdActionButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    const int needed = heightForWidth(event->size().width());
+    if (needed != shownHeight_) {
+        shownHeight_ = needed;
+        updateGeometry();
+    }
+}
+
+void PdActionButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
+
+    const QRect label = labelBox(width());
+    const int iconWidth = icon().isNull() ? 0 : iconSize().width();
+    const int total = iconRoom() + label.width();
+    const int left = (width() - total) / 2;
+    const int middle = height() / 2;
+    if (iconWidth > 0) {
+        // Text and icon keep their colours without an action: only the fill fades.
+        icon().paint(&p,
+                     QRect(left, middle - iconSize().height() / 2, iconWidth, iconSize().height()),
+                     Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+    }
+    p.setFont(font());
+    // The colour the style sheet gives (a caller may restyle the label), in every state.
+    p.setPen(palette().color(QPalette::ButtonText));
+    p.drawText(QRect(left + iconRoom(), middle - label.height() / 2, label.width(), label.height()),
+               kLabelFlags, text());
 }
 
 // ---- PdButtonRow ----------------------------------------------------------------------------

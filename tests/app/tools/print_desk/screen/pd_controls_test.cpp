@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
@@ -203,6 +204,45 @@ TEST_F(PdControlsTest, ActionButtonRunsItsActionAndIgnoresTapsWithoutOne) {
     EXPECT_EQ(off->text(), QStringLiteral("বন্ধ"));
     EXPECT_EQ(on->minimumHeight(), 38);
     EXPECT_EQ(off->minimumHeight(), 44);
+}
+
+// A label too long for its share of a row wraps at its words, and the button grows to show all
+// of its lines; a label that fits stays on one line at the button's own height.
+TEST_F(PdControlsTest, ActionButtonWrapsALabelTooWideForIt) {
+    PdActionButtonSpec longSpec;
+    longSpec.label = QString::fromUtf8("বাহুর মাপের নিচে সাদা readable background");
+    longSpec.action = [] {};
+    PdActionButtonSpec shortSpec;
+    shortSpec.label = QString::fromUtf8("রিসেট");
+    shortSpec.action = [] {};
+    auto* wrapping = new PdActionButton(longSpec);
+    auto* plain = new PdActionButton(shortSpec);
+    auto* column = new QWidget();
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PdButtonRow({wrapping, plain}, 6));
+    layout->addStretch(1);
+    place(column, QRect(0, 0, 206, 300));
+    pumpTurns();
+    ASSERT_EQ(wrapping->width(), 100);
+    const int line = wrapping->fontMetrics().height();
+    EXPECT_GE(wrapping->height(), 3 * line) << "the label's lines do not fit";
+    EXPECT_EQ(plain->heightForWidth(100), std::max(44, plain->QPushButton::sizeHint().height()));
+
+    // The ink of the label reaches over more than two lines, and none of it leaves the button.
+    const QImage shot = wrapping->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shot.devicePixelRatio();
+    int top = shot.height(), bottom = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (qGray(shot.pixel(x, y)) < 100) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(bottom, 0);
+    EXPECT_GT((bottom - top) / ratio, 2 * line);
 }
 
 TEST_F(PdControlsTest, ButtonRowGivesEqualSharesWithGapsBetween) {
