@@ -2099,6 +2099,36 @@ TEST_F(MapSpliceProgramTest, AScansDeclaredDpiIsTakenAndADefaultIsNeverCalledDet
     }
 }
 
+// The selected sheet keeps its indigo outline while it is being cropped, as it has with the move
+// tool, so that the user sees which sheet the crop is for.
+TEST_F(MapSpliceProgramTest, TheSheetBeingCroppedKeepsItsOutline) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("crop-1.png"))));
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    if (QWidget* guide = findShown(QStringLiteral("splice-guide-close"))) {
+        click(guide);
+        ASSERT_TRUE(waitGone(QStringLiteral("splice-guide-panel")));
+    }
+    pumpTurns(6);
+    // Just outside the sheet's left edge, half way down: the outline's blue, or the canvas. (A
+    // panel that opens may fit the view anew, so the sheet is found again each time.)
+    const auto outlined = [&] {
+        const QRect sheet = paintedBox(canvas, QColor(0xEF, 0x44, 0x44));
+        if (!sheet.isValid() || sheet.height() < 40) return false;
+        const QImage frame = canvas->grab().toImage();
+        const QPoint at(sheet.left() - 1, sheet.center().y());
+        const QColor c(frame.pixel(at * frame.devicePixelRatio()));
+        return c.blue() - c.red() > 60;
+    };
+    EXPECT_TRUE(outlined()) << "the selected sheet is not outlined with the move tool";
+    click(waitShown(QStringLiteral("splice-rail-sheet-crop")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-sheet-crop-panel")), nullptr);
+    pumpTurns(6);
+    EXPECT_TRUE(outlined()) << "the sheet being cropped is not outlined";
+    click(waitShown(QStringLiteral("splice-sheet-crop-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-sheet-crop-panel")));
+}
+
 // The joining wizard draws only the sheets its step asks points on: the reference while its
 // points are given, then the sheet being joined, with the reference only in the small inset at
 // the bottom left, however far the view is zoomed out.
