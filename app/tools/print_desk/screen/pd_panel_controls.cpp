@@ -457,6 +457,25 @@ void PdSliderRow::moveSliderTo(int position) {
 
 // ---- PdDropdownField ------------------------------------------------------------------------
 
+namespace {
+
+// The drop-down's box with its arrow drawn as the icon font's chevron inside the rounded frame.
+class PdDropdownBox : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        const QColor ink = isEnabled() ? QColor(0x64, 0x74, 0x8B) : QColor(0xCB, 0xD5, 0xE1);
+        namedFontIcon("expand_more", ink, 20)
+            .paint(&p, QRect(width() - 28, (height() - 20) / 2, 20, 20));
+    }
+};
+
+}  // namespace
+
 PdDropdownField::PdDropdownField(PdDropdownSpec spec, QWidget* parent)
     : QWidget(parent), spec_(std::move(spec)) {
     keyed(this, spec_.key);
@@ -469,11 +488,16 @@ PdDropdownField::PdDropdownField(PdDropdownSpec spec, QWidget* parent)
         label->setStyleSheet(QStringLiteral("color:#64748B;"));
         column->addWidget(label);
     }
-    box_ = new QComboBox(this);
+    box_ = new PdDropdownBox(this);
     box_->setFont(printDeskFont(13));
+    // The arrow sits inside the rounded box: without a rule of its own the drop-down button
+    // would draw the platform's square, sunken frame over the box's right end.
     box_->setStyleSheet(
         QStringLiteral("QComboBox{background:white; border:1px solid #E2E8F0; border-radius:10px;"
-                       " padding:6px 10px;}"));
+                       " padding:6px 10px;}"
+                       "QComboBox::drop-down{subcontrol-origin:padding; subcontrol-position:center"
+                       " right; width:20px; border:none; background:transparent;}"
+                       "QComboBox::down-arrow{image:none; width:0px; height:0px;}"));
     box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     int selected = -1;
     for (std::size_t i = 0; i < spec_.items.size(); ++i) {

@@ -320,6 +320,32 @@ TEST_F(PdControlsTest, SliderShowsItsValueClampedAndReportsMoves) {
     EXPECT_EQ(minus + plus + reset, 3);
 }
 
+// The drop-down's right end is part of its white rounded box: a grey chevron and no dark,
+// square frame of a separate button.
+TEST_F(PdControlsTest, DropdownDrawsItsArrowInsideTheRoundedBox) {
+    PdDropdownSpec spec;
+    spec.value = "a4";
+    spec.items = {{"a4", "A4"}};
+    auto* field = place(new PdDropdownField(spec), QRect(0, 0, 240, 60));
+    pumpTurns();
+    QComboBox* box = field->box();
+    const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shot.devicePixelRatio();
+    int darkest = 255;
+    bool chevron = false;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = int((box->width() - 34) * ratio); x < shot.width(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            darkest = std::min(darkest, qGray(c.rgb()));
+            chevron =
+                chevron || (std::abs(c.red() - 0x64) < 30 && std::abs(c.green() - 0x74) < 30 &&
+                            std::abs(c.blue() - 0x8B) < 30);
+        }
+    }
+    EXPECT_GE(darkest, 90) << "a dark frame stands at the box's right end";
+    EXPECT_TRUE(chevron);
+}
+
 TEST_F(PdControlsTest, DropdownSelectsOnlyAnExactItemAndShowsOtherValuesAsHint) {
     const std::vector<std::pair<QString, QString>> items = {{"a4|false", "A4"}, {"a3|true", "A3"}};
     struct Case {
