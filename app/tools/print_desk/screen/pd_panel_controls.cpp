@@ -520,6 +520,35 @@ void PdDropdownField::choose(int index) {
 
 // ---- PdCheckboxRow --------------------------------------------------------------------------
 
+namespace {
+
+// The row's box: teal when ticked, with a white tick drawn on it (the style sheet that makes it
+// teal leaves the mark out).
+class PdTickBox : public QCheckBox {
+  public:
+    using QCheckBox::QCheckBox;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QCheckBox::paintEvent(event);
+        if (checkState() != Qt::Checked) return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRectF box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, std::max(1.5, box.width() / 7), Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+        const auto at = [&box](double fx, double fy) {
+            return QPointF(box.left() + fx * box.width(), box.top() + fy * box.height());
+        };
+        const QPointF tick[] = {at(0.22, 0.52), at(0.42, 0.72), at(0.78, 0.3)};
+        p.drawPolyline(tick, 3);
+    }
+};
+
+}  // namespace
+
 PdCheckboxRow::PdCheckboxRow(const QString& label, bool value, std::function<void(bool)> onChanged,
                              QString key, QWidget* parent)
     : QWidget(parent), value_(value), onChanged_(std::move(onChanged)) {
@@ -527,7 +556,7 @@ PdCheckboxRow::PdCheckboxRow(const QString& label, bool value, std::function<voi
     setMinimumHeight(42);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    box_ = new QCheckBox(this);
+    box_ = new PdTickBox(this);
     box_->setChecked(value);
     box_->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked{background:#0F766E;}"));
     row->addWidget(box_);

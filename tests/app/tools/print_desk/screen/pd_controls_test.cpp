@@ -391,6 +391,30 @@ TEST_F(PdControlsTest, CheckboxRowTogglesFromTheBoxAndFromItsLabel) {
     EXPECT_TRUE(changes[0]);
     EXPECT_TRUE(changes[1]);
     EXPECT_GE(row->minimumHeight(), 42);
+
+    // A ticked box is teal with a white tick on it.
+    auto* ticked =
+        place(new PdCheckboxRow(QStringLiteral("দেখান"), true, [](bool) {}), QRect(0, 50, 300, 42));
+    pumpTurns();
+    const QImage shot = ticked->box()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int teal = 0, white = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            if (std::abs(c.red() - 0x0F) < 20 && std::abs(c.green() - 0x76) < 20 &&
+                std::abs(c.blue() - 0x6E) < 20) {
+                ++teal;
+            }
+            // White inside the teal square: the tick (the row around the box is not white).
+            if (c.red() > 240 && c.green() > 240 && c.blue() > 240 && x > 0 && y > 0 &&
+                x + 1 < shot.width() && y + 1 < shot.height()) {
+                const QColor left(shot.pixel(x - 1, y)), right(shot.pixel(x + 1, y));
+                if (left.green() < 200 || right.green() < 200) ++white;
+            }
+        }
+    }
+    EXPECT_GT(teal, 20);
+    EXPECT_GT(white, 2) << "the ticked box shows no tick";
 }
 
 // ---- colours ----------------------------------------------------------------------------------
