@@ -2099,6 +2099,82 @@ TEST_F(MapSpliceProgramTest, AScansDeclaredDpiIsTakenAndADefaultIsNeverCalledDet
     }
 }
 
+// The selected sheet keeps its indigo outline while it is being cropped, as it has with the move
+// tool, so that the user sees which sheet the crop is for.
+TEST_F(MapSpliceProgramTest, TheSheetBeingCroppedKeepsItsOutline) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("crop-1.png"))));
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    if (QWidget* guide = findShown(QStringLiteral("splice-guide-close"))) {
+        click(guide);
+        ASSERT_TRUE(waitGone(QStringLiteral("splice-guide-panel")));
+    }
+    pumpTurns(6);
+    // Just outside the sheet's left edge, half way down: the outline's blue, or the canvas. (A
+    // panel that opens may fit the view anew, so the sheet is found again each time.)
+    const auto outlined = [&] {
+        const QRect sheet = paintedBox(canvas, QColor(0xEF, 0x44, 0x44));
+        if (!sheet.isValid() || sheet.height() < 40) return false;
+        const QImage frame = canvas->grab().toImage();
+        const QPoint at(sheet.left() - 1, sheet.center().y());
+        const QColor c(frame.pixel(at * frame.devicePixelRatio()));
+        return c.blue() - c.red() > 60;
+    };
+    EXPECT_TRUE(outlined()) << "the selected sheet is not outlined with the move tool";
+    click(waitShown(QStringLiteral("splice-rail-sheet-crop")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-sheet-crop-panel")), nullptr);
+    pumpTurns(6);
+    EXPECT_TRUE(outlined()) << "the sheet being cropped is not outlined";
+    click(waitShown(QStringLiteral("splice-sheet-crop-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-sheet-crop-panel")));
+}
+
+// The joining wizard draws only the sheets its step asks points on: the reference while its
+// points are given, then the sheet being joined, with the reference only in the small inset at
+// the bottom left, however far the view is zoomed out.
+TEST_F(MapSpliceProgramTest, TheJoiningWizardShowsOnlyTheSheetsOfItsStep) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("side-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("side-2.png"))));
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const QColor reference(0xEF, 0x44, 0x44);
+    const QColor second(0x3B, 0x82, 0xF6);
+    // Before the wizard both sheets are in the fitted view.
+    ASSERT_TRUE(paintedBox(canvas, second).isValid());
+    const auto zoomOut = [] {
+        for (int i = 0; i < 3; ++i) click(waitShown(QStringLiteral("splice-zoom-out")));
+        pumpTurns(6);
+    };
+
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    click(waitShown(QStringLiteral("align-two-points")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
+    pumpTurns(10);
+    const QRect one = paintedBox(canvas, reference);
+    ASSERT_TRUE(one.isValid() && one.width() > 40) << one.width();
+    for (const QPoint at : {within(one, 0.2, 0.25), within(one, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    zoomOut();
+    shoot(QStringLiteral("splice-wizard-step-1"));
+    EXPECT_TRUE(paintedBox(canvas, reference).isValid());
+    EXPECT_FALSE(paintedBox(canvas, second).isValid()) << "the sheet being joined is drawn";
+
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+    pumpTurns(10);
+    zoomOut();
+    shoot(QStringLiteral("splice-wizard-step-2"));
+    EXPECT_TRUE(paintedBox(canvas, second).isValid());
+    // The inset is at most 132 pixels square, 8 pixels from the left and bottom edges.
+    const QRect shownReference = paintedBox(canvas, reference);
+    ASSERT_TRUE(shownReference.isValid());
+    EXPECT_LE(shownReference.right(), 8 + 132 + 2) << "the reference is drawn beside the inset";
+    EXPECT_GE(shownReference.top(), canvas->height() - 8 - 132 - 2);
+    click(waitShown(QStringLiteral("splice-wizard-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-wizard-card")));
+}
+
 TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage) {
     QM_NEED_OUTSIDE_TOOL(installed("pngcheck"), "pngcheck");
     ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));

@@ -37,7 +37,13 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
     canvas.translate(pan.x, pan.y);
     canvas.scale(zoom, zoom);
     const SheetRect visible = visibleWorldRect(size, pan, zoom);
+    const auto shownSheet = [&input](std::int64_t id) {
+        return !input.onlySheetIds ||
+               std::find(input.onlySheetIds->begin(), input.onlySheetIds->end(), id) !=
+                   input.onlySheetIds->end();
+    };
     for (const SpliceSheetLayer& sheet : project.maps) {
+        if (!shownSheet(sheet.id)) continue;
         const auto image = input.images.find(sheet.id);
         if (image == input.images.end() || !image->second) continue;
         const double detail = zoom * input.devicePixelRatio * sheet.placement().scaleFactor();
@@ -47,9 +53,23 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
                             source(c, imageRect, visibleImage, detail);
                         });
     }
+    // While the joining wizard limits the sheets to one side of the joint, the overlaps, the
+    // texts, the arrows and the legend of the whole map stay out of the way.
+    const bool wholeMap = !input.onlySheetIds.has_value();
+    std::vector<SpliceOutline> outlines;
+    if (project.overlapPreview && wholeMap) {
+        std::vector<std::int64_t> drawable;
+        for (const auto& [id, image] : input.images) {
+            if (image) drawable.push_back(id);
+        }
+        outlines = spliceOverlapOutlines(project, drawable);
+        paintOverlapPreview(canvas, project, outlines, zoom);
+    }
     if (input.highlightedId) {
         const SpliceSheetLayer* sheet = project.findSheet(*input.highlightedId);
-        if (sheet && sheet->source && sheet->visible) {
+        const auto image = sheet ? input.images.find(sheet->id) : input.images.end();
+        if (sheet && sheet->source && sheet->visible && image != input.images.end() &&
+            image->second) {
             QPolygonF outline;
             for (const SheetPoint& p : sheetCorners(*sheet)) outline << QPointF(p.x, p.y);
             QColor colour = kIndigo;
@@ -59,22 +79,16 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
             canvas.drawPolygon(outline);
         }
     }
-    std::vector<SpliceOutline> outlines;
-    if (project.overlapPreview) {
-        std::vector<std::int64_t> drawable;
-        for (const auto& [id, image] : input.images) {
-            if (image) drawable.push_back(id);
-        }
-        outlines = spliceOverlapOutlines(project, drawable);
-        paintOverlapPreview(canvas, project, outlines, zoom);
+    if (wholeMap) {
+        paintSheetAnnotation(canvas, project.annotations, zoom, input.selectedAnnotationId);
+        paintSymbolLegend(canvas, project.legend, zoom, input.legendActive);
     }
-    paintSheetAnnotation(canvas, project.annotations, zoom, input.selectedAnnotationId);
     if (input.annotationDraft) paintSheetAnnotation(canvas, {*input.annotationDraft}, zoom);
-    paintSymbolLegend(canvas, project.legend, zoom, input.legendActive);
     paintSelectionDraft(canvas, input.selectionRect, input.draftPoints, zoom);
     canvas.restore();
 
-    if (project.overlapPreview) paintSheetNameLabels(canvas, project, outlines, pan, zoom);
+    if (project.overlapPreview && wholeMap)
+        paintSheetNameLabels(canvas, project, outlines, pan, zoom);
     for (const NumberedMarker& marker : input.markers) {
         const SheetPoint p = worldToScreen(marker.point, pan, zoom);
         paintNumberedMarker(canvas, QPointF(p.x, p.y), marker);
@@ -95,22 +109,23 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
                 c.scale(scale, scale);
                 const SheetRect shown = visibleWorldRect(size, at, scale);
                 for (const SpliceSheetLayer& sheet : project.maps) {
-                    if (ids && std::find(ids->begin(), ids->end(), sheet.id) == ids->end()) continue;
+                    if (ids && std::find(ids->begin(), ids->end(), sheet.id) == ids->end())
+                        continue;
                     const auto image = input.images.find(sheet.id);
                     if (image == input.images.end() || !image->second) continue;
                     const double detail =
                         scale * input.devicePixelRatio * sheet.placement().scaleFactor();
                     const SheetImageSource& source = image->second;
-                    paintSheetLayer(c, sheet, shown,
-                                    [&](QPainter& p, const QRectF& imageRect,
-                                        const QRectF& visibleImage) {
-                                        source(p, imageRect, visibleImage, detail);
-                                    });
+                    paintSheetLayer(
+                        c, sheet, shown,
+                        [&](QPainter& p, const QRectF& imageRect, const QRectF& visibleImage) {
+                            source(p, imageRect, visibleImage, detail);
+                        });
                 }
                 c.restore();
             };
-        const QColor background =
-            QColor::fromRgba(static_cast<QRgb>(project.background.value_or(kSpliceCanvasBackground)));
+        const QColor background = QColor::fromRgba(
+            static_cast<QRgb>(project.background.value_or(kSpliceCanvasBackground)));
         if (input.referenceInset) {
             paintReferenceInset(canvas, size, project, *input.referenceInset, background,
                                 drawSheets);
@@ -148,11 +163,16 @@ void MapSpliceCanvas::paintEvent(QPaintEvent*) {
             source->paint(canvas, imageRect, visibleImage, detail);
         };
     }
-    if (state_->tool() == SplTool::move && !state_->project().bound) {
+    const SplTool tool = state_->tool();
+    if ((tool == SplTool::move || tool == SplTool::sheetCrop) && !state_->project().bound) {
         input.highlightedId = state_->project().selectedId;
     }
-    input.markers = state_->tool() == SplTool::refine ? state_->refineMarkers()
-                                                      : state_->wizardMarkers();
+    // The joining wizard shows only the sheets its step asks points on: the reference candidates
+    // first, then the sheet being joined.
+    if (tool == SplTool::wizard && state_->jointDraft())
+        input.onlySheetIds = state_->wizardSideIds();
+    input.markers =
+        state_->tool() == SplTool::refine ? state_->refineMarkers() : state_->wizardMarkers();
     input.loupe = state_->loupe();
     input.referenceInset = state_->referenceInset();
     input.annotationDraft = state_->annotationDraft();

@@ -27,6 +27,9 @@ struct SpliceCanvasInput {
     // The sheets whose image can be drawn, by sheet id.
     std::map<std::int64_t, SheetImageSource> images;
     double devicePixelRatio = 1;
+    // The only sheets drawn (all when none); while set, neither the overlaps nor the
+    // annotations and the legend are drawn.
+    std::optional<std::vector<std::int64_t>> onlySheetIds;
     std::optional<std::int64_t> highlightedId;
     std::vector<NumberedMarker> markers;
     // The arrow being drawn.

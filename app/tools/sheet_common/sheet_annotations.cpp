@@ -1,6 +1,5 @@
 #include "tools/sheet_common/sheet_annotations.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetricsF>
@@ -22,8 +21,11 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_controls.h"
+#include "shell/kits/settings_section.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_seam_check.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
 #include "tools/sheet_common/sheet_swatch_picker.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
@@ -41,10 +43,9 @@ QFont annotationFont(const SheetAnnotation& a) {
     return font;
 }
 
-QLabel* sectionTitle(const char* text) {
-    auto* label = new QLabel(u(text));
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: #334155;"));
-    return label;
+// The sheet dialogs' field caption.
+QWidget* sectionTitle(const char* text) {
+    return dialogCaption(u(text));
 }
 
 }  // namespace
@@ -239,11 +240,15 @@ framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
             presetList->setCurrentIndex(-1);
         };
         fillPresets();
-        QObject::connect(presetList, &QComboBox::activated, field, [model, field](int index) {
-            if (index < 0 || index >= static_cast<int>(model->presets.size())) return;
-            field->setPlainText(
-                QString::fromStdString(model->presets[static_cast<std::size_t>(index)].second));
-        });
+        QObject::connect(
+            presetList, &QComboBox::activated, field, [model, field, presetList](int index) {
+                if (index < 0 || index >= static_cast<int>(model->presets.size())) return;
+                field->setPlainText(
+                    QString::fromStdString(model->presets[static_cast<std::size_t>(index)].second));
+                // The list is a way to fill the field, not a setting: it goes back to its hint.
+                const QSignalBlocker block(presetList);
+                presetList->setCurrentIndex(-1);
+            });
         QObject::connect(
             savePreset, &QPushButton::clicked, field, [model, field, fillPresets, tool] {
                 const std::string text = field->toPlainText().toStdString();
@@ -272,21 +277,26 @@ framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
         framework::setKey(colours, QStringLiteral("text-dialog-colour"));
         column->addWidget(colours);
 
-        auto* backgroundSwitch = new QCheckBox(u("ব্যাকগ্রাউন্ড"));
-        framework::setKey(backgroundSwitch, QStringLiteral("text-dialog-background"));
-        backgroundSwitch->setChecked(model->backgroundOn);
+        // The row shows the value it is given: the switch follows each turn at once.
+        auto shownSwitch = std::make_shared<QPointer<SwitchRow>>();
+        auto shownColours = std::make_shared<QPointer<QWidget>>();
+        auto* backgroundSwitch = new SwitchRow(u("ব্যাকগ্রাউন্ড"), model->backgroundOn,
+                                               [model, shownSwitch, shownColours](bool on) {
+                                                   model->backgroundOn = on;
+                                                   if (*shownSwitch) (*shownSwitch)->setValue(on);
+                                                   if (*shownColours)
+                                                       (*shownColours)->setVisible(on);
+                                               });
+        *shownSwitch = backgroundSwitch;
+        framework::setKey(backgroundSwitch->toggle(), QStringLiteral("text-dialog-background"));
         column->addWidget(backgroundSwitch);
         auto* backgrounds =
             new SwatchPicker(model->backgroundColour,
                              [model](std::uint32_t colour) { model->backgroundColour = colour; });
         framework::setKey(backgrounds, QStringLiteral("text-dialog-background-colour"));
         backgrounds->setVisible(model->backgroundOn);
+        *shownColours = backgrounds;
         column->addWidget(backgrounds);
-        QObject::connect(backgroundSwitch, &QCheckBox::toggled, backgrounds,
-                         [model, backgrounds](bool on) {
-                             model->backgroundOn = on;
-                             backgrounds->setVisible(on);
-                         });
 
         auto* toggles = new QHBoxLayout();
         toggles->addWidget(toggleButton(QStringLiteral("B"), "text-dialog-bold", model->style.bold,

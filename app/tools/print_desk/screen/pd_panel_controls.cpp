@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QSlider>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -151,6 +153,10 @@ PdActionButton::PdActionButton(PdActionButtonSpec spec, QWidget* parent)
     }
     setFont(printDeskFont(13, true));
     setMinimumHeight(spec_.compact ? 38 : 44);
+    // As narrow as its longest word when the room is short; the label then wraps.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setToolTip(spec_.tooltip);
     keyed(this, spec_.key);
     const QString border = look_.border ? QStringLiteral("1px solid %1").arg(rgba(*look_.border))
@@ -163,6 +169,90 @@ PdActionButton::PdActionButton(PdActionButtonSpec spec, QWidget* parent)
     connect(this, &QPushButton::clicked, this, [this] {
         if (spec_.action) spec_.action();
     });
+}
+
+namespace {
+
+// The style sheet's padding and border around a button's label.
+constexpr int kButtonSidePadding = 11;
+constexpr int kButtonEndPadding = 5;
+constexpr int kIconGap = 6;
+constexpr int kLabelFlags = Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignVCenter;
+
+}  // namespace
+
+int PdActionButton::iconRoom() const {
+    return icon().isNull() ? 0 : iconSize().width() + kIconGap;
+}
+
+QRect PdActionButton::labelBox(int width) const {
+    const QFontMetrics metrics(font());
+    const int room = std::max(1, width - 2 * kButtonSidePadding - iconRoom());
+    if (metrics.horizontalAdvance(text()) <= room) {
+        return {0, 0, metrics.horizontalAdvance(text()), metrics.height()};
+    }
+    return metrics.boundingRect(QRect(0, 0, room, 100000), kLabelFlags, text());
+}
+
+int PdActionButton::heightForWidth(int width) const {
+    const int label = labelBox(width).height();
+    const int glyph = icon().isNull() ? 0 : iconSize().height();
+    const int natural = QPushButton::sizeHint().height();
+    const int wrapped = std::max(label, glyph) + 2 * kButtonEndPadding + 8;
+    const QFontMetrics metrics(font());
+    return std::max({minimumHeight(), natural, label > metrics.height() ? wrapped : 0});
+}
+
+QSize PdActionButton::minimumSizeHint() const {
+    // As narrow as its longest word: the rest of the label wraps.
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    }
+    return {widest + iconRoom() + 2 * kButtonSidePadding, minimumHeight()};
+}
+
+QSize PdActionButton::sizeHint() const {
+    // The height its label needs at the width it has been given (its row or column sets it).
+    QSize hint = QPushButton::sizeHint();
+    if (width() > 0) hint.setHeight(std::max(hint.height(), heightForWidth(width())));
+    return hint;
+}
+
+void PdActionButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    const int needed = heightForWidth(event->size().width());
+    if (needed != shownHeight_) {
+        shownHeight_ = needed;
+        updateGeometry();
+    }
+}
+
+void PdActionButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
+
+    const QRect label = labelBox(width());
+    const int iconWidth = icon().isNull() ? 0 : iconSize().width();
+    const int total = iconRoom() + label.width();
+    const int left = (width() - total) / 2;
+    const int middle = height() / 2;
+    if (iconWidth > 0) {
+        // Text and icon keep their colours without an action: only the fill fades.
+        icon().paint(&p,
+                     QRect(left, middle - iconSize().height() / 2, iconWidth, iconSize().height()),
+                     Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+    }
+    p.setFont(font());
+    // The colour the style sheet gives (a caller may restyle the label), in every state.
+    p.setPen(palette().color(QPalette::ButtonText));
+    p.drawText(QRect(left + iconRoom(), middle - label.height() / 2, label.width(), label.height()),
+               kLabelFlags, text());
 }
 
 // ---- PdButtonRow ----------------------------------------------------------------------------
@@ -367,6 +457,25 @@ void PdSliderRow::moveSliderTo(int position) {
 
 // ---- PdDropdownField ------------------------------------------------------------------------
 
+namespace {
+
+// The drop-down's box with its arrow drawn as the icon font's chevron inside the rounded frame.
+class PdDropdownBox : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        const QColor ink = isEnabled() ? QColor(0x64, 0x74, 0x8B) : QColor(0xCB, 0xD5, 0xE1);
+        namedFontIcon("expand_more", ink, 20)
+            .paint(&p, QRect(width() - 28, (height() - 20) / 2, 20, 20));
+    }
+};
+
+}  // namespace
+
 PdDropdownField::PdDropdownField(PdDropdownSpec spec, QWidget* parent)
     : QWidget(parent), spec_(std::move(spec)) {
     keyed(this, spec_.key);
@@ -379,11 +488,16 @@ PdDropdownField::PdDropdownField(PdDropdownSpec spec, QWidget* parent)
         label->setStyleSheet(QStringLiteral("color:#64748B;"));
         column->addWidget(label);
     }
-    box_ = new QComboBox(this);
+    box_ = new PdDropdownBox(this);
     box_->setFont(printDeskFont(13));
+    // The arrow sits inside the rounded box: without a rule of its own the drop-down button
+    // would draw the platform's square, sunken frame over the box's right end.
     box_->setStyleSheet(
         QStringLiteral("QComboBox{background:white; border:1px solid #E2E8F0; border-radius:10px;"
-                       " padding:6px 10px;}"));
+                       " padding:6px 10px;}"
+                       "QComboBox::drop-down{subcontrol-origin:padding; subcontrol-position:center"
+                       " right; width:20px; border:none; background:transparent;}"
+                       "QComboBox::down-arrow{image:none; width:0px; height:0px;}"));
     box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     int selected = -1;
     for (std::size_t i = 0; i < spec_.items.size(); ++i) {
@@ -406,6 +520,35 @@ void PdDropdownField::choose(int index) {
 
 // ---- PdCheckboxRow --------------------------------------------------------------------------
 
+namespace {
+
+// The row's box: teal when ticked, with a white tick drawn on it (the style sheet that makes it
+// teal leaves the mark out).
+class PdTickBox : public QCheckBox {
+  public:
+    using QCheckBox::QCheckBox;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QCheckBox::paintEvent(event);
+        if (checkState() != Qt::Checked) return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRectF box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, std::max(1.5, box.width() / 7), Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+        const auto at = [&box](double fx, double fy) {
+            return QPointF(box.left() + fx * box.width(), box.top() + fy * box.height());
+        };
+        const QPointF tick[] = {at(0.22, 0.52), at(0.42, 0.72), at(0.78, 0.3)};
+        p.drawPolyline(tick, 3);
+    }
+};
+
+}  // namespace
+
 PdCheckboxRow::PdCheckboxRow(const QString& label, bool value, std::function<void(bool)> onChanged,
                              QString key, QWidget* parent)
     : QWidget(parent), value_(value), onChanged_(std::move(onChanged)) {
@@ -413,7 +556,7 @@ PdCheckboxRow::PdCheckboxRow(const QString& label, bool value, std::function<voi
     setMinimumHeight(42);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    box_ = new QCheckBox(this);
+    box_ = new PdTickBox(this);
     box_->setChecked(value);
     box_->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked{background:#0F766E;}"));
     row->addWidget(box_);

@@ -63,10 +63,24 @@ class PdActionButton : public QPushButton {
     explicit PdActionButton(PdActionButtonSpec spec, QWidget* parent = nullptr);
     const PdButtonLook& look() const { return look_; }
     bool hasAction() const { return static_cast<bool>(spec_.action); }
+    // A label wider than the button wraps onto further lines, the button growing to hold them.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The label's box for a button `width` wide: one line when it fits, else wrapped at words.
+    QRect labelBox(int width) const;
+    int iconRoom() const;
+
     PdActionButtonSpec spec_;
     PdButtonLook look_;
+    int shownHeight_ = 0;
 };
 
 // Controls of equal width with a gap before every one but the first.

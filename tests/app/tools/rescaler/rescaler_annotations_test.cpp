@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "shell/kits/kit_controls.h"
 #include "tests/app/tools/rescaler/rescaler_fixture.h"
 #include "tools/sheet_common/sheet_annotations.h"
 #include "tools/sheet_common/sheet_tools_guide.h"
@@ -136,8 +137,13 @@ TEST_F(RescalerAnnotationsTest, ATextIsAddedWithASavedPresetAtTheCanvasCentre) {
     field->setPlainText(QStringLiteral("typed"));
     auto* presets = waitForDialogControl<QComboBox>("text-dialog-presets");
     ASSERT_EQ(presets->count(), 1);
-    emit presets->activated(0);
+    // Chosen from the keyboard as a user does; the list then goes on showing its hint.
+    presets->setFocus();
+    QTest::keyClick(presets, Qt::Key_Down);
+    pumpTurns();
     EXPECT_EQ(field->toPlainText(), QString::fromUtf8("মৌজা কাশিপুর"));
+    EXPECT_EQ(presets->currentIndex(), -1);
+    EXPECT_EQ(presets->placeholderText(), QString::fromUtf8("-- নির্বাচন করুন --"));
     QTest::mouseClick(waitForDialogControl<QPushButton>("text-dialog-bold"), Qt::LeftButton);
     press("text-dialog-confirm");
 
@@ -154,11 +160,54 @@ TEST_F(RescalerAnnotationsTest, ATextIsAddedWithASavedPresetAtTheCanvasCentre) {
     EXPECT_EQ(s.undoStack().size(), 1u);
 }
 
+// The background box is a switch: its colours show while it is on, and only a switch left on
+// gives the text a box (white unless another colour is picked).
+TEST_F(RescalerAnnotationsTest, TheBackgroundSwitchGivesTheTextABoxOnlyWhileItIsOn) {
+    RescalerState& s = workspace();
+    for (const int turns : {1, 2}) {
+        SCOPED_TRACE(turns);
+        click("resc-rail-text");
+        auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
+        ASSERT_NE(field, nullptr);
+        field->setPlainText(QStringLiteral("plot"));
+        auto* toggle = waitForDialogControl<quillmark::kit::ToggleSwitch>("text-dialog-background");
+        ASSERT_NE(toggle, nullptr);
+        auto* colours = waitForDialogControl<QWidget>("text-dialog-background-colour");
+        ASSERT_NE(colours, nullptr);
+        EXPECT_FALSE(toggle->isOn());
+        EXPECT_FALSE(colours->isVisible());
+        for (int i = 0; i < turns; ++i) {
+            QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
+            pumpTurns();
+        }
+        EXPECT_EQ(toggle->isOn(), turns == 1);
+        EXPECT_EQ(colours->isVisible(), turns == 1);
+        press("text-dialog-confirm");
+        ASSERT_EQ(s.project().annotations.size(), static_cast<std::size_t>(turns));
+        const std::optional<std::uint32_t> box = s.project().annotations.back().background;
+        if (turns == 1) {
+            EXPECT_EQ(box, std::optional<std::uint32_t>(0xFFFFFFFFu));
+        } else {
+            EXPECT_FALSE(box.has_value());
+        }
+    }
+}
+
 TEST_F(RescalerAnnotationsTest, ACancelledTextDialogAddsNothing) {
     RescalerState& s = workspace();
     click("resc-rail-text");
     auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
     ASSERT_NE(field, nullptr);
+    // Its captions are those of the other sheet dialogs: semi-bold slate grey.
+    QLabel* colourCaption = nullptr;
+    for (auto* label : field->window()->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == QString::fromUtf8("কালার"))
+            colourCaption = label;
+    }
+    ASSERT_NE(colourCaption, nullptr);
+    colourCaption->ensurePolished();
+    EXPECT_EQ(colourCaption->palette().color(QPalette::WindowText), QColor(0x64, 0x74, 0x8B));
+    EXPECT_EQ(colourCaption->font().weight(), QFont::DemiBold);
     field->setPlainText(QStringLiteral("x"));
     press("text-dialog-cancel");
     EXPECT_TRUE(s.project().annotations.empty());

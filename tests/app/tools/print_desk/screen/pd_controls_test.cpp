@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
@@ -205,6 +206,45 @@ TEST_F(PdControlsTest, ActionButtonRunsItsActionAndIgnoresTapsWithoutOne) {
     EXPECT_EQ(off->minimumHeight(), 44);
 }
 
+// A label too long for its share of a row wraps at its words, and the button grows to show all
+// of its lines; a label that fits stays on one line at the button's own height.
+TEST_F(PdControlsTest, ActionButtonWrapsALabelTooWideForIt) {
+    PdActionButtonSpec longSpec;
+    longSpec.label = QString::fromUtf8("বাহুর মাপের নিচে সাদা readable background");
+    longSpec.action = [] {};
+    PdActionButtonSpec shortSpec;
+    shortSpec.label = QString::fromUtf8("রিসেট");
+    shortSpec.action = [] {};
+    auto* wrapping = new PdActionButton(longSpec);
+    auto* plain = new PdActionButton(shortSpec);
+    auto* column = new QWidget();
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PdButtonRow({wrapping, plain}, 6));
+    layout->addStretch(1);
+    place(column, QRect(0, 0, 206, 300));
+    pumpTurns();
+    ASSERT_EQ(wrapping->width(), 100);
+    const int line = wrapping->fontMetrics().height();
+    EXPECT_GE(wrapping->height(), 3 * line) << "the label's lines do not fit";
+    EXPECT_EQ(plain->heightForWidth(100), std::max(44, plain->QPushButton::sizeHint().height()));
+
+    // The ink of the label reaches over more than two lines, and none of it leaves the button.
+    const QImage shot = wrapping->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shot.devicePixelRatio();
+    int top = shot.height(), bottom = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (qGray(shot.pixel(x, y)) < 100) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(bottom, 0);
+    EXPECT_GT((bottom - top) / ratio, 2 * line);
+}
+
 TEST_F(PdControlsTest, ButtonRowGivesEqualSharesWithGapsBetween) {
     std::vector<QWidget*> three = {new QPushButton("a"), new QPushButton("bbbbbbbbbbbb"),
                                    new QPushButton("c")};
@@ -280,6 +320,32 @@ TEST_F(PdControlsTest, SliderShowsItsValueClampedAndReportsMoves) {
     EXPECT_EQ(minus + plus + reset, 3);
 }
 
+// The drop-down's right end is part of its white rounded box: a grey chevron and no dark,
+// square frame of a separate button.
+TEST_F(PdControlsTest, DropdownDrawsItsArrowInsideTheRoundedBox) {
+    PdDropdownSpec spec;
+    spec.value = "a4";
+    spec.items = {{"a4", "A4"}};
+    auto* field = place(new PdDropdownField(spec), QRect(0, 0, 240, 60));
+    pumpTurns();
+    QComboBox* box = field->box();
+    const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shot.devicePixelRatio();
+    int darkest = 255;
+    bool chevron = false;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = int((box->width() - 34) * ratio); x < shot.width(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            darkest = std::min(darkest, qGray(c.rgb()));
+            chevron =
+                chevron || (std::abs(c.red() - 0x64) < 30 && std::abs(c.green() - 0x74) < 30 &&
+                            std::abs(c.blue() - 0x8B) < 30);
+        }
+    }
+    EXPECT_GE(darkest, 90) << "a dark frame stands at the box's right end";
+    EXPECT_TRUE(chevron);
+}
+
 TEST_F(PdControlsTest, DropdownSelectsOnlyAnExactItemAndShowsOtherValuesAsHint) {
     const std::vector<std::pair<QString, QString>> items = {{"a4|false", "A4"}, {"a3|true", "A3"}};
     struct Case {
@@ -325,6 +391,30 @@ TEST_F(PdControlsTest, CheckboxRowTogglesFromTheBoxAndFromItsLabel) {
     EXPECT_TRUE(changes[0]);
     EXPECT_TRUE(changes[1]);
     EXPECT_GE(row->minimumHeight(), 42);
+
+    // A ticked box is teal with a white tick on it.
+    auto* ticked =
+        place(new PdCheckboxRow(QStringLiteral("দেখান"), true, [](bool) {}), QRect(0, 50, 300, 42));
+    pumpTurns();
+    const QImage shot = ticked->box()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int teal = 0, white = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            if (std::abs(c.red() - 0x0F) < 20 && std::abs(c.green() - 0x76) < 20 &&
+                std::abs(c.blue() - 0x6E) < 20) {
+                ++teal;
+            }
+            // White inside the teal square: the tick (the row around the box is not white).
+            if (c.red() > 240 && c.green() > 240 && c.blue() > 240 && x > 0 && y > 0 &&
+                x + 1 < shot.width() && y + 1 < shot.height()) {
+                const QColor left(shot.pixel(x - 1, y)), right(shot.pixel(x + 1, y));
+                if (left.green() < 200 || right.green() < 200) ++white;
+            }
+        }
+    }
+    EXPECT_GT(teal, 20);
+    EXPECT_GT(white, 2) << "the ticked box shows no tick";
 }
 
 // ---- colours ----------------------------------------------------------------------------------
