@@ -570,6 +570,18 @@ void openServices() {
     ASSERT_NE(waitShown(QStringLiteral("services-landing")), nullptr);
 }
 
+// The whole directory opened from the services page and asked again past its short-lived cache
+// of earlier answers (F5, the desktop's pull): the entry of Rahim's card, or null.
+QWidget* openDirectoryOnRahim() {
+    openServices();
+    clickInList(waitShown(QStringLiteral("services-all-experts")));
+    QWidget* directory = waitShown(QStringLiteral("expert-directory"), 10000);
+    if (!directory) return nullptr;
+    directory->setFocus();
+    QTest::keyClick(directory, Qt::Key_F5);
+    return waitShown(QStringLiteral("expert-5"), 10000);
+}
+
 // The latest query the directory was asked for experts with, or "<none>".
 std::string lastExpertsQuery() {
     const auto asked = requestsTo(kDirectory + "/experts");
@@ -843,14 +855,7 @@ void serveRahim() {
 // icon font, where signs of text ("⌖", "›", "▾") stood; the filter chips pass to their new look.
 TEST_F(ProgramCommunityTest, TheDirectoryAndTheExpertsPageShowTheirIcons) {
     ASSERT_NO_FATAL_FAILURE(serveRahim());
-    openServices();
-    clickInList(waitShown(QStringLiteral("services-all-experts")));
-    // F5, the desktop's pull, asks past the directory's short-lived cache of earlier answers.
-    QWidget* directory = waitShown(QStringLiteral("expert-directory"), 10000);
-    ASSERT_NE(directory, nullptr);
-    directory->setFocus();
-    QTest::keyClick(directory, Qt::Key_F5);
-    QWidget* card = waitShown(QStringLiteral("expert-5"), 10000);
+    QWidget* card = openDirectoryOnRahim();
     ASSERT_NE(card, nullptr);
 
     // The card: a place pin before the place line, an institution mark, a chevron at the end.
@@ -978,13 +983,7 @@ QWidget* upTo(QWidget* widget, const char* className) {
 // card under the ring is darker than above it.
 TEST_F(ProgramCommunityTest, TheExpertsCardAndHighlightedPhotoCastTheirShadows) {
     ASSERT_NO_FATAL_FAILURE(serveRahim());
-    openServices();
-    clickInList(waitShown(QStringLiteral("services-all-experts")));
-    QWidget* directory = waitShown(QStringLiteral("expert-directory"), 10000);
-    ASSERT_NE(directory, nullptr);
-    directory->setFocus();
-    QTest::keyClick(directory, Qt::Key_F5);
-    QWidget* entry = waitShown(QStringLiteral("expert-5"), 10000);
+    QWidget* entry = openDirectoryOnRahim();
     ASSERT_NE(entry, nullptr);
     QWidget* card = upTo(entry, "quillmark::CommunityCard");
     if (!card) {
@@ -993,7 +992,7 @@ TEST_F(ProgramCommunityTest, TheExpertsCardAndHighlightedPhotoCastTheirShadows) 
         }
     }
     ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(waitRested(directory));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("expert-directory"))));
     // The entrance of the list's first items has played.
     QTest::qWait(600);
     // The nearest widget below the card that reaches past its bottom edge holds its shadow.
