@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -797,6 +798,20 @@ TEST_F(ProgramPrimerCanvasTest, ThePrintAndExportSheetShowsARowIconOnEveryEntry)
             ++kinds;
             EXPECT_GT(accentInIcon(row), 8) << key.toStdString() << ": the download is in accent";
         }
+        // The subtitle is written smaller and paler than the title, below it.
+        auto* title = row->findChild<QLabel*>(QStringLiteral("measure-output-row-title"));
+        auto* subtitle = row->findChild<QLabel*>(QStringLiteral("measure-output-row-subtitle"));
+        ASSERT_NE(title, nullptr) << key.toStdString();
+        if (!subtitle) continue;
+        // The row as painted, off screen too (the sheet's list scrolls).
+        const QImage painted = row->grab().toImage();
+        const PaintedInk titleInk = paintedText(painted, title->geometry());
+        const PaintedInk subtitleInk = paintedText(painted, subtitle->geometry());
+        EXPECT_LT(QFontInfo(subtitle->font()).pixelSize(), QFontInfo(title->font()).pixelSize())
+            << key.toStdString();
+        EXPECT_GT(subtitleInk.ink.lightness(), titleInk.ink.lightness() + 40)
+            << key.toStdString() << ": the subtitle is in the title's ink";
+        EXPECT_GT(subtitle->mapTo(row, QPoint(0, 0)).y(), title->mapTo(row, QPoint(0, 0)).y());
     }
     EXPECT_GE(rows, 15) << "five command rows and the ten export kinds";
     EXPECT_EQ(kinds, 10);
