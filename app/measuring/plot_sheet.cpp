@@ -24,9 +24,11 @@
 #include "framework/navigator.h"
 #include "shell/frame/step_drag.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/app_dialogs.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
+#include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 #include "shell/popup_placement.h"
@@ -453,8 +455,7 @@ framework::Future<std::optional<PlotSheetAction>> showPlotActionSheet(
         });
 }
 
-framework::Future<std::optional<LabelSizeChoice>> showLabelSizeDialog(
-    QWidget* context, std::optional<double> current) {
+QWidget* labelSizeDialogBody(std::optional<double> current, bool light) {
     struct DialogState {
         bool smart = true;
         double value = 1.0;
@@ -462,7 +463,10 @@ framework::Future<std::optional<LabelSizeChoice>> showLabelSizeDialog(
     auto st = std::make_shared<DialogState>();
     st->smart = !current.has_value();
     st->value = std::clamp(current.value_or(1.0), 0.3, 3.0);
-    auto builder = [st](QWidget*) -> QWidget* {
+    // Light texts on the dark panel, the editor's ink on a light dialog.
+    const QColor text = light ? kInk : QColor(0xE2, 0xE8, 0xF0);
+    const QColor note = light ? kSoft : kMuted;
+    {
         auto holder = std::make_shared<QPointer<QWidget>>();
         auto* content = new QWidget();
         auto* column = new QVBoxLayout(content);
@@ -470,17 +474,17 @@ framework::Future<std::optional<LabelSizeChoice>> showLabelSizeDialog(
         column->setSpacing(8);
         auto* smart = new QCheckBox(QStringLiteral("স্মার্ট সাইজ"), content);
         framework::setKey(smart, QStringLiteral("label-size-smart"));
-        smart->setStyleSheet(QStringLiteral("color:#E2E8F0;font-weight:700;"));
+        smart->setStyleSheet(QStringLiteral("color:%1;font-weight:700;").arg(text.name()));
         column->addWidget(smart);
         auto* smartNote = kit::plainLabel(
             QStringLiteral("প্লট ছোট হলে মাঝের লেখা ও বাহুর লেবেল নিজে থেকেই ছোট হবে"), 11.5, 400,
-            kMuted, content);
+            note, content);
         smartNote->setWordWrap(true);
         column->addWidget(smartNote);
         auto* manual = new QWidget(content);
         auto* manualColumn = new QVBoxLayout(manual);
         manualColumn->setContentsMargins(0, 4, 0, 0);
-        auto* percent = kit::plainLabel(QString(), 13, 700, QColor(0xE2, 0xE8, 0xF0), manual);
+        auto* percent = kit::plainLabel(QString(), 13, 700, text, manual);
         percent->setObjectName(QStringLiteral("label-size-percent"));
         manualColumn->addWidget(percent);
         auto* slider = new QSlider(Qt::Horizontal, manual);
@@ -539,6 +543,28 @@ framework::Future<std::optional<LabelSizeChoice>> showLabelSizeDialog(
         }
         refresh();
 
+        auto answer = [st]() -> std::any {
+            LabelSizeChoice choice;
+            if (!st->smart) choice.size = std::clamp(std::max(st->value, 0.3), 0.3, 3.0);
+            return choice;
+        };
+        if (light) {
+            auto* cancel = dialogAnswerButton(QStringLiteral("বাতিল"), std::any());
+            framework::setKey(cancel, QStringLiteral("label-size-cancel"));
+            auto* ok = dialogButton(QStringLiteral("ঠিক আছে"), DialogButtonKind::filled);
+            framework::setKey(ok, QStringLiteral("label-size-ok"));
+            QObject::connect(ok, &QPushButton::clicked, ok,
+                             [ok, answer] { framework::closeModal(ok, answer()); });
+            DialogFrameOptions dialog;
+            dialog.title = QStringLiteral("লেখার আকার");
+            dialog.icon = namedFontIcon("format_size", QColor(0x4F, 0x46, 0xE5), 18);
+            dialog.content = {content};
+            dialog.actions = {cancel, ok};
+            auto* body = new DialogFrame(std::move(dialog));
+            framework::setKey(body, QStringLiteral("label-size-dialog"));
+            return body;
+        }
+
         CompactDialogButtonOptions cancel;
         cancel.label = QStringLiteral("বাতিল");
         cancel.key = QStringLiteral("label-size-cancel");
@@ -549,11 +575,8 @@ framework::Future<std::optional<LabelSizeChoice>> showLabelSizeDialog(
         ok.label = QStringLiteral("ঠিক আছে");
         ok.key = QStringLiteral("label-size-ok");
         ok.variant = CompactButtonVariant::primary;
-        ok.onTap = [holder, st] {
-            if (!*holder) return;
-            LabelSizeChoice choice;
-            if (!st->smart) choice.size = std::clamp(std::max(st->value, 0.3), 0.3, 3.0);
-            framework::closeModal(*holder, choice);
+        ok.onTap = [holder, answer] {
+            if (*holder) framework::closeModal(*holder, answer());
         };
         CompactDialogOptions dialog;
         dialog.title = QStringLiteral("লেখার আকার");
@@ -564,7 +587,12 @@ framework::Future<std::optional<LabelSizeChoice>> showLabelSizeDialog(
         framework::setKey(body, QStringLiteral("label-size-dialog"));
         *holder = body;
         return body;
-    };
+    }
+}
+
+framework::Future<std::optional<LabelSizeChoice>> showLabelSizeDialog(
+    QWidget* context, std::optional<double> current) {
+    auto builder = [current](QWidget*) { return labelSizeDialogBody(current, false); };
     return showCompactDialog(context, builder, kCompactDialogMaxWidth)
         .then([](const std::any& answer) -> std::optional<LabelSizeChoice> {
             if (const auto* choice = std::any_cast<LabelSizeChoice>(&answer)) return *choice;

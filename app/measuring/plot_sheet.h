@@ -84,5 +84,9 @@ struct LabelSizeChoice {
 // choices, "বাতিল" and "ঠিক আছে". None when cancelled or dismissed.
 framework::Future<std::optional<LabelSizeChoice>> showLabelSizeDialog(
     QWidget* context, std::optional<double> current);
+// The same dialog's body ("label-size-dialog"), which closes its dialog with a LabelSizeChoice
+// or nothing: `light` builds it for a light dialog (the advanced editor's), else it is the dark
+// compact dialog of the simple workspace.
+QWidget* labelSizeDialogBody(std::optional<double> current, bool light);
 
 }  // namespace quillmark::measuring

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/app/program_contrast.h"
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
@@ -796,6 +798,20 @@ TEST_F(ProgramPrimerCanvasTest, ThePrintAndExportSheetShowsARowIconOnEveryEntry)
             ++kinds;
             EXPECT_GT(accentInIcon(row), 8) << key.toStdString() << ": the download is in accent";
         }
+        // The subtitle is written smaller and paler than the title, below it.
+        auto* title = row->findChild<QLabel*>(QStringLiteral("measure-output-row-title"));
+        auto* subtitle = row->findChild<QLabel*>(QStringLiteral("measure-output-row-subtitle"));
+        ASSERT_NE(title, nullptr) << key.toStdString();
+        if (!subtitle) continue;
+        // The row as painted, off screen too (the sheet's list scrolls).
+        const QImage painted = row->grab().toImage();
+        const PaintedInk titleInk = paintedText(painted, title->geometry());
+        const PaintedInk subtitleInk = paintedText(painted, subtitle->geometry());
+        EXPECT_LT(QFontInfo(subtitle->font()).pixelSize(), QFontInfo(title->font()).pixelSize())
+            << key.toStdString();
+        EXPECT_GT(subtitleInk.ink.lightness(), titleInk.ink.lightness() + 40)
+            << key.toStdString() << ": the subtitle is in the title's ink";
+        EXPECT_GT(subtitle->mapTo(row, QPoint(0, 0)).y(), title->mapTo(row, QPoint(0, 0)).y());
     }
     EXPECT_GE(rows, 15) << "five command rows and the ten export kinds";
     EXPECT_EQ(kinds, 10);
@@ -1505,29 +1521,36 @@ TEST_F(ProgramPrimerCanvasTest, ThePickedSidesCommandRowKeepsItsOrder) {
     }
 }
 
-TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons) {
-    const QString home = Program::instance().home();
-    const QString dxf = writePlotDxf(home + "/display.dxf");
+// Opens the editor over a one-plot DXF named `name` and draws a plot on its outline with the
+// plot tool, numbered 12; gives the outline's corners on the canvas.
+void drawNumberedPlotOverDxf(const QString& name, std::vector<QPoint>* corners) {
+    const QString dxf = writePlotDxf(Program::instance().home() + "/" + name + ".dxf");
     ASSERT_FALSE(dxf.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("display")));
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, name));
     QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
     ASSERT_NE(canvas, nullptr);
     click(waitShown(QStringLiteral("measure-tool-plot")));
     click(waitShown(QStringLiteral("ribbon-draw-plot")));
     ASSERT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);
     ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
-    const DrawingOnScreen seen = drawingOnScreen(drawingInk(canvas));
-    for (const QPoint corner : seen.corners) {
+    *corners = drawingOnScreen(drawingInk(canvas)).corners;
+    ASSERT_FALSE(corners->empty());
+    for (const QPoint corner : *corners) {
         ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, corner));
         pumpTurns(6);
     }
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, seen.corners.front()));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, corners->front()));
     auto* dag = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
     ASSERT_NE(dag, nullptr);
     QTest::keyClicks(dag, QStringLiteral("12"));
     click(waitShown(QStringLiteral("project-name-ok")));
     ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
     pumpTurns(10);
+}
+
+TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons) {
+    std::vector<QPoint> corners;
+    ASSERT_NO_FATAL_FAILURE(drawNumberedPlotOverDxf(QStringLiteral("display"), &corners));
 
     click(waitShown(QStringLiteral("measure-tab-manage")));
     click(waitShown(QStringLiteral("ribbon-select-all")));
@@ -1599,6 +1622,45 @@ TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons)
     EXPECT_GT(accentPixelsOf(badge->grab().toImage()), 8);
     click(waitShown(QStringLiteral("hatch-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("measure-hatch-dialog")));
+}
+
+// The label size dialog of a whole plot, opened from the sheet of its area label (a secondary
+// click on the label in the plot's middle), is one of the editor's light dialogs: a light ground
+// with its texts in dark ink.
+TEST_F(ProgramPrimerCanvasTest, ThePlotsLabelSizeDialogIsLightAsTheEditorsDialogsAre) {
+    std::vector<QPoint> corners;
+    ASSERT_NO_FATAL_FAILURE(drawNumberedPlotOverDxf(QStringLiteral("label-size"), &corners));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    click(waitShown(QStringLiteral("measure-tool-select")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+    corners = drawingOnScreen(drawingInk(canvas)).corners;
+    QPoint inside;
+    for (const QPoint corner : corners) inside += corner;
+    inside /= int(corners.size());
+    QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, inside);
+    pumpTurns(4);
+    QWidget* entry = waitShown(QStringLiteral("label-sheet-plot-size"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    click(entry);
+    QWidget* dialog = waitShown(QStringLiteral("label-size-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    shootPrimer("primer-label-size-dialog");
+
+    const QImage seen = dialog->grab().toImage();
+    int light = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) light += seen.pixelColor(x, y).lightness() >= 200;
+    }
+    EXPECT_GT(light, seen.width() * seen.height() / 2) << "the dialog's ground is dark";
+    // The smart switch's title (the size row below is faded while the smart size is on).
+    QWidget* smart = findShown(QStringLiteral("label-size-smart"));
+    ASSERT_NE(smart, nullptr);
+    const PaintedInk ink = paintedText(programView()->grab().toImage(), textBoxInWindow(smart));
+    EXPECT_GE(ink.ground.lightness(), 200);
+    EXPECT_LT(ink.ink.lightness(), 110) << "the smart switch's title is not in dark ink";
+    click(waitShown(QStringLiteral("label-size-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("label-size-dialog")));
 }
 
 TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {

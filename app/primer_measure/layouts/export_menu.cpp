@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <any>
 #include <cmath>
 #include <exception>
@@ -47,14 +48,36 @@ constexpr int kRowIconSize = 22;
 QPushButton* listRow(QWidget* context, const std::string& key, const std::string& title,
                      const std::string& subtitle, std::any answer, const std::string& icon = {},
                      bool accent = false) {
-    auto* row = new QPushButton(u(title + "\n" + subtitle), context);
+    auto* row = new QPushButton(context);
     if (!icon.empty()) {
         row->setIcon(
             namedFontIcon(icon.c_str(), accent ? kRowIconAccent : kRowIconInk, kRowIconSize));
         row->setIconSize(QSize(kRowIconSize, kRowIconSize));
     }
     row->setObjectName(u(key));
+    row->setAccessibleName(u(title));
     row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px 12px; }"));
+    // The button paints its icon at the start; the title and the smaller, quieter subtitle are
+    // labels of their own beside it, so that each keeps its look.
+    auto* texts = new QVBoxLayout(row);
+    texts->setContentsMargins(icon.empty() ? 12 : 12 + kRowIconSize + 10, 10, 12, 10);
+    texts->setSpacing(2);
+    const auto text = [row](const std::string& words, const char* name, const QString& look) {
+        auto* label = new QLabel(u(words), row);
+        label->setObjectName(u(name));
+        label->setWordWrap(true);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setStyleSheet(look);
+        return label;
+    };
+    texts->addWidget(text(title, "measure-output-row-title",
+                          QStringLiteral("color: #0F172A; font-size: 14px; font-weight: 600; "
+                                         "background: transparent;")));
+    if (!subtitle.empty()) {
+        texts->addWidget(text(subtitle, "measure-output-row-subtitle",
+                              QStringLiteral("color: #64748B; font-size: 12px; font-weight: 400; "
+                                             "background: transparent;")));
+    }
     QObject::connect(row, &QPushButton::clicked, row,
                      [row, answer] { framework::closeModal(row, answer); });
     return row;

@@ -268,17 +268,19 @@ framework::Future<void> editPlotLabelSize(MeasureEditorState& state, std::size_t
     const auto current = parseScaleFactor(dataEntry(items[index], "labelSize"));
     auto tracked = std::make_shared<TrackedItem>(state, index);
     PlotSheetGuard guard(state);
-    return measuring::showLabelSizeDialog(state.editor().view(), current)
-        .then([guard, tracked](const std::optional<measuring::LabelSizeChoice>& choice) {
-            MeasureEditorState* s = guard.live();
-            if (!s || !choice) return;
-            const auto at = tracked->locate(*s);
-            if (!at) return;
-            pushMeasureUndo(*s, kLabelSizeTitle);
-            setItemLabelSize(s->editor().document.items[*at], choice->size);
-            s->update();
-            s->scheduleAutosave();
-        });
+    // The editor's dialogs are light; the dark compact look belongs to the simple workspace.
+    auto body = [current](QWidget*) { return measuring::labelSizeDialogBody(current, true); };
+    return showEditorDialog(state, body).then([guard, tracked](const std::any& answer) {
+        MeasureEditorState* s = guard.live();
+        const auto* choice = std::any_cast<measuring::LabelSizeChoice>(&answer);
+        if (!s || !choice) return;
+        const auto at = tracked->locate(*s);
+        if (!at) return;
+        pushMeasureUndo(*s, kLabelSizeTitle);
+        setItemLabelSize(s->editor().document.items[*at], choice->size);
+        s->update();
+        s->scheduleAutosave();
+    });
 }
 
 }  // namespace quillmark::primer

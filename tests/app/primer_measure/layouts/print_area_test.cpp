@@ -361,7 +361,8 @@ TEST(ExportMenu, SourceMapRowSitsBetweenTheModelPrintAndTheKinds) {
     actions.coordinateReport = runs("coordinates");
     actions.modelPrint = runs("model");
     actions.saveSourceMap = runs("tiff");
-    for (const DrawingExportKind& kind : drawingExportKinds()) actions.drawingKinds.push_back(kind.id);
+    for (const DrawingExportKind& kind : drawingExportKinds())
+        actions.drawingKinds.push_back(kind.id);
     actions.exportDrawing = [&ran](const std::string& kind) { ran.push_back(kind); };
 
     const std::vector<ExportMenuRow> rows = exportMenuRows(actions);
@@ -372,10 +373,10 @@ TEST(ExportMenu, SourceMapRowSitsBetweenTheModelPrintAndTheKinds) {
     EXPECT_EQ(rows[6].key, "measure-output-export-pdf");
     EXPECT_EQ(rows[15].key, "measure-output-export-csv");
     for (const ExportMenuRow& row : rows) row.run();
-    EXPECT_EQ(ran, (std::vector<std::string>{"project", "desk", "plot-dxf", "coordinates", "model",
-                                             "tiff", "pdf", "png-transparent", "png-white",
-                                             "png-map", "jpg", "svg", "dxf", "dxf-map",
-                                             "survey-csv", "csv"}));
+    EXPECT_EQ(ran,
+              (std::vector<std::string>{"project", "desk", "plot-dxf", "coordinates", "model",
+                                        "tiff", "pdf", "png-transparent", "png-white", "png-map",
+                                        "jpg", "svg", "dxf", "dxf-map", "survey-csv", "csv"}));
     actions.saveSourceMap = {};
     EXPECT_EQ(exportMenuRows(actions).size(), 15u);
 }
@@ -386,8 +387,9 @@ TEST(ExportMenu, SourceMapSizeDropsTheFraction) {
         double height;
         const char* text;
     };
-    for (const Case& c : {Case{7016, 4961, "7016 × 4961 px"}, Case{7016.9, 4961.5, "7016 × 4961 px"},
-                          Case{0.4, 12, "0 × 12 px"}, Case{NAN, INFINITY, "0 × 0 px"}}) {
+    for (const Case& c :
+         {Case{7016, 4961, "7016 × 4961 px"}, Case{7016.9, 4961.5, "7016 × 4961 px"},
+          Case{0.4, 12, "0 × 12 px"}, Case{NAN, INFINITY, "0 × 0 px"}}) {
         EXPECT_EQ(sourceMapSizeText(c.width, c.height), c.text) << c.width << " " << c.height;
     }
 }
@@ -442,8 +444,15 @@ TEST_F(ExportMenuEditor, TwoSourceMapsAreChosenFromASheet) {
     ASSERT_TRUE(testing::pumpUntil([&] { return dialogPage() != nullptr; }));
     auto* second = framework::findByKey<QPushButton>(dialogPage(), "measure-source-map-3");
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->text(), QStringLiteral("mouza.tif\n5000 × 3000 px"));
-    EXPECT_EQ(framework::findByKey<QPushButton>(dialogPage(), "measure-source-map-0")->text(),
+    // A row's title over its subtitle, as its two labels write them.
+    const auto rowText = [](QWidget* row) {
+        const auto* title = row->findChild<QLabel*>(QStringLiteral("measure-output-row-title"));
+        const auto* sub = row->findChild<QLabel*>(QStringLiteral("measure-output-row-subtitle"));
+        return (title ? title->text() : QString()) + QStringLiteral("\n") +
+               (sub ? sub->text() : QString());
+    };
+    EXPECT_EQ(rowText(second), QStringLiteral("mouza.tif\n5000 × 3000 px"));
+    EXPECT_EQ(rowText(framework::findByKey<QPushButton>(dialogPage(), "measure-source-map-0")),
               QStringLiteral("sheet-1.pdf\n7016 × 4961 px"));
     second->click();
     ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));

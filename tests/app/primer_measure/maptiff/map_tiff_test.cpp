@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 
 #include "framework/keys.h"
@@ -168,7 +169,13 @@ TEST_F(MapTiff, SeveralLayersAreOfferedWithNameAndSizeAndTheTappedOneIsSaved) {
     EXPECT_EQ(sheetRow(1), nullptr) << "the picture-only layer is not offered";
     auto* first = qobject_cast<QAbstractButton*>(sheetRow(0));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->text(), QStringLiteral("north.png\n7016 × 4961 px"));
+    // The row's title over its subtitle, as its two labels write them.
+    const auto* title = first->findChild<QLabel*>(QStringLiteral("measure-output-row-title"));
+    const auto* size = first->findChild<QLabel*>(QStringLiteral("measure-output-row-subtitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(title->text() + QStringLiteral("\n") + size->text(),
+              QStringLiteral("north.png\n7016 × 4961 px"));
     EXPECT_TRUE(saves().empty()) << "nothing is saved before the choice";
     tap(sheetRow(2));
     settle(done);
