@@ -603,6 +603,9 @@ TEST_F(ProgramPrimerRoadTest, TheCutBarsControlsAreIconsAndTheConfirmIsFilled) {
         click(waitShown(QStringLiteral("measure-tool-plot")));
     }
     click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+    const QRect mapWhileDrawing = mapOnScreen(canvas);
+    ASSERT_GT(mapWhileDrawing.width(), 100);
     for (const QPoint corner :
          {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
         QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
@@ -621,7 +624,13 @@ TEST_F(ProgramPrimerRoadTest, TheCutBarsControlsAreIconsAndTheConfirmIsFilled) {
     click(manual);
     pumpTurns(10);
     if (!findShown(QStringLiteral("measure-cut-bar"))) {
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + QPoint(0, -10));
+        // The panels that closed gave the canvas room, and the drawing, left as it was fitted, is
+        // fitted to it again: the plot is touched where the view shows the map now.
+        ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+        const QRect map = mapOnScreen(canvas);
+        const double zoom = double(map.width()) / mapWhileDrawing.width();
+        const QPointF fromMap = QPointF(middle + QPoint(0, -10) - mapWhileDrawing.topLeft()) * zoom;
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, map.topLeft() + fromMap.toPoint());
     }
     QWidget* bar = waitShown(QStringLiteral("measure-cut-bar"));
     ASSERT_NE(bar, nullptr) << shownKeys("measure");
