@@ -101,9 +101,13 @@ inline bool onTopAt(QWidget* target, QPoint at) {
 }
 
 // A press and release where a user's pointer lands: the window routes them to whatever lies there.
-// Fails when `target` is not what shows at that place.
+// As a user waits for a sheet to slide in before pressing what it holds, the press waits (a few
+// seconds at most) for `target` to show at that place; fails when it never does.
 inline void pressThroughWindow(QWidget* target, QPoint at) {
     ASSERT_NE(target, nullptr);
+    const QPointer<QWidget> guard(target);
+    pumpUntil([&] { return !guard || onTopAt(target, at); }, 5000);
+    ASSERT_FALSE(guard.isNull()) << "the widget went while the press waited for it";
     ASSERT_TRUE(onTopAt(target, at))
         << target->objectName().toStdString() << " is covered at (" << at.x() << ", " << at.y()
         << ") by " << chainAt(target->mapTo(programView(), at));
