@@ -153,6 +153,22 @@ inline QRect paintedPlotBox(QWidget* canvas) {
     return box;
 }
 
+// The plot's painted box once the view stands still: the same box in two looks a few turns
+// apart, so that a fit still gliding or a panel still sliding is not taken for where the plot lies.
+inline QRect settledPlotBox(QWidget* canvas) {
+    QRect last = paintedPlotBox(canvas);
+    pumpUntil(
+        [&] {
+            pumpTurns(3);
+            const QRect now = paintedPlotBox(canvas);
+            const bool same = now == last;
+            last = now;
+            return same;
+        },
+        10000);
+    return last;
+}
+
 // Whether the canvas paints anything new within `radius` pixels of `at` compared with `before`.
 inline bool paintedChangeNear(const QImage& before, QWidget* canvas, QPoint at, int radius = 8) {
     const QImage now = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);

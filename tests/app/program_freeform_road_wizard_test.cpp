@@ -119,7 +119,8 @@ TEST_F(ProgramRoadWizardTest, AClosingCardHandsItsStripBackToTheFittedPlot) {
         ASSERT_NE(canvas, nullptr);
         QWidget* palette = waitShown(QStringLiteral("freeform-bottom-stack"));
         ASSERT_NE(palette, nullptr) << shownKeys();
-        const QRect fitted = paintedPlotBox(canvas);
+        ASSERT_TRUE(waitRested(canvas));
+        const QRect fitted = settledPlotBox(canvas);
         ASSERT_FALSE(fitted.isEmpty());
         EXPECT_TRUE(canvas->rect().adjusted(1, 1, -1, -1).contains(fitted))
             << "the fitted plot " << boxText(fitted).toStdString() << " runs off the canvas";
