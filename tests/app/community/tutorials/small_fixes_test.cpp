@@ -79,15 +79,20 @@ TEST(SmallFixesTest, CallThatCannotBePlacedSaysSo) {
     }));
 }
 
-TEST(SmallFixesTest, CompactDialogOpensOverABarrierAndGrowsFrom96Percent) {
-    ensureApp();
-    framework::NavigatorKey key;
-    framework::Navigator navigator(nullptr, &key);
-    navigator.resize(800, 600);
+// The navigator shown at `size` over a blank page, as a window a compact dialog opens over.
+void showBlankPage(framework::Navigator& navigator, QSize size) {
+    navigator.resize(size);
     navigator.push(std::make_shared<framework::PageRoute>(
         [](QWidget* parent) { return new QWidget(parent); }, framework::RouteSettings{}));
     navigator.show();
     pumpTurns();
+}
+
+TEST(SmallFixesTest, CompactDialogOpensOverABarrierAndGrowsFrom96Percent) {
+    ensureApp();
+    framework::NavigatorKey key;
+    framework::Navigator navigator(nullptr, &key);
+    showBlankPage(navigator, QSize(800, 600));
     QWidget* body = nullptr;
     auto answer = showCompactDialog(&navigator, [&](QWidget* parent) {
         body = new QWidget(parent);
@@ -134,11 +139,7 @@ TEST(SmallFixesTest, CompactDialogKeepsTenPixelsFromTheSidesOfANarrowWindow) {
         SCOPED_TRACE(c.window.width());
         framework::NavigatorKey key;
         framework::Navigator navigator(nullptr, &key);
-        navigator.resize(c.window);
-        navigator.push(std::make_shared<framework::PageRoute>(
-            [](QWidget* parent) { return new QWidget(parent); }, framework::RouteSettings{}));
-        navigator.show();
-        pumpTurns();
+        showBlankPage(navigator, c.window);
         QWidget* body = nullptr;
         auto answer = showCompactDialog(&navigator, [&](QWidget* parent) {
             body = new QWidget(parent);
