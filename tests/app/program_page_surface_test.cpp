@@ -20,6 +20,8 @@
 namespace quillmark::program_test {
 namespace {
 
+QRect pageOf(const QImage& image);
+
 class ProgramPageSurfaceTest : public ProgramTest {
   protected:
     void TearDown() override {
@@ -50,7 +52,18 @@ class ProgramPageSurfaceTest : public ProgramTest {
         click(waitShown(QStringLiteral("pd-recent-new")));
         answer.stop();
         QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"), 5000);
-        pumpTurns(10);
+        // The page is fitted to the stage once the stage has its size: on a loaded machine that
+        // comes some turns later, so the page is read once it lies in the same place in two looks.
+        QRect last;
+        pumpUntil(
+            [&] {
+                pumpTurns(3);
+                const QRect now = pageOf(stage->grab().toImage());
+                const bool same = now.isValid() && now == last;
+                last = now;
+                return same;
+            },
+            10000);
         return stage;
     }
 };
