@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench_images.h"
+#include "bench_scans.h"
 #include "embedding/encodable_value.h"
 #include "platform/process_memory.h"
 #include "plugin/core/channel_arguments.h"
@@ -45,6 +46,10 @@
 
 namespace {
 
+using quillmark::bench::kJpegGrain;
+using quillmark::bench::kLosslessGrain;
+using quillmark::bench::scanPixel;
+using quillmark::bench::writeSheetPng;
 using quillmark::embedding::EncodableMap;
 using quillmark::embedding::EncodableValue;
 
@@ -177,35 +182,6 @@ int openOnce(const char* in, bool session, bool bytes) {
     return 0;
 }
 
-// The grain of a scanner's sensor, as the spread of each of the two draws it sums: a JPEG scan
-// keeps the grain the scanner saw (a 20,000 x 12,800 one at quality 90 comes to about 147 MB,
-// 0.57 bytes a pixel), a lossless one is most often saved from a scanner's smoothed output (an
-// 8,000 x 6,000 PNG of about 57 MB, 1.2 bytes a pixel), as the scans surveyors bring have them.
-constexpr int kJpegGrain = 19;
-constexpr int kLosslessGrain = 3;
-
-// One pixel as a surveyor's scan has it: the sheet's paper, grid and strokes under a scanner's
-// grain, drawn apart for each channel of each pixel (sensor noise does not repeat, so neither
-// JPEG nor deflate finds it again), with the paper's tone drifting slowly across the sheet.
-void scanPixel(uint32_t x, uint32_t y, uint8_t* out, int grainSpread) {
-    quillmark::bench::sheetPixel(x, y, out, false);
-    uint64_t h = ((uint64_t(y) << 32) | x) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBull;
-    h ^= h >> 31;
-    const int drift = int((x / 1500 + y / 1100) % 7) - 3;
-    for (int c = 0; c < 3; ++c) {
-        // The sum of two uniform draws: a grain that is mostly small, now and then larger.
-        const int grain = int(h % unsigned(grainSpread)) + int((h >> 8) % unsigned(grainSpread)) -
-                          (grainSpread - 1);
-        h >>= 16;
-        const int value = out[c] + drift + grain;
-        out[c] = uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
-    }
-}
-
 // The scan as a baseline JPEG at quality 90, 4:4:4, as a scanner's software saves it.
 bool writeScanJpeg(const std::string& path, uint32_t width, uint32_t height) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -335,36 +311,6 @@ bool compareRefusal(const quillmark::bench::ScratchFolder& folder, int runs) {
     std::fflush(stdout);
     std::remove(big.c_str());
     return refused;
-}
-
-// Runs the libpng calls; its frame holds nothing with a destructor for the jump back to skip.
-bool writePngRows(png_structp png, png_infop info, FILE* file, uint32_t width, uint32_t height,
-                  uint8_t* row) {
-    if (setjmp(png_jmpbuf(png)) != 0) return false;
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            scanPixel(x, y, row + size_t(x) * 3, kLosslessGrain);
-        }
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    return true;
-}
-
-// The noisy sheet as an 8-bit RGB PNG (not interlaced, libpng's default compression).
-bool writeSheetPng(const std::string& path, uint32_t width, uint32_t height) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    std::vector<uint8_t> row(size_t(width) * 3);
-    const bool ok = info != nullptr && writePngRows(png, info, file, width, height, row.data());
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return std::fclose(file) == 0 && ok;
 }
 
 std::string megabytesText(const std::string& path) {

@@ -1,16 +1,21 @@
-// The map TIFF export of a large JPEG sheet beside vips: a 20,000 x 4,000 JPEG made on the spot
-// (4:4:4, whose decoded sheet is larger than the level cache, and 4:2:0), opened as a map source
-// and written as the export's LZW RGBA TIFF by a process of ours, and by
-// `vips bandjoin_const in.jpg out.tif[compression=lzw,predictor=horizontal] 255` (the same
+// The map TIFF export of large sheets beside vips: JPEG sheets of 20,000 x 4,000 made on the spot
+// (4:4:4, whose decoded sheet is larger than the level cache, and 4:2:0), and PNG scans (a
+// scanner's smoothed output and a noisy one, 7,000 x 5,000 and 8,000 x 6,000), each opened as a
+// map source and written as the export's LZW RGBA TIFF by a process of ours, and by
+// `vips bandjoin_const in out.tif[compression=lzw,predictor=horizontal] 255` (the same
 // RGBA LZW TIFF with the same predictor), run alternately; prints the median time and peak
 // memory of each, the ratios and the targets (time within 1.1 times vips', peak within 1.1
-// times vips'). Without --size it climbs the heights 2,000, 4,000, 8,000 and 12,800 rows, where
-// the export's own part of the peak (beyond the file's bytes, which the source holds) must stay
-// flat: it prints that part at each height.
+// times vips' for the JPEGs; for the PNGs, whose peer reads its rows as they come where the map
+// source keeps restart points and bands for the map view, time within vips' and peak within 1.5
+// times). Without --size it climbs the heights 2,000, 4,000, 8,000 and 12,800 rows of the JPEG,
+// where the export's own part of the peak (beyond the file's bytes, which the source holds) must
+// stay flat: it prints that part at each height.
 //
-//   bench_map_tiff_export [--size W H] [--runs N]   the comparison (default the height ladder
-//                                                   at 20,000 columns, 3 runs)
-//   bench_map_tiff_export --export IN.jpg OUT.tif   one export, for /usr/bin/time -v
+//   bench_map_tiff_export [--size W H] [--runs N] [--only jpeg|png]
+//                                                   the comparison (default the height ladder
+//                                                   at 20,000 columns and the two PNG sizes,
+//                                                   3 runs)
+//   bench_map_tiff_export --export IN OUT.tif       one export, for /usr/bin/time -v
 
 #include "plugin/imaging/map_tiff_export.h"
 
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "bench_images.h"
+#include "bench_scans.h"
 #include "embedding/encodable_value.h"
 #include "platform/process_memory.h"
 #include "plugin/core/channel_arguments.h"
@@ -70,13 +76,56 @@ int exportOnce(const char* in, const char* out) {
     return 0;
 }
 
+// The PNG scans: the export reads each row band of a PNG through restart points, so a band cut
+// into chunks must not decode its rows once a chunk.
+bool comparePngExports(const quillmark::bench::ScratchFolder& folder, int runs,
+                       std::optional<std::pair<uint32_t, uint32_t>> only) {
+    using namespace quillmark::bench;
+    std::vector<std::pair<uint32_t, uint32_t>> sizes = {{7000, 5000}, {8000, 6000}};
+    if (only) sizes = {*only};
+    bool ok = true;
+    for (const int grain : {kLosslessGrain, kJpegGrain}) {
+        std::printf("\n");
+        for (const auto& [width, height] : sizes) {
+            const std::string in = folder.file("scan.png");
+            if (!writeSheetPng(in, width, height, grain)) return false;
+            const std::string ours = folder.file("ours.tif");
+            const std::string theirs = folder.file("vips.tif");
+            char job[160];
+            std::snprintf(job, sizeof job, "map TIFF export, %u x %u PNG %s, the file %.1f MB",
+                          width, height, grain == kLosslessGrain ? "scan" : "noisy scan",
+                          double(readWholeFile(in).size()) / 1e6);
+            ok = compareAlternating(job, {selfPath(), "--export", in, ours}, "vips",
+                                    {"/usr/bin/vips", "bandjoin_const", in,
+                                     theirs + "[compression=lzw,predictor=horizontal]", "255"},
+                                    runs, {1.0, 1.5}) &&
+                 ok;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace quillmark::bench;
     if (argc == 4 && std::strcmp(argv[1], "--export") == 0) return exportOnce(argv[2], argv[3]);
+    // --only jpeg|png is taken off before the shared options are read.
+    std::string only;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (i + 1 < argc && std::strcmp(argv[i], "--only") == 0) {
+            only = argv[++i];
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    if (!only.empty() && only != "jpeg" && only != "png") {
+        std::fprintf(stderr, "--only takes jpeg or png\n");
+        return 2;
+    }
     const std::optional<SheetRunOptions> options =
-        parseSheetRunOptions(argc, argv, {20000, 0, 3}, "--export IN OUT");
+        parseSheetRunOptions(int(rest.size()), rest.data(), {20000, 0, 3}, "--export IN OUT");
     if (!options) return 2;
     const uint32_t width = options->width;
     const int runs = options->runs;
@@ -86,6 +135,7 @@ int main(int argc, char** argv) {
     if (!folder.ok()) return 1;
     bool ok = true;
     for (const bool halved : {false, true}) {
+        if (only == "png") break;
         std::printf("\n");
         std::vector<std::pair<uint32_t, double>> beyondFile;
         for (const uint32_t height : heights) {
@@ -113,6 +163,11 @@ int main(int argc, char** argv) {
                     halved ? "4:2:0" : "4:4:4");
         for (const auto& [height, mb] : beyondFile) std::printf("  %u rows %.1f MB", height, mb);
         std::printf("\n");
+    }
+    if (only != "jpeg") {
+        std::optional<std::pair<uint32_t, uint32_t>> size;
+        if (options->height != 0) size = std::make_pair(width, options->height);
+        ok = comparePngExports(folder, runs, size) && ok;
     }
     return ok ? 0 : 1;
 }

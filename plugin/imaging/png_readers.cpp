@@ -702,7 +702,7 @@ bool PngRowReader::decodeRows(int64_t first, int64_t end, Take&& take) {
 }
 
 template <typename Take>
-bool PngRowReader::readStreamed(int64_t y, int64_t h, Take&& take) {
+bool PngRowReader::readStreamed(int64_t y, int64_t h, int64_t width, Take&& take) {
     const int64_t rows = bandRows(header_, index_->bandBudget_);
     const int64_t budget = keptBandBytes(header_, rows, index_->bandBudget_);
     const size_t keptBytes = pngKeptRowBytes(header_);
@@ -713,8 +713,10 @@ bool PngRowReader::readStreamed(int64_t y, int64_t h, Take&& take) {
         const int64_t bandEnd = std::min<int64_t>(header_.height, bandFirst + rows);
         const int64_t stop = std::min(end, bandEnd);
         PngRowIndex::Rows held = index_->band(band);
-        if (!held && h >= rows) {
-            // A tall rectangle (a map tile): its bands are kept for the tiles beside it.
+        if (!held && (h >= rows || width < header_.width)) {
+            // A tall rectangle (a map tile), or one with neighbours in the same rows (a chunk of
+            // an export's band): its bands are kept for the rectangles beside it, which would
+            // otherwise each decode the same rows again from a restart point.
             auto fresh = index_->bandBuffer(size_t(bandEnd - bandFirst) * keptBytes);
             uint8_t* to = fresh->data();
             // A band that cannot be decoded whole (a file cut short below the rectangle) leaves
@@ -773,7 +775,7 @@ bool PngRowReader::readKept(int64_t x, int64_t y, int64_t w, int64_t h, uint8_t*
     const size_t offset = size_t(x) * channels;
     const size_t keptBytes = size_t(w) * channels;
     if (index_) {
-        return readStreamed(y, h, [&](int64_t i, const uint8_t* row) {
+        return readStreamed(y, h, w, [&](int64_t i, const uint8_t* row) {
             std::memcpy(out + size_t(i) * stride, row + offset, keptBytes);
         });
     }
@@ -817,7 +819,7 @@ bool PngRowReader::read(int64_t x, int64_t y, int64_t w, int64_t h, uint8_t* out
     }
     const size_t offset = size_t(x) * size_t(header_.keptChannels);
     if (index_) {
-        return readStreamed(y, h, [&](int64_t i, const uint8_t* row) {
+        return readStreamed(y, h, w, [&](int64_t i, const uint8_t* row) {
             expandPngPixels(header_, row + offset, 1, out + size_t(i) * stride, size_t(w));
         });
     }

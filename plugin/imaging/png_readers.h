@@ -148,8 +148,9 @@ class PngRowReader {
   private:
     bool restart();
     // Rows y ... y + h - 1 by restart points and bands, each handed to `take(row, kept row)`.
+    // `width` is the rectangle's: one narrower than the image has neighbours in the same rows.
     template <typename Take>
-    bool readStreamed(int64_t y, int64_t h, Take&& take);
+    bool readStreamed(int64_t y, int64_t h, int64_t width, Take&& take);
     // Decodes rows from where the inflater can start nearest above `first` down to `end`
     // (exclusive), handing rows from `first` on to `take`.
     template <typename Take>

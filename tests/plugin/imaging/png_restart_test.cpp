@@ -313,6 +313,35 @@ TEST(PngRestartPoints, ANarrowSheetKeepsTheBandsOfOneStripOfTiles) {
               6 * band + points * (32768 + 2 * (int64_t(spec.width) * 3 + 1) + 1024));
 }
 
+// An export reads the sheet in bands a few dozen rows tall, each cut into chunks across its
+// width: the chunks beside the first take its rows from the band it kept, where each would
+// otherwise decode the same rows again from the restart point above them.
+TEST(PngRestartPoints, ChunksAcrossOneShortBandDecodeItsRowsOnce) {
+    const Sheet sheet = makeSheet();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const test::PngSpec& spec = sheet.spec;
+    auto decoder = createRegionImage(test::share(sheet.png), nullptr);
+    const std::shared_ptr<PngRowIndex> index = decoder->levelCache()->pngRowIndex();
+    // Shorter than a band of the sheet (233 rows), as an export's bands are.
+    constexpr int kRows = 32;
+    constexpr int kColumns = 512;
+    ASSERT_GT(spec.width, 2 * kColumns);
+    for (const int top : {0, 240, spec.height - kRows}) {
+        int32_t bandsAfterFirst = 0;
+        for (int left = 0; left < spec.width; left += kColumns) {
+            const PixelRect rect{left, top, std::min(spec.width, left + kColumns), top + kRows};
+            ASSERT_TRUE(
+                test::samePixels(decoder->decodeRegion(rect, 1), test::cropped(sheet.whole, rect)))
+                << "chunk " << left << "," << top;
+            if (left == 0) {
+                bandsAfterFirst = index->bandsHeld();
+                EXPECT_GE(bandsAfterFirst, 1) << "the first chunk keeps the rows of its band";
+            }
+            EXPECT_EQ(index->bandsHeld(), bandsAfterFirst) << "chunk " << left << "," << top;
+        }
+    }
+}
+
 // A PNG assembled by hand: the rows as given (each with its filter byte) compressed with zlib
 // and cut into image data chunks of `chunk` bytes.
 Bytes assemble(int width, int height, const Bytes& filtered, size_t chunk,
