@@ -3,7 +3,8 @@
 // pixel, so they compress no better than a surveyor's scan): 4:4:4 JPEGs of 10,000 x 6,400 and
 // 20,000 x 12,800 (the most pixels the image readers take; about 147 MB, as such a scan is), a
 // tiled LZW TIFF sized to come near the map sources' 128 MB, and 8-bit RGB PNGs of 4,000 x 3,000
-// and 8,000 x 6,000 (about 57 MB), all made on the spot and removed after. A process of ours reads
+// and 8,000 x 6,000, a scanner's smoothed output (about 57 MB) and a scan with its whole grain
+// (about 100 MB), all made on the spot and removed after. A process of ours reads
 // the file, sends it through the channel with the 4,096 px preview the application asks for, and
 // vips thumbnails it to the same size as a PNG; then the session of open, 2,048 px overview and 16
 // full-resolution tiles (four strips of four, as the map view asks for them, each through the
@@ -18,8 +19,8 @@
 //   bench_map_source_open --open IN [--session] [--bytes]
 //                                                   one opening, for /usr/bin/time -v
 //   bench_map_source_open --write-jpeg OUT W H      writes the sheet JPEG the comparison uses
-//   bench_map_source_open --write-png OUT W H       writes the sheet PNG the comparison uses
-//   bench_map_source_open --write-tiff OUT W H      writes the sheet tiled TIFF it uses
+//   bench_map_source_open --write-png OUT W H       writes the smoothed sheet PNG the comparison
+//   uses bench_map_source_open --write-tiff OUT W H      writes the sheet tiled TIFF it uses
 
 #include <png.h>
 #include <tiffio.h>
@@ -434,14 +435,20 @@ int main(int argc, char** argv) {
         std::remove(tiff.c_str());
     }
     if (runsPart("png")) {
-        for (const auto& [w, h] :
-             sizesUpTo(std::min<uint32_t>(width, 8000), std::min<uint32_t>(height, 6000))) {
-            const std::string png = folder.file("sheet.png");
-            if (!writeSheetPng(png, w, h)) return 1;
-            ok = compareSheet(png, "noisy RGB PNG scan (" + megabytesText(png) + ")", int(w),
-                              int(h), runs, folder) &&
-                 ok;
-            std::remove(png.c_str());
+        // A scanner's smoothed output, and a scan saved with its whole grain (the sensor's noise
+        // that deflate cannot find again: a file of some 2.1 bytes a pixel).
+        for (const int grain : {kLosslessGrain, kJpegGrain}) {
+            for (const auto& [w, h] :
+                 sizesUpTo(std::min<uint32_t>(width, 8000), std::min<uint32_t>(height, 6000))) {
+                const std::string png = folder.file("sheet.png");
+                if (!writeSheetPng(png, w, h, grain)) return 1;
+                const std::string kind =
+                    grain == kLosslessGrain ? "RGB PNG scan (" : "grainy RGB PNG scan (";
+                ok = compareSheet(png, kind + megabytesText(png) + ")", int(w), int(h), runs,
+                                  folder) &&
+                     ok;
+                std::remove(png.c_str());
+            }
         }
     }
     if (runsPart("refusal")) ok = compareRefusal(folder, runs) && ok;
