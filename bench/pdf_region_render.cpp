@@ -1,29 +1,30 @@
-// A PDF page region rendered whole beside mutool and pdftoppm: an A0 survey sheet made on the
-// spot as a CAD or GIS program exports one (plot boundaries as strokes, hatched plots, Bengali
-// plot numbers, owners' names and a legend in an embedded font, and a scanned map inset as a
-// raster), rendered to a PNG file by a process of ours that sends the file through the plug-in's
-// "quillmark/pdf_region" channel as the app asks for a region (naming the file the region is
-// written to, band by band as it is drawn), by `mutool draw -B 256 -T 2` (its
-// own bands on two threads, as ours draws two bands at once) and by `pdftoppm -png`. Each sheet
-// (10,000, 50,000 and 150,000 strokes) at 150 and 300 dpi; the three run in turn as whole
-// processes, and each prints its median time, peak memory and processor time, the ratios, the
-// target (time at most mutool's, peak within 1.5 times mutool's) and the load around the runs.
-// Our peak is that of our largest process, as for the others; the peaks of all our processes
-// added up (the caller, the engine's host and its second drawing process) are printed beside it.
+// A PDF page region rendered whole beside mutool and pdftoppm: A0 sheets made on the spot as CAD
+// and GIS programs export them, rendered to a PNG file by a process of ours that sends the file
+// through the plug-in's "quillmark/pdf_region" channel as the app asks for a region (naming the
+// file the region is written to, band by band as it is drawn), by `mutool draw -B 256 -T 2` (its
+// own bands on two threads, as ours draws two bands at once) and by `pdftoppm -png`. Two kinds of
+// sheet: a survey sheet of strokes (plot boundaries as strokes, hatched plots, Bengali plot
+// numbers, owners' names and a legend in an embedded font, and a scanned map inset as a raster)
+// of 10,000, 50,000 and 150,000 strokes, and a vector mouza sheet (every plot a filled path at
+// 85 % opacity, one in six hatched by a tiling pattern, dashed curved double-line roads, a
+// clipping frame, shaped Bengali numbers, some turned) of 10,000 and 30,000 plots; each at 150
+// and 300 dpi. The three run in turn as whole processes, and each prints its median time, peak
+// memory and processor time, the ratios, the target (time at most mutool's, peak within 1.5
+// times mutool's) and the load around the runs. Our peak is what all our processes of the job
+// hold (the caller, the engine's host and its second drawing process): the larger of their tree's
+// peak and their own peaks added up, both printed.
 //
-//   bench_pdf_region_render [--lines N] [--dpi D] [--runs N] [--without-pdftoppm]
-//                                                              the comparison (all sizes when
-//                                                              neither is given; pdftoppm, far
-//                                                              the slowest, can be left out)
+//   bench_pdf_region_render [--lines N] [--plots N] [--dpi D] [--runs N] [--without-pdftoppm]
+//                                                              the comparison (all sheets when
+//                                                              neither --lines nor --plots is
+//                                                              given; pdftoppm, far the
+//                                                              slowest, can be left out)
 //   bench_pdf_region_render --render IN.pdf OUT.png DPI [PEAKS] one rendering, for /usr/bin/time;
 //                                                              PEAKS gets the peaks in kB of this
 //                                                              process and of its largest child
 //   bench_pdf_region_render --write-sheet OUT.pdf N             writes the sheet of N strokes
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QBrush>
@@ -31,10 +32,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPen>
 #include <QPolygonF>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +115,88 @@ bool writeSurveySheet(const std::string& path, int lines) {
     return painter.end();
 }
 
+// One A0 page as a GIS program exports a vector mouza sheet: `plots` plots, each a filled path
+// at 85 % opacity with its boundary stroked, one in six also hatched by a tiling pattern; roads
+// as dashed curved double lines between them; a frame that clips the sheet's content; and a
+// Bengali plot number on each plot (shaped text, one in four turned along its plot).
+bool writeVectorSurveySheet(const std::string& path, int plots) {
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A0));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    if (!painter.isActive()) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(36, 36, kA0Width - 72, kA0Height - 72);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.drawRect(frame);
+    QPainterPath clip;
+    clip.addRoundedRect(frame.adjusted(4, 4, -4, -4), 12, 12);
+    painter.setClipPath(clip);
+
+    // The plots lie on a grid of cells over the frame, each a quadrilateral with its corners
+    // moved a little, as a mouza's plots share their sides.
+    const int columns = std::max(1, int(std::sqrt(plots * frame.width() / frame.height())));
+    const int rows = (plots + columns - 1) / columns;
+    const double cw = frame.width() / columns, ch = frame.height() / rows;
+    const auto corner = [&](int cx, int cy) {
+        const uint32_t h = uint32_t(cx) * 73856093u ^ uint32_t(cy) * 19349663u;
+        return QPointF(frame.left() + cx * cw + (int(h % 100) - 50) * cw / 400,
+                       frame.top() + cy * ch + (int((h >> 8) % 100) - 50) * ch / 400);
+    };
+    const QColor fills[] = {QColor(214, 234, 200), QColor(250, 236, 190), QColor(200, 222, 240),
+                            QColor(240, 210, 210), QColor(226, 226, 226)};
+    QFont font("Noto Sans Bengali");
+    font.setPointSizeF(std::max(2.0, std::min(cw, ch) / 5));
+    painter.setFont(font);
+    for (int i = 0; i < plots; ++i) {
+        const int cx = i % columns, cy = i / columns;
+        QPainterPath plot(corner(cx, cy));
+        plot.lineTo(corner(cx + 1, cy));
+        plot.lineTo(corner(cx + 1, cy + 1));
+        plot.lineTo(corner(cx, cy + 1));
+        plot.closeSubpath();
+        painter.setOpacity(0.85);
+        painter.fillPath(plot, fills[i % 5]);
+        painter.setOpacity(1.0);
+        if (i % 6 == 0) {
+            painter.fillPath(plot, QBrush(QColor(60, 90, 60), Qt::BDiagPattern));
+        }
+        painter.strokePath(plot, QPen(QColor(30, 30, 30), 0.6));
+        const QPointF middle = plot.boundingRect().center();
+        const QString number = QString::fromUtf8("দাগ ") + QString::number(i + 1);
+        if (i % 4 == 0) {
+            painter.save();
+            painter.translate(middle);
+            painter.rotate(-30 + (i % 7) * 10);
+            painter.drawText(QPointF(-cw / 4, 0), number);
+            painter.restore();
+        } else {
+            painter.drawText(middle - QPointF(cw / 4, 0), number);
+        }
+    }
+    // Roads: a curve every few rows and columns, drawn as two dashed edges.
+    QPen edge(QColor(120, 80, 40), 0.8, Qt::DashLine);
+    painter.setPen(edge);
+    for (int r = 3; r < rows; r += 7) {
+        QPainterPath road(corner(0, r));
+        for (int c = 1; c <= columns; c += 2) {
+            road.quadTo(corner(c, r) + QPointF(0, ch / 3), corner(std::min(columns, c + 1), r));
+        }
+        painter.drawPath(road);
+        painter.drawPath(road.translated(0, ch / 6));
+    }
+    for (int c = 5; c < columns; c += 9) {
+        QPainterPath road(corner(c, 0));
+        for (int r = 1; r <= rows; r += 2) {
+            road.quadTo(corner(c, r) + QPointF(cw / 3, 0), corner(c, std::min(rows, r + 1)));
+        }
+        painter.drawPath(road);
+        painter.drawPath(road.translated(cw / 6, 0));
+    }
+    return painter.end();
+}
+
 // The engine library sits in the build's bin folder, beside the tests.
 std::string engineFolder() {
     const std::string self = quillmark::bench::selfPath();
@@ -183,9 +268,9 @@ int renderOnce(const char* in, const char* out, double dpi, const char* peaks) {
     return 0;
 }
 
-// One run of a program as a whole process: wall time, peak resident memory (of its largest
-// process, GNU time's measure) and processor time (user and system, all threads and waited-for
-// children).
+// One run of a program as a whole process: wall time, peak memory (of its largest process or of
+// its whole process tree at once, whichever is more, runMeasured's measure) and processor time
+// (user and system, all threads and waited-for children).
 struct Run {
     double seconds = 0;
     double peakMb = 0;
@@ -195,32 +280,13 @@ struct Run {
 };
 
 Run runOnce(std::vector<std::string> args, const std::string& peaks = {}) {
-    const std::string report = "/tmp/quillmark_bench_" + std::to_string(::getpid()) + ".time";
-    args.insert(args.begin(), {"/usr/bin/time", "-f", "%e %M %U %S", "-o", report});
     if (!peaks.empty()) args.push_back(peaks);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const quillmark::bench::ProcessCost cost = quillmark::bench::runMeasured(std::move(args));
     Run run;
-    if (spawned != 0) return run;
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    double kilobytes = 0, user = 0, system = 0;
-    std::ifstream in(report);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-        in >> run.seconds >> kilobytes >> user >> system) {
-        run.peakMb = kilobytes * 1024 / 1e6;
-        run.cpuSeconds = user + system;
-        run.ok = true;
-    }
-    std::remove(report.c_str());
+    run.seconds = cost.seconds;
+    run.peakMb = cost.peakMb;
+    run.cpuSeconds = cost.cpuSeconds;
+    run.ok = cost.ok;
     if (!peaks.empty()) {
         long self = 0, children = 0;
         std::ifstream written(peaks);
@@ -260,8 +326,8 @@ Medians mediansOf(const std::vector<Run>& runs) {
 
 // One sheet at one resolution: ours, mutool and pdftoppm in turn, `runs` times. False when a
 // run of ours failed.
-bool compareOne(const quillmark::bench::ScratchFolder& folder, const std::string& in, int lines,
-                int dpi, int runs, bool withPdftoppm) {
+bool compareOne(const quillmark::bench::ScratchFolder& folder, const std::string& in,
+                const std::string& sheet, int dpi, int runs, bool withPdftoppm) {
     using quillmark::bench::programExists;
     using quillmark::bench::selfPath;
     std::error_code sizeError;
@@ -285,11 +351,9 @@ bool compareOne(const quillmark::bench::ScratchFolder& folder, const std::string
     }
     const double loadAfter = loadNow();
     const Medians a = mediansOf(ourRuns);
-    std::printf(
-        "A0 survey sheet of %d strokes (%d hatched plots, %d Bengali labels, a raster "
-        "inset; %lld kB) at %d dpi: medians of %d alternating runs, load %.2f to %.2f\n",
-        lines, lines / 40, lines / 10, static_cast<long long>(sizeError ? 0 : fileSize / 1000), dpi,
-        runs, loadBefore, loadAfter);
+    std::printf("%s; %lld kB) at %d dpi: medians of %d alternating runs, load %.2f to %.2f\n",
+                sheet.c_str(), static_cast<long long>(sizeError ? 0 : fileSize / 1000), dpi, runs,
+                loadBefore, loadAfter);
     std::printf("  %-26s %8s %10s %9s\n", "", "time", "peak", "cpu");
     std::printf("  %-26s %6.2f s %7.1f MB %7.2f s   (all our processes: %.1f MB)%s\n", "ours",
                 a.seconds, a.peakMb, a.cpuSeconds, a.allPeaksMb,
@@ -305,13 +369,16 @@ bool compareOne(const quillmark::bench::ScratchFolder& folder, const std::string
         const double timeRatio = b.seconds > 0 ? a.seconds / b.seconds : 0;
         const double peakRatio = b.peakMb > 0 ? a.peakMb / b.peakMb : 0;
         const double allRatio = b.peakMb > 0 ? a.allPeaksMb / b.peakMb : 0;
+        // The job's memory is what all our processes hold: the target judges the larger of
+        // the tree's peak and the processes' own peaks added up.
+        const double judgedRatio = std::max(peakRatio, allRatio);
         std::printf("  %-26s %6.2fx %9.2fx %8.2fx  (all our processes: %.2fx)\n",
                     (std::string("ours / ") + name).c_str(), timeRatio, peakRatio,
                     b.cpuSeconds > 0 ? a.cpuSeconds / b.cpuSeconds : 0, allRatio);
         if (timeTarget > 0) {
             std::printf("  target against %s: time <= %.2fx %s, peak <= %.2fx %s\n", name,
                         timeTarget, a.failed == 0 && timeRatio <= timeTarget ? "met" : "NOT met",
-                        peakTarget, a.failed == 0 && peakRatio <= peakTarget ? "met" : "NOT met");
+                        peakTarget, a.failed == 0 && judgedRatio <= peakTarget ? "met" : "NOT met");
         }
     };
     peer("mutool -B 256 -T 2", haveMutool, mutoolRuns, 1.0, 1.5);
@@ -335,12 +402,20 @@ int main(int argc, char** argv) {
         return writeSurveySheet(argv[2], std::max(1, std::atoi(argv[3]))) ? 0 : 1;
     }
     std::vector<int> sheets = {10000, 50000, 150000};
+    std::vector<int> vectorSheets = {10000, 30000};
+    bool strokeSheets = true, linesGiven = false, plotsGiven = false;
     std::vector<int> resolutions = {150, 300};
     int runs = 3;
     bool withPdftoppm = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--lines") == 0 && i + 1 < argc) {
             sheets = {std::max(1, std::atoi(argv[++i]))};
+            if (!plotsGiven) vectorSheets.clear();
+            linesGiven = true;
+        } else if (std::strcmp(argv[i], "--plots") == 0 && i + 1 < argc) {
+            vectorSheets = {std::max(1, std::atoi(argv[++i]))};
+            if (!linesGiven) strokeSheets = false;
+            plotsGiven = true;
         } else if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
             resolutions = {std::max(1, std::atoi(argv[++i]))};
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
@@ -348,10 +423,11 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--without-pdftoppm") == 0) {
             withPdftoppm = false;
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--lines N] [--dpi D] [--runs N] [--without-pdftoppm] | "
-                         "--render IN OUT DPI [PEAKS] | --write-sheet OUT N\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--lines N] [--plots N] [--dpi D] [--runs N] [--without-pdftoppm] | "
+                "--render IN OUT DPI [PEAKS] | --write-sheet OUT N\n",
+                argv[0]);
             return 2;
         }
     }
@@ -359,10 +435,25 @@ int main(int argc, char** argv) {
     if (!folder.ok()) return 1;
     bool ok = true;
     for (const int lines : sheets) {
+        if (!strokeSheets) break;
         const std::string in = folder.file("sheet.pdf");
         if (!writeSurveySheet(in, lines)) return 1;
+        const std::string sheet = "A0 survey sheet of " + std::to_string(lines) + " strokes (" +
+                                  std::to_string(lines / 40) + " hatched plots, " +
+                                  std::to_string(lines / 10) + " Bengali labels, a raster inset";
         for (const int dpi : resolutions) {
-            ok = compareOne(folder, in, lines, dpi, runs, withPdftoppm) && ok;
+            ok = compareOne(folder, in, sheet, dpi, runs, withPdftoppm) && ok;
+        }
+    }
+    for (const int plots : vectorSheets) {
+        const std::string in = folder.file("vector.pdf");
+        if (!writeVectorSurveySheet(in, plots)) return 1;
+        const std::string sheet =
+            "A0 vector mouza sheet of " + std::to_string(plots) +
+            " plots (filled at 85 % opacity, one in six hatched by a tiling pattern, dashed "
+            "curved double-line roads, a clipping frame, Bengali numbers, one in four turned";
+        for (const int dpi : resolutions) {
+            ok = compareOne(folder, in, sheet, dpi, runs, withPdftoppm) && ok;
         }
     }
     return ok ? 0 : 1;

@@ -4,8 +4,12 @@
 //
 // GNU time measures the peak: a process started straight from the benchmark would be charged the
 // benchmark's own size too (Linux counts the size a process had before it started another
-// program).
+// program). A job of several processes (a program and the helper processes it starts) is charged
+// what they hold together: GNU time reports only the largest of them, so what the processes of
+// the whole tree hold (proportional set sizes) is also summed every few milliseconds while the
+// job runs, and the peak is the larger of the two.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,7 +17,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +38,65 @@ struct ProcessCost {
 
 inline double megabytes(double bytes) {
     return bytes / 1e6;
+}
+
+// What one process holds of memory: its proportional set size (each page it shares with other
+// processes counted in part, so that the libraries of a program and its helpers are not counted
+// once for each of them), or its resident size where the kernel gives no proportional one.
+inline double proportionalBytes(const std::string& base, double page) {
+    std::ifstream rollup(base + "/smaps_rollup");
+    std::string key;
+    double kilobytes = 0;
+    while (rollup >> key) {
+        if (key == "Pss:" && rollup >> kilobytes) return kilobytes * 1024.0;
+        rollup.ignore(4096, '\n');
+    }
+    std::ifstream statm(base + "/statm");
+    double size = 0, pages = 0;
+    if (!(statm >> size >> pages)) return 0;
+    return pages * page;
+}
+
+// The memory of every process below `root` (not `root` itself) together, read from /proc: each
+// process's parent from its stat, what it holds by proportionalBytes.
+inline double treeResidentBytes(pid_t root) {
+    std::map<pid_t, pid_t> parents;
+    std::map<pid_t, double> resident;
+    DIR* dir = ::opendir("/proc");
+    if (dir == nullptr) return 0;
+    const double page = double(::sysconf(_SC_PAGESIZE));
+    while (const dirent* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || pid <= 0) continue;
+        const std::string base = std::string("/proc/") + entry->d_name;
+        std::ifstream stat(base + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // The name in parentheses may hold spaces: the fields after it start at the last ')'.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
+        parents[pid_t(pid)] = pid_t(parent);
+        resident[pid_t(pid)] = proportionalBytes(base, page);
+    }
+    ::closedir(dir);
+    double total = 0;
+    for (const auto& [pid, bytes] : resident) {
+        // Below root: some ancestor is root (the chain is short; a cycle cannot occur, but the
+        // walk is bounded all the same).
+        pid_t up = pid;
+        for (int depth = 0; depth < 64 && up > 1; ++depth) {
+            up = parents.count(up) != 0 ? parents[up] : 0;
+            if (up == root) {
+                total += bytes;
+                break;
+            }
+        }
+    }
+    return total;
 }
 
 // Runs a program to its end with its output thrown away; `ok` is false when it could not be
@@ -51,12 +117,19 @@ inline ProcessCost runMeasured(std::vector<std::string> args) {
     ProcessCost cost;
     if (spawned != 0) return cost;
     int status = 0;
-    ::waitpid(child, &status, 0);
+    double treePeak = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child || done < 0) break;
+        treePeak = std::max(treePeak, treeResidentBytes(child));
+        const timespec pause{0, 5'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
     double kilobytes = 0, user = 0, system = 0;
     std::ifstream in(report);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
         in >> cost.seconds >> kilobytes >> user >> system) {
-        cost.peakMb = megabytes(kilobytes * 1024.0);
+        cost.peakMb = megabytes(std::max(kilobytes * 1024.0, treePeak));
         cost.cpuSeconds = user + system;
         cost.ok = true;
     }
