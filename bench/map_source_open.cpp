@@ -1,12 +1,14 @@
 // Opening a large sheet as a map source beside `vips thumbnail`, through the plug-in's channel as
 // the program opens one, on inputs with a scanner's grain (drawn apart for every channel of every
-// pixel, so they compress no better than a surveyor's scan): 4:4:4 JPEGs of 10,000 x 6,400 and
-// 20,000 x 12,800 (the most pixels the image readers take; about 147 MB, as such a scan is), a
+// pixel, so they compress no better than a surveyor's scan): JPEGs of 10,000 x 6,400 and
+// 20,000 x 12,800 (the most pixels the image readers take; about 147 MB, as such a scan is) in
+// 4:4:4, in 4:2:0 and saved twice (a second time at quality 85 in 4:2:0), a
 // tiled LZW TIFF sized to come near the map sources' 128 MB, and 8-bit RGB PNGs of 4,000 x 3,000
 // and 8,000 x 6,000, a scanner's smoothed output (about 57 MB) and a scan with its whole grain
 // (about 100 MB), all made on the spot and removed after. A process of ours reads
 // the file, sends it through the channel with the 4,096 px preview the application asks for, and
-// vips thumbnails it to the same size as a PNG; then the session of open, 2,048 px overview and 16
+// vips thumbnails it to the same size as a PNG (never enlarging a smaller sheet, as the preview
+// does not); then the session of open, 2,048 px overview and 16
 // full-resolution tiles (four strips of four, as the map view asks for them, each through the
 // channel) against the same vips steps. Run alternately, with the median time, peak memory and the
 // ratios printed beside the target (time at most vips', peak at most 1.5 times vips'). Last, a TIFF
@@ -183,8 +185,16 @@ int openOnce(const char* in, bool session, bool bytes) {
     return 0;
 }
 
-// The scan as a baseline JPEG at quality 90, 4:4:4, as a scanner's software saves it.
-bool writeScanJpeg(const std::string& path, uint32_t width, uint32_t height) {
+// How a scan's JPEG was saved: at quality 90 in 4:4:4 as a scanner's software saves it, in
+// 4:2:0 as most cameras and phones do, or saved again (decoded and written once more at quality
+// 85, 4:2:0), as a scan passed on by message or e-mail comes.
+enum class ScanJpeg { fullChroma, halvedChroma, savedTwice };
+
+// Writes `rows` (each called with the row's index and a buffer of width x 3 bytes to fill) as a
+// baseline JPEG.
+template <typename Rows>
+bool writeJpegRows(const std::string& path, uint32_t width, uint32_t height, int quality,
+                   bool halved, Rows&& rowsOf) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     jpeg_compress_struct info{};
@@ -197,21 +207,50 @@ bool writeScanJpeg(const std::string& path, uint32_t width, uint32_t height) {
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    info.comp_info[0].h_samp_factor = 1;
-    info.comp_info[0].v_samp_factor = 1;
+    jpeg_set_quality(&info, quality, TRUE);
+    info.comp_info[0].h_samp_factor = halved ? 2 : 1;
+    info.comp_info[0].v_samp_factor = halved ? 2 : 1;
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(width) * 3);
     for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            scanPixel(x, y, row.data() + size_t(x) * 3, kJpegGrain);
-        }
+        rowsOf(y, row.data());
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return std::fclose(file) == 0;
+}
+
+bool writeScanJpeg(const std::string& path, uint32_t width, uint32_t height,
+                   ScanJpeg kind = ScanJpeg::fullChroma) {
+    const auto scanRow = [width](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < width; ++x) scanPixel(x, y, row + size_t(x) * 3, kJpegGrain);
+    };
+    if (kind != ScanJpeg::savedTwice) {
+        return writeJpegRows(path, width, height, 90, kind == ScanJpeg::halvedChroma, scanRow);
+    }
+    const std::string first = path + ".first.jpg";
+    if (!writeJpegRows(first, width, height, 90, false, scanRow)) return false;
+    FILE* in = std::fopen(first.c_str(), "rb");
+    if (in == nullptr) return false;
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, in);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const bool ok = writeJpegRows(path, width, height, 85, true, [&](uint32_t, uint8_t* row) {
+        JSAMPROW rows[1] = {row};
+        jpeg_read_scanlines(&info, rows, 1);
+    });
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(in);
+    std::remove(first.c_str());
+    return ok;
 }
 
 // The noisy sheet as a tiled LZW TIFF with horizontal differencing, as a scanner's software keeps
@@ -326,18 +365,19 @@ bool compareSheet(const std::string& in, const std::string& kind, int width, int
     using namespace quillmark::bench;
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     const std::string job = "map source open with a 4096 px preview, " + size + " " + kind;
-    bool ok = compareAlternating(
-        job.c_str(), {selfPath(), "--open", in}, "vips",
-        {"/usr/bin/vips", "thumbnail", in, folder.file("thumb.png"), std::to_string(kPreviewMax)},
-        runs, {1.0, 1.5});
+    bool ok = compareAlternating(job.c_str(), {selfPath(), "--open", in}, "vips",
+                                 {"/usr/bin/vips", "thumbnail", in, folder.file("thumb.png"),
+                                  std::to_string(kPreviewMax), "--size", "down"},
+                                 runs, {1.0, 1.5});
     const auto [left, top] = tileBlockCorner(width, height);
     const int side = std::min({4 * kTile, width - left, height - top});
     const std::string vipsSteps =
         "/usr/bin/vips thumbnail '" + in + "' '" + folder.file("p.png") + "' " +
-        std::to_string(kPreviewMax) + " && /usr/bin/vips thumbnail '" + in + "' '" +
-        folder.file("o.png") + "' " + std::to_string(kOverview) + " && /usr/bin/vips crop '" + in +
-        "' '" + folder.file("t.png") + "' " + std::to_string(left) + " " + std::to_string(top) +
-        " " + std::to_string(side) + " " + std::to_string(side);
+        std::to_string(kPreviewMax) + " --size down && /usr/bin/vips thumbnail '" + in + "' '" +
+        folder.file("o.png") + "' " + std::to_string(kOverview) +
+        " --size down && /usr/bin/vips crop '" + in + "' '" + folder.file("t.png") + "' " +
+        std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(side) + " " +
+        std::to_string(side);
     const std::string session = "map source session (open, " + std::to_string(kOverview) +
                                 " px overview, 16 tiles of " + std::to_string(kTile) + " px), " +
                                 size + " " + kind;
@@ -415,13 +455,19 @@ int main(int argc, char** argv) {
         return sizes;
     };
     if (runsPart("jpeg")) {
-        for (const auto& [w, h] : sizesUpTo(width, height)) {
-            const std::string jpeg = folder.file("sheet.jpg");
-            if (!writeScanJpeg(jpeg, w, h)) return 1;
-            ok = compareSheet(jpeg, "noisy 4:4:4 JPEG scan (" + megabytesText(jpeg) + ")", int(w),
-                              int(h), runs, folder) &&
-                 ok;
-            std::remove(jpeg.c_str());
+        const std::pair<ScanJpeg, const char*> kinds[] = {
+            {ScanJpeg::fullChroma, "noisy 4:4:4 JPEG scan ("},
+            {ScanJpeg::halvedChroma, "noisy 4:2:0 JPEG scan ("},
+            {ScanJpeg::savedTwice, "noisy JPEG scan saved twice ("}};
+        for (const auto& [kind, label] : kinds) {
+            for (const auto& [w, h] : sizesUpTo(width, height)) {
+                const std::string jpeg = folder.file("sheet.jpg");
+                if (!writeScanJpeg(jpeg, w, h, kind)) return 1;
+                ok = compareSheet(jpeg, label + megabytesText(jpeg) + ")", int(w), int(h), runs,
+                                  folder) &&
+                     ok;
+                std::remove(jpeg.c_str());
+            }
         }
     }
     if (runsPart("tiff")) {
