@@ -39,9 +39,40 @@ inline void sheetPixel(uint32_t x, uint32_t y, uint8_t* out, bool withNoise = tr
     out[2] = uint8_t(b < 0 ? 0 : b > 255 ? 255 : b);
 }
 
-// Writes a baseline JPEG of the sheet; `halvedChroma` gives 4:2:0, else 4:4:4.
-inline bool writeSheetJpeg(const std::string& path, uint32_t width, uint32_t height,
-                           int quality, bool halvedChroma) {
+// The grain of a scanner's sensor, as the spread of each of the two draws it sums: a JPEG scan
+// keeps the grain the scanner saw (a 20,000 x 12,800 one at quality 90 comes to about 147 MB,
+// 0.57 bytes a pixel), a lossless one is most often saved from a scanner's smoothed output (an
+// 8,000 x 6,000 PNG of about 57 MB, 1.2 bytes a pixel), as the scans surveyors bring have them.
+inline constexpr int kJpegGrain = 19;
+inline constexpr int kLosslessGrain = 3;
+
+// One pixel as a surveyor's scan has it: the sheet's paper, grid and strokes under a scanner's
+// grain, drawn apart for each channel of each pixel (sensor noise does not repeat, so neither
+// JPEG nor deflate finds it again), with the paper's tone drifting slowly across the sheet.
+inline void scanPixel(uint32_t x, uint32_t y, uint8_t* out, int grainSpread) {
+    sheetPixel(x, y, out, false);
+    uint64_t h = ((uint64_t(y) << 32) | x) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    const int drift = int((x / 1500 + y / 1100) % 7) - 3;
+    for (int c = 0; c < 3; ++c) {
+        // The sum of two uniform draws: a grain that is mostly small, now and then larger.
+        const int grain = int(h % unsigned(grainSpread)) + int((h >> 8) % unsigned(grainSpread)) -
+                          (grainSpread - 1);
+        h >>= 16;
+        const int value = out[c] + drift + grain;
+        out[c] = uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+    }
+}
+
+// Writes a baseline JPEG of the sheet; `halvedChroma` gives 4:2:0, else 4:4:4. With a
+// `grainSpread` the sheet lies under a scanner's grain (scanPixel), else under the sheet's own
+// light noise.
+inline bool writeSheetJpeg(const std::string& path, uint32_t width, uint32_t height, int quality,
+                           bool halvedChroma, int grainSpread = 0) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     jpeg_compress_struct info{};
@@ -61,7 +92,14 @@ inline bool writeSheetJpeg(const std::string& path, uint32_t width, uint32_t hei
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(width) * 3);
     for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) sheetPixel(x, y, row.data() + size_t(x) * 3);
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* pixel = row.data() + size_t(x) * 3;
+            if (grainSpread > 0) {
+                scanPixel(x, y, pixel, grainSpread);
+            } else {
+                sheetPixel(x, y, pixel);
+            }
+        }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }

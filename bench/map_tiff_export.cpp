@@ -1,5 +1,6 @@
-// The map TIFF export of large sheets beside vips: JPEG sheets of 20,000 x 4,000 made on the spot
-// (4:4:4, whose decoded sheet is larger than the level cache, and 4:2:0), and PNG scans (a
+// The map TIFF export of large sheets beside vips: JPEG scans under a scanner's grain of
+// 20,000 x 4,000 made on the spot (4:4:4, whose decoded sheet is larger than the level cache, and
+// 4:2:0), and PNG scans (a
 // scanner's smoothed output and a noisy one, 7,000 x 5,000 and 8,000 x 6,000), each opened as a
 // map source and written as the export's LZW RGBA TIFF by a process of ours, and by
 // `vips bandjoin_const in out.tif[compression=lzw,predictor=horizontal] 255` (the same
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
         std::vector<std::pair<uint32_t, double>> beyondFile;
         for (const uint32_t height : heights) {
             const std::string in = folder.file(halved ? "sheet420.jpg" : "sheet444.jpg");
-            if (!writeSheetJpeg(in, width, height, 90, halved)) return 1;
+            if (!writeSheetJpeg(in, width, height, 90, halved, kJpegGrain)) return 1;
             const std::string ours = folder.file("ours.tif");
             const std::string theirs = folder.file("vips.tif");
             // The application holds the file's bytes (vips reads them from the disk): that part
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
             char size[64];
             std::snprintf(size, sizeof size, ", the file %.1f MB", fileMb);
             const std::string job = "map TIFF export, " + std::to_string(width) + " x " +
-                                    std::to_string(height) + " JPEG " +
+                                    std::to_string(height) + " noisy JPEG " +
                                     (halved ? "4:2:0" : "4:4:4") + size;
             const std::vector<std::string> self = {selfPath(), "--export", in, ours};
             ok = compareAlternating(job.c_str(), self, "vips",

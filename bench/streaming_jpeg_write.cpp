@@ -1,7 +1,7 @@
-// The streaming JPEG writer beside `vips jpegsave`: a 20,000 x 15,000 noisy RGB sheet made on the
-// spot as a binary PPM and fed through a pipe to both sides, so that each reads its rows as they
-// come and neither can map the whole file: a process of ours writes it through the streaming
-// writer (quality 90, no chroma subsampling, libjpeg's defaults otherwise: baseline, the
+// The streaming JPEG writer beside `vips jpegsave`: a 20,000 x 15,000 RGB sheet under a scanner's
+// grain made on the spot as a binary PPM and fed through a pipe to both sides, so that each reads
+// its rows as they come and neither can map the whole file: a process of ours writes it through the
+// streaming writer (quality 90, no chroma subsampling, libjpeg's defaults otherwise: baseline, the
 // example Huffman tables, the integer DCT; bands of 64 rows coded on the writer's thread and
 // one worker, joined by restart markers), its rows read and widened to RGBA on the writer's
 // own thread as the program makes its rows, and vips (its PPM loader reading from the pipe on
@@ -149,7 +149,8 @@ bool writeSheetPpm(const std::string& path, uint32_t width, uint32_t height) {
     bool ok = true;
     for (uint32_t y = 0; y < height && ok; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
-            quillmark::bench::sheetPixel(x, y, row.data() + std::size_t(x) * 3);
+            quillmark::bench::scanPixel(x, y, row.data() + std::size_t(x) * 3,
+                                        quillmark::bench::kJpegGrain);
         }
         ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
     }
