@@ -1,16 +1,15 @@
-// The map TIFF export of large sheets beside vips: JPEG scans under a scanner's grain of
-// 20,000 x 4,000 made on the spot (4:4:4, whose decoded sheet is larger than the level cache, and
-// 4:2:0), and PNG scans (a
-// scanner's smoothed output and a noisy one, 7,000 x 5,000 and 8,000 x 6,000), each opened as a
-// map source and written as the export's LZW RGBA TIFF by a process of ours, and by
-// `vips bandjoin_const in out.tif[compression=lzw,predictor=horizontal] 255` (the same
-// RGBA LZW TIFF with the same predictor), run alternately; prints the median time and peak
-// memory of each, the ratios and the targets (time within 1.1 times vips', peak within 1.1
-// times vips' for the JPEGs; for the PNGs, whose peer reads its rows as they come where the map
-// source keeps restart points and bands for the map view, time within vips' and peak within 1.5
-// times). Without --size it climbs the heights 2,000, 4,000, 8,000 and 12,800 rows of the JPEG,
-// where the export's own part of the peak (beyond the file's bytes, which the source holds) must
-// stay flat: it prints that part at each height.
+// The map TIFF export of large sheets beside vips: JPEG scans under a scanner's grain of 20,000 x
+// 4,000 made on the spot (4:4:4, whose decoded sheet is larger than the level cache, and 4:2:0),
+// and PNG scans (a scanner's smoothed output and a noisy one, 7,000 x 5,000 and 8,000 x 6,000),
+// each opened as a map source and written as the export's LZW RGBA TIFF by a process of ours, and
+// by `vips bandjoin_const in out.tif[compression=lzw,predictor=horizontal] 255` (the same RGBA LZW
+// TIFF with the same predictor), run alternately; prints the median time and peak memory of each,
+// the ratios and the targets (time within 1.1 times vips', peak within 1.1 times vips' for the
+// JPEGs; for the PNGs, whose peer reads its rows as they come where the map source keeps restart
+// points and bands for the map view, time within vips' and peak within 1.5 times). Without --size
+// it climbs the heights 2,000, 4,000, 8,000 and 12,800 rows of the JPEG, where the export's own
+// part of the peak (beyond the file's bytes, which the source holds) must stay flat: it prints that
+// part at each height.
 //
 //   bench_map_tiff_export [--size W H] [--runs N] [--only jpeg|png]
 //                                                   the comparison (default the height ladder
