@@ -17,12 +17,16 @@
 // Each prints how long it took and what its result holds of the heap.
 
 #include <malloc.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -34,6 +38,7 @@
 #include "cad/cad_written_text.h"
 #include "cad/dxf_reader.h"
 #include "cad/ui/install_cad.h"
+#include "cad/ui/legacy_bengali.h"
 #include "storage/handoffs/dxf_plots_and_lines.h"
 
 namespace quillmark::bench {
@@ -42,13 +47,49 @@ inline std::span<const std::uint8_t> dxfBytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// The converter of legacy Bengali texts, over the table the program ships in its data folder
+// beside the build's programs.
+inline const quillmark::cad::LegacyBanglaConverter& legacyConverter() {
+    static const quillmark::cad::LegacyBanglaConverter converter = [] {
+        const std::string self = [] {
+            char path[4096];
+            const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path - 1);
+            return size > 0 ? std::string(path, static_cast<std::size_t>(size)) : std::string();
+        }();
+        const std::string table = self.substr(0, self.rfind('/')) + "/../bin/data/assets/" +
+                                  quillmark::cad::kLegacyTableAsset;
+        std::ifstream in(table, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return quillmark::cad::LegacyBanglaConverter(text);
+    }();
+    return converter;
+}
+
+// Whether the file names a legacy Bengali font (a SutonnyMJ or Bijoy text style): only then does
+// the program's opening load the table and convert, as only such a drawing has marked texts.
+inline bool namesLegacyFont(const std::string& file) {
+    std::string lower(file.size(), '\0');
+    std::transform(file.begin(), file.end(), lower.begin(),
+                   [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
+    return lower.find("sutonny") != std::string::npos || lower.find("bijoy") != std::string::npos;
+}
+
+// The drawing as the program's opening has it: decoded, then its texts typed in a legacy Bengali
+// font converted.
+inline quillmark::cad::DxfDrawing decodedDxfDrawing(const std::string& file) {
+    quillmark::cad::DxfDrawing drawing = quillmark::cad::readDxfDrawing(dxfBytesOf(file));
+    if (namesLegacyFont(file)) {
+        quillmark::cad::convertLegacyCadTextsWith(drawing, legacyConverter());
+    }
+    return drawing;
+}
+
 // The stored form the editor's opening gives a drawing: the decoder's drawing becomes the object
 // list (its points packed) as the opening's model takes its records over, and the model gives
 // the document its stored form.
 inline std::shared_ptr<const nlohmann::ordered_json> openedStoredForm(const std::string& file) {
     using namespace quillmark::cad;
-    CadDrawing opened =
-        buildCadDrawingToStore(readDxfDrawing(dxfBytesOf(file)).toPackedObjectList());
+    CadDrawing opened = buildCadDrawingToStore(decodedDxfDrawing(file).toPackedObjectList());
     return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
 }
 
@@ -140,8 +181,9 @@ inline int readDxfOpening(int argc, char** argv) {
         // As the outside-file router takes a DXF to the Freeform divider or the easy workspace:
         // the picked file's bytes go over to the worker that reads them; the drawing is asked
         // for its plots and lines without a unit and, as for a drawing that names none, again
-        // with the user's; the divider's choice holds the plots beside the answer. (The legacy
-        // Bengali conversion, which changes texts only, is left out.)
+        // with the user's; the divider's choice holds the plots beside the answer. Texts typed in
+        // a legacy Bengali font are converted once the worker has answered.
+        const bool legacy = namesLegacyFont(file);
         std::vector<std::uint8_t> picked(file.begin(), file.end());
         std::string().swap(file);
         quillmark::cad::DecodedDxf drawing;
@@ -149,6 +191,7 @@ inline int readDxfOpening(int argc, char** argv) {
             const std::vector<std::uint8_t> handedOver = std::move(picked);
             drawing = quillmark::cad::readDxfInWorker(handedOver);
         }
+        if (legacy) quillmark::cad::convertLegacyCadTextsWith(*drawing, legacyConverter());
         {
             const DxfPlotsAndLines first =
                 quillmark::cad::dxfPlotsAndLinesFor(*drawing, std::nullopt);
@@ -164,7 +207,7 @@ inline int readDxfOpening(int argc, char** argv) {
                     points);
         if (argc == 6) dumpDxfPlotsAndLines(argv[5], chosen, answer);
     } else if (argc == 3) {
-        auto drawing = quillmark::cad::readDxfDrawing(dxfBytesOf(file));
+        auto drawing = decodedDxfDrawing(file);
         heldBytes = heapInUse() - heapBefore;
         keepDxfResult(drawing.objectCount());
     } else {

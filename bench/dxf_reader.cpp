@@ -1,12 +1,13 @@
 // Reading a large DXF: drawings of our own generator (3 million points (54 MB) as LWPOLYLINE
-// vertices, 1 million POINT entities (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB) and
-// 1 million old-style POLYLINE vertices (36 MB)) and drawings another program writes, made with
-// ezdxf by bench/dxf_inputs.py at the start (an AC1018 survey drawing of 50,000 and 200,000
-// entities, 9.5 and 38 MB, and an R12 drawing of two-thirds TEXT of 25,000 and 100,000 entities,
-// 5.4 and 21.5 MB). Each file is made on the spot and deleted after; a whole process of ours reads
-// it from disk, as the program opens one, and GDAL's ogrinfo reads the same file, the two run
-// alternately; the medians of time and peak memory of both, the ratios to the peer and to the
-// file's size, and whether the targets are met are printed.
+// vertices, 1 million POINT entities (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB) and 1
+// million old-style POLYLINE vertices (36 MB)) and drawings another program writes, made with ezdxf
+// by bench/dxf_inputs.py at the start (an AC1018 survey drawing of 50,000 and 200,000 entities, 9.5
+// and 38 MB, an R12 drawing of two-thirds TEXT of 25,000 and 100,000 entities, 5.4 and 21.5 MB, and
+// a mouza drawing lettered in the legacy SutonnyMJ font of 35,000 and 200,000 entities, about 8 and
+// 47 MB, whose texts every reading converts as the program does). Each file is made on the spot and
+// deleted after; a whole process of ours reads it from disk, as the program opens one, and GDAL's
+// ogrinfo reads the same file, the two run alternately; the medians of time and peak memory of
+// both, the ratios to the peer and to the file's size, and whether the targets are met are printed.
 //
 // The decoded drawing, the editor's opening and the outside-file route are read by
 // bench_dxf_opening (dxf_opening.h), which links only what they call: the reader, the editor's
@@ -24,15 +25,16 @@
 // a map as maps, the bulk of the entities as typed records over one pool of coordinates): at most
 // 4 times the file's size at the peak, and faster than ogrinfo. With --editor, each is also
 // opened as the editor opens one (the object list made from the decoded drawing as the model takes
-// its records over, the document's stored form, the workspace's model): at most 6 times the file,
-// and faster than ogrinfo. With --route, each is taken as a DXF handed in from outside is taken to
-// the Freeform divider or the easy workspace (the picked file's bytes handed to the worker, plots
-// and lines asked for without a unit and again with the user's, the divider's choice holding the
-// plots beside the answer): at most 6 times the file.
-// With --map-view, the whole object list is made as one map, as a reader that asks for it gets it.
-// With --save, each is opened in the editor as above, the document then holding the drawing as
-// the opening leaves it (the stored form shared, the source file's data URL beside it), and saved
-// as a save writes it (the project map, then the bundle's bytes): also at most 6 times the file.
+// its records over, the document's stored form, the workspace's model, and the document holding
+// the source file's data URL beside it): at most 6 times the file, and faster than ogrinfo. With
+// --route, each is taken as a DXF handed in from outside is taken to the Freeform divider or the
+// easy workspace (the picked file's bytes handed to the worker, plots and lines asked for without a
+// unit and again with the user's, the divider's choice holding the plots beside the answer): at
+// most 6 times the file. With --map-view, the whole object list is made as one map, as a reader
+// that asks for it gets it. With --save, each is opened in the editor as above, the document then
+// holding the drawing as the opening leaves it (the stored form shared, the source file's data URL
+// beside it), and saved as a save writes it (the project map, then the bundle's bytes): also at
+// most 6 times the file.
 //
 //   bench_dxf_reader [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save]
 //       the comparison (F times the usual counts, 3 runs)
@@ -149,7 +151,10 @@ const char* intoOf(Reading reading) {
 // only what the opening and the outside-file route call, for those; this one, which links the
 // document and the bundle writer too, for the save and the whole object list as one map.
 std::string readerFor(Reading reading) {
-    if (reading == Reading::editorSave || reading == Reading::mapView) return selfPath();
+    if (reading == Reading::editor || reading == Reading::editorSave ||
+        reading == Reading::mapView) {
+        return selfPath();
+    }
     const std::string self = selfPath();
     return self.substr(0, self.rfind('/') + 1) + "bench_dxf_opening";
 }
@@ -169,7 +174,10 @@ bool compareCase(const char* job, std::size_t count, Reading reading, const std:
     using quillmark::bench::median;
     std::vector<std::string> ours = {readerFor(reading), "--read", path};
     if (reading == Reading::mapView) ours.push_back("--object-list");
-    if (reading == Reading::editor) ours.push_back("--model");
+    if (reading == Reading::editor) {
+        ours.push_back("--model");
+        ours.push_back("--document");
+    }
     if (reading == Reading::route) ours.push_back("--route");
     if (reading == Reading::editorSave) {
         ours.push_back("--model");
@@ -463,6 +471,8 @@ int main(int argc, char** argv) {
         {"ezdxf AC1018 survey entities", {}, count(200'000), "ac1018"},
         {"ezdxf R12 entities, two-thirds TEXT", {}, count(25'000), "r12text"},
         {"ezdxf R12 entities, two-thirds TEXT", {}, count(100'000), "r12text"},
+        {"ezdxf AC1018 mouza entities lettered in SutonnyMJ", {}, count(35'000), "legacy"},
+        {"ezdxf AC1018 mouza entities lettered in SutonnyMJ", {}, count(200'000), "legacy"},
     };
     std::vector<Reading> readings = {Reading::decoded};
     if (editor) readings.push_back(Reading::editor);

@@ -465,6 +465,7 @@ DxfDrawing DxfReader::readDrawing() {
     lastOwned_ = nullptr;
     drawing.polylinePoints = std::move(polylinePoints_);
     drawing.polylineCoordinates = std::move(polylineCoordinates_);
+    drawing.legacyTexts = std::move(legacyTexts_);
     drawing.provisionalBase = provisionalBase_;
     drawing.warnings = warnings + decoder.warnings;
     if (notesLeftOut_ > 0) {
@@ -1456,7 +1457,7 @@ std::size_t DxfReader::append(Json record) {
     // keep up to twice the room it needs (a text's twenty keys take room for thirty-two): the room
     // is given back once the record is made. A text about to be packed is spared the copy that
     // giving it back takes (a map's keys are constant, so its entries are copied, not moved).
-    const bool packedNext = text && !provisional && !fields::member(record, "quillmarkLegacyFont");
+    const bool packedNext = text && !provisional;
     if (record.is_object() && !packedNext) {
         Json::object_t& map = record.get_ref<Json::object_t&>();
         // A POLYLINE is given its "seqend" when its sequence closes and a 2D one its "points" and
@@ -1489,11 +1490,9 @@ void DxfReader::packFinishedText() {
     const std::size_t index = *toPack_;
     toPack_.reset();
     Json& record = objects_[index];
-    // A record still to be fixed up, or a legacy text the conversion changes, stays a map.
-    if (!record.is_object() || fixups_.count(index) != 0 ||
-        record.contains("quillmarkLegacyFont")) {
-        return;
-    }
+    // A record still to be fixed up stays a map. A legacy text is noted for the conversion.
+    if (!record.is_object() || fixups_.count(index) != 0) return;
+    if (record.contains("quillmarkLegacyFont")) legacyTexts_.push_back(index);
     record = Json::binary(packCadRecord(record));
 }
 

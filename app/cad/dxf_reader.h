@@ -92,9 +92,10 @@ inline bool isDxfCompactRun(std::int64_t entry) {
 // Text records (TEXT, MTEXT, ATTRIB) that are not compact and that the reading is done with are
 // held packed: a binary
 // value of `records` holding the record as cad_packed_record.h packs it. `mapRecord` gives any
-// record as its map. A text marked with a legacy Bengali font stays a map, so that the
-// conversion finds every text it changes among the maps. A 2D POLYLINE's header is packed as its
-// sequence closes, when it packs as the editor's list packs it: a run of one packed header
+// record as its map. A text marked with a legacy Bengali font is packed too, and its index kept
+// in `legacyTexts`, so that the conversion finds every packed text it changes without unpacking
+// the others (a drawing lettered in such a font is mostly texts). A 2D POLYLINE's header is packed
+// as its sequence closes, when it packs as the editor's list packs it: a run of one packed header
 // (isCadPolyline2dRun) holding its vertex list and points, which `polylinePoints` then does not
 // name. A survey drawing of R12 outlines has tens of thousands of them, a map of some 1.6 KB
 // each where packed they take a few hundred bytes.
@@ -121,6 +122,9 @@ struct DxfDrawing {
     };
     std::vector<PolylinePoints> polylinePoints;
     std::deque<double> polylineCoordinates;
+    // The records packed as they were read that carry a legacy Bengali font's mark, in reading
+    // order (a record unpacked since is a map again and found among the maps).
+    std::vector<std::size_t> legacyTexts;
     // Provisional handle v becomes base − v.
     std::int64_t provisionalBase = 0;
     int warnings = 0;
@@ -382,6 +386,7 @@ class DxfReader {
     // The text record appended last: it is packed once the next record comes (until then its
     // handle is still read), or when the reading ends.
     std::optional<std::size_t> toPack_;
+    std::vector<std::size_t> legacyTexts_;
     void packFinishedText();
     std::deque<DxfCompactEntity> compact_;
     std::vector<DxfEntityContext> contexts_;

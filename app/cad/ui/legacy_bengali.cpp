@@ -5,6 +5,7 @@
 #include <numeric>
 #include <optional>
 
+#include "cad/cad_packed_record.h"
 #include "framework/background.h"
 #include "shell/common/json_limits.h"
 #include "shell/frame/app_logo.h"
@@ -296,20 +297,25 @@ QString reorderLegacyVowelSigns(const LegacyBanglaConverter& c, QString s) {
 
 namespace {
 
+// Adds the Unicode form to one marked record; false when it has nothing to convert.
+bool convertRecordText(Json& record, const LegacyBanglaConverter& converter) {
+    if (!isCandidate(record)) return false;
+    const QString text = recordText(record);
+    if (text.isEmpty() || holdsBengali(text)) return false;
+    try {
+        const QString converted = converter.convert(text);
+        record["quillmarkUnicode"] = converted.toStdString();
+        record["quillmarkOriginalFont"] = record["quillmarkLegacyFont"];
+        return true;
+    } catch (...) {
+        // This text stays as it was typed; the others are still converted.
+        return false;
+    }
+}
+
 template <class Records>
 void convertRecordTexts(Records& records, const LegacyBanglaConverter& converter) {
-    for (Json& record : records) {
-        if (!isCandidate(record)) continue;
-        const QString text = recordText(record);
-        if (text.isEmpty() || holdsBengali(text)) continue;
-        try {
-            const QString converted = converter.convert(text);
-            record["quillmarkUnicode"] = converted.toStdString();
-            record["quillmarkOriginalFont"] = record["quillmarkLegacyFont"];
-        } catch (...) {
-            // This text stays as it was typed; the others are still converted.
-        }
-    }
+    for (Json& record : records) convertRecordText(record, converter);
 }
 
 template <class Records>
@@ -363,9 +369,15 @@ void convertLegacyCadTextsWith(CadObjectList& list, const LegacyBanglaConverter&
 }
 
 void convertLegacyCadTextsWith(DxfDrawing& drawing, const LegacyBanglaConverter& converter) {
-    // A text the conversion changes is never held compactly: the map records are all there is to
-    // look at.
+    // A text the conversion changes is never held compactly: it is a map record, or a packed one
+    // the reader noted, which is unpacked for its conversion and packed again.
     convertRecordTexts(drawing.records, converter);
+    for (const std::size_t index : drawing.legacyTexts) {
+        if (index >= drawing.records.size() || !drawing.records[index].is_binary()) continue;
+        Json& record = drawing.mapRecord(index);
+        convertRecordText(record, converter);
+        record = Json::binary(packCadRecord(record));
+    }
 }
 
 framework::Future<CadObjectList> convertLegacyCadTexts(CadObjectList list) {
@@ -379,7 +391,7 @@ framework::Future<CadObjectList> convertLegacyCadTexts(CadObjectList list) {
 }
 
 framework::Future<DecodedDxf> convertLegacyCadTexts(DecodedDxf drawing) {
-    if (!drawing || !anyTextToConvert(drawing->records)) {
+    if (!drawing || (drawing->legacyTexts.empty() && !anyTextToConvert(drawing->records))) {
         return framework::readyFuture(std::move(drawing));
     }
     return convertedWhenLoaded(std::move(drawing),

@@ -286,5 +286,44 @@ TEST(DecodeCadFile, AddsTheUnicodeFormOfLegacyTexts) {
     appHost().assetsPath.clear();
 }
 
+// A drawing lettered in a legacy font is mostly texts: the reader holds them packed like any
+// other text, each noted for the conversion, which unpacks, converts and packs it again.
+TEST(ConvertLegacyCadTextsWith, TheDecodedDrawingsPackedLegacyTextsAreConvertedInPlace) {
+    // Its layer, style and model space are in its tables, so no text waits for a fix-up.
+    const std::string bytes =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+        "0\nSECTION\n2\nTABLES\n"
+        "0\nTABLE\n2\nLAYER\n0\nLAYER\n5\n10\n2\n0\n70\n0\n62\n7\n0\nENDTAB\n"
+        "0\nTABLE\n2\nSTYLE\n0\nSTYLE\n5\n11\n2\nBangla\n70\n0\n40\n0\n41\n1\n3\n"
+        "SutonnyMJ.ttf\n0\nENDTAB\n"
+        "0\nTABLE\n2\nBLOCK_RECORD\n0\nBLOCK_RECORD\n5\n1F\n2\n*Model_Space\n0\nENDTAB\n"
+        "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nTEXT\n5\n20\n330\n1F\n8\n0\n10\n0\n20\n0\n40\n2.5\n7\nBangla\n1\nAvgvi\n"
+        "0\nTEXT\n5\n21\n330\n1F\n8\n0\n10\n0\n20\n5\n40\n2.5\n7\nBangla\n1\nAvgvi Rwg\n"
+        "0\nTEXT\n5\n22\n330\n1F\n8\n0\n10\n0\n20\n10\n40\n2.5\n1\nRampur\n"
+        "0\nENDSEC\n0\nEOF\n";
+    DxfDrawing drawing = readDxfDrawing(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_EQ(drawing.legacyTexts.size(), 2u);
+    for (const std::size_t index : drawing.legacyTexts) {
+        EXPECT_TRUE(drawing.records[index].is_binary()) << "record " << index << " held as a map";
+    }
+    convertLegacyCadTextsWith(drawing, assetConverter());
+    int converted = 0;
+    for (const std::size_t index : drawing.legacyTexts) {
+        EXPECT_TRUE(drawing.records[index].is_binary()) << "record " << index << " left unpacked";
+        const Json& record = drawing.mapRecord(index);
+        if (record.contains("quillmarkUnicode")) ++converted;
+    }
+    EXPECT_EQ(converted, 2);
+    // The list made of the drawing gives the converted texts, as the unpacked maps had them.
+    const Json list = std::move(drawing).toObjectList();
+    std::vector<std::string> unicode;
+    for (const Json& record : list["OBJECTS"]) {
+        if (record.contains("quillmarkUnicode")) unicode.push_back(record["quillmarkUnicode"]);
+    }
+    EXPECT_EQ(unicode, (std::vector<std::string>{"আমার", "আমার জমি"}));
+}
+
 }  // namespace
 }  // namespace quillmark::cad
