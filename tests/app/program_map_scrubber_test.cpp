@@ -12,6 +12,7 @@
 #include <QVariantAnimation>
 #include <cmath>
 
+#include "tests/app/program_declared_scans.h"
 #include "tests/app/program_fixture.h"
 
 namespace quillmark::program_test {
@@ -262,6 +263,35 @@ TEST_F(MapScrubberProgramTest, AnImageJobShowsTheImageIconsAndTheTransparencyBox
         const int textMiddle = text->mapTo(box, QPoint(0, (top + bottom) / 2)).y();
         const int boxMiddle = keep->mapTo(box, keep->rect().center()).y();
         EXPECT_NEAR(textMiddle, boxMiddle, 4);
+    }
+}
+
+// An image job's own-resolution chip names the DPI the scan declares in its own bytes, whichever
+// way the file holds it (a JPEG's JFIF header in dots per inch or per centimetre, its EXIF block,
+// a PNG's pHYs chunk, a TIFF's tags), as the resolution an output at that choice keeps.
+TEST_F(MapScrubberProgramTest, AnImageJobsOwnDpiIsTheOneItsFileDeclares) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    click(waitShown(QStringLiteral("scr-input-tile")));
+    click(waitShown(QStringLiteral("scr-option-1")));
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-option-sheet")));
+    for (const DeclaredScan& scan : declaredScans()) {
+        if (scan.kind == ScanKind::pdf) continue;
+        SCOPED_TRACE(scan.name);
+        ASSERT_NO_FATAL_FAILURE(pickThroughDropZone(writeDeclaredScan(scan)));
+        QWidget* own = waitShown(QStringLiteral("scr-dpi-0"));
+        ASSERT_NE(own, nullptr) << shownKeys();
+        // In Bengali digits, as the chip writes its number.
+        QString want = QString::number(std::llround(declaredDpiOf(scan)));
+        for (QChar& c : want) c = QChar(0x09E6 + (c.unicode() - u'0'));
+        want += QStringLiteral(" DPI");
+        EXPECT_TRUE(pumpUntil([&] { return own->property("secondText").toString() == want; }))
+            << own->property("secondText").toString().toStdString();
+        if (scan.kind == ScanKind::jfifInch && scan.density == 300) {
+            shootPage(QStringLiteral("scr-jfif-dpi"), QStringLiteral("scr-format-card"));
+        }
+        click(waitShown(QStringLiteral("scr-new-job")));
+        ASSERT_NE(waitShown(QStringLiteral("scr-drop-zone")), nullptr) << shownKeys();
+        pumpTurns(10);
     }
 }
 

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPoint>
 #include <QPointF>
+#include <QProcess>
 #include <QPushButton>
 #include <QRect>
 #include <QScrollArea>
@@ -20,6 +22,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
 #include "tests/app/program_painted_text.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -1176,6 +1180,114 @@ std::vector<QPoint> plotOnTheDxfCorners(QWidget* canvas, const QString& dag) {
     EXPECT_TRUE(waitGone(QStringLiteral("project-name-field")));
     pumpTurns(10);
     return seen.corners;
+}
+
+// A dag in feet with corners (0, 0), (135, 0), (135, 80) and (0, 75), moved by `origin`, as four
+// lines with its name above it.
+QString writeDagDxf(const QString& path, QPointF origin) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    const auto number = [](double v) { return QByteArray::number(v, 'f', 3); };
+    QByteArray body =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    const QPointF corners[] = {{0, 0}, {135, 0}, {135, 80}, {0, 75}};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = corners[i] + origin;
+        const QPointF b = corners[(i + 1) % 4] + origin;
+        body += "0\nLINE\n8\n0\n10\n" + number(a.x()) + "\n20\n" + number(a.y()) + "\n30\n0\n11\n" +
+                number(b.x()) + "\n21\n" + number(b.y()) + "\n31\n0\n";
+    }
+    body += "0\nTEXT\n8\n0\n10\n" + number(origin.x() + 20) + "\n20\n" + number(origin.y() + 95) +
+            "\n30\n0\n40\n6\n1\nDAG 7 PLAN\n";
+    body += "0\nENDSEC\n0\nEOF\n";
+    file.write(body);
+    return path;
+}
+
+// The corners of the closed polylines on the plots' layer of a DXF (PLOT in the plot DXF, PLOTS
+// in the drawing's), as ezdxf reads them.
+std::vector<QPointF> plotCornersByEzdxf(const QString& dxf) {
+    QProcess ezdxf;
+    ezdxf.start(
+        validators::ezdxfPython(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\n"
+                        "from ezdxf import recover\n"
+                        "d, auditor = recover.readfile(sys.argv[1])\n"
+                        "assert not auditor.has_errors, auditor.errors\n"
+                        "for e in d.modelspace().query('POLYLINE LWPOLYLINE'):\n"
+                        "    if e.dxf.layer not in ('PLOT', 'PLOTS') or not e.is_closed: continue\n"
+                        "    pts = e.points() if e.dxftype() == 'POLYLINE' else\\\n"
+                        "        e.vertices()\n"
+                        "    for p in pts: print(repr(p[0]), repr(p[1]))\n"
+                        "print(sorted({(e.dxftype(), e.dxf.layer) for e in\n"
+                        "    d.modelspace()}), file=sys.stderr)\n"),
+         dxf});
+    EXPECT_TRUE(ezdxf.waitForFinished(60000));
+    std::vector<QPointF> corners;
+    const QByteArray said = ezdxf.readAllStandardError();
+    for (const QByteArray& line : ezdxf.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> xy = line.trimmed().split(' ');
+        if (xy.size() == 2) corners.emplace_back(xy[0].toDouble(), xy[1].toDouble());
+    }
+    EXPECT_EQ(ezdxf.exitCode(), 0) << said.toStdString();
+    if (corners.empty()) ADD_FAILURE() << "no closed plot in " << said.toStdString();
+    return corners;
+}
+
+// The plot traced on a DXF's dag and saved as the plot DXF, or as the drawing's DXF, lies on the
+// dag in the drawing's own coordinates, as ezdxf reads both files: for a drawing at its origin and
+// for one far from it, where survey coordinates lie.
+TEST_F(ProgramPrimerCanvasTest, TheExportedPlotLiesOnTheDrawingsDag) {
+    QM_NEED_OUTSIDE_TOOL(!validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
+    const QString home = Program::instance().home();
+    struct Output {
+        const char* row;
+        const char* save;
+    };
+    const Output outputs[] = {{"measure-output-plot-dxf", "plot-export-dxf-save"},
+                              {"measure-output-export-dxf", nullptr}};
+    for (const QPointF origin : {QPointF(0, 0), QPointF(500000, 2500000)}) {
+        SCOPED_TRACE(origin.x());
+        const QString name = QStringLiteral("dag-%1").arg(static_cast<qint64>(origin.x()));
+        const QString dxf = writeDagDxf(home + "/" + name + ".dxf", origin);
+        ASSERT_FALSE(dxf.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, name));
+        QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_EQ(plotOnTheDxfCorners(canvas, QStringLiteral("7")).size(), 4u);
+        for (const Output& output : outputs) {
+            SCOPED_TRACE(output.row);
+            const QStringList before = filesUnder(home);
+            click(waitShown(QStringLiteral("tool-header-more")));
+            click(waitShown(QStringLiteral("measure-menu-export")));
+            click(waitShown(QString::fromLatin1(output.row)));
+            if (output.save) click(waitShown(QString::fromLatin1(output.save)));
+            QString saved;
+            ASSERT_TRUE(pumpUntil([&] {
+                saved = newFileEndingWith(home, before, QStringLiteral(".dxf"));
+                return !saved.isEmpty() && QFileInfo(saved).size() > 0;
+            })) << shownKeys();
+            pumpTurns(10);
+            const std::vector<QPointF> corners = plotCornersByEzdxf(saved);
+            ASSERT_EQ(corners.size(), 4u) << saved.toStdString();
+            // Each of the dag's corners has a corner of the plot on it, within what a tap on the
+            // screen can hit.
+            for (const QPointF dag :
+                 {QPointF(0, 0), QPointF(135, 0), QPointF(135, 80), QPointF(0, 75)}) {
+                const QPointF want = dag + origin;
+                double nearest = std::numeric_limits<double>::infinity();
+                for (const QPointF& got : corners) {
+                    nearest = std::min(nearest, std::hypot(got.x() - want.x(), got.y() - want.y()));
+                }
+                EXPECT_LT(nearest, 1.5)
+                    << "no plot corner at " << want.x() << ", " << want.y() << "; the first is at "
+                    << corners[0].x() << ", " << corners[0].y();
+            }
+        }
+        closeEveryToolDiscardingWork();
+        ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); })) << shownKeys();
+    }
 }
 
 // With plots selected the status bar offers "Manage": a panel button 64 wide in the bar's whole

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,9 +26,11 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QVariantAnimation>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
+#include "tests/app/program_declared_scans.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/outside_tools.h"
 
@@ -456,6 +459,47 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
         << " pixels redder with the layer shown";
     // Shown again, as the user left it.
     click(waitShown(QStringLiteral("pd-layer-0-visible")));
+}
+
+// A map opened from the device is scaled at the resolution its file declares, whichever way the
+// file holds it: a JPEG's JFIF header in dots per inch or per centimetre, its EXIF block, a PNG's
+// pHYs chunk, a TIFF's tags. The scale panel offers it as the scan's DPI, never a guess from the
+// map's size (a 600 pixel wide scan would be guessed at 72); a PDF page has no DPI to choose.
+TEST_F(ProgramPrimerRoadTest, AMapIsScaledAtTheDpiItsFileDeclares) {
+    const QString home = Program::instance().home();
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    int project = 0;
+    for (const DeclaredScan& scan : declaredScans()) {
+        SCOPED_TRACE(scan.name);
+        const QString path = writeDeclaredScan(scan);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+        ASSERT_NE(waitShown(QStringLiteral("measure-start-device")), nullptr)
+            << shownKeys("measure");
+        chooseNext(path);
+        chooseFolder(home + "/projects");
+        QWidget* device = waitShown(QStringLiteral("measure-start-device"));
+        ASSERT_NE(device, nullptr) << shownKeys("measure");
+        click(device);
+        ASSERT_NO_FATAL_FAILURE(nameProject(QStringLiteral("dpi-%1").arg(++project)));
+        ASSERT_NE(waitShown(QStringLiteral("measure-canvas"), 10000), nullptr) << shownKeys("");
+        ASSERT_NE(waitShown(QStringLiteral("map-scale-panel")), nullptr) << shownKeys("");
+        pumpTurns(10);
+        if (scan.kind == ScanKind::pdf) {
+            EXPECT_EQ(findShown(QStringLiteral("map-scale-dpi")), nullptr);
+        } else {
+            auto* dpi = qobject_cast<QComboBox*>(waitShown(QStringLiteral("map-scale-dpi")));
+            ASSERT_NE(dpi, nullptr) << shownKeys("map-scale");
+            EXPECT_EQ(dpi->currentText().toStdString(),
+                      QStringLiteral("%1 DPI").arg(std::lround(declaredDpiOf(scan))).toStdString());
+        }
+        if (scan.kind == ScanKind::jfifInch && scan.density == 300) {
+            shootPage(QStringLiteral("primer-jfif-dpi"), QStringLiteral("map-scale-panel"));
+        }
+        click(waitShown(QStringLiteral("map-scale-preset-16")));
+        ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel"))) << shownKeys("");
+        closeEveryToolDiscardingWork();
+        ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); })) << shownKeys("");
+    }
 }
 
 TEST_F(ProgramPrimerRoadTest, TheDrawingPanelsAreOpaqueOverTheHomeScreen) {

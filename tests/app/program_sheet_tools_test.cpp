@@ -34,6 +34,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/app/program_declared_scans.h"
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_painted_text.h"
@@ -2018,84 +2019,66 @@ TEST_F(MapSpliceProgramTest, MeasuringOffersTwoPlainOptionRowsAndOpensTheSimpleW
     EXPECT_NE(waitShown(QStringLiteral("easy-screen")), nullptr);
 }
 
-// A scan with its resolution in the file: a PNG's pHYs chunk, or a JPEG's JFIF header only, as
-// many scanners write it.
-QString writeDeclaredScan(const QString& name, int dpi, const char* format) {
-    QImage image(600, 400, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.fillRect(100, 100, 200, 100, Qt::black);
-    }
-    image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
-    image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format, 90);
-    }
-    if (QByteArray(format) == "JPEG") {
-        // The JFIF header: FF D8, FF E0, length, "JFIF\0", version, then the unit at byte 13.
-        EXPECT_EQ(bytes.mid(6, 5), QByteArray("JFIF\0", 5));
-        EXPECT_EQ(static_cast<unsigned char>(bytes[13]), 1);
-    }
-    const QString path = Program::instance().home() + "/" + name;
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
-
-// The resolution the map file's reader finds is taken (a PNG's pHYs); a JPEG whose only
-// resolution is its JFIF header declares none the readers take, so it gets the default, which
-// the dialog never calls detected.
-TEST_F(MapSpliceProgramTest, AScansDeclaredDpiIsTakenAndADefaultIsNeverCalledDetected) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
-    click(waitShown(QStringLiteral("spl-start-create")));
-    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("dpi")));
-    struct Case {
-        QString file;
-        int dpi;
-        const char* format;
-        QString shownDpi;
-        bool defaulted;
+// Each sheet tool takes the resolution a scan declares in its own bytes, whichever way the file
+// holds it: a JPEG's JFIF header (in dots per inch or per centimetre) as well as its EXIF block,
+// a PNG's pHYs chunk and a TIFF's tags; the dialog shows it as detected, never as the default it
+// would take for a file that declares none. A PDF sheet keeps its page basis, locked.
+TEST_F(MapSpliceProgramTest, EachSheetToolTakesTheDpiAScanDeclaresInItsOwnBytes) {
+    struct Tool {
+        const char* slug;
+        const char* create;
+        const char* card;
     };
-    const Case cases[] = {
-        {QStringLiteral("scan-600.png"), 600, "PNG", QStringLiteral("600"), false},
-        {QStringLiteral("scan-600.jpg"), 600, "JPEG", QStringLiteral("300"), true},
-    };
+    const Tool tools[] = {{"map-splice", "spl-start-create", "splice-sheet-card-1"},
+                          {"comparative-rescaler", "resc-start-create", "resc-map-card-1"}};
     // Compared in one normal form: "য়" is written either way.
-    const QString detected =
-        QString::fromUtf8("শনাক্ত হয়েছে").normalized(QString::NormalizationForm_C);
-    int sheet = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
-        ++sheet;
-        answerFileDialog(writeDeclaredScan(c.file, c.dpi, c.format));
-        ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-%1").arg(sheet),
-                                                QStringLiteral("sheet-scale-dialog")));
-        auto* dpi = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("dpi-%1").arg(sheet)));
-        ASSERT_NE(dpi, nullptr);
-        EXPECT_EQ(dpi->text(), c.shownDpi);
-        auto* badge = qobject_cast<QLabel*>(waitShown(QStringLiteral("sheet-scale-dpi-badge")));
-        ASSERT_NE(badge, nullptr);
-        EXPECT_EQ(
-            badge->text().normalized(QString::NormalizationForm_C),
-            QString::fromUtf8(c.defaulted ? "ডিফল্ট ৩০০ — নিশ্চিত করুন" : "স্বয়ংক্রিয় শনাক্ত (EXIF)")
-                .normalized(QString::NormalizationForm_C));
-        // Every text of the dialog agrees with the badge.
-        QString said;
-        for (QWidget* w :
-             waitShown(QStringLiteral("sheet-scale-dialog"))->findChildren<QWidget*>()) {
-            const QVariant text = w->property("text");
-            if (w->isVisible() && text.isValid()) said += text.toString() + "\n";
+    const auto normal = [](const char* text) {
+        return QString::fromUtf8(text).normalized(QString::NormalizationForm_C);
+    };
+    for (const Tool& tool : tools) {
+        for (const DeclaredScan& scan : declaredScans()) {
+            SCOPED_TRACE(std::string(tool.slug) + " " + scan.name);
+            const QString path = writeDeclaredScan(scan);
+            ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(tool.slug)));
+            click(waitShown(QString::fromLatin1(tool.create)));
+            ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("dpi")));
+            answerFileDialog(path);
+            ASSERT_NO_FATAL_FAILURE(clickUntilShown(QString::fromLatin1(tool.card),
+                                                    QStringLiteral("sheet-scale-dialog")));
+            auto* dpi = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("dpi-1")));
+            ASSERT_NE(dpi, nullptr);
+            auto* badge = qobject_cast<QLabel*>(waitShown(QStringLiteral("sheet-scale-dpi-badge")));
+            ASSERT_NE(badge, nullptr);
+            const QString shownBadge = badge->text().normalized(QString::NormalizationForm_C);
+            if (scan.kind == ScanKind::pdf) {
+                EXPECT_EQ(dpi->text(), QStringLiteral("216"));
+                EXPECT_FALSE(dpi->isEnabled());
+                EXPECT_EQ(shownBadge, normal("নির্ভুল (PDF) — লকড"));
+            } else {
+                bool number = false;
+                const double shown = dpi->text().toDouble(&number);
+                ASSERT_TRUE(number) << dpi->text().toStdString();
+                EXPECT_NEAR(shown, declaredDpiOf(scan), 0.05);
+                EXPECT_EQ(shownBadge, normal("স্বয়ংক্রিয় শনাক্ত (EXIF)"));
+                QString said;
+                for (QWidget* w :
+                     waitShown(QStringLiteral("sheet-scale-dialog"))->findChildren<QWidget*>()) {
+                    const QVariant text = w->property("text");
+                    if (w->isVisible() && text.isValid()) said += text.toString() + "\n";
+                }
+                said = said.normalized(QString::NormalizationForm_C);
+                EXPECT_FALSE(said.contains(normal("ফাইলে DPI তথ্য নেই"))) << said.toStdString();
+                EXPECT_TRUE(said.contains(normal("শনাক্ত হয়েছে"))) << said.toStdString();
+            }
+            if (tool.slug == std::string("map-splice") && scan.kind == ScanKind::jfifInch &&
+                scan.density == 300) {
+                shoot(QStringLiteral("splice-jfif-dpi"));
+            }
+            click(waitShown(QStringLiteral("sheet-scale-confirm")));
+            ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+            closeTabs();
+            ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
         }
-        said = said.normalized(QString::NormalizationForm_C);
-        EXPECT_EQ(said.contains(detected), !c.defaulted) << said.toStdString();
-        click(waitShown(QStringLiteral("sheet-scale-confirm")));
-        ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
-        pumpTurns(10);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "maps/sources/raster_dpi.h"
 #include "maps/sources/tile_painting.h"
 #include "shell/images/image_decoding.h"
 #include "shell/prefs/app_measure_preferences.h"
@@ -185,6 +186,9 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(storage::PickedFil
         source->width_ = info->width;
         source->height_ = info->height;
         source->dpi_ = info->dpi;
+        if (!isPdf && !(info->dpi && *info->dpi > 0)) {
+            if (const auto declared = declaredImageDpi(*bytes)) source->dpi_ = declared->dpi;
+        }
         source->isPdf_ = isPdf;
         source->isTiff_ = info->tiff;
         source->pageCount_ = info->pages;

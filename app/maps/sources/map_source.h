@@ -98,6 +98,8 @@ class MapSource : public mapfolders::MapSource {
     const std::vector<std::uint8_t>& previewBytes() const { return previewBytes_; }
     // Null once closed.
     const QImage& preview() const { return preview_; }
+    // The resolution the native side reports; where it reports none, the one the image file
+    // declares in its own bytes (a JPEG's JFIF density, which the native probe does not read).
     std::optional<double> dpi() const { return dpi_; }
     int orientation() const { return orientation_; }
     MapQuality quality() const { return quality_; }

@@ -1,6 +1,7 @@
 #include "maps/sources/raster_dpi.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace quillmark::mapsources {
 
@@ -142,6 +143,25 @@ RasterDpi sniffRasterDpi(std::span<const std::uint8_t> bytes, const std::string&
         return RasterDpi{std::nullopt, "unreadable"};
     }
     return RasterDpi{std::nullopt, "not-found"};
+}
+
+std::optional<RasterDpi> declaredImageDpi(std::span<const std::uint8_t> bytes) {
+    const auto starts = [&bytes](std::initializer_list<std::uint8_t> lead) {
+        return bytes.size() >= lead.size() && std::equal(lead.begin(), lead.end(), bytes.begin());
+    };
+    std::string type;
+    if (starts({0xFF, 0xD8})) {
+        type = "image/jpeg";
+    } else if (starts({0x89, 'P', 'N', 'G'})) {
+        type = "image/png";
+    } else if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42})) {
+        type = "image/tiff";
+    } else {
+        return std::nullopt;
+    }
+    RasterDpi found = sniffRasterDpi(bytes, type);
+    if (!found.dpi || !(*found.dpi >= 30 && *found.dpi <= 2400)) return std::nullopt;
+    return found;
 }
 
 std::optional<double> readTiffResolution(std::span<const std::uint8_t> bytes, std::size_t base) {

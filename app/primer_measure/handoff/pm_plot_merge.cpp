@@ -230,10 +230,16 @@ std::vector<MergeGroup> mergePlots(const std::vector<std::vector<MergePoint>>& p
     }
     std::map<std::size_t, std::vector<std::size_t>> sets;
     for (std::size_t p = 0; p < count; ++p) sets[find(p)].push_back(p);
-    std::vector<MergeGroup> groups;
+    // Each group under its first member, so that they come out in that order without a sort
+    // (whose swaps of the optional outlines GCC's optimiser takes for reads of unset values).
+    std::map<std::size_t, MergeGroup> byFirst;
+    const auto add = [&byFirst](MergeGroup group) {
+        const std::size_t first = group.members.front();
+        byFirst.emplace(first, std::move(group));
+    };
     for (auto& [root, members] : sets) {
         if (members.size() == 1) {
-            groups.push_back({members, std::nullopt});
+            add({members, std::nullopt});
             continue;
         }
         std::vector<std::vector<int>> memberLoops;
@@ -245,14 +251,14 @@ std::vector<MergeGroup> mergePlots(const std::vector<std::vector<MergePoint>>& p
         auto outline = traceUnionOutline(memberLoops, vertices, tol);
         if (outline && std::fabs(std::fabs(signedArea(*outline)) - sum) <=
                            std::max(0.005 * sum, 4 * tol * tol)) {
-            groups.push_back({members, std::move(outline)});
+            add({members, std::move(outline)});
         } else {
-            for (std::size_t m : members) groups.push_back({{m}, std::nullopt});
+            for (std::size_t m : members) add({{m}, std::nullopt});
         }
     }
-    std::sort(groups.begin(), groups.end(), [](const MergeGroup& a, const MergeGroup& b) {
-        return a.members.front() < b.members.front();
-    });
+    std::vector<MergeGroup> groups;
+    groups.reserve(byFirst.size());
+    for (auto& [first, group] : byFirst) groups.push_back(std::move(group));
     return groups;
 }
 

@@ -196,9 +196,14 @@ PageFit fitDrawingToPageBody(const std::optional<PageBodySize>& body, const Cont
         bw = body->width;
         bh = body->height;
     }
-    if (textHeight && !(*textHeight > 0 && std::isfinite(*textHeight))) textHeight.reset();
+    // A text height that is not a positive finite number counts as none. Read once into plain
+    // values: GCC's optimiser cannot follow an optional through the loop below and warns that
+    // its value may be read unset.
+    const double height =
+        textHeight && *textHeight > 0 && std::isfinite(*textHeight) ? *textHeight : 0;
+    const bool hasHeight = height > 0;
     PageFit fit;
-    fit.u = textHeight ? *textHeight / 10 : 1;
+    fit.u = hasHeight ? height / 10 : 1;
     const double cw = content.maxX - content.minX;
     const double ch = content.maxY - content.minY;
     const double minW = std::clamp((bw - 80) / 2, 160.0, 320.0);
@@ -224,7 +229,7 @@ PageFit fitDrawingToPageBody(const std::optional<PageBodySize>& body, const Cont
         if (!(k > 0) || !std::isfinite(k)) break;
         fit.k = k;
         const double onPage =
-            textHeight ? std::clamp(*textHeight * k, 5.291338582677165, 9.448818897637796) : 9.0;
+            hasHeight ? std::clamp(height * k, 5.291338582677165, 9.448818897637796) : 9.0;
         const double newU = std::clamp(onPage / (10 * k), 0.2, 60.0);
         if (std::fabs(newU - fit.u) < 1e-4) break;
         fit.u = newU;

@@ -1,7 +1,10 @@
 #include "primer_measure/report/plot_report_entries.h"
 
+#include <optional>
 #include <set>
 
+#include "cad/cad_drawing_model.h"
+#include "cad/cad_view_edits.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_side_geometry.h"
 
@@ -24,11 +27,36 @@ bool isReportKind(const primer::MeasureItem& item) {
     return item.kind == "plot" || item.kind == "circle";
 }
 
+// The reference rectangle a CAD drawing is laid on the canvas by, when the document holds one:
+// its canvas units are the drawing's own units, shifted onto the page and turned y down.
+std::optional<cad::CadReferenceBounds> cadPlacementOf(const primer::MeasureDocument& document) {
+    const nlohmann::ordered_json* stored = primer::storedCadDrawing(document);
+    if (!stored) return std::nullopt;
+    if (auto bounds = cad::storedCadReferenceBounds(*stored)) return bounds;
+    try {
+        return cad::cadDrawingFromStored(*stored).referenceBounds();
+    } catch (const std::exception&) {
+        return std::nullopt;  // a damaged drawing reports in the canvas's own frame
+    }
+}
+
+// A canvas point in feet, x east and y north: over a CAD drawing, at the drawing's own
+// coordinates, so that the plot lies where it was traced on the drawing; else the canvas scaled.
+ReportPoint reportPoint(const std::optional<cad::CadReferenceBounds>& cad, double f, double x,
+                        double y) {
+    if (cad) {
+        const auto [cx, cy] = cad::cadToPagePoint(*cad, {x, y});
+        return {cx * f, cy * f};
+    }
+    return {x * f, -y * f};
+}
+
 }  // namespace
 
 PlotReportEntries buildPlotReportEntries(const primer::MeasureDocument& document,
                                          const std::vector<std::size_t>& selection) {
     const double f = document.feetPerPixel;
+    const std::optional<cad::CadReferenceBounds> cad = cadPlacementOf(document);
     std::set<std::size_t> eligible;
     for (std::size_t index : selection) {
         if (index < document.items.size() && isReportKind(document.items[index]))
@@ -48,7 +76,7 @@ PlotReportEntries buildPlotReportEntries(const primer::MeasureDocument& document
 
         const auto circle = item.data.find("circleData");
         if (item.kind == "circle" && circle != item.data.end() && circle->is_object()) {
-            entry.centre = ReportPoint{numberOr0(*circle, "cx") * f, -numberOr0(*circle, "cy") * f};
+            entry.centre = reportPoint(cad, f, numberOr0(*circle, "cx"), numberOr0(*circle, "cy"));
             double radiusPx = 0;
             try {
                 radiusPx = primer::circleRadiusPx(item);
@@ -64,7 +92,7 @@ PlotReportEntries buildPlotReportEntries(const primer::MeasureDocument& document
         const bool smooth = primer::isCurve(item) && primer::hasCurvedSides(item);
         const std::vector<primer::MeasurePoint> outline =
             smooth ? primer::outlinePoints(item) : item.points;
-        for (const auto& [x, y] : outline) entry.points.push_back({x * f, -y * f});
+        for (const auto& [x, y] : outline) entry.points.push_back(reportPoint(cad, f, x, y));
         if (!smooth) {
             for (const auto& [side, bulge] : primer::edgeBulges(item))
                 entry.sideBulges[side] = -bulge;

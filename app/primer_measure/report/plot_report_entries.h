@@ -17,7 +17,8 @@ struct PlotReportEntries {
 };
 
 // The document's feet-per-pixel factor must be greater than 0 (the caller checks). Map pixels
-// (y down) become feet (y up); bulges change sign with the flipped axis.
+// (y down) become feet (y up); bulges change sign with the flipped axis. Over a CAD drawing the
+// points are the drawing's own coordinates (in feet), where the plot lies on it.
 PlotReportEntries buildPlotReportEntries(const primer::MeasureDocument& document,
                                          const std::vector<std::size_t>& selection);
 

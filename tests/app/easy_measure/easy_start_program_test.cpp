@@ -5,6 +5,7 @@
 // Everything is driven with real mouse and key events; what is checked is painted or written.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -27,6 +29,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/app/program_declared_scans.h"
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
 #include "tests/app/services/client/fake_web_service.h"
@@ -953,6 +956,61 @@ TEST_F(EasyStartProgramTest, TheScalePanelShowsItsIconTheBadgeAndTheDpiChipsApar
     EXPECT_GT(source.x(), status.x());
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-scale-save")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-scale-panel")));
+}
+
+// A scan's own resolution sets the map's scale, whichever way the file declares it: a JPEG's
+// JFIF header in dots per inch or per centimetre, its EXIF block, a PNG's pHYs chunk, a TIFF's
+// tags. The scale panel shows it as found in the file, and the saved work measures with it (at
+// 16 inches to the mile); a PDF takes its page basis.
+TEST_F(EasyStartProgramTest, AScansDeclaredDpiSetsTheMapsScale) {
+    QDir(easyFolder()).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    bool first = true;
+    for (const DeclaredScan& scan : declaredScans()) {
+        SCOPED_TRACE(scan.name);
+        answerFileDialog(writeDeclaredScan(scan));
+        if (first) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-start-device")));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-load")));
+            ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-map-device")));
+        }
+        first = false;
+        ASSERT_NE(waitShown(QStringLiteral("easy-scale-panel"), 60000), nullptr) << shownKeys();
+        auto* choice = qobject_cast<QComboBox*>(waitShown(QStringLiteral("easy-dpi-choice")));
+        ASSERT_NE(choice, nullptr);
+        const bool pdf = scan.kind == ScanKind::pdf;
+        const int dpi = pdf ? 216 : static_cast<int>(std::lround(declaredDpiOf(scan)));
+        EXPECT_EQ(choice->currentText().section(QLatin1Char(' '), 0, 0).toStdString(),
+                  std::to_string(dpi))
+            << choice->currentText().toStdString();
+        if (pdf) {
+            EXPECT_EQ(labelText(QStringLiteral("easy-dpi-chip")), QStringLiteral("PDF-এর জন্য বন্ধ"));
+        } else {
+            EXPECT_EQ(labelText(QStringLiteral("easy-dpi-source-chip")),
+                      QStringLiteral("✓ স্বয়ংক্রিয়"));
+            EXPECT_FALSE(choice->currentText().contains(QStringLiteral("অনুমানিত")))
+                << choice->currentText().toStdString();
+        }
+        if (scan.kind == ScanKind::jfifInch && scan.density == 300) {
+            ASSERT_TRUE(waitRested(waitShown(QStringLiteral("easy-scale-panel"))));
+            pumpTurns(20);
+            shoot(QStringLiteral("easy-jfif-dpi"));
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-scale-save")));
+        ASSERT_TRUE(waitGone(QStringLiteral("easy-scale-panel")));
+        // The work as saved: its resolution, where it came from, and the feet a pixel stands for.
+        const double feetPerPixel = 5280.0 / (16.0 * dpi);
+        EXPECT_TRUE(pumpUntil([&] {
+            const QJsonObject record = readObject(recordFile());
+            return record.value("uploadedFileName").toString() ==
+                       QString::fromLatin1(scan.name).section(QLatin1Char('.'), 0, 0) &&
+                   record.value("dpi").toInt() == dpi &&
+                   record.value("dpiSource").toString() ==
+                       QString::fromLatin1(pdf ? "pdf" : "exif") &&
+                   std::abs(record.value("feetPerPixel").toDouble() - feetPerPixel) < 1e-9;
+        })) << QJsonDocument(readObject(recordFile())).toJson().left(900).toStdString();
+    }
 }
 
 TEST_F(EasyStartProgramTest, ANewMapAsksBeforeClearingTheDrawingAndEveryCancelKeepsIt) {

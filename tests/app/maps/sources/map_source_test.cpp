@@ -286,9 +286,7 @@ std::vector<std::uint8_t> jfifJpeg(std::uint8_t units, std::uint16_t density) {
     return bytes;
 }
 
-// The source's resolution is the one the native side reports: a JPEG whose only resolution is
-// its JFIF header has none (the native readers take EXIF, pHYs and TIFF tags).
-TEST(MapSourceOpen, TheResolutionIsTheOneTheNativeSideReports) {
+TEST(MapSourceOpen, AResolutionTheNativeSideDoesNotReadIsTakenFromTheFile) {
     struct Case {
         const char* name;
         std::string fileName;
@@ -297,10 +295,10 @@ TEST(MapSourceOpen, TheResolutionIsTheOneTheNativeSideReports) {
         std::optional<double> dpi;
     };
     const std::vector<Case> cases{
-        {"jfif only", "scan.jpg", jfifJpeg(1, 300), std::nullopt, std::nullopt},
-        {"jfif in dots per cm", "scan.jpg", jfifJpeg(2, 236), std::nullopt, std::nullopt},
-        {"the native reading", "scan.jpg", jfifJpeg(1, 300), 600.0, 600.0},
-        {"a native zero", "scan.jpg", jfifJpeg(1, 400), 0.0, 0.0},
+        {"jfif only", "scan.jpg", jfifJpeg(1, 300), std::nullopt, 300.0},
+        {"jfif in dots per cm", "scan.jpg", jfifJpeg(2, 236), std::nullopt, 236 * 2.54},
+        {"the native reading wins", "scan.jpg", jfifJpeg(1, 300), 600.0, 600.0},
+        {"a native zero tells nothing", "scan.jpg", jfifJpeg(1, 400), 0.0, 400.0},
         {"aspect ratio only", "scan.jpg", jfifJpeg(0, 1), std::nullopt, std::nullopt},
         {"a pdf keeps its own basis", "sheet.pdf", jfifJpeg(1, 300), std::nullopt, std::nullopt},
     };

@@ -170,6 +170,37 @@ TEST(RasterDpi, PngPastTheExaminedPartIsLongerThanTheLimit) {
     EXPECT_GE(png.size(), 270000u);
 }
 
+TEST(RasterDpi, AnImageTellsItsTypeByItsBytesAndAScanResolutionOnly) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::optional<double> dpi;
+        std::string source;
+    };
+    const std::vector<Case> cases{
+        {"jfif at 600", jpeg(std::pair{1, 600}, {}), 600.0, "JPEG JFIF"},
+        {"jfif in dots per cm", jpeg(std::pair{2, 118}, {}), 299.72, "JPEG JFIF (dpcm)"},
+        {"exif after an aspect-only jfif",
+         jpeg(std::pair{0, 1}, tiff(true, std::pair{400u, 1u}, 2)), 400.0, "JPEG EXIF"},
+        // A density of 1 dot per inch is an aspect ratio, not a scan.
+        {"jfif of one dot per inch", jpeg(std::pair{1, 1}, {}), std::nullopt, ""},
+        {"jfif beyond any scanner", jpeg(std::pair{1, 4800}, {}), std::nullopt, ""},
+        {"jpeg that declares nothing", jpeg(std::nullopt, {}), std::nullopt, ""},
+        {"png pHYs", pngWithPhys(11811, 1), 299.9994, "PNG pHYs"},
+        {"tiff", tiff(false, std::pair{300u, 1u}, 2), 300.0, "TIFF tags"},
+        {"pdf bytes", Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '4'}, std::nullopt, ""},
+        {"nothing", Bytes{}, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<RasterDpi> found = declaredImageDpi(c.bytes);
+        ASSERT_EQ(found.has_value(), c.dpi.has_value());
+        if (!found) continue;
+        EXPECT_NEAR(*found->dpi, *c.dpi, 1e-9);
+        EXPECT_EQ(found->source, c.source);
+    }
+}
+
 TEST(RasterDpi, TiffHeaderRules) {
     const Bytes good = tiff(true, std::pair{300u, 1u}, 2);
     EXPECT_EQ(readTiffResolution(good, 0), std::optional<double>(300.0));

@@ -23,9 +23,17 @@ using namespace quillmark::mapfolders;
 
 namespace {
 
+// `prefix` followed by `n`, built by appending: GCC's optimiser warns of an overlapping copy in
+// the insert that a literal's `+` with a temporary string makes (a false alarm, but a loud one).
+std::string numbered(const char* prefix, long long n) {
+    std::string text(prefix);
+    text += std::to_string(n);
+    return text;
+}
+
 // The copy is large enough that writing it takes a while, so kills land inside writes too.
 SourceBytes mapBytes(long long uid) {
-    std::string text = "map L" + std::to_string(uid) + "\n";
+    std::string text = numbered("map L", uid) + "\n";
     text.resize(96 * 1024, static_cast<char>('a' + uid % 26));
     return std::make_shared<const std::vector<unsigned char>>(text.begin(), text.end());
 }
@@ -107,7 +115,7 @@ int main(int argc, char** argv) {
             for (const Map& map : maps) {
                 MapImageLayer layer;
                 layer.source = map.source;
-                layer.name = "L" + std::to_string(map.uid);
+                layer.name = numbered("L", map.uid);
                 model->layers.push_back(std::move(layer));
             }
             return workfolders::AutosaveSnapshot{
@@ -118,7 +126,7 @@ int main(int argc, char** argv) {
         nlohmann::ordered_json entries = nlohmann::ordered_json::array();
         for (const Map& map : maps) {
             entries.push_back({{"id", map.id},
-                               {"name", "L" + std::to_string(map.uid)},
+                               {"name", numbered("L", map.uid)},
                                {"source", {{"name", "scan.png"}}}});
             project->sheets.push_back({map.id, SheetSourceFile{map.source->bytes(), "image/png"}});
         }

@@ -14,6 +14,18 @@
 
 using namespace quillmark::mapfolders;
 
+namespace {
+
+// `prefix` followed by `n`, built by appending: GCC's optimiser warns of an overlapping copy in
+// the insert that a literal's `+` with a temporary string makes (a false alarm, but a loud one).
+std::string numbered(const char* prefix, long long n) {
+    std::string text(prefix);
+    text += std::to_string(n);
+    return text;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     QCoreApplication app(argc, argv);
@@ -25,8 +37,8 @@ int main(int argc, char** argv) {
     std::function<void()> again = [&] {
         ++n;
         ScrJob job;
-        job.filename = "f" + std::to_string(n) + "." + extensions[n % 3];
-        const std::string text = "job " + std::to_string(n);
+        job.filename = numbered("f", n) + "." + extensions[n % 3];
+        const std::string text = numbered("job ", n);
         job.bytes = std::make_shared<const std::vector<unsigned char>>(text.begin(), text.end());
         job.page = n;
         saveScrubberJob(folder, job).whenComplete([&] { QTimer::singleShot(0, again); });

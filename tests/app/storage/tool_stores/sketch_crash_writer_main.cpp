@@ -15,6 +15,18 @@
 
 using namespace quillmark;
 
+namespace {
+
+// `prefix` followed by `n`, built by appending: GCC's optimiser warns of an overlapping copy in
+// the insert that a literal's `+` with a temporary string makes (a false alarm, but a loud one).
+std::string numbered(const char* prefix, long long n) {
+    std::string text(prefix);
+    text += std::to_string(n);
+    return text;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     QCoreApplication app(argc, argv);
@@ -33,11 +45,11 @@ int main(int argc, char** argv) {
     bool announced = false;
     std::function<void()> again = [&] {
         ++seq;
-        sketch.header().key = "k" + std::to_string(seq % 25);
+        sketch.header().key = numbered("k", seq % 25);
         sketch.body()["seq"] = seq;
         sketch.body()["plots"] = nlohmann::ordered_json::array({{{"id", seq}}});
-        sketch.body()["underlay"] = {{"file", "photo " + std::to_string(seq) + ".jpg"}};
-        editor.setPhoto("photo " + std::to_string(seq));
+        sketch.body()["underlay"] = {{"file", numbered("photo ", seq) + ".jpg"}};
+        editor.setPhoto(numbered("photo ", seq));
         editor.autosave().then([&] { QTimer::singleShot(0, again); });
         if (!announced) {
             announced = true;
