@@ -355,7 +355,15 @@ PdElidedLabel::PdElidedLabel(const QString& text, int maxLines, QWidget* parent)
 }
 
 QStringList PdElidedLabel::linesFor(int width) const {
-    return kit::elidedLines(full_, font(), std::max(1, width), maxLines_).lines;
+    QStringList lines = kit::elidedLines(full_, font(), std::max(1, width), maxLines_).lines;
+    // A word longer than the whole width (a file name) breaks nowhere: it is cut on its line.
+    const QFontMetricsF metrics(font());
+    for (QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > width) {
+            line = metrics.elidedText(line, Qt::ElideRight, std::max(1, width));
+        }
+    }
+    return lines;
 }
 
 int PdElidedLabel::heightForWidth(int width) const {
