@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -507,6 +508,59 @@ TEST_F(SheetViewsProgramTest, TheFirstClickOnAnEmptyMapCardUploadsIntoIt) {
     EXPECT_TRUE(loaded->isChecked());
     EXPECT_TRUE(loaded->text().normalized(QString::NormalizationForm_D).endsWith(bn("লোড হয়েছে")))
         << loaded->text().toStdString();
+}
+
+// Choosing another map card moves both cards between their looks over 180 ms: the chosen one
+// from white to its role's tint, the one left from its tint to white; each ends in its new fill.
+TEST_F(SheetViewsProgramTest, TheRescalersMapCardsChangeTheirLookOver180Milliseconds) {
+    ASSERT_NO_FATAL_FAILURE(startRescaler(writeFramedSheet(QStringLiteral("sabek.png"))));
+    answerFileDialog(writeFramedSheet(QStringLiteral("hal.png")));
+    click(waitShown(QStringLiteral("resc-map-card-2")));
+    ASSERT_NE(waitShown(QStringLiteral("sheet-scale-dialog"), 10000), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(confirmScale());
+    const auto card = [](int id) {
+        return qobject_cast<QAbstractButton*>(
+            waitShown(QStringLiteral("resc-map-card-%1").arg(id)));
+    };
+    ASSERT_TRUE(pumpUntil([&] { return card(2) && card(2)->isChecked(); })) << shownKeys();
+    // Let the upload's own change come to rest first.
+    ASSERT_TRUE(pumpUntil([&] {
+        return card(2)
+            ->findChildren<QVariantAnimation*>(QStringLiteral("resc-map-card-look"))
+            .isEmpty();
+    }));
+    const QColor rose(0xFF, 0xF1, 0xF2);
+    click(card(1));
+    ASSERT_TRUE(pumpUntil([&] { return card(1)->isChecked() && !card(2)->isChecked(); }));
+    struct Change {
+        int id;
+        QColor end;
+        QPointer<QVariantAnimation> change;
+    };
+    Change changes[] = {{1, rose, nullptr}, {2, Qt::white, nullptr}};
+    for (Change& c : changes) {
+        const auto found =
+            card(c.id)->findChildren<QVariantAnimation*>(QStringLiteral("resc-map-card-look"));
+        ASSERT_EQ(found.size(), 1) << "card " << c.id << " changed its look at once";
+        c.change = found.front();
+        EXPECT_EQ(c.change->duration(), 180);
+    }
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.id);
+        QAbstractButton* w = card(c.id);
+        ASSERT_NE(w, nullptr);
+        const QPointer<QVariantAnimation> change = c.change;
+        ASSERT_TRUE(pumpUntil([&] { return !change; }));
+        pumpTurns(2);
+        EXPECT_EQ(w->property("fill").value<QColor>(), c.end);
+        const QImage shown = w->grab().toImage();
+        const QColor inside =
+            shown.pixelColor(QPoint(w->width() - 8, w->height() - 6) * shown.devicePixelRatio());
+        EXPECT_LE(std::abs(inside.red() - c.end.red()) + std::abs(inside.green() - c.end.green()) +
+                      std::abs(inside.blue() - c.end.blue()),
+                  12)
+            << inside.name().toStdString();
+    }
 }
 
 // While the user chooses in a sheet tool's export dialog, its buttons stay where they are: after
