@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
@@ -3408,6 +3409,100 @@ INSTANTIATE_TEST_SUITE_P(ToolsSheetsAndZoom, FirstSheetProgramTest,
                              }
                              return name;
                          });
+
+// The hand sketch's number fields take Bengali digits and the danda on an English locale, where
+// Qt's own number validator refuses them: a grid spacing typed "১০" is applied as 10; the
+// precise input's coordinates take a sign, its distance does not; letters stay out. The aids
+// sheet names "Grid spacing" once.
+TEST_F(SheetToolsProgramTest, TheHandSketchNumberFieldsTakeBengaliDigitsOnAnEnglishLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct LocaleBack {
+        QLocale locale;
+        ~LocaleBack() { QLocale::setDefault(locale); }
+    } back{before};
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    // Types into the keyed field key by key, the field emptied first; answers what it holds.
+    const auto typed = [](const char* key, const QString& text) {
+        auto* field = qobject_cast<QLineEdit*>(waitShown(QString::fromLatin1(key)));
+        if (!field) return QStringLiteral("(no field %1)").arg(QLatin1String(key));
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(field, &release);
+        }
+        pumpTurns(2);
+        return field->text();
+    };
+    const auto closeSheet = [] {
+        click(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+        pumpTurns(4);
+    };
+
+    click(waitShown(QStringLiteral("hs-tool-aids")));
+    QWidget* ok = waitShown(QStringLiteral("hs-aids-ok"));
+    ASSERT_NE(ok, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(ok));
+    shoot(QStringLiteral("hand-sketch-aids"));
+    {
+        QWidget* sheet = waitShown(QStringLiteral("hs-sheet"));
+        ASSERT_NE(sheet, nullptr);
+        int named = 0;
+        for (auto* label : sheet->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains(QStringLiteral("Grid spacing")))
+                ++named;
+        }
+        for (const PaintedText& run : paintedTexts(waitShown(QStringLiteral("hs-aids-grid")))) {
+            if (run.text.contains(QStringLiteral("Grid spacing"))) ++named;
+        }
+        EXPECT_EQ(named, 1) << "\"Grid spacing\" stands " << named << " times";
+    }
+    EXPECT_EQ(typed("hs-aids-grid", QStringLiteral("abc")), QString());
+    EXPECT_EQ(typed("hs-aids-grid", QStringLiteral("-5")), QStringLiteral("5"));
+    EXPECT_EQ(typed("hs-aids-grid", QString::fromUtf8("১০")), QString::fromUtf8("১০"));
+    click(waitShown(QStringLiteral("hs-aids-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+    pumpTurns(4);
+    // Opened again, the sheet shows the spacing it applied.
+    click(waitShown(QStringLiteral("hs-tool-aids")));
+    auto* grid = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("hs-aids-grid")));
+    ASSERT_NE(grid, nullptr) << shownKeys();
+    EXPECT_EQ(grid->text(), QStringLiteral("10"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    click(waitShown(QStringLiteral("hs-tool-precision")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-precision-ok"))));
+    const struct {
+        const char* key;
+        const char* typed;
+        const char* kept;
+    } first[] = {{"hs-precision-a", "-১২।৫", "-১২।৫"},
+                 {"hs-precision-b", "৭x", "৭"},
+                 {"hs-precision-b", "+3.5", "+3.5"}};
+    for (const auto& c : first) {
+        EXPECT_EQ(typed(c.key, QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept))
+            << c.key << " typed " << c.typed;
+    }
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->rect().center());
+    pumpTurns(4);
+    // With a corner placed, the distance takes no sign; the angle does.
+    click(waitShown(QStringLiteral("hs-tool-precision")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-precision-ok"))));
+    EXPECT_EQ(typed("hs-precision-a", QString::fromUtf8("-৫০")), QString::fromUtf8("৫০"));
+    EXPECT_EQ(typed("hs-precision-b", QString::fromUtf8("-৯০")), QString::fromUtf8("-৯০"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+}
 
 // The number fields of the editor's sheets open with a value in them: each keeps its label in
 // sight above the value, so the precise input's distance and angle and the Modify sheet's four
