@@ -2,7 +2,9 @@
 // The texts a widget paints, as its paint event draws them: the widget is rendered onto a paint
 // device that keeps every text run with its font and the painter's transform, so that a test
 // reads how large each text stands on the screen, which way up it is and where its box lies.
+#include <QAbstractButton>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -10,7 +12,9 @@
 #include <QTextItem>
 #include <QTransform>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "framework/outline_text.h"
@@ -150,6 +154,58 @@ inline std::vector<PaintedText> paintedTexts(QWidget* widget,
         if (!merged) kept.push_back(text);
     }
     return kept;
+}
+
+// What of a button's label the user cannot read, empty when all of it shows: every text run the
+// button paints must lie inside it and show its ink there (a run that a clip cuts away paints
+// nothing), and the runs together must spell the whole label.
+inline QString unseenButtonLabel(QAbstractButton* button) {
+    const QString label = button->text();
+    const std::vector<PaintedText> runs = paintedTexts(button, QWidget::RenderFlags());
+    const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shot.devicePixelRatio();
+    QString spelled;
+    for (const PaintedText& run : runs) {
+        spelled += run.text;
+        const QRectF box = run.box.boundingRect();
+        if (!QRectF(button->rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box)) {
+            return QStringLiteral("\"%1\" stands outside the button").arg(run.text);
+        }
+        // The middle third of the run's height, where its own ink lies and not a neighbour's:
+        // pixels far from the band's most common colour, its ground.
+        const int top = static_cast<int>((box.top() + box.height() / 3) * ratio);
+        const int bottom = static_cast<int>((box.bottom() - box.height() / 3) * ratio);
+        const int left = std::max(0, static_cast<int>(box.left() * ratio));
+        const int right = std::min(shot.width() - 1, static_cast<int>(box.right() * ratio));
+        std::map<QRgb, int> counts;
+        for (int y = std::max(0, top); y <= std::min(shot.height() - 1, bottom); ++y) {
+            for (int x = left; x <= right; ++x) ++counts[shot.pixel(x, y)];
+        }
+        QRgb ground = 0;
+        int most = -1;
+        for (const auto& [rgb, n] : counts) {
+            if (n > most) most = n, ground = rgb;
+        }
+        int seen = 0;
+        for (const auto& [rgb, n] : counts) {
+            if (std::abs(qRed(rgb) - qRed(ground)) + std::abs(qGreen(rgb) - qGreen(ground)) +
+                    std::abs(qBlue(rgb) - qBlue(ground)) >
+                150)
+                seen += n;
+        }
+        // Punctuation alone may leave too little ink in the band to tell.
+        const bool lettered = std::any_of(run.text.begin(), run.text.end(),
+                                          [](QChar c) { return c.isLetterOrNumber(); });
+        if (!lettered) continue;
+        if (seen < 4) return QStringLiteral("\"%1\" is painted out of sight").arg(run.text);
+    }
+    QString whole = label;
+    whole.remove(QLatin1Char(' '));
+    spelled.remove(QLatin1Char(' '));
+    if (spelled != whole) {
+        return QStringLiteral("painted \"%1\" of \"%2\"").arg(spelled, label);
+    }
+    return {};
 }
 
 // Whether two painted boxes overlap by more than a sliver (a pixel of antialiasing).

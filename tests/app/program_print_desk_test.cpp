@@ -21,6 +21,7 @@
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
+#include "tests/app/program_painted_text.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::program_test {
@@ -494,6 +495,65 @@ TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons
         return add && add->text() == QStringLiteral("QR যোগ করুন");
     })) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("pd-setup-qr-remove")), nullptr);
+}
+
+// The labels of the shown buttons inside `root` that the user cannot read whole, each with what
+// is wrong with it; `counted` adds the buttons looked at.
+QStringList unseenLabelsIn(QWidget* root, int& counted) {
+    QStringList unseen;
+    for (auto* b : root->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().trimmed().isEmpty()) continue;
+        ++counted;
+        const QString problem = unseenButtonLabel(b);
+        if (!problem.isEmpty()) unseen << b->objectName() + ": " + problem;
+    }
+    return unseen;
+}
+
+// Every button of the guided panel's steps, of the page setup sheet and of the QR dialog shows
+// its whole label, on one line where it fits and wrapped onto more where it does not: "QR সরান"
+// and "প্রয়োগ করুন" keep their last words, as do "… আবার লোড করুন" and "… SVG যোগ করুন".
+TEST_F(PrintDeskProgramTest, EveryPanelButtonShowsItsWholeLabel) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    int counted = 0;
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        click(waitShown(QStringLiteral("pd-step-chip-%1").arg(step)));
+        pumpTurns(10);
+        QWidget* panel = waitShown(QStringLiteral("pd-step-panel"));
+        ASSERT_NE(panel, nullptr) << shownKeys();
+        const QStringList unseen = unseenLabelsIn(panel, counted);
+        EXPECT_TRUE(unseen.isEmpty()) << unseen.join('\n').toStdString();
+    }
+    click(waitShown(QStringLiteral("pd-page-setup")));
+    QWidget* setup = waitShown(QStringLiteral("pd-page-setup-panel"));
+    ASSERT_NE(setup, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(setup));
+    pumpTurns(10);
+    {
+        const QStringList unseen = unseenLabelsIn(setup, counted);
+        EXPECT_TRUE(unseen.isEmpty()) << unseen.join('\n').toStdString();
+    }
+    click(shownButton(QStringLiteral("pd-setup-qr-edit")));
+    QWidget* dialog = waitShown(QStringLiteral("pd-qr-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    click(waitShown(QStringLiteral("pd-qr-mode-image")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-qr-pick")), nullptr) << shownKeys();
+    pumpTurns(6);
+    shoot(QStringLiteral("print-desk-qr-whole-labels"));
+    {
+        const QStringList unseen = unseenLabelsIn(dialog, counted);
+        EXPECT_TRUE(unseen.isEmpty()) << unseen.join('\n').toStdString();
+    }
+    for (const char* key : {"pd-qr-pick", "pd-qr-remove", "pd-qr-apply"}) {
+        auto* b = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(b, nullptr) << key;
+        EXPECT_TRUE(unseenButtonLabel(b).isEmpty())
+            << key << ": " << unseenButtonLabel(b).toStdString();
+    }
+    EXPECT_GT(counted, 20);
 }
 
 // On a narrow window the settings open as a bottom panel whose close button "বন্ধ করুন" leads

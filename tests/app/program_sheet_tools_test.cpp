@@ -15,8 +15,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
@@ -963,6 +965,105 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
     }
 }
 
+// Types `text` one key at a time into whatever has the keyboard focus, letting the program run
+// between the keys, as a user types: a panel rebuilt after a key hands the focus on.
+void typeKeyByKey(const QString& text) {
+    for (const QChar ch : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no field has the focus before \"" << QString(ch).toStdString()
+                                  << "\"";
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(focus, &release);
+        pumpTurns(6);
+    }
+}
+
+// The drawing's inspector: a size typed key by key stays as typed while the panel is rebuilt
+// after every key ("120." is not cut back to "120", so "120.5" does not become 1205 and the page
+// width), a danda is the decimal point, and the field asks for a keypad of whole numbers. Its
+// buttons show their labels whole ("মাঝে Y"), and the layer row frames itself, not its title.
+TEST_F(SheetToolsProgramTest, PrintDeskInspectorKeepsATypedSizeAndShowsItsButtonsWhole) {
+    QM_NEED_OUTSIDE_TOOL(installed("python3"), "python3");
+    const QString project = writeMeasureProject();
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(sendMeasureProjectToPrintDesk(project));
+    ASSERT_TRUE(pumpUntil([] {
+        for (const char* answer : {"pd-profile-close", "pd-dim-desk"}) {
+            if (QWidget* w = findShown(QString::fromLatin1(answer))) click(w);
+        }
+        return findShown(QStringLiteral("pd-profile-close")) == nullptr &&
+               findShown(QStringLiteral("pd-dim-desk")) == nullptr &&
+               findShown(QStringLiteral("pd-inspector-w")) != nullptr;
+    })) << toolKeys();
+    pumpTurns(10);
+    shootPage(QStringLiteral("print-desk-inspector"), QStringLiteral("pd-inspector-card"));
+
+    QWidget* card = waitShown(QStringLiteral("pd-inspector-card"));
+    ASSERT_NE(card, nullptr) << toolKeys();
+    int counted = 0;
+    for (auto* b : card->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty()) continue;
+        ++counted;
+        EXPECT_TRUE(unseenButtonLabel(b).isEmpty())
+            << b->objectName().toStdString() << ": " << unseenButtonLabel(b).toStdString();
+    }
+    EXPECT_GE(counted, 15);
+
+    // The selected layer's row is framed in blue; inside it the title stands on the row's own
+    // tint with no frame of its own.
+    QWidget* row = waitShown(QStringLiteral("pd-layer-0"));
+    QWidget* title = waitShown(QStringLiteral("pd-layer-0-title"));
+    ASSERT_TRUE(row && title) << toolKeys();
+    const QImage painted = row->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto blueIn = [&](const QRect& area) {
+        int blue = 0;
+        for (int y = std::max(0, area.top()); y <= std::min(painted.height() - 1, area.bottom());
+             ++y) {
+            for (int x = std::max(0, area.left()); x <= std::min(painted.width() - 1, area.right());
+                 ++x) {
+                const QColor c = painted.pixelColor(x, y);
+                blue += std::abs(c.red() - 0x25) + std::abs(c.green() - 0x63) +
+                            std::abs(c.blue() - 0xEB) <
+                        60;
+            }
+        }
+        return blue;
+    };
+    EXPECT_GT(blueIn(QRect(0, row->height() / 2, 3, 1)), 0) << "the row's own blue edge";
+    const QRect titleBox(title->mapTo(row, QPoint(0, 0)), title->size());
+    EXPECT_EQ(blueIn(titleBox), 0) << "a blue frame around the title";
+
+    const auto widthField = [] {
+        return qobject_cast<QLineEdit*>(findShown(QStringLiteral("pd-inspector-w")));
+    };
+    ASSERT_NE(widthField(), nullptr) << toolKeys();
+    EXPECT_TRUE(widthField()->inputMethodHints().testFlag(Qt::ImhDigitsOnly));
+    EXPECT_FALSE(widthField()->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly));
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"120.5", "121"}, {"১২০।৫", "121"}, {"২৫০", "250"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* field = widthField();
+        ASSERT_NE(field, nullptr) << toolKeys();
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+        field->selectAll();
+        ASSERT_NO_FATAL_FAILURE(typeKeyByKey(QString::fromUtf8(c.typed)));
+        ASSERT_NE(widthField(), nullptr) << toolKeys();
+        EXPECT_EQ(widthField()->text(), QString::fromUtf8(c.typed)) << "the typed text stays";
+        EXPECT_TRUE(widthField()->hasFocus());
+        // Another edit rebuilds the panel with the field unfocused: it shows the stored width,
+        // rounded.
+        click(waitShown(QStringLiteral("pd-inspector-front")));
+        ASSERT_TRUE(pumpUntil([&] { return widthField() && !widthField()->hasFocus(); }));
+        pumpTurns(6);
+        EXPECT_EQ(widthField()->text(), QString::fromLatin1(c.stored));
+    }
+}
+
 // A drawing made wider than the page stands outside the body: the inspector's warning strip
 // leads with the icon font's warning glyph in amber, its text without a sign, and its fit
 // button brings the drawing back.
@@ -1753,6 +1854,68 @@ TEST_F(SheetToolsProgramTest, PrintDesksPictureBarLeavesThePageClear) {
             << " over the page view from " << onScreen(stage).top();
         shoot(QStringLiteral("print-desk-picture-bar-%1").arg(size.width()));
         closeTabs();
+    }
+}
+
+// The selected drawing's bar: a thin separator stands before the nudges, the line colours, the
+// opacity, the plot numbers' move and the bin, and none between the nudges and the angle presets.
+TEST_F(SheetToolsProgramTest, PrintDesksPictureBarSeparatesItsGroups) {
+    QM_NEED_OUTSIDE_TOOL(installed("python3"), "python3");
+    const QString project = writeMeasureProject();
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(sendMeasureProjectToPrintDesk(project));
+    ASSERT_TRUE(pumpUntil([] {
+        for (const char* answer : {"pd-profile-close", "pd-dim-desk"}) {
+            if (QWidget* w = findShown(QString::fromLatin1(answer))) click(w);
+        }
+        return findShown(QStringLiteral("pd-profile-close")) == nullptr &&
+               findShown(QStringLiteral("pd-dim-desk")) == nullptr &&
+               findShown(QStringLiteral("pd-layout-stage")) != nullptr;
+    })) << toolKeys();
+    QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"));
+    pumpTurns(20);
+    QWidget* quick = findShown(QStringLiteral("pd-quick-bar"));
+    if (!quick) {
+        QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, stage->rect().center());
+        quick = waitShown(QStringLiteral("pd-quick-bar"), 5000);
+    }
+    ASSERT_NE(quick, nullptr) << toolKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("print-desk-picture-bar-groups"));
+    std::vector<int> separators;
+    for (auto* frame : quick->findChildren<QFrame*>()) {
+        if (frame->isVisible() && frame->width() == 1) {
+            separators.push_back(frame->mapTo(quick, QPoint(0, 0)).x());
+        }
+    }
+    std::sort(separators.begin(), separators.end());
+    const auto leftOf = [&](const char* key) {
+        QWidget* w = findShown(QString::fromLatin1(key));
+        return w ? w->mapTo(quick, QPoint(0, 0)).x() : -1;
+    };
+    const auto rightOf = [&](const char* key) {
+        QWidget* w = findShown(QString::fromLatin1(key));
+        return w ? w->mapTo(quick, QPoint(w->width(), 0)).x() : -1;
+    };
+    // Each group's first control, after the last control of the group before it.
+    const struct {
+        const char* before;
+        const char* first;
+    } groups[] = {{"pd-quick-type", "pd-rotate-left-half"},
+                  {"pd-rotate-180", "pd-quick-line-red"},
+                  {"pd-quick-line-black", "pd-quick-opacity-down"},
+                  {"pd-quick-opacity-up", "pd-quick-identity-move"},
+                  {"pd-quick-identity-move", "pd-quick-delete"}};
+    ASSERT_EQ(separators.size(), std::size(groups));
+    for (size_t i = 0; i < std::size(groups); ++i) {
+        SCOPED_TRACE(groups[i].first);
+        ASSERT_GE(leftOf(groups[i].first), 0) << toolKeys();
+        EXPECT_GE(separators[i], rightOf(groups[i].before));
+        EXPECT_LT(separators[i], leftOf(groups[i].first));
+    }
+    for (const int x : separators) {
+        EXPECT_FALSE(x >= rightOf("pd-quick-angle") && x < leftOf("pd-rotate-minus-90"))
+            << "a separator between the nudges and the presets";
     }
 }
 
@@ -2919,8 +3082,9 @@ TEST_F(MapSpliceProgramTest, TheNewMapDialogShowsItsIconsAndSpacedNotes) {
     EXPECT_EQ(findShown(QStringLiteral("splice-sheet-card-3")), nullptr);
 }
 
-// The sheet list from the rail: its header's list icon and close icon, and on each row the eye,
-// the padlock and the focus glyph as icons, no text signs; hiding a sheet crosses its eye out.
+// The sheet list from the rail: its header's layers icon and close icon, and on each row the eye
+// and the padlock as icons, no text signs, and the focus glyph before the words "এই সিটে যান";
+// hiding a sheet crosses its eye out.
 TEST_F(MapSpliceProgramTest, TheSheetListShowsIconsOnItsRows) {
     ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
     click(waitShown(QStringLiteral("splice-rail-sheet-list")));
@@ -2931,10 +3095,21 @@ TEST_F(MapSpliceProgramTest, TheSheetListShowsIconsOnItsRows) {
     if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
         pumpTurns(60);
         panel->window()->grab().save(dir + "/splice-sheet-list.png");
+        panel->grab().save(dir + "/splice-sheet-list-panel.png");
     }
     QWidget* icon = shownIn(panel, QStringLiteral("spl-sheet-list-icon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(oneColourIcon(shownIcon(icon), QColor(0x4F, 0x46, 0xE5), 20));
+    EXPECT_EQ(icon->property("iconName").toString(), QStringLiteral("layers"));
+    {
+        const QRect place(QPoint(0, 0), icon->size());
+        const double layers =
+            materialGlyphBestMatch(icon, QPoint(0, 0), QStringLiteral("layers"), 20, place);
+        EXPECT_GT(layers, 0.6);
+        EXPECT_GT(layers,
+                  materialGlyphBestMatch(icon, QPoint(0, 0), QStringLiteral("format_list_numbered"),
+                                         20, place));
+    }
     struct Expected {
         const char* key;
         const char* glyph;
@@ -2948,7 +3123,13 @@ TEST_F(MapSpliceProgramTest, TheSheetListShowsIconsOnItsRows) {
         SCOPED_TRACE(e.key);
         auto* button = qobject_cast<QPushButton*>(shownIn(panel, QString::fromLatin1(e.key)));
         ASSERT_NE(button, nullptr) << shownKeys();
-        EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
+        if (QLatin1String(e.key) == QLatin1String("spl-sheet-row-focus-1")) {
+            EXPECT_EQ(button->text(), QString::fromUtf8("এই সিটে যান"));
+            EXPECT_TRUE(unseenButtonLabel(button).isEmpty())
+                << unseenButtonLabel(button).toStdString();
+        } else {
+            EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
+        }
         EXPECT_EQ(button->property("iconName").toString(), QString::fromLatin1(e.glyph));
         EXPECT_FALSE(button->icon().isNull());
         EXPECT_TRUE(paintedBox(button, e.ink).isValid());
@@ -3211,6 +3392,100 @@ INSTANTIATE_TEST_SUITE_P(ToolsSheetsAndZoom, FirstSheetProgramTest,
                              }
                              return name;
                          });
+
+// The hand sketch's number fields take Bengali digits and the danda on an English locale, where
+// Qt's own number validator refuses them: a grid spacing typed "১০" is applied as 10; the
+// precise input's coordinates take a sign, its distance does not; letters stay out. The aids
+// sheet names "Grid spacing" once.
+TEST_F(SheetToolsProgramTest, TheHandSketchNumberFieldsTakeBengaliDigitsOnAnEnglishLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct LocaleBack {
+        QLocale locale;
+        ~LocaleBack() { QLocale::setDefault(locale); }
+    } back{before};
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    // Types into the keyed field key by key, the field emptied first; answers what it holds.
+    const auto typed = [](const char* key, const QString& text) {
+        auto* field = qobject_cast<QLineEdit*>(waitShown(QString::fromLatin1(key)));
+        if (!field) return QStringLiteral("(no field %1)").arg(QLatin1String(key));
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(field, &release);
+        }
+        pumpTurns(2);
+        return field->text();
+    };
+    const auto closeSheet = [] {
+        click(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+        pumpTurns(4);
+    };
+
+    click(waitShown(QStringLiteral("hs-tool-aids")));
+    QWidget* ok = waitShown(QStringLiteral("hs-aids-ok"));
+    ASSERT_NE(ok, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(ok));
+    shoot(QStringLiteral("hand-sketch-aids"));
+    {
+        QWidget* sheet = waitShown(QStringLiteral("hs-sheet"));
+        ASSERT_NE(sheet, nullptr);
+        int named = 0;
+        for (auto* label : sheet->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains(QStringLiteral("Grid spacing")))
+                ++named;
+        }
+        for (const PaintedText& run : paintedTexts(waitShown(QStringLiteral("hs-aids-grid")))) {
+            if (run.text.contains(QStringLiteral("Grid spacing"))) ++named;
+        }
+        EXPECT_EQ(named, 1) << "\"Grid spacing\" stands " << named << " times";
+    }
+    EXPECT_EQ(typed("hs-aids-grid", QStringLiteral("abc")), QString());
+    EXPECT_EQ(typed("hs-aids-grid", QStringLiteral("-5")), QStringLiteral("5"));
+    EXPECT_EQ(typed("hs-aids-grid", QString::fromUtf8("১০")), QString::fromUtf8("১০"));
+    click(waitShown(QStringLiteral("hs-aids-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+    pumpTurns(4);
+    // Opened again, the sheet shows the spacing it applied.
+    click(waitShown(QStringLiteral("hs-tool-aids")));
+    auto* grid = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("hs-aids-grid")));
+    ASSERT_NE(grid, nullptr) << shownKeys();
+    EXPECT_EQ(grid->text(), QStringLiteral("10"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    click(waitShown(QStringLiteral("hs-tool-precision")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-precision-ok"))));
+    const struct {
+        const char* key;
+        const char* typed;
+        const char* kept;
+    } first[] = {{"hs-precision-a", "-১২।৫", "-১২।৫"},
+                 {"hs-precision-b", "৭x", "৭"},
+                 {"hs-precision-b", "+3.5", "+3.5"}};
+    for (const auto& c : first) {
+        EXPECT_EQ(typed(c.key, QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept))
+            << c.key << " typed " << c.typed;
+    }
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->rect().center());
+    pumpTurns(4);
+    // With a corner placed, the distance takes no sign; the angle does.
+    click(waitShown(QStringLiteral("hs-tool-precision")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-precision-ok"))));
+    EXPECT_EQ(typed("hs-precision-a", QString::fromUtf8("-৫০")), QString::fromUtf8("৫০"));
+    EXPECT_EQ(typed("hs-precision-b", QString::fromUtf8("-৯০")), QString::fromUtf8("-৯০"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+}
 
 // The number fields of the editor's sheets open with a value in them: each keeps its label in
 // sight above the value, so the precise input's distance and angle and the Modify sheet's four

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -410,10 +411,10 @@ class JointResultProgramTest : public SheetViewsProgramTest {
 };
 
 // Two points under the proposed Similarity: the fit passes through both, so no error figure and
-// no grade are shown, a note says a check needs a third point, and the scale change the fit made
-// is shown. Fitted again under Rigid, the two points check the distance between them: the gap is
-// shown, the scale stays, and the grade reads the disagreement across the sheet.
-TEST_F(JointResultProgramTest, TwoPointsSayTheyCheckNothingAndShowTheScaleChange) {
+// no grade are shown and a note says a check needs a third point. Fitted again under Rigid, the
+// gap the two points leave is shown and graded by its RMSE like any fit, with no note. Neither
+// result has a row of its own for a scale change.
+TEST_F(JointResultProgramTest, TwoPointsSayTheyCheckNothingAndRigidGradesTheirGap) {
     // Sheet 2's points lie four per cent farther apart: the fit shrinks it.
     ASSERT_NO_FATAL_FAILURE(joinSheets({{0.2, 0.25}, {0.8, 0.75}}, 1.04));
     saveShot(QStringLiteral("joint-two-similarity"));
@@ -427,27 +428,50 @@ TEST_F(JointResultProgramTest, TwoPointsSayTheyCheckNothingAndShowTheScaleChange
     }
     EXPECT_TRUE(textsOf(QStringLiteral("fit-result-check")).contains(bn("৩টি পয়েন্ট")));
     EXPECT_EQ(findShown(QStringLiteral("fit-result-point-1")), nullptr);
-    const QString similarityScale = textsOf(QStringLiteral("fit-result-scale"));
-    EXPECT_TRUE(similarityScale.contains(bn("% ছোট"))) << similarityScale.toStdString();
-    EXPECT_FALSE(similarityScale.contains(bn("০.০০%")));
+    EXPECT_EQ(findShown(QStringLiteral("fit-result-scale")), nullptr);
+    QWidget* dialog = waitShown(QStringLiteral("fit-result-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    const auto mentionsScaleChange = [](QWidget* root) {
+        for (auto* label : root->findChildren<QLabel*>()) {
+            if (label->isVisible() &&
+                label->text().normalized(QString::NormalizationForm_D).contains(bn("স্কেল পরিবর্তন")))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(mentionsScaleChange(dialog));
 
     click(waitShown(QStringLiteral("fit-mode-rigid")));
     click(waitShown(QStringLiteral("fit-result-refit")));
     // The dialog opens again for the new fit, which is Rigid's own: nothing more to refit.
     ASSERT_TRUE(pumpUntil([] {
         return !findShown(QStringLiteral("fit-result-refit")) &&
-               textsOf(QStringLiteral("fit-result-scale")).contains(bn("অপরিবর্তিত"));
+               findShown(QStringLiteral("fit-result-point-2")) != nullptr;
     })) << shownKeys();
     pumpTurns(20);
     saveShot(QStringLiteral("joint-two-rigid"));
     const QString rmse = textsOf(QStringLiteral("fit-result-rmse"));
     EXPECT_TRUE(rmse.contains(bn(" পিক্সেল"))) << rmse.toStdString();
     EXPECT_FALSE(rmse.contains(bn("০.০০ পিক্সেল"))) << rmse.toStdString();
-    EXPECT_NE(findShown(QStringLiteral("fit-result-point-2")), nullptr);
-    EXPECT_NE(findShown(QStringLiteral("fit-result-check")), nullptr);
-    // Four per cent across a sheet several hundred pixels wide is far more than ten pixels.
-    EXPECT_TRUE(textsOf(QStringLiteral("fit-result-grade")).endsWith(kGrades[2]))
-        << textsOf(QStringLiteral("fit-result-scale")).toStdString()
+    EXPECT_EQ(findShown(QStringLiteral("fit-result-check")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("fit-result-scale")), nullptr);
+    dialog = waitShown(QStringLiteral("fit-result-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(mentionsScaleChange(dialog));
+    // The grade is the one of the RMSE shown: below 3 pixels, below 10, or more.
+    QString figure;
+    for (const QChar ch : rmse) {
+        if (ch.isDigit() || ch == u'.')
+            figure += ch.isDigit() ? QChar(u'0' + ch.digitValue()) : ch;
+        else if (!figure.isEmpty())
+            break;
+    }
+    bool read = false;
+    const double pixels = figure.toDouble(&read);
+    ASSERT_TRUE(read) << rmse.toStdString();
+    const QString expected = pixels < 3 ? kGrades[0] : pixels < 10 ? kGrades[1] : kGrades[2];
+    EXPECT_TRUE(textsOf(QStringLiteral("fit-result-grade")).endsWith(expected))
+        << rmse.toStdString() << " graded "
         << textsOf(QStringLiteral("fit-result-grade")).toStdString();
     click(waitShown(QStringLiteral("fit-result-ok")));
     ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
@@ -507,6 +531,59 @@ TEST_F(SheetViewsProgramTest, TheFirstClickOnAnEmptyMapCardUploadsIntoIt) {
     EXPECT_TRUE(loaded->isChecked());
     EXPECT_TRUE(loaded->text().normalized(QString::NormalizationForm_D).endsWith(bn("লোড হয়েছে")))
         << loaded->text().toStdString();
+}
+
+// Choosing another map card moves both cards between their looks over 180 ms: the chosen one
+// from white to its role's tint, the one left from its tint to white; each ends in its new fill.
+TEST_F(SheetViewsProgramTest, TheRescalersMapCardsChangeTheirLookOver180Milliseconds) {
+    ASSERT_NO_FATAL_FAILURE(startRescaler(writeFramedSheet(QStringLiteral("sabek.png"))));
+    answerFileDialog(writeFramedSheet(QStringLiteral("hal.png")));
+    click(waitShown(QStringLiteral("resc-map-card-2")));
+    ASSERT_NE(waitShown(QStringLiteral("sheet-scale-dialog"), 10000), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(confirmScale());
+    const auto card = [](int id) {
+        return qobject_cast<QAbstractButton*>(
+            waitShown(QStringLiteral("resc-map-card-%1").arg(id)));
+    };
+    ASSERT_TRUE(pumpUntil([&] { return card(2) && card(2)->isChecked(); })) << shownKeys();
+    // Let the upload's own change come to rest first.
+    ASSERT_TRUE(pumpUntil([&] {
+        return card(2)
+            ->findChildren<QVariantAnimation*>(QStringLiteral("resc-map-card-look"))
+            .isEmpty();
+    }));
+    const QColor rose(0xFF, 0xF1, 0xF2);
+    click(card(1));
+    ASSERT_TRUE(pumpUntil([&] { return card(1)->isChecked() && !card(2)->isChecked(); }));
+    struct Change {
+        int id;
+        QColor end;
+        QPointer<QVariantAnimation> change;
+    };
+    Change changes[] = {{1, rose, nullptr}, {2, Qt::white, nullptr}};
+    for (Change& c : changes) {
+        const auto found =
+            card(c.id)->findChildren<QVariantAnimation*>(QStringLiteral("resc-map-card-look"));
+        ASSERT_EQ(found.size(), 1) << "card " << c.id << " changed its look at once";
+        c.change = found.front();
+        EXPECT_EQ(c.change->duration(), 180);
+    }
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.id);
+        QAbstractButton* w = card(c.id);
+        ASSERT_NE(w, nullptr);
+        const QPointer<QVariantAnimation> change = c.change;
+        ASSERT_TRUE(pumpUntil([&] { return !change; }));
+        pumpTurns(2);
+        EXPECT_EQ(w->property("fill").value<QColor>(), c.end);
+        const QImage shown = w->grab().toImage();
+        const QColor inside =
+            shown.pixelColor(QPoint(w->width() - 8, w->height() - 6) * shown.devicePixelRatio());
+        EXPECT_LE(std::abs(inside.red() - c.end.red()) + std::abs(inside.green() - c.end.green()) +
+                      std::abs(inside.blue() - c.end.blue()),
+                  12)
+            << inside.name().toStdString();
+    }
 }
 
 // While the user chooses in a sheet tool's export dialog, its buttons stay where they are: after

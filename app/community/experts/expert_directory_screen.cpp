@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,6 +28,7 @@
 #include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/icons/font_icon.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark::experts {
 
@@ -68,10 +68,26 @@ ExpertDirectoryScreen::ExpertDirectoryScreen(std::optional<ExpertQuery> initialQ
     column->addWidget(expertPageBar(this, QStringLiteral("বিশেষজ্ঞ তালিকা"),
                                     QStringLiteral("expert-directory-title")));
 
+    // One scrolling page under the title bar: the search field and the filter chips scroll away
+    // with the list; the page stays while the chips and the list are rebuilt, so the search
+    // field keeps its text and focus.
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    framework::setKey(scroll_, QStringLiteral("expert-list"));
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { maybeLoadMoreOnScroll(); });
+    column->addWidget(scroll_, 1);
+    auto* page = new QWidget;
+    framework::setKey(page, QStringLiteral("expert-directory-page"));
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 4, 16, 4);
     searchRow->setSpacing(6);
-    search_ = new QLineEdit(this);
+    search_ = new QLineEdit(page);
     search_->setPlaceholderText(QStringLiteral("নাম, পদবি বা জেলা দিয়ে খুঁজুন"));
     search_->setMinimumHeight(44);
     search_->setClearButtonEnabled(false);
@@ -90,7 +106,7 @@ ExpertDirectoryScreen::ExpertDirectoryScreen(std::optional<ExpertQuery> initialQ
         rebuild();
     });
     searchRow->addWidget(search_, 1);
-    searchClear_ = new QToolButton(this);
+    searchClear_ = new QToolButton(page);
     setGlyphIcon(searchClear_, CommunityGlyph::close,
                  framework::themeOf(parent ? parent : this).palette.mutedText, 20);
     searchClear_->setToolTip(QStringLiteral("খোঁজা মুছুন"));
@@ -99,19 +115,15 @@ ExpertDirectoryScreen::ExpertDirectoryScreen(std::optional<ExpertQuery> initialQ
     framework::setKey(searchClear_, QStringLiteral("expert-search-clear"));
     connect(searchClear_, &QToolButton::clicked, this, [this] { search_->clear(); });
     searchRow->addWidget(searchClear_);
-    column->addLayout(searchRow);
+    pageColumn->addLayout(searchRow);
 
     chipsHolder_ = new QVBoxLayout;
     chipsHolder_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(chipsHolder_);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    framework::setKey(scroll_, QStringLiteral("expert-list"));
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { maybeLoadMoreOnScroll(); });
-    column->addWidget(scroll_, 1);
+    pageColumn->addLayout(chipsHolder_);
+    bodyHolder_ = new QVBoxLayout;
+    bodyHolder_->setContentsMargins(0, 0, 0, 0);
+    pageColumn->addLayout(bodyHolder_, 1);
+    scroll_->setWidget(page);
     rebuild();
 }
 
@@ -391,14 +403,19 @@ void ExpertDirectoryScreen::openProfile(const ExpertProfile& expert) {
 void ExpertDirectoryScreen::rebuild() {
     if (chips_) {
         chipsHolder_->removeWidget(chips_);
+        chips_->hide();
         chips_->deleteLater();
     }
+    const int position = scroll_->verticalScrollBar()->value();
     chips_ = buildChips();
     chipsHolder_->addWidget(chips_);
-    const int position = scroll_->verticalScrollBar()->value();
-    QWidget* old = scroll_->takeWidget();
-    if (old) old->deleteLater();
-    scroll_->setWidget(buildBody());
+    if (body_) {
+        bodyHolder_->removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();
+    }
+    body_ = buildBody();
+    bodyHolder_->addWidget(body_);
     scroll_->verticalScrollBar()->setValue(position);
 }
 
@@ -532,9 +549,7 @@ QWidget* ExpertDirectoryScreen::buildBody() {
         }
         if (hasMore_ && searchText_.isEmpty()) {
             if (loadingMore_) {
-                auto* ring = new QProgressBar(body);
-                ring->setRange(0, 0);
-                ring->setMaximumWidth(120);
+                auto* ring = new ProgressRing(body, 22);
                 framework::setKey(ring, QStringLiteral("expert-loading-more"));
                 column->addWidget(ring, 0, Qt::AlignHCenter);
             } else {

@@ -104,6 +104,8 @@ class ExpertDirectoryScreen : public QWidget {
     QToolButton* searchClear_ = nullptr;
     QVBoxLayout* chipsHolder_ = nullptr;
     QWidget* chips_ = nullptr;
+    QVBoxLayout* bodyHolder_ = nullptr;
+    QWidget* body_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

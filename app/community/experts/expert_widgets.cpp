@@ -259,7 +259,9 @@ QWidget* makeExpertCard(const ExpertProfile& expert, std::function<void()> onTap
     head->addWidget(photo, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    QLabel* name = plain(qs(expert.name), compact ? 14 : 15, 700, palette.ink, content);
+    // Up to two lines, a longer name ending in an ellipsis.
+    QLabel* name =
+        communityLinesLabel(qs(expert.name), 2, compact ? 14 : 15, 700, palette.ink, content);
     framework::setKey(name, QStringLiteral("expert-name"));
     texts->addWidget(name);
     const QString designation = qs(expert.displayDesignation());
@@ -292,7 +294,9 @@ QWidget* makeExpertCard(const ExpertProfile& expert, std::function<void()> onTap
     column->addLayout(head);
     const QString institution = qs(expert.institution);
     if (!institution.trimmed().isEmpty()) {
-        QLabel* line = plain(institution, 12.5, 400, palette.mutedText, content, compact ? 2 : 1);
+        QLabel* line =
+            compact ? communityLinesLabel(institution, 2, 12.5, 400, palette.mutedText, content)
+                    : plain(institution, 12.5, 400, palette.mutedText, content, 1);
         framework::setKey(line, QStringLiteral("expert-institution"));
         if (compact) {
             column->addWidget(line);

@@ -308,10 +308,10 @@ InfoChip::InfoChip(const QString& label, QWidget* icon, QWidget* parent) : QWidg
         icon->setParent(pill);
         pill->row()->addWidget(icon);
     }
-    QLabel* text = communityLabel(label, 12, 700, palette.ink, pill);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(false);
-    pill->row()->addWidget(text);
+    // One line, cut with an ellipsis when the chip is given less room than its label asks.
+    auto* text = communityLinesLabel(label, 1, 12, 700, palette.ink, pill);
+    pill->row()->addWidget(text, 1);
+    pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     layout->addWidget(pill);
 }
 

@@ -235,7 +235,7 @@ LoadFailedCard::LoadFailedCard(const QString& message, std::function<void()> onR
         return;
     }
     auto* button = new QPushButton(QStringLiteral("আবার চেষ্টা করুন"));
-    button->setIcon(QIcon());
+    setGlyphIcon(button, CommunityGlyph::refresh, palette.ink, 18);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(kit::kitFont(14, 700));
     framework::setKey(button, QStringLiteral("community-retry"));

@@ -74,10 +74,9 @@ class SheetListPanel : public QWidget {
 
         auto* header = new QHBoxLayout();
         auto* icon = new QLabel();
-        icon->setPixmap(
-            namedFontIcon("format_list_numbered", QColor(0x4F, 0x46, 0xE5), 20).pixmap(20, 20));
+        icon->setPixmap(namedFontIcon("layers", QColor(0x4F, 0x46, 0xE5), 20).pixmap(20, 20));
         icon->setFixedSize(20, 20);
-        icon->setProperty("iconName", QStringLiteral("format_list_numbered"));
+        icon->setProperty("iconName", QStringLiteral("layers"));
         framework::setKey(icon, QStringLiteral("spl-sheet-list-icon"));
         header->addWidget(icon);
         auto* title = new QLabel(u(kSheetListTitle));
@@ -195,6 +194,14 @@ class SheetListPanel : public QWidget {
                                      framework::closeModal(self);
                                      state.focusSheet(id);
                                  });
+        // The focus button names what it does beside its glyph.
+        focus->setText(u(kFocusText));
+        focus->setMinimumSize(34, 34);
+        focus->setMaximumSize(QWIDGETSIZE_MAX, 34);
+        focus->setStyleSheet(
+            QStringLiteral("QPushButton { color: #4F46E5; font-weight: 600;"
+                           " padding: 0 6px; }"
+                           " QPushButton:disabled { color: #9CA3AF; }"));
         focus->setEnabled(sheet.source.has_value());
         line->addWidget(focus);
         // Where the list's drag handle sits.

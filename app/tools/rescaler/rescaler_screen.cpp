@@ -11,12 +11,14 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
+#include "framework/motion.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/json_limits.h"
 #include "shell/icons/font_icon.h"
@@ -138,7 +140,8 @@ RoleColours roleColours(bool base) {
 
 // A map card: a dot in the map's colour and the icons of its state (locked, bound, hidden) on
 // the first line, the name on one line cut with an ellipsis, the status under it. Its text is
-// the name and the status, for the reader of the screen.
+// the name and the status, for the reader of the screen. A card whose selection changed moves
+// from its former look to the new one over `change`.
 class MapCard : public QPushButton {
   public:
     struct Look {
@@ -146,6 +149,9 @@ class MapCard : public QPushButton {
         QColor dot;
         bool base = true, selected = false, loaded = false;
         std::vector<const char*> icons;
+        // The selection the card was last shown with, when it differs; none: shown as it is.
+        std::optional<bool> wasSelected;
+        std::chrono::milliseconds change{0};
     };
     explicit MapCard(Look look)
         : QPushButton(look.name + QStringLiteral("\n") + look.status), look_(std::move(look)) {
@@ -157,6 +163,22 @@ class MapCard : public QPushButton {
         QStringList names;
         for (const char* icon : look_.icons) names << QString::fromLatin1(icon);
         setProperty("iconNames", names);
+        if (look_.wasSelected && *look_.wasSelected != look_.selected && look_.change.count() > 0) {
+            progress_ = 0;
+            auto* change = new QVariantAnimation(this);
+            change->setObjectName(QStringLiteral("resc-map-card-look"));
+            change->setDuration(static_cast<int>(look_.change.count()));
+            change->setEasingCurve(QEasingCurve::OutCubic);
+            change->setStartValue(0.0);
+            change->setEndValue(1.0);
+            QObject::connect(change, &QVariantAnimation::valueChanged, this,
+                             [this](const QVariant& value) {
+                                 progress_ = value.toDouble();
+                                 update();
+                             });
+            change->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+        setProperty("fill", fill());
     }
 
   protected:
@@ -164,10 +186,16 @@ class MapCard : public QPushButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const RoleColours role = roleColours(look_.base);
-        const bool selected = isChecked();
-        const double inset = selected ? 1.0 : 0.5;
-        p.setPen(QPen(selected ? QColor(0x4F, 0x46, 0xE5) : role.border, selected ? 2 : 1));
-        p.setBrush(selected ? role.tint : QColor(Qt::white));
+        // From the former look (selected or not) to the new one.
+        const bool from = look_.wasSelected.value_or(look_.selected);
+        const QColor border =
+            mix(from ? QColor(0x4F, 0x46, 0xE5) : role.border,
+                look_.selected ? QColor(0x4F, 0x46, 0xE5) : role.border, progress_);
+        const bool thick = progress_ < 0.5 ? from : look_.selected;
+        const double inset = thick ? 1.0 : 0.5;
+        p.setPen(QPen(border, thick ? 2 : 1));
+        p.setBrush(fill());
+        setProperty("fill", fill());
         p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 10, 10);
         p.setPen(Qt::NoPen);
         p.setBrush(look_.dot);
@@ -193,7 +221,22 @@ class MapCard : public QPushButton {
     }
 
   private:
+    static QColor mix(const QColor& a, const QColor& b, double k) {
+        const auto part = [k](int x, int y) {
+            return static_cast<int>(std::lround(x + (y - x) * k));
+        };
+        return QColor(part(a.red(), b.red()), part(a.green(), b.green()), part(a.blue(), b.blue()));
+    }
+    // The fill at the change's progress: the role's tint while selected, white otherwise.
+    QColor fill() const {
+        const QColor tint = roleColours(look_.base).tint;
+        const bool from = look_.wasSelected.value_or(look_.selected);
+        return mix(from ? tint : QColor(Qt::white), look_.selected ? tint : QColor(Qt::white),
+                   progress_);
+    }
+
     Look look_;
+    double progress_ = 1;
 };
 
 // The narrow add button of a role: a plus glyph on a rounded outline.
@@ -632,6 +675,11 @@ void RescalerState::buildMapCards() {
             look.dot = QColor::fromRgba(static_cast<QRgb>(map.color));
             look.base = base;
             look.selected = project_.selectedId == id;
+            if (const auto shown = mapCardSelected_.find(id); shown != mapCardSelected_.end()) {
+                look.wasSelected = shown->second;
+            }
+            mapCardSelected_[id] = look.selected;
+            look.change = framework::motionDurationOf(screen(), std::chrono::milliseconds(180));
             look.loaded = map.source && &map != reference;
             if (map.locked) look.icons.push_back("lock");
             if (project_.bound && map.source) look.icons.push_back("link");

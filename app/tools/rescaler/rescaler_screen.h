@@ -358,6 +358,9 @@ class RescalerState : public framework::ScreenState {
     bool twoPointMode_ = true;
     std::vector<std::pair<int, SheetPoint>> pointRedo_;
     bool matchPanelCollapsed_ = false;
+    // Whether each map's card was last built selected, so that a card whose selection changed
+    // moves from its former look to the new one.
+    std::map<std::int64_t, bool> mapCardSelected_;
     std::optional<std::int64_t> refineMapId_;
     std::optional<int> refinePointIndex_;
     std::optional<std::int64_t> maskTargetMapId_;

@@ -255,23 +255,4 @@ FitReport makeFitReport(RescAlignMode mode, const FitResult& result,
     return report;
 }
 
-void noteFitScale(FitReport& report, const FitResult& result, std::span<const SheetPoint> source,
-                  std::span<const SheetPoint> target, double fitScale, double imageSide) {
-    const double fitted = result.transform.scaleFactor();
-    if (std::isfinite(imageSide) && imageSide > 0 && std::isfinite(fitted) && fitted > 0) {
-        report.sheetSpan = imageSide * fitted;
-    }
-    if (!std::isfinite(fitScale) || !(fitScale > 0)) return;
-    double asked = fitted;
-    if (report.mode == RescAlignMode::rigid) {
-        // What a free scale would have taken from the same points.
-        try {
-            asked = fitSimilarity(source, target).transform.scaleFactor();
-        } catch (const FitError&) {
-            return;
-        }
-    }
-    if (std::isfinite(asked) && asked > 0) report.scaleChange = asked / fitScale - 1;
-}
-
 }  // namespace quillmark::sheets

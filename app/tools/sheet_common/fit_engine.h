@@ -45,12 +45,6 @@ struct FitReport {
     double maxError = 0;
     std::optional<double> nominalDeviation;
     std::optional<FitMetrics> metrics;  // affine fits only
-    // Kept while the tool runs, not written: how much the points ask the sheet's scale to change
-    // against the scale it was fitted to keep (the nominal scale, else its scale before the fit)
-    // — the change made, or for a rigid fit the change the points show but the fit refused —
-    // and the sheet's longer side after the fit, in canvas units. None when not known.
-    std::optional<double> scaleChange;
-    std::optional<double> sheetSpan;
 };
 
 // How many of a fit's coordinates are left over to check it: two per point pair less the fit's
@@ -59,11 +53,6 @@ struct FitReport {
 int fitRedundancy(RescAlignMode mode, std::size_t pairs);
 // The smallest number of point pairs whose fit in `mode` can be checked at all.
 int checkedFitPoints(RescAlignMode mode);
-
-// Adds the scale change and the sheet's span to `report`: `fitScale` is the scale the fit kept or
-// started from, `imageSide` the longer side of the sheet's image in its pixels.
-void noteFitScale(FitReport& report, const FitResult& result, std::span<const SheetPoint> source,
-                  std::span<const SheetPoint> target, double fitScale, double imageSide);
 
 // The smallest number of point pairs of each mode: affine 3, similarity 2, rigid 2.
 int minimumFitPoints(RescAlignMode mode);

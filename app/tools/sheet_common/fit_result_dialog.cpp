@@ -94,9 +94,6 @@ FitResultDialog::FitResultDialog(FitResultDialogInput input, Answer answer, QWid
     addRow(texts::kFitPointsUsedLabel, content_.pointsUsed, "fit-result-points");
     addRow(texts::kFitRmseLabel, content_.rmse, "fit-result-rmse");
     addRow(texts::kFitGradeLabel, content_.grade, "fit-result-grade");
-    if (!content_.scaleChange.empty()) {
-        addRow(texts::kFitScaleLabel, content_.scaleChange, "fit-result-scale");
-    }
     if (content_.checkNote) {
         auto* note = new NoteBox(q(content_.checkNote->text), content_.checkNote->warning);
         framework::setKey(note, "fit-result-check");

@@ -31,19 +31,11 @@ constexpr const char* kDistortionMirror = ", উল্টো (mirror)";
 
 constexpr const char* kNotMeasured = "মাপা যায়নি (বাড়তি পয়েন্ট নেই)";
 constexpr const char* kNotChecked = "যাচাই হয়নি — আরও পয়েন্ট দিন";
-constexpr const char* kScaleKept = "অপরিবর্তিত";
-constexpr const char* kScalePointsAsk = "পয়েন্টে ";
-constexpr const char* kAcrossSheet = "সিটের এপার-ওপার প্রায় ";
-constexpr const char* kFeetWord = " ফুট";
-constexpr const char* kPixelsWord = " পিক্সেল";
 constexpr const char* kExactThrough = "টি পয়েন্টে ";
 constexpr const char* kExactThroughRest =
     " মেলানো ঠিক ওই পয়েন্টগুলো দিয়েই যায়, তাই ত্রুটি ০ দেখায় — এটি নিখুঁততার প্রমাণ নয়। মেলানো যাচাই "
     "করতে অন্তত ";
 constexpr const char* kPointsEnd = "টি পয়েন্ট দিন।";
-constexpr const char* kRigidTwo =
-    "২টি পয়েন্টে শুধু দুই পয়েন্টের মাঝের দূরত্ব যাচাই হয়; মান ধরা হয়েছে সিটের এপার-ওপার স্কেলের "
-    "পার্থক্য দিয়ে। ঘোরানো ও অবস্থান যাচাই করতে অন্তত ৩টি পয়েন্ট দিন।";
 
 constexpr const char* kRigidExplanation =
     "শুধু ঘোরানো ও সরানো — নিজস্ব স্কেল অপরিবর্তিত; পয়েন্টে ফাঁক থাকতে পারে।";
@@ -134,30 +126,6 @@ FitResultContent fitResultContent(const FitReport& report, std::optional<double>
         formatBengaliDigits(static_cast<std::int64_t>(report.residuals.size())) + kCountSuffix;
     const std::size_t pairs = report.residuals.size();
     out.measured = fitRedundancy(report.mode, pairs) > 0;
-    // How far the scale change reaches across the sheet, in canvas units.
-    std::optional<double> across;
-    if (report.scaleChange && report.sheetSpan && std::isfinite(*report.scaleChange)) {
-        across = std::abs(*report.scaleChange) * *report.sheetSpan;
-    }
-    if (report.scaleChange && std::isfinite(*report.scaleChange)) {
-        const double change = *report.scaleChange;
-        std::string figure =
-            fixed2(std::abs(change) * 100) + "% " + (change >= 0 ? kLarger : kSmaller);
-        std::string reach;
-        if (across) {
-            reach =
-                std::string(kAcrossSheet) +
-                (feetPerUnit
-                     ? formatBengaliDigits(trimNumberText(*across * *feetPerUnit, 1)) + kFeetWord
-                     : formatBengaliDigits(trimNumberText(toPixels(*across), 1)) + kPixelsWord);
-        }
-        if (report.mode == RescAlignMode::rigid) {
-            out.scaleChange = std::string(kScaleKept) + " (" + kScalePointsAsk + figure +
-                              (reach.empty() ? "" : " — " + reach) + ")";
-        } else {
-            out.scaleChange = figure + (reach.empty() ? "" : " (" + reach + ")");
-        }
-    }
     if (!out.measured) {
         // The fit went through every point exactly: a zero error here says nothing of the joint.
         out.rmse = kNotMeasured;
@@ -171,15 +139,7 @@ FitResultContent fitResultContent(const FitReport& report, std::optional<double>
         out.checkNote = std::move(note);
     } else {
         out.rmse = fixed2(rmsePixels) + kPixelsSuffix + feetText(report.rmse, feetPerUnit);
-        double graded = rmsePixels;
-        if (report.mode == RescAlignMode::rigid && pairs == 2) {
-            // Two points under a kept scale check only the distance between them; what that
-            // check finds is a scale disagreement, and it is graded by how far it reaches across
-            // the sheet, not by the small gap it leaves at the two points themselves.
-            if (across) graded = std::max(graded, toPixels(*across));
-            out.checkNote = FitNote{kRigidTwo, true};
-        }
-        out.grade = shownGradeWord(fitGradeWord(graded));
+        out.grade = shownGradeWord(fitGradeWord(rmsePixels));
     }
     const bool highlightLargest = report.residuals.size() >= 3;
     for (std::size_t i = 0; out.measured && i < report.residuals.size(); ++i) {

@@ -46,12 +46,10 @@ struct FitResultContent {
     std::string rmse;        // "১.২৩ পিক্সেল (০.৫ ফুট)"
     std::string grade;       // the shown grade word
     std::vector<FitResidualRow> residuals;
-    // "০.৬১% বড় (সিটের এপার-ওপার প্রায় ১২ ফুট)", "অপরিবর্তিত (…)"; empty when not known.
-    std::string scaleChange;
     // Whether the residuals measure anything: with no coordinate left over the fit passes
     // through every point, and the RMSE, the grade and the point rows are not shown as figures.
     bool measured = true;
-    // What the points could check, when that is less than the grade usually reads.
+    // Under a fit through every point: what a check of it needs.
     std::optional<FitNote> checkNote;
     std::optional<FitNote> nominalNote;
     std::optional<FitNote> distortionNote;

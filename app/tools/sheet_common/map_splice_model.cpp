@@ -133,8 +133,6 @@ FitResult runJoint(SpliceProject& project, const SheetJoint& joint,
     SheetJoint stored = joint;
     stored.mode = model;
     stored.fit = makeFitReport(model, result, nominal);
-    noteFitScale(*stored.fit, result, joint.target, *reference, fitScale,
-                 std::max(target->source->width, target->source->height));
     project.joints[joint.sheetId] = std::move(stored);
     target->joined = true;
     target->locked = true;

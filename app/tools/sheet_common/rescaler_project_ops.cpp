@@ -95,8 +95,6 @@ FitResult fitMatching(SheetProject& project, std::optional<RescAlignMode> reques
     }
     m.mode = mode;
     m.fit = makeFitReport(mode, result, nominal);
-    noteFitScale(*m.fit, result, m.overlayPoints, targets, fitScale,
-                 std::max(overlay->imageWidth(), overlay->imageHeight()));
     return result;
 }
 

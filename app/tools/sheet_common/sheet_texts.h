@@ -49,7 +49,6 @@ inline constexpr const char* kFitResultTitle = "ম্যাপ মেলান�
 inline constexpr const char* kFitPointsUsedLabel = "ব্যবহৃত পয়েন্ট";
 inline constexpr const char* kFitRmseLabel = "গড় ত্রুটি (RMSE)";
 inline constexpr const char* kFitGradeLabel = "মান";
-inline constexpr const char* kFitScaleLabel = "স্কেল পরিবর্তন";
 inline constexpr const char* kFitPerPointHeading = "প্রতি পয়েন্টের ত্রুটি";
 inline constexpr const char* kFitModeHeading = "মেলানোর পদ্ধতি";
 inline constexpr const char* kFitModeRigid = "Rigid";

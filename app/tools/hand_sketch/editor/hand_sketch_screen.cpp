@@ -807,7 +807,6 @@ QWidget* HandSketchState::aidsBody(QWidget* parent, std::function<void()> rebuil
             rebuild();
         },
         body));
-    column->addWidget(makeSketchSectionHeader(QStringLiteral("Grid spacing"), body));
     SketchTextFieldOptions grid;
     grid.label = QStringLiteral("Grid spacing");
     grid.numeric = true;
@@ -868,8 +867,6 @@ QWidget* HandSketchState::precisionBody(QWidget* parent, std::function<void(std:
     second.signedNumber = true;
     second.key = QStringLiteral("hs-precision-b");
     auto* row = new QHBoxLayout();
-    // Bengali digits are typed too, so the fields take any text and are read when applied.
-    first.numeric = second.numeric = false;
     auto* a =
         makeSketchTextField(anchor ? QStringLiteral("100") : QStringLiteral("0"), first, body);
     auto* b = makeSketchTextField(QStringLiteral("0"), second, body);

@@ -1,6 +1,5 @@
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 
-#include <QDoubleValidator>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -11,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyleOptionButton>
@@ -171,9 +171,13 @@ QLineEdit* makeSketchTextField(const QString& text, const SketchTextFieldOptions
     field->setEnabled(options.enabled);
     if (options.maxLength > 0) field->setMaxLength(options.maxLength);
     if (options.numeric) {
-        auto* validator = new QDoubleValidator(field);
-        if (!options.signedNumber) validator->setBottom(0);
-        field->setValidator(validator);
+        // Digits of either script with a point or a danda as the decimal mark, whatever the
+        // locale (Qt's number validator refuses Bengali digits on most): the text is read with
+        // the Bengali number reader when it is applied.
+        const QString pattern = options.signedNumber
+                                    ? QStringLiteral("^[-+]?[0-9০-৯]*([.।][0-9০-৯]*)?$")
+                                    : QStringLiteral("^[0-9০-৯]*([.।][0-9০-৯]*)?$");
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
     }
     // A labelled field keeps the label's line clear above the text.
     field->setStyleSheet(

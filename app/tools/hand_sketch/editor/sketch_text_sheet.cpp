@@ -33,15 +33,6 @@ std::optional<double> typedNumber(const QString& typed) {
     return value;
 }
 
-// The number fields take Bengali digits and the danda as well as ASCII ones: they are read
-// with the Bengali number reader when the sheet is saved.
-QLineEdit* acceptBengaliDigits(QLineEdit* field, bool withSign) {
-    const QString pattern = withSign ? QStringLiteral("^[-+]?[0-9০-৯]*([.।][0-9০-৯]*)?$")
-                                     : QStringLiteral("^[0-9০-৯]*([.।][0-9০-৯]*)?$");
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
-    return field;
-}
-
 // The sheet's body; it edits only the sheet's state.
 QWidget* textSheetBody(SketchEditor& editor, QWidget* parent,
                        const std::shared_ptr<TextSheetState>& state, std::function<void()> rebuild,
@@ -90,16 +81,14 @@ QWidget* textSheetBody(SketchEditor& editor, QWidget* parent,
     size.numeric = true;
     size.key = QStringLiteral("hs-text-size");
     size.onChanged = [state](const QString& text) { state->size = text; };
-    numberRow->addWidget(
-        acceptBengaliDigits(makeSketchTextField(state->size, size, numbers), false), 1);
+    numberRow->addWidget(makeSketchTextField(state->size, size, numbers), 1);
     SketchTextFieldOptions rotation;
     rotation.label = QStringLiteral("ঘোরান (ডিগ্রি)");
     rotation.numeric = true;
     rotation.signedNumber = true;
     rotation.key = QStringLiteral("hs-text-rotation");
     rotation.onChanged = [state](const QString& text) { state->rotation = text; };
-    numberRow->addWidget(
-        acceptBengaliDigits(makeSketchTextField(state->rotation, rotation, numbers), true), 1);
+    numberRow->addWidget(makeSketchTextField(state->rotation, rotation, numbers), 1);
     column->addWidget(numbers);
     column->addWidget(makeSketchOptionChips(
         QStringLiteral("Alignment"),

@@ -430,10 +430,12 @@ PdLayerRow::PdLayerRow(PdController& controller, const PdElement& element, int p
     const std::string id = element.id();
     const bool selected = controller.selectedId == id;
     framework::setKey(this, QStringLiteral("pd-layer-%1").arg(position));
-    setStyleSheet(selected ? QStringLiteral("QFrame{background:#EFF6FF; border:1px solid #2563EB;"
-                                            " border-radius:10px;}")
-                           : QStringLiteral("QFrame{background:white; border:1px solid #E2E8F0;"
-                                            " border-radius:10px;}"));
+    // The row's own frame by its name: a bare QFrame rule would frame its labels too (a QLabel is
+    // a QFrame), drawing the title inside a border of its own.
+    setStyleSheet(
+        QStringLiteral("QFrame#%1{background:%2; border:1px solid %3; border-radius:10px;}")
+            .arg(objectName(), selected ? QStringLiteral("#EFF6FF") : QStringLiteral("white"),
+                 selected ? QStringLiteral("#2563EB") : QStringLiteral("#E2E8F0")));
     setProperty("selectedRow", selected);
     PdController& c = controller;
     auto* row = new QHBoxLayout(this);
@@ -445,7 +447,8 @@ PdLayerRow::PdLayerRow(PdController& controller, const PdElement& element, int p
     auto* texts = new QVBoxLayout(pick);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(0);
-    auto* title = new QLabel(q(layerRowTitle(element, position)), pick);
+    // One line, a long name cut with an ellipsis.
+    auto* title = new PdElidedLabel(q(layerRowTitle(element, position)), 1, pick);
     title->setFont(printDeskFont(13, true));
     framework::setKey(title, QStringLiteral("pd-layer-%1-title").arg(position));
     texts->addWidget(title);

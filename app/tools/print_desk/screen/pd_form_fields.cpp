@@ -13,14 +13,17 @@ namespace quillmark::printdesk {
 namespace {
 
 const QRegularExpression& numberPattern() {
-    // Digits of either script, one optional leading sign, decimal points or commas between.
-    static const QRegularExpression pattern(QStringLiteral("^[-+]?[0-9\u09E6-\u09EF.,]*$"));
+    // Digits of either script, one optional leading sign, decimal points, dandas or commas
+    // between: a Bengali keyboard writes the decimal mark as "।".
+    static const QRegularExpression pattern(QStringLiteral("^[-+]?[0-9\u09E6-\u09EF.,\u0964]*$"));
     return pattern;
 }
 
 Qt::InputMethodHints hintsFor(PdInputKind kind) {
     switch (kind) {
         case PdInputKind::number:
+            return Qt::ImhDigitsOnly;
+        case PdInputKind::decimal:
             return Qt::ImhFormattedNumbersOnly;
         case PdInputKind::phone:
             return Qt::ImhDialableCharactersOnly;
@@ -71,7 +74,7 @@ PdTextField::PdTextField(const QString& value, OnChanged onChanged, PdTextFieldO
         field->setPlaceholderText(options_.hint);
         field->setInputMethodHints(hintsFor(kind_));
         field->setStyleSheet(boxStyle);
-        if (kind_ == PdInputKind::number) {
+        if (kind_ == PdInputKind::number || kind_ == PdInputKind::decimal) {
             field->addInputFilter(framework::allowPatternFilter(numberPattern()));
         }
         QObject::connect(field, &framework::TextField::edited, this,

@@ -20,8 +20,9 @@ class QPlainTextEdit;
 
 namespace quillmark::printdesk {
 
-// The keyboard a field asks for.
-enum class PdInputKind { text, multiline, number, phone, email, url };
+// The keyboard a field asks for: `number` a keypad of whole numbers, `decimal` one with a decimal
+// point too.
+enum class PdInputKind { text, multiline, number, decimal, phone, email, url };
 
 struct PdTextFieldOptions {
     QString label;  // floating label; empty: none
@@ -42,6 +43,9 @@ class PdTextField : public QWidget {
     // The owner's value after a rebuild: shown unless the field has the focus.
     void setValue(const QString& value);
     void setOnChanged(OnChanged onChanged) { onChanged_ = std::move(onChanged); }
+    // Shows the text the user typed in the field that this one replaces in a rebuilt panel,
+    // without reporting it as an edit.
+    void keepTyped(const QString& typed) { replaceText(typed); }
 
     QString text() const;
     PdInputKind inputKind() const { return kind_; }
@@ -66,7 +70,7 @@ class PdTextField : public QWidget {
 // The keyboard kind a field gets from its options.
 PdInputKind pdResolvedInputKind(const PdTextFieldOptions& options);
 // Whether a text fits a number field: ASCII or Bengali digits with an optional sign and decimal
-// marks.
+// marks (a point, a comma or the danda "।").
 bool pdNumberInputAccepts(const QString& text);
 
 // One text controller per initial text, made when the host is made and kept for its life; the

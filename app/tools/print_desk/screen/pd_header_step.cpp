@@ -131,8 +131,10 @@ PdPanelFocus capturePanelFocus(QWidget* root) {
     if (!root || !w || !root->isAncestorOf(w) || w->objectName().isEmpty()) return focus;
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
         focus.cursor = line->cursorPosition();
+        focus.typed = line->text();
     } else if (auto* block = qobject_cast<QPlainTextEdit*>(w)) {
         focus.cursor = block->textCursor().position();
+        focus.typed = block->toPlainText();
     } else {
         return focus;
     }
@@ -144,6 +146,10 @@ void restorePanelFocus(QWidget* root, const PdPanelFocus& focus) {
     if (!root || focus.key.isEmpty()) return;
     auto* w = framework::findByKey<QWidget>(root, focus.key);
     if (!w) return;
+    // A focused field keeps what the user typed ("120." stays, where the owner holds 120).
+    if (auto* field = dynamic_cast<PdTextField*>(w->parentWidget())) {
+        field->keepTyped(focus.typed);
+    }
     w->setFocus(Qt::OtherFocusReason);
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
         line->setCursorPosition(std::min<int>(focus.cursor, static_cast<int>(line->text().size())));

@@ -30,14 +30,17 @@ QWidget* headerTextField(PdController& controller, const std::string& key, const
                          const QString& label = {});
 
 // The text field of a panel that had the keyboard focus, so that a panel built anew after every
-// commit lets the user type on: its key and cursor position.
+// commit lets the user type on: its key, cursor position and the text as the user typed it (the
+// new panel shows the owner's value, which may be rounded or normalised).
 struct PdPanelFocus {
     QString key;
     int cursor = -1;
+    QString typed;
 };
 // The focused editor inside `root` when it has a key; none otherwise.
 PdPanelFocus capturePanelFocus(QWidget* root);
-// Gives the focus back to the editor of that key inside `root`, cursor where it was.
+// Gives the focus back to the editor of that key inside `root`, with the text the user typed in a
+// Print Desk text field and the cursor where it was.
 void restorePanelFocus(QWidget* root, const PdPanelFocus& focus);
 
 // Adds the header step's cards (between the panel's heading and its navigation).

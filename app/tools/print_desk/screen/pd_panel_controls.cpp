@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -185,13 +186,16 @@ int PdActionButton::iconRoom() const {
     return icon().isNull() ? 0 : iconSize().width() + kIconGap;
 }
 
+int PdActionButton::labelRoom(int width) const {
+    return std::max(1, width - 2 * kButtonSidePadding - iconRoom());
+}
+
 QRect PdActionButton::labelBox(int width) const {
+    // Measured by the same wrapping layout that draws it, at the same width: a label measured by
+    // its rounded advance alone could come out a fraction too narrow for the layout, which then
+    // moves its last word onto a line of its own outside the box.
     const QFontMetrics metrics(font());
-    const int room = std::max(1, width - 2 * kButtonSidePadding - iconRoom());
-    if (metrics.horizontalAdvance(text()) <= room) {
-        return {0, 0, metrics.horizontalAdvance(text()), metrics.height()};
-    }
-    return metrics.boundingRect(QRect(0, 0, room, 100000), kLabelFlags, text());
+    return metrics.boundingRect(QRect(0, 0, labelRoom(width), 100000), kLabelFlags, text());
 }
 
 int PdActionButton::heightForWidth(int width) const {
@@ -205,10 +209,10 @@ int PdActionButton::heightForWidth(int width) const {
 
 QSize PdActionButton::minimumSizeHint() const {
     // As narrow as its longest word: the rest of the label wraps.
-    const QFontMetrics metrics(font());
+    const QFontMetricsF metrics(font());
     int widest = 0;
     for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        widest = std::max(widest, metrics.horizontalAdvance(word));
+        widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(word))));
     }
     return {widest + iconRoom() + 2 * kButtonSidePadding, minimumHeight()};
 }
@@ -251,7 +255,11 @@ void PdActionButton::paintEvent(QPaintEvent*) {
     p.setFont(font());
     // The colour the style sheet gives (a caller may restyle the label), in every state.
     p.setPen(palette().color(QPalette::ButtonText));
-    p.drawText(QRect(left + iconRoom(), middle - label.height() / 2, label.width(), label.height()),
+    // Laid out again at the width it was measured at, centred on the middle of its box, so that
+    // its lines break where they were measured.
+    const int room = labelRoom(width());
+    const int centre = left + iconRoom() + label.width() / 2;
+    p.drawText(QRect(centre - room / 2, middle - label.height() / 2, room, label.height()),
                kLabelFlags, text());
 }
 
@@ -347,7 +355,15 @@ PdElidedLabel::PdElidedLabel(const QString& text, int maxLines, QWidget* parent)
 }
 
 QStringList PdElidedLabel::linesFor(int width) const {
-    return kit::elidedLines(full_, font(), std::max(1, width), maxLines_).lines;
+    QStringList lines = kit::elidedLines(full_, font(), std::max(1, width), maxLines_).lines;
+    // A word longer than the whole width (a file name) breaks nowhere: it is cut on its line.
+    const QFontMetricsF metrics(font());
+    for (QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > width) {
+            line = metrics.elidedText(line, Qt::ElideRight, std::max(1, width));
+        }
+    }
+    return lines;
 }
 
 int PdElidedLabel::heightForWidth(int width) const {

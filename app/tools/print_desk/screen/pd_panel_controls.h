@@ -76,6 +76,8 @@ class PdActionButton : public QPushButton {
   private:
     // The label's box for a button `width` wide: one line when it fits, else wrapped at words.
     QRect labelBox(int width) const;
+    // The width the label may take in a button `width` wide.
+    int labelRoom(int width) const;
     int iconRoom() const;
 
     PdActionButtonSpec spec_;

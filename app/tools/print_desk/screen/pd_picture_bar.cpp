@@ -216,7 +216,7 @@ PdQuickBar::PdQuickBar(PdLayoutStage& stage, PdController& controller, std::stri
     framework::setKey(angle_, QStringLiteral("pd-quick-angle"));
     row->addWidget(angle_);
 
-    separator();
+    // The presets follow the nudges without a separator: both turn the picture.
     const struct {
         const char* text;
         const char* tooltip;

@@ -207,7 +207,7 @@ QWidget* buildSizeCard(PdPropertiesSheet& sheet, PdController& controller,
     const auto mm = [](double units) { return formatPropertyNumber(units / kUnitsPerMm, 1); };
     PdTextFieldOptions width;
     width.label = QStringLiteral("প্রস্থ (মিমি)");
-    width.inputKind = PdInputKind::number;
+    width.inputKind = PdInputKind::decimal;
     row->addWidget(sheet.field(
         QStringLiteral("pd-props-width-mm"), mm(looseDoubleOr(element.at("w"), 0)),
         [&c, id](const QString& text) {
@@ -216,7 +216,7 @@ QWidget* buildSizeCard(PdPropertiesSheet& sheet, PdController& controller,
         width));
     PdTextFieldOptions height;
     height.label = QStringLiteral("উচ্চতা (মিমি)");
-    height.inputKind = PdInputKind::number;
+    height.inputKind = PdInputKind::decimal;
     row->addWidget(sheet.field(
         QStringLiteral("pd-props-height-mm"), mm(looseDoubleOr(element.at("h"), 0)),
         [&c, id](const QString& text) {

@@ -5,9 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QVBoxLayout>
 
 #include "community/experts/community_expert_directory.h"
 #include "community/experts/expert_directory_data.h"
@@ -213,6 +217,11 @@ TEST_F(ExpertPagesTest, AFailedFirstPageShowsTheMessageAndRetries) {
     EXPECT_TRUE(
         textsUnder(QStringLiteral("expert-load-failed")).contains(QStringLiteral("লোড করা যায়নি")));
     EXPECT_FALSE(shown(QStringLiteral("expert-count")));
+    // The retry button leads with the refresh glyph.
+    auto* retry = find<QPushButton>(QStringLiteral("community-retry"));
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->property("glyph").toString(), QStringLiteral("refresh"));
+    EXPECT_FALSE(retry->icon().isNull());
     click(QStringLiteral("community-retry"));
     ASSERT_TRUE(pumpUntil([&] { return !screen->loading() && !screen->error(); }));
     pumpTurns(4);
@@ -221,6 +230,111 @@ TEST_F(ExpertPagesTest, AFailedFirstPageShowsTheMessageAndRetries) {
     EXPECT_TRUE(textsUnder(QStringLiteral("expert-empty"))
                     .contains(QStringLiteral("শীঘ্রই নতুন বিশেষজ্ঞ যুক্ত হবে")));
     EXPECT_EQ(text(QStringLiteral("expert-count")), QStringLiteral("০ জন বিশেষজ্ঞ"));
+}
+
+// Loading a further page shows the small turning ring where "আরও দেখুন" stood, not a bar; the
+// search field and the filter chips belong to the page and scroll away with the list.
+TEST_F(ExpertPagesTest, LoadingMoreShowsTheRingAndTheSearchScrollsWithTheList) {
+    Json page = Json::array();
+    for (int id = 1; id <= 12; ++id) page.push_back(expert(id, "বিশেষজ্ঞ " + std::to_string(id)));
+    routeExperts(page, {{"X-WP-TotalPages", "3"}});
+    service.route("GET", directoryPath("/experts"), ScriptedReply::hang());
+    auto* screen = openDirectory();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->hasMore());
+    auto* list = find<QScrollArea>(QStringLiteral("expert-list"));
+    auto* search = find<QLineEdit>(QStringLiteral("expert-search"));
+    QWidget* chips = find(QStringLiteral("filter-division"));
+    ASSERT_TRUE(list && search && chips);
+    EXPECT_TRUE(list->widget()->isAncestorOf(search));
+    EXPECT_TRUE(list->widget()->isAncestorOf(chips));
+    const int searchTop = search->mapTo(list->viewport(), QPoint(0, 0)).y();
+    const int chipsTop = chips->mapTo(list->viewport(), QPoint(0, 0)).y();
+    // Typing keeps the field, its text and its focus while the list follows the search.
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("11"));
+    pumpTurns(4);
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("expert-search")), search);
+    EXPECT_EQ(search->text(), QStringLiteral("11"));
+    EXPECT_EQ(screen->visibleExperts().size(), 1u);
+    EXPECT_TRUE(search->hasFocus());
+    search->clear();
+    pumpTurns(4);
+    list->verticalScrollBar()->setValue(100);
+    pumpTurns(4);
+    // The chips are built anew with the list; the one shown now stands where the first stood,
+    // scrolled up with the page.
+    chips = find(QStringLiteral("filter-division"));
+    ASSERT_NE(chips, nullptr);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 100);
+    EXPECT_EQ(search->mapTo(list->viewport(), QPoint(0, 0)).y(), searchTop - 100);
+    EXPECT_EQ(chips->mapTo(list->viewport(), QPoint(0, 0)).y(), chipsTop - 100);
+
+    if (!screen->loadingMore()) click(QStringLiteral("expert-load-more"));
+    ASSERT_TRUE(pumpUntil([&] { return screen->loadingMore(); }));
+    pumpTurns(4);
+    QWidget* ring = find(QStringLiteral("expert-loading-more"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisibleTo(window.get()));
+    EXPECT_EQ(qobject_cast<QProgressBar*>(ring), nullptr) << "a bar, not the ring";
+    EXPECT_LE(ring->width(), 30);
+    EXPECT_LE(ring->height(), 30);
+    EXPECT_FALSE(shown(QStringLiteral("expert-load-more")));
+}
+
+// A card's long name stops at two lines ending in an ellipsis, the whole name its tooltip; a
+// service chip too long for the card is cut on its line with an ellipsis; the compact card cuts
+// its institution at two lines.
+TEST_F(ExpertPagesTest, CardsCutLongNamesServicesAndInstitutionsWithAnEllipsis) {
+    const std::string longName =
+        "মোহাম্মদ আব্দুল করিম চৌধুরী সাহেব এর সুদীর্ঘ নাম যা কোনোভাবেই দুই লাইনে আঁটবে না "
+        "কারণ এটি অনেক অনেক লম্বা এবং আরও লম্বা";
+    const std::string longService =
+        "জমি জরিপ ও সীমানা নির্ধারণ এবং নামজারি ও খতিয়ান সংশোধনের পূর্ণাঙ্গ সেবা একসঙ্গে";
+    Json one = expert(1, longName);
+    one["primary_services"] = Json::array({Json{{"name", longService}}});
+    routeExperts(Json::array({one}));
+    auto* screen = openDirectory();
+    ASSERT_NE(screen, nullptr);
+    QWidget* card = find(QStringLiteral("expert-1"));
+    ASSERT_NE(card, nullptr);
+    auto* name = card->findChild<QLabel*>(QStringLiteral("expert-name"));
+    ASSERT_NE(name, nullptr);
+    const QStringList nameLines = name->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(nameLines.size(), 2) << name->text().toStdString();
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_LE(card->width(), window->width());
+    EXPECT_EQ(name->toolTip(), QString::fromStdString(longName));
+    for (const QString& line : nameLines)
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(line), name->width() + 1);
+    QLabel* chipLabel = nullptr;
+    for (QLabel* label : find(QStringLiteral("expert-services"))->findChildren<QLabel*>()) {
+        if (label->toolTip() == QString::fromStdString(longService)) chipLabel = label;
+    }
+    ASSERT_NE(chipLabel, nullptr);
+    EXPECT_TRUE(chipLabel->text().endsWith(QChar(0x2026))) << chipLabel->text().toStdString();
+    EXPECT_FALSE(chipLabel->text().contains(QLatin1Char('\n')));
+    EXPECT_LE(chipLabel->fontMetrics().horizontalAdvance(chipLabel->text()),
+              chipLabel->width() + 1);
+    EXPECT_LE(chipLabel->mapTo(card, QPoint(chipLabel->width(), 0)).x(), card->width());
+
+    ExpertProfile profile;
+    profile.id = 2;
+    profile.name = "করিম";
+    profile.institution =
+        "বাংলাদেশ ভূমি জরিপ ও রেকর্ড অধিদপ্তরের জেলা কার্যালয়ের উপজেলা পর্যায়ের অফিস, যেখানে "
+        "অনেক কাজ হয় এবং যার নাম অনেক লম্বা";
+    auto* holder = new QWidget(window.get());
+    holder->setGeometry(0, 0, 220, 400);
+    auto* column = new QVBoxLayout(holder);
+    column->addWidget(makeExpertCard(profile, {}, true, QStringLiteral("প্রোফাইল"), holder));
+    holder->show();
+    pumpTurns(4);
+    auto* institution = holder->findChild<QLabel*>(QStringLiteral("expert-institution"));
+    ASSERT_NE(institution, nullptr);
+    EXPECT_EQ(institution->text().split(QLatin1Char('\n')).size(), 2)
+        << institution->text().toStdString();
+    EXPECT_TRUE(institution->text().endsWith(QChar(0x2026)));
 }
 
 TEST_F(ExpertPagesTest, FiltersPickedInTheSheetNarrowTheQuery) {

@@ -52,8 +52,7 @@ const std::string kNotChecked = "যাচাই হয়নি — আরও �
 
 // Two pairs fitted by a similarity (and three by an affine) pass through every point: the zero
 // error measures nothing, so no figure and no grade are shown for it, and a note says how many
-// points a check needs. The scale change the fit made is shown with how far it reaches across the
-// sheet.
+// points a check needs.
 TEST(FitResultContent, AFitThroughEveryPointIsNotGraded) {
     const std::vector<SheetPoint> source = {{0, 0}, {100, 0}, {0, 80}};
     const std::vector<SheetPoint> target = {{10, 10}, {10, 210}, {-150, 10}};
@@ -70,7 +69,6 @@ TEST(FitResultContent, AFitThroughEveryPointIsNotGraded) {
         const std::span<const SheetPoint> to(target.data(), c.pairs);
         const FitResult result = fitControlPoints(c.mode, from, to, 1.0);
         FitReport report = makeFitReport(c.mode, result, std::nullopt);
-        noteFitScale(report, result, from, to, 1.0, 1000);
         const FitResultContent content = fitResultContent(report, 1.0, 0.5, c.mode);
         EXPECT_EQ(content.pointsUsed, formatBengaliDigits(std::int64_t(c.pairs)) + "টি");
         EXPECT_FALSE(content.measured);
@@ -82,10 +80,6 @@ TEST(FitResultContent, AFitThroughEveryPointIsNotGraded) {
         EXPECT_EQ(content.checkNote->text.rfind(c.note, 0), 0u) << content.checkNote->text;
         EXPECT_NE(content.checkNote->text.find(c.mode == RescAlignMode::affine ? "৪টি" : "৩টি"),
                   std::string::npos);
-        if (c.mode == RescAlignMode::similarity) {
-            // Doubled: 100 % larger, a 2000-unit sheet 1000 units off end to end, 500 feet.
-            EXPECT_EQ(content.scaleChange, "১০০.০০% বড় (সিটের এপার-ওপার প্রায় ১০০০ ফুট)");
-        }
     }
     // One more point gives the fit something to check: figures and the grade come back.
     const FitResultContent three =
@@ -96,34 +90,26 @@ TEST(FitResultContent, AFitThroughEveryPointIsNotGraded) {
     EXPECT_EQ(three.residuals.size(), 3u);
 }
 
-// Two points under Rigid check only the distance between them; the scale disagreement they find
-// is graded by how far it reaches across the sheet, not by the gap at the two points.
-TEST(FitResultContent, TwoRigidPointsAreGradedByTheScaleTheyDisagreeOn) {
+// Two points under Rigid leave a gap where their distances disagree; it is graded by its RMSE
+// like any other fit, with no note of its own.
+TEST(FitResultContent, TwoRigidPointsAreGradedByTheirRmse) {
     struct Case {
         double stretch;  // the target pair's distance against the source pair's
-        double span;     // the sheet's longer side in image pixels
         std::string grade;
-        std::string scale;
     };
-    const Case cases[] = {
-        {1.0061, 2000, kFair, "অপরিবর্তিত (পয়েন্টে ০.৬১% বড় — সিটের এপার-ওপার প্রায় ১২.২ পিক্সেল)"},
-        {1.002, 2000, kGood, "অপরিবর্তিত (পয়েন্টে ০.২০% বড় — সিটের এপার-ওপার প্রায় ৪ পিক্সেল)"},
-        {0.9995, 2000, kExact, "অপরিবর্তিত (পয়েন্টে ০.০৫% ছোট — সিটের এপার-ওপার প্রায় ১ পিক্সেল)"},
-    };
+    // 800 pixels apart: 0.61 % leaves about 2.4 pixels at each point, 2 % 8, 5 % 20.
+    const Case cases[] = {{1.0061, kExact}, {1.02, kGood}, {1.05, kFair}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stretch);
         const std::vector<SheetPoint> source = {{100, 100}, {900, 100}};
         const std::vector<SheetPoint> target = {{100, 100}, {100 + 800 * c.stretch, 100}};
         const FitResult result = fitRigid(source, target, 1.0);
-        FitReport report = makeFitReport(RescAlignMode::rigid, result, std::nullopt);
-        noteFitScale(report, result, source, target, 1.0, c.span);
+        const FitReport report = makeFitReport(RescAlignMode::rigid, result, std::nullopt);
         const FitResultContent content =
             fitResultContent(report, 1.0, std::nullopt, RescAlignMode::rigid);
         EXPECT_TRUE(content.measured);
         EXPECT_EQ(content.grade, c.grade);
-        EXPECT_EQ(content.scaleChange, c.scale);
-        ASSERT_TRUE(content.checkNote);
-        // The gap at the points is still shown as what it is.
+        EXPECT_FALSE(content.checkNote);
         EXPECT_EQ(content.rmse, fixed2Text(report.rmse) + " পিক্সেল");
         EXPECT_EQ(content.residuals.size(), 2u);
     }

@@ -109,7 +109,7 @@ TEST_F(PdControlsTest, NumberFieldTakesBengaliAndAsciiDigitsOnly) {
     EXPECT_EQ(field->text(), QStringLiteral("১২.৫0"));
     EXPECT_EQ(reported.last(), QStringLiteral("১২.৫0"));
 
-    for (const char* good : {"", "12", "-৩", "১,২৩৪.৫"}) {
+    for (const char* good : {"", "12", "-৩", "১,২৩৪.৫", "১২০।৫"}) {
         EXPECT_TRUE(pdNumberInputAccepts(QString::fromUtf8(good))) << good;
     }
     for (const char* bad : {"১২a", "1 2", "--1", "১২%"}) {

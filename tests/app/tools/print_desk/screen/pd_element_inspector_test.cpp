@@ -1,6 +1,7 @@
 // The element inspector of the selected body picture and the drawing layer rows.
 #include "tools/print_desk/screen/pd_element_inspector.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include "props_support.h"
@@ -201,6 +202,19 @@ TEST_F(InspectorTest, LayerRowsNameShowHideAndReorderTheirPicture) {
     auto* selected = place(new PdLayerRow(*controller, *find("a"), 0), QRect(0, 0, 400, 50));
     EXPECT_TRUE(selected->property("selectedRow").toBool());
     delete selected;
+
+    // A name too long for the row stands on one line cut with an ellipsis.
+    const std::string longName(120, 'W');
+    find("a")->set("fileName", longName);
+    auto* narrow = place(new PdLayerRow(*controller, *find("a"), 0), QRect(0, 0, 300, 50));
+    quillmark::testing::pumpTurns();
+    auto* title = qobject_cast<QLabel*>(key("pd-layer-0-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_FALSE(title->text().contains(QLatin1Char('\n')));
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    EXPECT_LE(narrow->width(), 300);
+    delete narrow;
 }
 
 }  // namespace
