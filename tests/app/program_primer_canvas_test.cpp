@@ -1548,6 +1548,53 @@ void drawNumberedPlotOverDxf(const QString& name, std::vector<QPoint>* corners) 
     pumpTurns(10);
 }
 
+// The plot number is asked for the one plot of the selection, also when a line is selected beside
+// it: the selection bar's number button and the display sheet's entry "প্লট নম্বর (দাগ নং)" both
+// open the question prefilled with the plot's number, and the answer becomes the plot's number.
+TEST_F(ProgramPrimerCanvasTest, ThePlotNumberIsAskedForOnePlotWithALineSelectedBesideIt) {
+    std::vector<QPoint> corners;
+    ASSERT_NO_FATAL_FAILURE(drawNumberedPlotOverDxf(QStringLiteral("number-line"), &corners));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    // A line of two points below the plot.
+    click(waitShown(QStringLiteral("measure-tool-line")));
+    const QPoint below = corners.front() + QPoint(0, 40);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, below));
+    pumpTurns(6);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, below + QPoint(120, 0)));
+    pumpTurns(6);
+    click(waitShown(QStringLiteral("measure-status-finish")));
+    pumpTurns(10);
+
+    click(waitShown(QStringLiteral("measure-tab-manage")));
+    click(waitShown(QStringLiteral("ribbon-select-all")));
+    // The line is among the selected: its arrow command is offered beside the plot's number.
+    ASSERT_NE(waitShown(QStringLiteral("selection-arrows")), nullptr) << shownKeys();
+    QWidget* number = waitShown(QStringLiteral("selection-number"));
+    ASSERT_NE(number, nullptr) << shownKeys();
+    click(number);
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field"), 5000));
+    ASSERT_NE(field, nullptr) << "the number button asked nothing";
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    shootPrimer("primer-plot-number-with-line");
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral(" 34 "));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
+
+    // The display sheet names the new number and its entry asks again.
+    click(waitShown(QStringLiteral("selection-display")));
+    QWidget* subtitle = waitShown(QStringLiteral("measure-show-number-edit-subtitle"));
+    ASSERT_NE(subtitle, nullptr) << shownKeys();
+    EXPECT_EQ(shownText(subtitle), QStringLiteral("34"));
+    click(waitShown(QStringLiteral("measure-show-number-edit")));
+    field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field"), 5000));
+    ASSERT_NE(field, nullptr) << "the sheet's entry asked nothing";
+    EXPECT_EQ(field->text(), QStringLiteral("34"));
+    click(waitShown(QStringLiteral("project-name-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
+}
+
 TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons) {
     std::vector<QPoint> corners;
     ASSERT_NO_FATAL_FAILURE(drawNumberedPlotOverDxf(QStringLiteral("display"), &corners));
