@@ -1820,6 +1820,26 @@ TEST_F(EasyStartProgramTest, TheStoredStrokeColourDrawsThePlotsWhenNoLineColourI
         QStringLiteral("#0000ff"));
 }
 
+// A colour text stored without its "#" is read alike by the canvas and by the style sheet's
+// swatch: the plot's lines and the line colour's swatch are both the stored blue.
+TEST_F(EasyStartProgramTest, AColourWithoutItsHashShowsAlikeOnTheCanvasAndInItsSwatch) {
+    ASSERT_TRUE(writeObject(settingsFile(),
+                            QJsonObject{{"qm_mp_settings", QJsonObject{{"lineColor", "0000ff"}}}}));
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("hashless.png"))));
+    const int before = paintedCount(canvas(), QColor(0, 0, 255));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    EXPECT_GT(paintedCount(canvas(), QColor(0, 0, 255)), before + 200) << "the lines are not blue";
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-style")));
+    QWidget* swatch = waitShown(QStringLiteral("easy-style-swatch-line"));
+    ASSERT_NE(swatch, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(swatch));
+    shoot(QStringLiteral("easy-style-hashless-swatch"));
+    const QImage seen = swatch->grab().toImage();
+    EXPECT_EQ(seen.pixelColor(seen.width() / 2, seen.height() / 2), QColor(0, 0, 255));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-style-close")));
+}
+
 TEST_F(EasyStartProgramTest, TheServicesDisplayDefaultsReplaceTheFactoryValuesAndAreSaved) {
     QFile::remove(settingsFile());
     ASSERT_NO_FATAL_FAILURE(openEasy());
