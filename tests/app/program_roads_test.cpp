@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -327,6 +330,76 @@ QList<QRect> cornerLetterBoxes(QWidget* canvas) {
 // The drawing step's hint and card title follow the corners placed with real clicks: they ask for
 // corners only while fewer than three stand, and name the next step once the plot can be
 // measured, for a triangle and for plots of more corners alike.
+// The land report printed to a PDF file through the system's print dialog: the file is written,
+// and the print service's reply is not read, so nothing is told of the file (no save notice).
+TEST_F(ProgramRoadTest, LandMeasurementReportPrintedToAFileTellsNothingOfIt) {
+    if (!QPrinterInfo::defaultPrinterName().isEmpty()) {
+        GTEST_SKIP() << "a printer of the system's is offered first, as chosen there";
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    QWidget* canvas = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
+    }));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
+    if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
+    const QRect r = canvas->rect();
+    for (const QPoint& at : {r.center() + QPoint(-90, -60), r.center() + QPoint(90, -60),
+                             r.center() + QPoint(90, 60), r.center() + QPoint(-90, 60)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("lm-finish")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-panel-input")), nullptr);
+    click(waitShown(QStringLiteral("lm-method-diagonal")));
+    click(waitShown(QStringLiteral("lm-entry-pattern")));
+    const char* sides[] = {"100", "80", "100", "80"};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(QStringLiteral("lm-field-side_%1").arg(i), QString::fromLatin1(sides[i])));
+    }
+    for (const QString& key : shownKeysStartingWith(QStringLiteral("lm-field-diag"))) {
+        if (key.startsWith(QStringLiteral("lm-field-label"))) continue;
+        ASSERT_NO_FATAL_FAILURE(typeInto(key, QStringLiteral("128.0625")));
+        break;
+    }
+    click(waitShown(QStringLiteral("lm-calculate")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-panel-result")), nullptr);
+
+    // The system's print dialog, accepted with the PDF file it offers.
+    const auto answer =
+        Program::instance().callNative("quillmark/windows", "printTestMode",
+                                       EncodableValue(EncodableMap{{"mode", std::string("off")}}));
+    ASSERT_TRUE(answer.has_value());
+    QString offered;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QPrintDialog*>(w);
+            if (!dialog || !dialog->isVisible() || !offered.isEmpty()) continue;
+            offered = dialog->printer()->outputFileName();
+            dialog->accept();
+        }
+    });
+    watch.start();
+    click(waitShown(QStringLiteral("lm-print")));
+    click(waitShown(QStringLiteral("lm-report-print")));
+    ASSERT_TRUE(pumpUntil([&] { return !offered.isEmpty(); }, 30000)) << "no print dialog";
+    watch.stop();
+    ASSERT_FALSE(offered.isEmpty());
+    ASSERT_TRUE(fileWritten(offered)) << offered.toStdString();
+    // The report's work ends under the busy veil, after the print's reply.
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* busy = findKeyed(QStringLiteral("lm-busy"));
+        return busy == nullptr || !busy->isVisible();
+    }));
+    pumpTurns(20);
+    shoot(QStringLiteral("land-report-printed-to-file"));
+    EXPECT_EQ(findShown(QStringLiteral("save-feedback")), nullptr) << "the print told of its file";
+    QFile::remove(offered);
+}
+
 TEST_F(ProgramRoadTest, LandMeasurementDrawingHintFollowsTheCornersPlaced) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
     QWidget* canvas = nullptr;
@@ -636,9 +709,9 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
         EXPECT_GT(pixelsNear(gear, QColor(0x7E, 0x22, 0xCE)), 15);
         // The gear stands left of the text: purple ink within the padding and the icon's box.
         const QImage painted = chip->grab().toImage();
-        EXPECT_GT(pixelsNear(painted.copy(0, 0, 12 + 18 + 2, painted.height()),
-                             QColor(0x7E, 0x22, 0xCE)),
-                  15);
+        EXPECT_GT(
+            pixelsNear(painted.copy(0, 0, 12 + 18 + 2, painted.height()), QColor(0x7E, 0x22, 0xCE)),
+            15);
         if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
             painted.save(dir + "/tetrawise-settings-chip.png");
         }
