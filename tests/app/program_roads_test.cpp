@@ -809,6 +809,110 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
     EXPECT_NE(text.indexOf(QStringLiteral("হিসাব মিলেছে")), -1) << text.toStdString();
 }
 
+// Tetrawise's guided page up to its division step, over a rectangle of 120 by 90 feet with its
+// diagonal of 150, from an empty page (the work an earlier case left is not brought back).
+void openTetrawiseDivision() {
+    QFile::remove(appDataFolder() + QStringLiteral("/tetrawise/autosave.json"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-count")), nullptr);
+}
+
+// The division's details show each part's sides and points as report tables: a thin line around
+// and between all cells, the header row on its grey band in the header ink, the cells in the
+// table's slate and the diagonal's row in its blue.
+TEST_F(ProgramRoadTest, TetrawiseDivisionDetailsShowTheirTablesAsReportTables) {
+    ASSERT_NO_FATAL_FAILURE(openTetrawiseDivision());
+    click(waitShown(QStringLiteral("tw-div-details-toggle")));
+    QWidget* table = waitShown(QStringLiteral("tw-div-detail-0-sides"));
+    ASSERT_NE(table, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(table));
+    for (QWidget* up = table->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(table);
+    }
+    pumpTurns(4);
+    shoot("tetrawise-division-details");
+    const QImage seen = table->grab().toImage();
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        findShown(QStringLiteral("tw-div-detail-0-card"))
+            ->grab()
+            .save(dir + "/tetrawise-division-details-card.png");
+    }
+    QLabel* head = nullptr;
+    for (auto* label : table->findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8("দিক/বাহু")) head = label;
+    }
+    ASSERT_NE(head, nullptr);
+    QLabel* edge = qobject_cast<QLabel*>(findShown(QStringLiteral("tw-div-detail-0-edge-0")));
+    QLabel* diagonal = qobject_cast<QLabel*>(findShown(QStringLiteral("tw-div-detail-0-diag-x")));
+    ASSERT_NE(edge, nullptr);
+    ASSERT_NE(diagonal, nullptr);
+    const QRect headBox = head->geometry();
+    const QRect edgeBox = edge->geometry();
+    const QColor band(0xF1, 0xF5, 0xF9);
+    // The band fills the header cell; the cells are white.
+    EXPECT_EQ(seen.pixelColor(headBox.left() + 2, headBox.top() + 2), band);
+    EXPECT_EQ(seen.pixelColor(edgeBox.left() + 2, edgeBox.top() + 2), QColor(Qt::white));
+    // Lines: around the table, between the two columns and between the header and the rows.
+    const QColor outer = seen.pixelColor(0, headBox.center().y());
+    EXPECT_NE(outer, band);
+    EXPECT_NE(outer, QColor(Qt::white));
+    EXPECT_EQ(seen.pixelColor(headBox.right() + 1, headBox.center().y()), outer);
+    EXPECT_EQ(seen.pixelColor(edgeBox.right() + 1, edgeBox.center().y()), outer);
+    EXPECT_EQ(seen.pixelColor(edgeBox.center().x(), edgeBox.top() - 1), outer);
+    EXPECT_EQ(seen.pixelColor(edgeBox.center().x(), seen.height() - 1), outer);
+    // The inks: the header's, the cells' slate and the diagonal's blue.
+    EXPECT_GT(pixelsNear(seen.copy(headBox), QColor(0x0F, 0x1B, 0x2D)), 10);
+    EXPECT_GT(pixelsNear(seen.copy(edgeBox), QColor(0x4A, 0x5A, 0x70)), 10);
+    EXPECT_GT(pixelsNear(seen.copy(diagonal->geometry()), QColor(0x25, 0x63, 0xEB)), 10);
+    EXPECT_EQ(head->font().pixelSize(), 12);
+    EXPECT_EQ(edge->font().pixelSize(), 13);
+    EXPECT_EQ(edge->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+}
+
+// The part editor's name field is the kit's 50-pixel text box on the field colour, the fill the
+// share field beside it stands on, and what is typed there names the owner.
+TEST_F(ProgramRoadTest, TetrawisePartEditorsNameFieldIsTheKitsFilledBox) {
+    ASSERT_NO_FATAL_FAILURE(openTetrawiseDivision());
+    click(waitShown(QStringLiteral("tw-div-dot-0")));
+    auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tw-part-name")));
+    QWidget* share = waitShown(QStringLiteral("tw-part-share"));
+    ASSERT_NE(name, nullptr) << shownKeys();
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(waitRested(name));
+    shoot("tetrawise-part-editor");
+    QWidget* box = name->parentWidget();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->height(), 50);
+    const QImage seen = box->grab().toImage();
+    const QImage shareSeen = share->grab().toImage();
+    const QColor fill = shareSeen.pixelColor(shareSeen.width() / 2, 4);
+    EXPECT_EQ(fill, QColor(0xE9, 0xEB, 0xE8));
+    // Filled from its left padding to its right one, and no frame around it.
+    EXPECT_EQ(seen.pixelColor(6, seen.height() / 2), fill);
+    EXPECT_EQ(seen.pixelColor(seen.width() - 7, seen.height() / 2), fill);
+    EXPECT_EQ(seen.pixelColor(seen.width() / 2, 1), fill);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Rahim"));
+    click(waitShown(QStringLiteral("tw-part-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("tw-part-name")));
+    auto* owner = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tw-div-field-name-0")));
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return owner->text() == QStringLiteral("Rahim"); }))
+        << owner->text().toStdString();
+}
+
 TEST_F(ProgramRoadTest, TetrawiseInheritanceTilesOpenTheCalculatorUnderTheirLaw) {
     // Each tile opens the calculator the program registered, under the tile's law (the screen is
     // keyed by its law's slug), as a tool of its own beside Tetrawise.
