@@ -290,6 +290,36 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
 // The layer sheet opened from the CAD strip over a DXF with a layer table: the unit row leads with
 // its ruler icon, each layer row has an eye drawn as an icon (open, then crossed out once pressed)
 // and a small tune icon at its end, and no sign stands in for either as text.
+// A DXF whose code line after the plot is no number ("1e20") is read up to that line: the plot
+// opens, fitted whole as a drawing of its own, and the line written after the damage, a mile away,
+// is not drawn (taking it in would shrink the plot to a dot in the fitted view).
+TEST_F(ProgramPrimerCanvasTest, ADxfIsReadUpToACodeLineThatIsNoNumber) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/damaged.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    QFile file(dxf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray body = file.readAll();
+    file.close();
+    const qsizetype end = body.lastIndexOf("0\nENDSEC\n");
+    ASSERT_GT(end, 0);
+    body.insert(end,
+                "1e20\nv\n0\nLINE\n8\n0\n10\n5000\n20\n5000\n30\n0\n11\n5280\n21\n5280"
+                "\n31\n0\n");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(body);
+    file.close();
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("damaged")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+    pumpTurns(10);
+    shootPrimer("primer-dxf-damaged");
+    ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "opened"));
+    const DrawingOnScreen seen = drawingOnScreen(drawingInk(canvas));
+    EXPECT_GT(seen.all.width(), canvas->width() / 8) << "the plot is not fitted as the drawing";
+}
+
 TEST_F(ProgramPrimerCanvasTest, TheLayerSheetShowsItsEyesAndTuneMarksAsIcons) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/layers.dxf");
