@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -336,6 +337,8 @@ TEST_F(ProgramRoadTest, LandMeasurementReportPrintedToAFileTellsNothingOfIt) {
     if (!QPrinterInfo::defaultPrinterName().isEmpty()) {
         GTEST_SKIP() << "a printer of the system's is offered first, as chosen there";
     }
+    // From an empty drawing: the work an earlier case left is not brought back.
+    QDir(appDataFolder() + QStringLiteral("/landmeasurement")).removeRecursively();
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
     QWidget* canvas = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
