@@ -222,11 +222,6 @@ bool tokenNotFinite(const DxfTokenStream& stream) {
     return end == copy.c_str() + copy.size() && !std::isfinite(value);
 }
 
-std::string unreadableCodeNote(const DxfTokenStream& stream) {
-    return "লাইন " + std::to_string(stream.tokenLine()) + ": “" + std::string(stream.text()) +
-           "” কোনো গ্রুপ কোড নয়; বাদ দেওয়া হয়েছে";
-}
-
 }  // namespace
 
 std::string decodeDxfUnicodeEscapes(const std::string& text) {
@@ -1043,10 +1038,6 @@ void DxfReader::readDxfSections() {
     bool sawEof = false;
     for (;;) {
         if (!s.advance()) break;
-        if (s.code() == kDxfUnreadableCode) {
-            note(unreadableCodeNote(s));
-            continue;
-        }
         if (s.code() != 0) {
             ++warnings;
             continue;
@@ -1138,10 +1129,6 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
     record.warnings = &warnings;
     for (;;) {
         if (!s.advance()) return std::nullopt;
-        if (s.code() == kDxfUnreadableCode) {
-            note(unreadableCodeNote(s));
-            continue;
-        }
         if (s.code() != 0) {
             ++warnings;
             continue;
@@ -1199,13 +1186,11 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
             s.pushBack();
             break;
         }
-        // A code that is none, or a number that is not finite where the record's geometry is:
+        // A negative code, or a number that is not finite where the record's geometry is:
         // the record would be drawn somewhere it is not (a NaN vertex at the origin).
         if (code < 0) {
             if (unreadable.empty()) {
-                unreadable = code == kDxfUnreadableCode
-                                 ? "“" + std::string(s.text()) + "” কোনো গ্রুপ কোড নয়"
-                                 : "গ্রুপ কোড " + std::to_string(code) + " ঋণাত্মক";
+                unreadable = "গ্রুপ কোড " + std::to_string(code) + " ঋণাত্মক";
             }
             continue;
         }
@@ -1334,10 +1319,6 @@ void DxfReader::readDxfHeader() {
     };
     while (s.advance()) {
         const int code = s.code();
-        if (code == kDxfUnreadableCode) {
-            note(unreadableCodeNote(s));
-            continue;
-        }
         if (code == 0) {
             if (trimDxfText(s.valueText()) != "ENDSEC") {
                 ++warnings;

@@ -280,33 +280,10 @@ bool DxfTextTokenStream::nextToken() {
                 position_ = size;
                 return false;
             }
-            // A code line that is no code (0x1F, 1e20, -2147483648) with its value line after
-            // it: the pair is given as unreadable and passed, so that one bad line costs its
-            // record rather than the rest of the file.
-            std::size_t codeEnd = start;
-            while (codeEnd < size && bytes_[codeEnd] != terminator_) ++codeEnd;
-            // A last line with no value line after it is the file cut short, as before.
-            if (codeEnd + 1 >= size || unreadableCodes_ == kDxfMaxUnreadableCodes) return fail();
-            ++unreadableCodes_;
-            std::size_t valueEnd = codeEnd + 1;
-            while (valueEnd < size && bytes_[valueEnd] != terminator_) ++valueEnd;
-            position_ = valueEnd < size ? valueEnd + 1 : size;
-            tokenLine_ = line_;
-            line_ += 2;
-            // The line's text, trimmed and cut short, is what the reader names.
-            std::size_t textStart = start;
-            std::size_t textEnd = codeEnd;
-            while (textStart < textEnd && bytes_[textStart] <= 0x20) ++textStart;
-            while (textEnd > textStart && bytes_[textEnd - 1] <= 0x20) --textEnd;
-            textEnd = std::min(textEnd, textStart + 24);
-            std::string text;
-            for (std::size_t i = textStart; i < textEnd; ++i) {
-                const std::uint8_t b = bytes_[i];
-                text.push_back(b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '?');
-            }
-            code_ = kDxfUnreadableCode;
-            setDecodedText(std::move(text));
-            return true;
+            // A code line that is no code (0x1F, 1e20, seven digits): the file is out of step
+            // from here, so its value lines could as well be codes; the stream ends as damaged
+            // and what was read before stays.
+            return fail();
         }
         if (p >= size) return fail();  // a code line without its value
         const std::size_t valueStart = p + 1;

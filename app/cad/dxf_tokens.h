@@ -44,11 +44,6 @@ using DxfValue = std::variant<std::string, double, std::int64_t>;
 // The decimal text of a value; texts as they are.
 std::string dxfValueText(const DxfValue& value);
 
-// The code a text stream gives a code line it cannot read as one (hexadecimal, an exponent, more
-// than six digits): its value is that line's text, so that the reader can skip the record it is
-// in and name it. No group code is this low.
-inline constexpr int kDxfUnreadableCode = INT32_MIN;
-
 class DxfTokenStream {
   public:
     DxfTokenStream(std::span<const std::uint8_t> bytes, DxfTextDecoder& decoder)
@@ -109,10 +104,7 @@ class DxfTokenStream {
 };
 
 // ASCII DXF: a code line followed by a value line. A code line that holds something other than a
-// code (and is followed by a value line) is given as kDxfUnreadableCode with the line's text, and
-// the pair is passed; after kDxfMaxUnreadableCodes of them the file is taken as out of step and
-// the stream ends damaged.
-inline constexpr int kDxfMaxUnreadableCodes = 16;
+// code ends the stream as damaged, unless only blanks and control characters follow it.
 class DxfTextTokenStream final : public DxfTokenStream {
   public:
     // Starts after a UTF-8 byte order mark (which makes UTF-8 the expected encoding) and picks
@@ -128,7 +120,6 @@ class DxfTextTokenStream final : public DxfTokenStream {
     std::uint8_t terminator_ = '\n';
     std::size_t line_ = 1;  // of the next code line
     std::size_t tokenLine_ = 0;
-    int unreadableCodes_ = 0;
 };
 
 // The 22 bytes that open a binary DXF: "AutoCAD Binary DXF", CR, LF, 0x1A, 0x00.

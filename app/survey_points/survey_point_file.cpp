@@ -310,8 +310,9 @@ struct RowStats {
     std::vector<ColumnStats> columns;
     std::size_t rows = 0;
 
-    // A row holding a number that is not finite takes no part: it is refused when the points
-    // are read, and counted here it would turn a coordinate column into a text column.
+    // A row holding a number that is not finite takes no part: such a cell is a value missing,
+    // not text, and counted here it would turn a coordinate column into a text column (the row
+    // itself gives no point, or a point without an elevation, when the points are read).
     void add(std::string_view line, char delimiter, std::string& scratch) {
         if (rowHasNonFiniteCell(line, delimiter, scratch)) return;
         ++rows;
@@ -397,13 +398,6 @@ class PointCells {
         return roles_[3] < 0 ? std::nullopt : pointFileNumber(cells_[3]);
     }
     const std::string& code() const { return cells_[4]; }
-    // The first cell of the coordinates and elevation that spells a number that is not finite.
-    std::optional<std::string> nonFinite() const {
-        for (std::size_t role = 1; role <= 3; ++role) {
-            if (roles_[role] >= 0 && isNonFiniteCell(cells_[role])) return cells_[role];
-        }
-        return std::nullopt;
-    }
 
   private:
     std::array<int, 5> roles_;
@@ -514,18 +508,6 @@ std::string refusalDetail(std::string_view text) {
     return {};
 }
 
-std::string lineWhere(std::size_t number) {
-    return "লাইন " + formatBengaliDigits(std::to_string(number)) + ": ";
-}
-
-std::string nonFiniteDetail(std::size_t number, std::string_view cell) {
-    // A cell is at most a line long; the detail shows a few dozen of its bytes.
-    std::string shown(cell.substr(0, 40));
-    if (cell.size() > 40) shown += "…";
-    return lineWhere(number) + "“" + shown + "” কোনো সসীম সংখ্যা নয় (অসীম বা NaN); " +
-           "সংখ্যাটি ঠিক করে ফাইলটি আবার দিন।";
-}
-
 std::string tooManyPointsDetail() {
     return "ফাইলে " + formatBengaliDigits(std::to_string(kSurveyPointFileMaxPoints)) +
            "টির বেশি পয়েন্ট আছে; একটি ফাইল থেকে সর্বোচ্চ " +
@@ -597,11 +579,8 @@ ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> lay
     int skipped = 0;
     if (read) {
         PointCells cells(*read);
-        forEachRow([&](std::string_view line, std::size_t number) {
+        forEachRow([&](std::string_view line, std::size_t) {
             cells.read(line, delimiter, scratch);
-            if (const auto bad = cells.nonFinite()) {
-                throw NotSurveyFileError(nonFiniteDetail(number, *bad));
-            }
             const auto a = cells.first();
             const auto b = cells.second();
             if (!a || !b) {

@@ -90,6 +90,34 @@ void openFreeformAtStart() {
     ASSERT_NE(waitShown(QStringLiteral("start-card-manual")), nullptr) << shownKeys();
 }
 
+// A point file whose instrument wrote NaN for a missing value opens: the row without a
+// coordinate is passed over and the point without a height keeps its place, so the divider asks
+// how to make the plot and its auto plot page shows the five corners and the stray point.
+TEST_F(ProgramFreeformFrameTest, APointFileWithNanCellsOpensWithoutThoseValues) {
+    const QString path = Program::instance().home() + "/frame-nan-points.csv";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2130.000,NaN,BND\n"
+            "3,1085.000,2150.000,10.0,BND\n4,1120.000,2060.000,10.0,BND\n"
+            "5,1090.000,1995.000,10.0,BND\n6,1300.000,2400.000,10.0,TREE\n"
+            "7,nan,2200.000,10.0,BND\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(openFreeformAtStart());
+    answerFileDialog(path);
+    click(waitShown(QStringLiteral("start-card-survey")));
+    QWidget* automatic = waitShown(QStringLiteral("autoplot-auto"), 10000);
+    ASSERT_NE(automatic, nullptr) << "the file was refused; shown: " << shownKeys();
+    click(automatic);
+    QWidget* page = waitShown(QStringLiteral("autoplot-preview"));
+    ASSERT_NE(page, nullptr) << shownKeys();
+    waitRested(page);
+    shoot("freeform-autoplot-nan-points");
+    EXPECT_NE(waitShown(QStringLiteral("autoplot-candidate-1")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("autoplot-back")));
+}
+
 // The point file's auto-plot page: a back arrow of the icon font, chips that show which candidate
 // is chosen (and none once a point is tapped), and "ঠিক আছে" filled in the accent beside the
 // outlined "ঠিক নাই · নিজে আঁকব".

@@ -180,9 +180,10 @@ TEST_F(ProgramOutputsTest, TheSavedPageNamesThePlotAndLandsWhereTheProgramSays) 
     }
 }
 
-// The drawing handed to Print Desk arrives with the day it was sent in the pad's date, and the
-// pad offers to take it in again from Freeform, not from Primer Measure.
-TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsItsDateAndItsTool) {
+// The drawing handed to Print Desk leaves the pad's own date as it was (a new pad's is empty, which
+// its outputs print as the day they are made), and the pad offers to take it in again from
+// Freeform, not from Primer Measure.
+TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsThePadsDateAndItsTool) {
     // The last point file was opened from a folder of its own: the next point file dialog
     // starts there, not in Documents.
     const QString earlier = Program::instance().home() + "/survey-2026";
@@ -210,23 +211,28 @@ TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsItsDateAndItsTool) {
     pumpTurns(30);
     shoot("outputs-print-desk-pad");
 
-    // The pad keeps the day the drawing was sent as its date, which its template's title block
-    // prints ("তারিখঃ" and the date, looked at in the picture).
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const QString wanted = QStringLiteral("\"dateIso\":\"") + today + QStringLiteral("\"");
+    // The kept pad holds the drawing with the pad's own empty date, and no dag number the
+    // hand-off made up.
     const QString folder = appDataFolder() + QStringLiteral("/print_desk");
+    QString keptPad;
     EXPECT_TRUE(pumpUntil(
         [&] {
             for (const QString& file : filesUnder(folder)) {
                 QFile kept(file);
-                if (file.endsWith(QStringLiteral(".json")) && kept.open(QIODevice::ReadOnly) &&
-                    QString::fromUtf8(kept.readAll()).contains(wanted))
+                if (!file.endsWith(QStringLiteral(".json")) || !kept.open(QIODevice::ReadOnly))
+                    continue;
+                const QString text = QString::fromUtf8(kept.readAll());
+                if (text.contains(QStringLiteral("pd2-freeform-vector"))) {
+                    keptPad = text;
                     return true;
+                }
             }
             return false;
         },
         20000))
-        << "no kept pad dated " << today.toStdString();
+        << "no kept pad with the drawing";
+    EXPECT_TRUE(keptPad.contains(QStringLiteral("\"dateIso\":\"\""))) << keptPad.toStdString();
+    EXPECT_FALSE(keptPad.contains(QStringLiteral("\"tplDag\""))) << keptPad.toStdString();
 }
 
 // Quick Print shows the system's print dialog; on a machine whose only printer is the PDF file,

@@ -294,6 +294,36 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
 // The layer sheet opened from the CAD strip over a DXF with a layer table: the unit row leads with
 // its ruler icon, each layer row has an eye drawn as an icon (open, then crossed out once pressed)
 // and a small tune icon at its end, and no sign stands in for either as text.
+// A DXF whose code line after the plot is no number ("1e20") is read up to that line: the plot
+// opens, fitted whole as a drawing of its own, and the line written after the damage, a mile away,
+// is not drawn (taking it in would shrink the plot to a dot in the fitted view).
+TEST_F(ProgramPrimerCanvasTest, ADxfIsReadUpToACodeLineThatIsNoNumber) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/damaged.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    QFile file(dxf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray body = file.readAll();
+    file.close();
+    const qsizetype end = body.lastIndexOf("0\nENDSEC\n");
+    ASSERT_GT(end, 0);
+    body.insert(end,
+                "1e20\nv\n0\nLINE\n8\n0\n10\n5000\n20\n5000\n30\n0\n11\n5280\n21\n5280"
+                "\n31\n0\n");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(body);
+    file.close();
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("damaged")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+    pumpTurns(10);
+    shootPrimer("primer-dxf-damaged");
+    ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "opened"));
+    const DrawingOnScreen seen = drawingOnScreen(drawingInk(canvas));
+    EXPECT_GT(seen.all.width(), canvas->width() / 8) << "the plot is not fitted as the drawing";
+}
+
 TEST_F(ProgramPrimerCanvasTest, TheLayerSheetShowsItsEyesAndTuneMarksAsIcons) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/layers.dxf");
@@ -1658,6 +1688,53 @@ void drawNumberedPlotOverDxf(const QString& name, std::vector<QPoint>* corners) 
     click(waitShown(QStringLiteral("project-name-ok")));
     ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
     pumpTurns(10);
+}
+
+// The plot number is asked for the one plot of the selection, also when a line is selected beside
+// it: the selection bar's number button and the display sheet's entry "প্লট নম্বর (দাগ নং)" both
+// open the question prefilled with the plot's number, and the answer becomes the plot's number.
+TEST_F(ProgramPrimerCanvasTest, ThePlotNumberIsAskedForOnePlotWithALineSelectedBesideIt) {
+    std::vector<QPoint> corners;
+    ASSERT_NO_FATAL_FAILURE(drawNumberedPlotOverDxf(QStringLiteral("number-line"), &corners));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    // A line of two points below the plot.
+    click(waitShown(QStringLiteral("measure-tool-line")));
+    const QPoint below = corners.front() + QPoint(0, 40);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, below));
+    pumpTurns(6);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, below + QPoint(120, 0)));
+    pumpTurns(6);
+    click(waitShown(QStringLiteral("measure-status-finish")));
+    pumpTurns(10);
+
+    click(waitShown(QStringLiteral("measure-tab-manage")));
+    click(waitShown(QStringLiteral("ribbon-select-all")));
+    // The line is among the selected: its arrow command is offered beside the plot's number.
+    ASSERT_NE(waitShown(QStringLiteral("selection-arrows")), nullptr) << shownKeys();
+    QWidget* number = waitShown(QStringLiteral("selection-number"));
+    ASSERT_NE(number, nullptr) << shownKeys();
+    click(number);
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field"), 5000));
+    ASSERT_NE(field, nullptr) << "the number button asked nothing";
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    shootPrimer("primer-plot-number-with-line");
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral(" 34 "));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
+
+    // The display sheet names the new number and its entry asks again.
+    click(waitShown(QStringLiteral("selection-display")));
+    QWidget* subtitle = waitShown(QStringLiteral("measure-show-number-edit-subtitle"));
+    ASSERT_NE(subtitle, nullptr) << shownKeys();
+    EXPECT_EQ(shownText(subtitle), QStringLiteral("34"));
+    click(waitShown(QStringLiteral("measure-show-number-edit")));
+    field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field"), 5000));
+    ASSERT_NE(field, nullptr) << "the sheet's entry asked nothing";
+    EXPECT_EQ(field->text(), QStringLiteral("34"));
+    click(waitShown(QStringLiteral("project-name-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
 }
 
 TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons) {

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -12,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -327,6 +331,78 @@ QList<QRect> cornerLetterBoxes(QWidget* canvas) {
 // The drawing step's hint and card title follow the corners placed with real clicks: they ask for
 // corners only while fewer than three stand, and name the next step once the plot can be
 // measured, for a triangle and for plots of more corners alike.
+// The land report printed to a PDF file through the system's print dialog: the file is written,
+// and the print service's reply is not read, so nothing is told of the file (no save notice).
+TEST_F(ProgramRoadTest, LandMeasurementReportPrintedToAFileTellsNothingOfIt) {
+    if (!QPrinterInfo::defaultPrinterName().isEmpty()) {
+        GTEST_SKIP() << "a printer of the system's is offered first, as chosen there";
+    }
+    // From an empty drawing: the work an earlier case left is not brought back.
+    QDir(appDataFolder() + QStringLiteral("/landmeasurement")).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    QWidget* canvas = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
+    }));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
+    if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
+    const QRect r = canvas->rect();
+    for (const QPoint& at : {r.center() + QPoint(-90, -60), r.center() + QPoint(90, -60),
+                             r.center() + QPoint(90, 60), r.center() + QPoint(-90, 60)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("lm-finish")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-panel-input")), nullptr);
+    click(waitShown(QStringLiteral("lm-method-diagonal")));
+    click(waitShown(QStringLiteral("lm-entry-pattern")));
+    const char* sides[] = {"100", "80", "100", "80"};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(QStringLiteral("lm-field-side_%1").arg(i), QString::fromLatin1(sides[i])));
+    }
+    for (const QString& key : shownKeysStartingWith(QStringLiteral("lm-field-diag"))) {
+        if (key.startsWith(QStringLiteral("lm-field-label"))) continue;
+        ASSERT_NO_FATAL_FAILURE(typeInto(key, QStringLiteral("128.0625")));
+        break;
+    }
+    click(waitShown(QStringLiteral("lm-calculate")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-panel-result")), nullptr);
+
+    // The system's print dialog, accepted with the PDF file it offers.
+    const auto answer =
+        Program::instance().callNative("quillmark/windows", "printTestMode",
+                                       EncodableValue(EncodableMap{{"mode", std::string("off")}}));
+    ASSERT_TRUE(answer.has_value());
+    QString offered;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QPrintDialog*>(w);
+            if (!dialog || !dialog->isVisible() || !offered.isEmpty()) continue;
+            offered = dialog->printer()->outputFileName();
+            dialog->accept();
+        }
+    });
+    watch.start();
+    click(waitShown(QStringLiteral("lm-print")));
+    click(waitShown(QStringLiteral("lm-report-print")));
+    ASSERT_TRUE(pumpUntil([&] { return !offered.isEmpty(); }, 30000)) << "no print dialog";
+    watch.stop();
+    ASSERT_FALSE(offered.isEmpty());
+    ASSERT_TRUE(fileWritten(offered)) << offered.toStdString();
+    // The report's work ends under the busy veil, after the print's reply.
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* busy = findKeyed(QStringLiteral("lm-busy"));
+        return busy == nullptr || !busy->isVisible();
+    }));
+    pumpTurns(20);
+    shoot(QStringLiteral("land-report-printed-to-file"));
+    EXPECT_EQ(findShown(QStringLiteral("save-feedback")), nullptr) << "the print told of its file";
+    QFile::remove(offered);
+}
+
 TEST_F(ProgramRoadTest, LandMeasurementDrawingHintFollowsTheCornersPlaced) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
     QWidget* canvas = nullptr;
@@ -636,9 +712,9 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
         EXPECT_GT(pixelsNear(gear, QColor(0x7E, 0x22, 0xCE)), 15);
         // The gear stands left of the text: purple ink within the padding and the icon's box.
         const QImage painted = chip->grab().toImage();
-        EXPECT_GT(pixelsNear(painted.copy(0, 0, 12 + 18 + 2, painted.height()),
-                             QColor(0x7E, 0x22, 0xCE)),
-                  15);
+        EXPECT_GT(
+            pixelsNear(painted.copy(0, 0, 12 + 18 + 2, painted.height()), QColor(0x7E, 0x22, 0xCE)),
+            15);
         if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
             painted.save(dir + "/tetrawise-settings-chip.png");
         }
@@ -734,6 +810,110 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
     EXPECT_EQ(text.count(QStringLiteral("৩২০০.০০")), 3) << text.toStdString();
     EXPECT_NE(text.indexOf(QStringLiteral("১২০০.০০")), -1) << text.toStdString();
     EXPECT_NE(text.indexOf(QStringLiteral("হিসাব মিলেছে")), -1) << text.toStdString();
+}
+
+// Tetrawise's guided page up to its division step, over a rectangle of 120 by 90 feet with its
+// diagonal of 150, from an empty page (the work an earlier case left is not brought back).
+void openTetrawiseDivision() {
+    QFile::remove(appDataFolder() + QStringLiteral("/tetrawise/autosave.json"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-count")), nullptr);
+}
+
+// The division's details show each part's sides and points as report tables: a thin line around
+// and between all cells, the header row on its grey band in the header ink, the cells in the
+// table's slate and the diagonal's row in its blue.
+TEST_F(ProgramRoadTest, TetrawiseDivisionDetailsShowTheirTablesAsReportTables) {
+    ASSERT_NO_FATAL_FAILURE(openTetrawiseDivision());
+    click(waitShown(QStringLiteral("tw-div-details-toggle")));
+    QWidget* table = waitShown(QStringLiteral("tw-div-detail-0-sides"));
+    ASSERT_NE(table, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(table));
+    for (QWidget* up = table->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(table);
+    }
+    pumpTurns(4);
+    shoot("tetrawise-division-details");
+    const QImage seen = table->grab().toImage();
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        findShown(QStringLiteral("tw-div-detail-0-card"))
+            ->grab()
+            .save(dir + "/tetrawise-division-details-card.png");
+    }
+    QLabel* head = nullptr;
+    for (auto* label : table->findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8("দিক/বাহু")) head = label;
+    }
+    ASSERT_NE(head, nullptr);
+    QLabel* edge = qobject_cast<QLabel*>(findShown(QStringLiteral("tw-div-detail-0-edge-0")));
+    QLabel* diagonal = qobject_cast<QLabel*>(findShown(QStringLiteral("tw-div-detail-0-diag-x")));
+    ASSERT_NE(edge, nullptr);
+    ASSERT_NE(diagonal, nullptr);
+    const QRect headBox = head->geometry();
+    const QRect edgeBox = edge->geometry();
+    const QColor band(0xF1, 0xF5, 0xF9);
+    // The band fills the header cell; the cells are white.
+    EXPECT_EQ(seen.pixelColor(headBox.left() + 2, headBox.top() + 2), band);
+    EXPECT_EQ(seen.pixelColor(edgeBox.left() + 2, edgeBox.top() + 2), QColor(Qt::white));
+    // Lines: around the table, between the two columns and between the header and the rows.
+    const QColor outer = seen.pixelColor(0, headBox.center().y());
+    EXPECT_NE(outer, band);
+    EXPECT_NE(outer, QColor(Qt::white));
+    EXPECT_EQ(seen.pixelColor(headBox.right() + 1, headBox.center().y()), outer);
+    EXPECT_EQ(seen.pixelColor(edgeBox.right() + 1, edgeBox.center().y()), outer);
+    EXPECT_EQ(seen.pixelColor(edgeBox.center().x(), edgeBox.top() - 1), outer);
+    EXPECT_EQ(seen.pixelColor(edgeBox.center().x(), seen.height() - 1), outer);
+    // The inks: the header's, the cells' slate and the diagonal's blue.
+    EXPECT_GT(pixelsNear(seen.copy(headBox), QColor(0x0F, 0x1B, 0x2D)), 10);
+    EXPECT_GT(pixelsNear(seen.copy(edgeBox), QColor(0x4A, 0x5A, 0x70)), 10);
+    EXPECT_GT(pixelsNear(seen.copy(diagonal->geometry()), QColor(0x25, 0x63, 0xEB)), 10);
+    EXPECT_EQ(head->font().pixelSize(), 12);
+    EXPECT_EQ(edge->font().pixelSize(), 13);
+    EXPECT_EQ(edge->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+}
+
+// The part editor's name field is the kit's 50-pixel text box on the field colour, the fill the
+// share field beside it stands on, and what is typed there names the owner.
+TEST_F(ProgramRoadTest, TetrawisePartEditorsNameFieldIsTheKitsFilledBox) {
+    ASSERT_NO_FATAL_FAILURE(openTetrawiseDivision());
+    click(waitShown(QStringLiteral("tw-div-dot-0")));
+    auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tw-part-name")));
+    QWidget* share = waitShown(QStringLiteral("tw-part-share"));
+    ASSERT_NE(name, nullptr) << shownKeys();
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(waitRested(name));
+    shoot("tetrawise-part-editor");
+    QWidget* box = name->parentWidget();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->height(), 50);
+    const QImage seen = box->grab().toImage();
+    const QImage shareSeen = share->grab().toImage();
+    const QColor fill = shareSeen.pixelColor(shareSeen.width() / 2, 4);
+    EXPECT_EQ(fill, QColor(0xE9, 0xEB, 0xE8));
+    // Filled from its left padding to its right one, and no frame around it.
+    EXPECT_EQ(seen.pixelColor(6, seen.height() / 2), fill);
+    EXPECT_EQ(seen.pixelColor(seen.width() - 7, seen.height() / 2), fill);
+    EXPECT_EQ(seen.pixelColor(seen.width() / 2, 1), fill);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Rahim"));
+    click(waitShown(QStringLiteral("tw-part-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("tw-part-name")));
+    auto* owner = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tw-div-field-name-0")));
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return owner->text() == QStringLiteral("Rahim"); }))
+        << owner->text().toStdString();
 }
 
 TEST_F(ProgramRoadTest, TetrawiseInheritanceTilesOpenTheCalculatorUnderTheirLaw) {

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "easy_measure/canvas/easy_canvas_painter.h"
 #include "easy_measure/canvas/easy_canvas_rules.h"
@@ -26,6 +27,51 @@ const QColor kDeleteRed{0xEF, 0x44, 0x44};
 
 }  // namespace
 
+// The corner pin: a widget over the canvas, as the measuring editor's pin is, painted by the pin
+// painter at its box's scale and repainted only when that scale changes. The canvas beneath
+// hit-tests the pin's grip and its delete button itself, so every pointer event passes through.
+class EasyCornerPin : public QWidget {
+  public:
+    explicit EasyCornerPin(QWidget* parent) : QWidget(parent) {
+        framework::setKey(this, QStringLiteral("easy-corner-pin"));
+        setAccessibleName(QString::fromUtf8("পয়েন্ট সরানোর পিন"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    // The pin's box in the canvas's pixels; the part `covered` (the loupe) is left to the canvas,
+    // which paints the loupe over the pin.
+    void place(const QRectF& box, const std::optional<QRectF>& covered) {
+        const easycanvas::CornerPinPainter next(box.width() / 64);
+        const bool rescaled = next.shouldRepaint(painter_);
+        painter_ = next;
+        const QRect at(static_cast<int>(std::lround(box.left())),
+                       static_cast<int>(std::lround(box.top())),
+                       std::max(1, static_cast<int>(std::lround(box.width()))),
+                       std::max(1, static_cast<int>(std::lround(box.height()))));
+        if (at != geometry()) setGeometry(at);
+        if (covered && covered->intersects(QRectF(at))) {
+            setMask(QRegion(rect()).subtracted(
+                QRegion(covered->translated(-at.topLeft()).toAlignedRect(), QRegion::Ellipse)));
+        } else if (!mask().isEmpty()) {
+            clearMask();
+        }
+        if (rescaled) update();
+        show();
+        raise();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter_.paint(painter, QSizeF(size()));
+    }
+
+  private:
+    easycanvas::CornerPinPainter painter_{0};
+};
+
 EasyCanvasWidget::EasyCanvasWidget(std::shared_ptr<EasyWorkspaceModel> model, TimerFactory& timers,
                                    EasyGestureHooks hooks, QWidget* parent)
     : QWidget(parent),
@@ -35,9 +81,11 @@ EasyCanvasWidget::EasyCanvasWidget(std::shared_ptr<EasyWorkspaceModel> model, Ti
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
+    pin_ = new EasyCornerPin(this);
     listener_ = model_->listen([this] {
         ++repaintRequests_;
         update();
+        placeCornerPin();
     });
 }
 
@@ -52,7 +100,7 @@ void EasyCanvasWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     easycanvas::EasyCanvasPainter(*model_).paint(painter, QSizeF(size()));
-    paintCornerPin(painter);
+    paintPinDelete(painter);
     paintMagnifier(painter);
 }
 
@@ -63,6 +111,7 @@ void EasyCanvasWidget::resizeEvent(QResizeEvent* event) {
         resizeEasyView(view, width(), height(), model_->project.geoOverlay.has_value());
         if (!model_->disposed()) model_->notifyListeners();
     }
+    placeCornerPin();
 }
 
 double EasyCanvasWidget::pinScale() const {
@@ -103,14 +152,19 @@ std::optional<QRectF> EasyCanvasWidget::magnifierRect() const {
     return QRectF(magnifierTopLeft(focus, width()), QSizeF(kMagnifierSize, kMagnifierSize));
 }
 
-void EasyCanvasWidget::paintCornerPin(QPainter& painter) const {
+void EasyCanvasWidget::placeCornerPin() {
+    const auto box = model_->disposed() ? std::nullopt : cornerPinRect();
+    if (!box) {
+        pin_->hide();
+        return;
+    }
+    pin_->place(*box, magnifierRect());
+}
+
+void EasyCanvasWidget::paintPinDelete(QPainter& painter) const {
     const auto box = cornerPinRect();
     if (!box) return;
     const double s = box->width() / 64;
-    painter.save();
-    painter.translate(box->topLeft());
-    easycanvas::CornerPinPainter(s).paint(painter, box->size());
-    painter.restore();
     if (const auto del = pinDeleteRect()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);

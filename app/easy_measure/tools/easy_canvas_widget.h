@@ -2,8 +2,9 @@
 // The canvas of the easy workspace: paints the model through the canvas painter, repaints on
 // every model notification, keeps the model's view size in step with its own, and feeds every
 // mouse, touch, wheel and native pinch event to the gesture machine it owns. Over the drawing it
-// draws the corner pin of the pinned point (with its delete button where the point may go) and
-// the magnifier loupe while a point is dragged.
+// shows the corner pin of the pinned point as a widget of its own (key "easy-corner-pin"), draws
+// the pin's delete button where the point may go and the magnifier loupe while a point is
+// dragged.
 
 #include <QWidget>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "framework/listenable.h"
 
 namespace quillmark::easy {
+
+class EasyCornerPin;
 
 class EasyCanvasWidget : public QWidget {
   public:
@@ -45,13 +48,16 @@ class EasyCanvasWidget : public QWidget {
 
   private:
     double pinScale() const;
-    void paintCornerPin(QPainter& painter) const;
+    // Moves the pin widget onto the pinned point, or hides it while no pin shows.
+    void placeCornerPin();
+    void paintPinDelete(QPainter& painter) const;
     void paintMagnifier(QPainter& painter) const;
     bool handleTouch(QEvent* event);
     void cancelPointers();
 
     std::shared_ptr<EasyWorkspaceModel> model_;
     std::unique_ptr<EasyCanvasGestures> gestures_;
+    EasyCornerPin* pin_ = nullptr;
     framework::ListenerHandle listener_;
     int repaintRequests_ = 0;
     // The pointer id of the mouse; touch points use their own ids above it.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_canvas_text.h"
 #include "easy_measure/tools/easy_colour_picker.h"
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
@@ -51,7 +52,9 @@ std::optional<QColor> parseColorText(const QString& text) {
 }
 
 QColor colorOrRed(const QString& text) {
-    return parseColorText(text).value_or(QColor(0xDC, 0x26, 0x26));
+    // Read as the canvas reads colour texts, so that a swatch shows the colour the drawing is
+    // painted in ("16a34a" without its "#" too).
+    return easycanvas::parseColorText(text.toStdString(), QColor(0xDC, 0x26, 0x26));
 }
 
 QString hexColorText(const QColor& color) {

@@ -25,7 +25,8 @@ namespace quillmark::easy {
 // "#RGB", "#RRGGBB" or "#AARRGGBB" (hex digits of either case) as an opaque or translucent
 // colour; none for any other text.
 std::optional<QColor> parseColorText(const QString& text);
-// The colour of a text, or red (#DC2626) when the text is not a colour.
+// The colour of a text as the canvas reads it (an opaque colour from "#RGB", "#RRGGBB", or the
+// same without "#"), or red (#DC2626) when the text is not a colour.
 QColor colorOrRed(const QString& text);
 // "#" and six lower-case hexadecimal digits (alpha dropped).
 QString hexColorText(const QColor& color);

@@ -1,10 +1,16 @@
 #include "maps/georef/georef_map_list.h"
 
+#include <QBuffer>
+#include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
+#include "maps/sources/map_detail_source.h"
 #include "maps/sources/map_source.h"
 
 namespace quillmark::georef {
@@ -103,37 +109,98 @@ std::vector<maps::MapGroundOverlay> otherGeorefMapOverlays(const std::vector<Geo
     return overlays;
 }
 
+QSize georefPdfPreviewSize(double pageWidth, double pageHeight) {
+    const double longer = std::max(pageWidth, pageHeight);
+    if (!(longer > 0) || !std::isfinite(longer)) return {};
+    const double scale = std::clamp(kGeorefPdfPreviewSide / longer, 0.1, 6.0);
+    return {std::max(1, static_cast<int>(std::lround(pageWidth * scale))),
+            std::max(1, static_cast<int>(std::lround(pageHeight * scale)))};
+}
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Opens the file as a native map source for what it tells (a PDF page's size, a TIFF's preview)
+// and closes it again; fails when the answer is none.
+framework::Future<mapsources::MapSourceInfo> openSourceOnce(const Bytes& bytes, bool pdf,
+                                                            std::int32_t previewMax,
+                                                            const mapsources::MapNativeCall& call) {
+    // Built by moves, so that the file's bytes are copied once, into the call.
+    EncodableMap arguments;
+    arguments.emplace(EncodableValue("bytes"), EncodableValue(bytes));
+    arguments.emplace(EncodableValue("pdf"), EncodableValue(pdf));
+    arguments.emplace(EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(1)));
+    arguments.emplace(EncodableValue("previewMax"), EncodableValue(previewMax));
+    framework::Future<EncodableValue> reply;
+    try {
+        reply = call("openMapSource", EncodableValue(std::move(arguments)));
+    } catch (...) {
+        return framework::Future<mapsources::MapSourceInfo>::failed(std::current_exception());
+    }
+    return reply.then([call](const EncodableValue& answer) {
+        const std::optional<mapsources::MapSourceInfo> info = mapsources::readMapSourceInfo(answer);
+        if (!info) throw std::runtime_error("no preview");
+        // The native side holds the source until told; it is only needed for this one answer.
+        mapsources::sendWithoutWaiting(
+            call, "closeMapSource",
+            EncodableValue(EncodableMap{{EncodableValue("id"), EncodableValue(info->id)}}));
+        return *info;
+    });
+}
+
+Bytes pngBytesOf(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw std::runtime_error("render failed");
+    return Bytes(png.begin(), png.end());
+}
+
+// The first page drawn by the PDF renderer at the preview's size on white; the renderer's
+// document is closed again in every case.
+framework::Future<Bytes> pdfFirstPagePreview(std::shared_ptr<const Bytes> bytes,
+                                             const mapsources::MapNativeCall& call,
+                                             const mapsources::MapNativeCall& regionCall) {
+    // The map source's size of a PDF page is three pixels per point.
+    return openSourceOnce(*bytes, true, 512, call)
+        .then(
+            [bytes, regionCall](const mapsources::MapSourceInfo& info) -> framework::Future<Bytes> {
+                const QSize size = georefPdfPreviewSize(info.width / 3, info.height / 3);
+                if (size.isEmpty()) throw std::runtime_error("render failed");
+                static std::atomic<std::uint64_t> opened{0};
+                auto renderer = std::make_shared<mapsources::PdfRegionSource>(
+                    *bytes, "georef-preview-" + std::to_string(++opened), regionCall);
+                return renderer->renderImage(QRectF(0, 0, 1, 1), size.width(), size.height())
+                    .then([renderer, size](const std::optional<QImage>& drawn) {
+                        (void)renderer->close();
+                        if (!drawn || drawn->isNull()) throw std::runtime_error("render failed");
+                        QImage page(size, QImage::Format_RGB32);
+                        page.fill(Qt::white);
+                        QPainter painter(&page);
+                        painter.drawImage(QRect(QPoint(0, 0), size), *drawn);
+                        painter.end();
+                        return pngBytesOf(page);
+                    });
+            });
+}
+
+}  // namespace
+
 framework::Future<std::vector<std::uint8_t>> georefSourcePreview(
-    const std::vector<std::uint8_t>& bytes, bool pdf, mapsources::MapNativeCall call) {
+    const std::vector<std::uint8_t>& bytes, bool pdf, mapsources::MapNativeCall call,
+    mapsources::MapNativeCall regionCall) {
     if (!call) call = mapsources::hostMapNativeCall();
     try {
         mapsources::checkMapSourceSize(bytes, pdf);
     } catch (...) {
         return framework::Future<std::vector<std::uint8_t>>::failed(std::current_exception());
     }
-    // A PDF page is pictured at most 4000 pixels on its longer side, a TIFF at 4096.
-    // Built by moves, so that the file's bytes are copied once, into the call.
-    EncodableMap arguments;
-    arguments.emplace(EncodableValue("bytes"), EncodableValue(bytes));
-    arguments.emplace(EncodableValue("pdf"), EncodableValue(pdf));
-    arguments.emplace(EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(1)));
-    arguments.emplace(EncodableValue("previewMax"),
-                      EncodableValue(static_cast<std::int32_t>(pdf ? 4000 : 4096)));
-    framework::Future<EncodableValue> reply;
-    try {
-        reply = call("openMapSource", EncodableValue(std::move(arguments)));
-    } catch (...) {
-        return framework::Future<std::vector<std::uint8_t>>::failed(std::current_exception());
-    }
-    return reply.then([call](const EncodableValue& answer) {
-        const std::optional<mapsources::MapSourceInfo> info = mapsources::readMapSourceInfo(answer);
-        if (!info) throw std::runtime_error("no preview");
-        // The native side holds the source until told; it is only needed for this one picture.
-        mapsources::sendWithoutWaiting(
-            call, "closeMapSource",
-            EncodableValue(EncodableMap{{EncodableValue("id"), EncodableValue(info->id)}}));
-        if (info->preview.empty()) throw std::runtime_error("no preview");
-        return info->preview;
+    if (pdf) return pdfFirstPagePreview(std::make_shared<const Bytes>(bytes), call, regionCall);
+    // A TIFF is pictured at most 4096 pixels on its longer side.
+    return openSourceOnce(bytes, false, 4096, call).then([](const mapsources::MapSourceInfo& info) {
+        if (info.preview.empty()) throw std::runtime_error("no preview");
+        return info.preview;
     });
 }
 

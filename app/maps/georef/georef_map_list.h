@@ -3,6 +3,7 @@
 // preview picture made of a PDF or TIFF, the rows of the map sheet and the other maps of the
 // project drawn on the satellite view beside the one being worked on.
 
+#include <QSize>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -58,9 +59,19 @@ std::vector<GeorefMapRow> georefMapRows(const std::vector<GeorefMapEntry>& maps,
 std::vector<maps::MapGroundOverlay> otherGeorefMapOverlays(const std::vector<GeorefMapEntry>& maps,
                                                            std::size_t currentIndex);
 
-// The preview picture (PNG) of a PDF's first page or of a TIFF, made by the native map source
-// and closed again in every case. Fails when the native side answers no preview.
+// The longer side of a PDF page's preview, in pixels.
+inline constexpr double kGeorefPdfPreviewSide = 4000;
+// The preview size of a PDF page of that many points: its longer side 4000 pixels, the page
+// enlarged up to six times and shrunk to a tenth at most; empty for a page without a size.
+QSize georefPdfPreviewSize(double pageWidth, double pageHeight);
+
+// The preview picture (PNG): a TIFF's from the native map source (at most 4096 pixels on its
+// longer side), a PDF's first page drawn by the PDF renderer at georefPdfPreviewSize on white
+// (the page's size read from the map source). Each source is closed again in every case. Fails
+// when the native side answers no preview or the page is not drawn ("render failed"). `call`
+// answers the native files channel, `regionCall` the PDF renderer's; the messenger's when empty.
 framework::Future<std::vector<std::uint8_t>> georefSourcePreview(
-    const std::vector<std::uint8_t>& bytes, bool pdf, mapsources::MapNativeCall call = {});
+    const std::vector<std::uint8_t>& bytes, bool pdf, mapsources::MapNativeCall call = {},
+    mapsources::MapNativeCall regionCall = {});
 
 }  // namespace quillmark::georef

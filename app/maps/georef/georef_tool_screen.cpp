@@ -716,15 +716,18 @@ void GeorefToolScreenState::failMapLoading(std::exception_ptr error) {
         } catch (...) {
         }
     }
-    // Back to where the user was: the map being worked on while adding, else the landing page.
-    const bool backToMap =
-        adding_ && project_ && !project_->maps.empty() && (georefScreen_ || imageStep_);
+    // Back to where the user was: while adding, the map being worked on opens again from its
+    // settings (committed when the adding began); else the landing page.
+    const bool backToMap = adding_ && project_ && !project_->maps.empty();
     adding_ = false;
-    setState([this, backToMap] {
-        phase_ = !backToMap      ? georef::Phase::landing
-                 : georefScreen_ ? georef::Phase::map
-                                 : georef::Phase::local;
-    });
+    if (backToMap) {
+        openProjectMap(project_, std::min(mapIndex_, project_->maps.size() - 1),
+                       [this](bool shown) {
+                           if (!shown) setState([this] { phase_ = georef::Phase::landing; });
+                       });
+    } else {
+        setState([this] { phase_ = georef::Phase::landing; });
+    }
     showMessageBar(QString::fromStdString(message));
 }
 

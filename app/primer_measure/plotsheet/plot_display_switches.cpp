@@ -221,8 +221,10 @@ void setPlotNumber(MeasureEditorState& state, std::size_t plot, const std::strin
 }
 
 framework::Future<void> editPlotNumber(MeasureEditorState& state) {
+    // The one selected plot, whatever else (lines, texts) is selected beside it: the bar and the
+    // display sheet offer the number by the plots alone.
     const auto plots = selectedPlots(state);
-    if (plots.size() != 1 || state.itemSelection().size() != 1) return framework::readyFuture();
+    if (plots.size() != 1) return framework::readyFuture();
     const std::size_t index = plots.front();
     auto tracked = std::make_shared<TrackedItem>(state, index);
     PlotSheetGuard guard(state);

@@ -1,6 +1,7 @@
 #include "shell/images/pd_data_url.h"
 
 #include <QByteArray>
+#include <QString>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -76,6 +77,38 @@ std::optional<PixelSize> webpSize(const std::string& b) {
     return std::nullopt;
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The payload's text with its percent escapes decoded ("+" stays "+"). None for a "%" that two
+// hexadecimal digits do not follow ("%zz", "50%", "%F") and for escapes that do not spell UTF-8
+// text ("%FF"): such a payload is damaged, and guessing at it would hand on bytes nobody wrote.
+std::optional<std::string> percentDecodedText(std::string_view payload) {
+    std::string out;
+    out.reserve(payload.size());
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        if (payload[i] != '%') {
+            out.push_back(payload[i]);
+            continue;
+        }
+        if (i + 2 >= payload.size()) return std::nullopt;
+        const int high = hexDigitValue(payload[i + 1]);
+        const int low = hexDigitValue(payload[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    // Text that is not UTF-8 comes back from the round trip with replacement characters in it.
+    const QByteArray bytes =
+        QByteArray::fromRawData(out.data(), static_cast<qsizetype>(out.size()));
+    if (QString::fromUtf8(bytes).toUtf8() != bytes) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 std::optional<DataUrlContent> readDataUrl(std::string_view text) {
@@ -100,9 +133,9 @@ std::optional<DataUrlContent> readDataUrl(std::string_view text) {
         if (!decoded) return std::nullopt;
         out.bytes = decoded.decoded.toStdString();
     } else {
-        out.bytes = QByteArray::fromPercentEncoding(
-                        QByteArray(payload.data(), static_cast<qsizetype>(payload.size())))
-                        .toStdString();
+        std::optional<std::string> text = percentDecodedText(payload);
+        if (!text) return std::nullopt;
+        out.bytes = std::move(*text);
     }
     return out;
 }

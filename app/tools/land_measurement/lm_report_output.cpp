@@ -103,9 +103,10 @@ framework::Future<void> printPdfA4(const QByteArray& pdf, const QString& jobName
         {"paper", std::string("A4")},
         {"landscape", false},
     });
-    // The reply is not read: a cancelled print completes like a printed one.
+    // The reply is not read: a cancelled print completes like a printed one, and a print to a
+    // file tells nothing of its own.
     return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
+        .then([](const embedding::EncodableValue&) {});
 }
 
 framework::Future<void> showLandReportSheet(LandMeasureState& state) {

@@ -239,8 +239,21 @@ std::vector<std::uint8_t> pointsWithCodeLine(const std::string& bad) {
                    "\nv\n10\n2\n0\nPOINT\n10\n3\n0\nENDSEC\n0\nEOF\n");
 }
 
-// A record with a code that is none, or with a coordinate that is not a finite number, is skipped
-// and named; the records around it stay. A file that ends early says so.
+// Three POINTs at x = 1, 2, 3; `bad` stands as a code line after the second one's x.
+std::vector<std::uint8_t> pointsCutByCodeLine(const std::string& bad) {
+    return bytesOf("0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n0\nPOINT\n10\n2\n" + bad +
+                   "\nv\n0\nPOINT\n10\n3\n0\nENDSEC\n0\nEOF\n");
+}
+
+// The note of a reading that ended at a line it could not read.
+std::string cutAfterLine(int line) {
+    return "লাইন " + std::to_string(line) +
+           "-এর পরে ফাইলটি আর পড়া যায়নি; যতটুকু পড়া গেছে ততটুকু খোলা হয়েছে";
+}
+
+// A record with a negative code, or with a coordinate that is not a finite number, is skipped
+// and named; the records around it stay. A file that ends early or at a code line that is no
+// code says so.
 TEST(DxfWarnings, UnreadableRecordsAreSkippedAndNamed) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -258,18 +271,11 @@ TEST(DxfWarnings, UnreadableRecordsAreSkippedAndNamed) {
          pointsWithCodeLine("-5"),
          {1, 3},
          {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: গ্রুপ কোড -5 ঋণাত্মক"}},
-        {"int_min_code",
-         pointsWithCodeLine("-2147483648"),
-         {1, 3},
-         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: “-2147483648” কোনো গ্রুপ কোড নয়"}},
-        {"exponent_code",
-         pointsWithCodeLine("1e20"),
-         {1, 3},
-         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: “1e20” কোনো গ্রুপ কোড নয়"}},
-        {"hexadecimal_code",
-         pointsWithCodeLine("0x1F"),
-         {1, 3},
-         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: “0x1F” কোনো গ্রুপ কোড নয়"}},
+        // A code line that is no code: the file is out of step there, so the reading ends with
+        // what came before it and says after which line.
+        {"int_min_code", pointsCutByCodeLine("-2147483648"), {1, 2}, {cutAfterLine(11)}},
+        {"exponent_code", pointsCutByCodeLine("1e20"), {1, 2}, {cutAfterLine(11)}},
+        {"hexadecimal_code", pointsCutByCodeLine("0x1F"), {1, 2}, {cutAfterLine(11)}},
         {"ascii_nan_coordinate",
          entitiesDxf({{0, "POINT"}, {10, "1"}, {0, "POINT"}, {10, "nan"}, {0, "POINT"}, {10, "3"}}),
          {1, 3},
@@ -291,7 +297,7 @@ TEST(DxfWarnings, UnreadableRecordsAreSkippedAndNamed) {
         {"unreadable_code_between_sections",
          bytesOf("0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n0\nENDSEC\n0x2\nv\n0\nEOF\n"),
          {1},
-         {"লাইন 11: “0x2” কোনো গ্রুপ কোড নয়; বাদ দেওয়া হয়েছে"}},
+         {cutAfterLine(9)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,19 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"blank_value_kept", "1\n   \n", {{1, "   "}}, false},
         TextCase{"comments_skipped", "999\nnote\n0\nEOF\n999\nlast\n", {{0, "EOF"}}, false},
         TextCase{"trailing_blank_lines", "0\nEOF\n\n  \n\t\n", {{0, "EOF"}}, false},
-        // A code line that is no code is given as unreadable with its text, and its value
-        // line is passed; reading goes on after it.
-        TextCase{"seven_digit_code",
-                 "0\nA\n1234567\nB\n0\nC\n",
-                 {{0, "A"}, {kDxfUnreadableCode, "1234567"}, {0, "C"}},
-                 false},
-        TextCase{"letters_in_code", "0\nA\nX1\nB\n", {{0, "A"}, {kDxfUnreadableCode, "X1"}}, false},
-        TextCase{"hex_exponent_and_int_min_codes",
-                 "0x0A\nv\n 1e20 \r\nv\n-2147483648\nv\n",
-                 {{kDxfUnreadableCode, "0x0A"},
-                  {kDxfUnreadableCode, "1e20"},
-                  {kDxfUnreadableCode, "-2147483648"}},
-                 false},
+        // A code line that is no code ends the stream as damaged: what follows is out of step.
+        TextCase{"seven_digit_code", "0\nA\n1234567\nB\n0\nC\n", {{0, "A"}}, true},
+        TextCase{"letters_in_code", "0\nA\nX1\nB\n", {{0, "A"}}, true},
+        TextCase{"hexadecimal_code", "0\nA\n0x0A\nv\n0\nB\n", {{0, "A"}}, true},
+        TextCase{"exponent_code", " 1e20 \r\nv\n0\nB\n", {}, true},
+        TextCase{"int_min_code", "-2147483648\nv\n0\nB\n", {}, true},
+        TextCase{"malformed_code_before_blanks_only", "0\nA\n\t\n \n", {{0, "A"}}, false},
         TextCase{"unreadable_code_without_value", "0\nA\nX1", {{0, "A"}}, true},
         TextCase{"unreadable_last_line", "0\nA\nX1\n", {{0, "A"}}, true},
         TextCase{"code_without_value", "0\nA\n5", {{0, "A"}}, true},
@@ -80,23 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Past a few unreadable code lines the file is out of step, not damaged here and there: the
-// stream ends damaged. Each token knows the line its code stands on.
-TEST(TextStream, ManyUnreadableCodesEndTheStreamAndTokensKnowTheirLines) {
-    std::string text = "0\nA\n999\nnote\n";
-    for (int i = 0; i < kDxfMaxUnreadableCodes + 1; ++i) text += "1e" + std::to_string(i) + "\nv\n";
-    const auto bytes = bytesOf(text);
+// Each token knows the line its code stands on; comments count their lines.
+TEST(TextStream, TokensKnowTheirLines) {
+    const auto bytes = bytesOf("0\nA\n999\nnote\n8\nB\n1e0\nv\n");
     DxfTextDecoder decoder;
     DxfTextTokenStream stream(bytes, decoder);
     ASSERT_TRUE(stream.advance());
     EXPECT_EQ(stream.tokenLine(), 1u);
     ASSERT_TRUE(stream.advance());
-    EXPECT_EQ(stream.code(), kDxfUnreadableCode);
+    EXPECT_EQ(stream.code(), 8);
     EXPECT_EQ(stream.tokenLine(), 5u);  // after the comment's two lines
-    int unreadable = 1;
-    while (stream.advance()) ++unreadable;
-    EXPECT_EQ(unreadable, kDxfMaxUnreadableCodes);
+    EXPECT_FALSE(stream.advance());
     EXPECT_TRUE(stream.damaged());
+    EXPECT_EQ(stream.tokenLine(), 5u) << "the last token read keeps its line";
 }
 
 TEST(TextStream, PushBackDeliversTheTokenOnceMore) {

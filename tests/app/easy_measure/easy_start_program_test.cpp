@@ -1776,6 +1776,65 @@ TEST_F(EasyStartProgramTest, ATappedCornerShowsTheGreenPinAndItsDragTheLoupesCro
         << "no red crosshair in the loupe";
 }
 
+// The corner pin is a widget of its own over the canvas: a 64 × 120 box times its scale with its
+// tip on the tapped corner, painting the green teardrop. A press on its grip lands on the canvas
+// beneath it, which drags the corner; the pin follows the corner.
+TEST_F(EasyStartProgramTest, TheCornerPinIsAWidgetHungFromItsCornerThatFollowsItsDrag) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("pin-widget.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    QWidget* view = canvas();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("easy-corner-pin")), nullptr) << "a pin before a tap";
+    const QPoint corner = view->rect().center() + QPoint(-100, 0);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(view, corner));
+    pumpTurns(10);
+    QWidget* pin = waitShown(QStringLiteral("easy-corner-pin"));
+    ASSERT_NE(pin, nullptr) << shownKeys();
+    EXPECT_EQ(pin->parentWidget(), view);
+    shoot(QStringLiteral("easy-corner-pin-widget"));
+    const QRect box = pin->geometry();
+    EXPECT_NEAR(box.width(), box.height() * 64.0 / 120.0, 1.5)
+        << box.width() << "x" << box.height();
+    EXPECT_LE(std::abs(box.left() + box.width() / 2.0 - corner.x()), 1.5) << box.left();
+    EXPECT_LE(std::abs(box.top() - corner.y()), 1) << box.top();
+    // What the widget paints is the green teardrop.
+    QImage painted(pin->size(), QImage::Format_ARGB32);
+    painted.fill(Qt::transparent);
+    pin->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    int green = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            if (c.alpha() > 200 && c.green() - c.red() > 90 && c.green() - c.blue() > 50) ++green;
+        }
+    }
+    EXPECT_GT(green, box.width() * box.height() / 5) << "the pin paints no teardrop";
+
+    // The grip, at the round head: the press reaches the canvas beneath the pin.
+    const QPoint grip(box.left() + box.width() / 2, box.top() + box.height() * 71 / 120);
+    QWidget* window = view->window();
+    QWidget* hit = window->childAt(view->mapTo(window, grip));
+    ASSERT_EQ(hit, view) << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+    QTest::mousePress(hit, Qt::LeftButton, Qt::NoModifier, grip);
+    const QPoint moved(40, 30);
+    for (int step = 1; step <= 4; ++step) {
+        const QPointF at = QPointF(grip) + QPointF(moved) * step / 4.0;
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(hit, &move);
+        pumpTurns(2);
+    }
+    QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, grip + moved);
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-corner-pin-widget-moved"));
+    ASSERT_TRUE(pin->isVisible()) << "the pin left its corner";
+    EXPECT_LE(std::abs(pin->geometry().left() - (box.left() + moved.x())), 2)
+        << pin->geometry().left();
+    EXPECT_LE(std::abs(pin->geometry().top() - (box.top() + moved.y())), 2)
+        << pin->geometry().top();
+}
+
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NE(waitShown(QStringLiteral("map-quality-choice")), nullptr) << shownKeys();
@@ -1817,6 +1876,26 @@ TEST_F(EasyStartProgramTest, TheStoredStrokeColourDrawsThePlotsWhenNoLineColourI
     EXPECT_EQ(
         readObject(settingsFile()).value("qm_mp_settings").toObject().value("lineColor").toString(),
         QStringLiteral("#0000ff"));
+}
+
+// A colour text stored without its "#" is read alike by the canvas and by the style sheet's
+// swatch: the plot's lines and the line colour's swatch are both the stored blue.
+TEST_F(EasyStartProgramTest, AColourWithoutItsHashShowsAlikeOnTheCanvasAndInItsSwatch) {
+    ASSERT_TRUE(writeObject(settingsFile(),
+                            QJsonObject{{"qm_mp_settings", QJsonObject{{"lineColor", "0000ff"}}}}));
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("hashless.png"))));
+    const int before = paintedCount(canvas(), QColor(0, 0, 255));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    EXPECT_GT(paintedCount(canvas(), QColor(0, 0, 255)), before + 200) << "the lines are not blue";
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-style")));
+    QWidget* swatch = waitShown(QStringLiteral("easy-style-swatch-line"));
+    ASSERT_NE(swatch, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(swatch));
+    shoot(QStringLiteral("easy-style-hashless-swatch"));
+    const QImage seen = swatch->grab().toImage();
+    EXPECT_EQ(seen.pixelColor(seen.width() / 2, seen.height() / 2), QColor(0, 0, 255));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-style-close")));
 }
 
 TEST_F(EasyStartProgramTest, TheServicesDisplayDefaultsReplaceTheFactoryValuesAndAreSaved) {

@@ -301,38 +301,45 @@ TEST(SurveyPointFile, RefusalsSayWhatWasWrongAndWhere) {
     }
 }
 
-// A number that is not finite is neither a coordinate nor text: the row holding it takes no
-// part in finding the columns (three such rows among five used to turn the northing column into
-// text, so that the point numbers and heights became the coordinates), and the file is refused
-// with that row's line.
-TEST(SurveyPointFile, NumbersThatAreNotFiniteAreRefusedWithTheirLine) {
-    const auto detail = [](const char* line, const char* cell) {
-        return std::string("লাইন ") + line + ": “" + cell +
-               "” কোনো সসীম সংখ্যা নয় (অসীম বা NaN); সংখ্যাটি ঠিক করে ফাইলটি আবার দিন।";
+// A number that is not finite (nan, inf, 1e999, 1.#QNAN) is no number: a row with one among its
+// coordinates gives no point and counts as skipped, one in the elevation leaves the elevation
+// empty. Such a row takes no part in finding the columns (three of them among five would
+// otherwise turn the northing column into text, so that the point numbers and heights became
+// the coordinates).
+TEST(SurveyPointFile, NumbersThatAreNotFiniteAreNoNumbers) {
+    const auto rows = [](const std::string& bad) {
+        return "1,2534120.25,512880.40,10.5\n2," + bad + ",512890.40,11.5\n3,2534130.25," + bad +
+               ",12.5\n4,2534140.25,512910.40,13.5\n5,2534160.25,512920.40,14.5\n" +
+               "6,2534170.25,512930.40,15.5\n";
     };
-    const auto rows = [](const char* bad) {
-        const std::string b = bad;
-        return "1,2534120.25,512880.40,10.5\n2," + b + ",512890.40,11.5\n3," + b +
-               ",512900.40,12.5\n4," + b + ",512910.40,13.5\n5,2534160.25,512920.40,14.5\n";
-    };
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {rows("nan"), detail("২", "nan")},
-        {rows("inf"), detail("২", "inf")},
-        {rows("-Infinity"), detail("২", "-Infinity")},
-        {rows("1e999"), detail("২", "1e999")},
-        {rows("NaN"), detail("২", "NaN")},
-        {"P,N,E,Z\n\n1,5000,3000,10\n2,5010,3000,INF\n3,5010,3010,12\n", detail("৪", "INF")},
-        {"# exported\n1 5000 3000\n2 5010 1.#QNAN\n3 5010 3010\n", detail("৩", "1.#QNAN")},
-    };
-    for (const auto& [text, expected] : cases) {
-        try {
-            const ParsedPointFile read = parseSurveyPointFile(text);
-            ADD_FAILURE() << "accepted with " << read.points.size() << " points: " << text;
-        } catch (const NotSurveyFileError& error) {
-            EXPECT_STREQ(error.what(), kNotSurveyFileMessage);
-            EXPECT_EQ(error.detail(), expected) << text;
-        }
+    for (const char* bad : {"nan", "NaN", "inf", "-Infinity", "1e999", "1.#QNAN", "1.#INF"}) {
+        SCOPED_TRACE(bad);
+        ParsedPointFile read;
+        ASSERT_NO_THROW(read = parseSurveyPointFile(rows(bad)));
+        EXPECT_EQ(read.skippedRows, 2);
+        EXPECT_EQ(read.columns, (PointColumns{0, 1, 2, 3, -1}));
+        EXPECT_EQ(read.layout, SurveyLayout::pnezd);
+        std::vector<std::string> names;
+        for (const ParsedPoint& p : read.points) names.push_back(p.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"1", "4", "5", "6"}));
     }
+    // In the elevation column the row keeps its point, without an elevation.
+    const ParsedPointFile heights =
+        parseSurveyPointFile("P,N,E,Z\n\n1,5000,3000,10\n2,5010,3000,INF\n3,5010,3010,nan\n");
+    ASSERT_EQ(heights.points.size(), 3u);
+    EXPECT_EQ(heights.skippedRows, 0);
+    ASSERT_TRUE(heights.points[0].z.has_value());
+    EXPECT_NEAR(*heights.points[0].z, 10 * 3.280839895, 1e-9);
+    EXPECT_FALSE(heights.points[1].z.has_value());
+    EXPECT_FALSE(heights.points[2].z.has_value());
+    // Blank-parted rows of an instrument's export.
+    const ParsedPointFile spaced =
+        parseSurveyPointFile("# exported\n1 5000 3000\n2 5010 1.#QNAN\n3 5010 3010\n");
+    EXPECT_EQ(spaced.points.size(), 2u);
+    EXPECT_EQ(spaced.skippedRows, 1);
+    // Too many rows without a point refuse the file as any rows without numbers do.
+    const std::string most = "1,5000,3000\n2,nan,3000\n3,nan,3010\n4,nan,3020\n5,5040,3030\n";
+    EXPECT_THROW((void)parseSurveyPointFile(most), NotSurveyFileError);
     // In a column of text (a point's code) the same word is only text; the row still counts.
     const ParsedPointFile coded = parseSurveyPointFile(
         "1,5000,3000,10,BM\n2,5010,3000,11,INF\n3,5010,3010,12,BM\n4,5000,3010,13,BM\n");

@@ -1,7 +1,5 @@
 #include "export/print_page/model/pd_intake.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -378,36 +376,7 @@ PdIntake placePlotDrawing(PdDocument& doc, const PdJson& h, const PdJson& d) {
     return out;
 }
 
-namespace {
-
-// The plot's identity goes into the design template's own fields: the dag number the drawing
-// names (a new drawing is another plot, so it replaces an earlier one) and, when the pad has no
-// date yet, the day the drawing was sent. The classic pad has no dag field, and a date there
-// would take room from the body, so it is left as the user keeps it.
-void takeFreeformIdentity(PdDocument& doc, const PdJson& h) {
-    if (!doc.hasTemplate()) return;
-    if (!doc.header.is_object()) doc.header = PdJson::object();
-    bool changed = false;
-    const std::string dag =
-        trimmedText(jsonText(jsonMapOrEmpty(jsonAt(h, "freeform")), "dagNumber"));
-    if (!dag.empty()) {
-        putKey(doc.header, "tplDag", PdJson(dag));
-        changed = true;
-    }
-    const double sent = looseDoubleOr(jsonAt(jsonMapOrEmpty(jsonAt(h, "handoff")), "createdAt"), 0);
-    if (doc.headerText("dateIso").empty() && std::isfinite(sent) && sent > 0) {
-        const QDate day = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(sent)).date();
-        putKey(doc.header, "dateIso", PdJson(day.toString(Qt::ISODate).toStdString()));
-        changed = true;
-    }
-    if (changed) doc.rebuildTemplateFrame();
-}
-
-}  // namespace
-
 PdIntake placeFreeformVector(PdDocument& doc, const PdJson& h, const PdJson& d) {
-    // Before the body is measured: the template's header may take another height with them.
-    takeFreeformIdentity(doc, h);
     const double W = looseDoubleOr(jsonAt(d, "W"), 0);
     const double H = looseDoubleOr(jsonAt(d, "H"), 0);
     const PdRect body = doc.bodyRect();

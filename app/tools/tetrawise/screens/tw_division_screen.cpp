@@ -917,58 +917,49 @@ QWidget* buildTwDivisionDetailsCard(const TwWorkState& state) {
         inner.push_back(
             box(strip, QColor(0xE9, 0xED, 0xE9), QColor(0xE9, 0xED, 0xE9), 8, prefix + "strip", 6));
 
-        auto* sides = new QWidget();
-        sides->setObjectName(prefix + "sides");
-        auto* sideGrid = new QGridLayout(sides);
-        sideGrid->setContentsMargins(0, 0, 0, 0);
-        sideGrid->addWidget(text(q("দিক/বাহু"), 12, 700, kSlate), 0, 0);
-        sideGrid->addWidget(text(q("পরিমাপ (ফুট)"), 12, 700, kSlate), 0, 1);
-        int r = 1;
+        std::vector<QStringList> sideRows;
+        std::vector<std::optional<QColor>> sideColours;
+        std::vector<QString> sideKeys;
         for (std::size_t e = 0; e < summary.sides.size(); ++e) {
             const std::string name = sideNames && e < 4 && e < sideLabels.size()
                                          ? sideLabels[e]
                                          : "বাহু-" + formatBengaliNumber(static_cast<int>(e + 1));
-            sideGrid->addWidget(
-                text(q(name), 12, 500, kInk, prefix + QStringLiteral("edge-%1").arg(e)), r, 0);
-            sideGrid->addWidget(text(q(twFormatFeetInches(summary.sides[e])), 12, 600, kInk,
-                                     prefix + QStringLiteral("edge-%1-value").arg(e)),
-                                r, 1);
-            ++r;
+            sideRows.push_back({q(name), q(twFormatFeetInches(summary.sides[e]))});
+            sideColours.push_back(std::nullopt);
+            sideKeys.push_back(prefix + QStringLiteral("edge-%1").arg(e));
         }
         if (summary.diagonalAC) {
-            sideGrid->addWidget(text(q("কর্ণ-১ (X)"), 12, 600, kBlue, prefix + "diag-x"), r, 0);
-            sideGrid->addWidget(text(q(twFormatFeetInches(*summary.diagonalAC)), 12, 600, kBlue,
-                                     prefix + "diag-x-value"),
-                                r, 1);
-            ++r;
+            sideRows.push_back({q("কর্ণ-১ (X)"), q(twFormatFeetInches(*summary.diagonalAC))});
+            sideColours.push_back(kBlue);
+            sideKeys.push_back(prefix + "diag-x");
         }
         if (summary.diagonalBD) {
-            const QColor green(0x05, 0x96, 0x69);
-            sideGrid->addWidget(text(q("কর্ণ-২ (Y)"), 12, 600, green, prefix + "diag-y"), r, 0);
-            sideGrid->addWidget(text(q(twFormatFeetInches(*summary.diagonalBD)), 12, 600, green,
-                                     prefix + "diag-y-value"),
-                                r, 1);
+            sideRows.push_back({q("কর্ণ-২ (Y)"), q(twFormatFeetInches(*summary.diagonalBD))});
+            sideColours.push_back(QColor(0x05, 0x96, 0x69));
+            sideKeys.push_back(prefix + "diag-y");
         }
-        inner.push_back(sides);
+        // A row's label cell carries the row's key, its value cell that key and "-value".
+        const auto keyOf = [](const std::vector<QString>& keys) {
+            return [keys](int row, int column) {
+                const QString& own = keys[static_cast<std::size_t>(row)];
+                return column == 0 ? own : own + QStringLiteral("-value");
+            };
+        };
+        inner.push_back(twReportTable({q("দিক/বাহু"), q("পরিমাপ (ফুট)")}, sideRows, sideColours,
+                                      prefix + "sides", keyOf(sideKeys)));
 
-        auto* points = new QWidget();
-        points->setObjectName(prefix + "points");
-        auto* pointGrid = new QGridLayout(points);
-        pointGrid->setContentsMargins(0, 0, 0, 0);
-        pointGrid->addWidget(text(q("বিন্দু"), 12, 700, kSlate), 0, 0);
-        pointGrid->addWidget(text(q("কো-অর্ডিনেট (X, Y)"), 12, 700, kSlate), 0, 1);
+        std::vector<QStringList> pointRows;
+        std::vector<QString> pointKeys;
         for (std::size_t i = 0; i < summary.points.size(); ++i) {
             const TwPt& p = summary.points[i];
-            pointGrid->addWidget(text(q("P") + q(formatBengaliNumber(static_cast<int>(i + 1))), 12,
-                                      500, kInk, prefix + QStringLiteral("point-%1").arg(i)),
-                                 static_cast<int>(i + 1), 0);
-            pointGrid->addWidget(
-                text(QString::fromStdString(toStringAsFixed(p.x, 2)) + QStringLiteral(", ") +
-                         QString::fromStdString(toStringAsFixed(p.y, 2)),
-                     12, 500, kInk, prefix + QStringLiteral("point-%1-value").arg(i)),
-                static_cast<int>(i + 1), 1);
+            pointRows.push_back({q("P") + q(formatBengaliNumber(static_cast<int>(i + 1))),
+                                 QString::fromStdString(toStringAsFixed(p.x, 2)) +
+                                     QStringLiteral(", ") +
+                                     QString::fromStdString(toStringAsFixed(p.y, 2))});
+            pointKeys.push_back(prefix + QStringLiteral("point-%1").arg(i));
         }
-        inner.push_back(points);
+        inner.push_back(twReportTable({q("বিন্দু"), q("কো-অর্ডিনেট (X, Y)")}, pointRows, {},
+                                      prefix + "points", keyOf(pointKeys)));
         auto* sub =
             box(column(inner, 8), Qt::white, QColor(0xE0, 0xE3, 0xDE), 13, prefix + "card", 10);
         children.push_back(sub);

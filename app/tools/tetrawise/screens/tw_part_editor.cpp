@@ -7,6 +7,8 @@
 #include "embedding/gcc_false_positive.h"
 #include "framework/text_field.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/number_entry.h"
+#include "shell/panels/number_inputs.h"
 #include "shell/panels/tool_buttons.h"
 #include "tools/tetrawise/screens/tw_division_report.h"
 #include "tools/tetrawise/screens/tw_division_screen.h"
@@ -194,13 +196,13 @@ QWidget* buildTwPartEditor(TwSolver& solver, int owner,
 
     // Name.
     col->addWidget(text(q("মালিকের নাম"), 12, 700, kSlate));
-    auto* nameField = new framework::TextField();
-    nameField->setObjectName(QStringLiteral("tw-part-name"));
-    nameField->setPlaceholderText(q("নাম"));
-    nameField->setText(q(values->name));
-    nameField->setMinimumHeight(44);
-    QObject::connect(nameField, &framework::TextField::edited, nameField,
-                     [values](const QString& t) { values->name = t.toStdString(); });
+    // The kit's 50-pixel text box on field colour; its text lives while the field does.
+    auto nameText = std::make_shared<TextController>(q(values->name));
+    auto* nameField = new TextAreaField(
+        nameText.get(), q("নাম"), [values](const QString& t) { values->name = t.toStdString(); });
+    nameField->setObjectName(QStringLiteral("tw-part-name-box"));
+    nameField->field()->setObjectName(QStringLiteral("tw-part-name"));
+    QObject::connect(nameField, &QObject::destroyed, [nameText] {});
     col->addWidget(nameField);
 
     // Colour swatches.

@@ -22,6 +22,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/panels/tool_buttons.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
+#include "tools/tetrawise/screens/tw_step_card.h"
 #include "tools/tetrawise/solver/tw_figure_painter.h"
 #include "tools/tetrawise/solver/tw_measure.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
@@ -475,38 +476,6 @@ QLabel* textLabel(const QString& text, int points, int weight, const QColor& col
     return l;
 }
 
-// A bordered table of texts with a grey header row; a row colour colours the whole row.
-QWidget* reportTable(const QString& key, const QStringList& headers,
-                     const std::vector<QStringList>& rows,
-                     const std::vector<std::optional<QColor>>& colours) {
-    auto* frame = new QFrame();
-    frame->setObjectName(key);
-    frame->setStyleSheet(
-        QStringLiteral("QFrame#%1 { border: 1px solid #E2E8F0; border-radius: 8px; }"
-                       " QLabel { padding: 6px; }")
-            .arg(key));
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    for (int c = 0; c < headers.size(); ++c) {
-        QLabel* head = textLabel(headers[c], 11, 700, kDarkText);
-        head->setAlignment(Qt::AlignCenter);
-        head->setStyleSheet(QStringLiteral("background: #F1F5F9; padding: 6px;"));
-        grid->addWidget(head, 0, c);
-    }
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) {
-            const QColor colour =
-                r < colours.size() && colours[r] ? *colours[r] : (c == 0 ? kGreyText : kDarkText);
-            QLabel* cell = textLabel(rows[r][c], 11, c == 0 ? 600 : 400, colour);
-            cell->setAlignment(Qt::AlignCenter);
-            cell->setObjectName(key + QStringLiteral("-%1-%2").arg(r).arg(c));
-            grid->addWidget(cell, static_cast<int>(r) + 1, c);
-        }
-    }
-    return frame;
-}
-
 }  // namespace
 
 QWidget* twReportStepBody(const TwSolver& solver, std::function<void(bool instant)> openSheet) {
@@ -537,10 +506,10 @@ QWidget* twReportStepBody(const TwSolver& solver, std::function<void(bool instan
                                 QStringLiteral("tw-report-note")));
 
     column->addSpacing(8);
-    column->addWidget(reportTable(
-        QStringLiteral("tw-report-area"), {q("শতক"), q("বর্গফুট")},
+    column->addWidget(twReportTable(
+        {q("শতক"), q("বর্গফুট")},
         {{shatakText(s.areaSqft) + q(" শতক"), q(formatBengaliFixed(3, s.areaSqft)) + q(" বর্গফুট")}},
-        {kBlueRow}));
+        {kBlueRow}, QStringLiteral("tw-report-area")));
 
     std::vector<QStringList> measureRows;
     std::vector<std::optional<QColor>> measureColours;
@@ -549,9 +518,8 @@ QWidget* twReportStepBody(const TwSolver& solver, std::function<void(bool instan
         measureColours.push_back(measureRowColour(row.kind));
     }
     column->addSpacing(8);
-    column->addWidget(reportTable(QStringLiteral("tw-report-measures"),
-                                  {q("বাহু/কর্ণ"), q("ফুট-ইঞ্চি"), q("দশমিক ফুট")}, measureRows,
-                                  measureColours));
+    column->addWidget(twReportTable({q("বাহু/কর্ণ"), q("ফুট-ইঞ্চি"), q("দশমিক ফুট")}, measureRows,
+                                    measureColours, QStringLiteral("tw-report-measures")));
 
     std::vector<QStringList> cornerRows;
     for (const TwCornerRow& row : twCornerRows(s)) {
@@ -559,7 +527,7 @@ QWidget* twReportStepBody(const TwSolver& solver, std::function<void(bool instan
     }
     column->addSpacing(8);
     column->addWidget(
-        reportTable(QStringLiteral("tw-report-corners"), {q("কোণা"), q("X, Y")}, cornerRows, {}));
+        twReportTable({q("কোণা"), q("X, Y")}, cornerRows, {}, QStringLiteral("tw-report-corners")));
 
     if (!s.partitions.empty()) {
         std::vector<QStringList> partRows;
@@ -568,7 +536,7 @@ QWidget* twReportStepBody(const TwSolver& solver, std::function<void(bool instan
         }
         column->addSpacing(8);
         column->addWidget(
-            reportTable(QStringLiteral("tw-report-parts"), {q("প্লট"), q("শতক")}, partRows, {}));
+            twReportTable({q("প্লট"), q("শতক")}, partRows, {}, QStringLiteral("tw-report-parts")));
     }
     return body;
 }

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -21,6 +22,53 @@ QLabel* twIconLabel(const char* name, const QColor& colour, int size, const QStr
     view->setProperty("iconName", QString::fromLatin1(name));
     if (!key.isEmpty()) view->setObjectName(key);
     return view;
+}
+
+QWidget* twReportTable(const QStringList& headers, const std::vector<QStringList>& rows,
+                       const std::vector<std::optional<QColor>>& rowColours, const QString& key,
+                       const std::function<QString(int row, int column)>& cellKey) {
+    // The lines are the table's own colour showing one pixel wide between the cells' fills.
+    auto* table = new QFrame();
+    table->setObjectName(key);
+    table->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: #E2E8F0; border: none; }").arg(key));
+    auto* grid = new QGridLayout(table);
+    grid->setContentsMargins(1, 1, 1, 1);
+    grid->setSpacing(1);
+    const auto cell = [table](const QString& text, int size, const QColor& colour,
+                              const QColor& fill) {
+        auto* label = new QLabel(text, table);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        QFont font = label->font();
+        font.setPixelSize(size);
+        font.setWeight(QFont::DemiBold);
+        label->setFont(font);
+        // The cell's own sheet, so that no sheet of a card around it changes the look.
+        label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 4px 6px; "
+                                            "font-size: %3px; font-weight: 600; border: none; }")
+                                 .arg(fill.name(), colour.name())
+                                 .arg(size));
+        return label;
+    };
+    const QColor headerFill(0xF1, 0xF5, 0xF9);
+    const QColor headerInk(0x0F, 0x1B, 0x2D);
+    const QColor cellInk(0x4A, 0x5A, 0x70);
+    for (int c = 0; c < headers.size(); ++c) {
+        grid->addWidget(cell(headers[c], 12, headerInk, headerFill), 0, c);
+        grid->setColumnStretch(c, 1);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const QColor ink = r < rowColours.size() && rowColours[r] ? *rowColours[r] : cellInk;
+        for (int c = 0; c < rows[r].size(); ++c) {
+            QLabel* label = cell(rows[r][c], 13, ink, Qt::white);
+            const int row = static_cast<int>(r);
+            label->setObjectName(cellKey ? cellKey(row, c)
+                                         : key + QStringLiteral("-%1-%2").arg(row).arg(c));
+            grid->addWidget(label, row + 1, c);
+        }
+    }
+    return table;
 }
 
 QWidget* twStepCard(std::vector<QWidget*> children, const char* icon, const QString& title,

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -21,6 +24,16 @@ QLabel* twIconLabel(const char* name, const QColor& colour, int size, const QStr
 QWidget* twStepCard(std::vector<QWidget*> children, const char* icon, const QString& title,
                     const QString& badge, const QString& key,
                     const QColor& colour = QColor(0x25, 0x63, 0xEB));
+
+// The report table of the division's details and the report step: a thin border around and
+// between all cells; the header row on #F1F5F9, its texts centred in 12 points, weight 600,
+// #0F1B2D; each data cell's text centred in 13 points, weight 600, in its row's colour when one
+// is given, else #4A5A70; 6 points of space left and right of each text and 4 above and below.
+// The table is keyed `key`; a data cell's label is keyed `cellKey`(row, column), or `key` + "-"
+// + row + "-" + column when no `cellKey` is given.
+QWidget* twReportTable(const QStringList& headers, const std::vector<QStringList>& rows,
+                       const std::vector<std::optional<QColor>>& rowColours, const QString& key,
+                       const std::function<QString(int row, int column)>& cellKey = {});
 
 // A wrapping label that shows at most `lines` lines of its text, the last cut with an ellipsis
 // when the text needs more at the label's width.

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <optional>
 #include <string>
 
 namespace quillmark {
@@ -37,7 +38,8 @@ std::string dataUrl(const std::string& mediaType, const std::string& payload) {
 TEST(SvgImageSizes, RealEncodedImages) {
     EXPECT_EQ(probeImageSize(encoded(100, 50, "PNG")), (SvgImageSize{100, 50}));
     EXPECT_EQ(probeImageSize(encoded(33, 7, "JPEG")), (SvgImageSize{33, 7}));
-    EXPECT_EQ(rasterSizeOfDataUrl(dataUrl("image/png", encoded(3, 4, "PNG"))), (SvgImageSize{3, 4}));
+    EXPECT_EQ(rasterSizeOfDataUrl(dataUrl("image/png", encoded(3, 4, "PNG"))),
+              (SvgImageSize{3, 4}));
 }
 
 TEST(SvgImageSizes, HeaderTable) {
@@ -47,20 +49,22 @@ TEST(SvgImageSizes, HeaderTable) {
         std::optional<SvgImageSize> expected;
     };
     // PNG: width and height big-endian at 16 and 20.
-    std::string png = bytes({137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                             0, 0, 1, 0, 0, 0, 0, 2, 8});
+    std::string png = bytes({137, 80,  78,  71, 13, 10, 26, 10, 0, 0, 0, 13, 'I',
+                             'H', 'D', 'R', 0,  0,  1,  0,  0,  0, 0, 2, 8});
     const std::string shortPng = png.substr(0, 24);
     const std::string gif = bytes({'G', 'I', 'F', '8', '9', 'a', 0x2C, 0x01, 0x05, 0x00, 0});
     // JPEG: an APP0 segment of length 4, then a frame marker with height 0x0102, width 0x0304.
     const auto jpeg = [](int frameMarker) {
-        return bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, frameMarker, 0, 17, 8, 1, 2, 3, 4,
-                      3, 0, 0, 0, 0});
+        return bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, frameMarker, 0,
+                      17,   8,    1,    2,    3, 4, 3, 0, 0,    0,           0});
     };
-    std::string vp8x = bytes({'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X'}, 31);
+    std::string vp8x =
+        bytes({'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X'}, 31);
     vp8x[24] = static_cast<char>(99);  // width 100
     vp8x[27] = static_cast<char>(0xFF);
     vp8x[28] = static_cast<char>(0x01);  // height 0x1FF + 1
-    std::string vp8 = bytes({'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '}, 31);
+    std::string vp8 =
+        bytes({'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '}, 31);
     vp8[26] = static_cast<char>(0x40);
     vp8[27] = static_cast<char>(0xC1);  // 0xC140 masked to 14 bits: 0x0140 = 320
     vp8[28] = static_cast<char>(0xF0);
@@ -105,6 +109,40 @@ TEST(SvgImageSizes, TruncatedImagesNeverReadPastTheEnd) {
     }
 }
 
+// A payload without base64 is percent-decoded UTF-8: a "%" that two hexadecimal digits do not
+// follow, or escapes that spell no UTF-8, leave the data URL without a payload.
+TEST(SvgDataUrls, PercentEscapesDecodeOnlyWhenWellFormed) {
+    struct Case {
+        const char* payload;
+        std::optional<std::string> bytes;
+    };
+    const Case cases[] = {
+        {"%3Csvg%3E", "<svg>"},
+        {"%3csvg%3e", "<svg>"},
+        {"a+b%20c", "a+b c"},
+        {"%25", "%"},
+        {"%E0%A6%95", "\xE0\xA6\x95"},  // ক
+        {"\xE0\xA6\x95", "\xE0\xA6\x95"},
+        {"", ""},
+        {"%zz", std::nullopt},
+        {"50%", std::nullopt},
+        {"%F", std::nullopt},
+        {"%G0", std::nullopt},
+        {"%FF", std::nullopt},
+        {"%E0%A6", std::nullopt},  // a letter cut short
+        {"ok%", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        const auto decoded = decodeDataUrl(std::string("data:image/svg+xml,") + c.payload);
+        ASSERT_EQ(decoded.has_value(), c.bytes.has_value());
+        if (!decoded) continue;
+        EXPECT_EQ(decoded->mediaType, "image/svg+xml");
+        EXPECT_EQ(decoded->bytes, *c.bytes);
+    }
+    EXPECT_EQ(svgTextFromDataUrl("data:image/svg+xml,%3Csvg%zz%3E"), std::nullopt);
+}
+
 TEST(SvgDataUrls, SvgTestAndDecoding) {
     EXPECT_TRUE(isSvgDataUrl("data:image/svg+xml;base64,AAAA"));
     EXPECT_FALSE(isSvgDataUrl("DATA:IMAGE/SVG+XML;base64,AAAA"));
@@ -125,10 +163,10 @@ TEST(SvgDataUrls, SvgTestAndDecoding) {
 
 TEST(SvgDataUrls, Utf8Repair) {
     EXPECT_EQ(repairedUtf8("a\xC3\xA9z"), "a\xC3\xA9z");
-    EXPECT_EQ(repairedUtf8("\xE0\xA6\x95"), "\xE0\xA6\x95");  // a Bengali letter stays
+    EXPECT_EQ(repairedUtf8("\xE0\xA6\x95"), "\xE0\xA6\x95");          // a Bengali letter stays
     EXPECT_EQ(repairedUtf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong
     EXPECT_EQ(repairedUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
-    EXPECT_EQ(repairedUtf8("\xE0\xA6"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // cut short
+    EXPECT_EQ(repairedUtf8("\xE0\xA6"), "\xEF\xBF\xBD\xEF\xBF\xBD");                  // cut short
 }
 
 }  // namespace
@@ -153,7 +191,8 @@ TEST(SvgPrintSizing, NaturalSizesAreCachedAndTheCacheEmptiesWhenFull) {
     EXPECT_EQ(imageNaturalSizeCached(png), (SvgImageSize{200, 100}));
     EXPECT_EQ(imageNaturalSizeCached(png), (SvgImageSize{200, 100}));
     EXPECT_EQ(imageSizeCacheSize(), 1u);
-    EXPECT_EQ(imageNaturalSizeCached("data:image/svg+xml;utf8,%3Csvg%20width%3D'4in'%20height%3D'5'%2F%3E"),
+    EXPECT_EQ(imageNaturalSizeCached(
+                  "data:image/svg+xml;utf8,%3Csvg%20width%3D'4in'%20height%3D'5'%2F%3E"),
               (SvgImageSize{384, 5}));
     EXPECT_EQ(imageNaturalSizeCached("data:image/svg+xml;utf8,not%20svg"), std::nullopt);
     EXPECT_EQ(imageNaturalSizeCached("https://example.com/a.png"), std::nullopt);

@@ -272,10 +272,12 @@ TEST(GeorefWorkspaceMaps, FailedLoadsGoBackWithTheirMessage) {
     EXPECT_EQ(f.state().phase(), georef::Phase::landing);
     EXPECT_EQ(f.state().messages().back(), QString::fromUtf8(kMapUnopenableMessage));
 
-    // While adding, a failed download returns to the map being worked on with its own message.
+    // While adding, a failed download opens the map being worked on again, with a fresh screen
+    // made from its settings, and tells the download's own message.
     ASSERT_TRUE(f.loadFirst({png(40, 30), QStringLiteral("first.png")}));
     MapImagePane* working = f.state().imageStepPane();
     ASSERT_NE(working, nullptr);
+    const int generation = f.state().mapGeneration();
     f.download = [](const ArchivePick&) {
         return framework::Future<ImageBytes>::failed(
             std::make_exception_ptr(MapDownloadError("ডাউনলোড সীমা শেষ")));
@@ -286,8 +288,12 @@ TEST(GeorefWorkspaceMaps, FailedLoadsGoBackWithTheirMessage) {
     f.state().showMapList();
     ASSERT_TRUE(pumpUntil([&] { return f.state().messages().size() > shown; }));
     EXPECT_EQ(f.state().messages().back(), QStringLiteral("ডাউনলোড সীমা শেষ"));
+    ASSERT_TRUE(pumpUntil([&] { return f.state().mapGeneration() == generation + 1; }));
     EXPECT_EQ(f.state().phase(), georef::Phase::local);
-    EXPECT_EQ(f.state().imageStepPane(), working);
+    EXPECT_NE(f.state().imageStepPane(), nullptr);
+    EXPECT_NE(f.state().imageStepPane(), working);
+    EXPECT_EQ(f.state().currentMapIndex(), 0u);
+    EXPECT_EQ(f.state().mapName(), QStringLiteral("first.png"));
     EXPECT_EQ(f.mapCount(), 1u);
     EXPECT_FALSE(f.state().adding());
 

@@ -313,16 +313,19 @@ TEST(GeorefMapPictures, ALateAnswerNeverReplacesANewerMap) {
     EXPECT_EQ(state.imageStepPane(), shown);
     EXPECT_EQ(state.mapGeneration(), generation + 1);
 
-    // A picked file that is no picture is refused from its header, before any decoding.
-    int decodes = 0;
+    // A picked file that is no picture is refused from its header, before any decoding; the map
+    // worked on then opens again from its own picture.
+    std::vector<std::size_t> decoded;
     state.setPreviewDecoder([&](ImageBytes bytes) {
-        ++decodes;
+        decoded.push_back(bytes.size());
         return decodePreviewImage(std::move(bytes));
     });
     files.push_back({ImageBytes{1, 2, 3}, QStringLiteral("broken.png")});
     state.showMapList();
     ASSERT_TRUE(pumpUntil([&] { return files.empty() && !state.adding(); }));
-    EXPECT_EQ(decodes, 0);
+    ASSERT_TRUE(pumpUntil([&] { return state.mapGeneration() == generation + 2; }));
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0], state.project()->maps[0].preview.size());
     EXPECT_EQ(state.messages().back(), QString::fromUtf8(kMapUnopenableMessage));
     EXPECT_EQ(state.project()->maps.size(), 2u);
     EXPECT_EQ(state.phase(), georef::Phase::local);

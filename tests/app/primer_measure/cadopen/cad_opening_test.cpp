@@ -573,9 +573,8 @@ TEST_F(CadOpening, DecodeWarningsAndUndrawnKindsAreToldAfterwards) {
     }
 }
 
-// A drawing the reader had to skip parts of is told with the one warning, whatever the reader
-// could name (a record skipped for its code line, a file that ends early); what was read is in
-// the editor.
+// A drawing the reader could not read to its end is told with the one warning, whatever the
+// reader could name (the line after which it stopped); what was read is in the editor.
 TEST_F(CadOpening, DecodeWarningsAreToldWithTheOneWarning) {
     const std::string cut =
         "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n"
@@ -583,9 +582,8 @@ TEST_F(CadOpening, DecodeWarningsAreToldWithTheOneWarning) {
     // The reader's own texts, which its tests spell out.
     const cad::CadObjectList read = cad::readDxf(std::vector<std::uint8_t>(cut.begin(), cut.end()));
     const auto notes = read[cad::kDxfDecodeNotesKey].get<std::vector<std::string>>();
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_NE(notes[0].find("1e20"), std::string::npos);
-    EXPECT_NE(notes[1].find("EOF"), std::string::npos);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("লাইন 17-এর পরে"), std::string::npos) << notes[0];
     ASSERT_TRUE(openCad(pickedText("cut.dxf", cut)).first);
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_TRUE(toasts.front().error);

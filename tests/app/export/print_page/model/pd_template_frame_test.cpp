@@ -366,31 +366,19 @@ TEST(PdTemplateFrame, FooterAndTitleBandDetails) {
     EXPECT_EQ(headings, 1u);
 }
 
-// The plot a Freeform drawing names fills the template's dag field, and the day it was sent fills
-// an empty date; a date the pad already has stays, a drawing without a dag number leaves the
-// field as it was, and the classic pad, which has no dag field, keeps its header as it was.
-TEST(PdTemplateFrame, AFreeformDrawingNamesItsPlotInTheTemplate) {
+// A Freeform drawing leaves the template's dag field and the pad's date as the pad has them: the
+// dag number it names and the day it was sent travel in its own map, not into the header.
+TEST(PdTemplateFrame, AFreeformDrawingLeavesTheTemplatesDagAndDateAsTheyWere) {
     struct Case {
         const char* name;
         const char* templateId;
-        const char* freeform;  // JSON of the hand-off's freeform map
         const char* dateBefore;
-        const char* dagBefore;
-        const char* dag;
-        const char* date;  // "" for none, "day" for the day it was sent
+        const char* dagBefore;  // "" for none
     };
-    const std::int64_t sent = 1767268800000;  // 2026-01-01 12:00 UTC
-    const std::string day =
-        QDateTime::fromMSecsSinceEpoch(sent).date().toString(Qt::ISODate).toStdString();
     const Case cases[] = {
-        {"dag and date", "bd-teal-a4", R"({"plotCount":2,"dagNumber":"১২৩"})", "", "", "১২৩",
-         "day"},
-        {"a pad's own date stays", "bd-teal-a4", R"({"dagNumber":"45"})", "2025-03-04", "", "45",
-         "2025-03-04"},
-        {"a new plot replaces the old dag", "org-a4-ruler", R"({"dagNumber":"7"})", "", "99", "7",
-         "day"},
-        {"no dag number", "bd-teal-a4", R"({"plotCount":1})", "", "99", "99", "day"},
-        {"the classic pad", "v2", R"({"dagNumber":"7"})", "", "", "", ""},
+        {"an empty pad", "bd-teal-a4", "", ""},
+        {"a pad with its own date and dag", "org-a4-ruler", "2025-03-04", "99"},
+        {"the classic pad", "v2", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,17 +388,21 @@ TEST(PdTemplateFrame, AFreeformDrawingNamesItsPlotInTheTemplate) {
         PdDocument page = pageOn(c.templateId, header);
         PdJson h = PdJson::parse(R"({"qm_pd_version":"2.3","source":"freeform_divider",
             "drawing":{"W":1000,"H":500,"vectorSvg":"<svg></svg>"}})");
-        h["handoff"] = {{"token", "freeform-x"}, {"createdAt", sent}, {"serverTemporary", false}};
-        h["freeform"] = PdJson::parse(c.freeform);
+        h["handoff"] = {
+            {"token", "freeform-x"}, {"createdAt", 1767268800000}, {"serverTemporary", false}};
+        h["freeform"] = PdJson::parse(R"({"plotCount":2,"dagNumber":"১২৩"})");
         ASSERT_EQ(importHandoffInto(page, h).kind, PdIntakeKind::vector);
-        EXPECT_EQ(page.headerText("tplDag"), c.dag);
-        EXPECT_EQ(page.headerText("dateIso"),
-                  std::string(c.date) == "day" ? day : std::string(c.date));
+        EXPECT_EQ(page.header.contains("tplDag"), *c.dagBefore != '\0');
+        EXPECT_EQ(page.headerText("tplDag"), c.dagBefore);
+        EXPECT_EQ(page.headerText("dateIso"), c.dateBefore);
+        // The drawing keeps what it names in its own map.
+        const PdElement* vector = page.elementById("pd2-freeform-vector");
+        ASSERT_NE(vector, nullptr);
+        EXPECT_EQ(jsonText(vector->at("freeformMeta"), "dagNumber"), "১২৩");
         if (std::string(c.templateId) == "v2") continue;
-        // The template's header shows them.
         const PdElement* dag = page.elementById("pdt-dag");
         ASSERT_NE(dag, nullptr);
-        EXPECT_NE(dag->text("text").find(c.dag), std::string::npos) << dag->text("text");
+        EXPECT_EQ(dag->text("text").find("১২৩"), std::string::npos) << dag->text("text");
     }
 }
 
