@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/app/program_fixture.h"
@@ -197,6 +198,42 @@ QStringList tetrawiseRows(int parts) {
     return rows;
 }
 
+// The buttons of a stepper, left to right (minus, plus).
+QList<QWidget*> stepperButtons(QWidget* stepper) {
+    QList<QWidget*> buttons;
+    for (QWidget* w : stepper->findChildren<QWidget*>()) {
+        if (w->isVisible() &&
+            qstrcmp(w->metaObject()->className(), "quillmark::PressableCard") == 0)
+            buttons << w;
+    }
+    std::sort(buttons.begin(), buttons.end(), [](QWidget* a, QWidget* b) {
+        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+    });
+    return buttons;
+}
+
+// Work kept from an earlier case is cleared first, as a user does: the header menu's "start
+// anew", chosen with the keyboard while the menu is open, then confirmed.
+void startTetrawiseAnew() {
+    QTimer chooser;
+    chooser.setInterval(50);
+    QObject::connect(&chooser, &QTimer::timeout, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) {
+            if (action->data().toString() != QStringLiteral("reset")) continue;
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+    });
+    chooser.start();
+    click(waitShown(QStringLiteral("tw-menu")));
+    click(waitShown(QStringLiteral("tw-reset-confirm")));
+    chooser.stop();
+    ASSERT_TRUE(waitGone(QStringLiteral("tw-reset-dialog")));
+}
+
 TEST_F(ProgramMeasureFinishTest, TetrawiseARefusedRoadKeepsThePartsOfAMomentAgo) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
     // A plot of four unequal sides, closed by its diagonal.
@@ -245,25 +282,7 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseARefusedRoadKeepsThePartsOfAMomentAgo)
 TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheResultsWithGlyphs) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
     ASSERT_NE(waitShown(QStringLiteral("tw-step-chip-1")), nullptr) << shownKeys();
-    // Work kept from an earlier case is cleared first, as a user does: the header menu's "start
-    // anew", chosen with the keyboard while the menu is open, then confirmed.
-    QTimer chooser;
-    chooser.setInterval(50);
-    QObject::connect(&chooser, &QTimer::timeout, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        for (QAction* action : menu->actions()) {
-            if (action->data().toString() != QStringLiteral("reset")) continue;
-            menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
-            return;
-        }
-    });
-    chooser.start();
-    click(waitShown(QStringLiteral("tw-menu")));
-    click(waitShown(QStringLiteral("tw-reset-confirm")));
-    chooser.stop();
-    ASSERT_TRUE(waitGone(QStringLiteral("tw-reset-dialog")));
+    ASSERT_NO_FATAL_FAILURE(startTetrawiseAnew());
     ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
     for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
                                        std::pair{"E", "90"}, std::pair{"W", "90"}}) {
@@ -379,6 +398,50 @@ TEST_F(ProgramMeasureFinishTest, TetrawiseDivisionStepMarksTheChosenCutAndTheRes
         EXPECT_GT(inked, 20);
         EXPECT_EQ(inColour, inked) << "not drawn in " << m.colour.name().toStdString();
     }
+}
+
+// A long field about 52 ft deep divided from its long side among six owners with roads between
+// them: with roads of 10 ft each owner gets a strip a few inches deep; at 10.5 ft the five roads
+// take all but a few hundredths of a foot, and the page says the land is used up and keeps the
+// division of a moment ago instead of giving each owner a line.
+TEST_F(ProgramMeasureFinishTest, TetrawiseRoadsBetweenPartsThatLeaveSliversAreRefused) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-step-chip-1")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(startTetrawiseAnew());
+    ASSERT_NO_FATAL_FAILURE(typeTetrawisePlot("283.2", "284.11", "52.7", "47.3", "288.7"));
+    ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
+    QWidget* divide = waitShown(QStringLiteral("tw-area-divide"));
+    ASSERT_NE(divide, nullptr) << shownKeys();
+    click(divide);
+    // The panel is built anew after each change: the stepper is looked up each time.
+    for (int owner = 2; owner < 6; ++owner) {
+        QWidget* count = waitShown(QStringLiteral("tw-div-count"));
+        ASSERT_NE(count, nullptr);
+        const QList<QWidget*> stepper = stepperButtons(count);
+        ASSERT_EQ(stepper.size(), 2);
+        click(stepper.last());
+        ASSERT_NE(waitShown(QStringLiteral("tw-div-field-name-%1").arg(owner)), nullptr);
+    }
+    QWidget* fromSouth = waitShown(QStringLiteral("tw-div-side-S"));
+    ASSERT_NE(fromSouth, nullptr) << shownKeys();
+    click(fromSouth);
+    ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("tw-div-road-mode"), 2, 3));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-div-field-road"), QStringLiteral("10")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-row-5-0")), nullptr) << "six parts at 10 ft";
+    const QStringList before = tetrawiseRows(6);
+
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-div-field-road"), QStringLiteral("10.5")));
+    const QString usedUp =
+        QString::fromUtf8("রাস্তা ও ভাগ মিলিয়ে জমি শেষ — রাস্তা সরু করুন বা ভাগ কমান");
+    QLabel* told = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        told = qobject_cast<QLabel*>(findShown(QStringLiteral("message-text")));
+        return told && told->text() == usedUp;
+    })) << "the land-used-up message";
+    // The six parts of 10 ft roads stand as they were.
+    EXPECT_NE(findShown(QStringLiteral("tw-div-row-5-0")), nullptr);
+    EXPECT_EQ(tetrawiseRows(6), before);
+    shoot(QStringLiteral("tetrawise-roads-take-the-land"));
 }
 
 }  // namespace

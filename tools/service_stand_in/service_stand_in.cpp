@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -11,8 +12,11 @@
 #include <QSaveFile>
 #include <QUrlQuery>
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 namespace quillmark::stand_in {
 
@@ -117,6 +121,16 @@ ScriptedReply fieldTooLongReply(const FieldBound& bound) {
                  .dump());
 }
 
+// The answers to a verification code the stand-in no longer takes: the code took its wrong
+// guesses (a new one must be asked for), or the account took all its guesses for a while.
+ScriptedReply codeEndedReply() {
+    return errorReply(400, "CODE_EXPIRED", "Too many wrong codes; ask for a new code.");
+}
+
+ScriptedReply tooManyGuessesReply() {
+    return errorReply(429, "TOO_MANY_ATTEMPTS", "Too many wrong codes; try again later.");
+}
+
 std::string randomHex(int bytes) {
     QByteArray raw(bytes, '\0');
     for (char& c : raw) c = char(QRandomGenerator::system()->bounded(256));
@@ -156,11 +170,91 @@ Json measureDefaults() {
             {"line_width_scale", 1.0}};
 }
 
+// The accounts file read as far as it is whole: every record (an account of "accounts", a token
+// of "tokens") that ends before the text breaks off or turns to junk is kept, the one it broke
+// off in is dropped. Nested no deeper than the file the stand-in writes could ever be.
+class CompleteRecords : public nlohmann::json_sax<Json> {
+  public:
+    Json root;
+
+    // After a failed read: the record at the second level that was still open is dropped with
+    // whatever it held; the lists above it keep their complete records.
+    void dropUnfinished() {
+        if (open_.size() < 3) return;
+        Json& list = *open_[1];
+        if (list.is_array() && !list.empty()) {
+            list.erase(list.size() - 1);
+        } else if (list.is_object()) {
+            list.erase(keys_[1]);
+        }
+    }
+
+    bool null() override { return value(Json(nullptr)); }
+    bool boolean(bool b) override { return value(Json(b)); }
+    bool number_integer(number_integer_t n) override { return value(Json(n)); }
+    bool number_unsigned(number_unsigned_t n) override { return value(Json(n)); }
+    bool number_float(number_float_t n, const string_t&) override { return value(Json(n)); }
+    bool string(string_t& s) override { return value(Json(std::move(s))); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return openContainer(Json::object()); }
+    bool start_array(std::size_t) override { return openContainer(Json::array()); }
+    bool key(string_t& value) override {
+        keys_.back() = std::move(value);
+        return true;
+    }
+    bool end_object() override { return closeContainer(); }
+    bool end_array() override { return closeContainer(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    static constexpr std::size_t kMaxDepth = 8;
+
+    Json* place(Json value) {
+        if (open_.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        Json& slot = parent[keys_.back()];
+        slot = std::move(value);
+        return &slot;
+    }
+    bool value(Json v) {
+        place(std::move(v));
+        return true;
+    }
+    bool openContainer(Json value) {
+        if (open_.size() >= kMaxDepth) return false;
+        Json* placed = place(std::move(value));
+        open_.push_back(placed);
+        keys_.emplace_back();
+        return true;
+    }
+    bool closeContainer() {
+        if (open_.empty()) return false;
+        open_.pop_back();
+        keys_.pop_back();
+        return true;
+    }
+
+    std::vector<Json*> open_;        // the containers not yet closed, outermost first
+    std::vector<std::string> keys_;  // the key each open object is at
+};
+
 }  // namespace
 
 ServiceStandIn::ServiceStandIn(QString dataFolder, std::function<void(const std::string&)> say,
                                quint16 port)
-    : folder_(std::move(dataFolder)), say_(std::move(say)), web_(port) {
+    : clock([] { return QDateTime::currentSecsSinceEpoch(); }),
+      folder_(std::move(dataFolder)),
+      say_(std::move(say)),
+      web_(port) {
     web_.recording = false;
     // What no client may make it hold: a request's body, the unfinished requests together, the
     // connections at once, and a connection that sends its request a byte at a time.
@@ -201,31 +295,109 @@ bool ServiceStandIn::load() {
     if (!file.exists()) return true;
     // The folder is the stand-in's own; a file far beyond what it writes is not read.
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxAccountsFile) return false;
-    const Json data = Json::parse(file.readAll().toStdString(), nullptr, false);
-    if (!data.is_object()) return false;
-    for (const Json& a : data.value("accounts", Json::array())) {
-        if (!a.is_object()) continue;
+    const QByteArray bytes = file.read(kMaxAccountsFile + 1);
+    if (bytes.size() > kMaxAccountsFile) return false;
+    file.close();
+
+    // A record reads only when every field it has is of its type and it names its e-mail.
+    const auto text = [](const Json& record, const char* key, std::string& into) {
+        if (!record.contains(key)) return true;
+        if (!record[key].is_string()) return false;
+        into = record[key].get<std::string>();
+        return true;
+    };
+    const auto count = [](const Json& record, const char* key, auto& into, std::uint64_t most) {
+        if (!record.contains(key)) return true;
+        const Json& value = record[key];
+        if (!value.is_number_unsigned() || value.get<std::uint64_t>() > most) return false;
+        into = static_cast<std::remove_reference_t<decltype(into)>>(value.get<std::uint64_t>());
+        return true;
+    };
+    const auto accountOf = [&](const Json& a) -> std::optional<Account> {
+        if (!a.is_object()) return std::nullopt;
         Account account;
-        account.name = a.value("name", "");
-        account.email = a.value("email", "");
-        account.mobile = a.value("mobile", "");
-        account.salt = a.value("salt", "");
-        account.passwordHash = a.value("password_sha256", "");
+        const bool read =
+            text(a, "name", account.name) && text(a, "email", account.email) &&
+            text(a, "mobile", account.mobile) && text(a, "salt", account.salt) &&
+            text(a, "password_sha256", account.passwordHash) && text(a, "code", account.code) &&
+            (!a.contains("verified") || a["verified"].is_boolean()) &&
+            count(a, "code_guesses", account.codeGuesses, kMaxGuessesPerCode) &&
+            count(a, "account_guesses", account.accountGuesses, kMaxGuessesPerAccount) &&
+            count(a, "guesses_since", account.guessesSince,
+                  std::uint64_t(std::numeric_limits<std::int64_t>::max()));
+        if (!read || account.email.empty()) return std::nullopt;
         account.verified = a.value("verified", false);
-        account.code = a.value("code", "");
-        if (!account.email.empty()) accounts_[account.email] = account;
+        return account;
+    };
+    const auto tokenOf = [&](const Json& t) -> std::optional<Token> {
+        if (!t.is_object()) return std::nullopt;
+        Token token;
+        if (!text(t, "kind", token.kind) || !text(t, "email", token.email) ||
+            !count(t, "issued", token.issued, std::numeric_limits<std::uint64_t>::max() - 1)) {
+            return std::nullopt;
+        }
+        return token;
+    };
+
+    CompleteRecords reader;
+    const bool whole = Json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &reader,
+                                       nlohmann::json::input_format_t::json, true);
+    if (!whole) reader.dropUnfinished();
+    // Whatever is not read below (a record cut short, a field of the wrong type, a file of junk)
+    // makes the file count as damaged: its bytes are kept aside before anything is written.
+    // The reader takes a zero byte for the end of the text; whatever follows one is no JSON.
+    bool damaged = !whole || !reader.root.is_object() || bytes.contains('\0');
+    const Json data = reader.root.is_object() ? reader.root : Json::object();
+
+    const Json noAccounts = Json::array();
+    const Json& accounts = data.contains("accounts") ? data["accounts"] : noAccounts;
+    if (!accounts.is_array()) damaged = true;
+    for (const Json& a : accounts.is_array() ? accounts : noAccounts) {
+        std::optional<Account> account = accountOf(a);
+        if (!account) {
+            damaged = true;
+            continue;
+        }
+        accounts_[account->email] = std::move(*account);
     }
-    const Json tokens = data.value("tokens", Json::object());
-    if (!tokens.is_object()) return true;
-    for (const auto& [token, owner] : tokens.items()) {
-        if (!owner.is_object()) continue;
-        const Json issued = owner.value("issued", Json(0));
-        Token entry{owner.value("kind", ""), owner.value("email", ""),
-                    issued.is_number_unsigned() ? issued.get<std::uint64_t>() : 0};
-        nextIssue_ = std::max(nextIssue_, entry.issued + 1);
-        tokens_[token] = std::move(entry);
+    const Json noTokens = Json::object();
+    const Json& tokens = data.contains("tokens") ? data["tokens"] : noTokens;
+    if (!tokens.is_object()) damaged = true;
+    for (const auto& [token, owner] : (tokens.is_object() ? tokens : noTokens).items()) {
+        std::optional<Token> entry = tokenOf(owner);
+        if (!entry) {
+            damaged = true;
+            continue;
+        }
+        nextIssue_ = std::max(nextIssue_, entry->issued + 1);
+        tokens_[token] = std::move(*entry);
     }
+    if (!damaged) return true;
+    keptAside_ = keepAside(bytes);
+    if (keptAside_.isEmpty()) {
+        accounts_.clear();
+        tokens_.clear();
+        return false;
+    }
+    say_("stand-in service: part of " + accountsPath().toStdString() +
+         " could not be read; the file as it was is kept in " + keptAside_.toStdString() +
+         " and the accounts that read are served");
     return true;
+}
+
+QString ServiceStandIn::keepAside(const QByteArray& bytes) const {
+    const QString base = accountsPath() + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFile::exists(name); ++n) {
+        if (n > 1000) return {};
+        name = base + QLatin1Char('-') + QString::number(n);
+    }
+    QSaveFile aside(name);
+    if (!aside.open(QIODevice::WriteOnly)) return {};
+    aside.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (aside.write(bytes) != bytes.size() || !aside.commit()) return {};
+    return name;
 }
 
 bool ServiceStandIn::save() const {
@@ -238,7 +410,10 @@ bool ServiceStandIn::save() const {
                                     {"salt", a.salt},
                                     {"password_sha256", a.passwordHash},
                                     {"verified", a.verified},
-                                    {"code", a.code}});
+                                    {"code", a.code},
+                                    {"code_guesses", a.codeGuesses},
+                                    {"account_guesses", a.accountGuesses},
+                                    {"guesses_since", a.guessesSince}});
     }
     for (const auto& [token, owner] : tokens_) {
         data["tokens"][token] = {
@@ -247,10 +422,16 @@ bool ServiceStandIn::save() const {
     const std::string text = data.dump(2);
     // Past the size it reads back, the file would not be read at the next start.
     if (qint64(text.size()) > kMaxAccountsFile) return false;
+    // Written whole to a temporary name beside it and renamed over it, so the file is always
+    // either the old accounts or the new ones.
     QSaveFile file(accountsPath());
+    file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(QByteArray::fromStdString(text));
+    if (file.write(QByteArray::fromStdString(text)) != qint64(text.size())) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 
@@ -298,6 +479,13 @@ ScriptedReply ServiceStandIn::signInReply(const Account& account) {
     return jsonReply(200, {{"access_token", access},
                            {"refresh_token", refresh},
                            {"user", {{"name", account.name}, {"email", account.email}}}});
+}
+
+bool ServiceStandIn::guessesUsedUp(Account& account) {
+    if (account.accountGuesses > 0 && clock() - account.guessesSince >= kGuessWindowSeconds) {
+        account.accountGuesses = 0;
+    }
+    return account.accountGuesses >= kMaxGuessesPerAccount;
 }
 
 ScriptedReply ServiceStandIn::notKeptReply() const {
@@ -357,6 +545,11 @@ void ServiceStandIn::install() {
         const auto before = accounts_.find(account.email);
         const std::optional<Account> earlier =
             before == accounts_.end() ? std::nullopt : std::optional<Account>(before->second);
+        // Registering the address again gives a new code, not new guesses.
+        if (earlier) {
+            account.accountGuesses = earlier->accountGuesses;
+            account.guessesSince = earlier->guessesSince;
+        }
         accounts_[account.email] = account;
         if (!save()) {
             if (earlier) {
@@ -379,11 +572,28 @@ void ServiceStandIn::install() {
         if (account->verified) {
             return errorReply(409, "ALREADY_VERIFIED", "The address is already verified.");
         }
+        if (guessesUsedUp(*account)) return tooManyGuessesReply();
+        // A code that took its wrong guesses is over: only a new one can verify the address.
+        if (account->code.empty()) return codeEndedReply();
         if (field(form, "code") != account->code) {
+            if (account->accountGuesses == 0) account->guessesSince = clock();
+            ++account->accountGuesses;
+            ++account->codeGuesses;
+            const bool accountDone = account->accountGuesses >= kMaxGuessesPerAccount;
+            if (accountDone || account->codeGuesses >= kMaxGuessesPerCode) {
+                account->code.clear();
+                account->codeGuesses = 0;
+            }
+            // The guesses count even when they cannot be saved; a restart then forgets them.
+            save();
+            if (accountDone) return tooManyGuessesReply();
+            if (account->code.empty()) return codeEndedReply();
             return errorReply(400, "INVALID_CODE", "The code does not match.");
         }
         account->verified = true;
         account->code.clear();
+        account->codeGuesses = 0;
+        account->accountGuesses = 0;
         return signInReply(*account);
     });
 
@@ -394,7 +604,9 @@ void ServiceStandIn::install() {
         if (account->verified) {
             return errorReply(409, "ALREADY_VERIFIED", "The address is already verified.");
         }
+        if (guessesUsedUp(*account)) return tooManyGuessesReply();
         account->code = std::to_string(100000 + QRandomGenerator::system()->bounded(900000));
+        account->codeGuesses = 0;
         save();
         say_("stand-in service: the new verification code for " + account->email + " is " +
              account->code);

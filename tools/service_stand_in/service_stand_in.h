@@ -33,6 +33,13 @@ class ServiceStandIn {
     static constexpr qint64 kMaxAccountsFile = qint64(64) << 20;
     static constexpr std::size_t kMaxAccounts = 20000;
     static constexpr std::size_t kMaxTokensPerKind = 16;
+    // A verification code takes this many wrong guesses; the last of them ends it, and a new
+    // code must be asked for. An account takes this many wrong guesses over all its codes within
+    // the window; then no code of it is taken, nor a new one sent, until the window has passed.
+    // Six digits are then out of reach of guessing: a few hundred guesses a day at most.
+    static constexpr int kMaxGuessesPerCode = 5;
+    static constexpr int kMaxGuessesPerAccount = 20;
+    static constexpr std::int64_t kGuessWindowSeconds = 3600;
 
     // The account that a fresh data folder starts with.
     static constexpr const char* kDemoEmail = "demo@example.com";
@@ -58,6 +65,13 @@ class ServiceStandIn {
     std::string origin() const { return web_.origin(); }
     ScriptedWebService& web() { return web_; }
     const QString& dataFolder() const { return folder_; }
+    // Where the accounts file's bytes were kept aside at the start, because some of it could not
+    // be read; empty when all of it was read.
+    const QString& keptAsidePath() const { return keptAside_; }
+
+    // The time in seconds since the epoch, for the window of the wrong guesses (the tests set
+    // it to walk through the window without waiting).
+    std::function<std::int64_t()> clock;
 
   private:
     struct Account {
@@ -68,6 +82,11 @@ class ServiceStandIn {
         std::string passwordHash;
         bool verified = false;
         std::string code;
+        // Wrong guesses at the current code, and at all the account's codes since `guessesSince`
+        // (seconds since the epoch) within the guess window.
+        int codeGuesses = 0;
+        int accountGuesses = 0;
+        std::int64_t guessesSince = 0;
     };
 
     struct Token {
@@ -76,8 +95,14 @@ class ServiceStandIn {
         std::uint64_t issued = 0;
     };
 
-    // False when "accounts.json" is there but cannot be read: it is then never written.
+    // False when "accounts.json" is there but cannot be read and its bytes could not be kept
+    // aside: it is then never written.
     bool load();
+    // Copies `bytes` (the accounts file as it was) to a new file beside it; the name, or empty
+    // when it could not be written.
+    QString keepAside(const QByteArray& bytes) const;
+    // Whether the account takes no more guesses now (its guess window is full).
+    bool guessesUsedUp(Account& account);
     // Answers whether the accounts are on the disk.
     bool save() const;
     QString accountsPath() const;
@@ -97,6 +122,7 @@ class ServiceStandIn {
     std::uint64_t nextIssue_ = 1;
     // The accounts file could not be read: it is left as it is.
     bool keepFile_ = false;
+    QString keptAside_;
 };
 
 }  // namespace quillmark::stand_in

@@ -11,6 +11,7 @@
 #include "freeform/geometry/plot_outline.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/area_rules.h"
+#include "freeform/partition/integrity_check.h"
 #include "freeform/partition/partition_region.h"
 #include "geometry/point_in_polygon.h"
 #include "geometry/polygon_helpers.h"
@@ -326,6 +327,15 @@ AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, const std::vector<Su
     const double delta = newLand - target;
 
     AreaFixOutcome out;
+    // A change that leaves the land short of its target and moves it by less than owners are
+    // told their land to has done nothing they could see: it is no fix at all.
+    if (shift > kMovedShift && std::abs(delta) > kSuccessTolerance &&
+        std::abs(newLand - measure(plot.points)) < kSuccessTolerance) {
+        out.subPlots = plots;
+        out.status = AreaFixStatus::failed;
+        out.message = texts.failed;
+        return out;
+    }
     if (shift > kMovedShift && !isSimplePolygon(newPoints)) {
         // A plot that would cross or touch itself is no plot: the fix is not made.
         out.subPlots = plots;
@@ -348,6 +358,18 @@ AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, const std::vector<Su
             out.status = AreaFixStatus::failed;
             out.message = kAreaFixEmptiesNeighbour;
             return out;
+        }
+        // Each plot the fix changed stands the integrity check's test as it did before: a
+        // corner slid onto a side of its own plot (a pinch) or out of the land is refused too.
+        for (std::size_t l = 0; l < drawn.size() && l < carried->size(); ++l) {
+            if (drawn[l].isRoad || (*carried)[l].points == drawn[l].points) continue;
+            if (!plotOutlineSound(boundary, (*carried)[l]) &&
+                plotOutlineSound(boundary, drawn[l])) {
+                out.subPlots = plots;
+                out.status = AreaFixStatus::failed;
+                out.message = l == at(index) ? texts.failed : kAreaFixNeighboursCannotFollow;
+                return out;
+            }
         }
         out.subPlots = keptForm(plots, drawn, std::move(*carried), index);
         if (std::abs(delta) <= kSuccessTolerance) {

@@ -139,6 +139,13 @@ bool outlineInsideMain(std::span<const PlanePoint> main, std::span<const PlanePo
     return true;
 }
 
+bool plotOutlineSound(const BoundaryGeometry& boundary, const SubPlot& plot) {
+    const std::vector<PlanePoint> outline = cleanOutline(
+        plotOutline(boundary, plot.points, plot.internalCurves, plot.straightCurveEdgeIndexes));
+    return isSimple(outline) && !touchesItself(outline) &&
+           outlineInsideMain(mainOutline(boundary), outline);
+}
+
 IntegrityReport checkPartitionIntegrity(const BoundaryGeometry& boundary,
                                         std::span<const SubPlot> subPlots, AreaUnit unit,
                                         double total) {

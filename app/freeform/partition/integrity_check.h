@@ -67,6 +67,11 @@ std::vector<PlanePoint> cleanOutline(std::span<const PlanePoint> points);
 // than 3 points.
 bool outlineInsideMain(std::span<const PlanePoint> main, std::span<const PlanePoint> outline);
 
+// Whether the plot passes the check's test of a single plot: its outline (curved sides sampled)
+// is a simple polygon that touches itself nowhere and lies inside the main boundary. The tools
+// that change plots hold their results to the same test.
+bool plotOutlineSound(const BoundaryGeometry& boundary, const SubPlot& plot);
+
 // The check itself: findings in the order main boundary, plots (outside or invalid), roads,
 // overlapping pairs, area balance. `total` is the solved area. Pure.
 IntegrityReport checkPartitionIntegrity(const BoundaryGeometry& boundary,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <regex>
 
@@ -516,6 +517,44 @@ TwCutResult cutByMode(const TwPolygon& usable, const TwNamedCorners& corners,
 
 // ---- engine ----
 
+double twPolygonLeastWidth(const TwPolygon& polygon) {
+    TwPolygon points;
+    for (const TwPt& p : polygon) {
+        if (std::isfinite(p.x) && std::isfinite(p.y)) points.push_back(p);
+    }
+    if (points.size() < 3) return 0;
+    std::sort(points.begin(), points.end(),
+              [](const TwPt& a, const TwPt& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto turn = [](const TwPt& o, const TwPt& a, const TwPt& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    // The convex hull, by the monotone chain.
+    TwPolygon hull(2 * points.size());
+    std::size_t k = 0;
+    for (const TwPt& p : points) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    if (hull.size() < 3) return 0;
+    // The least width lies across one of the hull's sides: the farthest corner from its line.
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const TwPt& a = hull[i];
+        const TwPt& b = hull[(i + 1) % hull.size()];
+        const double length = twPointDistance(a, b);
+        if (!(length > 0)) continue;
+        double farthest = 0;
+        for (const TwPt& p : hull) farthest = std::max(farthest, std::fabs(turn(a, b, p)) / length);
+        least = std::min(least, farthest);
+    }
+    return std::isfinite(least) ? least : 0;
+}
+
 std::pair<TwPolygon, TwPolygon> roadStripAlongSide(const TwNamedCorners& corners,
                                                    const std::string& side, double width) {
     const TwDir n = sideInwardNormal(corners, side);
@@ -629,6 +668,11 @@ TwDivisionResult divideQuadrilateral(const TwNamedCorners& cornersIn, TwDivision
             }
         }
         if (!best) return fail(lastError.empty() ? std::string(kLandUsedUpText) : lastError);
+        // The owners' total is the largest that fits, so no other total gives wider parts: when
+        // the roads leave the parts slivers, the land is used up.
+        for (const TwPolygon& part : best->second.parts) {
+            if (!(twPolygonLeastWidth(part) >= kTwThinnestPart)) return fail(kLandUsedUpText);
+        }
         targets = std::move(best->first);
         cut = std::move(best->second);
     }

@@ -76,6 +76,15 @@ TwCutResult cutByMode(const TwPolygon& usable, const TwNamedCorners& corners,
 
 // ---- engine ----
 
+// With roads between the parts, a part narrower than this (feet, one inch) everywhere across
+// is a sliver whose corners meet for anyone staking it out: the roads have taken the land, and
+// the division is refused rather than handing each owner a line.
+inline constexpr double kTwThinnestPart = 1.0 / 12;
+
+// The narrowest the polygon is across, over every direction (the least width of its convex
+// hull); 0 for fewer than three corners.
+double twPolygonLeastWidth(const TwPolygon& polygon);
+
 // Normalises the division settings in place, then divides the plot A..D among the owners.
 TwDivisionResult divideQuadrilateral(const TwNamedCorners& corners, TwDivisionSpec& spec);
 // (strip, rest): the band of width `width` along the side and everything beyond it.

@@ -13,11 +13,15 @@
 #include <QAbstractButton>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -31,6 +35,7 @@
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/auto_pick.h"
+#include "freeform/partition/integrity_check.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/pattern_preview.h"
 #include "freeform/partition/status_card.h"
@@ -216,6 +221,12 @@ std::vector<std::string> judge(FreeformWorkspace& ws, const Ring& boundaryRing) 
             found.push_back(name + ": card " + std::to_string(card) + ", written " +
                             std::to_string(stored));
         }
+    }
+    // The program's own check finds nothing wrong either.
+    const freeform::IntegrityReport report = freeform::checkPartitionIntegrity(
+        cache->geometry, plots, AreaUnit::sqft, freeform::solvedAreaSqft(ws));
+    for (const freeform::IntegrityIssue& issue : report.issues) {
+        if (issue.level == "error") found.push_back("the integrity check: " + issue.message);
     }
     if (shapes.empty()) return found;
     const double gap = geos.apart(geos.unite(nets, geos.meet(roads, boundary)), boundary);
@@ -640,6 +651,231 @@ TEST_F(AreaFixLand, FixesAlongAJunctionAtBothEndsAndOverARoadReachTheirTargets) 
         EXPECT_EQ(ws().toasts().back().kind, ToastKind::success) << name;
         for (const std::string& f : judge(ws(), d.boundary)) ADD_FAILURE() << name << ": " << f;
         for (const std::string& f : judgeFix(status, c.plot)) ADD_FAILURE() << name << ": " << f;
+    }
+}
+
+class Dice {
+  public:
+    explicit Dice(std::uint32_t seed) : engine_(seed) {}
+    double unit() { return static_cast<double>(engine_()) / 4294967296.0; }
+    double between(double lo, double hi) { return lo + (hi - lo) * unit(); }
+    int below(int n) { return static_cast<int>(unit() * n) % n; }
+    bool chance(double p) { return unit() < p; }
+
+  private:
+    std::mt19937 engine_;
+};
+
+// What a surveyor draws on a mouza sheet, turned and placed anywhere: an ell whose one arm is a
+// strip a foot or a few wide and up to 160 ft long (a path or a ditch bank beside a field), or a
+// long thin field, skewed a little; its corners to a thousandth of a foot, clockwise or not, and
+// a road across it now and then.
+struct RandomDrawing {
+    std::string name;
+    Ring boundary;
+    std::vector<double> percents;
+    int startSide = 0;
+    bool frontage = false;
+    std::optional<Road> road;
+};
+
+RandomDrawing randomDrawing(std::uint32_t seed) {
+    Dice dice(seed);
+    RandomDrawing d;
+    std::ostringstream name;
+    name << "seed " << seed << ": ";
+    Ring ring;
+    std::vector<PlanePoint> roadPath;
+    const bool ell = dice.chance(0.6);
+    if (ell) {
+        const double arm = dice.chance(0.3) ? 2.2 : dice.between(1.2, 6);
+        const double armLength = dice.between(80, 160);
+        const double legWidth = dice.between(12, 50);
+        const double legLength = dice.between(20, 90);
+        ring = {{0, 0},          {armLength, 0},        {armLength, arm},
+                {legWidth, arm}, {legWidth, legLength}, {0, legLength}};
+        const double x = dice.between(legWidth + 5, armLength - 5);
+        roadPath = {{x, -1}, {x, arm + 1}};
+        name << "ell with an arm " << arm << " by " << armLength << " ft, leg " << legWidth
+             << " by " << legLength;
+    } else {
+        const double length = dice.between(150, 300);
+        const double depth = dice.between(20, 50);
+        const double skew = dice.between(-6, 6);
+        ring = {{0, 0}, {length, 0}, {length + skew, depth}, {skew, depth}};
+        const double x = dice.between(0.2, 0.8) * length;
+        roadPath = {{x, -1}, {x + skew, depth + 1}};
+        name << "field " << length << " by " << depth << " skewed " << skew;
+    }
+    const double turn = dice.between(0, 2 * std::acos(-1.0));
+    const PlanePoint at{dice.between(-500, 500), dice.between(-500, 500)};
+    const auto place = [&](PlanePoint p) {
+        const double x = p.x * std::cos(turn) - p.y * std::sin(turn) + at.x;
+        const double y = p.x * std::sin(turn) + p.y * std::cos(turn) + at.y;
+        return PlanePoint{std::round(x * 1000) / 1000, std::round(y * 1000) / 1000};
+    };
+    for (const PlanePoint p : ring) d.boundary.push_back(place(p));
+    if (dice.chance(0.5)) std::reverse(d.boundary.begin(), d.boundary.end());
+    const int owners = 2 + dice.below(7);
+    d.percents.assign(static_cast<std::size_t>(owners), 0);
+    if (dice.chance(0.4)) {
+        double left = 100;
+        for (int i = 0; i + 1 < owners; ++i) {
+            const double give = std::round(left / (owners - i) * dice.between(0.6, 1.4));
+            d.percents[static_cast<std::size_t>(i)] = give;
+            left -= give;
+        }
+        d.percents.back() = left;
+    }
+    d.startSide = dice.below(static_cast<int>(d.boundary.size()));
+    d.frontage = dice.chance(0.25);
+    if (dice.chance(0.3)) {
+        const double width = dice.between(3, 11);
+        d.road = Road{{{place(roadPath[0]), place(roadPath[1])}}, width / 2, width / 2};
+    }
+    name << ", " << owners << " shares from side " << d.startSide
+         << (d.frontage ? " with equal frontage" : "")
+         << (d.road ? ", a road " + std::to_string(d.road->left * 2) + " ft wide" : "");
+    d.name = name.str();
+    return d;
+}
+
+// Thin ells and long thin fields drawn at random, divided into 2 to 8 shares, with a road or
+// not, then fixed one fix after another on random sides, lengthened or moved at one end or both.
+// Every division and every fix is judged in full; a fix or division either leaves sound plots or
+// is refused and changes nothing.
+TEST_F(AreaFixLand, RandomThinDrawingsStaySoundThroughDivisionAndFixes) {
+    const char* only = std::getenv("QM_FIX_SEED");
+    // QM_FIX_SEEDS=<n> draws n drawings instead of the few CI has time for.
+    const char* many = std::getenv("QM_FIX_SEEDS");
+    std::vector<std::uint32_t> seeds;
+    const std::uint32_t count = many != nullptr ? std::strtoul(many, nullptr, 10) : 120;
+    for (std::uint32_t seed = 7000; seed < 7000 + count; ++seed) seeds.push_back(seed);
+    // Drawings that once found faults: a corner of three plots slid onto the inner side of the
+    // ell's arm, pinching the plot beyond; a move of a ten-thousandth of a foot told as a change.
+    for (const std::uint32_t seed : {7647u, 8114u}) seeds.push_back(seed);
+    std::vector<std::string> failures;
+    int divided = 0;
+    int fixes = 0;
+    int changed = 0;
+    for (const std::uint32_t seed : seeds) {
+        if (only != nullptr && std::strtoul(only, nullptr, 10) != seed) continue;
+        const RandomDrawing d = randomDrawing(seed);
+        open(d.boundary);
+        if (!divide(d.percents, d.startSide, d.frontage)) continue;
+        ++divided;
+        std::ostringstream ring;
+        for (const PlanePoint p : d.boundary) ring << " (" << p.x << ", " << p.y << ")";
+        const std::string drawing = d.name + ";" + ring.str();
+        if (d.road && !drawRoad(*d.road)) continue;
+        for (const std::string& f : judge(ws(), d.boundary)) {
+            failures.push_back(drawing + ", divided: " + f);
+        }
+        Dice dice(seed * 31 + 5);
+        for (int step = 0; step < 4; ++step) {
+            const auto plots = subPlots();
+            std::vector<int> owned;
+            for (std::size_t i = 0; i < plots.size(); ++i) {
+                if (!plots[i].isRoad && plots[i].points.size() >= 3) {
+                    owned.push_back(static_cast<int>(i));
+                }
+            }
+            if (owned.empty()) break;
+            const int index =
+                owned[static_cast<std::size_t>(dice.below(static_cast<int>(owned.size())))];
+            const int side =
+                dice.below(static_cast<int>(plots[static_cast<std::size_t>(index)].points.size()));
+            const EdgeEndpointMode end =
+                std::array{EdgeEndpointMode::start, EdgeEndpointMode::end, EdgeEndpointMode::both,
+                           EdgeEndpointMode::both}[dice.below(4)];
+            const bool byLength = dice.chance(0.75);
+            const double factor =
+                dice.chance(0.5) ? dice.between(0.85, 0.98) : dice.between(1.02, 1.15);
+            const auto status = fix(index, factor, byLength, side, end);
+            ++fixes;
+            if (status == AreaFixStatus::success || status == AreaFixStatus::approximate) {
+                ++changed;
+            }
+            std::ostringstream story;
+            story << drawing << ", fix " << step << ": plot " << index << " side " << side << " "
+                  << (byLength ? "length" : "move") << " end " << static_cast<int>(end) << " x"
+                  << factor << " (" << statusName(status) << "): ";
+            const auto found = judge(ws(), d.boundary);
+            if (std::getenv("QM_FIX_DEBUG")) {
+                std::fprintf(stderr, "%s%s\n", story.str().c_str(),
+                             found.empty() ? "sound" : "faulty");
+                for (const auto& p : subPlots()) {
+                    std::fprintf(stderr, "  %s:", p.label.c_str());
+                    for (const auto q : p.points) std::fprintf(stderr, " (%.17g,%.17g)", q.x, q.y);
+                    std::fprintf(stderr, "\n");
+                }
+            }
+            for (const std::string& f : found) failures.push_back(story.str() + f);
+            for (const std::string& f : judgeFix(status, index)) {
+                failures.push_back(story.str() + f);
+            }
+        }
+    }
+    // The drawings are divided and the fixes change plots, not only refuse.
+    if (only == nullptr) {
+        EXPECT_GT(divided, 80);
+        EXPECT_GT(changed, fixes / 3) << changed << " of " << fixes;
+    }
+    std::ostringstream all;
+    for (const std::string& f : failures) all << f << "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " findings in " << fixes << " fixes of "
+                                  << divided << " drawings\n"
+                                  << all.str();
+}
+
+// Each check of `judge` fails on a fault planted in a sound division: a corner twice, sides
+// crossing, a plot over its neighbour, a written area that is not the land, land left to no one.
+TEST_F(AreaFixLand, EveryCheckFailsOnAPlantedFault) {
+    const Ring field{{0, 0}, {120, 0}, {120, 40}, {0, 40}};
+    open(field);
+    ASSERT_TRUE(divide({0, 0, 0}, 0, false));
+    ASSERT_TRUE(judge(ws(), field).empty()) << judge(ws(), field).front();
+    const freeform::ProjectDocument sound = ws().document();
+    struct Plant {
+        const char* what;
+        std::function<void(std::vector<freeform::BoundaryPoint>&, freeform::SubPlotRecord&)> fault;
+        const char* found;
+    };
+    const Plant plants[] = {
+        {"a corner twice",
+         [](auto& points, auto&) { points.insert(points.begin() + 1, points[1]); },
+         "repeats a corner"},
+        {"sides crossing", [](auto& points, auto&) { std::swap(points[0].x, points[1].x); },
+         "is not one simple polygon"},
+        {"a pinch the program's check sees",
+         [](auto& points, auto&) { std::swap(points[0].x, points[1].x); }, "the integrity check"},
+        {"over its neighbour",
+         [](auto& points, auto&) {
+             for (auto& p : points) p.y += 3;
+         },
+         "shares"},
+        {"a written area that is not the land", [](auto&, auto& record) { record.area = 1; },
+         "written"},
+        {"land left to no one",
+         [](auto& points, auto&) {
+             double middle = 0;
+             for (const auto& p : points) middle += p.y / static_cast<double>(points.size());
+             for (auto& p : points) p.y = middle + (p.y - middle) * 0.8;
+         },
+         "differ from the boundary"},
+    };
+    for (const Plant& plant : plants) {
+        SCOPED_TRACE(plant.what);
+        freeform::ProjectDocument planted = sound;
+        auto& record = std::get<freeform::SubPlotRecord>(planted.subPlots.at(1));
+        plant.fault(record.points, record);
+        ws().loadDocument(std::move(planted), FreeformWorkflow::partition);
+        const auto found = judge(ws(), field);
+        std::ostringstream all;
+        for (const std::string& f : found) all << f << "\n";
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const std::string& f) {
+            return f.find(plant.found) != std::string::npos;
+        })) << all.str();
     }
 }
 

@@ -7,15 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <map>
 #include <regex>
 
 #include "maps/archive/mouza_archive_client.h"
 #include "service_client_fixture.h"
+#include "services/account/auth_error_message.h"
 #include "services/client/account_service.h"
 #include "services/client/auth_server.h"
 #include "services/client/qt_http_client.h"
@@ -109,6 +113,39 @@ class ServiceStandInTest : public ::testing::Test {
         auto reply = http.send(request);
         EXPECT_TRUE(awaitFuture(reply));
         return reply.value();
+    }
+
+    // Opens an unverified account and gives the code the stand-in told.
+    std::string registerAndTellCode(const std::string& email, const std::string& mobile) {
+        auto sent = account->registerAccount("করিম", email, mobile, "secret-pw");
+        EXPECT_TRUE(awaitFuture(sent));
+        EXPECT_FALSE(sent.hasError());
+        return lastCodeTold();
+    }
+    std::string lastCodeTold() {
+        std::smatch code;
+        if (said.empty() || !std::regex_search(said.back(), code, std::regex("[0-9]{6}$"))) {
+            ADD_FAILURE() << "no code told";
+            return {};
+        }
+        return code.str();
+    }
+    // A six-digit code that is not `right`.
+    static std::string wrongCodeBeside(const std::string& right, int n) {
+        std::string wrong = std::to_string(100000 + (n * 7919) % 900000);
+        return wrong == right ? std::to_string(100000 + (n * 7919 + 1) % 900000) : wrong;
+    }
+    // The code of the service's refusal of `code` for `email`, and the text the program's
+    // account screens show for it; empty when the code was taken.
+    std::pair<std::string, QString> verifyRefusal(const std::string& email,
+                                                  const std::string& code) {
+        const auto error = refusal(account->verifyEmailCode(email, code));
+        if (!error) return {};
+        return {error->code, authErrorMessage(*error)};
+    }
+    std::string resendRefusal(const std::string& email) {
+        const auto error = refusal(account->resendVerificationCode(email));
+        return error ? error->code : std::string();
     }
 
     QTemporaryDir folder;
@@ -335,8 +372,8 @@ TEST_F(ServiceStandInTest, EveryStoredFieldIsBoundedAndARefusalKeepsTheAccounts)
     EXPECT_EQ(taken->code, "MOBILE_EXISTS") << "the account registered before the restart is kept";
 }
 
-// A file it cannot read is never written over: the run signs in with the demo account in memory,
-// keeps nothing new, and says so.
+// A file beyond the size it reads is never written over: the run signs in with the demo account
+// in memory, keeps nothing new, and says so.
 TEST_F(ServiceStandInTest, AnAccountsFileItCannotReadIsLeftAsItIs) {
     const QByteArray sound = accountsFile();
     QByteArray beyond = sound;
@@ -345,8 +382,6 @@ TEST_F(ServiceStandInTest, AnAccountsFileItCannotReadIsLeftAsItIs) {
               QByteArray(int(ServiceStandIn::kMaxAccountsFile - sound.size() + 16), 'p') + "\"}";
     const std::pair<const char*, QByteArray> cases[] = {
         {"past the size it reads", beyond},
-        {"cut short", sound.left(sound.size() / 2)},
-        {"not an object", QByteArray("[1, 2, 3]")},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
@@ -415,6 +450,255 @@ TEST_F(ServiceStandInTest, UnfinishedBodiesTogetherStayBounded) {
     sockets.clear();
     ASSERT_TRUE(
         quillmark::testing::pumpUntil([&] { return standIn->web().unfinishedBytes() == 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+const QString kCodeEndedText = QStringLiteral("কোডের মেয়াদ শেষ। \"আবার কোড পাঠান\" চাপুন।");
+const QString kTooManyText = QStringLiteral("অনেকবার চেষ্টা হয়েছে। কিছুক্ষণ পর আবার চেষ্টা করুন।");
+
+// A code takes a few wrong guesses: the last of them ends it, so that the right code no longer
+// verifies, whatever is guessed after; a new code asked for then does. The screens tell the user
+// to ask for a new code.
+TEST_F(ServiceStandInTest, WrongGuessesBeyondTheBoundEndTheCodeAndANewCodeWorks) {
+    const std::string email = "karim@example.com";
+    const std::string right = registerAndTellCode(email, "01712345678");
+    ASSERT_FALSE(right.empty());
+    for (int n = 1; n < ServiceStandIn::kMaxGuessesPerCode; ++n) {
+        SCOPED_TRACE(n);
+        const auto [code, text] = verifyRefusal(email, wrongCodeBeside(right, n));
+        EXPECT_EQ(code, "INVALID_CODE");
+        EXPECT_EQ(text.toStdString(), "কোডটি মিলছে না। ইমেইলের কোডটি আবার দেখে দিন।");
+    }
+    const auto [ended, endedText] =
+        verifyRefusal(email, wrongCodeBeside(right, ServiceStandIn::kMaxGuessesPerCode));
+    EXPECT_EQ(ended, "CODE_EXPIRED");
+    EXPECT_EQ(endedText.toStdString(), kCodeEndedText.toStdString());
+    // Guessing on, and then the right code and an empty one: none is taken.
+    for (const std::string& late : {wrongCodeBeside(right, 99), right, std::string()}) {
+        SCOPED_TRACE(late);
+        EXPECT_EQ(verifyRefusal(email, late).first, "CODE_EXPIRED");
+    }
+    // The ended code stays ended after a restart.
+    start();
+    EXPECT_EQ(verifyRefusal(email, right).first, "CODE_EXPIRED");
+    const auto unverified = refusal(account->signInWithPassword(email, "secret-pw"));
+    ASSERT_TRUE(unverified.has_value());
+    EXPECT_EQ(unverified->code, "EMAIL_NOT_VERIFIED");
+
+    ASSERT_EQ(resendRefusal(email), "");
+    const std::string fresh = lastCodeTold();
+    ASSERT_FALSE(fresh.empty());
+    // The new code takes its own wrong guesses before it is used.
+    EXPECT_EQ(verifyRefusal(email, wrongCodeBeside(fresh, 1)).first, "INVALID_CODE");
+    const auto verified = account->verifyEmailCode(email, fresh);
+    ASSERT_TRUE(awaitFuture(verified));
+    ASSERT_FALSE(verified.hasError());
+    EXPECT_EQ(verified.value().email, email);
+}
+
+// The account's bound holds over all its codes: new codes asked for, the address registered
+// again and a restart of the stand-in give no new guesses. Beyond it no code is taken and no new
+// one is sent until the window has passed; then a new code verifies.
+TEST_F(ServiceStandInTest, TheAccountsBoundOnWrongGuessesHoldsAcrossItsCodes) {
+    std::int64_t now = 1'800'000'000;
+    standIn->clock = [&now] { return now; };
+    const std::string email = "rahim@example.com";
+    std::string right = registerAndTellCode(email, "01812345678");
+    int guesses = 0;
+    while (guesses + 1 < ServiceStandIn::kMaxGuessesPerAccount) {
+        SCOPED_TRACE(guesses);
+        const auto [code, text] = verifyRefusal(email, wrongCodeBeside(right, guesses));
+        ++guesses;
+        if (code == "CODE_EXPIRED") {
+            EXPECT_EQ(guesses % ServiceStandIn::kMaxGuessesPerCode, 0);
+            // Every other code comes from registering the address again, the others are asked
+            // for; a restart falls in between.
+            if ((guesses / ServiceStandIn::kMaxGuessesPerCode) % 2 == 1) {
+                ASSERT_EQ(resendRefusal(email), "");
+                right = lastCodeTold();
+            } else {
+                start();
+                standIn->clock = [&now] { return now; };
+                right = registerAndTellCode(email, "01812345678");
+            }
+        } else {
+            ASSERT_EQ(code, "INVALID_CODE");
+        }
+        now += 60;
+    }
+    // The guess that fills the account's bound, and every answer after it.
+    const auto [full, fullText] = verifyRefusal(email, wrongCodeBeside(right, 500));
+    EXPECT_EQ(full, "TOO_MANY_ATTEMPTS");
+    EXPECT_EQ(fullText.toStdString(), kTooManyText.toStdString());
+    said.clear();
+    EXPECT_EQ(resendRefusal(email), "TOO_MANY_ATTEMPTS");
+    EXPECT_TRUE(said.empty()) << "no new code is sent";
+    const std::string again = registerAndTellCode(email, "01812345678");
+    EXPECT_EQ(verifyRefusal(email, again).first, "TOO_MANY_ATTEMPTS");
+    start();
+    standIn->clock = [&now] { return now; };
+    EXPECT_EQ(verifyRefusal(email, again).first, "TOO_MANY_ATTEMPTS");
+
+    // Once the window of the first wrong guess has passed, a new code is sent and verifies.
+    now += ServiceStandIn::kGuessWindowSeconds;
+    ASSERT_EQ(resendRefusal(email), "");
+    const auto verified = account->verifyEmailCode(email, lastCodeTold());
+    ASSERT_TRUE(awaitFuture(verified));
+    EXPECT_FALSE(verified.hasError());
+}
+
+}  // namespace
+
+namespace {
+
+// An account record as the stand-in writes it, with the password "secret-pw"; `changed` gives
+// fields their JSON text of its own.
+std::string accountRecord(const std::string& email, const std::string& mobile,
+                          const std::map<std::string, std::string>& changed = {}) {
+    const std::string salt = "0123456789abcdef";
+    const std::string hash = QCryptographicHash::hash(QByteArray::fromStdString(salt + "secret-pw"),
+                                                      QCryptographicHash::Sha256)
+                                 .toHex()
+                                 .toStdString();
+    const std::pair<std::string, std::string> fields[] = {
+        {"name", R"("Karim")"},
+        {"email", '"' + email + '"'},
+        {"mobile", '"' + mobile + '"'},
+        {"salt", '"' + salt + '"'},
+        {"password_sha256", '"' + hash + '"'},
+        {"verified", "true"},
+        {"code", R"("")"},
+    };
+    std::string record = "{";
+    for (const auto& [key, value] : fields) {
+        const auto own = changed.find(key);
+        if (record.size() > 1) record += ", ";
+        record += '"' + key + "\": " + (own == changed.end() ? value : own->second);
+    }
+    return record + "}";
+}
+
+// An accounts file it can read only in part starts all the same: the file as it was is kept
+// beside it byte for byte, every account that reads is served (and the demo account when none
+// does), and the stand-in keeps saving: a new account outlives a restart, and the kept bytes
+// stay.
+TEST_F(ServiceStandInTest, AnAccountsFileWithRecordsItCannotReadKeepsThemAsideAndServesTheRest) {
+    const std::string good = accountRecord("good@example.com", "01711111111");
+    const std::string later = accountRecord("later@example.com", "01722222222");
+    const auto file = [&](const std::string& middle, const std::string& tokens = "{}") {
+        return QByteArray::fromStdString(R"({"accounts": [)" + good + ", " + middle + ", " + later +
+                                         R"(], "tokens": )" + tokens + "}");
+    };
+    const std::string token = R"({"kind": "refresh", "email": "good@example.com", "issued": 3})";
+    const QByteArray sound =
+        file(accountRecord("other@example.com", "01733333333"), R"({"r1": )" + token + "}");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::vector<std::string> served;  // the accounts that sign in with "secret-pw"
+    };
+    const std::vector<std::string> both = {"good@example.com", "later@example.com"};
+    const std::vector<Case> cases = {
+        {"an e-mail that is a number",
+         file(accountRecord("bad@example.com", "01744444444", {{"email", "5"}})), both},
+        {"verified a text",
+         file(accountRecord("bad@example.com", "01744444444", {{"verified", R"("yes")"}})), both},
+        {"a name null", file(accountRecord("bad@example.com", "01744444444", {{"name", "null"}})),
+         both},
+        {"a mobile that is a list",
+         file(accountRecord("bad@example.com", "01744444444", {{"mobile", "[1]"}})), both},
+        {"no e-mail", file(accountRecord("bad@example.com", "01744444444", {{"email", R"("")"}})),
+         both},
+        {"a record that is a text", file(R"("karim")"), both},
+        {"a token's kind a number",
+         file(accountRecord("other@example.com", "01733333333"),
+              R"({"r1": {"kind": 7, "email": "good@example.com"}, "r2": )" + token + "}"),
+         {"good@example.com", "other@example.com", "later@example.com"}},
+        {"a token's issue a text",
+         file(accountRecord("other@example.com", "01733333333"),
+              R"({"r1": {"kind": "access", "email": "x", "issued": "3"}})"),
+         {"good@example.com", "other@example.com", "later@example.com"}},
+        {"accounts that are no list", QByteArray(R"({"accounts": {"a": 1}, "tokens": {}})"), {}},
+        {"cut short in the second account",
+         sound.left(sound.indexOf("other@example.com")),
+         {"good@example.com"}},
+        {"cut short after the second account",
+         sound.left(sound.indexOf("later@example.com") - 12),
+         {"good@example.com", "other@example.com"}},
+        {"junk after the end",
+         sound + QByteArray("\x00\xff junk", 7),
+         {"good@example.com", "other@example.com", "later@example.com"}},
+        {"nested past any record",
+         file(accountRecord("deep@example.com", "01755555555", {{"name", "[[[[[[[[[]]]]]]]]]"}})),
+         {"good@example.com"}},
+        {"not an object", QByteArray("[1, 2, 3]"), {}},
+        {"junk", QByteArray("\x89PNG\r\n\x1a\n\x00\x00 not json at all", 26), {}},
+        {"empty", QByteArray(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standIn.reset();
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
+            QFile::remove(folder.filePath(name));
+        }
+        writeAccountsFile(c.bytes);
+        said.clear();
+        start();
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said[0].find("could not be read"), std::string::npos) << said[0];
+        const QString aside = standIn->keptAsidePath();
+        ASSERT_FALSE(aside.isEmpty());
+        EXPECT_EQ(QFileInfo(aside).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+        const auto asideBytes = [&] {
+            QFile kept(aside);
+            return kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray("(missing)");
+        };
+        EXPECT_TRUE(asideBytes() == c.bytes) << "the file as it was is kept aside";
+        for (const std::string& email : c.served) {
+            SCOPED_TRACE(email);
+            auto session = account->signInWithPassword(email, "secret-pw");
+            ASSERT_TRUE(awaitFuture(session));
+            EXPECT_FALSE(session.hasError());
+        }
+        if (c.served.empty()) expectDemoSignsIn();
+        auto opened =
+            account->registerAccount("নতুন", "new@example.com", "01799999999", "secret-pw");
+        ASSERT_TRUE(awaitFuture(opened));
+        EXPECT_FALSE(opened.hasError()) << "the stand-in keeps saving";
+        start();
+        EXPECT_TRUE(standIn->keptAsidePath().isEmpty()) << "the file it wrote reads whole";
+        const auto taken = refusal(
+            account->registerAccount("আবার", "new2@example.com", "01799999999", "secret-pw"));
+        ASSERT_TRUE(taken.has_value());
+        EXPECT_EQ(taken->code, "MOBILE_EXISTS");
+        for (const std::string& email : c.served) {
+            auto session = account->signInWithPassword(email, "secret-pw");
+            ASSERT_TRUE(awaitFuture(session));
+            EXPECT_FALSE(session.hasError()) << email << " after a restart";
+        }
+        EXPECT_TRUE(asideBytes() == c.bytes);
+    }
+}
+
+// The accounts file is written whole to a temporary name and renamed over the old one: while a
+// save runs, the old file stays what it was, and no half-written file or leftover is seen.
+TEST_F(ServiceStandInTest, TheAccountsFileIsReplacedWholeAndLeavesNoTemporaryFile) {
+    const QByteArray before = accountsFile();
+    ASSERT_FALSE(before.isEmpty());
+    QFile old(folder.filePath(QStringLiteral("accounts.json")));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    auto opened = account->registerAccount("নতুন", "new@example.com", "01799999999", "secret-pw");
+    ASSERT_TRUE(awaitFuture(opened));
+    ASSERT_FALSE(opened.hasError());
+    // The handle opened before the save still reads the old bytes: the file was replaced, not
+    // written over in place.
+    EXPECT_TRUE(old.readAll() == before);
+    EXPECT_NE(accountsFile(), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("accounts.json")});
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ namespace {
 
 constexpr double kAreaTolerance = 0.01;  // sq ft
 constexpr double kSameCorner = 1e-6;     // ft
+// A part narrower than an inch everywhere is a sliver whose corners meet for anyone staking it
+// out: no owner's land.
+constexpr double kThinnestPart = 1.0 / 12;  // ft
 constexpr double kPi = 3.14159265358979323846;
 
 constexpr const char* kBalance = "balance";
@@ -90,6 +93,14 @@ class Geos {
         if (points.size() < 3) return empty();
         GEOSGeometry* g = polygon(points);
         return GEOSisValid_r(h_, g) == 1 ? g : keep(GEOSMakeValid_r(h_, g));
+    }
+    // The narrowest a part is across, over every direction.
+    double width(const TwPolygon& points) {
+        if (points.size() < 3) return 0;
+        GEOSGeometry* line = keep(GEOSMinimumWidth_r(h_, polygon(points)));
+        double length = 0;
+        if (line != nullptr) GEOSLength_r(h_, line, &length);
+        return length;
     }
     bool valid(const TwPolygon& points) {
         return points.size() >= 3 && GEOSisValid_r(h_, polygon(points)) == 1;
@@ -181,6 +192,11 @@ std::vector<Finding> judgeHeld(const Held& held, const std::vector<TwPart>& stor
     for (const TwResultPart& p : r.parts) {
         const std::string name = "part " + std::to_string(p.index);
         if (const auto fault = shapeFault(geos, p.polygon)) report(kSimple, name + ": " + *fault);
+        if (const double across = geos.width(p.polygon); !(across >= kThinnestPart)) {
+            std::ostringstream s;
+            s << name << " is a sliver " << across << " ft across";
+            report(kSimple, s.str());
+        }
         pieces.emplace_back(name, geos.area(p.polygon));
         const double drawn = geos.size(pieces.back().second);
         if (!(std::abs(drawn - p.area) <= kAreaTolerance)) {
@@ -393,6 +409,58 @@ Drawing randomDrawing(std::uint32_t seed) {
                 left -= give;
             }
             c.values.push_back(std::to_string(left));
+        }
+        d.changes.push_back(c);
+    }
+    return d;
+}
+
+// A long thin field, up to 320 ft by 20 to 60 (a strip beside a road or a canal), its corners a
+// few feet off square, divided mostly along its rails with roads between the parts, among 2 to 8
+// owners, as a surveyor tries one road width after another (half feet too).
+Drawing randomThinDrawing(std::uint32_t seed) {
+    Dice dice(seed);
+    Drawing d;
+    d.seed = seed;
+    for (;;) {
+        const double w = dice.between(150, 320);
+        const double h = dice.between(20, 60);
+        const double pts[4][2] = {{dice.between(-3, 3), dice.between(-3, 3)},
+                                  {w + dice.between(-3, 3), dice.between(-3, 3)},
+                                  {w + dice.between(-3, 3), h + dice.between(-3, 3)},
+                                  {dice.between(-3, 3), h + dice.between(-3, 3)}};
+        auto length = [&](int a, int b) {
+            return static_cast<int>(
+                std::lround(std::hypot(pts[a][0] - pts[b][0], pts[a][1] - pts[b][1])));
+        };
+        d.sides[0] = length(0, 1);
+        d.sides[1] = length(1, 2);
+        d.sides[2] = length(2, 3);
+        d.sides[3] = length(3, 0);
+        d.diagonal = length(0, 2);
+        auto triangle = [](int a, int b, int c) { return a + b > c && a + c > b && b + c > a; };
+        if (triangle(d.sides[0], d.sides[1], d.diagonal) &&
+            triangle(d.sides[2], d.sides[3], d.diagonal)) {
+            break;
+        }
+    }
+    const int steps = 1 + dice.below(4);
+    for (int k = 0; k < steps; ++k) {
+        Change c;
+        c.cut = dice.chance(0.6) ? TwCutMode::rails
+                                 : kTwCutModes[static_cast<std::size_t>(dice.below(6))];
+        c.side = kSides[dice.below(4)];
+        c.corner = std::string(1, static_cast<char>('A' + dice.below(4)));
+        c.angle = std::round(dice.between(0, 180));
+        c.reverse = dice.chance(0.2);
+        c.road = dice.chance(0.7) ? TwRoadMode::between
+                                  : kTwRoadModes[static_cast<std::size_t>(dice.below(3))];
+        c.roadSide = kSides[dice.below(4)];
+        c.roadWidth = std::round(dice.between(3, 15) * 2) / 2;
+        c.count = 2 + dice.below(7);
+        if (dice.chance(0.3)) {
+            c.shares = TwShareMode::ratio;
+            for (int j = 0; j < c.count; ++j) c.values.push_back(std::to_string(1 + dice.below(4)));
         }
         d.changes.push_back(c);
     }
@@ -617,6 +685,27 @@ TEST(TwDivisionProperty, EveryCutRoadAndShareKeepsEveryOwnersLand) {
     EXPECT_EQ(failed, 0) << summary.str() << findings.str();
 }
 
+// Long thin fields cut along their rails among up to eight owners with roads between the parts:
+// every part and road is sound and every owner's land adds up, or the change is refused.
+TEST(TwDivisionProperty, LongThinFieldsWithRoadsBetweenThePartsKeepEveryOwnersLand) {
+    std::ostringstream findings;
+    int failed = 0;
+    int divided = 0;
+    for (std::uint32_t seed = 900000; seed < 900000 + 300; ++seed) {
+        const Drawing d = randomThinDrawing(seed);
+        const RunResult r = run(d);
+        for (const std::string& note : r.notes) divided += note == "divided";
+        if (r.findings.empty()) continue;
+        ++failed;
+        findings << "FINDING " << describe(d) << "\n";
+        for (const auto& [step, f] : r.findings) {
+            findings << "    [" << f.check << "] after change " << step << ": " << f.detail << "\n";
+        }
+    }
+    EXPECT_GT(divided, 300);
+    EXPECT_EQ(failed, 0) << findings.str();
+}
+
 // Each check fails on a fault planted in a sound division.
 TEST(TwDivisionProperty, EveryCheckFailsOnAPlantedFault) {
     Drawing d;
@@ -685,6 +774,19 @@ TEST(TwDivisionProperty, EveryCheckFailsOnAPlantedFault) {
         judgeHeld(plant([](auto& r) { std::swap(r.parts[1].polygon[0], r.parts[1].polygon[1]); }),
                   stored),
         kSimple));
+    // simple: a part squeezed to a sliver a hundredth of a foot across.
+    const auto sliver = judgeHeld(plant([](auto& r) {
+                                      auto& p = r.parts[1].polygon;
+                                      const TwPt a = p[0];
+                                      const TwPt b = p[1];
+                                      const double l = twPointDistance(a, b);
+                                      const TwPt n{-(b.y - a.y) / l * 0.01, (b.x - a.x) / l * 0.01};
+                                      p = {a, b, {b.x + n.x, b.y + n.y}, {a.x + n.x, a.y + n.y}};
+                                  }),
+                                  stored);
+    EXPECT_TRUE(std::any_of(sliver.begin(), sliver.end(), [](const Finding& f) {
+        return f.check == kSimple && f.detail.find("sliver") != std::string::npos;
+    }));
     // shares: an owner given a share that is not the part's.
     Held unfair = sound;
     unfair.targets = {0.5, 0.25, 0.25};

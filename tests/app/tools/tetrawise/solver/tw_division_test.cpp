@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/tetrawise/solver/tw_measure.h"
@@ -330,6 +331,74 @@ TEST(TwDivisionEngine, RoadBandsBetweenParts) {
     const auto error = divideQuadrilateral(kPlot, spec).error;
     ASSERT_TRUE(error);
     EXPECT_EQ(error->rfind("ভাগ করা জমি মোট (", 0), 0u);
+}
+
+// A field 284 ft by about 52 divided from its long side among six owners with roads of 10.5 ft
+// between them: five roads take 52.5 ft of the depth. Where the roads leave the parts slivers
+// (the largest owners' total that fits gives each a part a few ten-thousandths of a foot across)
+// the land is used up; where a few feet are left the parts take them, however thin.
+TEST(TwDivisionEngine, RoadsBetweenPartsThatLeaveOnlySliversUseUpTheLand) {
+    const auto field = [](double depth) {
+        return TwNamedCorners{
+            {"A", {0, 0}}, {"B", {283.2, 0}}, {"C", {283.8, depth}}, {"D", {-1.1, depth - 5}}};
+    };
+    struct Case {
+        double depth;  // at C; D lies 5 ft less deep
+        bool divides;
+    };
+    // (The depth across the sweep from S is about 52.4 ft for a depth of 52.6 at C.)
+    const Case cases[] = {{52.6, false}, {52.9, false}, {56, true}, {70, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        TwDivisionSpec spec;
+        spec.count = 6;
+        spec.cut = TwCutMode::rails;
+        spec.side = "S";
+        spec.road = TwRoadMode::between;
+        spec.roadWidth = 10.5;
+        const TwDivisionResult r = divideQuadrilateral(field(c.depth), spec);
+        if (!c.divides) {
+            EXPECT_EQ(r.error, std::optional<std::string>(
+                                   "রাস্তা ও ভাগ মিলিয়ে জমি শেষ — রাস্তা সরু করুন বা ভাগ কমান"));
+            EXPECT_TRUE(r.parts.empty());
+            continue;
+        }
+        ASSERT_FALSE(r.error) << *r.error;
+        ASSERT_EQ(r.parts.size(), 6u);
+        for (const auto& part : r.parts) {
+            EXPECT_GE(twPolygonLeastWidth(part.polygon), kTwThinnestPart);
+            EXPECT_NEAR(part.area, r.parts[0].area, 0.01);
+        }
+        EXPECT_NEAR(sumOfAreas(r), r.totalSqft, 1e-6);
+    }
+}
+
+TEST(TwPolygonPrimitives, LeastWidthAcrossEveryDirection) {
+    struct Case {
+        const char* what;
+        TwPolygon polygon;
+        double width;
+    };
+    const Case cases[] = {
+        {"a field 290 by 45", {{0, 0}, {290, 0}, {290, 45}, {0, 45}}, 45},
+        {"the same turned by 30 degrees",
+         {{0, 0}, {251.147, 145}, {228.647, 183.971}, {-22.5, 38.971}},
+         45},
+        {"a sliver along a skewed side",
+         {{283.752841, 52.579748},
+          {283.752845, 52.580066},
+          {-1.113716, 47.236873},
+          {-1.113708, 47.236555}},
+         0.000318},
+        {"a triangle 3 high", {{0, 0}, {10, 0}, {4, 3}}, 3},
+        {"a corner pushed in", {{0, 0}, {10, 0}, {10, 10}, {5, 2}, {0, 10}}, 10},
+        {"two corners", {{0, 0}, {10, 0}}, 0},
+        {"on one line", {{0, 0}, {5, 0}, {10, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(twPolygonLeastWidth(c.polygon), c.width, 2e-3 * std::max(c.width, 0.01));
+    }
 }
 
 TEST(TwDivisionEngine, ShapesThatCannotBeDividedAndPreviews) {
