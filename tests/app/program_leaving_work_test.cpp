@@ -292,6 +292,20 @@ void drawFreeformCorners() {
     }
 }
 
+// A plot of four corners drawn with the hand sketch's plot tool and closed on its first corner.
+void sketchAPlot() {
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    const QPoint c = canvas->rect().center();
+    for (const QPoint at : {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                            c + QPoint(-120, 80), c + QPoint(-117, -77)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+}
+
 // A tool with work in it that its own save brings back when it is opened again.
 struct KeptWorkCase {
     ToolPanel road;
@@ -304,6 +318,8 @@ struct KeptWorkCase {
     // a view fitted while the tool was still coming in keeps that fit when only its height
     // changes later, so the pad's two pictures are compared at one fit.
     Qt::Key fitKey = Qt::Key_unknown;
+    // Or the button that fits it.
+    const char* fitButton = nullptr;
 };
 
 std::vector<KeptWorkCase> keptWorkCases() {
@@ -348,6 +364,17 @@ std::vector<KeptWorkCase> keptWorkCases() {
          nullptr,
          "freeform-canvas",
          nullptr},
+        {{"hand-sketch-to-digital-report",
+          {"hs-start-new"},
+          "hs-canvas",
+          answerTheNextFileDialogWithPoints,
+          nullptr,
+          sketchAPlot},
+         "hs-start-restore",
+         "hs-canvas",
+         nullptr,
+         Qt::Key_unknown,
+         "hs-zoom-সম্পূর্ণ নকশা দেখুন"},
         // A picture put on Print Desk's pad.
         {{"print-desk-v2",
           {"pd-profile-sample", "pd-recent-new", "pd-add-picture"},
@@ -362,6 +389,14 @@ std::vector<KeptWorkCase> keptWorkCases() {
 
 // Presses the case's fit shortcut on its canvas, as a user does, and lets the view settle.
 void fitView(const KeptWorkCase& c) {
+    if (c.fitButton) {
+        if (QWidget* fit = waitShown(QString::fromUtf8(c.fitButton))) {
+            click(fit);
+            pumpTurns(10);
+            if (QWidget* view = findShown(QString::fromLatin1(c.canvas))) waitRested(view);
+        }
+        return;
+    }
     if (c.fitKey == Qt::Key_unknown || !c.canvas) return;
     QWidget* view = waitShown(QString::fromLatin1(c.canvas));
     if (!view) return;
@@ -410,6 +445,8 @@ void expectWorkBack(const KeptWorkCase& c, const QImage& before) {
         const QString canvas = QString::fromLatin1(c.canvas);
         double share = 1;
         EXPECT_TRUE(pumpUntil([&] {
+            // A drawing read back after the view was fitted is fitted again.
+            if (c.fitButton) fitView(c);
             return (share = differingShare(before, pictureOf(canvas))) < 0.02;
         })) << share;
     } else {
