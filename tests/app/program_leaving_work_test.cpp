@@ -3,6 +3,7 @@
 // before it closes over such work. Driven with real mouse and key events through the program.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -480,6 +481,28 @@ void openBeside(const char* slug) {
     click(card);
 }
 
+// A closed plot drawn in feet, written where a second start would hand it over from.
+QString writeSquareDxf() {
+    const QString path = Program::instance().home() + QStringLiteral("/handed-plot.dxf");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n80\n"
+        "10\n0\n20\n80\n0\nENDSEC\n0\nEOF\n");
+    return path;
+}
+
+// Hands `path` to the running program as a second start would, on its command line.
+void handIn(const QString& path) {
+    const auto answer = Program::instance().callNative(
+        "quillmark/windows", "externalFilesCommandLine",
+        EncodableValue(EncodableMap{
+            {"commandLine", EncodableValue(("Quillmark.exe \"" + path + "\"").toStdString())},
+            {"accept", EncodableValue(true)}}));
+    ASSERT_TRUE(answer.has_value());
+}
+
 // Calculators that hold nothing to keep: five fill the tabs beside the tool under test up to
 // six, and the sixth is the seventh tool, which makes room by closing the oldest tab.
 const char* const kFillers[] = {"dag-portion",     "ratio-calculator", "land-unit-converter",
@@ -615,13 +638,32 @@ TEST_F(LeavingWorkProgramTest, ATabWhoseWorkWouldBeLostAsksBeforeItMakesRoomForA
         ASSERT_NE(findShown(tab), nullptr) << "the tool's tab went";
         EXPECT_EQ(c.work(), shown);
 
-        // "তবুও বন্ধ করুন": the tab goes and the seventh tool opens.
-        ASSERT_NO_FATAL_FAILURE(openBeside(kFillers[5]));
+        // Asked again with a calculator in front, as a drawing handed over by a second start
+        // opens the simple workspace as the seventh tool: the question shows over that
+        // calculator, and "তবুও বন্ধ করুন" lets the tab go and opens the workspace.
+        QWidget* calculator = nullptr;
+        for (QWidget* close : tabCloseButtons()) {
+            const QString key = close->objectName().replace(QStringLiteral("desktop-tab-close-"),
+                                                            QStringLiteral("desktop-tab-"));
+            if (key != tab && !calculator) calculator = findShown(key);
+        }
+        ASSERT_NE(calculator, nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(calculator, calculator->rect().center()));
+        pumpTurns(20);
+        ASSERT_NO_FATAL_FAILURE(handIn(writeSquareDxf()));
+        QWidget* easy = waitShown(QStringLiteral("dxf-open-measure-primer-easy"));
+        ASSERT_NE(easy, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(easy));
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(easy, easy->rect().center()));
         ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+        EXPECT_TRUE(comesOnTop(findShown(QStringLiteral("unsaved-work-text"))))
+            << "the question is painted under the tool in front";
+        shoot(QString("trim-question-over-tool-%1").arg(c.slug));
         QWidget* leave = waitShown(QStringLiteral("unsaved-work-leave"));
         ASSERT_NE(leave, nullptr);
         ASSERT_NO_FATAL_FAILURE(clickOnTop(leave, leave->rect().center()));
         EXPECT_TRUE(pumpUntil([&] { return findShown(tab) == nullptr; }));
+        EXPECT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
         EXPECT_TRUE(pumpUntil([&] { return tabCloseButtons().size() == 6u; }));
         closeEveryTool();
     }
