@@ -200,6 +200,43 @@ TEST_F(ProgramCadOpenTest, EachRowOfTheChoiceOpensItsTool) {
     shoot(QStringLiteral("cad-open-freeform"));
 }
 
+// A DXF handed over by a second start while a tool is in front: the question shows over that
+// tool, painted on top, and its rows answer it; dismissed, it leaves the tool as it was.
+TEST_F(ProgramCadOpenTest, ADxfHandedInWhileAToolIsInFrontAsksOverThatTool) {
+    const QString dxf = writeFile(Program::instance().home() + "/front-plot.dxf", kSquareDxf);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NE(waitShown(QStringLiteral("tetrawise")), nullptr) << shownKeys();
+    pumpTurns(20);
+
+    ASSERT_NO_FATAL_FAILURE(handIn(dxf));
+    QWidget* sheet = waitShown(QStringLiteral("dxf-open-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    pumpTurns(20);
+    shoot(QStringLiteral("cad-open-over-tool"));
+    QWidget* title = findShown(QStringLiteral("dxf-open-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(comesOnTop(title)) << "the question is painted under the tool";
+    EXPECT_TRUE(comesOnTop(findShown(QStringLiteral("dxf-open-file"))));
+
+    // Dismissed, the tool in front stays as it was.
+    QTest::keyClick(sheet->window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitGone(QStringLiteral("dxf-open-sheet")));
+    EXPECT_NE(findShown(QStringLiteral("tetrawise")), nullptr) << shownKeys();
+
+    // Handed over again, its row opens the simple workspace with the plot.
+    ASSERT_NO_FATAL_FAILURE(handIn(dxf));
+    ASSERT_NE(waitShown(QStringLiteral("dxf-open-sheet")), nullptr) << shownKeys();
+    QWidget* row = waitShown(QStringLiteral("dxf-open-measure-primer-easy"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(row, row->rect().center()));
+    EXPECT_TRUE(waitGone(QStringLiteral("dxf-open-sheet")));
+    EXPECT_TRUE(pumpUntil([] { return showsText(QStringLiteral("✓ DXF: ১টি প্লট, ০টি লাইন")); }))
+        << shownKeys();
+    shoot(QStringLiteral("cad-open-over-tool-easy"));
+}
+
 // Opens Primer Measure from the catalogue and picks `path` through its start page's DXF action
 // as a new project.
 void pickDxfInPrimer(const QString& path) {

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -25,7 +26,9 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -534,6 +537,39 @@ inline void wheelUntilShown(QScrollArea* area, QWidget* target) {
         pumpTurns(2);
     }
     ASSERT_TRUE(whole()) << "the wheel never brought it into view";
+}
+
+// The share of the pixels of `widget` (a text on a question's white sheet or dialog) that the
+// window does not show as the widget paints them on white (more than a few shades off): 0 when
+// it is painted on top of everything, near 1 when something else covers it.
+inline double coveredShare(QWidget* widget) {
+    if (!widget) return 1;
+    QImage own(widget->size(), QImage::Format_RGB32);
+    own.fill(Qt::white);
+    widget->render(&own, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage window = programView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage seen = window.copy(QRect(widget->mapTo(programView(), QPoint(0, 0)), own.size()));
+    if (seen.size() != own.size()) return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(own.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+        for (int x = 0; x < own.width(); ++x) {
+            // A shade or two off (a dialog still settling its opacity) is the same picture.
+            const int off =
+                std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                          std::abs(qBlue(p[x]) - qBlue(q[x]))});
+            if (off > 32) ++differing;
+        }
+    }
+    return double(differing) / (double(own.width()) * own.height());
+}
+
+// Whether `widget` comes to be painted on top of everything within a few seconds (a question
+// fades and slides in first).
+inline bool comesOnTop(QWidget* widget) {
+    QPointer<QWidget> watched(widget);
+    return pumpUntil([&] { return watched && coveredShare(watched) < 0.02; }, 5000);
 }
 
 // Mouse events go to whatever lies at their place in the window: a click waits until the widget

@@ -3,6 +3,7 @@
 // before it closes over such work. Driven with real mouse and key events through the program.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,12 @@ const ::testing::Environment* const kProgramEnvironment =
 QString labelText(const QString& key) {
     auto* label = qobject_cast<QLabel*>(findShown(key));
     return label ? label->text() : QString();
+}
+
+// The text of the one label keyed `key`, shown or not (a tool whose tab is not in front).
+QString anyLabelText(const QString& key) {
+    const QList<QLabel*> labels = programView()->findChildren<QLabel*>(key);
+    return labels.size() == 1 ? labels.front()->text() : QString();
 }
 
 class LeavingWorkProgramTest : public ProgramTest {
@@ -286,22 +293,38 @@ void drawFreeformCorners() {
     }
 }
 
-// Tools whose own save brings the work back when they are opened again close at once, as their
-// close rule says: no question, and the next start offers (or reopens) what was there.
-TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion) {
-    struct Case {
-        ToolPanel road;
-        const char* restore;  // what reopening offers to press, or null when it reopens at once
-        // What shows the work again: its drawing as it was (a canvas), else a control that is
-        // only there with the work.
-        const char* canvas;
-        const char* withWork;
-        // The key that, with Ctrl, fits the canvas's view to its present size before each
-        // picture: a view fitted while the tool was still coming in keeps that fit when only
-        // its height changes later, so the pad's two pictures are compared at one fit.
-        Qt::Key fitKey = Qt::Key_unknown;
-    };
-    const std::vector<Case> cases = {
+// A plot of four corners drawn with the hand sketch's plot tool and closed on its first corner.
+void sketchAPlot() {
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    const QPoint c = canvas->rect().center();
+    for (const QPoint at : {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                            c + QPoint(-120, 80), c + QPoint(-117, -77)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+}
+
+// A tool with work in it that its own save brings back when it is opened again.
+struct KeptWorkCase {
+    ToolPanel road;
+    const char* restore;  // what reopening offers to press, or null when it reopens at once
+    // What shows the work again: its drawing as it was (a canvas), else a control that is only
+    // there with the work.
+    const char* canvas;
+    const char* withWork;
+    // The key that, with Ctrl, fits the canvas's view to its present size before each picture:
+    // a view fitted while the tool was still coming in keeps that fit when only its height
+    // changes later, so the pad's two pictures are compared at one fit.
+    Qt::Key fitKey = Qt::Key_unknown;
+    // Or the button that fits it.
+    const char* fitButton = nullptr;
+};
+
+std::vector<KeptWorkCase> keptWorkCases() {
+    return {
         {{"land-measurement", {}, "lm-finish", answerTheNextFileDialogWithPoints, placeFourCorners},
          nullptr,
          "lm-canvas",
@@ -342,6 +365,17 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
          nullptr,
          "freeform-canvas",
          nullptr},
+        {{"hand-sketch-to-digital-report",
+          {"hs-start-new"},
+          "hs-canvas",
+          answerTheNextFileDialogWithPoints,
+          nullptr,
+          sketchAPlot},
+         "hs-start-restore",
+         "hs-canvas",
+         nullptr,
+         Qt::Key_unknown,
+         "hs-zoom-সম্পূর্ণ নকশা দেখুন"},
         // A picture put on Print Desk's pad.
         {{"print-desk-v2",
           {"pd-profile-sample", "pd-recent-new", "pd-add-picture"},
@@ -352,41 +386,148 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
          nullptr,
          Qt::Key_0},
     };
-    // Presses the case's fit shortcut on its canvas, as a user does, and lets the view settle.
-    const auto fitView = [](const Case& c) {
-        if (c.fitKey == Qt::Key_unknown || !c.canvas) return;
-        QWidget* view = waitShown(QString::fromLatin1(c.canvas));
-        if (!view) return;
-        waitRested(view);
-        view->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(view, c.fitKey, Qt::ControlModifier);
-        pumpTurns(10);
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.road.slug);
-        ASSERT_NO_FATAL_FAILURE(openToolPanel(c.road));
-        closeOpenDialogs();
-        pumpTurns(20);
-        const QString canvas = QString::fromLatin1(c.canvas ? c.canvas : "");
+}
+
+// Presses the case's fit shortcut on its canvas, as a user does, and lets the view settle.
+void fitView(const KeptWorkCase& c) {
+    if (c.fitButton) {
+        if (QWidget* fit = waitShown(QString::fromUtf8(c.fitButton))) {
+            click(fit);
+            pumpTurns(10);
+            if (QWidget* view = findShown(QString::fromLatin1(c.canvas))) waitRested(view);
+        }
+        return;
+    }
+    if (c.fitKey == Qt::Key_unknown || !c.canvas) return;
+    QWidget* view = waitShown(QString::fromLatin1(c.canvas));
+    if (!view) return;
+    waitRested(view);
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(view, c.fitKey, Qt::ControlModifier);
+    pumpTurns(10);
+}
+
+// Opens the case's tool and puts its work in; `before` is its drawing as it stands once it has
+// settled (a picture may still be coming in), when the case shows its work on a canvas.
+void putWorkIn(const KeptWorkCase& c, QImage& before) {
+    ASSERT_NO_FATAL_FAILURE(openToolPanel(c.road));
+    closeOpenDialogs();
+    pumpTurns(20);
+    const QString canvas = QString::fromLatin1(c.canvas ? c.canvas : "");
+    fitView(c);
+    before = c.canvas ? pictureOf(canvas) : QImage();
+    if (c.canvas) {
+        pumpUntil(
+            [&] {
+                pumpTurns(5);
+                const QImage now = pictureOf(canvas);
+                const bool settled = !before.isNull() && differingShare(before, now) == 0;
+                before = now;
+                return settled;
+            },
+            10000);
+        ASSERT_FALSE(before.isNull()) << shownKeys();
+    } else {
+        ASSERT_NE(findShown(QString::fromLatin1(c.withWork)), nullptr) << shownKeys();
+    }
+}
+
+// Opens the case's tool again (no tool runs) and sees its work back: the drawing as it was, or
+// what only the work brings.
+void expectWorkBack(const KeptWorkCase& c, const QImage& before) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.road.slug)));
+    if (c.restore) {
+        QWidget* restore = waitShown(QString::fromLatin1(c.restore));
+        ASSERT_NE(restore, nullptr) << c.restore << " not shown; shown: " << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(restore, restore->rect().center()));
+    }
+    if (c.canvas) {
         fitView(c);
-        // The drawing as it stands once it has settled (a picture may still be coming in).
-        QImage before = c.canvas ? pictureOf(canvas) : QImage();
-        if (c.canvas) {
-            pumpUntil(
-                [&] {
-                    pumpTurns(5);
-                    const QImage now = pictureOf(canvas);
-                    const bool settled = !before.isNull() && differingShare(before, now) == 0;
-                    before = now;
-                    return settled;
-                },
-                10000);
-        }
-        if (c.canvas) {
-            ASSERT_FALSE(before.isNull()) << shownKeys();
-        } else {
-            ASSERT_NE(findShown(QString::fromLatin1(c.withWork)), nullptr) << shownKeys();
-        }
+        const QString canvas = QString::fromLatin1(c.canvas);
+        double share = 1;
+        EXPECT_TRUE(pumpUntil([&] {
+            // A drawing read back after the view was fitted is fitted again.
+            if (c.fitButton) fitView(c);
+            return (share = differingShare(before, pictureOf(canvas))) < 0.02;
+        })) << share;
+    } else {
+        EXPECT_NE(waitShown(QString::fromLatin1(c.withWork)), nullptr) << shownKeys();
+    }
+}
+
+// The close buttons of the running tools' tabs.
+std::vector<QWidget*> tabCloseButtons() {
+    std::vector<QWidget*> found;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) found.push_back(w);
+    }
+    return found;
+}
+
+// The tab of the one tool running now.
+QString onlyTab() {
+    const std::vector<QWidget*> buttons = tabCloseButtons();
+    if (buttons.size() != 1) return {};
+    return buttons.front()->objectName().replace(QStringLiteral("desktop-tab-close-"),
+                                                 QStringLiteral("desktop-tab-"));
+}
+
+// Opens `slug` from the tools page while other tools run, as a user does from the home tab.
+void openBeside(const char* slug) {
+    click(waitShown(QStringLiteral("desktop-tab-home")));
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* card = waitShown(QStringLiteral("tools-card-") + QString::fromLatin1(slug));
+    ASSERT_NE(card, nullptr) << slug;
+    click(card);
+}
+
+// A closed plot drawn in feet, written where a second start would hand it over from.
+QString writeSquareDxf() {
+    const QString path = Program::instance().home() + QStringLiteral("/handed-plot.dxf");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n80\n"
+        "10\n0\n20\n80\n0\nENDSEC\n0\nEOF\n");
+    return path;
+}
+
+// Hands `path` to the running program as a second start would, on its command line.
+void handIn(const QString& path) {
+    const auto answer = Program::instance().callNative(
+        "quillmark/windows", "externalFilesCommandLine",
+        EncodableValue(EncodableMap{
+            {"commandLine", EncodableValue(("Quillmark.exe \"" + path + "\"").toStdString())},
+            {"accept", EncodableValue(true)}}));
+    ASSERT_TRUE(answer.has_value());
+}
+
+// Calculators that hold nothing to keep: five fill the tabs beside the tool under test up to
+// six, and the sixth is the seventh tool, which makes room by closing the oldest tab.
+const char* const kFillers[] = {"dag-portion",     "ratio-calculator", "land-unit-converter",
+                                "area-calculator", "ana-gonda",        "land-formula"};
+
+void fillTheTabsBeside() {
+    for (int i = 0; i < 5; ++i) {
+        const std::size_t running = tabCloseButtons().size();
+        ASSERT_NO_FATAL_FAILURE(openBeside(kFillers[i]));
+        ASSERT_TRUE(pumpUntil([&] { return tabCloseButtons().size() == running + 1; }))
+            << kFillers[i];
+        pumpTurns(10);
+    }
+    ASSERT_EQ(tabCloseButtons().size(), 6u);
+}
+
+// Tools whose own save brings the work back when they are opened again let it go without a
+// question, as their close rule says, whether their tab's close button closes them or they make
+// room for a seventh tool as the tab used longest ago; the next start offers (or reopens) what
+// was there.
+TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseOrMakeRoomWithoutAQuestion) {
+    for (const KeptWorkCase& c : keptWorkCases()) {
+        SCOPED_TRACE(c.road.slug);
+        QImage before;
+        ASSERT_NO_FATAL_FAILURE(putWorkIn(c, before));
         // The tab's close button (pressed again while it only closes a panel of the tool).
         for (int i = 0; i < 3 && tabClose(); ++i) {
             click(tabClose());
@@ -394,21 +535,136 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
             EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
         }
         ASSERT_EQ(tabClose(), nullptr) << "the tool did not close";
-        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.road.slug)));
-        if (c.restore) {
-            ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(c.restore)));
-        }
-        // The work shows again: the drawing as it was, or what only the work brings.
-        if (c.canvas) {
-            fitView(c);
-            double share = 1;
-            EXPECT_TRUE(pumpUntil([&] {
-                return (share = differingShare(before, pictureOf(canvas))) < 0.02;
-            })) << share;
-        } else {
-            EXPECT_NE(waitShown(QString::fromLatin1(c.withWork)), nullptr) << shownKeys();
-        }
+        ASSERT_NO_FATAL_FAILURE(expectWorkBack(c, before));
         shoot(QString("back-%1").arg(c.road.slug));
+
+        // The work back in it, the tool is the oldest tab when a seventh tool opens.
+        pumpTurns(20);
+        const QString tab = onlyTab();
+        ASSERT_FALSE(tab.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(fillTheTabsBeside());
+        ASSERT_NO_FATAL_FAILURE(openBeside(kFillers[5]));
+        EXPECT_TRUE(pumpUntil([&] { return findShown(tab) == nullptr; })) << "nothing made room";
+        EXPECT_TRUE(pumpUntil([&] { return tabCloseButtons().size() == 6u; }));
+        EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+        closeEveryTool();
+        ASSERT_NO_FATAL_FAILURE(expectWorkBack(c, before));
+        shoot(QString("trimmed-back-%1").arg(c.road.slug));
+        closeEveryTool();
+    }
+}
+
+// A tool whose work nothing would bring back, as the tab used longest ago when a seventh tool
+// opens, asks first over the tool in front: "থাকুন" keeps every tab and opens nothing,
+// "তবুও বন্ধ করুন" lets the tab go and opens the seventh tool.
+TEST_F(LeavingWorkProgramTest, ATabWhoseWorkWouldBeLostAsksBeforeItMakesRoomForASeventhTool) {
+    // Work nothing brings back: control points placed on a map being georeferenced (three, and
+    // not saved), an outline drawn over the satellite map.
+    struct AskedCase {
+        const char* slug;
+        const char* title;  // the tab's name in the question
+        void (*putWorkIn)(QString& shown);
+        // What shows the work while it is there, also while its tab is not in front (bringing
+        // it to front would make it the tab used last).
+        QString (*work)();
+    };
+    const AskedCase asked[] = {
+        {"mouza-map-on-google-map", "গুগল ম্যাপে মৌজা ম্যাপ",
+         [](QString& shown) {
+             answerFileDialog(writeSheet(QStringLiteral("trim-sheet.png")));
+             ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+             QWidget* create = waitShown(QStringLiteral("georef-new-project"));
+             ASSERT_NE(create, nullptr) << shownKeys();
+             click(create);
+             if (QWidget* device = waitShown(QStringLiteral("georef-source-device"), 5000)) {
+                 click(device);
+             }
+             QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+             ASSERT_NE(pane, nullptr) << shownKeys();
+             pumpTurns(20);
+             const QString count = QStringLiteral("mouza-point-badge-count");
+             for (const QPoint at : {QPoint(-120, -90), QPoint(120, -90), QPoint(100, 80)}) {
+                 const QString was = labelText(count);
+                 ASSERT_NO_FATAL_FAILURE(clickOnTop(pane, pane->rect().center() + at));
+                 ASSERT_TRUE(pumpUntil([&] { return labelText(count) != was; }));
+             }
+             shown = labelText(count);
+             EXPECT_EQ(shown, QStringLiteral("৩"));
+         },
+         [] { return anyLabelText(QStringLiteral("mouza-point-badge-count")); }},
+        {"google-map-measure", "গুগল ম্যাপে জমি পরিমাপ",
+         [](QString& shown) {
+             ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("google-map-measure")));
+             ASSERT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
+             if (QWidget* dismiss = waitShown(QStringLiteral("easy-first-use-dismiss"), 3000)) {
+                 click(dismiss);
+             }
+             QWidget* canvas = waitShown(QStringLiteral("easy-canvas"));
+             ASSERT_NE(canvas, nullptr);
+             click(waitShown(QStringLiteral("easy-tool-draw")));
+             for (const QPoint at : {QPoint(-200, -100), QPoint(-50, -100), QPoint(-50, 50)}) {
+                 ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, canvas->rect().center() + at));
+             }
+             pumpTurns(10);
+             shown = labelText(QStringLiteral("easy-stats-chip-total"));
+         },
+         [] { return anyLabelText(QStringLiteral("easy-stats-chip-total")); }},
+    };
+    for (const AskedCase& c : asked) {
+        SCOPED_TRACE(c.slug);
+        QString shown;
+        ASSERT_NO_FATAL_FAILURE(c.putWorkIn(shown));
+        ASSERT_FALSE(shown.isEmpty());
+        const QString tab = onlyTab();
+        ASSERT_FALSE(tab.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(fillTheTabsBeside());
+
+        // The seventh tool, opened from the tools page, asks first.
+        ASSERT_NO_FATAL_FAILURE(openBeside(kFillers[5]));
+        ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+        EXPECT_TRUE(comesOnTop(findShown(QStringLiteral("unsaved-work-text"))));
+        const QString text = labelText(QStringLiteral("unsaved-work-text"));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("আবার খুললে এটি ফিরে আসবে না")))
+            << text.toStdString();
+        shoot(QString("trim-question-%1").arg(c.slug));
+        QWidget* stay = waitShown(QStringLiteral("unsaved-work-stay"));
+        ASSERT_NE(stay, nullptr);
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(stay, stay->rect().center()));
+        ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+        pumpTurns(20);
+        // "থাকুন": no tab went and none opened; the work is there as it was.
+        EXPECT_EQ(tabCloseButtons().size(), 6u);
+        ASSERT_NE(findShown(tab), nullptr) << "the tool's tab went";
+        EXPECT_EQ(c.work(), shown);
+
+        // Asked again with a calculator in front, as a drawing handed over by a second start
+        // opens the simple workspace as the seventh tool: the question shows over that
+        // calculator, and "তবুও বন্ধ করুন" lets the tab go and opens the workspace.
+        QWidget* calculator = nullptr;
+        for (QWidget* close : tabCloseButtons()) {
+            const QString key = close->objectName().replace(QStringLiteral("desktop-tab-close-"),
+                                                            QStringLiteral("desktop-tab-"));
+            if (key != tab && !calculator) calculator = findShown(key);
+        }
+        ASSERT_NE(calculator, nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(calculator, calculator->rect().center()));
+        pumpTurns(20);
+        ASSERT_NO_FATAL_FAILURE(handIn(writeSquareDxf()));
+        QWidget* easy = waitShown(QStringLiteral("dxf-open-measure-primer-easy"));
+        ASSERT_NE(easy, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(easy));
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(easy, easy->rect().center()));
+        ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+        EXPECT_TRUE(comesOnTop(findShown(QStringLiteral("unsaved-work-text"))))
+            << "the question is painted under the tool in front";
+        shoot(QString("trim-question-over-tool-%1").arg(c.slug));
+        QWidget* leave = waitShown(QStringLiteral("unsaved-work-leave"));
+        ASSERT_NE(leave, nullptr);
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(leave, leave->rect().center()));
+        EXPECT_TRUE(pumpUntil([&] { return findShown(tab) == nullptr; }));
+        EXPECT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
+        EXPECT_TRUE(pumpUntil([&] { return tabCloseButtons().size() == 6u; }));
         closeEveryTool();
     }
 }
@@ -470,6 +726,38 @@ TEST_F(LeavingWorkProgramTest, TheProgramsCloseAsksOnceForEveryToolWhoseWorkWoul
         if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) ++tabs;
     }
     EXPECT_EQ(tabs, 2);
+}
+
+// The program's close over work in a tool behind another: the question is painted over the tool
+// in front, and its buttons answer there.
+TEST_F(LeavingWorkProgramTest, TheProgramsCloseAsksOverTheToolInFront) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("google-map-measure")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
+    if (waitShown(QStringLiteral("easy-first-use-dismiss"), 3000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-first-use-dismiss")));
+    }
+    QWidget* canvas = waitShown(QStringLiteral("easy-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-draw")));
+    for (QPoint corner : {QPoint(-200, -100), QPoint(-50, -100), QPoint(-50, 50)}) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, canvas->rect().center() + corner));
+    }
+    ASSERT_NO_FATAL_FAILURE(openBeside("tetrawise"));
+    ASSERT_NE(waitShown(QStringLiteral("tetrawise")), nullptr) << shownKeys();
+    pumpTurns(20);
+
+    EXPECT_FALSE(view->close());
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+    EXPECT_TRUE(comesOnTop(findShown(QStringLiteral("unsaved-work-text"))))
+        << "the question is painted under the tool";
+    shoot(QStringLiteral("program-close-over-tool"));
+    QWidget* stay = findShown(QStringLiteral("unsaved-work-stay"));
+    ASSERT_NE(stay, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(stay, stay->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_NE(findShown(QStringLiteral("tetrawise")), nullptr);
+    EXPECT_EQ(tabCloseButtons().size(), 2u);
 }
 
 }  // namespace

@@ -129,9 +129,23 @@ framework::Future<bool> UnsavedWorkGuard::saveAllAndCheck() {
     });
 }
 
+std::vector<UnsavedWorkGuard*> UnsavedWorkGuard::guardsUnder(const QWidget* root) {
+    std::vector<UnsavedWorkGuard*> found;
+    if (!root) return found;
+    for (UnsavedWorkGuard* guard : guards()) {
+        const QWidget* page = guard->page_.data();
+        if (page && (page == root || root->isAncestorOf(page))) found.push_back(guard);
+    }
+    return found;
+}
+
 framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text,
                                             bool overWholeProgram) {
-    const QString body = QString::fromUtf8(text);
+    return askLeaveUnsavedWork(context, QString::fromUtf8(text), overWholeProgram);
+}
+
+framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const QString& body,
+                                            bool overWholeProgram) {
     return showLightThemedDialog(
                context,
                [body](QWidget* parent) -> QWidget* {
@@ -162,7 +176,7 @@ framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text,
         });
 }
 
-bool holdWindowCloseForUnsavedWork(QWidget* window) {
+bool holdWindowCloseForUnsavedWork(QWidget* window, QWidget* front) {
     if (!window || closingWindow() == window) return false;
     const auto& list = guards();
     const bool anyUnsaved = std::any_of(list.begin(), list.end(), [](UnsavedWorkGuard* g) {
@@ -172,13 +186,14 @@ bool holdWindowCloseForUnsavedWork(QWidget* window) {
     if (closeQuestionOpen()) return true;
     closeQuestionOpen() = true;
     QPointer<QWidget> target(window);
+    QPointer<QWidget> over(front);
     const auto closeNow = [target] {
         closeQuestionOpen() = false;
         if (!target) return;
         closingWindow() = target;
         target->close();
     };
-    (void)UnsavedWorkGuard::saveAllAndCheck().then([target, closeNow](bool stillUnsaved) {
+    (void)UnsavedWorkGuard::saveAllAndCheck().then([target, over, closeNow](bool stillUnsaved) {
         const auto& now = guards();
         const bool lost = std::any_of(now.begin(), now.end(),
                                       [](UnsavedWorkGuard* g) { return g->lostOnLeave(); });
@@ -192,9 +207,11 @@ bool holdWindowCloseForUnsavedWork(QWidget* window) {
                 context = static_cast<QWidget*>(g->parent());
             }
         }
-        // One question for every open tool, whichever of them hold the work.
+        // One question for every open tool, whichever of them hold the work, over the tool in
+        // front when there is one.
+        if (over) context = over.data();
         (void)askLeaveUnsavedWork(context ? context : target.data(),
-                                  lost ? kLostProgramText : kUnsavedProgramText, true)
+                                  lost ? kLostProgramText : kUnsavedProgramText, !over)
             .then([closeNow](bool yes) {
                 if (yes) {
                     closeNow();

@@ -10,8 +10,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/future.h"
 #include "framework/subscription.h"
@@ -46,6 +48,8 @@ class UnsavedWorkGuard : public QObject {
 
     // Writes the work of every guarded page; answers whether any still holds unsaved work.
     static framework::Future<bool> saveAllAndCheck();
+    // The guards of the pages at or under `root`, in the order they were made.
+    static std::vector<UnsavedWorkGuard*> guardsUnder(const QWidget* root);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,10 +98,14 @@ inline constexpr const char* kLostProgramText =
 // answers true to leave. `overWholeProgram` opens it above every tool (the program's close).
 framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text,
                                             bool overWholeProgram = false);
+framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const QString& text,
+                                            bool overWholeProgram = false);
 
 // The program's window is about to close: answers true when the close has to wait because a
 // guarded tool holds unsaved work. The tools are then told to save; when that leaves nothing
 // unsaved, or the user chooses to close anyway, `window` is closed again and this answers false.
-bool holdWindowCloseForUnsavedWork(QWidget* window);
+// The question shows over `front` (the page of the tool in front) when given, else over the
+// program's root navigator, which lies under the running tools.
+bool holdWindowCloseForUnsavedWork(QWidget* window, QWidget* front = nullptr);
 
 }  // namespace quillmark

@@ -1,5 +1,6 @@
 #include "shell/launcher/tool_launcher.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -8,7 +9,9 @@
 #include "framework/navigator.h"
 #include "framework/screen.h"
 #include "framework/theme.h"
+#include "shell/app_keys.h"
 #include "shell/app_services.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "shell/launcher/catalog_placeholder_screen.h"
 #include "shell/launcher/launcher_dialogs.h"
 #include "shell/launcher/tool_route_page.h"
@@ -19,6 +22,8 @@
 #include "shell/root_app_services.h"
 #include "shell/seams/release_status.h"
 #include "shell/settings/local_lists.h"
+#include "shell/tabs/desktop_tab_strip.h"
+#include "shell/tabs/tab_commands.h"
 #include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
@@ -160,24 +165,71 @@ framework::Future<std::any> openTool(QWidget* context, const std::string& slug,
     return navigator->push(std::move(route));
 }
 
-framework::Future<std::any> openSession(const std::shared_ptr<ToolSession>& opener,
-                                        ScreenBuilder builder, const std::string& slug,
-                                        ToolSessionManager& manager) {
-    const std::optional<int> openerId =
-        opener ? std::optional<int>(opener->id) : std::optional<int>();
+namespace {
 
-    // Make room: the new session is not counted yet, so up to six run once it is added. The
-    // session in front and the one opening this tool are never closed for it; when only they are
-    // left the new session opens anyway.
-    while (static_cast<int>(manager.sessions().size()) >= kMaxToolSessions) {
-        std::shared_ptr<ToolSession> oldest;
-        for (const auto& session : manager.sessions()) {
+// The sessions that making room for one more would close, in the order they go: while six or
+// more run, the one used longest ago that is neither in front nor the opener. When only those
+// two are left, none.
+std::vector<std::shared_ptr<ToolSession>> sessionsToTrim(const ToolSessionManager& manager,
+                                                         std::optional<int> openerId) {
+    std::vector<std::shared_ptr<ToolSession>> running = manager.sessions();
+    std::vector<std::shared_ptr<ToolSession>> trimmed;
+    while (static_cast<int>(running.size()) >= kMaxToolSessions) {
+        auto oldest = running.end();
+        for (auto it = running.begin(); it != running.end(); ++it) {
+            const auto& session = *it;
             if (session->id == manager.activeSessionId() || session->id == openerId) continue;
-            if (!oldest || session->lastActiveAt < oldest->lastActiveAt) oldest = session;
+            if (oldest == running.end() || session->lastActiveAt < (*oldest)->lastActiveAt) {
+                oldest = it;
+            }
         }
-        if (!oldest) break;
-        manager.removeSession(oldest);
+        if (oldest == running.end()) break;
+        trimmed.push_back(*oldest);
+        running.erase(oldest);
     }
+    return trimmed;
+}
+
+// The leave guards of the tool pages a session shows.
+std::vector<UnsavedWorkGuard*> guardsOfSession(const ToolSession& session) {
+    QWidget* page = session.navigatorKey ? session.navigatorKey->currentState() : nullptr;
+    return UnsavedWorkGuard::guardsUnder(page);
+}
+
+bool sessionHoldsWorkAtRisk(const ToolSession& session) {
+    const auto guards = guardsOfSession(session);
+    return std::any_of(guards.begin(), guards.end(), [](UnsavedWorkGuard* guard) {
+        return guard->unsaved() || guard->lostOnLeave();
+    });
+}
+
+// True while the question about a tab that has to make room is open: a second opening then
+// waits for no second question and opens nothing.
+bool& roomQuestionOpen() {
+    static bool open = false;
+    return open;
+}
+
+// The question when tabs that have to make room for a new tool hold work nothing would bring
+// back (or that could not be written): which tabs, and what would be lost.
+QString roomQuestionText(const std::vector<std::shared_ptr<ToolSession>>& sessions, bool lost) {
+    QString names;
+    for (const auto& session : sessions) {
+        if (!names.isEmpty()) names += QStringLiteral(", ");
+        names += QStringLiteral("“") + toolTitleForSlug(session->slug) + QStringLiteral("”");
+    }
+    const QString reason =
+        lost ? QStringLiteral("এর কাজ কোথাও রাখা হয় না — আবার খুললে এটি ফিরে আসবে না।")
+             : QStringLiteral("এর শেষ পরিবর্তনগুলো সেভ করা যায়নি।");
+    return QStringLiteral("নতুন টুলটি খুলতে সবচেয়ে পুরনো ট্যাব ") + names +
+           QStringLiteral(" বন্ধ করতে হবে। ") + reason +
+           QStringLiteral(" এখন বন্ধ করলে কাজটি হারিয়ে যাবে।");
+}
+
+// Adds the session, trimming as `openSession` says; nothing is asked here.
+framework::Future<std::any> addSessionNow(std::optional<int> openerId, ScreenBuilder builder,
+                                          const std::string& slug, ToolSessionManager& manager) {
+    for (const auto& session : sessionsToTrim(manager, openerId)) manager.removeSession(session);
 
     std::set<int> taken;
     for (const auto& session : manager.sessions()) {
@@ -193,6 +245,73 @@ framework::Future<std::any> openSession(const std::shared_ptr<ToolSession>& open
     manager.setActiveSessionId(session->id);
     manager.notifyListeners();
     return session->result.future();
+}
+
+framework::Future<std::any> openSessionMakingRoom(std::optional<int> openerId,
+                                                  ScreenBuilder builder, std::string slug,
+                                                  ToolSessionManager& manager,
+                                                  std::set<int> agreed) {
+    // The tabs that would go and hold work at risk that the user has not yet agreed to lose.
+    std::vector<std::shared_ptr<ToolSession>> atRisk;
+    for (const auto& session : sessionsToTrim(manager, openerId)) {
+        if (!agreed.count(session->id) && sessionHoldsWorkAtRisk(*session)) {
+            atRisk.push_back(session);
+        }
+    }
+    if (atRisk.empty()) return addSessionNow(openerId, std::move(builder), slug, manager);
+    if (roomQuestionOpen()) return framework::readyFuture(std::any());
+    roomQuestionOpen() = true;
+
+    // Work that only waits for its save is written first; only what that cannot keep is asked
+    // about.
+    std::vector<QPointer<UnsavedWorkGuard>> guards;
+    for (const auto& session : atRisk) {
+        for (UnsavedWorkGuard* guard : guardsOfSession(*session)) guards.emplace_back(guard);
+    }
+    framework::Future<void> saved = framework::readyFuture();
+    for (const QPointer<UnsavedWorkGuard>& guard : guards) {
+        saved = saved.then([guard] {
+            return guard && guard->unsaved() ? guard->saveNow() : framework::readyFuture();
+        });
+    }
+    ToolSessionManager* m = &manager;
+    return saved
+        .then([guards, atRisk, m]() -> framework::Future<bool> {
+            const bool lost = std::any_of(guards.begin(), guards.end(),
+                                          [](const auto& g) { return g && g->lostOnLeave(); });
+            const bool unwritten = std::any_of(guards.begin(), guards.end(),
+                                               [](const auto& g) { return g && g->unsaved(); });
+            if (!lost && !unwritten) return framework::readyFuture(true);
+            // Over whatever is in front: the tool in front, else the program's root navigator.
+            QWidget* front = frontSessionPage(*m);
+            if (!front) front = rootNavigatorKey().currentState();
+            if (!front) return framework::readyFuture(false);
+            return askLeaveUnsavedWork(front, roomQuestionText(atRisk, lost), false);
+        })
+        .whenComplete([] { roomQuestionOpen() = false; })
+        .then([openerId, builder = std::move(builder), slug, m, agreed,
+               atRisk](bool leave) mutable -> framework::Future<std::any> {
+            if (!leave) return framework::readyFuture(std::any());
+            for (const auto& session : atRisk) agreed.insert(session->id);
+            // The tabs may have changed while the question was open: the room is made again
+            // from what runs now.
+            return openSessionMakingRoom(openerId, std::move(builder), std::move(slug), *m,
+                                         std::move(agreed));
+        });
+}
+
+}  // namespace
+
+framework::Future<std::any> openSession(const std::shared_ptr<ToolSession>& opener,
+                                        ScreenBuilder builder, const std::string& slug,
+                                        ToolSessionManager& manager) {
+    const std::optional<int> openerId =
+        opener ? std::optional<int>(opener->id) : std::optional<int>();
+    // Make room: the new session is not counted yet, so up to six run once it is added. The
+    // session in front and the one opening this tool are never closed for it; when only they are
+    // left the new session opens anyway. A tab that has to go while it holds work that would be
+    // lost is asked about first: "থাকুন" opens nothing and keeps every tab.
+    return openSessionMakingRoom(openerId, std::move(builder), slug, manager, {});
 }
 
 framework::Future<void> launchToolFromCatalog(QWidget* context, const ToolCatalogEntry& entry) {

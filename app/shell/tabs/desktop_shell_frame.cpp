@@ -84,7 +84,8 @@ bool DesktopShellFrame::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // Closing the program waits while a tool cannot write its work.
-        if (event->type() == QEvent::Close && holdWindowCloseForUnsavedWork(window())) {
+        if (event->type() == QEvent::Close &&
+            holdWindowCloseForUnsavedWork(window(), frontSessionPage(manager_))) {
             event->ignore();
             return true;
         }

@@ -65,6 +65,12 @@ void closeActiveTab(ToolSessionManager& manager) {
     if (auto active = manager.activeSession()) closeSessionTab(manager, active);
 }
 
+QWidget* frontSessionPage(const ToolSessionManager& manager) {
+    const std::shared_ptr<ToolSession> active = manager.activeSession();
+    if (!active || !active->navigatorKey) return nullptr;
+    return active->navigatorKey->currentState();
+}
+
 void goBackInApp() {
     if (framework::Navigator* root = rootNavigatorKey().currentState()) {
         if (root->canPop()) root->maybePop();

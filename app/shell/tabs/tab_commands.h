@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace quillmark {
 
 class ToolSessionManager;
@@ -22,6 +24,12 @@ void closeSessionTab(ToolSessionManager& manager, const std::shared_ptr<ToolSess
 // The tab order is home, then the running sessions in opening order; moves one step forward or
 // backward from the tab in front, wrapping at both ends. Nothing without running sessions.
 void cycleTabs(ToolSessionManager& manager, bool forward);
+
+// The navigator of the session in front, or null on the home tab. A question about the whole
+// program (a file handed in, the window's close, a tab that has to make room) shows over it:
+// the running sessions are drawn above the routes of the program's root navigator, dialogs
+// and sheets on those routes included.
+QWidget* frontSessionPage(const ToolSessionManager& manager);
 
 // Closes the tab in front (nothing on the home tab).
 void closeActiveTab(ToolSessionManager& manager);

@@ -7,6 +7,7 @@
 
 #include "framework/message_host.h"
 #include "shell/app_keys.h"
+#include "shell/app_services.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/zip_reader.h"
 #include "shell/home/main_navigation_shell.h"
@@ -14,6 +15,7 @@
 #include "shell/launcher/launcher_dialogs.h"
 #include "shell/launcher/survey_file_chooser.h"
 #include "shell/launcher/tool_launcher.h"
+#include "shell/tabs/tab_commands.h"
 #include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
 #include "storage/files/qmk_bundle_tasks.h"
@@ -74,6 +76,15 @@ void say(const QPointer<QWidget>& context, const QString& message) {
     if (!context) return;
     ExternalFileServices& services = externalFileServices();
     if (services.showMessage) services.showMessage(context.data(), message);
+}
+
+// Where a question about a handed-in file shows: over the tool in front, whose session is drawn
+// above the shell's routes, else over the shell. The tool it leads to still opens from the
+// shell.
+QWidget* questionContext(const QPointer<QWidget>& shell) {
+    if (!shell) return nullptr;
+    QWidget* front = frontSessionPage(toolSessionManager());
+    return front ? front : shell.data();
 }
 
 void open(const QPointer<QWidget>& context, const char* slug, std::any arguments) {
@@ -220,7 +231,7 @@ Future<std::optional<DxfPlotsAndLines>> convertDxf(const QPointer<QWidget>& cont
             if (!services.askCadUnit) {
                 throw StorageFormatError(handoffUnavailableMessage().toStdString());
             }
-            return services.askCadUnit(context.data())
+            return services.askCadUnit(questionContext(context))
                 .then([context, drawing](const std::optional<double>& unit) -> Answer {
                     if (!unit || !context) return std::nullopt;
                     return externalFileServices().dxfToPlotsAndLines(drawing, *unit);
@@ -240,8 +251,8 @@ Future<void> sendPlotsToDivider(const QPointer<QWidget>& context, const DxfPlots
         chosen = readyFuture<Choice>(std::set<std::string>{"0"});
     } else {
         ExternalFileServices& services = externalFileServices();
-        chosen = services.choosePrintDeskItems(context.data(), dxfPlotPickItems(result.plots),
-                                               dxfPlotPickOptions());
+        chosen = services.choosePrintDeskItems(
+            questionContext(context), dxfPlotPickItems(result.plots), dxfPlotPickOptions());
     }
     return chosen.then([context, plots = result.plots, stem](const Choice& choice) {
         if (!choice || choice->empty() || !context) return;
@@ -400,7 +411,7 @@ Future<void> routeDxfFile(QWidget* context, PickedFile file) {
         return readyFuture();
     }
     return services
-        .chooseDxfTarget(context, file)
+        .chooseDxfTarget(questionContext(shell), file)
         // The routing holds the file until the tool is chosen, then hands it on: a large
         // drawing's bytes are not held twice while it is read.
         .then([shell, file](const std::optional<std::string>& slug) mutable -> Future<void> {
@@ -459,13 +470,13 @@ Future<void> routeSurveyFile(QWidget* context, std::vector<std::uint8_t> bytes, 
         parsed = services.readSurveyPointBytes(bytes);
     } catch (...) {
         if (shell && services.showNotSurveyFileDialog) {
-            return services.showNotSurveyFileDialog(shell.data());
+            return services.showNotSurveyFileDialog(questionContext(shell));
         }
         return readyFuture();
     }
     if (!shell) return readyFuture();
     const QString summary = parsed->summary;
-    return services.chooseSurveyFileTool(shell.data(), stem, summary)
+    return services.chooseSurveyFileTool(questionContext(shell), stem, summary)
         .then([shell, bytes = std::move(bytes), stem,
                parsed = std::move(*parsed)](const std::optional<std::string>& slug) {
             if (!slug || !shell) return;
