@@ -238,5 +238,78 @@ TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
     }
 }
 
+// The rows of the canvas that a straight road across it covers at column x, from the band's fill
+// at row y (a row of the band) up and down to the lines that edge it.
+std::pair<int, int> roadBandRows(const QImage& picture, int x, int y) {
+    const QColor fill = picture.pixelColor(x, y);
+    const auto same = [&](int row) {
+        const QColor c = picture.pixelColor(x, row);
+        return std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) +
+                   std::abs(c.blue() - fill.blue()) <
+               40;
+    };
+    int top = y, bottom = y;
+    while (top > 0 && same(top - 1)) --top;
+    while (bottom + 1 < picture.height() && same(bottom + 1)) ++bottom;
+    // The edge lines belong to the road too.
+    return {top - 2, bottom + 2};
+}
+
+// A divided plot with a road across it: the road is drawn through the middle of the plot after
+// the division among three owners. No line of an owner's label (its name, its area, the road land
+// it gives) is painted on the road band, also where the road runs just below the label's place.
+TEST_F(ProgramRoadWizardTest, TheOwnersLabelsStayOffARoadAcrossTheDividedPlot) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
+    ASSERT_NE(waitShown(QStringLiteral("road-wizard-bar")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-loc-inside"))));
+    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.02, 0.5)));
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.98, 0.5)));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
+    ASSERT_NE(waitShown(QStringLiteral("road-confirm-path")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-confirm-path"))));
+    ASSERT_NE(waitShown(QStringLiteral("road-width-confirm")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-width-confirm"))));
+    ASSERT_TRUE(pumpUntil([] {
+        return buttonText(QStringLiteral("road-width-confirm")) ==
+               oneSpelling(QStringLiteral("প্রস্থ নিশ্চিত হয়েছে"));
+    }));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
+    ASSERT_TRUE(toastShows(QStringLiteral("রাস্তা তৈরি হয়েছে।")));
+    ASSERT_TRUE(waitRested(canvas));
+    pumpTurns(30);
+    shoot(QStringLiteral("divided-plot-road-labels"));
+
+    const std::vector<PaintedText> texts = paintedTexts(canvas);
+    // The road's total lies on the middle of its band.
+    const auto total = std::ranges::find_if(
+        texts, [](const PaintedText& t) { return t.text.startsWith(QStringLiteral("মোট ")); });
+    ASSERT_NE(total, texts.end()) << "the road's total is not painted";
+    const QRectF totalBox = total->box.boundingRect();
+    const QImage picture = canvas->grab().toImage();
+    const auto [top, bottom] =
+        roadBandRows(picture, qRound(totalBox.left()) - 12, qRound(totalBox.center().y()));
+    ASSERT_GT(bottom - top, 4) << "no road band found";
+    int lines = 0;
+    for (const PaintedText& text : texts) {
+        const bool owner = text.text.startsWith(QStringLiteral("প্লট")) ||
+                           text.text.startsWith(QStringLiteral("রাস্তা -")) ||
+                           (text.text.endsWith(QStringLiteral("শতক")) &&
+                            !text.text.startsWith(QStringLiteral("মোট ")));
+        if (!owner) continue;
+        ++lines;
+        const QRectF box = text.box.boundingRect();
+        EXPECT_TRUE(box.bottom() < top || box.top() > bottom)
+            << text.text.toStdString() << " (rows " << box.top() << " to " << box.bottom()
+            << ") lies on the road band (rows " << top << " to " << bottom << ")";
+    }
+    EXPECT_EQ(lines, 9) << "three owners, each with a name, an area and a road line";
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
