@@ -3,13 +3,21 @@
 // of the path, and each press of the card moves the road on by one step.
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "tests/app/program_freeform_canvas.h"
+#include "tests/support/outside_tools.h"
+#include "tests/support/tool_run.h"
 
 namespace quillmark::program_test {
 namespace {
+
+using quillmark::testing::missingTool;
+using quillmark::testing::runTool;
 
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
@@ -309,6 +317,66 @@ TEST_F(ProgramRoadWizardTest, TheOwnersLabelsStayOffARoadAcrossTheDividedPlot) {
             << ") lies on the road band (rows " << top << " to " << bottom << ")";
     }
     EXPECT_EQ(lines, 9) << "three owners, each with a name, an area and a road line";
+    // The PDF page draws the labels where the canvas does: in its words as poppler reads them,
+    // no owner's road line shares the rows of the road's total, which stands on the band.
+    const QString missing = missingTool({"pdftotext"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    const QStringList before = filesUnder(Program::instance().home());
+    click(waitShown(QStringLiteral("header-print")));
+    QWidget* save = waitShown(QStringLiteral("print-save-pdf"));
+    ASSERT_NE(save, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(wheelUntilShown(
+        qobject_cast<QScrollArea*>(findShown(QStringLiteral("print-hub-scroll"))), save));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(save, save->rect().center()));
+    QString pdf;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            pdf = newFileEndingWith(Program::instance().home(), before,
+                                    QStringLiteral("-freeform.pdf"));
+            return !pdf.isEmpty() && QFile(pdf).size() > 0;
+        },
+        60000));
+    pumpTurns(20);
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        QFile::remove(shots + "/divided-plot-road-labels.pdf");
+        QFile::copy(pdf, shots + "/divided-plot-road-labels.pdf");
+    }
+    struct Word {
+        QRectF box;
+        QString text;
+    };
+    std::vector<Word> words;
+    static const QRegularExpression tag(
+        QStringLiteral("<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" "
+                       "yMax=\"([^\"]+)\">([^<]*)</word>"));
+    const QString html =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")})
+            .out;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         m.captured(5)});
+    }
+    std::optional<QRectF> band;
+    std::vector<QRectF> roadLines;
+    for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+        const QString next = words[k + 1].text;
+        if (words[k].text == QStringLiteral("মোট") && !next.startsWith(QStringLiteral("জমি")))
+            band = words[k].box;
+        if (words[k].text == QStringLiteral("রাস্তা") && next.startsWith(QLatin1Char('-')))
+            roadLines.push_back(words[k].box.united(words[k + 1].box));
+    }
+    ASSERT_TRUE(band) << "the road's total is not in the PDF";
+    EXPECT_GE(roadLines.size(), 2u);
+    // Poppler's word boxes reach the font's full ascent and descent, beyond the ink: a line lies
+    // on the road when its middle does.
+    for (const QRectF& line : roadLines) {
+        const double middle = line.center().y();
+        EXPECT_TRUE(middle < band->top() || middle > band->bottom())
+            << "a road line at rows " << line.top() << " to " << line.bottom()
+            << " lies on the road (rows " << band->top() << " to " << band->bottom() << ")";
+    }
 }
 
 }  // namespace
