@@ -263,20 +263,26 @@ std::pair<int, int> roadBandRows(const QImage& picture, int x, int y) {
     return {top - 2, bottom + 2};
 }
 
-// A divided plot with a road across it: the road is drawn through the middle of the plot after
-// the division among three owners. No line of an owner's label (its name, its area, the road land
-// it gives) is painted on the road band, also where the road runs just below the label's place.
-TEST_F(ProgramRoadWizardTest, TheOwnersLabelsStayOffARoadAcrossTheDividedPlot) {
+// The five-sided plot divided among three owners, and a straight road drawn across it with the
+// road wizard, from its left to its right edge at `down` of the plot's painted height; the canvas
+// at rest afterwards.
+void divideAndDrawRoadAcross(double down) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
     ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
     QWidget* canvas = freeformCanvas();
     ASSERT_NE(canvas, nullptr);
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
+    ASSERT_TRUE(waitRested(canvas));
+    // The division step's palette is built again once the division is applied (and as the notice
+    // of an earlier save goes): a button it replaced is pressed again in its new form.
+    for (int attempt = 0; attempt < 5 && !findShown(QStringLiteral("road-wizard-bar")); ++attempt) {
+        if (QWidget* road = waitShown(QStringLiteral("part-road"))) click(road);
+        waitShown(QStringLiteral("road-wizard-bar"), 2000);
+    }
     ASSERT_NE(waitShown(QStringLiteral("road-wizard-bar")), nullptr) << shownKeys();
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-loc-inside"))));
     pumpTurns(20);
-    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.02, 0.5)));
-    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.98, 0.5)));
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.02, down)));
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.98, down)));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
     ASSERT_NE(waitShown(QStringLiteral("road-confirm-path")), nullptr) << shownKeys();
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-confirm-path"))));
@@ -291,17 +297,73 @@ TEST_F(ProgramRoadWizardTest, TheOwnersLabelsStayOffARoadAcrossTheDividedPlot) {
     ASSERT_TRUE(toastShows(QStringLiteral("রাস্তা তৈরি হয়েছে।")));
     ASSERT_TRUE(waitRested(canvas));
     pumpTurns(30);
+}
+
+// The rows the road's band covers on the canvas, found from the road's total, which stands on
+// the middle of the band.
+std::pair<int, int> paintedRoadBand(QWidget* canvas, const std::vector<PaintedText>& texts) {
+    const auto total = std::ranges::find_if(
+        texts, [](const PaintedText& t) { return t.text.startsWith(QStringLiteral("মোট ")); });
+    if (total == texts.end()) return {0, 0};
+    const QRectF totalBox = total->box.boundingRect();
+    return roadBandRows(canvas->grab().toImage(), qRound(totalBox.left()) - 12,
+                        qRound(totalBox.center().y()));
+}
+
+// A road across the divided plot at heights where it crosses owners' sides close to their
+// middles: no owner's side length is painted on the road band; a length the road would cover
+// moves along its side off the road.
+TEST_F(ProgramRoadWizardTest, TheSideLengthsStayOffARoadAcrossTheDividedPlot) {
+    for (const double down : {0.45, 0.62}) {
+        SCOPED_TRACE(down);
+        ASSERT_NO_FATAL_FAILURE(divideAndDrawRoadAcross(down));
+        QWidget* canvas = freeformCanvas();
+        ASSERT_NE(canvas, nullptr);
+        shoot(QStringLiteral("divided-plot-road-sides-%1").arg(qRound(down * 100)));
+        const std::vector<PaintedText> texts = paintedTexts(canvas);
+        const auto [top, bottom] = paintedRoadBand(canvas, texts);
+        ASSERT_GT(bottom - top, 4) << "no road band found";
+        // The plot as its corner numbers mark it: the road runs across it from edge to edge, so
+        // inside it the band covers its rows whole.
+        QPolygonF plot;
+        for (const char* number : {"1", "2", "3", "4", "5"}) {
+            for (const PaintedText& text : texts) {
+                if (text.text == QLatin1String(number)) {
+                    plot << text.box.boundingRect().center();
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(plot.size(), 5) << "the corner numbers are not painted";
+        const QPolygonF band(QRectF(0, top, canvas->width(), bottom - top));
+        int sides = 0;
+        for (const PaintedText& text : texts) {
+            // The owners' side lengths, in feet and inches, inside the plot; the road's own
+            // lengths along its band are drawn far smaller.
+            if (!text.text.contains(QLatin1Char('\'')) || text.pixelSize < 12) continue;
+            if (!plot.containsPoint(text.box.boundingRect().center(), Qt::OddEvenFill)) continue;
+            ++sides;
+            EXPECT_FALSE(text.box.intersects(band))
+                << text.text.toStdString() << " at " << text.box.boundingRect().x() << ","
+                << text.box.boundingRect().y() << " lies on the road band (rows " << top << " to "
+                << bottom << ")";
+        }
+        EXPECT_GE(sides, 8);
+        closeEveryTool();
+    }
+}
+
+// A divided plot with a road across it: the road is drawn through the middle of the plot after
+// the division among three owners. No line of an owner's label (its name, its area, the road land
+// it gives) is painted on the road band, also where the road runs just below the label's place.
+TEST_F(ProgramRoadWizardTest, TheOwnersLabelsStayOffARoadAcrossTheDividedPlot) {
+    ASSERT_NO_FATAL_FAILURE(divideAndDrawRoadAcross(0.5));
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
     shoot(QStringLiteral("divided-plot-road-labels"));
 
     const std::vector<PaintedText> texts = paintedTexts(canvas);
-    // The road's total lies on the middle of its band.
-    const auto total = std::ranges::find_if(
-        texts, [](const PaintedText& t) { return t.text.startsWith(QStringLiteral("মোট ")); });
-    ASSERT_NE(total, texts.end()) << "the road's total is not painted";
-    const QRectF totalBox = total->box.boundingRect();
-    const QImage picture = canvas->grab().toImage();
-    const auto [top, bottom] =
-        roadBandRows(picture, qRound(totalBox.left()) - 12, qRound(totalBox.center().y()));
+    const auto [top, bottom] = paintedRoadBand(canvas, texts);
     ASSERT_GT(bottom - top, 4) << "no road band found";
     int lines = 0;
     for (const PaintedText& text : texts) {
@@ -377,6 +439,8 @@ TEST_F(ProgramRoadWizardTest, TheOwnersLabelsStayOffARoadAcrossTheDividedPlot) {
             << "a road line at rows " << line.top() << " to " << line.bottom()
             << " lies on the road (rows " << band->top() << " to " << band->bottom() << ")";
     }
+    // The notice of the saved file goes before the next case opens a tool under it.
+    EXPECT_TRUE(waitGone(QStringLiteral("save-feedback"), 60000));
 }
 
 }  // namespace

@@ -403,4 +403,12 @@ int subPlotLabelAt(const FreeformWorkspace& workspace, PlanePoint point, double 
     return -1;
 }
 
+SubPlotLabelBox labelTextBox(PlanePoint centre, double width, double height, double angle) {
+    return textBox(centre, width, height, angle);
+}
+
+bool labelBoxMeetsRoad(const SubPlotLabelBox& box, const GeometryCache& cache, double zoom) {
+    return boxMeetsRoad(box, cache, zoom);
+}
+
 }  // namespace quillmark::freeform
