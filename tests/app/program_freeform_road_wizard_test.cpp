@@ -3,13 +3,21 @@
 // of the path, and each press of the card moves the road on by one step.
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "tests/app/program_freeform_canvas.h"
+#include "tests/support/outside_tools.h"
+#include "tests/support/tool_run.h"
 
 namespace quillmark::program_test {
 namespace {
+
+using quillmark::testing::missingTool;
+using quillmark::testing::runTool;
 
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
@@ -236,6 +244,203 @@ TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
         shoot(QStringLiteral("road-%1-made").arg(walk.window.width()));
         closeEveryTool();
     }
+}
+
+// The rows of the canvas that a straight road across it covers at column x, from the band's fill
+// at row y (a row of the band) up and down to the lines that edge it.
+std::pair<int, int> roadBandRows(const QImage& picture, int x, int y) {
+    const QColor fill = picture.pixelColor(x, y);
+    const auto same = [&](int row) {
+        const QColor c = picture.pixelColor(x, row);
+        return std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) +
+                   std::abs(c.blue() - fill.blue()) <
+               40;
+    };
+    int top = y, bottom = y;
+    while (top > 0 && same(top - 1)) --top;
+    while (bottom + 1 < picture.height() && same(bottom + 1)) ++bottom;
+    // The edge lines belong to the road too.
+    return {top - 2, bottom + 2};
+}
+
+// The five-sided plot divided among three owners, and a straight road drawn across it with the
+// road wizard, from its left to its right edge at `down` of the plot's painted height; the canvas
+// at rest afterwards.
+void divideAndDrawRoadAcross(double down) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    // The division step's palette is built again once the division is applied (and as the notice
+    // of an earlier save goes): a button it replaced is pressed again in its new form.
+    for (int attempt = 0; attempt < 5 && !findShown(QStringLiteral("road-wizard-bar")); ++attempt) {
+        if (QWidget* road = waitShown(QStringLiteral("part-road"))) click(road);
+        waitShown(QStringLiteral("road-wizard-bar"), 2000);
+    }
+    ASSERT_NE(waitShown(QStringLiteral("road-wizard-bar")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-loc-inside"))));
+    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.02, down)));
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.98, down)));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
+    ASSERT_NE(waitShown(QStringLiteral("road-confirm-path")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-confirm-path"))));
+    ASSERT_NE(waitShown(QStringLiteral("road-width-confirm")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-width-confirm"))));
+    ASSERT_TRUE(pumpUntil([] {
+        return buttonText(QStringLiteral("road-width-confirm")) ==
+               oneSpelling(QStringLiteral("প্রস্থ নিশ্চিত হয়েছে"));
+    }));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
+    ASSERT_TRUE(toastShows(QStringLiteral("রাস্তা তৈরি হয়েছে।")));
+    ASSERT_TRUE(waitRested(canvas));
+    pumpTurns(30);
+}
+
+// The rows the road's band covers on the canvas, found from the road's total, which stands on
+// the middle of the band.
+std::pair<int, int> paintedRoadBand(QWidget* canvas, const std::vector<PaintedText>& texts) {
+    const auto total = std::ranges::find_if(
+        texts, [](const PaintedText& t) { return t.text.startsWith(QStringLiteral("মোট ")); });
+    if (total == texts.end()) return {0, 0};
+    const QRectF totalBox = total->box.boundingRect();
+    return roadBandRows(canvas->grab().toImage(), qRound(totalBox.left()) - 12,
+                        qRound(totalBox.center().y()));
+}
+
+// A road across the divided plot at heights where it crosses owners' sides close to their
+// middles: no owner's side length is painted on the road band; a length the road would cover
+// moves along its side off the road.
+TEST_F(ProgramRoadWizardTest, TheSideLengthsStayOffARoadAcrossTheDividedPlot) {
+    for (const double down : {0.45, 0.62}) {
+        SCOPED_TRACE(down);
+        ASSERT_NO_FATAL_FAILURE(divideAndDrawRoadAcross(down));
+        QWidget* canvas = freeformCanvas();
+        ASSERT_NE(canvas, nullptr);
+        shoot(QStringLiteral("divided-plot-road-sides-%1").arg(qRound(down * 100)));
+        const std::vector<PaintedText> texts = paintedTexts(canvas);
+        const auto [top, bottom] = paintedRoadBand(canvas, texts);
+        ASSERT_GT(bottom - top, 4) << "no road band found";
+        // The plot as its corner numbers mark it: the road runs across it from edge to edge, so
+        // inside it the band covers its rows whole.
+        QPolygonF plot;
+        for (const char* number : {"1", "2", "3", "4", "5"}) {
+            for (const PaintedText& text : texts) {
+                if (text.text == QLatin1String(number)) {
+                    plot << text.box.boundingRect().center();
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(plot.size(), 5) << "the corner numbers are not painted";
+        const QPolygonF band(QRectF(0, top, canvas->width(), bottom - top));
+        int sides = 0;
+        for (const PaintedText& text : texts) {
+            // The owners' side lengths, in feet and inches, inside the plot; the road's own
+            // lengths along its band are drawn far smaller.
+            if (!text.text.contains(QLatin1Char('\'')) || text.pixelSize < 12) continue;
+            if (!plot.containsPoint(text.box.boundingRect().center(), Qt::OddEvenFill)) continue;
+            ++sides;
+            EXPECT_FALSE(text.box.intersects(band))
+                << text.text.toStdString() << " at " << text.box.boundingRect().x() << ","
+                << text.box.boundingRect().y() << " lies on the road band (rows " << top << " to "
+                << bottom << ")";
+        }
+        EXPECT_GE(sides, 8);
+        closeEveryTool();
+    }
+}
+
+// A divided plot with a road across it: the road is drawn through the middle of the plot after
+// the division among three owners. No line of an owner's label (its name, its area, the road land
+// it gives) is painted on the road band, also where the road runs just below the label's place.
+TEST_F(ProgramRoadWizardTest, TheOwnersLabelsStayOffARoadAcrossTheDividedPlot) {
+    ASSERT_NO_FATAL_FAILURE(divideAndDrawRoadAcross(0.5));
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
+    shoot(QStringLiteral("divided-plot-road-labels"));
+
+    const std::vector<PaintedText> texts = paintedTexts(canvas);
+    const auto [top, bottom] = paintedRoadBand(canvas, texts);
+    ASSERT_GT(bottom - top, 4) << "no road band found";
+    int lines = 0;
+    for (const PaintedText& text : texts) {
+        const bool owner = text.text.startsWith(QStringLiteral("প্লট")) ||
+                           text.text.startsWith(QStringLiteral("রাস্তা -")) ||
+                           (text.text.endsWith(QStringLiteral("শতক")) &&
+                            !text.text.startsWith(QStringLiteral("মোট ")));
+        if (!owner) continue;
+        ++lines;
+        const QRectF box = text.box.boundingRect();
+        EXPECT_TRUE(box.bottom() < top || box.top() > bottom)
+            << text.text.toStdString() << " (rows " << box.top() << " to " << box.bottom()
+            << ") lies on the road band (rows " << top << " to " << bottom << ")";
+    }
+    EXPECT_EQ(lines, 9) << "three owners, each with a name, an area and a road line";
+    // The PDF page draws the labels where the canvas does: in its words as poppler reads them,
+    // no owner's road line shares the rows of the road's total, which stands on the band.
+    const QString missing = missingTool({"pdftotext"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    const QStringList before = filesUnder(Program::instance().home());
+    click(waitShown(QStringLiteral("header-print")));
+    QWidget* save = waitShown(QStringLiteral("print-save-pdf"));
+    ASSERT_NE(save, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(wheelUntilShown(
+        qobject_cast<QScrollArea*>(findShown(QStringLiteral("print-hub-scroll"))), save));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(save, save->rect().center()));
+    QString pdf;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            pdf = newFileEndingWith(Program::instance().home(), before,
+                                    QStringLiteral("-freeform.pdf"));
+            return !pdf.isEmpty() && QFile(pdf).size() > 0;
+        },
+        60000));
+    pumpTurns(20);
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        QFile::remove(shots + "/divided-plot-road-labels.pdf");
+        QFile::copy(pdf, shots + "/divided-plot-road-labels.pdf");
+    }
+    struct Word {
+        QRectF box;
+        QString text;
+    };
+    std::vector<Word> words;
+    static const QRegularExpression tag(
+        QStringLiteral("<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" "
+                       "yMax=\"([^\"]+)\">([^<]*)</word>"));
+    const QString html =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")})
+            .out;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         m.captured(5)});
+    }
+    std::optional<QRectF> band;
+    std::vector<QRectF> roadLines;
+    for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+        const QString next = words[k + 1].text;
+        if (words[k].text == QStringLiteral("মোট") && !next.startsWith(QStringLiteral("জমি")))
+            band = words[k].box;
+        if (words[k].text == QStringLiteral("রাস্তা") && next.startsWith(QLatin1Char('-')))
+            roadLines.push_back(words[k].box.united(words[k + 1].box));
+    }
+    ASSERT_TRUE(band) << "the road's total is not in the PDF";
+    EXPECT_GE(roadLines.size(), 2u);
+    // Poppler's word boxes reach the font's full ascent and descent, beyond the ink: a line lies
+    // on the road when its middle does.
+    for (const QRectF& line : roadLines) {
+        const double middle = line.center().y();
+        EXPECT_TRUE(middle < band->top() || middle > band->bottom())
+            << "a road line at rows " << line.top() << " to " << line.bottom()
+            << " lies on the road (rows " << band->top() << " to " << band->bottom() << ")";
+    }
+    // The notice of the saved file goes before the next case opens a tool under it.
+    EXPECT_TRUE(waitGone(QStringLiteral("save-feedback"), 60000));
 }
 
 }  // namespace

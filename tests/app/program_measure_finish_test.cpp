@@ -35,9 +35,10 @@ class ProgramMeasureFinishTest : public ProgramTest {
     }
 };
 
-// After the first finished plot the CAD line and text sheet opens by itself over the plot. It
-// stands in the window, 8 pixels above its bottom, scrolls what does not fit, and its label
-// height entry shows its digits on the dark card.
+// After the first finished plot the CAD line and text sheet opens by itself over the plot, with
+// the hint that names it readable above its card, not under it. It stands in the window, 8 pixels
+// above its bottom, scrolls what does not fit, and its label height entry shows its digits on the
+// dark card.
 TEST_F(ProgramMeasureFinishTest, TheStyleSheetAfterTheFirstPlotFitsTheWindowAndShowsItsEntry) {
     const QString points = Program::instance().home() + "/points.csv";
     QFile file(points);
@@ -63,6 +64,27 @@ TEST_F(ProgramMeasureFinishTest, TheStyleSheetAfterTheFirstPlotFitsTheWindowAndS
 
     // In the window: the whole card, its bottom 8 pixels above the window's.
     const QRect card(sheet->mapTo(programView(), QPoint(0, 0)), sheet->size());
+
+    // The hint stands whole above the card, and nothing lies over it.
+    auto* hint = qobject_cast<QLabel*>(findShown(QStringLiteral("easy-style-hint")));
+    ASSERT_NE(hint, nullptr) << "the hint is hidden under the sheet: " << shownKeys();
+    EXPECT_EQ(hint->text(), QStringLiteral("এখানে ফন্ট, লাইন thickness ও রং এডজাস্ট করুন।"));
+    const QRect hintBox(hint->mapTo(programView(), QPoint(0, 0)), hint->size());
+    EXPECT_GE(hintBox.top(), 0);
+    EXPECT_LE(hintBox.bottom(), card.top()) << "the hint lies on the card";
+    // What the window paints there is the bubble: mostly dark, with its light letters.
+    const QImage window = programView()->grab(hintBox).toImage();
+    int bubbleDark = 0;
+    int bubbleLight = 0;
+    for (int y = 0; y < window.height(); ++y) {
+        for (int x = 0; x < window.width(); ++x) {
+            const int v = qGray(window.pixel(x, y));
+            bubbleDark += v < 80 ? 1 : 0;
+            bubbleLight += v > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bubbleDark, window.width() * window.height() / 2) << "the hint is covered";
+    EXPECT_GT(bubbleLight, 20) << "its letters are not painted";
     EXPECT_GE(card.top(), 0);
     EXPECT_EQ(programView()->height() - (card.bottom() + 1), 8) << card.bottom();
     EXPECT_LE(card.height(), programView()->height() - 76);

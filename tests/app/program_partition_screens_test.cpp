@@ -1,6 +1,7 @@
 // The Freeform divider's partition screens in the assembled program.
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -522,6 +523,75 @@ TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(open));
     EXPECT_TRUE(waitGone(QStringLiteral("project-sheet")));
     EXPECT_TRUE(toastShows(QStringLiteral("\"") + name + QStringLiteral("\" প্রজেক্ট লোড হয়েছে।")));
+}
+
+// The project panel's "টোটাল স্টেশন / RTK · CAD (DXF)" opens the survey hub, and each of the hub's
+// hand-overs then reaches its next screen, although the panel it was reached from has closed:
+// "ফাইল বাছুন" opens the file dialog and its point file arrives as reference points on the plot,
+// "স্থানাঙ্ক CSV" and "DXF (AutoCAD)" open the export sheet.
+TEST_F(ProgramPartitionScreensTest, TheSurveyHubFromTheProjectPanelHandsOverEachChoice) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    const QString points = Program::instance().home() + "/hub-four-points.csv";
+    {
+        QFile file(points);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "11,1010.000,2010.000,10.0,REF\n12,1010.000,2100.000,10.0,REF\n"
+            "13,1070.000,2100.000,10.0,REF\n14,1070.000,2010.000,10.0,REF\n");
+    }
+    const auto openHubChoice = [](const QString& choice) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+        QWidget* hub = waitShown(QStringLiteral("project-survey-hub"));
+        ASSERT_NE(hub, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(hub));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(hub));
+        // The hub rebuilds its cards whenever the workspace changes: its buttons are found
+        // once it stands still.
+        ASSERT_TRUE(waitRested(waitShown(QStringLiteral("survey-hub"))));
+        pumpTurns(10);
+        QWidget* button = waitShown(choice);
+        ASSERT_NE(button, nullptr) << shownKeys();
+        ASSERT_TRUE(button->isEnabled()) << choice.toStdString();
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(button));
+    };
+
+    answerFileDialog(points);
+    ASSERT_NO_FATAL_FAILURE(openHubChoice(QStringLiteral("survey-hub-import")));
+    QWidget* manual = waitShown(QStringLiteral("autoplot-manual"), 10000);
+    ASSERT_NE(manual, nullptr) << "no file was asked for: " << shownKeys();
+    ASSERT_TRUE(waitRested(manual));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(manual));
+    QWidget* refsOnly = waitShown(QStringLiteral("survey-refs-only"));
+    ASSERT_NE(refsOnly, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(refsOnly));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(refsOnly));
+    ASSERT_TRUE(waitGone(QStringLiteral("survey-preview-sheet")));
+    EXPECT_TRUE(toastShows(QStringLiteral("৪টি রেফারেন্স পয়েন্ট নকশায় যোগ হয়েছে।")));
+    shoot(QStringLiteral("survey-hub-import-arrived"));
+
+    for (const QString& choice :
+         {QStringLiteral("survey-hub-csv"), QStringLiteral("survey-hub-dxf")}) {
+        SCOPED_TRACE(choice.toStdString());
+        ASSERT_NO_FATAL_FAILURE(openHubChoice(choice));
+        QWidget* close = waitShown(QStringLiteral("survey-export-close"), 10000);
+        ASSERT_NE(close, nullptr) << "no export sheet: " << shownKeys();
+        ASSERT_TRUE(waitRested(close));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(close));
+        ASSERT_TRUE(waitGone(QStringLiteral("survey-export-sheet")));
+    }
+
+    // The hub, opened once more, counts the file's four points as the drawing's references.
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+    QWidget* hub = waitShown(QStringLiteral("project-survey-hub"));
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(waitRested(hub));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(hub));
+    auto* summary =
+        qobject_cast<QLabel*>(waitShown(QStringLiteral("survey-hub-ref-card-subtitle")));
+    ASSERT_NE(summary, nullptr) << shownKeys();
+    EXPECT_EQ(summary->text(),
+              QStringLiteral("ফাইলের ৪টি পয়েন্ট নকশায় ক্রসচিহ্ন (+) ও নম্বরসহ দেখানো হচ্ছে।"));
+    click(waitShown(QStringLiteral("survey-hub-close")));
 }
 
 // The automatic division's grid priorities are check chips: each shows a box, empty until it is

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_freeform_canvas.h"
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
 #include "tests/app/program_painted_text.h"
@@ -1334,6 +1335,57 @@ TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
             EXPECT_GT(grey.near, grey.drawn * 8 / 10);
         }
     }
+}
+
+// The body step's reload button takes in again the Freeform drawing Print Desk was opened with:
+// the drawing is selected and the intake message flashed. Once the page has come back from its
+// autosave (the tools closed, Print Desk opened again on its last work) it keeps no hand-off; the
+// button still names Freeform, where the drawing came from, and its press says in the status pill
+// that there is nothing new to take in.
+TEST_F(PrintDeskProgramTest, TheReloadButtonTakesTheFreeformDrawingInAgainOrSaysWhyNot) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    click(waitShown(QStringLiteral("header-print")));
+    QWidget* send = waitShown(QStringLiteral("send-print-desk-v2-button"));
+    ASSERT_NE(send, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(send));
+    click(send);
+    const auto editorShown = [] {
+        return pumpUntil(
+            [] {
+                if (QWidget* close = findShown(QStringLiteral("pd-profile-close"))) click(close);
+                return findShown(QStringLiteral("pd-profile-close")) == nullptr &&
+                       findShown(QStringLiteral("pd-reload-handoff")) != nullptr;
+            },
+            30000);
+    };
+    const auto reloadLabel = [] {
+        auto* button =
+            qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-reload-handoff")));
+        return button ? button->text() : QString();
+    };
+    const auto pillShows = [](const QString& text) {
+        return pumpUntil([&] {
+            auto* pill = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-status-toast")));
+            return pill && pill->text() == text;
+        });
+    };
+    ASSERT_TRUE(editorShown()) << shownKeys();
+    EXPECT_EQ(reloadLabel(), QStringLiteral("Freeform Divider থেকে আবার লোড করুন"));
+    click(findShown(QStringLiteral("pd-reload-handoff")));
+    EXPECT_TRUE(pillShows(QStringLiteral("Freeform Divider ভেক্টর লোড হয়েছে")));
+
+    closeEveryTool();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    ASSERT_TRUE(pumpUntil([] {
+        if (QWidget* close = findShown(QStringLiteral("pd-profile-close"))) click(close);
+        return findShown(QStringLiteral("pd-recent-last-work")) != nullptr;
+    })) << shownKeys();
+    click(waitShown(QStringLiteral("pd-recent-last-work")));
+    ASSERT_TRUE(editorShown()) << shownKeys();
+    EXPECT_EQ(reloadLabel(), QStringLiteral("Freeform Divider থেকে আবার লোড করুন"));
+    click(findShown(QStringLiteral("pd-reload-handoff")));
+    EXPECT_TRUE(pillShows(QStringLiteral("কোনো নতুন প্লট পাওয়া যায়নি")));
+    shoot(QStringLiteral("print-desk-restored-reload"));
 }
 
 }  // namespace

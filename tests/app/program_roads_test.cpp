@@ -28,6 +28,7 @@
 #include <tuple>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_painted_text.h"
 #include "tests/support/outside_tools.h"
 #include "tests/support/tool_run.h"
 
@@ -531,6 +532,74 @@ TEST_F(ProgramRoadTest, LandMeasurementCornerLettersStayClearOfTheZoomBar) {
             expectClear("measuring");
             closeEveryTool();
         }
+    }
+    programView()->resize(before);
+    pumpTurns(10);
+}
+
+// A plot drawn with its bottom side just above the zoom bar, its four sides typed in the input
+// step: every side's length caption is painted whole on the canvas and none lies under the bar
+// (the bottom side's is drawn inside the plot), in a large and a small window.
+TEST_F(ProgramRoadTest, LandMeasurementSideLengthsStayClearOfTheZoomBar) {
+    const QSize before = programView()->size();
+    for (const QSize window : {QSize(1280, 800), QSize(1000, 620)}) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 × %2").arg(window.width()).arg(window.height()).toStdString());
+        programView()->resize(window);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+        QWidget* canvas = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
+        }));
+        ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
+        if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
+        pumpTurns(6);
+        if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
+        if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 2000)) click(edit);
+        if (QWidget* clear = waitShown(QStringLiteral("lm-clear")); clear && clear->isEnabled())
+            click(clear);
+        pumpTurns(6);
+        QWidget* bar = waitShown(QStringLiteral("lm-zoom-toolbar"));
+        ASSERT_NE(bar, nullptr);
+        const QRect barBox = bar->geometry();
+        for (const QPointF c :
+             {QPointF(0.2, 0.3), QPointF(0.8, 0.3), QPointF(0.8, -14), QPointF(0.2, -14)}) {
+            const double x = barBox.left() + c.x() * barBox.width();
+            const double y = c.y() < 0 ? barBox.top() + c.y() : c.y() * canvas->height();
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(qRound(x), qRound(y)));
+            pumpTurns(4);
+        }
+        click(waitShown(QStringLiteral("lm-finish")));
+        ASSERT_NE(waitShown(QStringLiteral("lm-panel-input")), nullptr);
+        if (QWidget* diagonal = waitShown(QStringLiteral("lm-method-diagonal"), 2000))
+            click(diagonal);
+        for (const char* side : {"side_0", "side_1", "side_2", "side_3"}) {
+            ASSERT_NO_FATAL_FAILURE(
+                typeInto(QStringLiteral("lm-field-") + QString::fromLatin1(side), "50"));
+        }
+        pumpTurns(10);
+        if (!qEnvironmentVariableIsEmpty("QM_SHOT_DIR")) {
+            canvas->grab().save(QStringLiteral("%1/lm-side-lengths-%2x%3.png")
+                                    .arg(qEnvironmentVariable("QM_SHOT_DIR"))
+                                    .arg(window.width())
+                                    .arg(window.height()));
+        }
+        const QRect barNow = bar->geometry();
+        int captions = 0;
+        for (const PaintedText& text : paintedTexts(canvas, QWidget::RenderFlags())) {
+            // "C=" and its Bengali digits are painted as two runs, one per script.
+            if (text.text != QStringLiteral("৫০.০০")) continue;
+            ++captions;
+            const QRectF box = text.box.boundingRect();
+            EXPECT_FALSE(box.intersects(QRectF(barNow)))
+                << text.text.toStdString() << " at " << box.x() << "," << box.y() << " "
+                << box.width() << "×" << box.height() << " lies under the bar at " << barNow.x()
+                << "," << barNow.y();
+            EXPECT_TRUE(QRectF(canvas->rect()).contains(box)) << text.text.toStdString();
+        }
+        EXPECT_EQ(captions, 4);
+        closeEveryTool();
     }
     programView()->resize(before);
     pumpTurns(10);

@@ -630,7 +630,8 @@ void EasyStyleSheet::rebuild() {
     });
 }
 
-framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace) {
+framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace, const QString& hint,
+                                              int hintMs) {
     primer_store::setEasyDrawStyleConfigured(true);
     std::shared_ptr<EasyWorkspaceModel> model = workspace.sharedModel();
     saveEasyWorkspaceSettings(*model).catchError([](std::exception_ptr) {});
@@ -644,7 +645,7 @@ framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace) {
     // The card stands 8 pixels above the window's bottom edge.
     return framework::showAppBottomSheet(
                workspace.screen(),
-               [model](QWidget*) -> QWidget* {
+               [model, hint, hintMs](QWidget*) -> QWidget* {
                    auto holder = std::make_shared<QPointer<QWidget>>();
                    StyleSheetOptions so;
                    so.onChange = [model] {
@@ -656,6 +657,24 @@ framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace) {
                    auto* place = new QWidget();
                    auto* column = new QVBoxLayout(place);
                    column->setContentsMargins(0, 0, 0, 8);
+                   column->setSpacing(8);
+                   if (!hint.isEmpty() && hintMs > 0) {
+                       // The same dark bubble as the screen's hints, over the sheet it names.
+                       auto* bubble = new QLabel(hint, place);
+                       framework::setKey(bubble, QStringLiteral("easy-style-hint"));
+                       bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
+                       bubble->setAlignment(Qt::AlignCenter);
+                       bubble->setWordWrap(true);
+                       bubble->setFont(kit::kitFont(12, 700));
+                       bubble->setStyleSheet(QStringLiteral(
+                           "QLabel{background: rgba(15, 23, 42, 230); color: #E2E8F0;"
+                           " border-radius: 18px; padding: 10px 16px;}"));
+                       column->addWidget(bubble);
+                       QPointer<QLabel> shown(bubble);
+                       QTimer::singleShot(hintMs, bubble, [shown] {
+                           if (shown) shown->hide();
+                       });
+                   }
                    auto* sheet = new EasyStyleSheet(model, std::move(so));
                    column->addWidget(sheet);
                    *holder = sheet;

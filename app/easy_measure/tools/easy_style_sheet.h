@@ -102,6 +102,9 @@ class EasyStyleSheet : public QWidget {
 
 // Marks the style configured, saves the settings file and opens the sheet at the bottom of the
 // screen over a clear barrier; every change saves the file again. Completes when it closes.
-framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace);
+// A `hint` shows in a bubble just above the sheet's card for `hintMs` (key "easy-style-hint"):
+// the screen's own hint bubble lies under the sheet.
+framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace, const QString& hint = {},
+                                              int hintMs = 0);
 
 }  // namespace quillmark::easy

@@ -538,6 +538,12 @@ void EasyWorkspace::showHint(const QString& text, int durationMs) {
                             [this] { setState([this] { hintText_.reset(); }); });
 }
 
+void EasyWorkspace::clearHint() {
+    hintTimer_.reset();
+    if (!mounted() || !hintText_) return;
+    setState([this] { hintText_.reset(); });
+}
+
 void EasyWorkspace::setBusy(std::optional<QString> text) {
     setState([this, text = std::move(text)] { busyText_ = text; });
 }

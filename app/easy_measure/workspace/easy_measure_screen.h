@@ -156,6 +156,8 @@ class EasyWorkspace : public framework::ScreenState {
 
     // ---- hints, busy state and autosave ----
     void showHint(const QString& text, int durationMs = kDefaultHintMs);
+    // Takes the shown hint away before its time (a sheet over the bubble shows it instead).
+    void clearHint();
     // Re-arms the 250 ms timer whose run is an ordinary autosave.
     void scheduleAutosave();
     // Saves when the drawing's signature changed since the last save, or always when forced.

@@ -53,8 +53,11 @@ class WorkspaceBoundaryScreen : public primer_store::EasyBoundaryScreen {
     void showHint(const QString& text, std::chrono::milliseconds duration) override {
         workspace_->showHint(text, static_cast<int>(duration.count()));
     }
-    void openDrawStyleSheet() override {
-        openDisplayStyleSheet(*workspace_).catchError([](std::exception_ptr) {});
+    void openDrawStyleSheet(const QString& hint, std::chrono::milliseconds duration) override {
+        // The sheet covers the screen's bubble: its hint moves onto the sheet.
+        workspace_->clearHint();
+        openDisplayStyleSheet(*workspace_, hint, static_cast<int>(duration.count()))
+            .catchError([](std::exception_ptr) {});
     }
 
   private:

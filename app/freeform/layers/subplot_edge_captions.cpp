@@ -36,6 +36,29 @@ PlanePoint pointAtIndex(std::span<const PlanePoint> points, int k) {
     return points[static_cast<std::size_t>(((k % n) + n) % n)];
 }
 
+// Where a straight side's caption stands clear of the roads: where it was put, unless a road
+// crossing the side runs over it there; then the nearest place along the side, within the side's
+// length, at which no road meets it. Without one it stays where it was put.
+PlanePoint offTheRoads(const SubPlotEdgeCaption& caption, const GeometryCache& cache, double zoom,
+                       PlanePoint along, double sideLength) {
+    const double width = measureTextWidth(caption.text, caption.pixelSize, true) + 2;
+    const double height = caption.pixelSize * canvasGlyphScale() * 1.15 + 2;
+    const auto meets = [&](PlanePoint at) {
+        return labelBoxMeetsRoad(labelTextBox(at * zoom, width, height, caption.angle), cache,
+                                 zoom);
+    };
+    if (!meets(caption.position)) return caption.position;
+    const double reach = std::max(0.0, sideLength / 2 - width / 2 / zoom);
+    constexpr int kSteps = 16;
+    for (int k = 1; k <= kSteps; ++k) {
+        for (const double sign : {1.0, -1.0}) {
+            const PlanePoint at = caption.position + along * (sign * reach * k / kSteps);
+            if (!meets(at)) return at;
+        }
+    }
+    return caption.position;
+}
+
 bool contains(std::span<const int> list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -438,6 +461,9 @@ std::vector<SubPlotEdgeCaption> subPlotEdgeCaptions(const CanvasPaintContext& co
                 caption.position = m->point + (placement->centre - mid);
                 caption.angle = uprightAngle(m->direction);
             }
+        } else if (anyRoad && zoom > 0 && straight > 0) {
+            caption.position =
+                offTheRoads(caption, cache, zoom, (b - a) * (1 / straight), straight);
         }
         captions.push_back(std::move(caption));
     }

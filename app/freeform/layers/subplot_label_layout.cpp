@@ -155,6 +155,43 @@ SubPlotLabelBox textBox(PlanePoint centre, double width, double height, double a
     return {{centre - u - v, centre + u - v, centre + u + v, centre - u + v}};
 }
 
+// Whether the segment p–q crosses the segment a–b (touching counts).
+bool segmentsMeet(PlanePoint p, PlanePoint q, PlanePoint a, PlanePoint b) {
+    const auto side = [](PlanePoint o, PlanePoint u, PlanePoint v) {
+        const double c = (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x);
+        return c > 0 ? 1 : (c < 0 ? -1 : 0);
+    };
+    const int d1 = side(a, b, p), d2 = side(a, b, q), d3 = side(p, q, a), d4 = side(p, q, b);
+    return d1 * d2 <= 0 && d3 * d4 <= 0 && !(d1 == 0 && d2 == 0 && d3 == 0 && d4 == 0);
+}
+
+// Whether a line box of the label (canvas pixels) lies on a road of the cache: a corner of it in
+// the road, a road corner in it, or a side of the road through it. A road band is often narrower
+// than a line of the label, so the corners alone would miss one that crosses the line.
+bool boxMeetsRoad(const SubPlotLabelBox& box, const GeometryCache& cache, double zoom) {
+    const std::vector<PlanePoint> quad(std::begin(box.corners), std::end(box.corners));
+    for (const SubPlot& plot : cache.subPlots) {
+        if (!plot.isRoad || plot.points.size() < 3) continue;
+        std::vector<PlanePoint> road;
+        road.reserve(plot.points.size());
+        for (const PlanePoint& p : plot.points) road.push_back(p * zoom);
+        for (const PlanePoint corner : quad) {
+            if (pointInPolygon(road, corner)) return true;
+        }
+        for (std::size_t k = 0; k < road.size(); ++k) {
+            const PlanePoint p = road[k];
+            const PlanePoint q = road[(k + 1) % road.size()];
+            if (pointInPolygon(quad, p)) return true;
+            for (int e = 0; e < 4; ++e) {
+                if (segmentsMeet(p, q, quad[static_cast<std::size_t>(e)],
+                                 quad[static_cast<std::size_t>((e + 1) % 4)]))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The side lengths that the sub-plot layer writes near sub-plot i (its own, and those of the
 // sub-plots whose points come within `reach` pixels of its box), in canvas pixels of the view at
 // the sizing's zoom (the pan left out).
@@ -214,14 +251,18 @@ SubPlotLabelPlacement clearOfSideCaptions(const FreeformWorkspace& workspace, Ge
     }
     const std::vector<SubPlotLabelBox> captions =
         sideCaptionBoxes(workspace, cache, i, sizing, reach);
-    if (captions.empty()) return {start, full};
+    const bool roads = std::ranges::any_of(
+        cache.subPlots, [](const SubPlot& p) { return p.isRoad && p.points.size() >= 3; });
+    if (captions.empty() && !roads) return {start, full};
+    // No line of the block lies on a road, wherever it stands: the anchor alone being off the
+    // road leaves the lines below it free to fall on a road that crosses the sub-plot.
     const auto clear = [&](PlanePoint anchor, bool inside, double glyphs) {
         for (const SubPlotLabelBox& box :
              subPlotLabelBoxes(texts, layout, zoom, anchor * zoom, glyphs)) {
+            if (roads && boxMeetsRoad(box, cache, zoom)) return false;
             for (const PlanePoint corner : box.corners) {
                 const PlanePoint plan = corner * (1 / zoom);
-                if (inside && (!pointInPolygon(outline, plan) || isInsideRoadPlot(cache, plan)))
-                    return false;
+                if (inside && !pointInPolygon(outline, plan)) return false;
             }
             for (const SubPlotLabelBox& caption : captions) {
                 if (boxesOverlap(box, caption)) return false;
@@ -360,6 +401,14 @@ int subPlotLabelAt(const FreeformWorkspace& workspace, PlanePoint point, double 
         if (boundaryDistance(anchor, point) <= hit) return i;
     }
     return -1;
+}
+
+SubPlotLabelBox labelTextBox(PlanePoint centre, double width, double height, double angle) {
+    return textBox(centre, width, height, angle);
+}
+
+bool labelBoxMeetsRoad(const SubPlotLabelBox& box, const GeometryCache& cache, double zoom) {
+    return boxMeetsRoad(box, cache, zoom);
 }
 
 }  // namespace quillmark::freeform

@@ -87,6 +87,11 @@ SubPlotLabelTexts subPlotLabelTexts(const FreeformWorkspace& workspace, Geometry
 struct SubPlotLabelBox {
     PlanePoint corners[4];
 };
+// A text's box: `width` along `angle` (radians) and `height` across it, centred on `centre`.
+SubPlotLabelBox labelTextBox(PlanePoint centre, double width, double height, double angle);
+// Whether a box in canvas pixels of the view at `zoom` (the pan left out) lies on a road of the
+// cache: a corner of it in the road, a road corner in it, or a side of the road through it.
+bool labelBoxMeetsRoad(const SubPlotLabelBox& box, const GeometryCache& cache, double zoom);
 // `glyphs` is the scale the block's glyphs are drawn with (`SubPlotLabelPlacement`).
 std::vector<SubPlotLabelBox> subPlotLabelBoxes(const SubPlotLabelTexts& texts,
                                                const SubPlotLabelLayout& layout, double zoom,

@@ -85,14 +85,17 @@ ProjectPanel::ProjectPanel(FreeformWorkspace& workspace, QWidget* parent)
     column->addLayout(fileRow);
 
     if (workspace.hasCommand("survey.openHub")) {
-        QPushButton* hub = panelButton(
-            this, "project-survey-hub", QStringLiteral("টোটাল স্টেশন / RTK · CAD (DXF)"), false,
-            "satellite_alt", [this] {
-                FreeformWorkspace* ws = workspace_;
-                QWidget* context = parentWidget() ? parentWidget()->parentWidget() : nullptr;
-                closePanel();
-                ws->runCommand("survey.openHub", context);
-            });
+        QPushButton* hub =
+            panelButton(this, "project-survey-hub", QStringLiteral("টোটাল স্টেশন / RTK · CAD (DXF)"),
+                        false, "satellite_alt", [this] {
+                            // The hub opens over the workspace's screen: the panel's own widgets go
+                            // with the panel, and the hub would lose the screen its import runs
+                            // over.
+                            FreeformWorkspace* ws = workspace_;
+                            QWidget* context = workspaceDialogHost(*ws);
+                            closePanel();
+                            ws->runCommand("survey.openHub", context);
+                        });
         column->addWidget(hub);
     }
     if (workspace.hasCommand("survey.export")) {

@@ -278,16 +278,24 @@ void SurveyHubSheet::rebuild() {
         QStringLiteral("survey-hub-ref-card"), refBody, body_));
 }
 
+QWidget* SurveyHubSheet::liveContext() const {
+    // The hub may have been opened over a panel that closed as it opened (the project panel
+    // does so); the workspace's own screen then stands in for it.
+    if (context_) return context_.data();
+    FreeformWorkspace* ws = ref_.get();
+    return ws ? workspaceDialogHost(*ws) : nullptr;
+}
+
 void SurveyHubSheet::startImport() {
     // The hub closes first; the import then runs over the screen the hub was opened from.
-    QPointer<QWidget> context = context_;
+    QPointer<QWidget> context = liveContext();
     FreeformWorkspace* ws = ref_.get();
     framework::closeModal(this);
     if (context && ws) freeform::survey::runSurveyImport(context, *ws);
 }
 
 void SurveyHubSheet::startExport(const char* format) {
-    QPointer<QWidget> context = context_;
+    QPointer<QWidget> context = liveContext();
     FreeformWorkspace* ws = ref_.get();
     const std::string chosen = format;
     framework::closeModal(this);

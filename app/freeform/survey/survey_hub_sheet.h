@@ -45,6 +45,9 @@ class SurveyHubSheet : public QWidget {
     void rebuild();
     void startImport();
     void startExport(const char* format);
+    // The screen the import and export run over: the one the hub was opened over while it is
+    // there, else the workspace's screen; null when neither is.
+    QWidget* liveContext() const;
 
     FreeformWorkspace& workspace_;
     // The workspace may go before the sheet (its screen closed under the hub).

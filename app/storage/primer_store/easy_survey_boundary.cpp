@@ -39,8 +39,10 @@ Future<void> finishEasyPlot(const std::shared_ptr<EasyBoundaryScreen>& screen,
         QTimer::singleShot(delay, s->view(), [weak] {
             auto later = weak.lock();
             if (!live(later)) return;
-            later->showHint(QString::fromUtf8(kDrawStyleHint), std::chrono::milliseconds(2800));
-            later->openDrawStyleSheet();
+            const QString hint = QString::fromUtf8(kDrawStyleHint);
+            const std::chrono::milliseconds shown(2800);
+            later->showHint(hint, shown);
+            later->openDrawStyleSheet(hint, shown);
         });
     });
 }

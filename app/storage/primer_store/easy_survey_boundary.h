@@ -55,7 +55,9 @@ class EasyBoundaryScreen {
     // Asks for the finished plot's name and saves it; completes when the dialog has ended.
     virtual framework::Future<void> namePlot() = 0;
     virtual void showHint(const QString& text, std::chrono::milliseconds duration) = 0;
-    virtual void openDrawStyleSheet() = 0;
+    // Opens the drawing style sheet with `hint` shown over it for `duration`: the screen's own
+    // hint lies under the sheet.
+    virtual void openDrawStyleSheet(const QString& hint, std::chrono::milliseconds duration) = 0;
 };
 
 struct EasyBoundaryServices {

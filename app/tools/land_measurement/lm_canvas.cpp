@@ -648,7 +648,8 @@ void LandCanvas::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(rect(), Qt::white);
     LandFigureView view = state_.figureView();
-    // The corner letters keep out from under the bars and panels that lie over the figure.
+    // The corner letters and the sides' lengths keep out from under the bars and panels that lie
+    // over the figure.
     for (QWidget* overlay : std::initializer_list<QWidget*>{drawToolbar_, viewToolbar_,
                                                             tracingPanel_, floatingTotal_}) {
         if (overlay->isVisibleTo(this)) view.keepClear.emplace_back(overlay->geometry());

@@ -47,8 +47,9 @@ struct LandFigureView {
     double tracingOpacity = 0.5;
     bool exportView = false;  // painting for the report or the saved picture
     FigurePadding padding;
-    // Canvas boxes the screen lays its bars and panels over: the corner letters keep out of
-    // them. Empty for the report and the saved picture, which have no overlays.
+    // Canvas boxes the screen lays its bars and panels over: the corner letters and the sides'
+    // length captions keep out of them. Empty for the report and the saved picture, which have
+    // no overlays.
     std::vector<QRectF> keepClear;
 };
 

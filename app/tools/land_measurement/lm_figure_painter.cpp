@@ -158,8 +158,34 @@ void paintColouredParts(QPainter& painter, const FigureFrame& frame) {
     }
 }
 
+// The point a side's dimension is drawn away from: the figure's centre, so that it stands outside
+// the figure, unless its caption would lie under a bar or panel of the screen there and lies clear
+// of them inside; then the point mirrored across the side's middle, which draws it inside.
+QPointF sideDimensionSource(QPointF a, QPointF b, QPointF centre, const QString& caption,
+                            const LandFigureView& view, QSizeF canvas) {
+    if (view.keepClear.empty()) return centre;
+    const QPointF middle = (a + b) / 2;
+    const QSizeF text = figureTextSize(caption, figureFont(11, 700));
+    // The caption's background reaches 4 beyond the text at the sides and 2 above and below.
+    const QSizeF box(text.width() + 8, text.height() + 4);
+    const auto captionBox = [&](QPointF from) {
+        const QPointF at = middle + 22 * unitOrZero(middle - from);
+        return QRectF(at - QPointF(box.width() / 2, box.height() / 2), box);
+    };
+    const QRectF inside(QPointF(0, 0), canvas);
+    const auto clear = [&](const QRectF& caption) {
+        return inside.contains(caption) &&
+               std::ranges::none_of(view.keepClear, [&](const QRectF& overlay) {
+                   return overlay.intersects(caption);
+               });
+    };
+    if (clear(captionBox(centre))) return centre;
+    const QPointF mirrored = 2 * middle - centre;
+    return clear(captionBox(mirrored)) ? mirrored : centre;
+}
+
 void paintSides(QPainter& painter, const FigureFrame& frame, int sideCount, QPointF centre,
-                bool labels) {
+                bool labels, QSizeF canvas) {
     const auto& document = frame.document;
     const auto& focused = frame.view.focusedKey;
     for (int i = 0; i < sideCount; ++i) {
@@ -200,8 +226,10 @@ void paintSides(QPainter& painter, const FigureFrame& frame, int sideCount, QPoi
             }
         } else if (labels) {
             if (const auto value = heldInput(document.inputs, sideKey(i))) {
-                drawSideDimension(painter, pi, pj, centre,
-                                  qs(cornerLetter(i) + "=" + bengaliTwoDecimals(*value)));
+                const QString caption = qs(cornerLetter(i) + "=" + bengaliTwoDecimals(*value));
+                drawSideDimension(painter, pi, pj,
+                                  sideDimensionSource(pi, pj, centre, caption, frame.view, canvas),
+                                  caption);
             }
         }
     }
@@ -408,7 +436,7 @@ void paintLandFigure(QPainter& painter, QSizeF size, const LandMeasureDocument& 
 
     const QPointF centre = meanOf(frame.screen);
     const bool labels = phase == LandPhase::input || phase == LandPhase::result;
-    paintSides(painter, frame, sideCount, centre, labels);
+    paintSides(painter, frame, sideCount, centre, labels, size);
 
     const LandStrategy strategy = document.strategy;
     if (phase == LandPhase::input &&

@@ -253,8 +253,15 @@ void PdStepPanel::buildBodyStep() {
 
     if (actions_.reloadHandoff) {
         PdActionButtonSpec spec;
-        spec.label = reloadHandoffLabel(
-            controller.keptHandoff ? jsonText(*controller.keptHandoff, "source") : std::string());
+        // A page brought back from its autosave keeps no hand-off: its drawing still names the
+        // tool it came from.
+        std::string source;
+        if (controller.keptHandoff) {
+            source = jsonText(*controller.keptHandoff, "source");
+        } else if (const PdElement* drawing = page.mainDrawingElement(controller.selectedId)) {
+            source = drawing->text("sourceTool");
+        }
+        spec.label = reloadHandoffLabel(source);
         spec.icon = QStringLiteral("refresh");
         spec.action = actions_.reloadHandoff;
         spec.key = QStringLiteral("pd-reload-handoff");

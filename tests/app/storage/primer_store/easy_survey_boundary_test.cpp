@@ -37,7 +37,7 @@ class RecordingScreen : public primer_store::EasyBoundaryScreen {
     void showHint(const QString& text, std::chrono::milliseconds duration) override {
         hints.emplace_back(text, duration.count());
     }
-    void openDrawStyleSheet() override { ++styleSheets; }
+    void openDrawStyleSheet(const QString&, std::chrono::milliseconds) override { ++styleSheets; }
 
     QWidget* view_;
     bool unmounted = false;
