@@ -123,6 +123,15 @@ bool NmeaPositionSource::parsePosInfoFromNmeaData(const char* data, int size,
     }
     if (!QNmeaPositionInfoSource::parsePosInfoFromNmeaData(data, size, posInfo, hasFix))
         return false;
+    // The reader scales a sentence's dilution of precision into an accuracy as it stands: a
+    // damaged or misplaced field (a negative height where the dilution belongs) would give a
+    // negative or endless length. An accuracy is a finite length, never negative; none is better.
+    for (const auto attribute :
+         {QGeoPositionInfo::HorizontalAccuracy, QGeoPositionInfo::VerticalAccuracy}) {
+        if (!posInfo->hasAttribute(attribute)) continue;
+        const double value = posInfo->attribute(attribute);
+        if (!std::isfinite(value) || value < 0) posInfo->removeAttribute(attribute);
+    }
     dateTimeOnly(posInfo);
     if (*hasFix && posInfo->coordinate().isValid() && posInfo->timestamp().time().isValid())
         lastFixRead_ = posInfo->timestamp().time();

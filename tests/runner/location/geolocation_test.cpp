@@ -621,6 +621,40 @@ TEST(NmeaPositionSource, ReadsTheReceiversOwnErrorFiguresFromGst) {
     }
 }
 
+// A position sentence whose dilution field holds what belongs elsewhere (a fix quality of 1.5
+// moves every field after it one place on, so the height's -46.0 stands where the dilution
+// belongs) gives no accuracy: an accuracy is never negative.
+TEST(NmeaPositionSource, AFieldOutOfPlaceGivesNoNegativeAccuracy) {
+    class Reader : public NmeaPositionSource {
+      public:
+        using NmeaPositionSource::NmeaPositionSource;
+        bool parse(const QByteArray& line, QGeoPositionInfo& info, bool& fix) {
+            return parsePosInfoFromNmeaData(line.constData(), int(line.size()), &info, &fix);
+        }
+    };
+    Reader reader(QNmeaPositionInfoSource::SimulationMode);
+    reader.setUserEquivalentRangeError(5.1);
+    struct Case {
+        QByteArray body;
+        std::optional<double> accuracy;
+    };
+    const Case cases[] = {
+        {"GPGGA,043000.00,2344.0560,N,09023.6400,E,1,09,0.8,12.5,M,-46.0,M,,", 2 * 0.8 * 5.1},
+        {"GPGGA,043001.00,2344.0561,N,09023.6401,E,1.5,M,-46.0,M,,", std::nullopt},
+        {"GPGGA,043001.00,2344.0561,N,09023.6401,E,1,09,-0.8,12.5,M,-46.0,M,,", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QGeoPositionInfo info;
+        bool fix = false;
+        ASSERT_TRUE(reader.parse(sentence(c.body) + "\r\n", info, fix)) << c.body.constData();
+        ASSERT_EQ(info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy), c.accuracy.has_value())
+            << c.body.constData();
+        if (c.accuracy) {
+            EXPECT_NEAR(info.attribute(QGeoPositionInfo::HorizontalAccuracy), *c.accuracy, 1e-9);
+        }
+    }
+}
+
 // An RTK receiver's log: its GST figures give the accuracy, before its GGA or after it.
 TEST_F(Geolocation, AReceiversGstFiguresGiveTheAccuracyWhicheverComesFirst) {
     QTemporaryDir dir;

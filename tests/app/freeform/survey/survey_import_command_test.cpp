@@ -131,22 +131,21 @@ TEST_F(SurveyImportCommandTest, AFileInBengaliDigitsIsRefusedWithItsLine) {
     EXPECT_TRUE(readSurveyReferencePoints(workspace->document()).empty());
 }
 
-// A number that is not finite is refused with its line, under the dialog's message.
-TEST_F(SurveyImportCommandTest, ANumberThatIsNotFiniteIsRefusedWithItsLine) {
-    serve({"file:///in/nan.csv"}, {{"file:///in/nan.csv",
-                                    "1,2534120.25,512880.4,10\n2,nan,512890.4,11\n3,nan,512900.4,"
-                                    "12\n4,nan,512910.4,13\n5,2534160.25,512920.4,14\n"}});
+// A cell that holds no finite number (nan, inf) is no coordinate: its row is passed over and the
+// rest of the file imports.
+TEST_F(SurveyImportCommandTest, ARowWhoseCoordinateIsNotFiniteIsPassedOver) {
+    serve({"file:///in/nan.csv"},
+          {{"file:///in/nan.csv",
+            "1,2534120.25,512880.4,10\n2,nan,512890.4,11\n3,2534140.25,inf,12\n"
+            "4,2534150.25,512910.4,13\n5,2534160.25,512920.4,14\n6,2534170.25,512930.4,15\n"}});
+    workspace->setPhase(FreeformWorkflow::partition);
     auto done = workspace->runCommand(kSurveyImportCommand, anchor);
-    QLabel* why = nullptr;
-    ASSERT_TRUE(pumpUntil([&] {
-        why = framework::findByKey<QLabel>(window.get(), QStringLiteral("survey-wrong-detail"));
-        return why != nullptr && why->isVisible();
-    }));
-    EXPECT_TRUE(why->text().contains(QString::fromUtf8("লাইন ২: “nan” কোনো সসীম সংখ্যা নয়")))
-        << why->text().toStdString();
-    click("survey-wrong-close");
+    click("autoplot-manual");
+    click("survey-refs-only");
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
-    EXPECT_TRUE(readSurveyReferencePoints(workspace->document()).empty());
+    EXPECT_EQ(framework::findByKey<QLabel>(window.get(), QStringLiteral("survey-wrong-detail")),
+              nullptr);
+    EXPECT_EQ(readSurveyReferencePoints(workspace->document()).size(), 4u);
 }
 
 // A spreadsheet's "Unicode text" (UTF-16, little-endian, tabs) imports as its UTF-8 text would.
