@@ -49,58 +49,9 @@ QLabel* communityLabel(const QString& text, double size, int weight, const QColo
     return label;
 }
 
-CommunityLinesLabel::CommunityLinesLabel(const QString& text, int maxLines, QWidget* parent)
-    : QLabel(parent), full_(text), maxLines_(std::max(1, maxLines)) {
-    setTextFormat(Qt::PlainText);
-    setWordWrap(false);
-    setToolTip(text);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    setText(text);
-}
-
-QStringList CommunityLinesLabel::linesFor(int width) const {
-    QStringList lines = kit::elidedLines(full_, font(), std::max(1, width), maxLines_).lines;
-    const QFontMetricsF metrics(font());
-    for (QString& line : lines) {
-        if (metrics.horizontalAdvance(line) > width) {
-            line = metrics.elidedText(line, Qt::ElideRight, std::max(1, width));
-        }
-    }
-    return lines;
-}
-
-int CommunityLinesLabel::heightForWidth(int width) const {
-    const qsizetype lines = std::max<qsizetype>(1, linesFor(width).size());
-    return static_cast<int>(lines) * fontMetrics().lineSpacing() + 2;
-}
-
 QSize CommunityLinesLabel::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(full_) + 2, heightForWidth(std::max(1, width()))};
-}
-
-QSize CommunityLinesLabel::minimumSizeHint() const {
-    return {1, fontMetrics().lineSpacing()};
-}
-
-void CommunityLinesLabel::follow() {
-    const QString shown = linesFor(width()).join(QLatin1Char('\n'));
-    if (shown != text()) setText(shown);
-}
-
-void CommunityLinesLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    follow();
-}
-
-void CommunityLinesLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        updateGeometry();
-        follow();
-    }
+    return {metrics.horizontalAdvance(fullText()) + 2, heightForWidth(std::max(1, width()))};
 }
 
 CommunityLinesLabel* communityLinesLabel(const QString& text, int maxLines, double size, int weight,

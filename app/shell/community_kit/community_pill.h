@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "shell/kits/elided_lines_label.h"
+
 class QHBoxLayout;
 
 namespace quillmark {
@@ -39,27 +41,12 @@ class CommunityPill : public QWidget {
 // A label of the community screens: font size and weight (400..900) and colour.
 QLabel* communityLabel(const QString& text, double size, int weight, const QColor& colour,
                        QWidget* parent = nullptr);
-// A text of the community screens kept to at most `maxLines` lines of the width it is given: a
-// longer text ends its last line in an ellipsis, a word wider than the whole width is cut on its
-// line. The whole text is its tooltip.
-class CommunityLinesLabel : public QLabel {
+// A text of the community screens kept to at most `maxLines` lines of the width it is given
+// (the kits' label), asking for the width of its whole text.
+class CommunityLinesLabel : public kit::ElidedLinesLabel {
   public:
-    CommunityLinesLabel(const QString& text, int maxLines, QWidget* parent = nullptr);
-    const QString& fullText() const { return full_; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
+    using kit::ElidedLinesLabel::ElidedLinesLabel;
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-  private:
-    QStringList linesFor(int width) const;
-    void follow();
-    QString full_;
-    int maxLines_;
 };
 // A `CommunityLinesLabel` in the community label style.
 CommunityLinesLabel* communityLinesLabel(const QString& text, int maxLines, double size, int weight,

@@ -342,62 +342,6 @@ PdPill::PdPill(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-// ---- PdElidedLabel --------------------------------------------------------------------------
-
-PdElidedLabel::PdElidedLabel(const QString& text, int maxLines, QWidget* parent)
-    : QLabel(parent), full_(text), maxLines_(std::max(1, maxLines)) {
-    setToolTip(text);
-    setWordWrap(false);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    setText(text);
-}
-
-QStringList PdElidedLabel::linesFor(int width) const {
-    QStringList lines = kit::elidedLines(full_, font(), std::max(1, width), maxLines_).lines;
-    // A word longer than the whole width (a file name) breaks nowhere: it is cut on its line.
-    const QFontMetricsF metrics(font());
-    for (QString& line : lines) {
-        if (metrics.horizontalAdvance(line) > width) {
-            line = metrics.elidedText(line, Qt::ElideRight, std::max(1, width));
-        }
-    }
-    return lines;
-}
-
-int PdElidedLabel::heightForWidth(int width) const {
-    const qsizetype lines = std::max<qsizetype>(1, linesFor(width).size());
-    return static_cast<int>(lines) * fontMetrics().lineSpacing() + 2;
-}
-
-QSize PdElidedLabel::sizeHint() const {
-    return {QLabel::sizeHint().width(), heightForWidth(std::max(1, width()))};
-}
-
-QSize PdElidedLabel::minimumSizeHint() const {
-    return {1, fontMetrics().lineSpacing()};
-}
-
-void PdElidedLabel::follow() {
-    const QString shown = linesFor(width()).join(QLatin1Char('\n'));
-    if (shown != text()) setText(shown);
-}
-
-void PdElidedLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    follow();
-}
-
-void PdElidedLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    // A new font lays the text out anew.
-    if (event->type() == QEvent::FontChange) {
-        updateGeometry();
-        follow();
-    }
-}
-
 // ---- PdSliderRow ----------------------------------------------------------------------------
 
 PdSliderRow::PdSliderRow(PdSliderRowSpec spec, QWidget* parent)

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/kits/elided_lines_label.h"
+
 class QCheckBox;
 class QComboBox;
 class QSlider;
@@ -122,27 +124,8 @@ class PdPill : public QLabel {
     explicit PdPill(const QString& text, QWidget* parent = nullptr);
 };
 
-// A text kept to at most `maxLines` lines of the width it is given: a longer text ends its last
-// line in an ellipsis. The whole text is the tooltip.
-class PdElidedLabel : public QLabel {
-  public:
-    PdElidedLabel(const QString& text, int maxLines, QWidget* parent = nullptr);
-    const QString& fullText() const { return full_; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-  private:
-    QStringList linesFor(int width) const;
-    void follow();
-    QString full_;
-    int maxLines_;
-};
+// A text kept to at most `maxLines` lines of the width it is given (the kits' label).
+using PdElidedLabel = kit::ElidedLinesLabel;
 
 struct PdSliderRowSpec {
     QString label;

@@ -1,0 +1,66 @@
+#include "shell/kits/elided_lines_label.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <algorithm>
+
+#include "shell/kits/elided_lines.h"
+
+namespace quillmark::kit {
+
+ElidedLinesLabel::ElidedLinesLabel(const QString& text, int maxLines, QWidget* parent)
+    : QLabel(parent), full_(text), maxLines_(std::max(1, maxLines)) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setToolTip(text);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setText(text);
+}
+
+QStringList ElidedLinesLabel::linesFor(int width) const {
+    QStringList lines = elidedLines(full_, font(), std::max(1, width), maxLines_).lines;
+    // A word longer than the whole width breaks nowhere: it is cut on its line.
+    const QFontMetricsF metrics(font());
+    for (QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > width) {
+            line = metrics.elidedText(line, Qt::ElideRight, std::max(1, width));
+        }
+    }
+    return lines;
+}
+
+int ElidedLinesLabel::heightForWidth(int width) const {
+    const qsizetype lines = std::max<qsizetype>(1, linesFor(width).size());
+    return static_cast<int>(lines) * fontMetrics().lineSpacing() + 2;
+}
+
+QSize ElidedLinesLabel::sizeHint() const {
+    return {QLabel::sizeHint().width(), heightForWidth(std::max(1, width()))};
+}
+
+QSize ElidedLinesLabel::minimumSizeHint() const {
+    return {1, fontMetrics().lineSpacing()};
+}
+
+void ElidedLinesLabel::follow() {
+    const QString shown = linesFor(width()).join(QLatin1Char('\n'));
+    if (shown != text()) setText(shown);
+}
+
+void ElidedLinesLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    follow();
+}
+
+void ElidedLinesLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // A new font lays the text out anew.
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        follow();
+    }
+}
+
+}  // namespace quillmark::kit
