@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -179,6 +180,45 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
     int maxWidth_;
 };
 
+// The shadow of a box: `shape` moved by `offset`, filled with `colour` at `opacity` and blurred
+// with the usual blur-radius-to-deviation rule. A blurred rectangle is the product of two
+// one-dimensional blurred edges, so the shadow is computed exactly, without a blur pass; the
+// card's rounded corners lie well inside the blur and do not change it visibly.
+void paintBlurredShadow(QPainter& painter, const QRectF& shape, const QColor& colour,
+                        double opacity, double blur, QPointF offset) {
+    if (opacity <= 0 || shape.isEmpty()) return;
+    const double sigma = blur * 0.57735 + 0.5;
+    const int reach = static_cast<int>(std::ceil(3 * sigma));
+    const QRectF base = shape.translated(offset);
+    const QRect area = base.toAlignedRect().adjusted(-reach, -reach, reach, reach);
+    const double scale = 1.0 / (sigma * std::sqrt(2.0));
+    const auto profile = [scale](int start, int count, double low, double high) {
+        std::vector<double> values(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const double centre = start + i + 0.5;
+            values[static_cast<std::size_t>(i)] =
+                0.5 * (std::erf((centre - low) * scale) - std::erf((centre - high) * scale));
+        }
+        return values;
+    };
+    const std::vector<double> columns =
+        profile(area.left(), area.width(), base.left(), base.right());
+    const std::vector<double> rows = profile(area.top(), area.height(), base.top(), base.bottom());
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            const double a =
+                opacity * rows[static_cast<std::size_t>(y)] * columns[static_cast<std::size_t>(x)];
+            line[x] = qRgba(static_cast<int>(std::lround(colour.red() * a)),
+                            static_cast<int>(std::lround(colour.green() * a)),
+                            static_cast<int>(std::lround(colour.blue() * a)),
+                            static_cast<int>(std::lround(255 * a)));
+        }
+    }
+    painter.drawImage(area.topLeft(), image);
+}
+
 class CompactWorkspaceDialog : public framework::ModalRoute {
   public:
     CompactWorkspaceDialog(framework::ContentBuilder builder, FreeformWorkspace& workspace,
@@ -190,8 +230,13 @@ class CompactWorkspaceDialog : public framework::ModalRoute {
           workspace_(workspace),
           maxWidth_(maxWidth) {}
 
-    int contentElevation() const override { return 8; }
     int contentCornerRadius() const override { return 20; }
+    // A deep-navy shadow, 0.2 strong, 8 below the card and blurred over 28.
+    void paintContentShadow(QPainter& painter, const QRect& content,
+                            double progress) const override {
+        paintBlurredShadow(painter, QRectF(content), QColor(0x0F, 0x1B, 0x2D),
+                           0.2 * std::clamp(progress, 0.0, 1.0), 28, QPointF(0, 8));
+    }
 
   protected:
     QWidget* buildContent(QWidget* parent) override {
