@@ -21,6 +21,7 @@
 #include "framework/scope.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/kit_style.h"
 
 namespace quillmark {
 
@@ -442,39 +443,11 @@ constexpr std::size_t kToastsShown = 4;
 // The space between two toasts of the column.
 constexpr int kToastGap = 8;
 
-// The toasts the column shows: the oldest four, the others waiting their turn; but where the
-// drawing's top edge on the canvas leaves room for fewer (a fitted view keeps a strip free above
-// the drawing), only as many as stand in that room, at least one, so that toasts that come
-// together do not pile up over the plot the user works on: then an error is shown before the
-// other kinds and among the rest the newest. The column keeps their order of arrival.
-std::vector<freeform::WorkspaceToast> visibleToasts(const FreeformWorkspace& workspace, int top,
-                                                    int rowHeight) {
+// The toasts the column shows: the oldest four still in the list, the others waiting their turn.
+std::vector<freeform::WorkspaceToast> visibleToasts(const FreeformWorkspace& workspace) {
     const auto& toasts = workspace.toasts();
-    std::size_t room = kToastsShown;
-    if (const auto bounds = workspace.contentBounds()) {
-        const double drawingTop = bounds->top * workspace.zoom() + workspace.panY();
-        const double free = drawingTop - top;
-        const auto fit =
-            free > 0 ? static_cast<std::size_t>((free + kToastGap) / (rowHeight + kToastGap))
-                     : std::size_t(0);
-        room = std::clamp<std::size_t>(fit, 1, kToastsShown);
-    }
-    if (toasts.size() <= room) return toasts;
-    if (room == kToastsShown) return {toasts.begin(), toasts.begin() + kToastsShown};
-    std::vector<bool> taken(toasts.size(), false);
-    std::size_t count = 0;
-    for (const bool errors : {true, false}) {
-        for (std::size_t i = toasts.size(); i-- > 0 && count < room;) {
-            if (taken[i] || (toasts[i].kind == ToastKind::error) != errors) continue;
-            taken[i] = true;
-            ++count;
-        }
-    }
-    std::vector<freeform::WorkspaceToast> shown;
-    for (std::size_t i = 0; i < toasts.size(); ++i) {
-        if (taken[i]) shown.push_back(toasts[i]);
-    }
-    return shown;
+    if (toasts.size() <= kToastsShown) return toasts;
+    return {toasts.begin(), toasts.begin() + kToastsShown};
 }
 
 // The height of one toast row painted in `metrics`.
@@ -482,11 +455,9 @@ int toastRowHeight(const QFontMetrics& metrics) {
     return metrics.height() + 20;
 }
 
-QFont toastFont(const QFont& base) {
-    QFont bold = base;
-    bold.setPointSizeF(12.5);
-    bold.setBold(true);
-    return bold;
+// White bold text of 12.5 logical pixels.
+QFont toastFont(const QWidget* at) {
+    return kitFont(at, 12.5, kitweight::bold);
 }
 
 }  // namespace
@@ -494,9 +465,7 @@ QFont toastFont(const QFont& base) {
 std::vector<WorkspaceToastLayer::Shown> WorkspaceToastLayer::shown() const {
     std::vector<Shown> result;
     if (d_->workspace.isDisposed()) return result;
-    const QFontMetrics metrics(toastFont(font()));
-    for (const freeform::WorkspaceToast& toast :
-         visibleToasts(d_->workspace, d_->topOffset, toastRowHeight(metrics))) {
+    for (const freeform::WorkspaceToast& toast : visibleToasts(d_->workspace)) {
         result.push_back({QString::fromStdString(toast.text), toast.dismissed});
     }
     return result;
@@ -505,7 +474,7 @@ std::vector<WorkspaceToastLayer::Shown> WorkspaceToastLayer::shown() const {
 void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont bold = toastFont(font());
+    const QFont bold = toastFont(this);
     painter.setFont(bold);
     const QFontMetrics metrics(bold);
     // Each row: 12 of padding, the kind's icon, 8, the text, 12; rows keep 12 from the sides.
@@ -513,8 +482,7 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
     constexpr int kChrome = 12 + kIcon + 8 + 12;
     int y = d_->topOffset;
     if (!drawsToasts()) return;
-    for (const freeform::WorkspaceToast& toast :
-         visibleToasts(d_->workspace, d_->topOffset, toastRowHeight(metrics))) {
+    for (const freeform::WorkspaceToast& toast : visibleToasts(d_->workspace)) {
         const QString text = QString::fromStdString(toast.text);
         const int advance = metrics.horizontalAdvance(text);
         const int width = std::min(this->width() - 24, advance + kChrome);

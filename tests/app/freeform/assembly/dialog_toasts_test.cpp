@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -101,6 +103,65 @@ TEST_F(FreeformDialogToasts, TheOutlineToastShowsOnceAndLeavesTheDagQuestionFree
         }
         return false;
     }));
+}
+
+// The bands of rows of `image` where one of the toasts' fills runs at least 40 pixels: one band
+// per toast row painted, with its first and last row.
+std::vector<std::pair<int, int>> toastBands(const QImage& image) {
+    const QRgb fills[] = {qRgb(0xEF, 0x44, 0x44), qRgb(0x05, 0x96, 0x69), qRgb(0x1E, 0x29, 0x3B)};
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            run += std::find(std::begin(fills), std::end(fills), c) != std::end(fills) ? 1 : 0;
+        }
+        if (run < 40) continue;
+        if (!bands.empty() && bands.back().second == y - 1) {
+            bands.back().second = y;
+        } else {
+            bands.emplace_back(y, y);
+        }
+    }
+    return bands;
+}
+
+// Over a drawn plot, toasts raised together are all shown up to four, the oldest first, each a
+// row of 12.5 px bold text (rounded to the pixel), and the rest wait their turn.
+TEST_F(FreeformDialogToasts, ToastsRaisedTogetherShowTheOldestFourOverTheDrawing) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(
+        drawPlot({{150, 120}, {700, 120}, {700, 520}, {150, 520}}, QStringLiteral("১২")));
+    quillmark::testing::pumpTurns(10);
+    // Beside the drawing's own toasts, which the page keeps for minutes, five more at once.
+    for (const char* text : {"এক", "দুই", "তিন", "চার", "পাঁচ"}) ws->showSuccess(text);
+    ASSERT_GE(ws->toasts().size(), 5u);
+    quillmark::testing::pumpTurns(4);
+    const WorkspaceToastLayer* layer = nullptr;
+    for (auto* candidate : screen->findChildren<WorkspaceToastLayer*>()) {
+        if (candidate->drawsToasts()) layer = candidate;
+    }
+    ASSERT_NE(layer, nullptr);
+    std::vector<QString> shown;
+    for (const auto& toast : layer->shown()) shown.push_back(toast.text);
+    std::vector<QString> oldestFour;
+    for (std::size_t i = 0; i < 4; ++i) {
+        oldestFour.push_back(QString::fromStdString(ws->toasts()[i].text));
+    }
+    EXPECT_EQ(shown, oldestFour);
+    QWidget* top = canvas->window();
+    const QImage shot = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) shot.save(dir + "/freeform-four-toasts.png");
+    // The column stands in the upper half, clear of the dock's buttons below.
+    const std::vector<std::pair<int, int>> bands =
+        toastBands(shot.copy(0, 0, shot.width(), shot.height() / 2));
+    ASSERT_EQ(bands.size(), 4u);
+    QFont text(QStringLiteral("SolaimanLipi"));
+    text.setPixelSize(13);
+    text.setBold(true);
+    const int row = QFontMetrics(text).height() + 20;
+    for (const auto& [first, last] : bands) EXPECT_NEAR(last - first + 1, row, 2);
 }
 
 // The mean colour of the row `y` of `image` over the columns [x0, x1).
