@@ -128,8 +128,8 @@ AllocationSummary summariseAllocation(const ShareAllocation& allocation, AreaUni
         // figure would write with its sign.
         " • অবশিষ্ট: " +
         formatAreaNumber(allocation.remainingArea > 0 ? allocation.remainingArea : 0.0, unit) +
-        " " +
-        label + " • বাকি শরিক: " + formatBengaliDigits(countUnfilledShares(allocation)) + " জন";
+        " " + label + " • বাকি শরিক: " + formatBengaliDigits(countUnfilledShares(allocation)) +
+        " জন";
     if (allocation.emptyCount >= 1) {
         summary.emptyLine = "ফাঁকা " + formatBengaliDigits(allocation.emptyCount) +
                             " জনের প্রত্যেকে অবশিষ্ট জমি থেকে " +
