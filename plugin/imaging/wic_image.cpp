@@ -186,13 +186,7 @@ RgbaImage WicImage::decodeOnce(const PixelRect& rect, int32_t reduction) {
         premultiplyRgba(result.pixels.data(), pixelCount);
         return result;
     }
-    if (g.stepX == 1 && g.stepY == 1 && isJpeg_ && g.whole && !cache_->contains(s)) {
-        // The whole level is the answer (a preview): decoded straight into it and not kept as
-        // well, so that the picture is never held twice. A later rectangle of this level
-        // decodes it into the cache then.
-        decodeLevelRect(s, 0, 0, levelWidth(s), levelHeight(s), result.pixels.data(),
-                        size_t(levelWidth(s)) * 4);
-    } else if (g.stepX == 1 && g.stepY == 1) {
+    if (g.stepX == 1 && g.stepY == 1) {
         readLevelPixels(s, g.x0, g.y0, outW, outH, result.pixels.data());
     } else {
         const LevelCache::Pixels level = isJpeg_ ? nullptr : pngLevel();
@@ -276,8 +270,8 @@ std::optional<std::vector<uint8_t>> WicImage::encodeRegionResized(const PixelRec
                                                                   PngEffort effort) {
     const PagesBackAfter pagesBack(bytes_.get());
     if (isJpeg_) {
-        // A JPEG is opaque. Its whole level (a preview), when that level is not kept, goes from
-        // the decoder row by row through the resize into the encoder instead of being decoded
+        // A JPEG is opaque. Its whole level (a preview) goes from the level, kept as any whole
+        // level is, row by row through the resize into the encoder instead of being copied out
         // whole and then scaled; everything else is cut as decodeRegion cuts it.
         Sampling g;
         try {
@@ -285,7 +279,7 @@ std::optional<std::vector<uint8_t>> WicImage::encodeRegionResized(const PixelRec
         } catch (const std::runtime_error&) {
             return std::nullopt;  // refused as decodeRegion refuses it
         }
-        if (!g.whole || g.stepX != 1 || g.stepY != 1 || cache_->contains(g.s)) return std::nullopt;
+        if (!g.whole || g.stepX != 1 || g.stepY != 1) return std::nullopt;
     } else if (!pngOpaque()) {
         return std::nullopt;
     }
@@ -307,7 +301,7 @@ std::vector<uint8_t> WicImage::encodeResizedOnce(const PixelRect& rect, int32_t 
     const auto sampledRow = [&](int32_t i, uint8_t* row) {
         if (isJpeg_) {
             // Opaque rows: premultiplied as they come.
-            decodeLevelRect(g.s, 0, i, levelW, 1, row, size_t(levelW) * 4);
+            readLevelPixels(g.s, 0, i, levelW, 1, row);
         } else {
             readSampledRow(g, level.get(), i, scratch, row);
         }
@@ -329,9 +323,10 @@ int64_t WicImage::pngLevelBytes() const {
 }
 
 LevelCache::Pixels WicImage::pngLevel() {
-    // A file that is not interlaced is read by restart points and row bands instead of being
-    // held whole: a scanned sheet would otherwise keep its whole picture for the map's life.
-    if (!png_.interlaced) return nullptr;
+    // The full size is kept whole in the map's shared budget, in the file's own channels; a
+    // picture larger than the budget is read by restart points and row bands instead, and so is
+    // every picture during a single pass over it.
+    if (LevelCache::passingReads()) return cache_->held(1);
     return cache_->getOrDecode(1, pngLevelBytes(), [this] { return decodeWholeLevel(1); });
 }
 
@@ -375,12 +370,11 @@ void WicImage::readLevelPixels(int s, int64_t x, int64_t y, int64_t w, int64_t h
 
 LevelCache::Pixels WicImage::keptJpegLevel(int32_t key, int64_t byteCount,
                                            const std::function<std::vector<uint8_t>()>& decode) {
-    // A level held whole is a second copy of the picture beside the file: for a large scan it
-    // is several times the file's size (4 bytes a pixel against a scan's half byte), so such a
-    // level is not kept. Its rectangles are decoded from the file instead, where the reader
-    // goes on down the image from the last request and keeps the rows of the last band, so
-    // tiles asked for strip by strip are decoded once each.
-    if (LevelCache::passingReads() || byteCount > kKeptJpegLevelBytes) return cache_->held(key);
+    // Every whole level within the map's shared budget is kept; the cache refuses a larger one,
+    // whose rectangles are then decoded from the file, where the reader goes on down the image
+    // from the last request and keeps the rows of the last band, so tiles asked for strip by
+    // strip are decoded once each. A single pass over the image keeps nothing new.
+    if (LevelCache::passingReads()) return cache_->held(key);
     return cache_->getOrDecode(key, byteCount, decode);
 }
 

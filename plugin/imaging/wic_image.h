@@ -36,10 +36,6 @@ class WicImage : public RegionImage {
     size_t keptRowBytes() override;
     void dropKeptRows() override;
 
-    // The most a JPEG keeps of one level decoded whole (RGBA, or its planes): 16 million pixels,
-    // a 4,000 x 4,000 level; the tiles of larger ones are decoded from the file.
-    static constexpr int64_t kKeptJpegLevelBytes = int64_t{64} << 20;
-
     // The layout that frame 0 is read in (what the conversion table is chosen by).
     WicPixelFormat pixelFormat() const { return pixelFormat_; }
     // Whether full-resolution regions go the planar way (runs the check when it has not run).
@@ -74,9 +70,9 @@ class WicImage : public RegionImage {
                                            int32_t height, PngEffort effort);
     int64_t pngLevelBytes() const;
 
-    // A JPEG level (or its planes, key 0) as the cache holds it, decoded into the cache when it
-    // is small enough to keep; none when the reads on this thread pass over the image once or
-    // the level is larger than a JPEG keeps whole.
+    // A JPEG level (or its planes, key 0) as the cache holds it, decoded into the cache when the
+    // budget takes it; none when the reads on this thread pass over the image once or the level
+    // is larger than the budget.
     LevelCache::Pixels keptJpegLevel(int32_t key, int64_t byteCount,
                                      const std::function<std::vector<uint8_t>()>& decode);
 

@@ -1,5 +1,6 @@
 // Every number text of the program writes a value that rounds to zero without a sign: a surveyor
-// reads "-0.00" as a shortfall. Values that do not round to zero keep theirs.
+// reads "-0.00" as a shortfall. Values that do not round to zero keep theirs. The Freeform
+// divider's three-decimal area figure is the one form whose sign follows the value itself.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -44,10 +45,6 @@ TEST(NumberTexts, ZeroHasNoSignInEveryForm) {
         {"grouped Bengali", [](double v) { return formatGroupedBengali(2, v); }, "০.০০", "-১.০০"},
         {"trimmed drawing", [](double v) { return formatTrimmedNumber(v, 2); }, "0", "-1"},
         {"trimmed Bengali", [](double v) { return formatNumberBengali(v, 2); }, "০", "-১"},
-        {"three decimals", [](double v) { return formatThreeDecimals(v / 1000); }, "0.000",
-         "-0.001"},
-        {"area figure (status strip)", [](double v) { return formatAreaNumber(v / 1000 * 435.6); },
-         "০.০০০", "-০.০০১"},
         {"Tetrawise fixed", [](double v) { return tetrawise::formatBengaliFixed(2, v); }, "০.০০",
          "-১.০০"},
         {"land measurement fixed", [](double v) { return landmeasure::fixedDecimals(2, v); },
@@ -71,6 +68,19 @@ TEST(NumberTexts, ZeroHasNoSignInEveryForm) {
         for (const double v : zeros) EXPECT_EQ(f.text(v), f.zero) << v;
         EXPECT_EQ(f.text(-1), f.minusOne);
     }
+}
+
+// The Freeform divider's three-decimal figure and its area texts are the exception: their sign
+// follows the value, so a negative zero and a small negative value both keep it.
+TEST(NumberTexts, TheFreeformAreaFigureKeepsTheSignOfANegativeValue) {
+    const double zeros[] = {-0.0, -0.0004, -1e-9};
+    for (const double v : zeros) {
+        EXPECT_EQ(formatThreeDecimals(v), "-0.000") << v;
+        EXPECT_EQ(formatAreaNumber(v * 435.6), "-০.০০০") << v;
+    }
+    EXPECT_EQ(formatThreeDecimals(0.0), "0.000");
+    EXPECT_EQ(formatThreeDecimals(0.0004), "0.000");
+    EXPECT_EQ(formatAreaNumber(0.0), "০.০০০");
 }
 
 // The shortest-digit forms do not round, so only a zero itself reads as zero: both zeros print

@@ -33,7 +33,8 @@ FakeWebService& fakeService() {
         // The tools' own guide videos, asked for once at start.
         s->route("GET", "/wp-json/quillmark-community/v1/tool-videos",
                  ScriptedReply::json(200, R"({"videos":{"tetrawise":[
-                     {"title":"চার বাহুর জমি ভাগ","url":"https://youtu.be/abcdef123"}]}})"));
+                     {"title":"চার বাহুর জমি ভাগ","url":"https://youtu.be/abcdef123"}],
+                     "map-splice":[{"title":"একাধিক মৌজা ম্যাপের শিট জোড়া দেওয়া, মাপ মেলানো, কোণ ঘুরিয়ে বসানো এবং শেষে জোড়া ম্যাপটি ছবি বা পিডিএফ হিসেবে সেভ করার পুরো নিয়ম ধাপে ধাপে দেখানো হয়েছে এই ভিডিওতে","url":"https://youtu.be/splice12345"}]}})"));
         qputenv("QUILLMARK_SERVICE_HOST", QByteArray::fromStdString(s->origin()));
         // The maker's support number, which the home header's helpline pill shows.
         qputenv("QUILLMARK_SUPPORT_NUMBER", "01712345678");
@@ -706,10 +707,10 @@ TEST_F(ProgramCommunityTest, AToolsHeaderOpensItsVideoGuide) {
     ASSERT_NE(waitShown(QStringLiteral("tool-guide-sheet"), 10000), nullptr);
     QWidget* video = waitShown(QStringLiteral("tool-guide-video-0"), 10000);
     ASSERT_NE(video, nullptr);
-    bool titled = false;
-    for (QLabel* label : video->findChildren<QLabel*>())
-        titled = titled || label->text() == QStringLiteral("চার বাহুর জমি ভাগ");
-    EXPECT_TRUE(titled);
+    QWidget* title = findKeyed(QStringLiteral("tool-guide-video-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("shownLines").toStringList(),
+              QStringList{QStringLiteral("চার বাহুর জমি ভাগ")});
     EXPECT_EQ(findShown(QStringLiteral("tool-guide-video-1")), nullptr);
     EXPECT_EQ(findShown(QStringLiteral("tool-guide-empty")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("tool-guide-support")), nullptr);
@@ -726,6 +727,79 @@ TEST_F(ProgramCommunityTest, AToolsHeaderOpensItsVideoGuide) {
         EXPECT_GT(list->parentWidget()->height(), window * 9 / 16);
         EXPECT_LE(list->parentWidget()->height(), window * 82 / 100 + 1);
     }
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("tool-guide-sheet")));
+    closeEveryTool();
+}
+
+// The guide's pieces as they are painted: the button's red dot inset by a fifth of the button, a
+// card without a picture on plain near-black, its ripple under a press, a long title cut at two
+// lines with an ellipsis, and the empty card's video-collection icon.
+TEST_F(ProgramCommunityTest, TheVideoGuidesDotCardsAndEmptyCardAreDrawnToTheirRules) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    QWidget* guide = waitShown(QStringLiteral("tool-guide-button"), 10000);
+    ASSERT_NE(guide, nullptr);
+    QWidget* dot = waitShown(QStringLiteral("tool-guide-dot"), 10000);
+    ASSERT_NE(dot, nullptr);
+    const int side = guide->width();
+    const int inset = static_cast<int>(std::lround(side / 5.0));
+    EXPECT_EQ(dot->geometry(), QRect(side - inset - 8, inset, 8, 8));
+    const QImage button = guide->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(QColor(button.pixel(dot->geometry().center())), QColor(0xDC, 0x26, 0x26));
+
+    click(guide);
+    QWidget* card = waitShown(QStringLiteral("tool-guide-video-0"), 10000);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    pumpTurns(10);
+    shoot(QStringLiteral("tool-guide-long-title"));
+    QWidget* picture = findKeyed(QStringLiteral("tool-guide-thumbnail"));
+    ASSERT_NE(picture, nullptr);
+    {
+        // Plain #111827 at both ends of the picture's diagonal, clear of the play box.
+        const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor plain(0x11, 0x18, 0x27);
+        for (const QPointF at : {QPointF(0.15, 0.3), QPointF(0.85, 0.75)}) {
+            const QPoint p(static_cast<int>(at.x() * shown.width()),
+                           static_cast<int>(at.y() * shown.height()));
+            EXPECT_EQ(QColor(shown.pixel(p)), plain) << p.x() << "," << p.y();
+        }
+    }
+    // The title wraps to two lines and ends in an ellipsis.
+    QWidget* title = findKeyed(QStringLiteral("tool-guide-video-title"));
+    ASSERT_NE(title, nullptr);
+    const QStringList lines = title->property("shownLines").toStringList();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+
+    // A press ripples over the card; released off the card it opens nothing.
+    const QPoint under(card->width() / 2, card->height() - 12);
+    const QImage before = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTest::mousePress(card, Qt::LeftButton, Qt::NoModifier, under);
+    const QPoint beside(under.x() + 30, under.y());
+    EXPECT_TRUE(pumpUntil([&] {
+        const QImage pressed = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return pressed.pixel(beside) != before.pixel(beside);
+    })) << "no ink under the press";
+    QTest::mouseRelease(card, Qt::LeftButton, Qt::NoModifier, QPoint(-40, -40));
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("tool-guide-sheet")));
+    closeEveryTool();
+
+    // A tool without videos: the empty card leads with the video-collection icon.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    QWidget* other = waitShown(QStringLiteral("tool-guide-button"), 10000);
+    ASSERT_NE(other, nullptr);
+    click(other);
+    QWidget* icon = waitShown(QStringLiteral("tool-guide-empty-icon"), 10000);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(waitRested(icon));
+    pumpTurns(10);
+    shoot(QStringLiteral("tool-guide-empty"));
+    EXPECT_GT(materialGlyphMatch(icon, QPoint(0, 0), QStringLiteral("video_library"), 36), 0.6);
+    EXPECT_LT(materialGlyphMatch(icon, QPoint(0, 0), QStringLiteral("live_tv"), 36), 0.6);
     QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
                     Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("tool-guide-sheet")));

@@ -1193,7 +1193,19 @@ TEST_F(ProgramScreenCheckTest, EveryToolsCanvasesTakeTheirTapsAndPaintLegibleTex
             EXPECT_FALSE(paintedTexts(canvas, QWidget::DrawWindowBackground).empty())
                 << "no text of the canvas was read";
         }
-        if (state.takesTaps) faults << tapCanvasFaults(canvas);
+        if (state.takesTaps) {
+            // The Freeform workspace's toasts stand over the canvas for their 2.8 s and go by
+            // themselves: the drawing is judged once those that came with the step have gone. A
+            // layer that stays over it is found as before.
+            const auto underToasts = [&canvas] {
+                for (const QString& fault : tapCanvasFaults(canvas)) {
+                    if (fault.contains(QStringLiteral("WorkspaceToastLayer"))) return true;
+                }
+                return false;
+            };
+            if (underToasts()) pumpUntil([&] { return !underToasts(); }, 8000);
+            faults << tapCanvasFaults(canvas);
+        }
         for (const QString& fault : faults) {
             bool expected = false;
             for (const ExpectedFinding& e : expectedFindings()) {

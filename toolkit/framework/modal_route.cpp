@@ -41,28 +41,7 @@ class ModalBarrierPage : public QWidget {
             color.setAlphaF(color.alphaF() * static_cast<float>(progress));
             p.fillRect(rect(), color);
         }
-        if (content_ && route_->contentElevation() > 0) {
-            paintElevationShadow(p, content_->geometry(), route_->contentElevation(),
-                                 route_->contentCornerRadius(), progress);
-        }
-    }
-
-    // A shadow that darkens towards the content's edge: rings of growing size and falling
-    // strength, shifted down by half the elevation.
-    static void paintElevationShadow(QPainter& p, const QRect& content, int elevation, int radius,
-                                     double progress) {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const int spread = elevation * 2;
-        const QRectF base = QRectF(content).translated(0, elevation / 2.0);
-        for (int i = spread; i >= 1; --i) {
-            const double strength = 0.16 * progress * (1.0 - static_cast<double>(i) / (spread + 1));
-            p.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(strength / spread * 3.0)));
-            const QRectF ring = base.adjusted(-i, -i, i, i);
-            p.drawRoundedRect(ring, radius + i, radius + i);
-        }
-        p.restore();
+        if (content_) route_->paintContentShadow(p, content_->geometry(), progress);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -96,6 +75,26 @@ ModalRoute::ModalRoute(RouteSettings settings, QColor barrierColor, bool barrier
       dismissible_(barrierDismissible),
       duration_(duration),
       curve_(curve) {}
+
+// A shadow that darkens towards the content's edge: rings of growing size and falling strength,
+// shifted down by half the elevation.
+void ModalRoute::paintContentShadow(QPainter& p, const QRect& content, double progress) const {
+    const int elevation = contentElevation();
+    if (elevation <= 0) return;
+    const int radius = contentCornerRadius();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const int spread = elevation * 2;
+    const QRectF base = QRectF(content).translated(0, elevation / 2.0);
+    for (int i = spread; i >= 1; --i) {
+        const double strength = 0.16 * progress * (1.0 - static_cast<double>(i) / (spread + 1));
+        p.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(strength / spread * 3.0)));
+        const QRectF ring = base.adjusted(-i, -i, i, i);
+        p.drawRoundedRect(ring, radius + i, radius + i);
+    }
+    p.restore();
+}
 
 ModalRoute::~ModalRoute() {
     if (auto* page = static_cast<ModalBarrierPage*>(barrier_.data())) page->detachRoute();

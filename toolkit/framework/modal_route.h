@@ -13,6 +13,8 @@
 
 #include "framework/navigator.h"
 
+class QPainter;
+
 namespace quillmark::framework {
 
 using ContentBuilder = std::function<QWidget*(QWidget* parent)>;
@@ -39,6 +41,9 @@ class ModalRoute : public Route {
     // at 0), following the content's rounded corners.
     virtual int contentElevation() const { return 0; }
     virtual int contentCornerRadius() const { return 0; }
+    // Paints the content's shadow on the barrier, under the content (`content` in the barrier
+    // page's coordinates) at the transition's `progress`; by default the elevation's shadow.
+    virtual void paintContentShadow(QPainter& painter, const QRect& content, double progress) const;
 
   protected:
     virtual QWidget* buildContent(QWidget* parent) = 0;

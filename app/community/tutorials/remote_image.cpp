@@ -85,7 +85,7 @@ void VideoThumbnailView::paintEvent(QPaintEvent*) {
     }
     painter.fillRect(area, QColor(0x11, 0x18, 0x27));
     if (image_.isNull()) {
-        paintVideoPlaceholder(painter, area);
+        if (style_.placeholderMark) paintVideoPlaceholder(painter, area);
     } else {
         paintImageCovering(painter, area, image_);
     }

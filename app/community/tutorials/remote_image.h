@@ -37,6 +37,8 @@ class VideoThumbnailView : public QWidget {
         bool roundBottom = true;
         QSizeF playButton{48, 34};
         double playRadius = 10;
+        // Off: without a picture the area stays the plain near-black background.
+        bool placeholderMark = true;
     };
 
     // Null loader: the app-wide one.

@@ -18,12 +18,19 @@
 #include "community/tutorials/remote_image.h"
 #include "community/tutorials/tutorial_links.h"
 #include "community/tutorials/video_links.h"
+#include "framework/animation_controller.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/theme.h"
+#include "framework/tween.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
+#include "shell/home/home_style.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/ink_overlay.h"
+#include "shell/kits/kit_style.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/registry/tool_catalog.h"
 #include "shell/settings/link_launcher.h"
@@ -78,14 +85,28 @@ void paintPlayScreen(QPainter& painter, const QRectF& box, const QColor& colour)
     painter.restore();
 }
 
-QPixmap playScreenPixmap(int size, const QColor& colour) {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintPlayScreen(painter, QRectF(0, 0, size, size), colour);
-    return pixmap;
-}
+// The red dot of a button with guide videos: 8 across, ringed by 1.5 of the button's fill.
+class GuideDot : public QWidget {
+  public:
+    GuideDot(QColor ring, QWidget* parent) : QWidget(parent), ring_(ring) {
+        setFixedSize(8, 8);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ring_);
+        painter.drawEllipse(QRectF(rect()));
+        painter.setBrush(kGuideRed);
+        painter.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+
+  private:
+    QColor ring_;
+};
 
 void openChatFrom(QWidget* at) {
     openSupportChat(at);
@@ -146,14 +167,11 @@ ToolVideoGuideButton::ToolVideoGuideButton(std::string slug, int size, int radiu
     setToolTip(QStringLiteral("ভিডিও গাইড"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    dot_ = new QWidget(this);
+    dot_ = new GuideDot(fill, this);
     framework::setKey(dot_, QStringLiteral("tool-guide-dot"));
-    dot_->setFixedSize(11, 11);
-    dot_->setStyleSheet(QStringLiteral("background-color: #DC2626; border-radius: 5px; "
-                                       "border: 1.5px solid %1;")
-                            .arg(fill.name(QColor::HexArgb)));
-    const int inset = size / 5;
-    dot_->move(size - inset - dot_->width() / 2 - 4, inset - dot_->height() / 2 + 1);
+    // Inset from the top and the right edge by a fifth of the button.
+    const int inset = static_cast<int>(std::lround(size / 5.0));
+    dot_->move(size - inset - dot_->width(), inset);
     listener_ = source_->listen([this] { recount(); });
     recount();
     source_->refresh();
@@ -230,10 +248,11 @@ class FittingScrollArea : public QScrollArea {
 namespace {
 
 // One video: a 16:9 picture area with the red play box, the title and an open-outward mark.
+// It ripples when pressed, and a change of its look (the theme's surface) runs over 200 ms.
 class ToolVideoCard : public QWidget {
   public:
     ToolVideoCard(const GuideVideo& video, RemoteImageLoader* images, QWidget* parent)
-        : QWidget(parent), video_(video) {
+        : QWidget(parent), video_(video), look_(std::chrono::milliseconds(200), this) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(video.title);
@@ -245,6 +264,8 @@ class ToolVideoCard : public QWidget {
         style.roundBottom = false;
         style.playButton = QSizeF(58, 40);
         style.playRadius = 12;
+        // Without a picture the area stays plain near-black.
+        style.placeholderMark = false;
         std::optional<QString> still;
         if (!video.thumbnailUrl.trimmed().isEmpty()) still = video.thumbnailUrl;
         picture_ = new VideoThumbnailView(still, style, images, this);
@@ -255,31 +276,60 @@ class ToolVideoCard : public QWidget {
         row->setContentsMargins(14, 10, 14, 12);
         row->setSpacing(8);
         const framework::ThemeData& theme = framework::themeOf(this);
-        auto* title = catalogueLabel(video.title, 14, 700, theme.palette.ink, this);
-        title->setWordWrap(true);
-        title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+        auto* title = new KitText(video.title, this);
+        framework::setKey(title, QStringLiteral("tool-guide-video-title"));
+        title->setTextFont(homeFont(14, 700));
+        title->setColour(theme.palette.ink);
+        title->setMaxLines(2);
         row->addWidget(title, 1);
         auto* open = new QLabel(this);
         open->setPixmap(glyphPixmap(CatalogueGlyph::openOutward, 18, theme.palette.mutedText));
         row->addWidget(open, 0, Qt::AlignTop);
         column->addLayout(row);
+        ink_ = new kit::InkOverlay(this, kit::withOpacity(theme.palette.ink, 0.1), 16);
+        shown_ = surfaceColour();
+        from_ = shown_;
+        look_.addListener([this] {
+            shown_ = framework::lerp(from_, surfaceColour(), look_.value());
+            update();
+        });
     }
 
   protected:
     void resizeEvent(QResizeEvent*) override { picture_->setFixedHeight(width() * 9 / 16); }
+    // The card is built before the sheet stands in its place: the theme that holds it is known
+    // once it shows, and its first look is taken then without a change.
+    void showEvent(QShowEvent*) override {
+        framework::ThemeHost* host = framework::themeHostOf(this);
+        if (host == watchedTheme_) return;
+        watchedTheme_ = host;
+        themeHost_ = host ? host->listen([this] { lookChanged(); }) : framework::ListenerHandle();
+        look_.setValue(1.0);
+        from_ = shown_ = surfaceColour();
+    }
     void paintEvent(QPaintEvent*) override {
-        const framework::ThemeData& theme = framework::themeOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
         clip.addRoundedRect(QRectF(rect()), 16, 16);
         painter.setClipPath(clip);
-        QColor surface = theme.palette.raisedSurface;
-        surface.setAlphaF(0.5);
-        painter.fillRect(rect(), surface);
+        painter.fillRect(rect(), shown_);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        event->accept();
+        down_ = true;
+        ink_->setColor(kit::withOpacity(framework::themeOf(this).palette.ink, 0.1));
+        ink_->press(event->position());
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->pos())) openVideo();
+        if (event->button() != Qt::LeftButton || !down_) return;
+        down_ = false;
+        ink_->release();
+        if (rect().contains(event->pos())) openVideo();
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
@@ -291,6 +341,18 @@ class ToolVideoCard : public QWidget {
     }
 
   private:
+    QColor surfaceColour() const {
+        QColor surface = framework::themeOf(this).palette.raisedSurface;
+        surface.setAlphaF(0.5);
+        return surface;
+    }
+    // The theme changed: the surface moves to its new colour over the look's 200 ms.
+    void lookChanged() {
+        if (surfaceColour() == shown_ && !look_.isAnimating()) return;
+        from_ = shown_;
+        (void)look_.forward(0.0);
+    }
+
     void openVideo() {
         const QUrl url(video_.url.trimmed(), QUrl::StrictMode);
         // A link that is no web address opens nothing.
@@ -303,6 +365,13 @@ class ToolVideoCard : public QWidget {
 
     GuideVideo video_;
     VideoThumbnailView* picture_;
+    kit::InkOverlay* ink_ = nullptr;
+    bool down_ = false;
+    framework::AnimationController look_;
+    QColor from_;
+    QColor shown_;
+    const framework::ThemeHost* watchedTheme_ = nullptr;
+    framework::ListenerHandle themeHost_;
 };
 
 QPushButton* supportButton(const QString& label, QWidget* parent) {
@@ -363,8 +432,11 @@ void ToolVideoGuideSheet::rebuild() {
     titles->setSpacing(2);
     titles->addWidget(
         catalogueLabel(QStringLiteral("ভিডিও গাইড"), 17, 800, theme.palette.ink, inner));
-    auto* tool =
-        catalogueLabel(source_->toolTitleFor(slug_), 13, 400, theme.palette.mutedText, inner);
+    // One line, cut with an ellipsis.
+    auto* tool = new KitText(source_->toolTitleFor(slug_), inner);
+    tool->setTextFont(homeFont(13, 400));
+    tool->setColour(theme.palette.mutedText);
+    tool->setMaxLines(1);
     framework::setKey(tool, QStringLiteral("tool-guide-tool-title"));
     titles->addWidget(tool);
     header->addLayout(titles, 1);
@@ -396,7 +468,8 @@ void ToolVideoGuideSheet::rebuild() {
         box->setContentsMargins(18, 18, 18, 18);
         box->setSpacing(0);
         auto* icon = new QLabel(empty);
-        icon->setPixmap(playScreenPixmap(36, theme.palette.mutedText));
+        framework::setKey(icon, QStringLiteral("tool-guide-empty-icon"));
+        icon->setPixmap(namedFontIcon("video_library", theme.palette.mutedText, 36).pixmap(36, 36));
         box->addWidget(icon, 0, Qt::AlignHCenter);
         box->addSpacing(8);
         auto* soon = catalogueLabel(QStringLiteral("এই টুলের ভিডিও গাইড শীঘ্রই আসছে"), 15, 700,

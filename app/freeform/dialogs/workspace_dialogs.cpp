@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include "framework/scope.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/kit_style.h"
 
 namespace quillmark {
 
@@ -179,6 +181,45 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
     int maxWidth_;
 };
 
+// The shadow of a box: `shape` moved by `offset`, filled with `colour` at `opacity` and blurred
+// with the usual blur-radius-to-deviation rule. A blurred rectangle is the product of two
+// one-dimensional blurred edges, so the shadow is computed exactly, without a blur pass; the
+// card's rounded corners lie well inside the blur and do not change it visibly.
+void paintBlurredShadow(QPainter& painter, const QRectF& shape, const QColor& colour,
+                        double opacity, double blur, QPointF offset) {
+    if (opacity <= 0 || shape.isEmpty()) return;
+    const double sigma = blur * 0.57735 + 0.5;
+    const int reach = static_cast<int>(std::ceil(3 * sigma));
+    const QRectF base = shape.translated(offset);
+    const QRect area = base.toAlignedRect().adjusted(-reach, -reach, reach, reach);
+    const double scale = 1.0 / (sigma * std::sqrt(2.0));
+    const auto profile = [scale](int start, int count, double low, double high) {
+        std::vector<double> values(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const double centre = start + i + 0.5;
+            values[static_cast<std::size_t>(i)] =
+                0.5 * (std::erf((centre - low) * scale) - std::erf((centre - high) * scale));
+        }
+        return values;
+    };
+    const std::vector<double> columns =
+        profile(area.left(), area.width(), base.left(), base.right());
+    const std::vector<double> rows = profile(area.top(), area.height(), base.top(), base.bottom());
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            const double a =
+                opacity * rows[static_cast<std::size_t>(y)] * columns[static_cast<std::size_t>(x)];
+            line[x] = qRgba(static_cast<int>(std::lround(colour.red() * a)),
+                            static_cast<int>(std::lround(colour.green() * a)),
+                            static_cast<int>(std::lround(colour.blue() * a)),
+                            static_cast<int>(std::lround(255 * a)));
+        }
+    }
+    painter.drawImage(area.topLeft(), image);
+}
+
 class CompactWorkspaceDialog : public framework::ModalRoute {
   public:
     CompactWorkspaceDialog(framework::ContentBuilder builder, FreeformWorkspace& workspace,
@@ -190,8 +231,13 @@ class CompactWorkspaceDialog : public framework::ModalRoute {
           workspace_(workspace),
           maxWidth_(maxWidth) {}
 
-    int contentElevation() const override { return 8; }
     int contentCornerRadius() const override { return 20; }
+    // A deep-navy shadow, 0.2 strong, 8 below the card and blurred over 28.
+    void paintContentShadow(QPainter& painter, const QRect& content,
+                            double progress) const override {
+        paintBlurredShadow(painter, QRectF(content), QColor(0x0F, 0x1B, 0x2D),
+                           0.2 * std::clamp(progress, 0.0, 1.0), 28, QPointF(0, 8));
+    }
 
   protected:
     QWidget* buildContent(QWidget* parent) override {
@@ -397,39 +443,11 @@ constexpr std::size_t kToastsShown = 4;
 // The space between two toasts of the column.
 constexpr int kToastGap = 8;
 
-// The toasts the column shows: the oldest four, the others waiting their turn; but where the
-// drawing's top edge on the canvas leaves room for fewer (a fitted view keeps a strip free above
-// the drawing), only as many as stand in that room, at least one, so that toasts that come
-// together do not pile up over the plot the user works on: then an error is shown before the
-// other kinds and among the rest the newest. The column keeps their order of arrival.
-std::vector<freeform::WorkspaceToast> visibleToasts(const FreeformWorkspace& workspace, int top,
-                                                    int rowHeight) {
+// The toasts the column shows: the oldest four still in the list, the others waiting their turn.
+std::vector<freeform::WorkspaceToast> visibleToasts(const FreeformWorkspace& workspace) {
     const auto& toasts = workspace.toasts();
-    std::size_t room = kToastsShown;
-    if (const auto bounds = workspace.contentBounds()) {
-        const double drawingTop = bounds->top * workspace.zoom() + workspace.panY();
-        const double free = drawingTop - top;
-        const auto fit =
-            free > 0 ? static_cast<std::size_t>((free + kToastGap) / (rowHeight + kToastGap))
-                     : std::size_t(0);
-        room = std::clamp<std::size_t>(fit, 1, kToastsShown);
-    }
-    if (toasts.size() <= room) return toasts;
-    if (room == kToastsShown) return {toasts.begin(), toasts.begin() + kToastsShown};
-    std::vector<bool> taken(toasts.size(), false);
-    std::size_t count = 0;
-    for (const bool errors : {true, false}) {
-        for (std::size_t i = toasts.size(); i-- > 0 && count < room;) {
-            if (taken[i] || (toasts[i].kind == ToastKind::error) != errors) continue;
-            taken[i] = true;
-            ++count;
-        }
-    }
-    std::vector<freeform::WorkspaceToast> shown;
-    for (std::size_t i = 0; i < toasts.size(); ++i) {
-        if (taken[i]) shown.push_back(toasts[i]);
-    }
-    return shown;
+    if (toasts.size() <= kToastsShown) return toasts;
+    return {toasts.begin(), toasts.begin() + kToastsShown};
 }
 
 // The height of one toast row painted in `metrics`.
@@ -437,11 +455,9 @@ int toastRowHeight(const QFontMetrics& metrics) {
     return metrics.height() + 20;
 }
 
-QFont toastFont(const QFont& base) {
-    QFont bold = base;
-    bold.setPointSizeF(12.5);
-    bold.setBold(true);
-    return bold;
+// White bold text of 12.5 logical pixels.
+QFont toastFont(const QWidget* at) {
+    return kitFont(at, 12.5, kitweight::bold);
 }
 
 }  // namespace
@@ -449,9 +465,7 @@ QFont toastFont(const QFont& base) {
 std::vector<WorkspaceToastLayer::Shown> WorkspaceToastLayer::shown() const {
     std::vector<Shown> result;
     if (d_->workspace.isDisposed()) return result;
-    const QFontMetrics metrics(toastFont(font()));
-    for (const freeform::WorkspaceToast& toast :
-         visibleToasts(d_->workspace, d_->topOffset, toastRowHeight(metrics))) {
+    for (const freeform::WorkspaceToast& toast : visibleToasts(d_->workspace)) {
         result.push_back({QString::fromStdString(toast.text), toast.dismissed});
     }
     return result;
@@ -460,7 +474,7 @@ std::vector<WorkspaceToastLayer::Shown> WorkspaceToastLayer::shown() const {
 void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont bold = toastFont(font());
+    const QFont bold = toastFont(this);
     painter.setFont(bold);
     const QFontMetrics metrics(bold);
     // Each row: 12 of padding, the kind's icon, 8, the text, 12; rows keep 12 from the sides.
@@ -468,8 +482,7 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
     constexpr int kChrome = 12 + kIcon + 8 + 12;
     int y = d_->topOffset;
     if (!drawsToasts()) return;
-    for (const freeform::WorkspaceToast& toast :
-         visibleToasts(d_->workspace, d_->topOffset, toastRowHeight(metrics))) {
+    for (const freeform::WorkspaceToast& toast : visibleToasts(d_->workspace)) {
         const QString text = QString::fromStdString(toast.text);
         const int advance = metrics.horizontalAdvance(text);
         const int width = std::min(this->width() - 24, advance + kChrome);

@@ -51,10 +51,13 @@ ZipFormatException projectZipError(const ZipFormatError& error) {
 ZipReader openArchive(std::span<const std::uint8_t> bytes) {
     try {
         // Only the chosen entry is unpacked: an archive that also holds, say, a picture packed
-        // with a method of its own still opens, and so does one whose directory ends before the
-        // count of its end record, with the entries it holds.
+        // with a method of its own or a damaged side entry still opens, and so does one whose
+        // directory ends before the count of its end record, with the entries it holds, or one
+        // with bytes appended after its end record. What is read is still checked whole: its
+        // CRC-32, encryption and ZIP64 sizes refuse it.
         return ZipReader(bytes, kMaxZipEntries, ZipReader::OtherMethods::list,
-                         ZipReader::ShortDirectory::keepRead);
+                         ZipReader::ShortDirectory::keepRead, ZipReader::EndRecord::lastFound,
+                         ZipReader::DamagedEntries::list);
     } catch (const ZipFormatError& error) {
         throw projectZipError(error);
     }

@@ -124,8 +124,12 @@ AllocationSummary summariseAllocation(const ShareAllocation& allocation, AreaUni
     AllocationSummary summary;
     summary.summaryLine =
         "বরাদ্দ: " + formatAreaNumber(allocation.allocatedArea, unit) + " " + label +
-        " • অবশিষ্ট: " + formatAreaNumber(std::max(allocation.remainingArea, 0.0), unit) + " " +
-        label + " • বাকি শরিক: " + formatBengaliDigits(countUnfilledShares(allocation)) + " জন";
+        // Nothing left over is a plain zero: std::max keeps a negative zero, which the area
+        // figure would write with its sign.
+        " • অবশিষ্ট: " +
+        formatAreaNumber(allocation.remainingArea > 0 ? allocation.remainingArea : 0.0, unit) +
+        " " + label + " • বাকি শরিক: " + formatBengaliDigits(countUnfilledShares(allocation)) +
+        " জন";
     if (allocation.emptyCount >= 1) {
         summary.emptyLine = "ফাঁকা " + formatBengaliDigits(allocation.emptyCount) +
                             " জনের প্রত্যেকে অবশিষ্ট জমি থেকে " +

@@ -310,8 +310,9 @@ void MapImagePane::renderZoomDetail() {
     const double visibleW = right - left;
     const double visibleH = bottom - top;
     if (visibleW < 2 || visibleH < 2) return;
+    // The pane's longer side in device pixels, between 1,024 and 4,096.
     const double limit =
-        std::clamp(std::round(std::max(width(), height()) * devicePixelRatioF()), 2048.0, 8192.0);
+        std::clamp(std::round(std::max(width(), height()) * devicePixelRatioF()), 1024.0, 4096.0);
     const double longest = std::max(visibleW, visibleH);
     if (longest >= limit) {
         // The scan itself is already as sharp as the screen can show.

@@ -1,9 +1,12 @@
 #include "primer_measure/props/measure_tables.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
@@ -26,6 +29,7 @@
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/primer_store/measure_saving.h"
@@ -35,6 +39,9 @@ namespace quillmark::primer {
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+// The side of the icon that leads a row of the item edit sheet.
+constexpr int kRowIconSide = 20;
 
 Json settingsOf(const MeasureEditorState& state) {
     return normalizeDrawingSettings(state.editor().document.drawingStyle);
@@ -63,14 +70,58 @@ std::optional<double> readPositive(const QString& text) {
     return value;
 }
 
+// A text field that shows `minLines` lines at first and grows with its text up to `maxLines`,
+// after which it scrolls. It fits again whenever its text, font or style changes.
+class GrowingTextField : public QPlainTextEdit {
+  public:
+    GrowingTextField(int minLines, int maxLines) : minLines_(minLines), maxLines_(maxLines) {
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        QObject::connect(document()->documentLayout(),
+                         &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                         [this] { fit(); });
+        fit();
+    }
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit();
+    }
+    void showEvent(QShowEvent* event) override {
+        QPlainTextEdit::showEvent(event);
+        fit();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        // The frame and padding around the text are known once the viewport is placed.
+        fit();
+    }
+
+  private:
+    void fit() {
+        // The plain text layout counts the document's height in laid-out lines.
+        const int lines = static_cast<int>(std::ceil(document()->size().height()));
+        const int shown = std::clamp(lines, minLines_, maxLines_);
+        // What lies around the text: the frame and padding (the field's height less its
+        // viewport's) and the document's own margin above and below.
+        const int chrome = height() - viewport()->height() +
+                           2 * static_cast<int>(std::ceil(document()->documentMargin()));
+        const int wanted = fontMetrics().lineSpacing() * shown + chrome;
+        if (wanted != height()) setFixedHeight(wanted);
+        setVerticalScrollBarPolicy(lines > maxLines_ ? Qt::ScrollBarAsNeeded
+                                                     : Qt::ScrollBarAlwaysOff);
+    }
+
+    int minLines_;
+    int maxLines_;
+};
+
 QPlainTextEdit* multiLineField(const QString& key, const QString& text, const QString& hint,
-                               int lines) {
-    auto* field = new QPlainTextEdit;
+                               int minLines, int maxLines) {
+    auto* field = new GrowingTextField(minLines, maxLines);
     field->setPlainText(text);
     field->setPlaceholderText(hint);
     field->setTabChangesFocus(true);
-    const int line = field->fontMetrics().lineSpacing();
-    field->setMinimumHeight(line * lines + 12);
     framework::setKey(field, key);
     return field;
 }
@@ -253,7 +304,7 @@ framework::Future<void> createTable(MeasureEditorState& state) {
         content.push_back(new QLabel(QString::fromUtf8("ঘরের লেখা")));
         auto* cells =
             multiLineField("table-cells", form->cells,
-                           QString::fromUtf8("কলামের মাঝে | এবং পরের সারিতে নতুন লাইন দিন"), 3);
+                           QString::fromUtf8("কলামের মাঝে | এবং পরের সারিতে নতুন লাইন দিন"), 3, 6);
         QObject::connect(cells, &QPlainTextEdit::textChanged,
                          [form, cells] { form->cells = cells->toPlainText(); });
         content.push_back(cells);
@@ -454,9 +505,10 @@ std::vector<ItemEditEntry> itemEditEntries(const MeasureEditorState& state, std:
     const MeasureItem& item = items[index];
     const Json settings = settingsOf(state);
     const double f = state.editor().document.feetPerPixel;
-    entries.push_back({"item-edit-name", QString::fromUtf8("নাম / লেখা পরিবর্তন"), {}});
+    entries.push_back(
+        {"item-edit-name", QString::fromUtf8("নাম / লেখা পরিবর্তন"), {}, false, "edit"});
     if (item.kind == "plot" || item.kind == "circle") {
-        entries.push_back({"item-edit-dag", QString::fromUtf8("দাগ নং পরিবর্তন"), {}});
+        entries.push_back({"item-edit-dag", QString::fromUtf8("দাগ নং পরিবর্তন"), {}, false, "tag"});
     }
     if (item.kind == "circle") {
         entries.push_back(
@@ -482,7 +534,8 @@ std::vector<ItemEditEntry> itemEditEntries(const MeasureEditorState& state, std:
                  QString::fromStdString(formatSideLengthLabel(settings, feet))});
         }
     }
-    entries.push_back({"item-edit-move", QString::fromUtf8("পয়েন্ট / অবস্থান সরান"), {}});
+    entries.push_back(
+        {"item-edit-move", QString::fromUtf8("পয়েন্ট / অবস্থান সরান"), {}, false, "open_with"});
     return entries;
 }
 
@@ -491,8 +544,9 @@ namespace {
 framework::Future<void> editTableText(MeasureEditorState& state, const std::string& group) {
     auto text = std::make_shared<QString>(QString::fromStdString(tableText(state, group)));
     framework::ContentBuilder builder = [text](QWidget*) -> QWidget* {
-        auto* field = multiLineField("table-text-field", *text,
-                                     QString::fromUtf8("কলামের মাঝে |, পরের সারিতে নতুন লাইন"), 4);
+        auto* field =
+            multiLineField("table-text-field", *text,
+                           QString::fromUtf8("কলামের মাঝে |, পরের সারিতে নতুন লাইন"), 4, 10);
         QObject::connect(field, &QPlainTextEdit::textChanged,
                          [text, field] { *text = field->toPlainText(); });
         auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), false);
@@ -583,6 +637,10 @@ framework::Future<void> editTableOrItem(MeasureEditorState& state) {
             if (!entry.subtitle.isEmpty()) label += QStringLiteral("\n") + entry.subtitle;
             auto* row = new QPushButton(label);
             row->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
+            if (entry.icon) {
+                row->setIcon(namedFontIcon(entry.icon, QColor(0x4F, 0x46, 0xE5), kRowIconSide));
+                row->setIconSize(QSize(kRowIconSide, kRowIconSide));
+            }
             framework::setKey(row, entry.key);
             const QString key = entry.key;
             QObject::connect(row, &QPushButton::clicked,

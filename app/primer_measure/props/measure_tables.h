@@ -119,6 +119,7 @@ struct ItemEditEntry {
     QString title;
     QString subtitle;
     bool heading = false;
+    const char* icon = nullptr;  // the Material Icons glyph that leads the row, if any
 };
 // The sheet's rows for item `index`, in order.
 std::vector<ItemEditEntry> itemEditEntries(const MeasureEditorState& state, std::size_t index);

@@ -133,9 +133,9 @@ std::string formatThreeDecimals(double value) {
         if (k > 0 && (integer.size() - k) % 3 == 0) grouped += ',';
         grouped += integer[k];
     }
-    // A figure that rounds to zero takes no sign (an overdrawn "-0.000" is no figure at all).
-    const bool zero = n.find_first_not_of('0') == std::string::npos;
-    return (negative && !zero ? "-" : "") + grouped + "." + n.substr(n.size() - 3);
+    // The sign follows the value, not the rounded figure: a negative zero and a small negative
+    // value both read "-0.000", so a shortfall never looks like an exact fit.
+    return (negative ? "-" : "") + grouped + "." + n.substr(n.size() - 3);
 }
 
 std::string formatAreaNumber(std::optional<double> squareFeet, AreaUnit unit) {

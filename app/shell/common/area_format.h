@@ -46,8 +46,9 @@ struct DecimalDigits {
 DecimalDigits splitDecimalText(std::string_view text);
 
 // Three decimals with the fourth digit of the shortest decimal text deciding the rounding (half
-// up, later digits not looked at), the integer part grouped by "," in threes, "-" kept for
-// negative values and negative zero; "NaN", "∞", "-∞". ASCII digits, any size.
+// up, later digits not looked at), the integer part grouped by "," in threes, "-" before every
+// negative value and negative zero, also when the figure rounds to zero ("-0.000"); "NaN", "∞",
+// "-∞". ASCII digits, any size.
 std::string formatThreeDecimals(double value);
 
 // The area in `unit`, by formatThreeDecimals, with Bengali digits. No area gives zero.

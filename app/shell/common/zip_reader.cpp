@@ -42,7 +42,8 @@ std::string unsupportedMethodMessage(std::uint16_t method) {
 }  // namespace
 
 ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntries,
-                     OtherMethods otherMethods, ShortDirectory shortDirectory)
+                     OtherMethods otherMethods, ShortDirectory shortDirectory, EndRecord endRecord,
+                     DamagedEntries damagedEntries)
     : archive_(archive) {
     const std::size_t size = archive.size();
     if (size < kEndRecordSize) throw ZipFormatError("ZIP archive is damaged: no end record");
@@ -52,7 +53,8 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
     bool found = false;
     while (end-- > lowest) {
         if (read32(archive, end) == kEndOfDirectory &&
-            end + kEndRecordSize + read16(archive, end + 20) == size) {
+            (endRecord == EndRecord::lastFound ||
+             end + kEndRecordSize + read16(archive, end + 20) == size)) {
             found = true;
             break;
         }
@@ -74,12 +76,16 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
     if (entryCount > maxEntries) {
         throw ZipFormatError("ZIP archive holds too many entries");
     }
-    if (!fits(directoryOffset, directorySize, end)) {
+    // Found from the end, the record's size field may be damaged too: the directory then runs to
+    // the end record at most.
+    const bool lenient = endRecord == EndRecord::lastFound;
+    if (!fits(directoryOffset, lenient ? 0 : directorySize, end)) {
         throw ZipFormatError("ZIP archive is damaged: central directory out of range");
     }
 
     std::size_t at = directoryOffset;
-    const std::size_t directoryEnd = static_cast<std::size_t>(directoryOffset) + directorySize;
+    const std::size_t directoryEnd =
+        lenient ? end : static_cast<std::size_t>(directoryOffset) + directorySize;
     entries_.reserve(entryCount);
     for (std::uint32_t i = 0; i < entryCount; ++i) {
         if (!fits(at, kDirectoryEntrySize, directoryEnd) ||
@@ -103,42 +109,51 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
         if (!fits(at, recordLength, directoryEnd)) {
             throw ZipFormatError("ZIP archive is damaged: bad central directory entry");
         }
-        if (startDisk != 0) throw ZipFormatError("ZIP archive spans several disks");
-        if (entry.compressedSize == 0xFFFFFFFF || entry.size == 0xFFFFFFFF ||
-            localOffset == 0xFFFFFFFF) {
-            throw ZipFormatError("ZIP64 archives are not supported");
-        }
-        if (entry.flags & (kEncrypted | kStrongEncryption)) {
-            throw ZipFormatError("encrypted ZIP entries are not supported");
-        }
         entry.name.assign(reinterpret_cast<const char*>(archive.data() + at + kDirectoryEntrySize),
                           nameLength);
-
-        // The entry's data follows its local header, before the central directory.
-        if (!fits(localOffset, kLocalHeaderSize, directoryOffset) ||
-            read32(archive, localOffset) != kLocalHeader) {
-            throw ZipFormatError("ZIP archive is damaged: bad local header");
+        at += recordLength;
+        // The first damage of the entry's own parts, if any: it refuses the archive or, when
+        // damaged entries are listed, only this entry's unpacking.
+        const auto damage = [&]() -> std::string {
+            if (startDisk != 0) return "ZIP archive spans several disks";
+            if (entry.compressedSize == 0xFFFFFFFF || entry.size == 0xFFFFFFFF ||
+                localOffset == 0xFFFFFFFF) {
+                return "ZIP64 archives are not supported";
+            }
+            if (entry.flags & (kEncrypted | kStrongEncryption)) {
+                return "encrypted ZIP entries are not supported";
+            }
+            // The entry's data follows its local header, before the central directory.
+            if (!fits(localOffset, kLocalHeaderSize, directoryOffset) ||
+                read32(archive, localOffset) != kLocalHeader) {
+                return "ZIP archive is damaged: bad local header";
+            }
+            const std::uint64_t dataOffset = static_cast<std::uint64_t>(localOffset) +
+                                             kLocalHeaderSize + read16(archive, localOffset + 26) +
+                                             read16(archive, localOffset + 28);
+            if (!fits(dataOffset, entry.compressedSize, directoryOffset)) {
+                return "ZIP archive is damaged: entry data out of range";
+            }
+            entry.dataOffset = dataOffset;
+            if (entry.method == 0 && entry.compressedSize != entry.size) {
+                return "ZIP archive is damaged: stored entry sizes differ";
+            }
+            return {};
+        }();
+        if (!damage.empty()) {
+            if (damagedEntries == DamagedEntries::refuse) throw ZipFormatError(damage);
+            entry.damage = damage;
         }
-        const std::uint64_t dataOffset = static_cast<std::uint64_t>(localOffset) +
-                                         kLocalHeaderSize + read16(archive, localOffset + 26) +
-                                         read16(archive, localOffset + 28);
-        if (!fits(dataOffset, entry.compressedSize, directoryOffset)) {
-            throw ZipFormatError("ZIP archive is damaged: entry data out of range");
-        }
-        entry.dataOffset = dataOffset;
         if (entry.method != 0 && entry.method != 8 && otherMethods == OtherMethods::refuse) {
             throw ZipFormatError(unsupportedMethodMessage(entry.method));
         }
-        if (entry.method == 0 && entry.compressedSize != entry.size) {
-            throw ZipFormatError("ZIP archive is damaged: stored entry sizes differ");
-        }
         entries_.push_back(std::move(entry));
-        at += recordLength;
     }
 }
 
 void ZipReader::unpack(const ZipEntry& entry,
                        const std::function<void(const std::uint8_t*, std::size_t)>& sink) const {
+    if (!entry.damage.empty()) throw ZipFormatError(entry.damage);
     // An entry listed although its method is not ours is never taken for Deflate data.
     if (entry.method != 0 && entry.method != 8) {
         throw ZipFormatError(unsupportedMethodMessage(entry.method));

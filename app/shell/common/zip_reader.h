@@ -29,6 +29,9 @@ struct ZipEntry {
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;  // the declared uncompressed size
     std::uint64_t dataOffset = 0;
+    // Why the entry cannot be unpacked (damaged local header, data out of range, encryption,
+    // ZIP64 sizes...), for an entry listed although damaged; empty for a sound entry.
+    std::string damage;
 
     bool isFolder() const { return !name.empty() && name.back() == '/'; }
 };
@@ -63,17 +66,33 @@ class ZipReader {
         keepRead,  // the entries read up to there are the archive's entries
     };
 
+    // Where the end record may stand.
+    enum class EndRecord {
+        exact,     // it ends the archive, after its own comment
+        lastFound  // the last end-record signature within the last 22 + 65,535 bytes, whatever
+                   // follows it (bytes appended after the archive)
+    };
+
+    // What the reader does with an entry whose own parts are damaged or not for this reader
+    // (local header, data range, encryption, ZIP64 sizes, disks).
+    enum class DamagedEntries {
+        refuse,  // the whole archive is refused
+        list,    // the entry is listed with its damage; only unpacking it is refused
+    };
+
     // Reads the central directory of `archive` (which must outlive the reader). Refuses archives
     // with more than `maxEntries` entries before reading any of them.
     ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntries,
               OtherMethods otherMethods = OtherMethods::refuse,
-              ShortDirectory shortDirectory = ShortDirectory::refuse);
+              ShortDirectory shortDirectory = ShortDirectory::refuse,
+              EndRecord endRecord = EndRecord::exact,
+              DamagedEntries damagedEntries = DamagedEntries::refuse);
 
     const std::vector<ZipEntry>& entries() const { return entries_; }
 
-    // Unpacks the entry whole; throws ZipFormatError when its data is damaged, when it unpacks
-    // to more or fewer bytes than declared, when the CRC-32 does not match, or when its method is
-    // neither stored nor Deflate.
+    // Unpacks the entry whole; throws ZipFormatError when the entry was listed with a damage,
+    // when its data is damaged, when it unpacks to more or fewer bytes than declared, when the
+    // CRC-32 does not match, or when its method is neither stored nor Deflate.
     std::vector<std::uint8_t> read(const ZipEntry& entry) const;
 
     // Unpacks and checks the entry as `read` does without keeping its bytes (for entries whose

@@ -185,33 +185,40 @@ TEST(JpegRegion, AdobeCmykIsConvertedFromInk) {
     }
 }
 
-TEST(JpegRegion, AWholeLevelAskedForIsDecodedIntoTheAnswerAndNotKept) {
-    for (int s : {2, 4}) {
+TEST(JpegRegion, AWholeLevelAskedForIsKeptAndCutFromAfterwards) {
+    for (int s : {1, 2, 4}) {
         SCOPED_TRACE(s);
         auto image = createRegionImage(test::share(wideJpeg()), nullptr);
         EXPECT_TRUE(test::samePixels(image->decodeRegion(kWhole1001, s),
                                      test::libjpegDecode(wideJpeg(), s)));
-        EXPECT_EQ(image->levelCache()->entryCount(), 0);
-        // A rectangle of the level keeps it; the whole level is then cut from it.
-        image->decodeRegion({8, 8, 400, 100}, s);
+        // The whole image at step 1 is the whole level: it is kept.
         EXPECT_TRUE(image->levelCache()->contains(s));
-        EXPECT_TRUE(test::samePixels(image->decodeRegion(kWhole1001, s),
-                                     test::libjpegDecode(wideJpeg(), s)));
+        EXPECT_EQ(image->levelCache()->entryCount(), 1);
+        // A rectangle of the level and the whole level again are cut from it.
+        const RgbaImage level = test::libjpegDecode(wideJpeg(), s);
+        if (s > 1) {
+            const PixelRect part{16, 16, 800, 200};
+            EXPECT_TRUE(test::samePixels(
+                image->decodeRegion(part, s),
+                test::cropped(level, {16 / s, 16 / s, (16 + 784) / s, (16 + 184) / s})));
+        }
+        EXPECT_TRUE(test::samePixels(image->decodeRegion(kWhole1001, s), level));
         EXPECT_EQ(image->levelCache()->entryCount(), 1);
     }
 }
 
-// A scan whose full size decoded whole would be several times its file: its tiles, asked for
-// strip by strip as the map view asks, are decoded from the file and nothing of that level is
-// kept, while a reduced level small enough is still kept for the tiles cut from it.
-TEST(JpegRegion, ALevelTooLargeToKeepGivesItsTilesFromTheFile) {
+// A scan whose full size decoded whole takes more than 64 MiB, well within the map's budget of
+// 256 MiB: the level is kept whole and its tiles are cut from it, and a reduced level is kept
+// beside it.
+TEST(JpegRegion, ALevelWithinTheBudgetIsKeptHoweverLarge) {
     test::JpegSpec spec;
     spec.width = 4160;
     spec.height = 4096;  // 4 bytes a pixel: just over what a JPEG keeps of one level
     spec.lumaH = 1;
     spec.lumaV = 1;
     spec.quality = 85;
-    ASSERT_GT(int64_t{spec.width} * spec.height * 4, WicImage::kKeptJpegLevelBytes);
+    ASSERT_GT(int64_t{spec.width} * spec.height * 4, int64_t{64} << 20);
+    ASSERT_LE(int64_t{spec.width} * spec.height * 4, LevelCache::kBudget);
     const Bytes jpeg = test::makeJpeg(spec, [](int x, int y, uint8_t* out) {
         out[0] = uint8_t(x * 7 + y);
         out[1] = uint8_t((x ^ y) * 3);
@@ -230,14 +237,16 @@ TEST(JpegRegion, ALevelTooLargeToKeepGivesItsTilesFromTheFile) {
     // Back up the sheet: the decoder starts again from the top and gives the same pixels.
     const PixelRect above = {0, 0, 512, 512};
     EXPECT_TRUE(test::samePixels(image->decodeRegion(above, 1), test::cropped(full, above)));
-    EXPECT_EQ(image->levelCache()->entryCount(), 0);
-    EXPECT_EQ(image->levelCache()->bytesHeld(), 0);
+    EXPECT_TRUE(image->levelCache()->contains(1));
+    EXPECT_EQ(image->levelCache()->entryCount(), 1);
+    const int64_t fullLevel = int64_t{4160} * 4096 * 4;
+    EXPECT_EQ(image->levelCache()->bytesHeld(), fullLevel);
 
     const RgbaImage half = test::libjpegDecode(jpeg, 2);
     EXPECT_TRUE(test::samePixels(image->decodeRegion({512, 512, 1536, 1536}, 2),
                                  test::cropped(half, {256, 256, 768, 768})));
     EXPECT_TRUE(image->levelCache()->contains(2));
-    EXPECT_EQ(image->levelCache()->bytesHeld(), int64_t{2080} * 2048 * 4);
+    EXPECT_EQ(image->levelCache()->bytesHeld(), fullLevel + int64_t{2080} * 2048 * 4);
 }
 
 TEST(JpegRegion, SiblingsShareOneLevelCache) {

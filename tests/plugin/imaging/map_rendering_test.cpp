@@ -545,12 +545,13 @@ TEST(MapTiffExport, AJpegSheetsExportHoldsItsBandsNotThePreviewsRows) {
     }
 }
 
-TEST(MapJpegRendering, AWholeSheetPreviewIsTheFileOfItsPictureAndKeepsNoLevel) {
-    // The preview streams the decoder's rows through the resize into the encoder: the file must
+TEST(MapJpegRendering, AWholeSheetPreviewIsTheFileOfItsPictureAndKeepsItsLevel) {
+    // The preview streams the level's rows through the resize into the encoder: the file must
     // be the one encodePng makes of the decoded and scaled picture, for a reduction the decoder
     // takes whole (1/2, 1/4), one it takes in part (1/16: 1/8 and every other pixel, sampled
-    // from the kept 1/8 level as before), none, and with 4:2:0 chroma. A streamed preview leaves
-    // no level in the cache, and a preview taken after a level is kept is cut from that level.
+    // from the kept 1/8 level), none, and with 4:2:0 chroma. The whole level a preview reads is
+    // kept as every whole level within the budget is, and a preview taken after a level is kept
+    // is cut from that level.
     test::JpegSpec spec;
     spec.width = 1100;
     spec.height = 770;
@@ -566,8 +567,8 @@ TEST(MapJpegRendering, AWholeSheetPreviewIsTheFileOfItsPictureAndKeepsNoLevel) {
             int32_t width, height, levelsLeft;
         };
         for (const auto& [width, height, levelsLeft] :
-             {Case{512, 358, 0}, Case{275, 193, 0}, Case{60, 42, 1}, Case{1100, 770, 0},
-              Case{1024, 717, 0}}) {
+             {Case{512, 358, 1}, Case{275, 193, 1}, Case{60, 42, 1}, Case{1100, 770, 1},
+              Case{1024, 717, 1}}) {
             SCOPED_TRACE(::testing::Message() << width << " x " << height);
             const std::shared_ptr<Source> streamed = jpegSource(jpeg, false);
             const std::shared_ptr<Source> pictured = jpegSource(jpeg, false);
@@ -612,7 +613,8 @@ TEST(MapJpegRendering, APreviewOfOverAMillionPixelsIsTheFileOfItsPicture) {
         EXPECT_EQ(
             renderMapTilePng(*streamed, whole, width, height, 2048),
             encodePng(renderMapTileRegion(*pictured, whole, width, height, 2048), PngEffort::fast));
-        EXPECT_EQ(streamed->decoders.front()->levelCache()->entryCount(), 0);
+        // The whole level read is kept, as any within the budget.
+        EXPECT_EQ(streamed->decoders.front()->levelCache()->entryCount(), 1);
     }
 }
 

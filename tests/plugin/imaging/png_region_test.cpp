@@ -167,9 +167,10 @@ TEST(PngRegion, ReductionsAreTakenBySamplingTheFullSize) {
     // PNG has no reduced decoding: reduction 8 samples the full size, not an eighth level.
     EXPECT_TRUE(test::samePixels(image->decodeRegion({8, 16, 40, 40}, 8),
                                  test::sampled(truth, 12, 20, 8, 8, 4, 3)));
-    // A file that is not interlaced keeps no whole level: its rows come from the file. An
-    // interlaced one keeps one copy of the full size, as RGB: an opaque file needs no alpha kept.
-    EXPECT_EQ(image->levelCache()->bytesHeld(), 0);
+    // Interlaced or not, the file keeps one copy of the full size, as RGB: an opaque file needs
+    // no alpha kept.
+    EXPECT_EQ(image->levelCache()->entryCount(), 1);
+    EXPECT_EQ(image->levelCache()->bytesHeld(), 40 * 40 * 3);
     auto interlaced = createRegionImage(test::share(noisePng(40, 40, true)), nullptr);
     EXPECT_TRUE(test::samePixels(interlaced->decodeRegion({0, 0, 40, 39}, 4),
                                  test::sampled(truth, 2, 2, 4, 4, 10, 9)));
@@ -231,8 +232,8 @@ TEST(PngRegion, ScaledRequestsEqualTheDecodedRectangleResized) {
                 ASSERT_TRUE(png.has_value());
                 EXPECT_TRUE(*png == encodePng(expected, PngEffort::fast));
             }
-            // Only an interlaced file keeps its whole level.
-            EXPECT_EQ(image->levelCache()->entryCount(), kept && interlaced ? 1 : 0);
+            // Interlaced or not, the whole level is kept unless it failed.
+            EXPECT_EQ(image->levelCache()->entryCount(), kept ? 1 : 0);
         }
     }
     // Translucent pixels need the whole picture before the file's kind is known.

@@ -238,7 +238,10 @@ Sheet makeSheet() {
     return sheet;
 }
 
-TEST(PngRestartPoints, TheMapDecodersKeepNoWholeLevelAndShareTheirPoints) {
+// A sheet whose whole level is not kept (one larger than the cache's budget; here the level is
+// marked failed, which takes the same way): its decoders read from the file by restart points
+// that they share.
+TEST(PngRestartPoints, TheMapDecodersWithoutAWholeLevelShareTheirPoints) {
     const Sheet sheet = makeSheet();
     ASSERT_FALSE(::testing::Test::HasFailure());
     const test::PngSpec& spec = sheet.spec;
@@ -248,6 +251,7 @@ TEST(PngRestartPoints, TheMapDecodersKeepNoWholeLevelAndShareTheirPoints) {
     const SharedBytes bytes = test::share(png);
     auto first = createRegionImage(bytes, nullptr);
     auto second = createRegionImage(bytes, first.get());
+    first->levelCache()->markFailed(1);
     const std::shared_ptr<PngRowIndex> index = first->levelCache()->pngRowIndex();
     EXPECT_EQ(second->levelCache()->pngRowIndex(), index);
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QVBoxLayout>
+
 #include "community/tutorials/tool_video_guide.h"
+#include "framework/keys.h"
+#include "framework/theme.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/registry/tool_scope.h"
@@ -26,10 +30,14 @@ class FakeGuideSource final : public ToolGuideSource {
         return slug == "tetrawise" ? tutorials : std::vector<GuideVideo>{};
     }
     void publish() { notifyListeners(); }
+    QString toolTitleFor(const std::string& slug) const override {
+        return toolTitle.isEmpty() ? ToolGuideSource::toolTitleFor(slug) : toolTitle;
+    }
 
     int refreshes = 0;
     std::vector<GuideVideo> own;
     std::vector<GuideVideo> tutorials;
+    QString toolTitle;
 };
 
 GuideVideo video(const char* title, const char* url) {
@@ -114,6 +122,47 @@ TEST(ToolVideoGuide, SheetReplacesTheEmptyCardWhenVideosArrive) {
     EXPECT_FALSE(visible("tool-guide-empty"));
     EXPECT_TRUE(visible("tool-guide-video-0"));
     EXPECT_TRUE(visible("tool-guide-support"));
+}
+
+// The tool's name under the heading keeps to one line with an ellipsis, and a video card takes a
+// new theme's surface over its look's change rather than at once.
+TEST(ToolVideoGuide, SheetCutsTheToolNameAndCardsEaseIntoANewTheme) {
+    KitWindow window(QSize(360, 700), true);
+    FakeGuideSource source;
+    source.toolTitle =
+        QStringLiteral("চার বাহুর জমি ভাগ করার হিসাব, ক্ষেত্রফল ও সীমানা মিলিয়ে দেখার পূর্ণাঙ্গ সরঞ্জাম");
+    source.own = {video("প্রথম ভিডিও", "https://youtu.be/aaaaaaaaaaa")};
+    auto* holder = window.place(new QWidget(), true);
+    framework::ThemeHost* theme = framework::overrideTheme(
+        holder, framework::ThemeData::fromPalette(framework::Brightness::light));
+    auto* column = new QVBoxLayout(holder);
+    auto* sheet = new ToolVideoGuideSheet("tetrawise", &source, holder);
+    column->addWidget(sheet);
+    pumpTurns(4);
+    auto* name = framework::findByKey<QWidget>(sheet, "tool-guide-tool-title");
+    ASSERT_NE(name, nullptr);
+    const QStringList lines = name->property("shownLines").toStringList();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().endsWith(QChar(0x2026))) << lines.first().toStdString();
+
+    auto* card = framework::findByKey<QWidget>(sheet, "tool-guide-video-0");
+    ASSERT_NE(card, nullptr);
+    const QPoint at(card->width() / 2, card->height() - 3);
+    const auto painted = [&] { return card->grab().toImage().pixelColor(at); };
+    const QColor light = painted();
+    theme->setData(framework::ThemeData::fromPalette(framework::Brightness::dark));
+    // At the change itself the card still shows its old surface...
+    const QColor atChange = painted();
+    // ...and reaches the new one once its look has run.
+    QColor settled;
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        const QColor before = painted();
+        pumpTurns(30);
+        settled = painted();
+        return before == settled && settled != atChange;
+    }));
+    EXPECT_NE(settled, light);
+    EXPECT_NE(atChange, settled);
 }
 
 struct HeaderFixture {

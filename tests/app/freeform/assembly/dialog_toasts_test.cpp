@@ -1,14 +1,19 @@
 // Toasts over the dialogs of the assembled Freeform page: the outline's "closed" toast and the
-// dag number question that follows it, as they are painted in the window.
+// dag number question that follows it, as they are painted in the window; and the shadow that
+// the question's compact card casts on the barrier.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "freeform/canvas/freeform_canvas_widget.h"
@@ -98,6 +103,127 @@ TEST_F(FreeformDialogToasts, TheOutlineToastShowsOnceAndLeavesTheDagQuestionFree
         }
         return false;
     }));
+}
+
+// The bands of rows of `image` where one of the toasts' fills runs at least 40 pixels: one band
+// per toast row painted, with its first and last row.
+std::vector<std::pair<int, int>> toastBands(const QImage& image) {
+    const QRgb fills[] = {qRgb(0xEF, 0x44, 0x44), qRgb(0x05, 0x96, 0x69), qRgb(0x1E, 0x29, 0x3B)};
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            run += std::find(std::begin(fills), std::end(fills), c) != std::end(fills) ? 1 : 0;
+        }
+        if (run < 40) continue;
+        if (!bands.empty() && bands.back().second == y - 1) {
+            bands.back().second = y;
+        } else {
+            bands.emplace_back(y, y);
+        }
+    }
+    return bands;
+}
+
+// Over a drawn plot, toasts raised together are all shown up to four, the oldest first, each a
+// row of 12.5 px bold text (rounded to the pixel), and the rest wait their turn.
+TEST_F(FreeformDialogToasts, ToastsRaisedTogetherShowTheOldestFourOverTheDrawing) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(
+        drawPlot({{150, 120}, {700, 120}, {700, 520}, {150, 520}}, QStringLiteral("১২")));
+    quillmark::testing::pumpTurns(10);
+    // Beside the drawing's own toasts, which the page keeps for minutes, five more at once.
+    for (const char* text : {"এক", "দুই", "তিন", "চার", "পাঁচ"}) ws->showSuccess(text);
+    ASSERT_GE(ws->toasts().size(), 5u);
+    quillmark::testing::pumpTurns(4);
+    const WorkspaceToastLayer* layer = nullptr;
+    for (auto* candidate : screen->findChildren<WorkspaceToastLayer*>()) {
+        if (candidate->drawsToasts()) layer = candidate;
+    }
+    ASSERT_NE(layer, nullptr);
+    std::vector<QString> shown;
+    for (const auto& toast : layer->shown()) shown.push_back(toast.text);
+    std::vector<QString> oldestFour;
+    for (std::size_t i = 0; i < 4; ++i) {
+        oldestFour.push_back(QString::fromStdString(ws->toasts()[i].text));
+    }
+    EXPECT_EQ(shown, oldestFour);
+    QWidget* top = canvas->window();
+    const QImage shot = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) shot.save(dir + "/freeform-four-toasts.png");
+    // The column stands in the upper half, clear of the dock's buttons below.
+    const std::vector<std::pair<int, int>> bands =
+        toastBands(shot.copy(0, 0, shot.width(), shot.height() / 2));
+    ASSERT_EQ(bands.size(), 4u);
+    QFont text(QStringLiteral("SolaimanLipi"));
+    text.setPixelSize(13);
+    text.setBold(true);
+    const int row = QFontMetrics(text).height() + 20;
+    for (const auto& [first, last] : bands) EXPECT_NEAR(last - first + 1, row, 2);
+}
+
+// The mean colour of the row `y` of `image` over the columns [x0, x1).
+QColor meanRow(const QImage& image, int y, int x0, int x1) {
+    double r = 0, g = 0, b = 0;
+    for (int x = x0; x < x1; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        r += c.red();
+        g += c.green();
+        b += c.blue();
+    }
+    const double n = x1 - x0;
+    return QColor::fromRgbF(static_cast<float>(r / n / 255), static_cast<float>(g / n / 255),
+                            static_cast<float>(b / n / 255));
+}
+
+// The compact card's shadow is deep navy, lies 8 below the card and is blurred over 28: it
+// darkens the barrier just under the card, tinted blue rather than grey, and reaches no more
+// than 6 above its top.
+TEST_F(FreeformDialogToasts, TheCompactCardCastsANavyShadowBelowIt) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    for (const QPoint& corner : {QPoint(150, 150), QPoint(450, 150), QPoint(450, 350)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corner);
+        quillmark::testing::pumpTurns(2);
+    }
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(152, 151));
+    QWidget* dialog = testing::waitShown<QWidget>(QStringLiteral("compact-workspace-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    quillmark::testing::pumpTurns(40);
+    QTest::qWait(300);
+    quillmark::testing::pumpTurns(10);
+    QWidget* top = dialog->window();
+    const QImage shot = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) shot.save(dir + "/freeform-compact-shadow.png");
+    const QRect card(dialog->mapTo(top, QPoint(0, 0)), dialog->size());
+    // Columns well inside the card's width, clear of its rounded corners, each compared with
+    // as many columns of the same row beyond the shadow's side reach, where the barrier over
+    // the same grid shows bare.
+    const int x0 = card.left() + 40;
+    const int x1 = card.right() - 40;
+    const int bare = card.right() + 40;
+    ASSERT_GT(x1 - x0, 100);
+    ASSERT_LT(bare + (x1 - x0), shot.width());
+    const auto drop = [&](int y) {
+        const QColor shaded = meanRow(shot, y, x0, x1);
+        const QColor plain = meanRow(shot, y, bare, bare + (x1 - x0));
+        return std::array<double, 3>{plain.redF() - shaded.redF(), plain.greenF() - shaded.greenF(),
+                                     plain.blueF() - shaded.blueF()};
+    };
+    const std::array<double, 3> under = drop(card.bottom() + 6);
+    EXPECT_GE(under[0] * 255, 6) << "no shadow under the card";
+    // Over the barrier's grey a navy shade takes more red than blue; a black one takes less.
+    EXPECT_GT(under[0], under[2] + 1.0 / 255) << "the shadow is grey, not navy";
+    // Moved 8 down: at the same distance from the card, darker below it than above it.
+    for (int d : {4, 12, 20}) {
+        SCOPED_TRACE(d);
+        EXPECT_GT(drop(card.bottom() + d)[0], drop(card.top() - d)[0] + 2.0 / 255);
+    }
+    // Blurred over 28: it still shows 20 under the card and fades out within 60.
+    EXPECT_GE(drop(card.bottom() + 20)[0] * 255, 3);
+    EXPECT_LE(std::abs(drop(card.bottom() + 60)[0]) * 255, 1);
 }
 
 // The project sheet over a divided plot shows its rows whole: nothing scrolls sideways.

@@ -33,8 +33,9 @@ TEST(FormatThreeDecimals, RoundsOnTheFourthDigitOfTheShortestText) {
         {1.0005, "1.001"},
         {123.45649999, "123.456"},
         {-12.5, "-12.500"},
-        {-0.0, "0.000"},
-        {-0.0004, "0.000"},
+        // The sign follows the value, also where the figure rounds to zero.
+        {-0.0, "-0.000"},
+        {-0.0004, "-0.000"},
         {-0.0005, "-0.001"},
         {0.0, "0.000"},
         {100, "100.000"},

@@ -234,6 +234,77 @@ TEST(ProjectFile, AnEntryOfAnotherMethodBesideTheProjectDoesNotStopIt) {
     }
 }
 
+// Bytes appended after the end record (a download that added a few, a mail program's padding)
+// do not hide the archive: the last end record within reach is read.
+TEST(ProjectFile, BytesAfterTheEndRecordDoNotStopTheProject) {
+    const std::string text = wrapperText(R"("T")", kSmallDocument);
+    for (const std::size_t extra : {std::size_t{1}, std::size_t{100}, std::size_t{60000}}) {
+        SCOPED_TRACE(extra);
+        Bytes archive = zipWithLibzip({{"project.json", text, ZIP_CM_DEFLATE}});
+        archive.insert(archive.end(), extra, 0x00);
+        const ProjectFileContent content = parseProjectFile(archive, "t.zip");
+        EXPECT_EQ(content.name, "T");
+        EXPECT_EQ(encodeJsonText(content.document), kSmallDrawingOnly);
+    }
+    // Past the reach of the largest comment, the record is not found.
+    Bytes far = zipWithLibzip({{"project.json", text, ZIP_CM_STORE}});
+    far.insert(far.end(), 65536, 0x00);
+    EXPECT_EQ(failureOf(far), kZipNoEndRecordMessage);
+}
+
+// A damaged entry beside the project file does not keep the project from opening; the same
+// damage in the entry that is read refuses it with its message.
+TEST(ProjectFile, ADamagedSideEntryDoesNotStopTheProject) {
+    const std::string text = wrapperText(R"("S")", kSmallDocument);
+    struct Damage {
+        const char* what;
+        std::function<void(Bytes&, std::size_t central, std::size_t local)> apply;
+        std::string message;  // when the damaged entry is the one read
+    };
+    const std::vector<Damage> damages = {
+        {"bad local signature", [](Bytes& b, std::size_t, std::size_t local) { b[local + 3] = 9; },
+         kZipBadLocalHeaderMessage},
+        {"local header past the end",
+         [](Bytes& b, std::size_t central, std::size_t) {
+             put32(b, central + 42, static_cast<std::uint32_t>(b.size()));
+         },
+         kZipBadLocalHeaderMessage},
+        {"data past the directory",
+         [](Bytes& b, std::size_t central, std::size_t) {
+             put32(b, central + 20, static_cast<std::uint32_t>(b.size()));
+             put32(b, central + 24, static_cast<std::uint32_t>(b.size()));
+         },
+         kZipTruncatedEntryMessage},
+        {"encrypted", [](Bytes& b, std::size_t central, std::size_t) { put16(b, central + 8, 1); },
+         "zip: encrypted ZIP entries are not supported"},
+        {"ZIP64 sizes",
+         [](Bytes& b, std::size_t central, std::size_t) { put32(b, central + 20, 0xFFFFFFFF); },
+         "zip: ZIP64 archives are not supported"},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        // The side entry first, the project after it.
+        Bytes side = zipWithLibzip(
+            {{"notes.txt", "a side note", ZIP_CM_STORE}, {"project.json", text, ZIP_CM_STORE}});
+        d.apply(side, find(side, kCentral), find(side, kLocal));
+        const auto entries = findZipEntries(side);
+        ASSERT_EQ(entries.size(), 2u);
+        const ProjectFileContent content = parseProjectFile(side, "s.zip");
+        EXPECT_EQ(content.name, "S");
+        EXPECT_EQ(encodeJsonText(content.document), kSmallDrawingOnly);
+        try {
+            (void)readZipEntry(side, entries[0]);
+            ADD_FAILURE() << "the damaged entry was unpacked";
+        } catch (const ZipFormatException& e) {
+            EXPECT_EQ(e.message(), d.message);
+        }
+        // The project entry itself damaged: refused.
+        Bytes chosen = zipWithLibzip({{"project.json", text, ZIP_CM_STORE}});
+        d.apply(chosen, find(chosen, kCentral), find(chosen, kLocal));
+        EXPECT_EQ(failureOf(chosen), d.message);
+    }
+}
+
 TEST(ProjectFile, DamagedArchivesAreRefusedWithTheirMessage) {
     const std::string text = wrapperText(R"("D")", kSmallDocument);
     const Bytes stored = zipWithLibzip({{"project.json", text, ZIP_CM_STORE}});

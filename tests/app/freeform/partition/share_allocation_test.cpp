@@ -110,6 +110,18 @@ TEST(ShareAllocation, OverAllocatedPercentIgnoresEmptyShares) {
     EXPECT_EQ(s.message, kOver);
 }
 
+// Nothing left over is written as a plain zero, also when the leftover is a negative zero (the
+// area figure writes the sign of every negative value) or a small shortfall.
+TEST(ShareAllocation, ALeftoverOfNothingIsAPlainZero) {
+    for (const double remaining : {-0.0, 0.0, -1e-9}) {
+        SCOPED_TRACE(remaining);
+        ShareAllocation a;
+        a.remainingArea = remaining;
+        const AllocationSummary s = summariseAllocation(a, AreaUnit::sqft);
+        EXPECT_NE(s.summaryLine.find("অবশিষ্ট: ০.০০০ বর্গফুট"), std::string::npos) << s.summaryLine;
+    }
+}
+
 TEST(ShareAllocation, PercentToleranceFollowsTheTotal) {
     // 0.00005 of 100,000 sq ft is 5 sq ft: 99.996 % leaves 4 sq ft, added to the last share.
     const ShareAllocation a = allocateShares(

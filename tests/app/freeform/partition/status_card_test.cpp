@@ -67,12 +67,13 @@ TEST_F(StatusCard, FreshPartitionPhaseShowsTotalsCollapsedAndGrey) {
     EXPECT_FALSE(find<QAbstractButton>(card(), QStringLiteral("status-report"))->isEnabled());
 }
 
-TEST_F(StatusCard, ARemainderThatRoundsToZeroHasNoSign) {
+TEST_F(StatusCard, ARemainderJustBelowZeroKeepsItsSign) {
     build();
-    // The plots hold 0.06 sq ft more than the land, far less than the last decimal place shows.
+    // The plots hold 0.06 sq ft more than the land, far less than the last decimal place shows:
+    // the figure rounds to zero and still says the land is over-allocated.
     load(rectangle(
         {plotRecord("PLOT_a", "ক", 0, 0, 50.001, 60), plotRecord("PLOT_b", "খ", 50, 0, 100, 60)}));
-    EXPECT_EQ(number(3), "০.০০০");
+    EXPECT_EQ(number(3), "-০.০০০");
     ws().updateSettings([](freeform::WorkspaceSettings& s) { s.subPlotAreaUnit = "sqft"; });
     pumpTurns();
     EXPECT_EQ(number(3), "-০.০৬০");

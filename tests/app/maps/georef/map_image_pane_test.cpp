@@ -298,13 +298,13 @@ TEST(MapImagePane, ZoomedInItDrawsTheDetailOfTheVisiblePart) {
     quillmark::testing::pumpTurns(3);
     ASSERT_EQ(requests->size(), 1u);
     const ScriptedDetail::Request& request = requests->front();
-    // The visible part of the scan, as fractions of it, at 2,048 pixels on its longer side (the
+    // The visible part of the scan, as fractions of it, at 1,024 pixels on its longer side (the
     // pane's 500 pixels at ratio 1 are below the smallest detail size).
     const QPointF a = pane->viewportToScene(QPointF(0, 0));
     const QPointF b = pane->viewportToScene(QPointF(500, 500));
     EXPECT_NEAR(request.normalised.left(), std::max(0.0, a.x()) / 2000, 1e-9);
     EXPECT_NEAR(request.normalised.bottom(), std::min(1000.0, b.y()) / 1000, 1e-9);
-    EXPECT_EQ(std::max(request.width, request.height), 2048);
+    EXPECT_EQ(std::max(request.width, request.height), 1024);
 
     QImage sharp(request.width, request.height, QImage::Format_RGB32);
     sharp.fill(QColor(0xFF20A040));
@@ -322,4 +322,37 @@ TEST(MapImagePane, ZoomedInItDrawsTheDetailOfTheVisiblePart) {
     EXPECT_EQ(requests->size(), 1u);
     pane.reset();
     EXPECT_EQ(*closes, 1);
+}
+
+// The detail's longer side follows the pane's longer side in device pixels, between 1,024 and
+// 4,096: a small pane still asks for 1,024, and a very large one (a 3,000 px screen at ratio 2
+// is 6,000 device pixels) for no more than 4,096.
+TEST(MapImagePane, TheDetailSizeStaysBetween1024And4096) {
+    ensureApp();
+    const struct {
+        int paneWidth;
+        int longest;  // of the requested detail
+    } cases[] = {{500, 1024}, {1500, 1500}, {6000, 4096}};
+    QImage scan(2000, 1000, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paneWidth);
+        auto pane = std::make_unique<MapImagePane>(true, scan, 2000, 1000, QColor(0xFF1D9E75),
+                                                   MapImagePane::Actions{});
+        const int paneHeight = c.paneWidth / 2;
+        pane->resize(c.paneWidth, paneHeight);
+        pane->show();
+        pane->fitImagePaneToView(c.paneWidth, paneHeight);
+        auto detail = std::make_shared<ScriptedDetail>();
+        const auto requests = detail->requests;
+        pane->setDetailSource(detail);
+        detail.reset();
+        // Zoomed in until the scan is enlarged, with less of it in view than the limit.
+        do {
+            pane->zoomImagePaneAboutCentre(kPaneZoomStep);
+        } while (pane->scale() <= 1.5);
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !requests->empty(); }));
+        const ScriptedDetail::Request& request = requests->back();
+        EXPECT_EQ(std::max(request.width, request.height), c.longest);
+    }
 }

@@ -181,8 +181,8 @@ TEST(ImageRegionSource, OpensOnceAtTheFirstRequestAndSharesTheOpen) {
 }
 
 TEST(ImageRegionSource, ASizeOverTheNativeLimitIsAskedForAtTheLimitInProportion) {
-    // The georeferencing pane asks for up to 8192 pixels on a large screen; the native renderer
-    // refuses any output over its limit.
+    // A caller may ask for more than the native renderer takes (the georeferencing pane itself
+    // asks for no more than 4096); the renderer refuses any output over its limit.
     struct Case {
         int outW, outH;
         std::int32_t sentW, sentH;

@@ -1,14 +1,17 @@
-// Tables of rule lines and cell texts, their text edit, and the item edit sheet's field edits.
+// Tables of rule lines and cell texts, their text edit, and the item edit sheet's field edits and
+// icons.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollBar>
 #include <cmath>
 
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/props/measure_tables.h"
 #include "props_test_support.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::testing {
 namespace {
@@ -328,6 +331,93 @@ TEST_F(Tables, MoveEntryPicksThePointToolForPlots) {
         ASSERT_TRUE(pumpUntil([&, tool = tool] { return state->tool == tool; })) << kind;
         ASSERT_TRUE(waitNoDialog());
     }
+}
+
+// The heights a text field takes as lines are typed into it, one line after another: the height
+// after each of `lines` lines.
+std::vector<int> heightsWhileTyping(QPlainTextEdit* field, int lines) {
+    std::vector<int> heights;
+    field->setFocus();
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0) QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, QStringLiteral("a|b"));
+        pumpTurns(2);
+        heights.push_back(field->height());
+    }
+    return heights;
+}
+
+// The cell text fields show their least lines at first, grow a line with each line typed up to
+// their most, then scroll: 3 to 6 lines when a table is made, 4 to 10 when its texts are edited.
+TEST_F(Tables, CellTextFieldsGrowWithTheirLinesUpToTheirMost) {
+    struct Case {
+        const char* field;
+        int least, most;
+    };
+    for (const Case c : {Case{"table-cells", 3, 6}, Case{"table-text-field", 4, 10}}) {
+        SCOPED_TRACE(c.field);
+        items().clear();
+        state->itemSelection().clear();
+        framework::Future<void> done;
+        if (std::string(c.field) == "table-cells") {
+            done = primer::createTable(*state);
+        } else {
+            primer::TableForm form = primer::initialTableForm(*state);
+            form.rows = "2";
+            form.columns = "2";
+            ASSERT_TRUE(primer::insertTable(*state, form));
+            done = primer::editTableOrItem(*state);
+        }
+        ASSERT_TRUE(waitDialog());
+        auto* field = inDialog<QPlainTextEdit>(c.field);
+        ASSERT_NE(field, nullptr);
+        field->clear();
+        pumpTurns(2);
+        const int empty = field->height();
+        const std::vector<int> heights = heightsWhileTyping(field, c.most + 3);
+        const int line = field->fontMetrics().lineSpacing();
+        ASSERT_GT(line, 0);
+        EXPECT_EQ(heights.front(), empty) << "one line shows the least lines";
+        for (int n = 1; n <= c.most + 3; ++n) {
+            SCOPED_TRACE(n);
+            const int shown = std::clamp(n, c.least, c.most);
+            EXPECT_EQ(heights[static_cast<std::size_t>(n - 1)], empty + (shown - c.least) * line);
+        }
+        EXPECT_TRUE(field->verticalScrollBar()->isVisible()) << "past its most it scrolls";
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+            dialogPage()->window()->grab().save(dir + "/" + QString::fromLatin1(c.field) + ".png");
+        }
+        press(std::string(c.field) == "table-cells" ? "table-cancel" : "table-text-cancel");
+        ASSERT_TRUE(waitNoDialog());
+    }
+}
+
+// The sheet's name, dag and move rows lead with the edit, tag and move icons.
+TEST_F(Tables, TheItemEditSheetsRowsCarryTheirIcons) {
+    items().push_back(itemOf("plot", {{0, 0}, {100, 0}, {100, 100}}));
+    state->itemSelection() = {0};
+    auto done = primer::editTableOrItem(*state);
+    ASSERT_TRUE(waitDialog());
+    pumpTurns(10);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        dialogPage()->window()->grab().save(dir + "/item-edit-sheet.png");
+    }
+    for (const auto& [key, glyph] :
+         {std::pair{"item-edit-name", "edit"}, std::pair{"item-edit-dag", "tag"},
+          std::pair{"item-edit-move", "open_with"}}) {
+        SCOPED_TRACE(key);
+        auto* row = inDialog<QPushButton>(key);
+        ASSERT_NE(row, nullptr);
+        // The icon stands at the row's start, before its text.
+        const QRect start(0, 0, 48, row->height());
+        EXPECT_GT(program_test::materialGlyphBestMatch(row, QPoint(2, 2),
+                                                       QString::fromLatin1(glyph), 20, start),
+                  0.6);
+    }
+    // The side rows carry none.
+    auto* side = inDialog<QPushButton>("item-edit-side-1");
+    ASSERT_NE(side, nullptr);
+    EXPECT_TRUE(side->icon().isNull());
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // session by the multi-tool mode and the live-tools preference, switching to a running session,
 // hand-offs with a sender's status, unmounted contexts, the tool scope and theme, and the tool
 // page leaving when its tool is switched off.
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include "framework/dialogs.h"
 #include "framework/screen.h"
 #include "framework/theme.h"
 #include "launcher_test_support.h"
@@ -445,29 +449,59 @@ TEST_F(ToolLauncherTest, ToolPageChecksAgainAfterTheFrameBeforeItLeaves) {
     settleUi();
     EXPECT_EQ(currentRouteName(), "/tool/dag-portion");
 
-    // Off while a page lies above the tool: nothing closes, neither then nor when that page goes.
-    (void)navigator_->push(std::make_shared<framework::PageRoute>(
-        [](QWidget* parent) { return new QWidget(parent); },
-        framework::RouteSettings{QStringLiteral("/above"), {}}));
-    settleUi();
-    toolStatusService().setStatuses({{"dag-portion", off}});
-    settleUi();
-    EXPECT_EQ(currentRouteName(), "/above");
-    ASSERT_TRUE(navigator_->pop());
-    settleUi();
-    EXPECT_EQ(currentRouteName(), "/tool/dag-portion");
+    // Off while a window-modal dialog is open (it may run inside the tool's own code): the tool
+    // stays until the dialog closes, and goes then without another status change.
+    {
+        QDialog dialog(home());
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        ASSERT_TRUE(pumpUntil([&] { return QApplication::activeModalWidget() == &dialog; }));
+        toolStatusService().setStatuses({{"dag-portion", off}});
+        settleUi();
+        EXPECT_EQ(currentRouteName(), "/tool/dag-portion");
+        EXPECT_FALSE(opened.isCompleted());
+        dialog.close();
+        ASSERT_TRUE(settle(opened));
+        EXPECT_FALSE(opened.value().has_value());
+        ASSERT_TRUE(pumpUntil([&] { return navigator_->routeCount() == 1; }));
+    }
+}
 
-    // The next change that finds it off while on top closes it, once, without a result.
-    ToolStatus offAgain = off;
-    offAgain.isNew = true;
-    const int routes = navigator_->routeCount();
-    toolStatusService().setStatuses({{"dag-portion", offAgain}});
-    toolStatusService().setStatuses({{"dag-portion", off}});
-    ASSERT_TRUE(settle(opened));
-    EXPECT_FALSE(opened.value().has_value());
-    ASSERT_TRUE(pumpUntil([&] { return navigator_->routeCount() == routes - 1; }));
-    settleUi();
-    EXPECT_EQ(navigator_->routeCount(), routes - 1);
+TEST_F(ToolLauncherTest, ToolPageLeavesWhileItsRouteIsActiveWhateverLiesAbove) {
+    ToolStatus off;
+    off.enabled = false;
+    struct AboveCase {
+        const char* name;
+        bool dialogRoute;  // a dialog route rather than a page
+    };
+    for (const AboveCase c : {AboveCase{"page above", false}, AboveCase{"dialog above", true}}) {
+        SCOPED_TRACE(c.name);
+        toolStatusService().setStatuses({});
+        auto opened = openTool(home(), "dag-portion", labelScreen("tool"));
+        ASSERT_TRUE(pumpUntil([&] { return find("tool") != nullptr; }));
+        if (c.dialogRoute) {
+            framework::DialogOptions options;
+            options.routeName = QStringLiteral("/above");
+            (void)framework::showAppDialog(
+                find("tool"), [](QWidget* parent) { return new QLabel("above", parent); }, options);
+        } else {
+            (void)navigator_->push(std::make_shared<framework::PageRoute>(
+                [](QWidget* parent) { return new QWidget(parent); },
+                framework::RouteSettings{QStringLiteral("/above"), {}}));
+        }
+        settleUi();
+        ASSERT_EQ(currentRouteName(), "/above");
+        const int routes = navigator_->routeCount();
+        toolStatusService().setStatuses({{"dag-portion", off}});
+        // The tool goes from under what lies above it, which stays.
+        ASSERT_TRUE(settle(opened));
+        EXPECT_FALSE(opened.value().has_value());
+        ASSERT_TRUE(pumpUntil([&] { return navigator_->routeCount() == routes - 1; }));
+        EXPECT_EQ(currentRouteName(), "/above");
+        EXPECT_EQ(find("tool"), nullptr);
+        ASSERT_TRUE(navigator_->pop());
+        ASSERT_TRUE(pumpUntil([&] { return navigator_->routeCount() == 1; }));
+    }
 }
 
 TEST_F(ToolLauncherTest, OpenToolInsideASessionNamesItsOpener) {
