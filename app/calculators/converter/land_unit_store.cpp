@@ -65,7 +65,10 @@ framework::Future<std::optional<Json>> loadLandUnitFile(const FolderResolver& fo
                                          : (kind == LandUnitFileKind::presets
                                                 ? QStringLiteral("জমির এককের সংরক্ষিত মাপ")
                                                 : QStringLiteral("জমির একক রূপান্তরের সেটিংস"));
-                StoreFileRead read = readStoreFile(file, StoreShape::any, what);
+                // Valid JSON of the other shape is damaged too: kept aside, never written over.
+                const StoreShape shape =
+                    kind == LandUnitFileKind::settings ? StoreShape::object : StoreShape::array;
+                StoreFileRead read = readStoreFile(file, shape, what);
                 if (!read.value) return std::nullopt;
                 return Json(std::move(*read.value));
             });
