@@ -904,9 +904,8 @@ std::string sourceText(const fs::path& path) {
     return readWhole(path.string());
 }
 
-TEST(StoreSweepTable, EveryWriterOfAWholeFileIsInTheTable) {
-    const char* root = std::getenv("QM_SOURCE_DIR");
-    ASSERT_NE(root, nullptr) << "the tests run with the source folder in QM_SOURCE_DIR";
+// The sources under `root` that write a file whole, as paths relative to it.
+std::set<std::string> wholeFileWriters(const fs::path& root) {
     // The seam itself, and the helper's own aside copies, are not stores.
     const std::set<std::string> seam = {
         "app/shell/seams/atomic_file.cpp", "app/shell/seams/atomic_file.h",
@@ -916,7 +915,7 @@ TEST(StoreSweepTable, EveryWriterOfAWholeFileIsInTheTable) {
         R"(\b(writeFileAtomically|writeFileNow|queueFileWrite|writeFileReplacing|replaceFileWhole)\s*\(|QSaveFile|(std::rename|[^:A-Za-z_]::rename|QFile::rename)\s*\()");
     std::set<std::string> writers;
     for (const char* top : {"app", "runner", "tools", "platform", "plugin"}) {
-        const fs::path folder = fs::path(root) / top;
+        const fs::path folder = root / top;
         if (!fs::is_directory(folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             const std::string ext = entry.path().extension().string();
@@ -931,18 +930,46 @@ TEST(StoreSweepTable, EveryWriterOfAWholeFileIsInTheTable) {
             if (names && std::regex_search(text, writes)) writers.insert(relative);
         }
     }
-    std::set<std::string> listed;
+    return writers;
+}
+
+std::set<std::string> unlisted(const std::set<std::string>& writers) {
+    std::set<std::string> missing = writers;
+    for (const RewrittenFile& row : kRewrittenFiles) missing.erase(row.source);
+    return missing;
+}
+
+TEST(StoreSweepTable, EveryWriterOfAWholeFileIsInTheTable) {
+    const char* root = std::getenv("QM_SOURCE_DIR");
+    ASSERT_NE(root, nullptr) << "the tests run with the source folder in QM_SOURCE_DIR";
+    const std::set<std::string> writers = wholeFileWriters(root);
     for (const RewrittenFile& row : kRewrittenFiles) {
-        listed.insert(row.source);
         EXPECT_TRUE(writers.count(row.source))
             << row.source << " is listed but writes no file whole any more (or is gone)";
     }
-    for (const std::string& writer : writers) {
-        EXPECT_TRUE(listed.count(writer))
-            << writer
-            << " writes a file whole but is not in the sweep's table: add its row, and "
-               "a case when it reads its file back";
+    for (const std::string& writer : unlisted(writers)) {
+        ADD_FAILURE() << writer
+                      << " writes a file whole but is not in the sweep's table: add its row, and "
+                         "a case when it reads its file back";
     }
+}
+
+// The check catches a new store: a source tree with one listed writer and two new ones, one
+// through the write seam and one with a rename of its own, fails on exactly the new ones.
+TEST(StoreSweepTable, ANewStoreOutsideTheTableIsCaught) {
+    QTemporaryDir root;
+    const fs::path tree = root.path().toStdString();
+    const auto plant = [&](const std::string& relative, const std::string& text) {
+        fs::create_directories((tree / relative).parent_path());
+        writeWhole((tree / relative).string(), text);
+    };
+    plant("app/memo/memo_store.cpp", "queueFileWrite(*path, text, {});");
+    plant("app/tools/new_tool/new_store.cpp",
+          "void save() { writeFileAtomically(folder + \"/new.json\", text); }");
+    plant("runner/own_file.cpp", "if (::rename(temp.c_str(), path.c_str()) != 0) return;");
+    plant("app/tools/new_tool/not_a_writer.cpp", "bool renamed = library.rename(id, name);");
+    EXPECT_EQ(unlisted(wholeFileWriters(tree)),
+              (std::set<std::string>{"app/tools/new_tool/new_store.cpp", "runner/own_file.cpp"}));
 }
 
 class StoreCutTest : public ::testing::TestWithParam<StoreCase> {

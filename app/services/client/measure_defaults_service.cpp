@@ -146,7 +146,7 @@ framework::Future<void> MeasureDefaultsService::load() {
 void MeasureDefaultsService::restoreSeedState(const std::string& folder) {
     try {
         const std::string path = folder + "/measure_defaults_mine.json";
-        const QString what = QStringLiteral("মাপের নিজের প্রদর্শন-সেটিংস");
+        const QString what = QStringLiteral("মাপের নিজস্ব প্রদর্শন-সেটিংস");
         // A damaged file is moved aside with a word to the user and every setting that still
         // reads counts; one that cannot be moved is held from every write. Either way it is
         // never taken for a missing file, which would be written anew with the built-ins.
