@@ -35,11 +35,13 @@
 #include "memo/memo_store.h"
 #include "runner/window_placement.h"
 #include "services/client/measure_defaults_service.h"
+#include "shell/app_services.h"
 #include "shell/common/json_reader.h"
 #include "shell/common/store_file.h"
 #include "shell/prefs/measure_preferences_file.h"
 #include "shell/seams/app_folders.h"
 #include "shell/seams/store_saves.h"
+#include "shell/settings/local_lists.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
@@ -87,6 +89,8 @@ struct StoreCase {
     // A file whose values only mean something together (a window's rectangle): nothing of a
     // damaged one is offered, but its bytes are kept aside all the same.
     bool wholeOrNothing = false;
+    // Whether the store tells the user (the runner, below the application, has no bar to).
+    bool tells = true;
     bool planted = false;  // the faulty store of the negative control
 };
 
@@ -212,6 +216,9 @@ struct Damage {
     // it (then nothing is lost even without a copy aside), or a mended form of it.
     bool oneSpoiled = false;
     bool mended = false;  // a byte of a text is not UTF-8: every entry holds, one mended
+    // The number put in a record's place: a store that keeps the record as it reads it keeps
+    // the number in the file it writes, else the file as it was must lie aside.
+    std::string marker = "";
 };
 
 // Bytes that can never close a string or a container: control characters and bytes that are
@@ -276,9 +283,20 @@ std::vector<Damage> damagesOf(const std::string& whole, const std::vector<Span>&
         const std::string which = " in entry " + std::to_string(i + 1);
         if (const auto text = firstText(whole, spans[i], true)) {
             Damage wrongType{"a number for a text" + which, whole, spans.size() - 1, true};
-            wrongType.bytes.replace(text->first, text->second - text->first, "12345");
+            wrongType.marker = "9876543";
+            wrongType.bytes.replace(text->first, text->second - text->first, wrongType.marker);
             damages.push_back(wrongType);
         }
+        // The whole record (a member's value, a list's item) of the wrong form.
+        Damage wrongForm{"a number for the record" + which, whole, spans.size() - 1, true};
+        wrongForm.marker = "7654321";
+        std::size_t valueAt = spans[i].begin;
+        if (objectFile) {
+            valueAt = blanksFrom(whole, valueEndAt(whole, valueAt));
+            valueAt = blanksFrom(whole, valueAt + 1);
+        }
+        wrongForm.bytes.replace(valueAt, spans[i].end - valueAt, wrongForm.marker);
+        damages.push_back(wrongForm);
         if (const auto text = firstText(whole, spans[i], false);
             text && text->second - text->first > 2) {
             Damage notUtf8{"a byte not UTF-8" + which, whole, spans.size(), true};
@@ -356,9 +374,16 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
             known == all.size() || (damage.oneSpoiled && !damage.mended &&
                                     known + 1 == all.size() && offered.size() == all.size());
         const std::vector<std::string> aside = asideFiles(folder, store.file);
-        const bool keptAside = aside.size() == 1 && readWhole(aside[0]) == bytes;
-        if (damaged && !allKept) {
-            if (aside.size() != 1) {
+        // A store read more than once (the reset of a once-per-run list) may copy the same
+        // bytes aside twice: any copy of them counts.
+        const bool keptAside = std::any_of(aside.begin(), aside.end(), [&](const std::string& f) {
+            return readWhole(f) == bytes;
+        });
+        // A record put in the wrong form is judged after the save: it is lost only when it lies
+        // neither aside nor in the file the store wrote.
+        const bool judgedAfter = !damage.marker.empty() && !keptAside && !store.wholeOrNothing;
+        if (damaged && !allKept && !judgedAfter) {
+            if (aside.empty()) {
                 faults.push_back(at + std::to_string(aside.size()) + " damaged files kept aside");
             } else if (!keptAside) {
                 faults.push_back(at + "the damaged file kept aside is not the damaged file");
@@ -373,11 +398,17 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
         if (!after.count(store.added)) faults.push_back(at + "the saved entry is not there");
         std::size_t kept = 0;
         for (const std::string& name : offered) kept += after.count(name) || name == store.replaced;
-        if (kept != offered.size())
+        // A whole-or-nothing file is written anew from what is live (a window where it is now).
+        if (kept != offered.size() && !store.wholeOrNothing)
             faults.push_back(at + "the save lost entries that were offered");
         const std::vector<std::string> stillAside = asideFiles(folder, store.file);
-        if (keptAside && (stillAside.size() != 1 || readWhole(stillAside[0]) != bytes)) {
+        if (keptAside &&
+            std::none_of(stillAside.begin(), stillAside.end(),
+                         [&](const std::string& f) { return readWhole(f) == bytes; })) {
             faults.push_back(at + "the save wrote over the damaged bytes");
+        }
+        if (judgedAfter && readWhole(path).find(damage.marker) == std::string::npos) {
+            faults.push_back(at + "the record of the wrong form is neither kept aside nor kept");
         }
     }
     return faults;
@@ -736,6 +767,7 @@ StoreCase windowPlacement() {
     c.file = "Quillmark/window.json";
     c.settings = true;
     c.wholeOrNothing = true;
+    c.tells = false;
     const std::vector<runner::MonitorInfo> monitors = {
         {"স্ক্রিন ১", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96}};
     const auto write = [monitors](const std::string& folder, int left) {
@@ -764,6 +796,44 @@ StoreCase windowPlacement() {
     };
     c.added = "maximized=false";
     c.replaced = "maximized=true";
+    return c;
+}
+
+// The favourite mouza maps of the home screen's lists, read once per run: each read starts the
+// list afresh (the reset removes the file, so its bytes are put back first).
+StoreCase favouriteMouzaMaps() {
+    StoreCase c;
+    c.tag = "mouza_favorites";
+    c.name = "favourite mouza maps";
+    c.file = std::string(mouzaFavoritesFile).substr(1);
+    const auto useFolder = [](const std::string& folder) {
+        appServiceSeams().appDataFolder = fixedFolder(folder);
+    };
+    const auto readAfresh = [useFolder](const std::string& folder) {
+        useFolder(folder);
+        const std::string path = folder + mouzaFavoritesFile;
+        const bool there = fs::exists(path);
+        const std::string bytes = readWhole(path);
+        settled(resetMouzaFavorites());
+        if (there) writeWhole(path, bytes);
+        settled(loadMouzaFavorites());
+        return favoriteMouzaMaps().value();
+    };
+    const auto saveOne = [readAfresh](const std::string& folder, const std::string& name) {
+        std::vector<MouzaFavorite> list = readAfresh(folder);
+        list.insert(list.begin(), MouzaFavorite{"token " + name, name, ""});
+        settled(saveMouzaFavorites(list));
+        return true;
+    };
+    c.fill = [saveOne](const std::string& folder) {
+        for (const char* name : {"প্রিয় ১", "favourite \"2\"", "প্রিয় ৩"}) saveOne(folder, name);
+    };
+    c.read = [readAfresh](const std::string& folder) {
+        Names names;
+        for (const MouzaFavorite& favorite : readAfresh(folder)) names.insert(favorite.name);
+        return names;
+    };
+    c.save = [saveOne](const std::string& folder) { return saveOne(folder, kNewEntry); };
     return c;
 }
 
@@ -836,7 +906,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"tools/service_stand_in/service_stand_in.cpp", "the stand-in's accounts file", "",
      "the stand-in's own reader"},
     {"app/shell/settings/local_lists.cpp",
-     "recent-tabs.json, tool-favorites.json, mouza-favorites.json", "", "store helper"},
+     "recent-tabs.json, tool-favorites.json, mouza-favorites.json", "mouza_favorites",
+     "store helper; an element that does not read is kept aside"},
     {"app/export/print_page/model/pd_files.cpp", "print_desk/state.json, presets.json", "",
      "store helper"},
     {"app/storage/workfolders/tool_work_folder.cpp", "the tools' autosave.json and project.json",
@@ -995,13 +1066,15 @@ TEST_P(StoreCutTest, ACutFileKeepsWhatReadsAndIsKeptAsideAndNotWrittenOver) {
     for (std::size_t i = 0; i < faults.size() && i < 30; ++i)
         ADD_FAILURE() << store.name << ": " << faults[i];
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults in all";
-    EXPECT_FALSE(storeNoticesSaid().empty()) << "the user is told";
+    if (store.tells) {
+        EXPECT_FALSE(storeNoticesSaid().empty()) << "the user is told";
+    }
 }
 
 std::vector<StoreCase> everyStore() {
-    return {freeformIndex(),      khatianProjects(), memoList(),       tetrawiseSaves(),
-            converterHistory(),   hissaHistory(),    mouzaSavedList(), measurePreferences(),
-            ownMeasureDefaults(), windowPlacement(), plantedFault()};
+    return {freeformIndex(),      khatianProjects(), memoList(),           tetrawiseSaves(),
+            converterHistory(),   hissaHistory(),    mouzaSavedList(),     measurePreferences(),
+            ownMeasureDefaults(), windowPlacement(), favouriteMouzaMaps(), plantedFault()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {
