@@ -43,6 +43,7 @@
 #include "shell/seams/store_saves.h"
 #include "shell/settings/local_lists.h"
 #include "tests/toolkit/framework/test_support.h"
+#include "tools/sheet_common/sheet_text_presets.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
 
@@ -837,6 +838,32 @@ StoreCase favouriteMouzaMaps() {
     return c;
 }
 
+// The sheet tools' saved texts: one object of name → text.
+StoreCase sheetTextPresets() {
+    StoreCase c;
+    c.tag = "sheet_text_presets";
+    c.name = "the sheet tools' saved texts";
+    c.file = sheets::textPresetsFileName(sheets::SheetToolKind::rescaler);
+    const auto path = [](const std::string& folder) {
+        return folder + "/" + sheets::textPresetsFileName(sheets::SheetToolKind::rescaler);
+    };
+    const auto saveOne = [path](const std::string& folder, const std::string& name) {
+        const auto saved = sheets::saveTextPresetAt(path(folder), name, "লেখা " + name);
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return saved.isCompleted(); }));
+        return !saved.hasError();
+    };
+    c.fill = [saveOne](const std::string& folder) {
+        for (const char* name : {"মৌজা", "note \"2\"", "স্বাক্ষর"}) saveOne(folder, name);
+    };
+    c.read = [path](const std::string& folder) {
+        Names names;
+        for (const auto& [name, text] : sheets::readTextPresetsAt(path(folder))) names.insert(name);
+        return names;
+    };
+    c.save = [saveOne](const std::string& folder) { return saveOne(folder, kNewEntry); };
+    return c;
+}
+
 // The fault as it was: a file that is not valid JSON reads as an empty list, and the save writes
 // the list back holding only the new entry.
 StoreCase plantedFault() {
@@ -916,7 +943,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
      "store helper"},
     {"app/tools/land_measurement/lm_autosave.cpp", "landmeasurement autosave", "", "store helper"},
     {"app/tools/sheet_common/sheet_text_presets.cpp",
-     "mapsplice-text-presets.json, rescaler-text-presets.json", "", "store helper"},
+     "mapsplice-text-presets.json, rescaler-text-presets.json", "sheet_text_presets",
+     "store helper; a value that is not a text is kept aside"},
     {"app/community/reviews/helpful_marks.cpp", "the reviews marked helpful", "", "own reader"},
     {"app/services/updates/update_checker.cpp", "update_state.json", "", "own reader"},
     {"app/services/updates/push_registration.cpp", "native-push-settings.json", "", "own reader"},
@@ -1074,7 +1102,8 @@ TEST_P(StoreCutTest, ACutFileKeepsWhatReadsAndIsKeptAsideAndNotWrittenOver) {
 std::vector<StoreCase> everyStore() {
     return {freeformIndex(),      khatianProjects(), memoList(),           tetrawiseSaves(),
             converterHistory(),   hissaHistory(),    mouzaSavedList(),     measurePreferences(),
-            ownMeasureDefaults(), windowPlacement(), favouriteMouzaMaps(), plantedFault()};
+            ownMeasureDefaults(), windowPlacement(), favouriteMouzaMaps(), sheetTextPresets(),
+            plantedFault()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {
