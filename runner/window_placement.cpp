@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -284,6 +285,17 @@ std::string placementFilePath() {
     return (data + "/Quillmark/window.json").toStdString();
 }
 
+std::string damagedPlacementName(const std::string& path) {
+    const std::string stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    std::string name = path + ".damaged-" + stamp;
+    struct stat info {};
+    for (int n = 2; ::lstat(name.c_str(), &info) == 0; ++n) {
+        name = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    return name;
+}
+
 std::optional<SavedPlacement> readWindowPlacement(const std::string& path) {
     if (path.empty()) return std::nullopt;
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -294,8 +306,17 @@ std::optional<SavedPlacement> readWindowPlacement(const std::string& path) {
     // The real file is one short line; anything far larger is not ours.
     while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() < (1u << 20))
         text.append(buffer, n);
+    const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
-    return parseWindowPlacement(text);
+    std::optional<SavedPlacement> saved = parseWindowPlacement(text);
+    // A file that does not read is moved aside under a name of its own before the window's
+    // close writes a new one, so what it held is never written over unseen.
+    if ((!saved || !isValidUtf8(text)) && !readFailed) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            std::rename(path.c_str(), damagedPlacementName(path).c_str());
+    }
+    return saved;
 }
 
 bool writeWindowPlacementFile(const std::string& path, const Rect& rect, bool maximized,

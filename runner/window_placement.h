@@ -93,7 +93,11 @@ InitialPlacement initialWindowRect(const std::optional<SavedPlacement>& saved,
 // Files: `placementFilePath` is "<user data>/Quillmark/window.json", empty when the user's data
 // folder is unknown.
 std::string placementFilePath();
+// A file that is there but does not read is moved aside to its name + ".damaged-" + the local
+// time (as the application's own store files are), so the next save does not write over it.
 std::optional<SavedPlacement> readWindowPlacement(const std::string& path);
+// The aside name chosen for `path` at this moment (no file is touched).
+std::string damagedPlacementName(const std::string& path);
 // Writes the line whole to path + ".tmp" and renames it into place; an earlier file stays
 // untouched when anything fails. Returns whether the file was replaced.
 bool writeWindowPlacementFile(const std::string& path, const Rect& rect, bool maximized,

@@ -23,9 +23,10 @@ using Folder = std::optional<std::string>;
 // The decoded JSON of a file; none for a missing or unreadable one. A damaged file is moved
 // aside with a word to the user and answers what still reads of it; one that cannot be moved is
 // left as it is and the write queue refuses to write over it.
-std::optional<MemoJson> readJsonFile(const std::string& path, StoreShape shape,
-                                     const QString& what) {
+std::optional<MemoJson> readJsonFile(const std::string& path, StoreShape shape, const QString& what,
+                                     bool* whole = nullptr) {
     StoreFileRead read = readStoreFile(path, shape, what);
+    if (whole) *whole = read.state == StoreFileRead::State::whole;
     return std::move(read.value);
 }
 
@@ -77,12 +78,21 @@ framework::Future<void> MemoStore::loadMemoStore() {
             // 1. Memos.
             try {
                 const std::string path = base + kMemosFileName;
-                const auto json = readJsonFile(path, StoreShape::array, kMemosWhat);
+                bool whole = false;
+                const auto json = readJsonFile(path, StoreShape::array, kMemosWhat, &whole);
                 if (json && json->is_array()) {
                     std::vector<SurveyorMemo> list;
+                    bool unread = false;
                     for (const MemoJson& entry : *json) {
-                        if (entry.is_object()) list.push_back(memoFromJson(entry));
+                        if (entry.is_object()) {
+                            list.push_back(memoFromJson(entry));
+                        } else {
+                            unread = true;
+                        }
                     }
+                    // A memo that does not read is kept in the file as it was, aside, before
+                    // the list is written again without it.
+                    if (unread && whole) keepStoreFileAside(path, kMemosWhat);
                     sortMemosNewestFirst(list);
                     memos.setValue(std::move(list));
                 }

@@ -60,5 +60,52 @@ TEST_F(ProgramStoreNoticeTest, ADamagedFreeformListIsKeptAsideSaidAndWhatReadsIs
         << written.toStdString();
 }
 
+TEST_F(ProgramStoreNoticeTest, ADamagedListOfSavedMouzaMapsIsKeptAsideSaidAndKept) {
+    const QString folder = appDataFolder();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/mouza-maps")));
+    for (const char* file : {"/mouza-maps/aa.pdf", "/mouza-maps/bb.pdf"}) {
+        QFile map(folder + QString::fromLatin1(file));
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write("%PDF");
+    }
+    const QString list = folder + QStringLiteral("/mouza-saved.json");
+    // Two whole entries and a third cut short.
+    const QByteArray damaged = QByteArray(
+        R"([{"token":"a","name":"মৌজা ক.pdf","previewUrl":"","mimeType":"application/pdf",)"
+        R"("filename":"aa.pdf","size":4,"savedAt":1},{"token":"b","name":"মৌজা খ.pdf",)"
+        R"("previewUrl":"","mimeType":"application/pdf","filename":"bb.pdf","size":4,)"
+        R"("savedAt":2},{"token":"c","name":"মৌ)");
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map")));
+    // The bars queue: one said before (another store's) is read to its end first.
+    QLabel* text = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            QWidget* bar = findShown(QStringLiteral("damaged-store-notice"));
+            text = bar ? bar->findChild<QLabel*>(QStringLiteral("message-text")) : nullptr;
+            return text &&
+                   text->text().startsWith(QStringLiteral("অফলাইনে রাখা মৌজা ম্যাপের তালিকা"));
+        },
+        60000))
+        << (text ? text->text().toStdString() : shownKeys());
+    shoot(QStringLiteral("mouza-saved-list-damaged"));
+
+    const QStringList aside =
+        QDir(folder).entryList({QStringLiteral("mouza-saved.json.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readAll(folder + "/" + aside[0]), damaged) << "the damaged bytes are kept whole";
+    EXPECT_TRUE(text->text().contains(aside[0])) << "the bar names where they are";
+    // The two whole entries are what the list holds now.
+    const QByteArray written = readAll(list);
+    EXPECT_TRUE(written.contains("\"a\"") && written.contains("\"b\"") &&
+                !written.contains("\"c\""))
+        << written.toStdString();
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

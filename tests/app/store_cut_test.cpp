@@ -10,10 +10,15 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,12 +30,20 @@
 #include "calculators/khatian/khatian_file_store.h"
 #include "freeform/store/project_index.h"
 #include "freeform/store/project_store.h"
+#include "maps/archive/mouza_archive_actions.h"
+#include "maps/archive/mouza_saved_maps.h"
 #include "memo/memo_store.h"
+#include "runner/window_placement.h"
+#include "services/client/measure_defaults_service.h"
+#include "shell/app_services.h"
 #include "shell/common/json_reader.h"
 #include "shell/common/store_file.h"
+#include "shell/prefs/measure_preferences_file.h"
 #include "shell/seams/app_folders.h"
 #include "shell/seams/store_saves.h"
+#include "shell/settings/local_lists.h"
 #include "tests/toolkit/framework/test_support.h"
+#include "tools/sheet_common/sheet_text_presets.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
 
@@ -68,41 +81,102 @@ struct StoreCase {
     std::function<void(const std::string& folder)> fill;
     std::function<Names(const std::string& folder)> read;
     std::function<bool(const std::string& folder)> save;
+    // The name the save adds, and the one it replaces (a setting changed).
+    std::string added = kNewEntry;
+    std::string replaced;
+    // Settings: the entries are the settings, and those of a group (an object member) are
+    // entries of their own.
+    bool settings = false;
+    // A file whose values only mean something together (a window's rectangle): nothing of a
+    // damaged one is offered, but its bytes are kept aside all the same.
+    bool wholeOrNothing = false;
+    // Whether the store tells the user (the runner, below the application, has no bar to).
+    bool tells = true;
     bool planted = false;  // the faulty store of the negative control
 };
 
-// Where each entry of the top-level container ends: the offset just past its value, found by
-// matching brackets outside strings. Entries are objects or lists.
-std::vector<std::size_t> entryEnds(const std::string& text) {
-    std::vector<std::size_t> ends;
+struct Span {
+    std::size_t begin = 0;  // the member's key, or the item's value
+    std::size_t end = 0;    // just past its value
+};
+
+// The entries of the top-level container of a whole file, in file order; for settings the
+// members of a group (an object member) count one by one in its place.
+std::size_t blanksFrom(const std::string& text, std::size_t at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+}
+
+std::size_t valueEndAt(const std::string& text, std::size_t at) {
     int depth = 0;
     bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = at; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
             if (c == '\\') {
                 ++i;
             } else if (c == '"') {
                 inString = false;
+                if (depth == 0) return i + 1;
             }
-            continue;
-        }
-        if (c == '"') {
+        } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
             ++depth;
         } else if (c == '}' || c == ']') {
-            --depth;
-            if (depth == 1) ends.push_back(i + 1);
+            if (depth == 0) return i;  // a scalar ends at its container's closer
+            if (--depth == 0) return i + 1;
+        } else if (depth == 0 && (c == ',' || std::isspace(static_cast<unsigned char>(c)))) {
+            return i;
         }
     }
+    return text.size();
+}
+
+std::size_t containerSpans(const std::string& text, std::size_t at, bool expand,
+                           std::vector<Span>& spans) {
+    const bool object = text[at] == '{';
+    std::size_t i = blanksFrom(text, at + 1);
+    while (i < text.size() && text[i] != '}' && text[i] != ']') {
+        const std::size_t begin = i;
+        if (object) {
+            i = blanksFrom(text, valueEndAt(text, i));  // the key
+            i = blanksFrom(text, i + 1);                // past the colon
+        }
+        if (expand && text[i] == '{') {
+            i = containerSpans(text, i, false, spans);
+        } else {
+            const std::size_t end = valueEndAt(text, i);
+            spans.push_back({begin, end});
+            i = end;
+        }
+        i = blanksFrom(text, i);
+        if (i < text.size() && text[i] == ',') i = blanksFrom(text, i + 1);
+    }
+    return i + 1;
+}
+
+std::vector<Span> entrySpans(const std::string& text, bool settings) {
+    std::vector<Span> spans;
+    const std::size_t at = blanksFrom(text, 0);
+    if (at < text.size() && (text[at] == '{' || text[at] == '[')) {
+        containerSpans(text, at, settings, spans);
+    }
+    return spans;
+}
+
+std::vector<std::size_t> entryEnds(const std::string& text, bool settings = false) {
+    std::vector<std::size_t> ends;
+    for (const Span& span : entrySpans(text, settings)) ends.push_back(span.end);
     return ends;
 }
 
-// The cuts: every `step`th position, and around every byte where the structure turns (quotes,
-// brackets, colons, commas), so the start, keys, entries and their ends are always cut.
-std::vector<std::size_t> cutsOf(const std::string& text, std::size_t step) {
+// The cuts: every position of a small file; of a larger one every `step`th position, and around
+// every byte where the structure turns (quotes, brackets, colons, commas), so the start, keys,
+// entries and their ends are always cut.
+std::vector<std::size_t> cutsOf(const std::string& text, std::size_t step, bool settings) {
     std::set<std::size_t> cuts;
+    if (text.size() <= 1200) step = 1;
     for (std::size_t at = 0; at < text.size(); at += step) cuts.insert(at);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -112,7 +186,7 @@ std::vector<std::size_t> cutsOf(const std::string& text, std::size_t step) {
             if (i % 5 == 0) cuts.insert(i + 1);
         }
     }
-    for (const std::size_t end : entryEnds(text)) {
+    for (const std::size_t end : entryEnds(text, settings)) {
         cuts.insert(end - 1);
         cuts.insert(end);
     }
@@ -134,46 +208,187 @@ std::vector<std::string> asideFiles(const std::string& folder, const std::string
     return found;
 }
 
-// Runs the cuts of one store and answers what went wrong, one line a fault.
+// One damaged form of the real file.
+struct Damage {
+    std::string label;
+    std::string bytes;
+    std::size_t complete = 0;  // the entries it still holds whole
+    // The entry spoiled inside an otherwise whole file: a store may still offer it as it reads
+    // it (then nothing is lost even without a copy aside), or a mended form of it.
+    bool oneSpoiled = false;
+    bool mended = false;  // a byte of a text is not UTF-8: every entry holds, one mended
+    // The number put in a record's place: a store that keeps the record as it reads it keeps
+    // the number in the file it writes, else the file as it was must lie aside.
+    std::string marker = "";
+};
+
+// Bytes that can never close a string or a container: control characters and bytes that are
+// no UTF-8 lead, so junk after a cut never completes an entry by chance.
+std::string junkBytes(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned pick = random() % 40;
+        bytes += pick < 8 ? char(1 + pick) : char(0x80 + (random() % 0x40));
+    }
+    return bytes;
+}
+
+// The first text value inside a span (after a colon), or else its first text at all.
+std::optional<std::pair<std::size_t, std::size_t>> firstText(const std::string& text,
+                                                             const Span& span, bool value) {
+    for (std::size_t i = span.begin; i < span.end; ++i) {
+        if (text[i] != '"') continue;
+        std::size_t before = i;
+        while (before > span.begin && std::isspace(static_cast<unsigned char>(text[before - 1])))
+            --before;
+        const bool afterColon = before > span.begin && text[before - 1] == ':';
+        std::size_t close = i + 1;
+        while (close < span.end && text[close] != '"') close += text[close] == '\\' ? 2 : 1;
+        if (close >= span.end) return std::nullopt;
+        if (!value || afterColon) return std::make_pair(i, close + 1);
+        i = close;
+    }
+    return std::nullopt;
+}
+
+std::vector<Damage> damagesOf(const std::string& whole, const std::vector<Span>& spans,
+                              std::size_t step, bool settings, bool objectFile) {
+    std::vector<Damage> damages;
+    const auto completeBefore = [&](std::size_t cut) {
+        std::size_t n = 0;
+        while (n < spans.size() && spans[n].end <= cut) ++n;
+        // a scalar setting is whole only when something follows it
+        if (settings && n > 0 && spans[n - 1].end == cut) --n;
+        return n;
+    };
+    for (const std::size_t cut : cutsOf(whole, step, settings)) {
+        const std::string head = whole.substr(0, cut);
+        const std::size_t complete = completeBefore(cut);
+        const std::string at = " at " + std::to_string(cut);
+        damages.push_back({"cut" + at, head, complete});
+        const std::size_t rest = whole.size() - cut;
+        damages.push_back({"cut and zeros" + at, head + std::string(rest, '\0'), complete});
+        damages.push_back(
+            {"cut and random bytes" + at, head + junkBytes(rest, unsigned(cut)), complete});
+        damages.push_back({"cut and half a letter" + at, head + "\xE0\xA6", complete});
+    }
+    // Valid JSON of the wrong shape holds nothing of the store's.
+    for (const char* wrong : {"\"text\"", "42", "null", "true"}) {
+        damages.push_back({std::string("the wrong shape ") + wrong, wrong, 0});
+    }
+    damages.push_back({"the wrong container", objectFile ? "[{\"a\":1}]" : "{\"a\":[1]}", 0});
+    damages.push_back({"zeros", std::string(whole.size(), '\0'), 0});
+    damages.push_back({"random bytes", junkBytes(whole.size(), 7), 0});
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const std::string which = " in entry " + std::to_string(i + 1);
+        if (const auto text = firstText(whole, spans[i], true)) {
+            Damage wrongType{"a number for a text" + which, whole, spans.size() - 1, true};
+            wrongType.marker = "9876543";
+            wrongType.bytes.replace(text->first, text->second - text->first, wrongType.marker);
+            damages.push_back(wrongType);
+        }
+        // The whole record (a member's value, a list's item) of the wrong form.
+        Damage wrongForm{"a number for the record" + which, whole, spans.size() - 1, true};
+        wrongForm.marker = "7654321";
+        std::size_t valueAt = spans[i].begin;
+        if (objectFile) {
+            valueAt = blanksFrom(whole, valueEndAt(whole, valueAt));
+            valueAt = blanksFrom(whole, valueAt + 1);
+        }
+        wrongForm.bytes.replace(valueAt, spans[i].end - valueAt, wrongForm.marker);
+        damages.push_back(wrongForm);
+        if (const auto text = firstText(whole, spans[i], false);
+            text && text->second - text->first > 2) {
+            Damage notUtf8{"a byte not UTF-8" + which, whole, spans.size(), true};
+            notUtf8.mended = true;
+            notUtf8.bytes[text->first + 1] = '\xFF';
+            damages.push_back(notUtf8);
+            Damage zero{"a zero byte in a text" + which, whole, spans.size() - 1, true};
+            zero.bytes[text->first + 1] = '\0';
+            damages.push_back(zero);
+        }
+    }
+    return damages;
+}
+
+// Runs the damages of one store and answers what went wrong, one line a fault.
 std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
     std::vector<std::string> faults;
-    QTemporaryDir root;
-    const std::string folder = root.path().toStdString();
+    // On a memory file system where there is one: every save flushes its file.
+    std::optional<QTemporaryDir> shm;
+    if (fs::is_directory("/dev/shm")) shm.emplace(QStringLiteral("/dev/shm/qm-store-sweep-XXXXXX"));
+    QTemporaryDir disk;
+    const std::string folder = (shm && shm->isValid() ? shm->path() : disk.path()).toStdString();
     store.fill(folder);
     const std::string path = (fs::path(folder) / store.file).string();
     const std::string whole = readWhole(path);
     if (whole.empty()) return {"the store wrote no file"};
     const Names all = store.read(folder);
-    if (all.size() != 3)
-        return {"the whole file offers " + std::to_string(all.size()) + " entries"};
-    // The entries in file order, by where each one ends.
-    std::vector<std::size_t> ends = entryEnds(whole);
-    if (ends.size() != 3) return {"the file holds " + std::to_string(ends.size()) + " entries"};
+    if (all.size() < 3) return {"the whole file offers " + std::to_string(all.size()) + " entries"};
+    const std::vector<Span> spans = entrySpans(whole, store.settings);
+    if (spans.size() != all.size())
+        return {"the file holds " + std::to_string(spans.size()) + " entries for " +
+                std::to_string(all.size()) + " offered"};
+    const bool objectFile = whole.find_first_not_of(" \n") < whole.size() &&
+                            whole[whole.find_first_not_of(" \n")] == '{';
+    const std::optional<Json> intact = readJsonText(whole);
 
-    for (const std::size_t cut : cutsOf(whole, step)) {
-        const std::string at = "cut at " + std::to_string(cut) + ": ";
-        for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    for (const Damage& damage : damagesOf(whole, spans, step, store.settings, objectFile)) {
+        const std::string at = damage.label + ": ";
+        // The store's file and what was kept aside of it go; other files (a saved map's own
+        // file) stay, as they would beside a damaged list.
         fs::create_directories(fs::path(path).parent_path());
-        const std::string bytes = whole.substr(0, cut);
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+            if (entry.path().filename().string().rfind(fs::path(path).filename().string(), 0) == 0)
+                fs::remove_all(entry.path());
+        }
+        const std::string& bytes = damage.bytes;
         writeWhole(path, bytes);
-
-        // The entries that end inside the cut are complete in it.
-        std::size_t complete = 0;
-        while (complete < ends.size() && ends[complete] <= cut) ++complete;
+        // A cut of blanks only at the end leaves the file whole: nothing to keep aside.
+        const std::optional<Json> reads = readJsonText(bytes);
+        const bool damaged = !(reads && intact && *reads == *intact) || damage.oneSpoiled;
 
         const Names offered = store.read(folder);
-        if (offered.size() < complete) {
-            faults.push_back(at + "offers " + std::to_string(offered.size()) + " of the " +
-                             std::to_string(complete) + " complete entries");
+        std::size_t known = 0;
+        for (const std::string& name : offered) known += all.count(name);
+        if (!store.wholeOrNothing) {
+            // A mended text is offered mended, or (a setting that no longer names a choice)
+            // not at all.
+            const std::size_t needed = damage.mended ? damage.complete - 1 : damage.complete;
+            if (known < needed || (!damage.mended && offered.size() < damage.complete)) {
+                faults.push_back(at + "offers " + std::to_string(offered.size()) + " of the " +
+                                 std::to_string(damage.complete) + " complete entries");
+            }
+            // A spoiled entry may be offered as its store reads it (a number read as its text).
+            const std::size_t strangers = offered.size() - known;
+            if (!damage.mended && strangers > (damage.oneSpoiled ? 1u : 0u)) {
+                for (const std::string& name : offered) {
+                    if (!all.count(name))
+                        faults.push_back(at + "offers an entry never saved: " + name);
+                }
+            }
         }
-        for (const std::string& name : offered) {
-            if (!all.count(name)) faults.push_back(at + "offers an entry never saved: " + name);
-        }
+        // Nothing was lost when the store offers every entry as it was, or every entry but a
+        // spoiled one that it offers as it reads it.
+        const bool allKept =
+            known == all.size() || (damage.oneSpoiled && !damage.mended &&
+                                    known + 1 == all.size() && offered.size() == all.size());
         const std::vector<std::string> aside = asideFiles(folder, store.file);
-        if (aside.size() != 1) {
-            faults.push_back(at + std::to_string(aside.size()) + " damaged files kept aside");
-        } else if (readWhole(aside[0]) != bytes) {
-            faults.push_back(at + "the damaged file kept aside is not the cut file");
+        // A store read more than once (the reset of a once-per-run list) may copy the same
+        // bytes aside twice: any copy of them counts.
+        const bool keptAside = std::any_of(aside.begin(), aside.end(), [&](const std::string& f) {
+            return readWhole(f) == bytes;
+        });
+        // A record put in the wrong form is judged after the save: it is lost only when it lies
+        // neither aside nor in the file the store wrote.
+        const bool judgedAfter = !damage.marker.empty() && !keptAside && !store.wholeOrNothing;
+        if (damaged && !allKept && !judgedAfter) {
+            if (aside.empty()) {
+                faults.push_back(at + std::to_string(aside.size()) + " damaged files kept aside");
+            } else if (!keptAside) {
+                faults.push_back(at + "the damaged file kept aside is not the damaged file");
+            }
         }
 
         if (!store.save(folder)) {
@@ -181,21 +396,21 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
             continue;
         }
         const Names after = store.read(folder);
-        if (!after.count(kNewEntry)) faults.push_back(at + "the saved entry is not there");
+        if (!after.count(store.added)) faults.push_back(at + "the saved entry is not there");
         std::size_t kept = 0;
-        for (const std::string& name : offered) kept += after.count(name);
-        if (kept != offered.size())
+        for (const std::string& name : offered) kept += after.count(name) || name == store.replaced;
+        // A whole-or-nothing file is written anew from what is live (a window where it is now).
+        if (kept != offered.size() && !store.wholeOrNothing)
             faults.push_back(at + "the save lost entries that were offered");
-        if (after.size() < complete + 1) {
-            faults.push_back(at + "after the save " + std::to_string(after.size()) +
-                             " entries for " + std::to_string(complete) +
-                             " complete ones and the new one");
-        }
         const std::vector<std::string> stillAside = asideFiles(folder, store.file);
-        if (stillAside.size() != 1 || readWhole(stillAside[0]) != bytes) {
+        if (keptAside &&
+            std::none_of(stillAside.begin(), stillAside.end(),
+                         [&](const std::string& f) { return readWhole(f) == bytes; })) {
             faults.push_back(at + "the save wrote over the damaged bytes");
         }
-        if (faults.size() > 20) break;
+        if (judgedAfter && readWhole(path).find(damage.marker) == std::string::npos) {
+            faults.push_back(at + "the record of the wrong form is neither kept aside nor kept");
+        }
     }
     return faults;
 }
@@ -408,6 +623,247 @@ StoreCase hissaHistory() {
     return c;
 }
 
+std::string savedEntryName(const std::string& key, const Json& value) {
+    return key + "=" + value.dump();
+}
+
+StoreCase mouzaSavedList() {
+    StoreCase c;
+    c.tag = "mouza_saved";
+    c.name = "saved offline mouza maps";
+    c.file = "mouza-saved.json";
+    const auto saveOne = [](const std::string& folder, const std::string& name) {
+        MouzaSavedMaps maps(fixedFolder(folder));
+        ArchiveMapFile map;
+        map.name = name + ".pdf";
+        map.token = "token " + name;
+        map.previewUrl = "https://example.com/" + name;
+        settled(maps.saveOfflineCopy(map, {'%', 'P', 'D', 'F'}));
+        return maps.findSavedMap(map.token).has_value();
+    };
+    c.fill = [saveOne](const std::string& folder) {
+        for (const char* name : {"মৌজা ১", "mouza \"2\"", "মৌজা ৩"}) saveOne(folder, name);
+    };
+    c.read = [](const std::string& folder) {
+        MouzaSavedMaps maps(fixedFolder(folder));
+        settled(maps.loadSavedMaps());
+        Names names;
+        for (const SavedMouzaMap& map : maps.list().value()) {
+            names.insert(map.name.substr(0, map.name.size() - 4));
+        }
+        return names;
+    };
+    c.save = [saveOne](const std::string& folder) { return saveOne(folder, kNewEntry); };
+    return c;
+}
+
+// The measuring preferences: every setting away from its default, so each one that reads is seen.
+StoreCase measurePreferences() {
+    StoreCase c;
+    c.tag = "tool_settings";
+    c.name = "measuring preferences";
+    c.file = std::string(kMeasurePreferencesFileName);
+    c.settings = true;
+    const Json chosen = {{"primaryUnit", "একর"},
+                         {"decimals", 4},
+                         {"digits", "english"},
+                         {"textScale", "large"},
+                         {"liveResult", false},
+                         {"showSteps", true},
+                         {"copyEnglish", false},
+                         {"measureMagnifier", false},
+                         {"measureCornerPinSize", "fixed"},
+                         {"mapQuality", "fast"},
+                         {"liveTools", false},
+                         {"cutFineSound", false}};
+    c.fill = [chosen](const std::string& folder) {
+        MeasurePreferencesFile(folder).write(MeasurePreferences::fromJson(chosen));
+    };
+    c.read = [](const std::string& folder) {
+        Names names;
+        const auto prefs = MeasurePreferencesFile(folder).read();
+        if (!prefs) return names;
+        const Json read = prefs->toJson();
+        const Json defaults = MeasurePreferences().toJson();
+        for (const auto& [key, value] : read.items()) {
+            if (value != defaults[key]) names.insert(savedEntryName(key, value));
+        }
+        return names;
+    };
+    c.save = [](const std::string& folder) {
+        const MeasurePreferencesFile file(folder);
+        const MeasurePreferences prefs = file.read().value_or(MeasurePreferences());
+        return file.write(prefs.copyWith({.decimals = 6}));
+    };
+    c.added = savedEntryName("decimals", 6);
+    c.replaced = savedEntryName("decimals", 4);
+    return c;
+}
+
+// The user's own measure display defaults: the state and each setting of the group.
+StoreCase ownMeasureDefaults() {
+    StoreCase c;
+    c.tag = "measure_defaults_mine";
+    c.name = "own measure display defaults";
+    c.file = "measure_defaults_mine.json";
+    c.settings = true;
+    const auto service = [](const std::string& folder) {
+        MeasureDefaultsService::Collaborators with;
+        with.appDataFolder = fixedFolder(folder);
+        auto made = std::make_unique<MeasureDefaultsService>(with);
+        settled(made->loadCache());
+        return made;
+    };
+    c.fill = [service](const std::string& folder) {
+        auto defaults = service(folder);
+        MeasureDisplayDefaults own;
+        own.sideAnnotation = "dimension";
+        own.labelPosition = "outside";
+        own.dimensionPlacement = "outside";
+        own.textFtAt16 = 9.5;
+        own.plotTextFtAt16 = 11;
+        own.dimTextStroke = true;
+        own.dimTextStrokeColor = "#101010";
+        own.dimTextColor = "#202020";
+        own.dimLineColor = "#303030";
+        own.labelTextColor = "#404040";
+        own.lineColor = "#505050";
+        own.lineWidthScale = 1.5;
+        defaults->serverMeasureDefaults().setValue(own);
+        settled(defaults->resetUserMeasureDefaults());
+    };
+    const auto namesOf = [](const MeasureDefaultsService& defaults) {
+        Names names;
+        if (defaults.seedState() == DefaultsSeedState::reset) names.insert("state=reset");
+        const Json read = measureDefaultsToJson(
+            const_cast<MeasureDefaultsService&>(defaults).userMeasureDefaults().value());
+        const Json builtIn = measureDefaultsToJson(builtInMeasureDefaults());
+        for (const auto& [key, value] : read.items()) {
+            if (value != builtIn[key]) names.insert(savedEntryName(key, value));
+        }
+        return names;
+    };
+    c.read = [service, namesOf](const std::string& folder) { return namesOf(*service(folder)); };
+    // The user's own defaults change as the program changes them: the user takes the
+    // service's defaults, here what was read with one setting more.
+    c.save = [service](const std::string& folder) {
+        auto defaults = service(folder);
+        MeasureDisplayDefaults changed = defaults->userMeasureDefaults().value();
+        changed.lineWidthScale = 2.5;
+        defaults->serverMeasureDefaults().setValue(changed);
+        settled(defaults->resetUserMeasureDefaults());
+        return true;
+    };
+    c.added = savedEntryName("line_width_scale", 2.5);
+    c.replaced = savedEntryName("line_width_scale", 1.5);
+    return c;
+}
+
+// The main window's placement: its values place a window only together, so nothing of a damaged
+// file is offered, but the file is kept aside before the close writes a new one.
+StoreCase windowPlacement() {
+    StoreCase c;
+    c.tag = "window";
+    c.name = "main window placement";
+    c.file = "Quillmark/window.json";
+    c.settings = true;
+    c.wholeOrNothing = true;
+    c.tells = false;
+    const std::vector<runner::MonitorInfo> monitors = {
+        {"স্ক্রিন ১", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96}};
+    const auto write = [monitors](const std::string& folder, int left) {
+        return runner::writeWindowPlacementFile(folder + "/Quillmark/window.json",
+                                                {left, 20, left + 1200, 820}, true, monitors);
+    };
+    c.fill = [write](const std::string& folder) { write(folder, 10); };
+    c.read = [](const std::string& folder) {
+        Names names;
+        const auto saved = runner::readWindowPlacement(folder + "/Quillmark/window.json");
+        if (!saved) return names;
+        names.insert("version=1");
+        names.insert("left=" + std::to_string(saved->rect.left));
+        names.insert("top=" + std::to_string(saved->rect.top));
+        names.insert("right=" + std::to_string(saved->rect.right));
+        names.insert("bottom=" + std::to_string(saved->rect.bottom));
+        names.insert(std::string("maximized=") + (saved->maximized ? "true" : "false"));
+        names.insert("dpi=" + std::to_string(saved->dpi));
+        names.insert("monitor=" + saved->monitor);
+        return names;
+    };
+    // The window closes where it was, no longer maximised.
+    c.save = [monitors](const std::string& folder) {
+        return runner::writeWindowPlacementFile(folder + "/Quillmark/window.json",
+                                                {10, 20, 1210, 820}, false, monitors);
+    };
+    c.added = "maximized=false";
+    c.replaced = "maximized=true";
+    return c;
+}
+
+// The favourite mouza maps of the home screen's lists, read once per run: each read starts the
+// list afresh (the reset removes the file, so its bytes are put back first).
+StoreCase favouriteMouzaMaps() {
+    StoreCase c;
+    c.tag = "mouza_favorites";
+    c.name = "favourite mouza maps";
+    c.file = std::string(mouzaFavoritesFile).substr(1);
+    const auto useFolder = [](const std::string& folder) {
+        appServiceSeams().appDataFolder = fixedFolder(folder);
+    };
+    const auto readAfresh = [useFolder](const std::string& folder) {
+        useFolder(folder);
+        const std::string path = folder + mouzaFavoritesFile;
+        const bool there = fs::exists(path);
+        const std::string bytes = readWhole(path);
+        settled(resetMouzaFavorites());
+        if (there) writeWhole(path, bytes);
+        settled(loadMouzaFavorites());
+        return favoriteMouzaMaps().value();
+    };
+    const auto saveOne = [readAfresh](const std::string& folder, const std::string& name) {
+        std::vector<MouzaFavorite> list = readAfresh(folder);
+        list.insert(list.begin(), MouzaFavorite{"token " + name, name, ""});
+        settled(saveMouzaFavorites(list));
+        return true;
+    };
+    c.fill = [saveOne](const std::string& folder) {
+        for (const char* name : {"প্রিয় ১", "favourite \"2\"", "প্রিয় ৩"}) saveOne(folder, name);
+    };
+    c.read = [readAfresh](const std::string& folder) {
+        Names names;
+        for (const MouzaFavorite& favorite : readAfresh(folder)) names.insert(favorite.name);
+        return names;
+    };
+    c.save = [saveOne](const std::string& folder) { return saveOne(folder, kNewEntry); };
+    return c;
+}
+
+// The sheet tools' saved texts: one object of name → text.
+StoreCase sheetTextPresets() {
+    StoreCase c;
+    c.tag = "sheet_text_presets";
+    c.name = "the sheet tools' saved texts";
+    c.file = sheets::textPresetsFileName(sheets::SheetToolKind::rescaler);
+    const auto path = [](const std::string& folder) {
+        return folder + "/" + sheets::textPresetsFileName(sheets::SheetToolKind::rescaler);
+    };
+    const auto saveOne = [path](const std::string& folder, const std::string& name) {
+        const auto saved = sheets::saveTextPresetAt(path(folder), name, "লেখা " + name);
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return saved.isCompleted(); }));
+        return !saved.hasError();
+    };
+    c.fill = [saveOne](const std::string& folder) {
+        for (const char* name : {"মৌজা", "note \"2\"", "স্বাক্ষর"}) saveOne(folder, name);
+    };
+    c.read = [path](const std::string& folder) {
+        Names names;
+        for (const auto& [name, text] : sheets::readTextPresetsAt(path(folder))) names.insert(name);
+        return names;
+    };
+    c.save = [saveOne](const std::string& folder) { return saveOne(folder, kNewEntry); };
+    return c;
+}
+
 // The fault as it was: a file that is not valid JSON reads as an empty list, and the save writes
 // the list back holding only the new entry.
 StoreCase plantedFault() {
@@ -439,6 +895,182 @@ StoreCase plantedFault() {
     return c;
 }
 
+// Every source of the program that writes a file whole (through the whole-file write seam, a
+// QSaveFile or a rename of its own), with the files it writes and how each is guarded. A row
+// with a sweep tag is swept above by the case of that tag; a new store, or a new writer in a
+// source not listed here, fails the check below until it has its row. The stand-in of the web
+// service and its accounts file are in the list too: a row's tag is all the sweep needs to take
+// in a store once its case is in the table above.
+struct RewrittenFile {
+    const char* source;
+    const char* files;
+    const char* sweep;  // the tag of its case above; empty when it is not swept
+    const char* guard;  // how a damaged file fares
+};
+
+constexpr RewrittenFile kRewrittenFiles[] = {
+    {"app/freeform/store/project_store.cpp",
+     "freeform/<key>.json: the saved-project index, projects, pictures", "freeform",
+     "store helper, UTF-8 mended"},
+    {"app/calculators/khatian/khatian_file_store.cpp",
+     "khotian/projects.json, the reporter, the draft", "khatian", "store helper"},
+    {"app/memo/memo_store.cpp", "surveyor-memos.json", "memo", "store helper"},
+    {"app/tools/tetrawise/screens/tw_saved_calcs.cpp", "tetrawise saved calculations", "tetrawise",
+     "store helper"},
+    {"app/calculators/converter/land_unit_store.cpp", "land-unit-history.json, the favourites",
+     "converter", "store helper"},
+    {"app/calculators/hissa/hissa_store.cpp", "the hissa history and draft", "hissa",
+     "store helper"},
+    {"app/maps/archive/mouza_saved_maps.cpp", "mouza-saved.json, mouza-maps/<file>", "mouza_saved",
+     "store helper; an entry of the wrong form is kept aside"},
+    {"app/shell/prefs/measure_preferences_file.cpp", "tool-settings.json", "tool_settings",
+     "store helper; each key on its own"},
+    {"app/services/client/measure_defaults_service.cpp",
+     "measure_defaults_mine.json; measure_defaults.json (the server's record)",
+     "measure_defaults_mine", "store helper, settings salvage; the server cache is fetched again"},
+    {"runner/window_placement.cpp", "window.json", "window",
+     "a file that does not read is moved aside"},
+    {"tools/service_stand_in/service_stand_in.cpp", "the stand-in's accounts file", "",
+     "the stand-in's own reader"},
+    {"app/shell/settings/local_lists.cpp",
+     "recent-tabs.json, tool-favorites.json, mouza-favorites.json", "mouza_favorites",
+     "store helper; an element that does not read is kept aside"},
+    {"app/export/print_page/model/pd_files.cpp", "print_desk/state.json, presets.json", "",
+     "store helper"},
+    {"app/storage/workfolders/tool_work_folder.cpp", "the tools' autosave.json and project.json",
+     "", "store helper"},
+    {"app/tools/tetrawise/solver/tw_work_files.cpp", "tetrawise autosave and settings", "",
+     "store helper"},
+    {"app/tools/land_measurement/lm_autosave.cpp", "landmeasurement autosave", "", "store helper"},
+    {"app/tools/sheet_common/sheet_text_presets.cpp",
+     "mapsplice-text-presets.json, rescaler-text-presets.json", "sheet_text_presets",
+     "store helper; a value that is not a text is kept aside"},
+    {"app/community/reviews/helpful_marks.cpp", "the reviews marked helpful", "", "own reader"},
+    {"app/services/updates/update_checker.cpp", "update_state.json", "", "own reader"},
+    {"app/services/updates/push_registration.cpp", "native-push-settings.json", "", "own reader"},
+    {"app/storage/workfolders/desk_prefs.cpp", "the desk preferences", "", "own reader"},
+    {"app/storage/tool_stores/hand_sketch_store.cpp", "hand sketch autosave and settings", "",
+     "own reader"},
+    {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json", "",
+     "own reader"},
+    {"app/storage/primer_store/measure_saving.cpp", "the measuring style file", "", "own reader"},
+    {"app/storage/primer_store/easy_restore.cpp", "measure_easy/settings.json", "", "own reader"},
+    {"app/easy_measure/workspace/easy_first_use.cpp", "first-use.json", "", "own reader"},
+    {"app/tools/map_scrubber/scr_job_folder.cpp", "the scrubber job's state.json and copies", "",
+     "own reader"},
+    {"app/maps/georef/georef_projects.cpp", "the georeferencing projects and their index", "",
+     "own reader"},
+    {"app/maps/archive/archive_map_download.cpp", "mouza-drive-keys.json", "", "own reader"},
+    {"app/maps/archive/mouza_favorites.cpp", "mouza-favorites.json", "", "own reader"},
+    {"app/shell/frame/preference_files.cpp", "appearance.txt, the motion preference", "",
+     "one word; an unknown word reads as the default"},
+    {"app/shell/home_panels/style_hint.cpp", "measure-style-hint-<id>.txt", "",
+     "one moment or word"},
+    {"app/services/client/client_headers.cpp", "installation_id", "", "one id"},
+    {"app/storage/primer_store/pending_file_write.cpp", "<key>.qmk, a project bundle", "",
+     "bundle reader"},
+    {"app/services/client/app_connections_service.cpp", "app_connections.json", "",
+     "server cache, fetched again"},
+    {"app/services/client/tool_status_records.cpp", "tool-status.json", "",
+     "server cache, fetched again"},
+    {"app/services/notices/page_notice_service.cpp", "page-notices.json", "",
+     "server cache, fetched again"},
+    {"app/services/updates/release_check.cpp", "release_control.json", "",
+     "server cache, fetched again"},
+    {"app/community/tutorials/tool_video_service.cpp", "tool-videos.json", "",
+     "server cache, fetched again"},
+    {"app/maps/base_map/map_hub_service.cpp", "map_hub_state.json", "",
+     "server cache, fetched again"},
+    {"app/maps/base_map/tile_cache.cpp", "map-tiles/index.json and the tiles", "",
+     "cache, fetched again"},
+    {"app/maps/archive/mouza_archive_client.cpp", "the mouza listing caches", "",
+     "server cache, fetched again"},
+    {"app/services/account_hub/avatar_picture.cpp", "avatar.jpg", "", "a picture, not read back"},
+    {"app/services/updates/update_check_installer.cpp", "the downloaded installer", "",
+     "a download, checked before use"},
+    {"plugin/desktop/session_sealing.cpp", "auth.dat", "",
+     "sealed; only a file no key opens is discarded"},
+    {"plugin/files/file_writing.cpp", "the user's own saved files", "", "not read back as a store"},
+    {"plugin/pdf/pdf_render.cpp", "rendered pages", "", "an output"},
+    {"plugin/pdf/print_device.cpp", "print spool files", "", "an output"},
+};
+
+constexpr const char* kWriterWords[] = {
+    "writeFileAtomically", "writeFileNow", "queueFileWrite", "writeFileReplacing",
+    "replaceFileWhole",    "QSaveFile",    "rename"};
+
+std::string sourceText(const fs::path& path) {
+    return readWhole(path.string());
+}
+
+// The sources under `root` that write a file whole, as paths relative to it.
+std::set<std::string> wholeFileWriters(const fs::path& root) {
+    // The seam itself, and the helper's own aside copies, are not stores.
+    const std::set<std::string> seam = {
+        "app/shell/seams/atomic_file.cpp", "app/shell/seams/atomic_file.h",
+        "app/storage/files/file_writes.cpp", "app/storage/files/file_writes.h",
+        "app/shell/common/store_file.cpp"};
+    const std::regex writes(
+        R"(\b(writeFileAtomically|writeFileNow|queueFileWrite|writeFileReplacing|replaceFileWhole)\s*\(|QSaveFile|(std::rename|[^:A-Za-z_]::rename|QFile::rename)\s*\()");
+    std::set<std::string> writers;
+    for (const char* top : {"app", "runner", "tools", "platform", "plugin"}) {
+        const fs::path folder = root / top;
+        if (!fs::is_directory(folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            const std::string relative = fs::relative(entry.path(), root).generic_string();
+            if (seam.count(relative)) continue;
+            const std::string text = sourceText(entry.path());
+            // The search itself is dear: only a source that names a writer at all is searched.
+            const bool names =
+                std::any_of(std::begin(kWriterWords), std::end(kWriterWords),
+                            [&](const char* word) { return text.find(word) != std::string::npos; });
+            if (names && std::regex_search(text, writes)) writers.insert(relative);
+        }
+    }
+    return writers;
+}
+
+std::set<std::string> unlisted(const std::set<std::string>& writers) {
+    std::set<std::string> missing = writers;
+    for (const RewrittenFile& row : kRewrittenFiles) missing.erase(row.source);
+    return missing;
+}
+
+TEST(StoreSweepTable, EveryWriterOfAWholeFileIsInTheTable) {
+    const char* root = std::getenv("QM_SOURCE_DIR");
+    ASSERT_NE(root, nullptr) << "the tests run with the source folder in QM_SOURCE_DIR";
+    const std::set<std::string> writers = wholeFileWriters(root);
+    for (const RewrittenFile& row : kRewrittenFiles) {
+        EXPECT_TRUE(writers.count(row.source))
+            << row.source << " is listed but writes no file whole any more (or is gone)";
+    }
+    for (const std::string& writer : unlisted(writers)) {
+        ADD_FAILURE() << writer
+                      << " writes a file whole but is not in the sweep's table: add its row, and "
+                         "a case when it reads its file back";
+    }
+}
+
+// The check catches a new store: a source tree with one listed writer and two new ones, one
+// through the write seam and one with a rename of its own, fails on exactly the new ones.
+TEST(StoreSweepTable, ANewStoreOutsideTheTableIsCaught) {
+    QTemporaryDir root;
+    const fs::path tree = root.path().toStdString();
+    const auto plant = [&](const std::string& relative, const std::string& text) {
+        fs::create_directories((tree / relative).parent_path());
+        writeWhole((tree / relative).string(), text);
+    };
+    plant("app/memo/memo_store.cpp", "queueFileWrite(*path, text, {});");
+    plant("app/tools/new_tool/new_store.cpp",
+          "void save() { writeFileAtomically(folder + \"/new.json\", text); }");
+    plant("runner/own_file.cpp", "if (::rename(temp.c_str(), path.c_str()) != 0) return;");
+    plant("app/tools/new_tool/not_a_writer.cpp", "bool renamed = library.rename(id, name);");
+    EXPECT_EQ(unlisted(wholeFileWriters(tree)),
+              (std::set<std::string>{"app/tools/new_tool/new_store.cpp", "runner/own_file.cpp"}));
+}
+
 class StoreCutTest : public ::testing::TestWithParam<StoreCase> {
   protected:
     void SetUp() override { quillmark::testing::ensureCoreApp(); }
@@ -459,14 +1091,32 @@ TEST_P(StoreCutTest, ACutFileKeepsWhatReadsAndIsKeptAsideAndNotWrittenOver) {
         EXPECT_TRUE(said("damaged files kept aside")) << "nothing kept aside";
         return;
     }
-    for (const std::string& fault : faults) ADD_FAILURE() << store.name << ": " << fault;
-    EXPECT_FALSE(storeNoticesSaid().empty()) << "the user is told";
+    for (std::size_t i = 0; i < faults.size() && i < 30; ++i)
+        ADD_FAILURE() << store.name << ": " << faults[i];
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in all";
+    if (store.tells) {
+        EXPECT_FALSE(storeNoticesSaid().empty()) << "the user is told";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStore, StoreCutTest,
-                         ::testing::Values(freeformIndex(), khatianProjects(), memoList(),
-                                           tetrawiseSaves(), converterHistory(), hissaHistory(),
-                                           plantedFault()),
+std::vector<StoreCase> everyStore() {
+    return {freeformIndex(),      khatianProjects(), memoList(),           tetrawiseSaves(),
+            converterHistory(),   hissaHistory(),    mouzaSavedList(),     measurePreferences(),
+            ownMeasureDefaults(), windowPlacement(), favouriteMouzaMaps(), sheetTextPresets(),
+            plantedFault()};
+}
+
+TEST(StoreSweepTable, EverySweptRowHasItsCase) {
+    std::set<std::string> tags;
+    for (const StoreCase& store : everyStore()) tags.insert(store.tag);
+    for (const RewrittenFile& row : kRewrittenFiles) {
+        if (*row.sweep) {
+            EXPECT_TRUE(tags.count(row.sweep)) << row.source << ": " << row.sweep;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStore, StoreCutTest, ::testing::ValuesIn(everyStore()),
                          [](const ::testing::TestParamInfo<StoreCase>& info) {
                              return std::string(info.param.tag);
                          });

@@ -262,6 +262,37 @@ TEST_F(PlacementFile, FailedWriteLeavesTheEarlierFile) {
     EXPECT_EQ(readAll(path_), before);
 }
 
+// A file that does not read is moved aside before the window's close writes a new one; a file
+// that reads stays where it is.
+TEST_F(PlacementFile, AFileThatDoesNotReadIsKeptAsideBeforeTheNextSave) {
+    ASSERT_TRUE(writeWindowPlacementFile(path_, {0, 0, 1200, 800}, true, monitors_));
+    const std::string whole = readAll(path_);
+    const auto asideFiles = [&] {
+        return QDir(QString::fromStdString(path_.substr(0, path_.rfind('/'))))
+            .entryList({QStringLiteral("window.json.damaged-*")});
+    };
+    std::string notUtf8 = whole;
+    notUtf8[notUtf8.find("DP-1")] = '\xFF';
+    const std::string damaged[] = {whole.substr(0, whole.find("\"dpi\"")),
+                                   std::string(whole.size(), '\0'), "[1,2]", notUtf8};
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(bytes);
+        for (const QString& name : asideFiles())
+            QFile::remove(QString::fromStdString(path_.substr(0, path_.rfind('/') + 1)) + name);
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+        readWindowPlacement(path_);
+        const QStringList aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readAll(path_.substr(0, path_.rfind('/') + 1) + aside[0].toStdString()), bytes);
+        ASSERT_TRUE(writeWindowPlacementFile(path_, {5, 5, 1300, 900}, false, monitors_));
+        EXPECT_EQ(readAll(path_.substr(0, path_.rfind('/') + 1) + aside[0].toStdString()), bytes);
+    }
+    for (const QString& name : asideFiles())
+        QFile::remove(QString::fromStdString(path_.substr(0, path_.rfind('/') + 1)) + name);
+    EXPECT_TRUE(readWindowPlacement(path_));
+    EXPECT_TRUE(asideFiles().isEmpty());
+}
+
 TEST_F(PlacementFile, PathIsInTheUsersDataFolder) {
     const QByteArray old = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", (dir_.path() + "/data").toUtf8());

@@ -65,8 +65,21 @@ framework::Future<std::optional<Json>> loadLandUnitFile(const FolderResolver& fo
                                          : (kind == LandUnitFileKind::presets
                                                 ? QStringLiteral("জমির এককের সংরক্ষিত মাপ")
                                                 : QStringLiteral("জমির একক রূপান্তরের সেটিংস"));
-                StoreFileRead read = readStoreFile(file, StoreShape::any, what);
+                // Valid JSON of the other shape is damaged too: kept aside, never written over.
+                const StoreShape shape =
+                    kind == LandUnitFileKind::settings ? StoreShape::object : StoreShape::array;
+                StoreFileRead read = readStoreFile(file, shape, what);
                 if (!read.value) return std::nullopt;
+                // A history entry that does not read is left out when the history is written
+                // again: the file as it was is kept aside first.
+                if (kind == LandUnitFileKind::history &&
+                    read.state == StoreFileRead::State::whole && read.value->is_array()) {
+                    const bool unread =
+                        std::any_of(read.value->begin(), read.value->end(), [](const Json& e) {
+                            return !ConversionHistoryEntry::fromJson(e, 0).has_value();
+                        });
+                    if (unread) keepStoreFileAside(file, what);
+                }
                 return Json(std::move(*read.value));
             });
         })

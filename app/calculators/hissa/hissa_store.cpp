@@ -57,12 +57,28 @@ framework::Future<HissaStoredState> HissaStore::load(const QDateTime& now) {
                 readStoreFile(*dir + "/" + kHissaDraftFile, StoreShape::object,
                               QStringLiteral("হিস্যা হিসাবের খসড়া"));
             if (draft.value) state.draft = readHissaDraft(draft.value->dump());
-            // Any JSON reads whole here: a value that is not a list is told apart by the
-            // history reader, which then keeps the file from being written over.
+            // A value that is not a list is damaged too, and kept aside. Each calculation reads
+            // on its own: one that does not read costs only itself, and the file as it was is
+            // kept aside before the history is written again without it.
+            const std::string historyPath = *dir + "/" + kHissaHistoryFile;
+            const QString historyWhat = QStringLiteral("হিস্যা হিসাবের ইতিহাস");
             const StoreFileRead history =
-                readStoreFile(*dir + "/" + kHissaHistoryFile, StoreShape::any,
-                              QStringLiteral("হিস্যা হিসাবের ইতিহাস"));
-            if (history.value) state.history = readHissaHistory(history.value->dump(), now);
+                readStoreFile(historyPath, StoreShape::array, historyWhat);
+            if (history.value && history.value->is_array()) {
+                HissaHistoryRead read;
+                read.outcome = HissaHistoryRead::Outcome::read;
+                bool skipped = false;
+                for (const auto& element : *history.value) {
+                    if (auto calculation = readHissaCalculation(element, now)) {
+                        read.entries.push_back(std::move(*calculation));
+                    } else {
+                        skipped = true;
+                    }
+                }
+                if (skipped && history.state == StoreFileRead::State::whole)
+                    keepStoreFileAside(historyPath, historyWhat);
+                state.history = std::move(read);
+            }
             return state;
         })
         .catchError([](std::exception_ptr) { return HissaStoredState(); });

@@ -38,7 +38,8 @@ StoreFileRead readStored(const std::string& path, StoreShape shape) {
 }
 
 std::optional<Json> readFileJson(const std::string& path) {
-    StoreFileRead read = readStored(path, StoreShape::any);
+    // Each of the khatian files holds an object: valid JSON of another shape is damaged too.
+    StoreFileRead read = readStored(path, StoreShape::object);
     return std::move(read.value);
 }
 

@@ -201,11 +201,13 @@ framework::Future<ProjectIndex> readProjectIndex(std::shared_ptr<ProjectStore> s
     std::optional<Json>& stored = read.value;
     if (!stored || !stored->is_object()) return framework::readyFuture(std::move(index));
     bool changed = false;
+    bool unread = false;
     for (auto it = stored->begin(); it != stored->end(); ++it) {
         const Json& value = it.value();
         const auto data = value.is_object() ? value.find("data") : value.end();
         if (!value.is_object() || data == value.end() || !data->is_object()) {
             changed = true;
+            unread = true;
             continue;
         }
         SavedProject entry;
@@ -223,6 +225,10 @@ framework::Future<ProjectIndex> readProjectIndex(std::shared_ptr<ProjectStore> s
     }
     if (pruneSavedProjects(index)) changed = true;
     if (!changed || index.heldFromWriting()) return framework::readyFuture(std::move(index));
+    // A project that does not read is left out of the list written now: the file as it was is
+    // kept aside first.
+    if (unread && read.state == StoreFileRead::State::whole)
+        store->keepStoredAside(kProjectIndexKey);
     return saveProjectsMap(*store, index).catchError([](std::exception_ptr) {}).then([index] {
         return index;
     });

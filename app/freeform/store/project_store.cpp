@@ -219,6 +219,10 @@ StoreFileRead FileProjectStore::readStored(const std::string& key, StoreShape sh
     });
 }
 
+void FileProjectStore::keepStoredAside(const std::string& key) {
+    keepStoreFileAside(fileFor(key), storeKeyLabel(key));
+}
+
 std::optional<std::string> FileProjectStore::readText(const std::string& key) {
     const std::string path = fileFor(key);
     waitForQueuedWritesOf(path);

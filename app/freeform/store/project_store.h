@@ -58,6 +58,10 @@ class ProjectStore : public std::enable_shared_from_this<ProjectStore> {
     // store_file.h), the memory kind leaves the text as it is and refuses to write over it. A
     // file that exists but cannot be read throws.
     virtual StoreFileRead readStored(const std::string& key, StoreShape shape);
+    // Before the entry of `key`, which read whole, is written again without a record of it that
+    // did not read: the file kind puts a copy of it aside (see keepStoreFileAside); the memory
+    // kind keeps nothing apart.
+    virtual void keepStoredAside(const std::string& key) { (void)key; }
 
     // The JSON value stored under `key`; none when absent or empty; what can still be read of it
     // when damaged.
@@ -133,6 +137,7 @@ class FileProjectStore : public ProjectStore {
                                        std::vector<std::uint8_t> bytes) override;
     void deleteBytes(const std::string& key) override;
     StoreFileRead readStored(const std::string& key, StoreShape shape) override;
+    void keepStoredAside(const std::string& key) override;
 
   protected:
     void deleteAutosaveEntry() override;

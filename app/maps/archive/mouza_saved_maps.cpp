@@ -11,6 +11,7 @@
 #include "maps/archive/mouza_archive_client.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
+#include "shell/common/store_file.h"
 #include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
 
@@ -42,6 +43,8 @@ std::int64_t numberAt(const Json& item, const char* key) {
     throw UnreadableEntry{};
 }
 
+const QString kSavedMapsWhat = QStringLiteral("অফলাইনে রাখা মৌজা ম্যাপের তালিকা");
+
 std::string fileIn(const std::string& folder, const char* name) {
     return folder + name;
 }
@@ -62,21 +65,48 @@ std::string savedMapsJson(const std::vector<SavedMouzaMap>& list) {
     return out.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+std::optional<SavedMouzaMap> savedMapOf(const Json& item) {
+    if (!item.is_object()) return std::nullopt;
+    try {
+        return SavedMouzaMap{textAt(item, "token"),      textAt(item, "name"),
+                             textAt(item, "previewUrl"), textAt(item, "mimeType"),
+                             textAt(item, "filename"),   numberAt(item, "size"),
+                             numberAt(item, "savedAt")};
+    } catch (const UnreadableEntry&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::optional<std::vector<SavedMouzaMap>> readSavedMapList(const std::string& jsonText) {
     const Json list = parseJsonLimited<Json>(jsonText, nullptr, false);
     if (!list.is_array()) return std::nullopt;
     std::vector<SavedMouzaMap> out;
-    try {
-        for (const Json& item : list) {
-            if (!item.is_object()) return std::nullopt;
-            out.push_back({textAt(item, "token"), textAt(item, "name"), textAt(item, "previewUrl"),
-                           textAt(item, "mimeType"), textAt(item, "filename"),
-                           numberAt(item, "size"), numberAt(item, "savedAt")});
-        }
-    } catch (const UnreadableEntry&) {
-        return std::nullopt;
+    for (const Json& item : list) {
+        std::optional<SavedMouzaMap> map = savedMapOf(item);
+        if (!map) return std::nullopt;
+        out.push_back(std::move(*map));
     }
     return out;
+}
+
+SavedMapsRead readSavedMapEntries(const Json& list) {
+    SavedMapsRead read;
+    if (!list.is_array()) {
+        read.skipped = !list.is_null();
+        return read;
+    }
+    for (const Json& item : list) {
+        if (std::optional<SavedMouzaMap> map = savedMapOf(item)) {
+            read.maps.push_back(std::move(*map));
+        } else {
+            read.skipped = true;
+        }
+    }
+    return read;
 }
 
 bool isPlainSavedFileName(const std::string& filename) {
@@ -103,10 +133,18 @@ framework::Future<void> MouzaSavedMaps::loadSavedMaps() {
         appFolder()
             .then([this](const std::optional<std::string>& folder) {
                 if (!folder) return;
-                const auto text = readWholeFile(fileIn(*folder, "/mouza-saved.json"));
-                if (!text) return;
-                const auto read = readSavedMapList(*text);
-                if (!read) return;
+                const std::string path = fileIn(*folder, "/mouza-saved.json");
+                // A damaged list is moved aside with a word to the user and every entry that
+                // still reads is offered; one that cannot be moved is held from every write, so
+                // the next map saved offline never writes the list over with only itself.
+                const StoreFileRead stored = readStoreFile(path, StoreShape::array, kSavedMapsWhat);
+                if (!stored.value) return;
+                const SavedMapsRead entries = readSavedMapEntries(*stored.value);
+                // An entry of the wrong form is not offered, so its bytes are kept aside before
+                // the list is written again without it.
+                if (entries.skipped && stored.state == StoreFileRead::State::whole)
+                    keepStoreFileAside(path, kSavedMapsWhat);
+                const std::vector<SavedMouzaMap>* read = &entries.maps;
                 std::vector<SavedMouzaMap> kept;
                 for (const SavedMouzaMap& map : *read) {
                     if (isPlainSavedFileName(map.filename) &&

@@ -4,6 +4,7 @@
 // folder "/mouza-maps".
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,15 @@ std::optional<std::vector<SavedMouzaMap>> readSavedMapList(const std::string& js
 // "..", and without separators. A list file edited by hand must never make a removal reach
 // outside that folder.
 bool isPlainSavedFileName(const std::string& filename);
+
+// The entries of a list as the store reads it: every entry that reads, each on its own; an entry
+// of the wrong form (not an object, a text or number of another JSON type) is passed over and
+// counted in `skipped`, as is a value that is not a list.
+struct SavedMapsRead {
+    std::vector<SavedMouzaMap> maps;
+    bool skipped = false;
+};
+SavedMapsRead readSavedMapEntries(const nlohmann::ordered_json& list);
 
 struct ArchiveMapFile;
 

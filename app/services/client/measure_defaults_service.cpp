@@ -9,6 +9,7 @@
 #include "services/client/record_fetch.h"
 #include "services/client/service_endpoints.h"
 #include "shell/common/json_limits.h"
+#include "shell/common/store_file.h"
 #include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
 
@@ -79,6 +80,26 @@ MeasureDisplayDefaults measureDefaultsFromJson(const Json& value) {
     return r;
 }
 
+bool measureDefaultsReadWhole(const Json& saved) {
+    if (!saved.is_object()) return false;
+    if (const auto state = saved.find("state"); state != saved.end() && !state->is_string())
+        return false;
+    const auto measure = saved.find("measure");
+    if (measure == saved.end()) return true;
+    if (!measure->is_object()) return false;
+    // Each setting read again from its own written form: one that does not come back as it is
+    // stored did not read.
+    const Json again = measureDefaultsToJson(measureDefaultsFromJson(*measure));
+    for (const auto& [key, value] : measure->items()) {
+        const auto known = again.find(key);
+        if (known == again.end()) continue;  // an unknown key is not the program's to judge
+        if (*known != value && !(known->is_number() && value.is_number() &&
+                                 known->get<double>() == value.get<double>()))
+            return false;
+    }
+    return true;
+}
+
 Json measureDefaultsToJson(const MeasureDisplayDefaults& d) {
     Json j = Json::object();
     j["side_annotation"] = d.sideAnnotation;
@@ -124,12 +145,27 @@ framework::Future<void> MeasureDefaultsService::load() {
 
 void MeasureDefaultsService::restoreSeedState(const std::string& folder) {
     try {
-        const std::optional<std::string> mine =
-            readWholeFile(folder + "/measure_defaults_mine.json");
-        const Json saved = mine ? parseJsonLimited<Json>(*mine, nullptr, false) : Json();
-        if (saved.is_object()) {
+        const std::string path = folder + "/measure_defaults_mine.json";
+        const QString what = QStringLiteral("মাপের নিজস্ব প্রদর্শন-সেটিংস");
+        // A damaged file is moved aside with a word to the user and every setting that still
+        // reads counts; one that cannot be moved is held from every write. Either way it is
+        // never taken for a missing file, which would be written anew with the built-ins.
+        const StoreFileRead stored = readStoreFile(path, StoreShape::settings, what);
+        if (!stored.mayWrite() && !stored.value) {
             state_ = DefaultsSeedState::existing;
-            const auto name = saved.find("state");
+            user_.setValue(builtInMeasureDefaults());
+            return;
+        }
+        const Json saved = stored.value ? *stored.value : Json();
+        if (stored.state != StoreFileRead::State::absent) {
+            if (saved.is_object() && stored.state == StoreFileRead::State::whole &&
+                !measureDefaultsReadWhole(saved)) {
+                // A setting of the wrong form falls back to its built-in value; the file as it
+                // was is kept aside before the next save writes it anew.
+                keepStoreFileAside(path, what);
+            }
+            state_ = DefaultsSeedState::existing;
+            const auto name = saved.is_object() ? saved.find("state") : saved.end();
             for (DefaultsSeedState s : {DefaultsSeedState::pending, DefaultsSeedState::seeded,
                                         DefaultsSeedState::reset}) {
                 if (name != saved.end() && name->is_string() &&
@@ -137,9 +173,19 @@ void MeasureDefaultsService::restoreSeedState(const std::string& folder) {
                     state_ = s;
                 }
             }
+            const auto measure = saved.is_object() ? saved.find("measure") : saved.end();
+            // The state is written first, so a file that holds the user's own settings but no
+            // state that reads was damaged in it: the settings are the user's own all the same.
+            const bool named =
+                name != saved.end() && name->is_string() &&
+                (state_ != DefaultsSeedState::existing ||
+                 name->get<std::string>() == defaultsSeedStateName(DefaultsSeedState::existing));
+            const bool stateLost = !named && (name == saved.end() || !name->is_string() ||
+                                              stored.state == StoreFileRead::State::damaged);
+            if (stateLost && measure != saved.end() && measure->is_object() && !measure->empty())
+                state_ = DefaultsSeedState::seeded;
             const bool own =
                 state_ == DefaultsSeedState::seeded || state_ == DefaultsSeedState::reset;
-            const auto measure = saved.find("measure");
             user_.setValue(own && measure != saved.end() ? measureDefaultsFromJson(*measure)
                                                          : builtInMeasureDefaults());
             return;

@@ -44,6 +44,9 @@ MeasureDisplayDefaults builtInMeasureDefaults();
 MeasureDisplayDefaults measureDefaultsFromJson(const nlohmann::ordered_json& value);
 // All twelve keys, numbers as reals.
 nlohmann::ordered_json measureDefaultsToJson(const MeasureDisplayDefaults& defaults);
+// Whether every setting of a stored {"state", "measure"} object reads as it is stored (a known
+// setting of the wrong type or out of its range does not; unknown keys are passed over).
+bool measureDefaultsReadWhole(const nlohmann::ordered_json& saved);
 
 // Where the user's defaults came from.
 enum class DefaultsSeedState { existing, pending, seeded, reset };

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -82,6 +84,7 @@ std::size_t valueEnd(std::string_view text, std::size_t at) {
 bool hasShape(const Ordered& value, StoreShape shape) {
     switch (shape) {
         case StoreShape::object:
+        case StoreShape::settings:
             return value.is_object();
         case StoreShape::array:
             return value.is_array();
@@ -96,8 +99,10 @@ StoreFileRead damagedRead(std::string_view text, StoreShape shape) {
     read.state = StoreFileRead::State::damaged;
     // Nothing recovered is not offered as an empty list: the store then starts as without a
     // file, and the bytes are aside all the same.
-    std::optional<Ordered> salvaged = salvageJsonText(text);
-    if (salvaged && !salvaged->empty() && hasShape(*salvaged, shape)) {
+    std::optional<Ordered> salvaged =
+        shape == StoreShape::settings ? salvageSettingsText(text) : salvageJsonText(text);
+    const StoreShape expected = shape == StoreShape::settings ? StoreShape::object : shape;
+    if (salvaged && !salvaged->empty() && hasShape(*salvaged, expected)) {
         read.value = std::move(salvaged);
     }
     return read;
@@ -200,7 +205,9 @@ void deliver(QPointer<QObject> context, std::function<void(const QString&)> show
 
 }  // namespace
 
-std::optional<nlohmann::ordered_json> salvageJsonText(std::string_view text) {
+namespace {
+
+std::optional<Ordered> salvageJson(std::string_view text, bool nested, int depth) {
     std::size_t at = 0;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
     at = skipBlanks(text, at);
@@ -213,25 +220,42 @@ std::optional<nlohmann::ordered_json> salvageJsonText(std::string_view text) {
         at = skipBlanks(text, at);
         if (at >= text.size() || text[at] == closer) break;
         std::string key;
+        bool keyRead = true;
         if (isObject) {
             if (text[at] != '"') break;
             const std::size_t keyEnd = stringEnd(text, at);
             if (keyEnd == std::string_view::npos) break;
+            // A key that does not read (a bad escape) costs its own member only: the structure
+            // around it is still whole, so the members after it are read on.
             const auto keyValue = readJsonText(text.substr(at, keyEnd - at));
-            if (!keyValue || !keyValue->is_string()) break;
-            key = keyValue->get<std::string>();
+            keyRead = keyValue && keyValue->is_string();
+            if (keyRead) key = keyValue->get<std::string>();
             at = skipBlanks(text, keyEnd);
             if (at >= text.size() || text[at] != ':') break;
             at = skipBlanks(text, at + 1);
         }
         const std::size_t end = valueEnd(text, at);
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos) {
+            // A settings group cut short keeps the keys of it that are whole.
+            if (nested && keyRead && isObject && at < text.size() && text[at] == '{' && depth < 8) {
+                if (auto group = salvageJson(text.substr(at), nested, depth + 1);
+                    group && !group->empty()) {
+                    result[key] = std::move(*group);
+                }
+            }
+            break;
+        }
         // The outer container takes one level of the nesting limit.
         if (auto value = readJsonText(text.substr(at, end - at), nullptr, kMaxJsonNesting - 1)) {
-            if (isObject) {
+            if (isObject && keyRead) {
                 result[key] = std::move(*value);
-            } else {
+            } else if (!isObject) {
                 result.push_back(std::move(*value));
+            }
+        } else if (nested && keyRead && isObject && text[at] == '{' && depth < 8) {
+            if (auto group = salvageJson(text.substr(at, end - at), nested, depth + 1);
+                group && !group->empty()) {
+                result[key] = std::move(*group);
             }
         }
         at = skipBlanks(text, end);
@@ -241,11 +265,42 @@ std::optional<nlohmann::ordered_json> salvageJsonText(std::string_view text) {
     return result;
 }
 
+bool isUtf8(std::string_view text) {
+    return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
+}
+
+// Every byte that is not part of a valid UTF-8 sequence becomes U+FFFD: a damaged byte in a
+// stored text costs that character, never the record that holds it.
+std::string mendUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .toUtf8()
+        .toStdString();
+}
+
+}  // namespace
+
+std::optional<nlohmann::ordered_json> salvageJsonText(std::string_view text) {
+    return salvageJson(text, false, 0);
+}
+
+std::optional<nlohmann::ordered_json> salvageSettingsText(std::string_view text) {
+    return salvageJson(text, true, 0);
+}
+
 StoreFileRead readStoreText(std::string_view text, StoreShape shape) {
+    // Text that is not UTF-8 is read mended, and counts as damaged even when the mended text
+    // then reads whole: its bytes are not what the program wrote.
+    const bool mended = !isUtf8(text);
+    std::string mendedText;
+    if (mended) {
+        mendedText = mendUtf8(text);
+        text = mendedText;
+    }
+    const StoreShape expected = shape == StoreShape::settings ? StoreShape::object : shape;
     if (auto value = readJsonText(text)) {
-        if (hasShape(*value, shape)) {
+        if (hasShape(*value, expected)) {
             StoreFileRead read;
-            read.state = StoreFileRead::State::whole;
+            read.state = mended ? StoreFileRead::State::damaged : StoreFileRead::State::whole;
             read.value = std::move(value);
             return read;
         }
@@ -274,6 +329,55 @@ QString damagedStoreMessage(const QString& what, const std::string& keptAs) {
         QString::fromStdString(slash == std::string::npos ? keptAs : keptAs.substr(slash + 1));
     return what + QStringLiteral(" ফাইলটি নষ্ট ছিল। যা পড়া গেছে তা রাখা হলো; মূল ফাইলটি \"") + name +
            QStringLiteral("\" নামে পাশেই আলাদা করে রাখা আছে।");
+}
+
+namespace {
+
+// The files copied aside for a record their store could not read, as each was then.
+struct CopiedAside {
+    std::mutex mutex;
+    std::map<std::string, HeldIdentity> paths;
+};
+
+CopiedAside& copiedAside() {
+    static auto* copied = new CopiedAside;
+    return *copied;
+}
+
+}  // namespace
+
+std::string keepStoreFileAside(const std::string& path, const QString& what) {
+    const std::optional<HeldIdentity> identity = identityOf(path);
+    if (!identity) return {};
+    {
+        CopiedAside& copied = copiedAside();
+        std::lock_guard lock(copied.mutex);
+        const auto found = copied.paths.find(heldKey(path));
+        if (found != copied.paths.end() && found->second == *identity) return {};
+    }
+    std::string bytes;
+    bool read = false;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream all;
+        if (in) all << in.rdbuf();
+        read = in && !in.bad();
+        bytes = std::move(all).str();
+    }
+    std::string aside;
+    if (read) {
+        aside = damagedStoreName(path);
+        if (!writeWhole(aside, bytes)) aside.clear();
+    }
+    if (aside.empty()) {
+        markHeld(path, true);
+    } else {
+        CopiedAside& copied = copiedAside();
+        std::lock_guard lock(copied.mutex);
+        copied.paths[heldKey(path)] = *identity;
+    }
+    sayStoreNotice(damagedStoreMessage(what, aside));
+    return aside;
 }
 
 bool storeFileHeld(const std::string& path) {
@@ -313,9 +417,12 @@ StoreFileRead readAndKeep(const std::string& path, StoreShape shape, const QStri
         }
         text = std::move(bytes).str();
     }
+    const bool wasUtf8 = isUtf8(text);
     if (prepare) text = prepare(std::move(text));
     read = readStoreText(text, shape);
-    if (read.state == StoreFileRead::State::whole) return read;
+    // A store's own mending of its bytes does not make them the bytes it wrote.
+    if (read.state == StoreFileRead::State::whole && wasUtf8) return read;
+    read.state = StoreFileRead::State::damaged;
 
     // The damaged bytes go aside under a name of their own and stay there untouched; what could
     // be read takes the store's name again, so every later read and write of the store goes on

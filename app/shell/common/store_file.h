@@ -18,8 +18,10 @@ class QObject;
 
 namespace quillmark {
 
-// What the store expects at the top of its file.
-enum class StoreShape { object, array, any };
+// What the store expects at the top of its file. `settings` is an object of settings that each
+// stand on their own: of a group of them (an object inside) that is cut short or does not read,
+// the settings that do read are kept too.
+enum class StoreShape { object, array, any, settings };
 
 struct StoreFileRead {
     enum class State {
@@ -62,13 +64,27 @@ bool storeFileHeld(const std::string& path);
 void setStoreWriteBarrier(void (*waitForWrites)(const std::string& path));
 
 // The same for text that was already read (a store that keeps its texts in memory); nothing is
-// moved and nothing is said.
+// moved and nothing is said. Text that is not valid UTF-8 is read with each bad byte mended to
+// U+FFFD, and is damaged even when the mended text reads whole (readStoreFile does the same).
 StoreFileRead readStoreText(std::string_view text, StoreShape shape);
 
 // What can still be read of damaged JSON text: for an object, every member whose key and value
-// are complete (the value read as valid JSON); for a list, every such item. Reading stops where
-// the structure itself breaks. None when the text starts with neither.
+// are complete and read (the value as valid JSON); for a list, every such item. A member or item
+// that does not read is passed over and the reading goes on after it; it stops where the
+// structure itself breaks. None when the text starts with neither.
 std::optional<nlohmann::ordered_json> salvageJsonText(std::string_view text);
+
+// The same for the settings shape: also the complete members of an object member that is cut
+// short or does not read, a level at a time (at most 8 levels).
+std::optional<nlohmann::ordered_json> salvageSettingsText(std::string_view text);
+
+// For a file that read whole as JSON but held a record its store cannot read (a value of the
+// wrong type): a copy of its bytes is put aside under a name of its own, as for a damaged file,
+// before the store writes the records it could read, and the user is told. Once per file as it
+// is: a store that reads the same file again does not copy it again. When no copy can be made
+// the file is held from every write, as a damaged file that cannot be moved aside. Answers where
+// the copy lies, empty when there is none.
+std::string keepStoreFileAside(const std::string& path, const QString& what);
 
 // The aside name chosen for `path` at this moment (no file is touched).
 std::string damagedStoreName(const std::string& path);

@@ -25,8 +25,10 @@ class MeasurePreferencesFile {
     /// The folder followed by "/tool-settings.json".
     std::string path() const;
 
-    /// The stored record, or none when the file is missing or unreadable, is not JSON, holds no
-    /// object, or holds a key of the wrong type.
+    /// The stored record, or none when the file is missing or unreadable or nothing of it reads
+    /// as an object. Each key counts on its own: a key of the wrong type reads as its default.
+    /// A damaged file (and one with a key of the wrong type) is kept aside before anything can
+    /// write over it, with a word to the user.
     std::optional<MeasurePreferences> read() const;
 
     /// Replaces the file with the record's text through a temporary file and a rename, so a

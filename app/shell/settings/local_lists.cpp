@@ -66,9 +66,11 @@ framework::Future<std::optional<std::string>> appFolder() {
 
 // The file's list; none when it is missing or unreadable. A damaged one is moved aside with a
 // word to the user and answers the items that still read; one that cannot be moved stays as it
-// is and the write queue refuses to write over it.
-std::optional<Json> readJsonFile(const std::string& path, const QString& what) {
+// is and the write queue refuses to write over it. `whole` tells whether the file read whole.
+std::optional<Json> readJsonFile(const std::string& path, const QString& what,
+                                 bool* whole = nullptr) {
     StoreFileRead read = readStoreFile(path, StoreShape::array, what);
+    if (whole) *whole = read.state == StoreFileRead::State::whole;
     return std::move(read.value);
 }
 
@@ -86,7 +88,8 @@ QDateTime parseTime(const std::string& text) {
     return time;
 }
 
-// A failed element read aborts the whole read, leaving the list as it was.
+// An element that does not read (not an object) is passed over; the file as it was is then kept
+// aside before the list is written again without it.
 struct BadElement {};
 
 RecentTool recentToolFromJson(const Json& value, const QDateTime& readTime) {
@@ -194,21 +197,27 @@ std::string localListTimeText(const QDateTime& time) {
 
 framework::Future<void> loadRecentTools() {
     return loadOnce(recentState(), [](const std::string& folder) {
-        const std::optional<Json> value =
-            readJsonFile(folder + recentToolsFile, QStringLiteral("সম্প্রতি খোলা টুলের তালিকা"));
+        const QString what = QStringLiteral("সম্প্রতি খোলা টুলের তালিকা");
+        bool whole = false;
+        const std::optional<Json> value = readJsonFile(folder + recentToolsFile, what, &whole);
         if (!value || !value->is_array()) return;
         const QDateTime readTime = now();
         std::vector<RecentTool> tools;
-        try {
-            for (const Json& element : *value) {
+        bool skipped = false;
+        for (const Json& element : *value) {
+            try {
                 RecentTool tool = recentToolFromJson(element, readTime);
-                if (tool.slug.empty()) continue;
+                if (tool.slug.empty()) {
+                    skipped = true;
+                    continue;
+                }
                 if (static_cast<int>(tools.size()) < kMaxRecentTools)
                     tools.push_back(std::move(tool));
+            } catch (const BadElement&) {
+                skipped = true;
             }
-        } catch (const BadElement&) {
-            return;
         }
+        if (skipped && whole) keepStoreFileAside(folder + recentToolsFile, what);
         recentTools().setValue(std::move(tools));
     });
 }
@@ -269,15 +278,25 @@ framework::Future<bool> toggleToolPin(const std::string& slug) {
 
 framework::Future<void> loadMouzaFavorites() {
     return loadOnce(mouzaState(), [](const std::string& folder) {
-        const std::optional<Json> value =
-            readJsonFile(folder + mouzaFavoritesFile, QStringLiteral("পছন্দের মৌজা ম্যাপের তালিকা"));
+        const QString what = QStringLiteral("পছন্দের মৌজা ম্যাপের তালিকা");
+        bool whole = false;
+        const std::optional<Json> value = readJsonFile(folder + mouzaFavoritesFile, what, &whole);
         if (!value || !value->is_array()) return;
         std::vector<MouzaFavorite> favorites;
-        try {
-            for (const Json& element : *value) favorites.push_back(mouzaFavoriteFromJson(element));
-        } catch (const BadElement&) {
-            return;
+        bool skipped = false;
+        for (const Json& element : *value) {
+            try {
+                favorites.push_back(mouzaFavoriteFromJson(element));
+                // A text of another JSON type reads as empty: what it held is kept aside.
+                for (const char* key : {"token", "name", "previewUrl"}) {
+                    const auto it = element.find(key);
+                    if (it != element.end() && !it->is_string() && !it->is_null()) skipped = true;
+                }
+            } catch (const BadElement&) {
+                skipped = true;
+            }
         }
+        if (skipped && whole) keepStoreFileAside(folder + mouzaFavoritesFile, what);
         favoriteMouzaMaps().setValue(std::move(favorites));
     });
 }

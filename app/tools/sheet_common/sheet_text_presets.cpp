@@ -17,20 +17,40 @@ std::string presetsPath(const std::string& folder, SheetToolKind tool) {
     return folder + "/" + textPresetsFileName(tool);
 }
 
+}  // namespace
+
 // A damaged file is moved aside with a word to the user and its presets that still read are
-// kept; one that cannot be moved stays as it is and is not written over.
-TextPresets readPresetsAt(const std::string& path) {
+// kept; one that cannot be moved stays as it is and is not written over. Each preset reads on
+// its own: one whose value is not a text is left out, and the file as it was is kept aside
+// before the presets are written again without it.
+TextPresets readTextPresetsAt(const std::string& path) {
     try {
-        const StoreFileRead read =
-            readStoreFile(path, StoreShape::object, QStringLiteral("লেখার সংরক্ষিত নমুনার তালিকা"));
-        if (!read.value) return {};
-        return parseTextPresets(read.value->dump());
+        const QString what = QStringLiteral("লেখার সংরক্ষিত নমুনার তালিকা");
+        const StoreFileRead read = readStoreFile(path, StoreShape::object, what);
+        if (!read.value || !read.value->is_object()) return {};
+        TextPresets presets;
+        bool unread = false;
+        for (const auto& [name, value] : read.value->items()) {
+            if (value.is_string()) {
+                presets.emplace_back(name, value.get<std::string>());
+            } else {
+                unread = true;
+            }
+        }
+        if (unread && read.state == StoreFileRead::State::whole) keepStoreFileAside(path, what);
+        return presets;
     } catch (const std::exception&) {
         return {};
     }
 }
 
-}  // namespace
+framework::Future<void> saveTextPresetAt(const std::string& path, const std::string& name,
+                                         const std::string& text) {
+    TextPresets presets = readTextPresetsAt(path);
+    setTextPreset(presets, name, text);
+    // Written whole through a temporary file, so a failed write never leaves half a file.
+    return storage::writeFileAtomically(path, textPresetsJson(presets));
+}
 
 std::string textPresetsFileName(SheetToolKind tool) {
     return tool == SheetToolKind::mapSplice ? "mapsplice-text-presets.json"
@@ -72,19 +92,16 @@ void setTextPreset(TextPresets& presets, const std::string& name, const std::str
 
 framework::Future<TextPresets> readTextPresets(SheetToolKind tool) {
     return storage::appDataFolder()
-        .then(
-            [tool](const std::string& folder) { return readPresetsAt(presetsPath(folder, tool)); })
+        .then([tool](const std::string& folder) {
+            return readTextPresetsAt(presetsPath(folder, tool));
+        })
         .catchError([](const std::exception_ptr&) { return TextPresets{}; });
 }
 
 framework::Future<void> saveTextPreset(SheetToolKind tool, std::string name, std::string text) {
     return processStoreSaves().track(storage::appDataFolder().then(
         [tool, name = std::move(name), text = std::move(text)](const std::string& folder) {
-            const std::string path = presetsPath(folder, tool);
-            TextPresets presets = readPresetsAt(path);
-            setTextPreset(presets, name, text);
-            // Written whole through a temporary file, so a failed write never leaves half a file.
-            return storage::writeFileAtomically(path, textPresetsJson(presets));
+            return saveTextPresetAt(presetsPath(folder, tool), name, text);
         }));
 }
 

@@ -28,11 +28,18 @@ std::string textPresetsJson(const TextPresets& presets);
 // Sets name → text: an existing name keeps its place, a new one goes to the end.
 void setTextPreset(TextPresets& presets, const std::string& name, const std::string& text);
 
-// The tool's presets; empty when the file is missing, unreadable or not a presets object, and
-// when the app data folder cannot be had.
+// The tool's presets (as readTextPresetsAt reads them); empty when the file is missing or
+// unreadable, and when the app data folder cannot be had.
 framework::Future<TextPresets> readTextPresets(SheetToolKind tool);
 // Reads the presets as readTextPresets does, sets name → text and writes the whole file back.
 // Fails when the write fails.
 framework::Future<void> saveTextPreset(SheetToolKind tool, std::string name, std::string text);
+
+// The same at a file's path. The presets of a damaged file that still read are kept, each on
+// its own (one whose value is not a text is left out), and the file as it was is kept aside
+// before anything writes over it.
+TextPresets readTextPresetsAt(const std::string& path);
+framework::Future<void> saveTextPresetAt(const std::string& path, const std::string& name,
+                                         const std::string& text);
 
 }  // namespace quillmark::sheets

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -346,14 +347,24 @@ TEST_F(HissaScreenTest, DeletingAndClearingTheHistory) {
     EXPECT_TRUE(fileHolds(kHissaHistoryFile, "[]"));
 }
 
-TEST_F(HissaScreenTest, DamagedHistoryOpensEmptyAndTheNextSaveReplacesIt) {
-    put(kHissaHistoryFile, R"([{"id": 1, "name": "ক"}, "not an object"])");
+TEST_F(HissaScreenTest, AHistoryWithAnEntryThatDoesNotReadKeepsTheOthersAndItsBytes) {
+    const QByteArray stored = R"([{"id": 1, "name": "ক"}, "not an object"])";
+    put(kHissaHistoryFile, stored);
     open();
-    EXPECT_TRUE(state->history().empty());
+    ASSERT_EQ(state->history().size(), 1u);
+    EXPECT_EQ(state->history()[0].name, QStringLiteral("ক"));
     typeInto(shareField(), QStringLiteral("1"));
     saveAs(QStringLiteral("নতুন"));
-    ASSERT_EQ(state->history().size(), 1u);
+    ASSERT_EQ(state->history().size(), 2u);
     EXPECT_TRUE(fileHolds(kHissaHistoryFile, hissaHistoryText(state->history())));
+    // The file as it was lies aside, whole.
+    const QStringList aside =
+        QDir(dir.path())
+            .entryList({QString::fromLatin1(kHissaHistoryFile) + QStringLiteral(".damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(dir.filePath(aside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), stored);
 }
 
 TEST_F(HissaScreenTest, ClosingTheScreenClosesTheSheetAndKeepsTheDraft) {

@@ -122,19 +122,36 @@ TEST_F(HissaStoreTest, LastOfManyWritesStays) {
 }
 
 TEST_F(HissaStoreTest, DamagedAndForeignFiles) {
+    const auto asideOfHistory = [&] {
+        return QDir(dir.path())
+            .entryList({QString::fromLatin1(kHissaHistoryFile) + QStringLiteral(".damaged-*")})
+            .size();
+    };
     put(kHissaDraftFile, "[\"not an object\"]");
-    put(kHissaHistoryFile, R"([{"id": 1, "name": "ক"}, {"id": "x"}])");
+    // A calculation that does not read costs only itself; the file as it was is kept aside
+    // before the history is written again without it.
+    const QByteArray oneBad = R"([{"id": 1, "name": "ক"}, {"id": "x"}])";
+    put(kHissaHistoryFile, oneBad);
     HissaStore store(fixedFolder(folder()));
     HissaStoredState state = load(store);
     EXPECT_FALSE(state.draft.has_value());
     ASSERT_TRUE(state.history.has_value());
-    EXPECT_EQ(state.history->outcome, HissaHistoryRead::Outcome::damaged);
+    EXPECT_EQ(state.history->outcome, HissaHistoryRead::Outcome::read);
+    ASSERT_EQ(state.history->entries.size(), 1u);
+    EXPECT_EQ(state.history->entries[0].name, QStringLiteral("ক"));
+    EXPECT_EQ(asideOfHistory(), 1);
+    // Read again as it is, it is not copied again.
+    state = load(store);
+    EXPECT_EQ(asideOfHistory(), 1);
 
+    // Valid JSON that is not a list is damaged too: moved aside, nothing read.
     put(kHissaHistoryFile, R"({"id": 1})");
     put(kHissaDraftFile, "\xff\xfe garbage");
     state = load(store);
     EXPECT_FALSE(state.draft.has_value());
-    EXPECT_EQ(state.history->outcome, HissaHistoryRead::Outcome::notAList);
+    EXPECT_FALSE(state.history.has_value());
+    EXPECT_EQ(asideOfHistory(), 2);
+    EXPECT_FALSE(QFile::exists(file(kHissaHistoryFile)));
 }
 
 }  // namespace

@@ -71,9 +71,16 @@ TEST_F(KhatianFileStoreTest, MissingAndDamagedFilesReadAsAbsent) {
     EXPECT_FALSE(wait(store.loadDraft()).has_value());
     put(kDraftFile, QByteArray("[1, 2]"));
     EXPECT_FALSE(wait(store.loadDraft()).has_value());
-    // Valid JSON but not UTF-8 (a legacy 8-bit text).
+    // Valid JSON but not UTF-8 (a legacy 8-bit text): read with the bad bytes mended, and the
+    // file as it was kept aside.
     put(kReporterFile, QByteArray("{\"name\": \"\xE9t\xE9\"}"));
-    EXPECT_FALSE(wait(store.loadReporter()).has_value());
+    const auto mended = wait(store.loadReporter());
+    ASSERT_TRUE(mended.has_value());
+    EXPECT_EQ(mended->name, "\xEF\xBF\xBDt\xEF\xBF\xBD");
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("khotian")))
+                  .entryList({QString::fromLatin1(kReporterFile) + QStringLiteral(".damaged-*")})
+                  .size(),
+              1);
     put(kReporterFile, QByteArray("\"just text\""));
     EXPECT_FALSE(wait(store.loadReporter()).has_value());
     put(kProjectsFile, QByteArray("[]"));

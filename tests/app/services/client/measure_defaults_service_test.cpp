@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "service_client_fixture.h"
@@ -150,4 +152,52 @@ TEST_F(MeasureDefaultsServiceTest, SeededStateKeepsTheUsersOwnRecord) {
     EXPECT_EQ(defaults->seedState(), DefaultsSeedState::seeded);
     EXPECT_EQ(defaults->userMeasureDefaults().value().lineColor, "#123456");
     EXPECT_EQ(defaults->serverMeasureDefaults().value().lineColor, "#00ff00");
+}
+
+// A damaged own file is never taken for a missing one: it is kept aside, every setting that
+// still reads stays the user's, and nothing writes the built-ins over it at the start.
+TEST_F(MeasureDefaultsServiceTest, ADamagedOwnFileKeepsWhatReadsAndIsKeptAside) {
+    writeFileAtomically(file("tool-settings.json"), "{}");
+    const std::string builtInColour = builtInMeasureDefaults().lineColor;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        DefaultsSeedState state;
+        std::string lineColor;
+        double lineWidthScale;
+    };
+    const std::string whole =
+        R"({"state":"reset","measure":{"line_color":"#123456","line_width_scale":2.5,"text_ft_at_16":9.0}})";
+    const Case cases[] = {
+        {"cut inside the settings", whole.substr(0, whole.find("\"text_ft")),
+         DefaultsSeedState::reset, "#123456", 2.5},
+        {"cut after the first setting", whole.substr(0, whole.find(",\"line_width")),
+         DefaultsSeedState::reset, "#123456", 1.0},
+        {"a setting of the wrong type",
+         R"({"state":"reset","measure":{"line_color":7,"line_width_scale":2.5}})",
+         DefaultsSeedState::reset, builtInColour, 2.5},
+        {"the state of the wrong type",
+         R"({"state":3,"measure":{"line_color":"#123456","line_width_scale":2.5}})",
+         DefaultsSeedState::seeded, "#123456", 2.5},
+        {"zeros", std::string(40, '\0'), DefaultsSeedState::existing, builtInColour, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : QDir(dir.path()).entryList({"measure_defaults_mine.json*"}))
+            QFile::remove(dir.filePath(entry));
+        {
+            std::ofstream out(file("measure_defaults_mine.json"), std::ios::binary);
+            out << c.bytes;
+        }
+        service.route("GET", kPath, ScriptedReply::json(500, "{}"));
+        auto defaults = make();
+        ASSERT_TRUE(awaitFuture(defaults->load()));
+        EXPECT_EQ(defaults->seedState(), c.state);
+        EXPECT_EQ(defaults->userMeasureDefaults().value().lineColor, c.lineColor);
+        EXPECT_EQ(defaults->userMeasureDefaults().value().lineWidthScale, c.lineWidthScale);
+        const QStringList aside =
+            QDir(dir.path()).entryList({"measure_defaults_mine.json.damaged-*"});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readWholeFile(dir.filePath(aside[0]).toStdString()).value_or(""), c.bytes);
+    }
 }

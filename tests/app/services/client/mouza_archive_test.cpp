@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "fake_web_service.h"
@@ -306,6 +307,63 @@ TEST_F(MouzaSavedMapsTest, RemovalDeletesTheFileAndStillTellsWhenTheFileIsAlread
     EXPECT_TRUE(saved.list().value().empty());
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_EQ(screen->events, std::vector<std::string>(3, "message:সেভ ম্যাপ থেকে সরানো হয়েছে"));
+}
+
+// A damaged list is kept aside and every entry that still reads is offered; the next map saved
+// offline keeps them beside itself.
+TEST_F(MouzaSavedMapsTest, ADamagedListKeepsItsEntriesAsideAndInTheNextSave) {
+    for (const char* file : {"a.pdf", "b.pdf", "c.pdf"})
+        writeText(dir.path() + "/mouza-maps/" + file, "MAP!");
+    const std::string whole =
+        savedMapsJson({entry("a", "a.pdf"), entry("b", "b.pdf"), entry("c", "c.pdf")});
+    std::string wrongType = whole;
+    wrongType.replace(wrongType.find("\"b\""), 3, "12");
+    std::string notUtf8 = whole;
+    notUtf8[notUtf8.find("ম্যাপ b") + 1] = '\xFF';
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> offered;  // tokens
+    };
+    const Case cases[] = {
+        {"cut inside the third entry", whole.substr(0, whole.find("\"c\"")), {"a", "b"}},
+        {"zeros after the first entry",
+         whole.substr(0, whole.find("},") + 1) + std::string(60, '\0'),
+         {"a"}},
+        {"a token of the wrong type", wrongType, {"a", "c"}},
+        {"a name that is not UTF-8", notUtf8, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& file : QDir(dir.path()).entryList({"mouza-saved.json*"}))
+            QFile::remove(dir.filePath(file));
+        {
+            std::ofstream out(path("/mouza-saved.json"), std::ios::binary);
+            out << c.bytes;
+        }
+        MouzaSavedMaps saved(fixedFolder(dir.path().toStdString()));
+        ASSERT_TRUE(awaitFuture(saved.loadSavedMaps()));
+        std::vector<std::string> tokens;
+        for (const SavedMouzaMap& map : saved.list().value()) tokens.push_back(map.token);
+        EXPECT_EQ(tokens, c.offered);
+        const QStringList aside = QDir(dir.path()).entryList({"mouza-saved.json.damaged-*"});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readWholeFile(dir.filePath(aside[0]).toStdString()).value_or(""), c.bytes);
+
+        ArchiveMapFile next;
+        next.name = "নতুন.pdf";
+        next.token = "new";
+        ASSERT_TRUE(awaitFuture(saved.saveOfflineCopy(next, {'%', 'P', 'D', 'F'})));
+        const auto written =
+            readSavedMapList(readWholeFile(path("/mouza-saved.json")).value_or(""));
+        ASSERT_TRUE(written.has_value());
+        std::vector<std::string> after;
+        for (const SavedMouzaMap& map : *written) after.push_back(map.token);
+        std::vector<std::string> expected{"new"};
+        expected.insert(expected.end(), c.offered.begin(), c.offered.end());
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(readWholeFile(dir.filePath(aside[0]).toStdString()).value_or(""), c.bytes);
+    }
 }
 
 TEST(SavedMapList, ReadingIsLenientForMissingValuesAndStrictForWrongTypes) {

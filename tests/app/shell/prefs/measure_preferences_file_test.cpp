@@ -44,6 +44,24 @@ class PreferencesFolder : public ::testing::Test {
         return names;
     }
 
+    // How many files kept aside of the preferences file hold exactly `bytes`.
+    int asideHolding(const std::string& bytes) const {
+        int found = 0;
+        for (const auto& entry : fs::directory_iterator(folder())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("tool-settings.json.damaged-", 0) != 0) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            found += std::string(std::istreambuf_iterator<char>(in), {}) == bytes;
+        }
+        return found;
+    }
+    void clearAside() const {
+        for (const auto& entry : fs::directory_iterator(folder())) {
+            if (entry.path().filename().string().rfind("tool-settings.json", 0) == 0)
+                fs::remove(entry.path());
+        }
+    }
+
     QTemporaryDir temp_;
 };
 
@@ -74,22 +92,42 @@ TEST_F(PreferencesFolder, MissingFileReadsAsNothing) {
     EXPECT_EQ(MeasurePreferencesFile(folder() + "/no-such-folder").read(), std::nullopt);
 }
 
-TEST_F(PreferencesFolder, UnusableFilesReadAsNothing) {
-    const std::vector<std::string> bad = {
-        "",
-        "{",
-        "not json",
-        R"({"decimals":2} trailing)",
-        "[1,2]",
-        "42",
-        "null",
-        R"({"decimals":"3"})",
-        R"({"liveTools":"no"})",
-        std::string(R"({"primaryUnit":")") + "\xff\xfe" + R"("})",  // not UTF-8
-    };
+TEST_F(PreferencesFolder, UnusableFilesReadAsNothingAndAreKeptAside) {
+    const std::vector<std::string> bad = {"", "{", "not json", "[1,2]", "42", "null"};
     for (const std::string& bytes : bad) {
         put(bytes);
         EXPECT_EQ(MeasurePreferencesFile(folder()).read(), std::nullopt) << bytes;
+        EXPECT_EQ(asideHolding(bytes), 1) << bytes;
+        clearAside();
+    }
+}
+
+// Each key counts on its own: one that does not read costs only itself, and the file as it was
+// is kept aside before anything writes over it.
+TEST_F(PreferencesFolder, AKeyThatDoesNotReadCostsOnlyItselfAndTheFileIsKeptAside) {
+    const MeasurePreferences defaults;
+    struct Case {
+        std::string bytes;
+        MeasurePreferences read;
+    };
+    const std::vector<Case> cases = {
+        {R"({"primaryUnit":"একর","decimals":4} trailing)",
+         defaults.copyWith({.primaryUnit = "একর", .decimals = 4})},
+        {R"({"decimals":"3","digits":"english"})",
+         defaults.copyWith({.digits = DigitStyle::english})},
+        {R"({"liveTools":"no","decimals":5})", defaults.copyWith({.decimals = 5})},
+        {R"({"primaryUnit":"একর","digits":7,"decimals":4})",
+         defaults.copyWith({.primaryUnit = "একর", .decimals = 4})},
+        {R"({"primaryUnit":"একর","decimals":4,"showSteps":tr)",
+         defaults.copyWith({.primaryUnit = "একর", .decimals = 4})},
+        {std::string(R"({"primaryUnit":")") + "\xff\xfe" + R"(","decimals":4})",
+         defaults.copyWith({.primaryUnit = "\xEF\xBF\xBD\xEF\xBF\xBD", .decimals = 4})},
+    };
+    for (const Case& c : cases) {
+        put(c.bytes);
+        EXPECT_EQ(MeasurePreferencesFile(folder()).read(), c.read) << c.bytes;
+        EXPECT_EQ(asideHolding(c.bytes), 1) << c.bytes;
+        clearAside();
     }
 }
 
@@ -220,9 +258,10 @@ TEST_F(PreferencesFolder, LoadRunsOncePerProcess) {
     EXPECT_EQ(appMeasurePreferences().value().decimals, 4);
 }
 
-TEST(MeasurePreferencesLoad, BadFileKeepsTheHolderValue) {
-    // Runs the whole load path on a broken file in a process of its own, so the once-per-process
-    // flag is fresh.
+TEST(MeasurePreferencesLoad, AKeyOfTheWrongTypeKeepsTheOthers) {
+    // Runs the whole load path in a process started afresh, so the once-per-process flag is
+    // fresh whatever ran before in this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             bool kept = false;
@@ -230,12 +269,12 @@ TEST(MeasurePreferencesLoad, BadFileKeepsTheHolderValue) {
                 QTemporaryDir temp;
                 const std::string folder = temp.path().toStdString();
                 std::ofstream(folder + "/tool-settings.json")
-                    << R"({"decimals":"3","digits":"english"})";
-                const MeasurePreferences before =
-                    MeasurePreferences().copyWith({.showSteps = true});
-                appMeasurePreferences().setValue(before);
+                    << R"({"decimals":"3","digits":"english","primaryUnit":"একর"})";
+                appMeasurePreferences().setValue(MeasurePreferences().copyWith({.decimals = 5}));
                 const bool loaded = loadMeasurePreferences(folder);
-                kept = !loaded && appMeasurePreferences().value() == before;
+                kept = loaded && appMeasurePreferences().value() ==
+                                     MeasurePreferences().copyWith(
+                                         {.primaryUnit = "একর", .digits = DigitStyle::english});
             }
             // The folder has gone before the exit, which runs no destructor.
             std::exit(kept ? 0 : 1);

@@ -111,38 +111,36 @@ TEST_F(LocalListsTest, ReadsOnlyTheFirstTwelveOfTheFile) {
     EXPECT_EQ(slugs().back(), "t11");
 }
 
-TEST_F(LocalListsTest, AFileThatIsNotAnArrayLeavesTheListAndTheFileAlone) {
+TEST_F(LocalListsTest, ADamagedFileIsKeptAsideAndWhatReadsOfItStays) {
     struct Case {
         const char* name;
         const char* text;
+        std::vector<std::string> kept;  // what reads of it, and stays beside the next one
     };
     const Case cases[] = {
-        {"object", R"({"slug":"a"})"},
-        {"invalid JSON", R"([{"slug":"a",)"},
-        {"element not an object", R"([{"slug":"a"}, 5])"},
-        {"not UTF-8", "[\"\xff\xfe\"]"},
+        {"object", R"({"slug":"a"})", {}},
+        {"invalid JSON", R"([{"slug":"a"},{"slug":"b",)", {"a"}},
+        // An element that does not read costs only itself: the one after it is kept.
+        {"element not an object", R"([{"slug":"a"}, 5, {"slug":"c"}])", {"a", "c"}},
+        {"not UTF-8", "[{\"slug\":\"a\"},\"\xff\xfe\"]", {"a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(settle(resetRecentTools()));
         folder->write(recentToolsFile, c.text);
         ASSERT_TRUE(settle(loadRecentTools()));
-        EXPECT_TRUE(recentTools().value().empty());
-        const bool damaged = std::string(c.name) != "element not an object";
-        if (damaged) {
-            // Moved aside whole, under a name of its own, before anything is written.
-            const std::vector<std::string> aside =
-                folder->namesStartingWith(std::string(recentToolsFile).substr(1) + ".damaged-");
-            ASSERT_EQ(aside.size(), 1u);
-            EXPECT_EQ(folder->read("/" + aside[0]), c.text);
-            folder->remove("/" + aside[0]);
-        } else {
-            EXPECT_EQ(folder->read(recentToolsFile), c.text);  // not rewritten by the read
-        }
+        EXPECT_EQ(slugs(), c.kept);
+        // Kept aside whole, under a name of its own, before anything is written.
+        const std::vector<std::string> aside =
+            folder->namesStartingWith(std::string(recentToolsFile).substr(1) + ".damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(folder->read("/" + aside[0]), c.text);
         open("next");
-        EXPECT_EQ(slugs(), std::vector<std::string>{"next"});
-        EXPECT_EQ(folder->read(recentToolsFile),
-                  R"([{"slug":"next","openedAt":"2026-03-05T09:07:00.000"}])");
+        std::vector<std::string> expected{"next"};
+        expected.insert(expected.end(), c.kept.begin(), c.kept.end());
+        EXPECT_EQ(slugs(), expected);
+        EXPECT_EQ(folder->read("/" + aside[0]), c.text);
+        folder->remove("/" + aside[0]);
     }
 }
 
@@ -215,6 +213,12 @@ TEST_F(LocalListsTest, MouzaFavouritesReadOnceAndLeniently) {
     ASSERT_EQ(favoriteMouzaMaps().value().size(), 2u);
     EXPECT_EQ(favoriteMouzaMaps().value()[0], (MouzaFavorite{"t1", "A", ""}));
     EXPECT_EQ(favoriteMouzaMaps().value()[1], (MouzaFavorite{"t2", "", ""}));
+    // What the number held is kept aside before the list is written again without it.
+    const std::vector<std::string> aside =
+        folder->namesStartingWith(std::string(mouzaFavoritesFile).substr(1) + ".damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(folder->read("/" + aside[0]),
+              R"([{"token":"t1","name":"A"},{"token":"t2","previewUrl":5}])");
 }
 
 TEST_F(LocalListsTest, AResetWinsOverAReadOfThePreviousUserStillUnderWay) {

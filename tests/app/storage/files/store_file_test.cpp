@@ -4,6 +4,7 @@
 #include "shell/common/store_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -50,6 +51,10 @@ TEST(SalvageJsonText, KeepsEveryCompleteMemberAndItem) {
         {"nested past the limit is passed over",
          "{\"deep\":" + deep + ",\"b\":1,\"c\":", R"({"b":1})"},
         {"broken structure ends the salvage", R"({"a":1,"b" 2,"c":3})", R"({"a":1})"},
+        {"a key that does not read is passed over", R"({"a":1,"b\q":{"x":2},"c":3,)",
+         R"({"a":1,"c":3})"},
+        {"a list item that does not read is passed over", R"([{"id":1},{"id":01},{"id":3},)",
+         R"([{"id":1},{"id":3}])"},
         {"not UTF-8 inside a value", "{\"a\":\"\xFF\",\"b\":[]}", R"({"b":[]})"},
         {"empty", "", std::nullopt},
         {"neither object nor list", "\"text\"", std::nullopt},
@@ -102,6 +107,16 @@ TEST_F(StoreFileTest, WholeAbsentAndDamagedFiles) {
     const Case cases[] = {
         {"cut", R"({"a":{"n":1},"b":{"n":)", StoreShape::object, R"({"a":{"n":1}})"},
         {"a list for an object", R"([{"n":1}])", StoreShape::object, std::nullopt},
+        // Not UTF-8: every entry is read with each bad byte mended, and the bytes lie aside.
+        {"a key that is not UTF-8", "{\"a\":{\"n\":1},\"\xE0\xA6\":{\"n\":2},\"c\":{\"n\":3}}",
+         StoreShape::object,
+         "{\"a\":{\"n\":1},\"\xEF\xBF\xBD\xEF\xBF\xBD\":{\"n\":2},\"c\":{\"n\":3}}"},
+        {"a text cut inside a letter", "[\"\xE0\xA6\", \"ok\"]", StoreShape::array,
+         "[\"\xEF\xBF\xBD\xEF\xBF\xBD\",\"ok\"]"},
+        {"a settings group cut short", R"({"state":"reset","measure":{"a":1,"b":"x","c":)",
+         StoreShape::settings, R"({"state":"reset","measure":{"a":1,"b":"x"}})"},
+        {"a settings group that does not read", R"({"measure":{"a":1,"b":01,"c":true},"z":2})",
+         StoreShape::settings, R"({"measure":{"a":1,"c":true},"z":2})"},
         {"nothing complete", R"({"a":{"n")", StoreShape::object, std::nullopt},
         {"empty", "", StoreShape::any, std::nullopt},
     };
@@ -141,6 +156,38 @@ TEST_F(StoreFileTest, WholeAbsentAndDamagedFiles) {
     writeWhole(list, "[");
     readStoreFile(list, StoreShape::object, "তালিকা");
     EXPECT_GE(asideOf("list.json").size(), 2u);
+}
+
+// A file that reads whole but holds a record its store cannot read: a copy of its bytes is put
+// aside once, and when none can be made the file is held from every write.
+TEST_F(StoreFileTest, AFileWithARecordThatDoesNotReadIsCopiedAsideOnce) {
+    const std::string list = path("list.json");
+    const std::string bytes = R"([{"id":1},{"id":"not a number"}])";
+    writeWhole(list, bytes);
+    const std::string kept = keepStoreFileAside(list, "তালিকা");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(readWhole(kept), bytes);
+    EXPECT_EQ(readWhole(list), bytes);
+    EXPECT_FALSE(storeFileHeld(list));
+    // The same file again is not copied again; once it changed it is.
+    EXPECT_TRUE(keepStoreFileAside(list, "তালিকা").empty());
+    EXPECT_EQ(asideOf("list.json").size(), 1u);
+    writeWhole(list, bytes + " ");
+    EXPECT_FALSE(keepStoreFileAside(list, "তালিকা").empty());
+    EXPECT_EQ(asideOf("list.json").size(), 2u);
+
+    // No copy can be made in a folder that takes no new file: the file is held from writes.
+    const std::string locked = path("locked");
+    fs::create_directories(locked);
+    writeWhole(locked + "/list.json", bytes);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(locked.c_str(), W_OK) != 0) {
+        EXPECT_TRUE(keepStoreFileAside(locked + "/list.json", "তালিকা").empty());
+        EXPECT_TRUE(storeFileHeld(locked + "/list.json"));
+        EXPECT_FALSE(writeFileAtomically(locked + "/list.json", "[]"));
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(readWhole(locked + "/list.json"), bytes);
 }
 
 TEST_F(StoreFileTest, AFileThatCannotBeMovedAsideIsHeldFromEveryWrite) {
