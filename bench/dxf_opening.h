@@ -31,6 +31,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,11 +68,14 @@ inline const quillmark::cad::LegacyBanglaConverter& legacyConverter() {
 
 // Whether the file names a legacy Bengali font (a SutonnyMJ or Bijoy text style): only then does
 // the program's opening load the table and convert, as only such a drawing has marked texts.
+// The file is searched in place, without a lower-cased copy that would add its size to the peak.
 inline bool namesLegacyFont(const std::string& file) {
-    std::string lower(file.size(), '\0');
-    std::transform(file.begin(), file.end(), lower.begin(),
-                   [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
-    return lower.find("sutonny") != std::string::npos || lower.find("bijoy") != std::string::npos;
+    const auto holds = [&file](std::string_view word) {
+        return std::search(file.begin(), file.end(), word.begin(), word.end(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               }) != file.end();
+    };
+    return holds("sutonny") || holds("bijoy");
 }
 
 // The drawing as the program's opening has it: decoded, then its texts typed in a legacy Bengali

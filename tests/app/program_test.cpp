@@ -434,10 +434,11 @@ TEST_F(ProgramStyleHintTest, SurveyPointsPlacedOnABlankSheetCloseIntoTheBoundary
     QTest::keyClicks(dag, QStringLiteral("12"));
     click(findShown(QStringLiteral("easy-dag-save")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-dag-field")));
+    // The style sheet opens after the first plot with its hint above its card.
     EXPECT_TRUE(pumpUntil([] {
-        return labelText(QStringLiteral("easy-hint")) ==
+        return labelText(QStringLiteral("easy-style-hint")) ==
                QStringLiteral("এখানে ফন্ট, লাইন thickness ও রং এডজাস্ট করুন।");
-    })) << labelText(QStringLiteral("easy-hint")).toStdString();
+    })) << labelText(QStringLiteral("easy-style-hint")).toStdString();
 
     // The rail's style button is wrapped in its hint.
     for (int i = 0; i < 3 && !findShown(QStringLiteral("measure-style-hint-easy")); ++i) {
