@@ -95,6 +95,13 @@ void refuseDrawingTooBigToSave(const MeasureDocument& current,
     opened.feetPerPixel = 0.0032808398950131233;
     opened.name = nameWithoutExtension(fileNameWithoutFolders(file.name));
     opened.drawingStyle = openedDrawingStyle(current);
+    // A drawing whose records alone are sure to pass the limit is known as such sooner by the
+    // count of the least text they can be written as.
+    try {
+        refuseOversizedMeasureDocument(opened);
+    } catch (const storage::StorageFormatError&) {
+        throw storage::StorageFormatError(kCadTooBigToSave);
+    }
     const std::uint64_t rest = limit - dataUrl - kRoomForWork;
     if (measureProjectTextBytes(opened, rest) > rest) {
         throw storage::StorageFormatError(kCadTooBigToSave);
