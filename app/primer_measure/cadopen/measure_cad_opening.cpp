@@ -324,9 +324,12 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
         std::optional<QString> undrawn;
     };
     auto decoded = std::make_shared<Decoded>();
-    return services.decode(file)
+    // The file's bytes once for both steps, which read them after this call has returned (a
+    // copy of tens of megabytes each step would otherwise keep).
+    auto picked = std::make_shared<const PickedFile>(file);
+    return services.decode(*picked)
         .then([weak, decoded, services,
-               file](const cad::DecodedDxf& read) -> Future<std::optional<double>> {
+               picked](const cad::DecodedDxf& read) -> Future<std::optional<double>> {
             if (!read) throw std::invalid_argument("the decoder answered no drawing");
             // The compact drawing turns into the object list as the model takes its records
             // over, each record made once (its points packed, as the model reads them). The model
@@ -348,14 +351,15 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
             if (!open(s)) return readyFuture(std::optional<double>());
             // Before the unit is asked: a drawing its project could not hold is refused with the
             // editor as it was, rather than opened to fail every save the user then tries.
-            refuseDrawingTooBigToSave(s->state().editor().document, decoded->form.shared(), file);
+            refuseDrawingTooBigToSave(s->state().editor().document, decoded->form.shared(),
+                                      *picked);
             if (known) return readyFuture(known);
             return services.askUnit(s->state().editor().view());
         })
-        .then([weak, decoded, file](const std::optional<double>& factor) {
+        .then([weak, decoded, picked](const std::optional<double>& factor) {
             auto s = weak.lock();
             if (!factor || !open(s)) return false;
-            applyOpenedCad(*s, std::move(decoded->form), decoded->reference, file, *factor);
+            applyOpenedCad(*s, std::move(decoded->form), decoded->reference, *picked, *factor);
             decoded->form.reset();
             framework::afterThisFrame([weak] {
                 if (auto later = weak.lock(); open(later)) later->state().zoomToFit();

@@ -544,6 +544,9 @@ TEST_F(CadOpening, ADrawingWhoseProjectCannotBeSavedIsRefusedUpFront) {
     // A data URL that leaves 1.25 MiB of the limit: 1 MiB the opening keeps for the user's work.
     const std::size_t fileBytes = (limit - (5 << 18)) / 4 * 3;
     drawingWithOneMap();
+    // The opening of a large file may outlast the autosave's delay, whose write would move the
+    // project's place in the store.
+    editor->cancelAutosave();
     const std::size_t undoBefore = state->history.undoEntries.size();
     unitAnswer = std::nullopt;
     EXPECT_EQ(openCad(pickedText("big.dxf", paddedPointDrawing(3'010, fileBytes))),
