@@ -25,8 +25,9 @@
 // a map as maps, the bulk of the entities as typed records over one pool of coordinates): at most
 // 4 times the file's size at the peak, and faster than ogrinfo. With --editor, each is also
 // opened as the editor opens one (the object list made from the decoded drawing as the model takes
-// its records over, the document's stored form, the workspace's model, and the document holding
-// the source file's data URL beside it): at most 6 times the file, and faster than ogrinfo. With
+// its records over, the document's stored form, the text a save would write of it counted as
+// the opening counts it, the workspace's model, and the document holding the source file's data
+// URL beside it): at most 6 times the file, and faster than ogrinfo. With
 // --route, each is taken as a DXF handed in from outside is taken to the Freeform divider or the
 // easy workspace (the picked file's bytes handed to the worker, plots and lines asked for without a
 // unit and again with the user's, the divider's choice holding the plots beside the answer): at
@@ -338,10 +339,33 @@ int readFile(int argc, char** argv) {
             } else {
                 quillmark::primer::shareCadDrawing(document, stored);
             }
-            document.projectMap["cadSourceDataUrl"] =
-                quillmark::primer::dataUrlOf("data:application/acad;base64,", bytesOf(file));
+            document.projectMap["cadSourceDataUrl"] = "";
             document.projectMap["cadFilename"] = "drawing.dxf";
             document.projectMap["cadFormat"] = "dxf";
+            // As the opening does before it takes the drawing: records sure to pass the limit
+            // are refused by the least text they can be written as, else the text a save would
+            // write is counted as far as the limit leaves room beside the data URL (counted by
+            // its length).
+            const auto counted = std::chrono::steady_clock::now();
+            const std::uint64_t limit = quillmark::storage::kQmkMaxDocumentBytes;
+            const std::uint64_t dataUrl = (fileBytes + 2) / 3 * 4;
+            bool fits = dataUrl < limit;
+            try {
+                quillmark::primer::refuseOversizedMeasureDocument(document);
+            } catch (const std::exception&) {
+                fits = false;
+            }
+            if (fits) {
+                const std::uint64_t rest = limit - dataUrl;
+                fits = quillmark::primer::measureProjectTextBytes(document, rest) <= rest;
+            }
+            std::printf(
+                "the save's text counted in %.2f s: %s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - counted).count(),
+                fits ? "within the bundle's limit"
+                     : "past the bundle's limit, the opening refuses it");
+            document.projectMap["cadSourceDataUrl"] =
+                quillmark::primer::dataUrlOf("data:application/acad;base64,", bytesOf(file));
             if (!save) {
                 std::printf("the document holds the drawing; nothing saved\n");
                 return 0;

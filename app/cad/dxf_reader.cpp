@@ -845,9 +845,18 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     Json::array_t objects;
     objects.reserve(entries);
     std::string_view textsLeft = texts;
+    // The compact records and their coordinates are freed from the front as the runs fill, but
+    // the heap keeps the pages they leave: handed back every so many records, the drawing's pages
+    // are not held beside the runs that take their place (a drawing of 3 million points peaked at
+    // the two together, near twice what either holds).
+    std::size_t emitted = 0;
+    constexpr std::size_t kTrimEvery = std::size_t{1} << 18;
     auto emitCompactUpTo = [&](std::size_t recordsBefore) {
         std::uint8_t inRun = 0;
         while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
+#ifdef __GLIBC__
+            if (packPoints && ++emitted % kTrimEvery == 0) ::malloc_trim(0);
+#endif
             const DxfCompactEntity& entity = compact.front();
             const std::uint32_t context = entity.context;
             const std::uint8_t run = packable(entity);

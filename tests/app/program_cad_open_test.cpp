@@ -13,6 +13,7 @@
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
+#include "tests/support/tool_run.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -500,6 +501,111 @@ TEST_F(ProgramCadOpenTest, ADxfKnownOnlyByItsNameOpensByThatName) {
         }
         TearDown();
     }
+}
+
+// A metre drawing of `points` POINTs and one LINE, with comment lines after its header that make
+// the file `fileBytes` long: the comments cost the drawing nothing, but its project keeps the whole
+// file as a data URL, so the file's size sets how near the project comes to the bundle's limit.
+QByteArray paddedPointDrawing(int points, qint64 fileBytes) {
+    QByteArray head = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n";
+    QByteArray body = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n90\n21\n40\n";
+    for (int i = 0; i < points; ++i) {
+        body += "0\nPOINT\n8\n0\n10\n" + QByteArray::number(i % 90) + "\n20\n" +
+                QByteArray::number(i / 90 % 40) + "\n";
+    }
+    body += "0\nENDSEC\n0\nEOF\n";
+    QByteArray comment = "999\n" + QByteArray(995, 'c') + "\n";
+    QByteArray file;
+    file.reserve(fileBytes);
+    file += head;
+    qint64 left = fileBytes - head.size() - body.size();
+    while (left >= comment.size()) {
+        file += comment;
+        left -= comment.size();
+    }
+    // The last comment takes up what is left (at least its code and two line ends).
+    if (left > 0) file += "999\n" + QByteArray(std::max<qint64>(0, left - 5), 'c') + "\n";
+    file += body;
+    return file;
+}
+
+// The bytes of "document.json" in the QMK bundle at `path`, unpacked; -1 when it does not read.
+qint64 bundleDocumentBytes(const QString& path) {
+    const testing::ToolRun run =
+        testing::runTool(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1])"
+                                         ".getinfo('document.json').file_size)"),
+                          path});
+    bool ok = false;
+    const qint64 bytes = run.out.trimmed().toLongLong(&ok);
+    return run.exitCode == 0 && ok ? bytes : -1;
+}
+
+// A drawing whose project would pass the bundle's 160 MiB limit on its document (3,000 POINTs
+// more than the drawing below, whose records' text takes the project over) is refused up front
+// with its message: the start page stays and no project is written. The drawing whose project
+// only just fits (its document within 2 MiB of the limit) opens, is saved as its new project and
+// opens again from that file.
+TEST_F(ProgramCadOpenTest, ADrawingOpensOnlyWhenItsProjectCanBeSavedAndOpenedAgain) {
+    const QString home = Program::instance().home();
+    const qint64 limit = 167'772'160;
+    // A file whose data URL leaves the opening 1.25 MiB of the limit: the rest of the document
+    // takes a few kilobytes, and the opening keeps 1 MiB for the user's work.
+    const qint64 fileBytes = (limit - (5 << 18)) / 4 * 3;
+    QDir().mkpath(home + "/projects");
+    const QStringList before = filesUnder(home + "/projects");
+    const QString tooBig =
+        writeFile(home + "/past-limit.dxf", paddedPointDrawing(3'010, fileBytes));
+    ASSERT_FALSE(tooBig.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(pickDxfInPrimer(tooBig));
+    const QString refused = QStringLiteral(
+        "DXF ফাইলটি অতিরিক্ত বড় · এর প্রজেক্ট সেভ করা যাবে না, তাই খোলা হয়নি · CAD-এ ড্রয়িংটি ছোট "
+        "অংশে ভাগ করে খুলুন");
+    QString shown;
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            auto* toast = qobject_cast<QLabel*>(findShown(QStringLiteral("message-text")));
+            if (toast) shown = toast->text();
+            return toast && toast->text() == refused;
+        },
+        120000))
+        << shown.toStdString() << " " << shownKeys();
+    shoot(QStringLiteral("cad-open-too-big"));
+    EXPECT_EQ(findShown(QStringLiteral("measure-canvas")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("measure-start-dxf")), nullptr);
+    EXPECT_EQ(newFileEndingWith(home + "/projects", before, QStringLiteral(".qmk")), QString());
+    TearDown();
+    QFile::remove(tooBig);
+
+    {
+        const QString path = writeFile(home + "/near-limit.dxf", paddedPointDrawing(10, fileBytes));
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(pickDxfInPrimer(path));
+        ASSERT_NE(waitShown(QStringLiteral("measure-canvas"), 120000), nullptr) << shownKeys();
+        QFile::remove(path);
+    }
+    QString project;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            project = newFileEndingWith(home + "/projects", before, QStringLiteral(".qmk"));
+            return !project.isEmpty() && !findShown(QStringLiteral("measure-busy"));
+        },
+        120000))
+        << shownKeys();
+    const qint64 document = bundleDocumentBytes(project);
+    EXPECT_LE(document, limit);
+    EXPECT_GT(document, limit - (2 << 20));
+    TearDown();
+
+    // Opened again from the saved file: the drawing is the editor's, with its CAD tools.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    answerFileDialog(project);
+    click(waitShown(QStringLiteral("measure-start-import")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas"), 120000), nullptr) << shownKeys();
+    EXPECT_NE(waitShown(QStringLiteral("measure-cad-add-map")), nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("message-text")), nullptr)
+        << shownText(findShown(QStringLiteral("message-text"))).toStdString();
 }
 
 // A DWG handed in from outside opens nothing and says how to save it as DXF.

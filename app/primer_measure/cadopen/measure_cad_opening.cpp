@@ -6,8 +6,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "cad/cad_drawing_model.h"
@@ -19,6 +21,8 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "storage/core/storage_errors.h"
+#include "storage/files/qmk_bundle.h"
 #include "storage/handoffs/cad_format_sniff.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/measure_saving.h"
@@ -55,9 +59,58 @@ double decodeWarningsOf(const cad::CadObjectList& decoded) {
 // name and format) and those a save or the survey points add to it, with some to spare.
 constexpr std::size_t kOpenedProjectKeys = 8;
 
+// The style an opened drawing's document has: filled in with every default (an editor that had
+// no drawing yet holds an empty one, and without "showMap" on the CAD layer would not be painted
+// at all), the grid off.
+Json openedDrawingStyle(const MeasureDocument& document) {
+    Json style = normalizeDrawingSettings(document.drawingStyle.is_object()
+                                              ? std::optional<Json>(document.drawingStyle)
+                                              : std::nullopt);
+    style["showGrid"] = false;
+    return style;
+}
+
+// What a project needs beside the drawing the opening gives it, for the user's plots, texts and
+// names: a drawing is opened only when its project saves with this much to spare.
+constexpr std::uint64_t kRoomForWork = 1u << 20;
+
+// Refuses a drawing whose project could not be saved: the text a save writes of the document the
+// opening makes (the stored drawing, the source file's data URL, the names, the style and a
+// project id), with room for the user's work, must fit the bundle's limit on it. The text is
+// counted a piece at a time, and only as far as the limit; the data URL is counted, not made.
+void refuseDrawingTooBigToSave(const MeasureDocument& current,
+                               const std::shared_ptr<const Json>& form, const PickedFile& file) {
+    const std::uint64_t limit = storage::kQmkMaxDocumentBytes;
+    const std::uint64_t dataUrl =
+        std::string_view(kCadSourceDataUrlPrefix).size() + (file.bytes.size() + 2) / 3 * 4;
+    if (dataUrl + kRoomForWork > limit) throw storage::StorageFormatError(kCadTooBigToSave);
+    MeasureDocument opened;
+    opened.projectMap = Json::object();
+    shareCadDrawing(opened, form);
+    opened.projectMap["cadSourceDataUrl"] = "";
+    opened.projectMap["cadFilename"] = file.name;
+    opened.projectMap["cadFormat"] = "dxf";
+    ensureProjectId(opened);
+    // The unit is not known yet: the longest text a unit's factor is written as.
+    opened.feetPerPixel = 0.0032808398950131233;
+    opened.name = nameWithoutExtension(fileNameWithoutFolders(file.name));
+    opened.drawingStyle = openedDrawingStyle(current);
+    // A drawing whose records alone are sure to pass the limit is known as such sooner by the
+    // count of the least text they can be written as.
+    try {
+        refuseOversizedMeasureDocument(opened);
+    } catch (const storage::StorageFormatError&) {
+        throw storage::StorageFormatError(kCadTooBigToSave);
+    }
+    const std::uint64_t rest = limit - dataUrl - kRoomForWork;
+    if (measureProjectTextBytes(opened, rest) > rest) {
+        throw storage::StorageFormatError(kCadTooBigToSave);
+    }
+}
+
 // Everything the editor held for the previous drawing goes; the new drawing takes its place.
-void applyOpenedCad(MeasureMapSession& session, cad::CadDrawing&& drawing, const PickedFile& file,
-                    double feetPerUnit) {
+void applyOpenedCad(MeasureMapSession& session, CadStoredForm&& form, const cad::CadRect& reference,
+                    const PickedFile& file, double feetPerUnit) {
     MeasureEditorState& state = session.state();
     MeasureEditor& editor = state.editor();
     // Forgets the layers and the main map source too; the caller released nothing before.
@@ -67,7 +120,7 @@ void applyOpenedCad(MeasureMapSession& session, cad::CadDrawing&& drawing, const
     state.pdfPage = 1;
     state.pdfPageCount = 1;
 
-    takeCadDrawingAsDocument(state, std::move(drawing));
+    takeCadFormAsDocument(state, std::move(form), reference);
     MeasureDocument& document = editor.document;
 
     document.projectMap = Json::object();
@@ -139,22 +192,22 @@ std::string fileNameWithoutFolders(const std::string& name) {
 }
 
 void takeCadDrawingAsDocument(MeasureEditorState& state, cad::CadDrawing&& drawing) {
+    const cad::CadRect reference = drawing.referenceBounds();
+    takeCadFormAsDocument(state, CadStoredForm(std::move(drawing).toJson()), reference);
+}
+
+void takeCadFormAsDocument(MeasureEditorState& state, CadStoredForm form,
+                           const cad::CadRect& reference) {
     MeasureEditor& editor = state.editor();
     // The drawing's extent, for whoever asks before the CAD workspace has measured it (boundaries
     // through survey points are placed on it too).
-    const cad::CadRect reference = drawing.referenceBounds();
-    editor.cadDrawing = std::move(drawing).toJson();
+    editor.cadDrawing = std::move(form);
     editor.cadReferenceBounds =
         DrawingBounds{reference.left, reference.top, reference.right, reference.bottom};
     ++state.cadRevision;
 
     MeasureDocument& document = editor.document;
-    // The style is filled in with every default: an editor that had no drawing yet holds an empty
-    // one, and without "showMap" on the CAD layer would not be painted at all.
-    document.drawingStyle = normalizeDrawingSettings(
-        document.drawingStyle.is_object() ? std::optional<Json>(document.drawingStyle)
-                                          : std::nullopt);
-    document.drawingStyle["showGrid"] = false;
+    document.drawingStyle = openedDrawingStyle(document);
     editor.gridVisible = false;
 
     editor.documentOpen = true;
@@ -265,12 +318,18 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
     // The drawing keeps the decoded list as its source; no other copy is held: the decoder's
     // compact drawing is this opening's alone and becomes the list in place.
     struct Decoded {
-        std::shared_ptr<cad::CadDrawing> drawing;
+        CadStoredForm form;
+        cad::CadRect reference;
+        std::optional<QString> warning;
+        std::optional<QString> undrawn;
     };
     auto decoded = std::make_shared<Decoded>();
-    return services.decode(file)
-        .then([weak, decoded,
-               services](const cad::DecodedDxf& read) -> Future<std::optional<double>> {
+    // The file's bytes once for both steps, which read them after this call has returned (a
+    // copy of tens of megabytes each step would otherwise keep).
+    auto picked = std::make_shared<const PickedFile>(file);
+    return services.decode(*picked)
+        .then([weak, decoded, services,
+               picked](const cad::DecodedDxf& read) -> Future<std::optional<double>> {
             if (!read) throw std::invalid_argument("the decoder answered no drawing");
             // The compact drawing turns into the object list as the model takes its records
             // over, each record made once (its points packed, as the model reads them). The model
@@ -278,34 +337,38 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
             // form and the messages below need (the CAD workspace makes its own model from it).
             cad::CadObjectList list = std::move(*read).toPackedObjectList();
             *read = cad::DxfDrawing();
-            decoded->drawing =
-                std::make_shared<cad::CadDrawing>(cad::buildCadDrawingToStore(std::move(list)));
+            cad::CadDrawing model = cad::buildCadDrawingToStore(std::move(list));
             const std::optional<double> known =
-                cad::feetPerCadUnit(cad::cadInsUnits(decoded->drawing->source()));
+                cad::feetPerCadUnit(cad::cadInsUnits(model.source()));
+            // What the messages tell is read before the model's records become the stored form.
+            if (decodeWarningsOf(model.source()) != 0) {
+                decoded->warning = QString::fromUtf8(kCadDecodeWarning);
+            }
+            decoded->undrawn = undrawnKindsMessage(model);
+            decoded->reference = model.referenceBounds();
+            decoded->form = CadStoredForm(std::move(model).toJson());
             auto s = weak.lock();
-            if (known || !open(s)) return readyFuture(known);
+            if (!open(s)) return readyFuture(std::optional<double>());
+            // Before the unit is asked: a drawing its project could not hold is refused with the
+            // editor as it was, rather than opened to fail every save the user then tries.
+            refuseDrawingTooBigToSave(s->state().editor().document, decoded->form.shared(),
+                                      *picked);
+            if (known) return readyFuture(known);
             return services.askUnit(s->state().editor().view());
         })
-        .then([weak, decoded, file](const std::optional<double>& factor) {
+        .then([weak, decoded, picked](const std::optional<double>& factor) {
             auto s = weak.lock();
             if (!factor || !open(s)) return false;
-            // What the messages tell is read before the model's records become the document's
-            // stored form.
-            const std::optional<QString> warning =
-                decodeWarningsOf(decoded->drawing->source()) != 0
-                    ? std::optional<QString>(QString::fromUtf8(kCadDecodeWarning))
-                    : std::nullopt;
-            const std::optional<QString> undrawn = undrawnKindsMessage(*decoded->drawing);
-            applyOpenedCad(*s, std::move(*decoded->drawing), file, *factor);
-            decoded->drawing.reset();
+            applyOpenedCad(*s, std::move(decoded->form), decoded->reference, *picked, *factor);
+            decoded->form.reset();
             framework::afterThisFrame([weak] {
                 if (auto later = weak.lock(); open(later)) later->state().zoomToFit();
             });
             s->state().scheduleAutosave();
             MeasureEditorState& state = s->state();
-            if (warning) state.toast(*warning, true);
+            if (decoded->warning) state.toast(*decoded->warning, true);
             // Being the later message, it takes the place of the warning above.
-            if (undrawn) state.toast(*undrawn, true);
+            if (decoded->undrawn) state.toast(*decoded->undrawn, true);
             return true;
         });
 }

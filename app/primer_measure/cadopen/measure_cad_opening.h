@@ -15,6 +15,7 @@
 #include "cad/dxf_reader.h"
 #include "cad/ui/cad_unit_question.h"
 #include "framework/future.h"
+#include "primer_measure/document/cad_stored_form.h"
 #include "primer_measure/maps/measure_map_opening.h"
 #include "storage/files/file_picking.h"
 
@@ -27,6 +28,10 @@ inline constexpr const char* kCadOpenedStatus =
 inline constexpr const char* kCadDecodeWarning = "CAD ডিকোডে সতর্কতা আছে · মূল ফাইল অক্ষত রাখা হয়েছে";
 inline constexpr const char* kDxfLoadingBusy = "DXF লোড হচ্ছে…";
 inline constexpr const char* kCadSourceDataUrlPrefix = "data:application/acad;base64,";
+// A drawing whose project would pass the bundle's limit on its document is not opened.
+inline constexpr const char* kCadTooBigToSave =
+    "DXF ফাইলটি অতিরিক্ত বড় · এর প্রজেক্ট সেভ করা যাবে না, তাই খোলা হয়নি · CAD-এ ড্রয়িংটি ছোট "
+    "অংশে ভাগ করে খুলুন";
 
 // The units the editor offers when a drawing names none: foot, metre, inch, millimetre.
 const std::vector<cad::CadUnitChoice>& measureCadUnitChoices();
@@ -53,6 +58,9 @@ std::optional<QString> undrawnKindsMessage(const cad::CadDrawing& drawing);
 // caller's. The drawing's records move into the editor's stored form (see CadDrawing::toJson);
 // its source, edits and skipped kinds stay readable.
 void takeCadDrawingAsDocument(MeasureEditorState& state, cad::CadDrawing&& drawing);
+// The same with the drawing's stored form already made, and the extent its model gave.
+void takeCadFormAsDocument(MeasureEditorState& state, CadStoredForm form,
+                           const cad::CadRect& reference);
 
 // What the opening takes from the rest of the app; every unset entry is the app's own.
 struct MeasureCadOpenServices {
@@ -66,7 +74,8 @@ struct MeasureCadOpenServices {
 // Makes `file` the editor's project: a DWG shows the refusal instead (and completes after it was
 // answered); a DXF is decoded, its unit found or asked, and the drawing installed. A dismissed
 // unit question or an editor closed meanwhile ends quietly with nothing changed; decoding
-// failures fail the future with the reader's message, before anything changed. Completes with
+// failures fail the future with the reader's message, and a drawing whose project would not fit
+// a bundle with kCadTooBigToSave, before anything changed. Completes with
 // true when the drawing was installed.
 framework::Future<bool> openCadFile(const MeasureMapSessionPtr& session,
                                     const storage::PickedFile& file,

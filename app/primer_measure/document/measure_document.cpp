@@ -456,6 +456,19 @@ std::function<bool(std::string&)> measureProjectTextReader(
     return [reader](std::string& out) { return reader->next(out); };
 }
 
+std::uint64_t measureProjectTextBytes(const MeasureDocument& document, std::uint64_t stopAbove) {
+    const auto save = std::make_shared<const MeasureProjectSave>(
+        measureProjectSave(document, nlohmann::ordered_json::array()));
+    const auto read = measureProjectTextReader(save);
+    std::uint64_t total = 0;
+    std::string piece;
+    while (total <= stopAbove && read(piece)) {
+        total += piece.size();
+        piece.clear();
+    }
+    return total;
+}
+
 std::string measureProjectText(const MeasureProjectSave& save) {
     // The pieces of the reader a save gives the bundle, put together.
     const auto read = measureProjectTextReader(

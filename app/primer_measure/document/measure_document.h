@@ -229,6 +229,10 @@ std::string measureProjectText(const MeasureProjectSave& save);
 std::function<bool(std::string&)> measureProjectTextReader(
     std::shared_ptr<const MeasureProjectSave> save);
 
+// The bytes of measureProjectText(measureProjectSave(document, no layers)), counted a piece at a
+// time without the text ever held; the count ends once it passes `stopAbove`.
+std::uint64_t measureProjectTextBytes(const MeasureDocument& document, std::uint64_t stopAbove);
+
 // Throws StorageFormatError with the bundle's "প্রজেক্ট ডেটা অতিরিক্ত বড়" when the text of the
 // document's project map (measureProjectMap, whatever its layers) is sure to pass the bundle's
 // limit on it, without making the map: the count stops at the limit, so a drawing of millions of

@@ -515,6 +515,59 @@ TEST_F(CadOpening, AProjectTooBigToSaveIsRefusedBeforeItsTextIsMade) {
     EXPECT_NO_THROW(primer::refuseOversizedMeasureDocument(editor->document));
 }
 
+// A metre drawing of `points` POINTs with comment lines after its header that make the file
+// `fileBytes` long: the comments cost the drawing nothing, but the project keeps the whole file as
+// a data URL, so the file's size sets how near the project comes to the bundle's limit.
+std::string paddedPointDrawing(int points, std::size_t fileBytes) {
+    const std::string head = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n";
+    std::string body = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < points; ++i) {
+        body += "0\nPOINT\n8\n0\n10\n" + std::to_string(i % 90) + "\n20\n" +
+                std::to_string(i / 90 % 40) + "\n";
+    }
+    body += "0\nENDSEC\n0\nEOF\n";
+    std::string file = head;
+    const std::size_t comments = fileBytes - head.size() - body.size();
+    // One comment line of the length left: its code, its line ends and its characters.
+    file += "999\n" + std::string(comments - 5, 'c') + "\n";
+    return file + body;
+}
+
+// A drawing whose project could not be saved within the bundle's limit is refused before the unit
+// is asked, with its message, and the editor keeps its map, items, history and place in the
+// store; one whose project just fits opens, and its save's text is within the limit. The two
+// files are as long: the first has 3,000 POINTs more, whose records' text passes the limit.
+TEST_F(CadOpening, ADrawingWhoseProjectCannotBeSavedIsRefusedUpFront) {
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    const std::uint64_t limit = storage::kQmkMaxDocumentBytes;
+    // A data URL that leaves 1.25 MiB of the limit: 1 MiB the opening keeps for the user's work.
+    const std::size_t fileBytes = (limit - (5 << 18)) / 4 * 3;
+    drawingWithOneMap();
+    // The opening of a large file may outlast the autosave's delay, whose write would move the
+    // project's place in the store.
+    editor->cancelAutosave();
+    const std::size_t undoBefore = state->history.undoEntries.size();
+    unitAnswer = std::nullopt;
+    EXPECT_EQ(openCad(pickedText("big.dxf", paddedPointDrawing(3'010, fileBytes))),
+              std::make_pair(false, std::string(primer::kCadTooBigToSave)));
+    EXPECT_EQ(unitQuestions, 0);
+    EXPECT_EQ(opened.front()->closed, 0);
+    ASSERT_EQ(editor->mapLayers.size(), 1u);
+    EXPECT_FALSE(editor->cadDrawing.has_value());
+    EXPECT_EQ(editor->document.items.size(), 1u);
+    EXPECT_EQ(state->history.undoEntries.size(), undoBefore);
+    EXPECT_EQ(editor->documentUri, std::optional<std::string>("file:///store/old.qmk"));
+
+    unitAnswer = 3.280839895013123;
+    ASSERT_EQ(openCad(pickedText("big.dxf", paddedPointDrawing(10, fileBytes))),
+              std::make_pair(true, std::string()));
+    const std::size_t text =
+        primer::measureProjectText(primer_store::buildMeasureProjectSave(*editor)).size();
+    EXPECT_LE(text, limit);
+    EXPECT_GT(text, limit - (2u << 20));
+}
+
 TEST_F(CadOpening, UnknownUnitsAskAndTheAnswerIsTheScale) {
     const std::pair<std::optional<int>, int> cases[] = {{0, 1}, {14, 1}, {21, 1}, {std::nullopt, 1},
                                                         {6, 0}, {2, 0}};
