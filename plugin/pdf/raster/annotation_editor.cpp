@@ -282,6 +282,26 @@ bool readNumber(std::string_view word, double& value) {
 // Operators and keywords of page content that the cut follows; `other` for the rest.
 enum class Op : uint8_t {
     other,
+    // Operators that only set the graphics state, which the Q closing their group restores.
+    CS,
+    G,
+    J,
+    K,
+    RG,
+    SC,
+    SCN,
+    cs,
+    d,
+    g,
+    gs,
+    i,
+    j,
+    k,
+    rg,
+    ri,
+    sc,
+    scn,
+    // The rest.
     B,
     BI,
     BT,
@@ -348,6 +368,22 @@ Op operatorOf(std::string_view word) {
                 return Op::quote;
             case 'B':
                 return Op::B;
+            case 'G':
+                return Op::G;
+            case 'J':
+                return Op::J;
+            case 'K':
+                return Op::K;
+            case 'd':
+                return Op::d;
+            case 'g':
+                return Op::g;
+            case 'i':
+                return Op::i;
+            case 'j':
+                return Op::j;
+            case 'k':
+                return Op::k;
             case 'F':
                 return Op::F;
             case 'M':
@@ -388,6 +424,22 @@ Op operatorOf(std::string_view word) {
     }
     if (word.size() == 2) {
         switch (twoByteKey(word[0], word[1])) {
+            case twoByteKey('C', 'S'):
+                return Op::CS;
+            case twoByteKey('R', 'G'):
+                return Op::RG;
+            case twoByteKey('S', 'C'):
+                return Op::SC;
+            case twoByteKey('c', 's'):
+                return Op::cs;
+            case twoByteKey('g', 's'):
+                return Op::gs;
+            case twoByteKey('r', 'g'):
+                return Op::rg;
+            case twoByteKey('r', 'i'):
+                return Op::ri;
+            case twoByteKey('s', 'c'):
+                return Op::sc;
             case twoByteKey('B', '*'):
                 return Op::Bstar;
             case twoByteKey('B', 'I'):
@@ -440,10 +492,52 @@ Op operatorOf(std::string_view word) {
                 return Op::other;
         }
     }
+    if (word == "SCN") return Op::SCN;
+    if (word == "scn") return Op::scn;
     if (word == "true") return Op::kTrue;
     if (word == "null") return Op::kNull;
     if (word == "false") return Op::kFalse;
     return Op::other;
+}
+
+// True for the operators that only set a part of the graphics state (colours, lines, the matrix,
+// the text state, parameter dictionaries) and so have no effect past the Q of their group.
+bool setsStateOnly(Op op) {
+    switch (op) {
+        case Op::CS:
+        case Op::G:
+        case Op::J:
+        case Op::K:
+        case Op::RG:
+        case Op::SC:
+        case Op::SCN:
+        case Op::cs:
+        case Op::d:
+        case Op::g:
+        case Op::gs:
+        case Op::i:
+        case Op::j:
+        case Op::k:
+        case Op::rg:
+        case Op::ri:
+        case Op::sc:
+        case Op::scn:
+        case Op::cm:
+        case Op::w:
+        case Op::M:
+        case Op::Tc:
+        case Op::Tw:
+        case Op::Tz:
+        case Op::TL:
+        case Op::Tf:
+        case Op::Tr:
+        case Op::Ts:
+        case Op::q:
+        case Op::Q:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // The content without the paths that lie wholly outside the rectangle (default user space,
@@ -502,6 +596,17 @@ class ContentCutter final : public Pipeline {
         double leading = 0;
     };
     std::vector<Graphics> saved;
+    // The groups (q to Q) still open: where each begins in what the cut gives, and whether
+    // anything that marks the page is kept in it. A group that keeps nothing but states is left
+    // out whole at its Q, so that the plots around a band leave no colours and matrices behind.
+    struct Group {
+        size_t start = 0;
+        bool marks = false;
+    };
+    std::vector<Group> groups;
+    void marked() {
+        if (!groups.empty()) groups.back().marks = true;
+    }
     Graphics state;
     std::vector<double> numbers;
     size_t operandCount = 0;
@@ -642,13 +747,29 @@ bool ContentCutter::run(bool final) {
                               op == Op::fstar || op == Op::B || op == Op::Bstar || op == Op::b ||
                               op == Op::bstar || op == Op::n;
         // The states every decision rests on, followed wherever they are set.
+        const bool wasInPath = inPath;
+        const bool wasInText = inText;
         if (op == Op::q) {
             if (saved.size() > 4096) return false;
             saved.push_back(state);
+            // One begun inside a path or a text object is not well formed: it is kept.
+            groups.push_back({out.size() + (segmentStart - kept), inPath || inText});
         } else if (op == Op::Q) {
             if (!saved.empty()) {
                 state = saved.back();
                 saved.pop_back();
+            }
+            if (!groups.empty()) {
+                const Group group = groups.back();
+                groups.pop_back();
+                if (group.marks || inPath || inText || operandCount > 0) {
+                    marked();
+                } else {
+                    // Nothing before the group waits for a decision: it goes with its Q.
+                    out.append(in, kept, i - kept);
+                    kept = i;
+                    out.resize(group.start);
+                }
             }
         } else if (op == Op::cm) {
             if (!has(6)) return false;
@@ -714,6 +835,8 @@ bool ContentCutter::run(bool final) {
                 out.append(in, kept, textStart - kept);
                 out.append(lastingText);
                 kept = i;
+            } else {
+                marked();
             }
         } else if (inText) {
             if (inPath) pathClips = true;
@@ -773,11 +896,17 @@ bool ContentCutter::run(bool final) {
             if (!pathClips && outside && path.x0 <= path.x1 && pathStart >= kept) {
                 out.append(in, kept, pathStart - kept);
                 kept = i;
+            } else {
+                marked();
             }
         } else if (inPath) {
             // Any other operator inside a path is not well formed: the path is kept as it is.
             pathClips = true;
         }
+        // Whatever else is drawn, or is not known to set a state only, marks the page.
+        const bool decidedApart =
+            construction || (painting && wasInPath) || op == Op::BT || (op == Op::ET && wasInText);
+        if (!wasInPath && !wasInText && !decidedApart && !setsStateOnly(op)) marked();
         numbers.clear();
         operandCount = 0;
         stringBytes = 0;
