@@ -3,6 +3,7 @@
 #include <qpdf/Constants.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -216,13 +217,327 @@ struct Bounds {
     }
 };
 
-bool isSpace(unsigned char ch) {
-    return ch == 0 || ch == '\t' || ch == '\n' || ch == '\f' || ch == '\r' || ch == ' ';
+// What each byte is to the content's tokens, looked up rather than tested for each kind: the cut
+// reads every byte of a dense page's content once for each band.
+constexpr uint8_t kSpaceByte = 1;
+constexpr uint8_t kDelimiterByte = 2;
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (const char ch : {'\0', '\t', '\n', '\f', '\r', ' '})
+        kinds[static_cast<unsigned char>(ch)] = kSpaceByte;
+    for (const char ch : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        kinds[static_cast<unsigned char>(ch)] = kDelimiterByte;
+    return kinds;
+}();
+
+inline bool isSpace(unsigned char ch) {
+    return kByteKinds[ch] == kSpaceByte;
 }
 
-bool isDelimiter(unsigned char ch) {
-    return ch == '(' || ch == ')' || ch == '<' || ch == '>' || ch == '[' || ch == ']' ||
-           ch == '{' || ch == '}' || ch == '/' || ch == '%';
+inline bool isDelimiter(unsigned char ch) {
+    return kByteKinds[ch] == kDelimiterByte;
+}
+
+// True where a word (a name, number or operator) ends.
+inline bool endsWord(char ch) {
+    return kByteKinds[static_cast<unsigned char>(ch)] != 0;
+}
+
+// The value of a number of content, as std::from_chars reads it. The plain decimals content is
+// made of (an optional sign, at most 15 digits, one point) are worked out directly: their digits
+// and the power of ten that divides them are both exact doubles, so the one division rounds as
+// from_chars does. Anything else goes to from_chars. False where no number can be read.
+bool readNumber(std::string_view word, double& value) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t k = 0;
+    const bool negative = !word.empty() && word[0] == '-';
+    if (negative) ++k;
+    uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    bool plain = k < word.size();
+    for (; plain && k < word.size(); ++k) {
+        const char ch = word[k];
+        if (ch >= '0' && ch <= '9') {
+            digits = digits * 10 + static_cast<uint64_t>(ch - '0');
+            if (++count > 15) plain = false;
+            if (point) ++decimals;
+        } else if (ch == '.' && !point) {
+            point = true;
+        } else {
+            plain = false;
+        }
+    }
+    if (plain && count > 0) {
+        const double magnitude = static_cast<double>(digits) / kTens[decimals];
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end != word.data();
+}
+
+// Operators and keywords of page content that the cut follows; `other` for the rest.
+enum class Op : uint8_t {
+    other,
+    // Operators that only set the graphics state, which the Q closing their group restores.
+    CS,
+    G,
+    J,
+    K,
+    RG,
+    SC,
+    SCN,
+    cs,
+    d,
+    g,
+    gs,
+    i,
+    j,
+    k,
+    rg,
+    ri,
+    sc,
+    scn,
+    // The rest.
+    B,
+    BI,
+    BT,
+    Bstar,
+    EI,
+    ET,
+    F,
+    ID,
+    M,
+    Q,
+    S,
+    TD,
+    TJ,
+    TL,
+    Tc,
+    Td,
+    Tf,
+    Tj,
+    Tm,
+    Tr,
+    Ts,
+    Tstar,
+    Tw,
+    Tz,
+    W,
+    Wstar,
+    b,
+    bstar,
+    c,
+    cm,
+    dquote,
+    f,
+    fstar,
+    h,
+    kFalse,
+    kNull,
+    kTrue,
+    l,
+    m,
+    n,
+    q,
+    quote,
+    re,
+    s,
+    v,
+    w,
+    y,
+};
+
+// Two bytes of an operator's name as one number, for a switch over the names of two letters.
+constexpr uint16_t twoByteKey(char first, char second) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(first) << 8 |
+                                 static_cast<unsigned char>(second));
+}
+
+// The operator a word of content spells, told apart by its length and letters rather than by
+// comparing it with each name in turn.
+Op operatorOf(std::string_view word) {
+    if (word.size() == 1) {
+        switch (word[0]) {
+            case '"':
+                return Op::dquote;
+            case '\'':
+                return Op::quote;
+            case 'B':
+                return Op::B;
+            case 'G':
+                return Op::G;
+            case 'J':
+                return Op::J;
+            case 'K':
+                return Op::K;
+            case 'd':
+                return Op::d;
+            case 'g':
+                return Op::g;
+            case 'i':
+                return Op::i;
+            case 'j':
+                return Op::j;
+            case 'k':
+                return Op::k;
+            case 'F':
+                return Op::F;
+            case 'M':
+                return Op::M;
+            case 'Q':
+                return Op::Q;
+            case 'S':
+                return Op::S;
+            case 'W':
+                return Op::W;
+            case 'b':
+                return Op::b;
+            case 'c':
+                return Op::c;
+            case 'f':
+                return Op::f;
+            case 'h':
+                return Op::h;
+            case 'l':
+                return Op::l;
+            case 'm':
+                return Op::m;
+            case 'n':
+                return Op::n;
+            case 'q':
+                return Op::q;
+            case 's':
+                return Op::s;
+            case 'v':
+                return Op::v;
+            case 'w':
+                return Op::w;
+            case 'y':
+                return Op::y;
+            default:
+                return Op::other;
+        }
+    }
+    if (word.size() == 2) {
+        switch (twoByteKey(word[0], word[1])) {
+            case twoByteKey('C', 'S'):
+                return Op::CS;
+            case twoByteKey('R', 'G'):
+                return Op::RG;
+            case twoByteKey('S', 'C'):
+                return Op::SC;
+            case twoByteKey('c', 's'):
+                return Op::cs;
+            case twoByteKey('g', 's'):
+                return Op::gs;
+            case twoByteKey('r', 'g'):
+                return Op::rg;
+            case twoByteKey('r', 'i'):
+                return Op::ri;
+            case twoByteKey('s', 'c'):
+                return Op::sc;
+            case twoByteKey('B', '*'):
+                return Op::Bstar;
+            case twoByteKey('B', 'I'):
+                return Op::BI;
+            case twoByteKey('B', 'T'):
+                return Op::BT;
+            case twoByteKey('E', 'I'):
+                return Op::EI;
+            case twoByteKey('E', 'T'):
+                return Op::ET;
+            case twoByteKey('I', 'D'):
+                return Op::ID;
+            case twoByteKey('T', '*'):
+                return Op::Tstar;
+            case twoByteKey('T', 'D'):
+                return Op::TD;
+            case twoByteKey('T', 'J'):
+                return Op::TJ;
+            case twoByteKey('T', 'L'):
+                return Op::TL;
+            case twoByteKey('T', 'c'):
+                return Op::Tc;
+            case twoByteKey('T', 'd'):
+                return Op::Td;
+            case twoByteKey('T', 'f'):
+                return Op::Tf;
+            case twoByteKey('T', 'j'):
+                return Op::Tj;
+            case twoByteKey('T', 'm'):
+                return Op::Tm;
+            case twoByteKey('T', 'r'):
+                return Op::Tr;
+            case twoByteKey('T', 's'):
+                return Op::Ts;
+            case twoByteKey('T', 'w'):
+                return Op::Tw;
+            case twoByteKey('T', 'z'):
+                return Op::Tz;
+            case twoByteKey('W', '*'):
+                return Op::Wstar;
+            case twoByteKey('b', '*'):
+                return Op::bstar;
+            case twoByteKey('c', 'm'):
+                return Op::cm;
+            case twoByteKey('f', '*'):
+                return Op::fstar;
+            case twoByteKey('r', 'e'):
+                return Op::re;
+            default:
+                return Op::other;
+        }
+    }
+    if (word == "SCN") return Op::SCN;
+    if (word == "scn") return Op::scn;
+    if (word == "true") return Op::kTrue;
+    if (word == "null") return Op::kNull;
+    if (word == "false") return Op::kFalse;
+    return Op::other;
+}
+
+// True for the operators that only set a part of the graphics state (colours, lines, the matrix,
+// the text state, parameter dictionaries) and so have no effect past the Q of their group.
+bool setsStateOnly(Op op) {
+    switch (op) {
+        case Op::CS:
+        case Op::G:
+        case Op::J:
+        case Op::K:
+        case Op::RG:
+        case Op::SC:
+        case Op::SCN:
+        case Op::cs:
+        case Op::d:
+        case Op::g:
+        case Op::gs:
+        case Op::i:
+        case Op::j:
+        case Op::k:
+        case Op::rg:
+        case Op::ri:
+        case Op::sc:
+        case Op::scn:
+        case Op::cm:
+        case Op::w:
+        case Op::M:
+        case Op::Tc:
+        case Op::Tw:
+        case Op::Tz:
+        case Op::TL:
+        case Op::Tf:
+        case Op::Tr:
+        case Op::Ts:
+        case Op::q:
+        case Op::Q:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // The content without the paths that lie wholly outside the rectangle (default user space,
@@ -281,6 +596,17 @@ class ContentCutter final : public Pipeline {
         double leading = 0;
     };
     std::vector<Graphics> saved;
+    // The groups (q to Q) still open: where each begins in what the cut gives, and whether
+    // anything that marks the page is kept in it. A group that keeps nothing but states is left
+    // out whole at its Q, so that the plots around a band leave no colours and matrices behind.
+    struct Group {
+        size_t start = 0;
+        bool marks = false;
+    };
+    std::vector<Group> groups;
+    void marked() {
+        if (!groups.empty()) groups.back().marks = true;
+    }
     Graphics state;
     std::vector<double> numbers;
     size_t operandCount = 0;
@@ -379,9 +705,7 @@ bool ContentCutter::run(bool final) {
         }
         if (ch == '/') {
             ++i;
-            while (i < n && !isSpace(static_cast<unsigned char>(in[i])) &&
-                   !isDelimiter(static_cast<unsigned char>(in[i])))
-                ++i;
+            while (i < n && !endsWord(in[i])) ++i;
             if (i >= n && !final) {
                 resume = tokenStart;
                 break;
@@ -390,26 +714,24 @@ bool ContentCutter::run(bool final) {
             continue;
         }
         if (ch == ')' || ch == '>') return false;
-        while (i < n && !isSpace(static_cast<unsigned char>(in[i])) &&
-               !isDelimiter(static_cast<unsigned char>(in[i])))
-            ++i;
+        while (i < n && !endsWord(in[i])) ++i;
         if (i >= n && !final) {
             resume = tokenStart;
             break;
         }
         const std::string_view word(in.data() + tokenStart, i - tokenStart);
         const unsigned char first = static_cast<unsigned char>(word.front());
-        if (std::isdigit(first) || first == '-' || first == '+' || first == '.') {
+        if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') {
             double value = 0;
-            const char* from = word.data() + (first == '+' ? 1 : 0);
-            const auto [end, error] = std::from_chars(from, word.data() + word.size(), value);
-            if (error != std::errc() || end == from || !std::isfinite(value)) value = 0;
+            if (!readNumber(word.substr(first == '+' ? 1 : 0), value) || !std::isfinite(value))
+                value = 0;
             numbers.push_back(value);
             kerning += std::abs(value);
             ++operandCount;
             continue;
         }
-        if (word == "true" || word == "false" || word == "null") {
+        const Op op = operatorOf(word);
+        if (op == Op::kTrue || op == Op::kFalse || op == Op::kNull) {
             ++operandCount;
             continue;
         }
@@ -418,40 +740,56 @@ bool ContentCutter::run(bool final) {
         const double* arg = count > 0 ? numbers.data() : nullptr;
         const bool numeric = count == operandCount;
         const auto has = [&](size_t wanted) { return numeric && count == wanted; };
-        if (word == "BI" || word == "ID" || word == "EI") return false;
-        const bool construction = word == "m" || word == "l" || word == "c" || word == "v" ||
-                                  word == "y" || word == "re" || word == "h";
-        const bool painting = word == "S" || word == "s" || word == "f" || word == "F" ||
-                              word == "f*" || word == "B" || word == "B*" || word == "b" ||
-                              word == "b*" || word == "n";
+        if (op == Op::BI || op == Op::ID || op == Op::EI) return false;
+        const bool construction = op == Op::m || op == Op::l || op == Op::c || op == Op::v ||
+                                  op == Op::y || op == Op::re || op == Op::h;
+        const bool painting = op == Op::S || op == Op::s || op == Op::f || op == Op::F ||
+                              op == Op::fstar || op == Op::B || op == Op::Bstar || op == Op::b ||
+                              op == Op::bstar || op == Op::n;
         // The states every decision rests on, followed wherever they are set.
-        if (word == "q") {
+        const bool wasInPath = inPath;
+        const bool wasInText = inText;
+        if (op == Op::q) {
             if (saved.size() > 4096) return false;
             saved.push_back(state);
-        } else if (word == "Q") {
+            // One begun inside a path or a text object is not well formed: it is kept.
+            groups.push_back({out.size() + (segmentStart - kept), inPath || inText});
+        } else if (op == Op::Q) {
             if (!saved.empty()) {
                 state = saved.back();
                 saved.pop_back();
             }
-        } else if (word == "cm") {
+            if (!groups.empty()) {
+                const Group group = groups.back();
+                groups.pop_back();
+                if (group.marks || inPath || inText || operandCount > 0) {
+                    marked();
+                } else {
+                    // Nothing before the group waits for a decision: it goes with its Q.
+                    out.append(in, kept, i - kept);
+                    kept = i;
+                    out.resize(group.start);
+                }
+            }
+        } else if (op == Op::cm) {
             if (!has(6)) return false;
             state.ctm = state.ctm.after({arg[0], arg[1], arg[2], arg[3], arg[4], arg[5]});
-        } else if (word == "w" && has(1)) {
+        } else if (op == Op::w && has(1)) {
             state.lineWidth = std::abs(arg[0]);
-        } else if (word == "M" && has(1)) {
+        } else if (op == Op::M && has(1)) {
             state.miterLimit = std::abs(arg[0]);
-        } else if (word == "Tf") {
+        } else if (op == Op::Tf) {
             if (count == 1 && operandCount == 2) {
                 state.fontSize = std::abs(arg[0]);
             } else {
                 textSpread = true;
             }
-        } else if (word == "TL" && has(1)) {
+        } else if (op == Op::TL && has(1)) {
             state.leading = arg[0];
-        } else if (word == "TD" && has(2)) {
+        } else if (op == Op::TD && has(2)) {
             state.leading = -arg[1];
-        } else if (word == "Tc" || word == "Tw" || word == "Tz" || word == "Ts" || word == "Tr" ||
-                   word == "\"") {
+        } else if (op == Op::Tc || op == Op::Tw || op == Op::Tz || op == Op::Ts || op == Op::Tr ||
+                   op == Op::dquote) {
             // Spacing, scaling, rise and render modes (some of which clip) take glyphs past
             // what is followed here: text is kept from here on.
             textSpread = true;
@@ -465,14 +803,14 @@ bool ContentCutter::run(bool final) {
                 path = Bounds();
                 pathClips = false;
             }
-            if ((word == "m" || word == "l") && has(2)) {
+            if ((op == Op::m || op == Op::l) && has(2)) {
                 pathPoint(arg[0], arg[1]);
-            } else if (word == "c" && has(6)) {
+            } else if (op == Op::c && has(6)) {
                 for (size_t k = 0; k < 6; k += 2) pathPoint(arg[k], arg[k + 1]);
-            } else if ((word == "v" || word == "y") && has(4)) {
+            } else if ((op == Op::v || op == Op::y) && has(4)) {
                 pathPoint(arg[0], arg[1]);
                 pathPoint(arg[2], arg[3]);
-            } else if (word == "re" && has(4)) {
+            } else if (op == Op::re && has(4)) {
                 pathPoint(arg[0], arg[1]);
                 pathPoint(arg[0] + arg[2], arg[1]);
                 pathPoint(arg[0], arg[1] + arg[3]);
@@ -481,7 +819,7 @@ bool ContentCutter::run(bool final) {
                 pathClips = true;  // not understood: kept
             }
             if (inText) pathClips = true;
-        } else if (word == "BT") {
+        } else if (op == Op::BT) {
             if (inPath) pathClips = true;
             inText = true;
             textKept = !textCuttable || textSpread || inPath;
@@ -489,7 +827,7 @@ bool ContentCutter::run(bool final) {
             text = Bounds();
             lineMatrix = Matrix();
             lastingText.clear();
-        } else if (inText && word == "ET") {
+        } else if (inText && op == Op::ET) {
             inText = false;
             const bool outside = text.x1 < left || text.x0 > right || text.y1 < bottom ||
                                  text.y0 > top || text.x0 > text.x1;
@@ -497,6 +835,8 @@ bool ContentCutter::run(bool final) {
                 out.append(in, kept, textStart - kept);
                 out.append(lastingText);
                 kept = i;
+            } else {
+                marked();
             }
         } else if (inText) {
             if (inPath) pathClips = true;
@@ -507,19 +847,20 @@ bool ContentCutter::run(bool final) {
                     lastingText.append(in, segmentStart, i - segmentStart);
                     lastingText.push_back('\n');
                 };
-                if (word == "Tf" && count == 1 && operandCount == 2) {
+                if (op == Op::Tf && count == 1 && operandCount == 2) {
                     lasting();
-                } else if (word == "TL" && has(1)) {
+                } else if (op == Op::TL && has(1)) {
                     lasting();
-                } else if ((word == "Td" || word == "TD") && has(2)) {
+                } else if ((op == Op::Td || op == Op::TD) && has(2)) {
                     lineMatrix = lineMatrix.after({1, 0, 0, 1, arg[0], arg[1]});
-                    if (word == "TD") lastingText.append(std::to_string(state.leading) + " TL\n");
-                } else if (word == "Tm" && has(6)) {
+                    if (op == Op::TD) lastingText.append(std::to_string(state.leading) + " TL\n");
+                } else if (op == Op::Tm && has(6)) {
                     lineMatrix = {arg[0], arg[1], arg[2], arg[3], arg[4], arg[5]};
-                } else if (word == "T*" && numeric && count == 0) {
+                } else if (op == Op::Tstar && numeric && count == 0) {
                     lineMatrix = lineMatrix.after({1, 0, 0, 1, 0, -state.leading});
-                } else if (word == "Tj" || word == "TJ" || word == "'") {
-                    if (word == "'") lineMatrix = lineMatrix.after({1, 0, 0, 1, 0, -state.leading});
+                } else if (op == Op::Tj || op == Op::TJ || op == Op::quote) {
+                    if (op == Op::quote)
+                        lineMatrix = lineMatrix.after({1, 0, 0, 1, 0, -state.leading});
                     const double reach =
                         state.fontSize *
                         (2.0 * static_cast<double>(stringBytes) + 2 + kerning / 1000) *
@@ -539,7 +880,7 @@ bool ContentCutter::run(bool final) {
                     textKept = true;
                 }
             }
-        } else if (inPath && (word == "W" || word == "W*")) {
+        } else if (inPath && (op == Op::W || op == Op::Wstar)) {
             pathClips = true;
         } else if (painting && inPath) {
             inPath = false;
@@ -555,11 +896,17 @@ bool ContentCutter::run(bool final) {
             if (!pathClips && outside && path.x0 <= path.x1 && pathStart >= kept) {
                 out.append(in, kept, pathStart - kept);
                 kept = i;
+            } else {
+                marked();
             }
         } else if (inPath) {
             // Any other operator inside a path is not well formed: the path is kept as it is.
             pathClips = true;
         }
+        // Whatever else is drawn, or is not known to set a state only, marks the page.
+        const bool decidedApart =
+            construction || (painting && wasInPath) || op == Op::BT || (op == Op::ET && wasInText);
+        if (!wasInPath && !wasInText && !decidedApart && !setsStateOnly(op)) marked();
         numbers.clear();
         operandCount = 0;
         stringBytes = 0;

@@ -487,6 +487,112 @@ TEST_F(PdfChannelsTest, ADenseSheetDrawnInBandsIsTheSheetDrawnWhole) {
     PdfRegion::setBandBytesForTesting(0);
 }
 
+// A vector mouza sheet of 600 x 800 points as GIS programs export it: inside a clipping frame,
+// every plot a filled path at 85 % opacity in a saved state of its own, one in six hatched by a
+// tiling pattern, its boundary stroked in another saved state with its own line states, its
+// number in a third (one in four turned), and dashed curved roads. `prefix` goes first.
+std::vector<uint8_t> vectorSheetPdf(const std::string& prefix) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int translucent = pdf.add("<< /Type /ExtGState /ca 0.85 /CA 0.85 >>");
+    const int opaque = pdf.add("<< /Type /ExtGState /ca 1 /CA 1 >>");
+    const int hatch = pdf.addStream(
+        "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+        "/Resources << >>",
+        "0.2 0.35 0.2 RG 0.4 w 0 0 m 4 4 l S");
+    const auto number = [](double value) { return std::to_string(value) + " "; };
+    std::string content = prefix + "q 10 10 580 780 re W n\n";
+    const int columns = 60, rows = 80;
+    for (int i = 0; i < columns * rows; ++i) {
+        const double x = 10 + (i % columns) * 9.6, y = 10 + (i / columns) * 9.7;
+        const double lean = (i * 7 % 5) * 0.3;
+        const std::string outline = number(x) + number(y) + "m " + number(x + 9.6) +
+                                    number(y + lean) + "l " + number(x + 9.4) + number(y + 9.7) +
+                                    "l " + number(x - lean) + number(y + 9.5) + "l h ";
+        content += "q /DeviceRGB cs " + number(0.6 + i % 5 * 0.08) + "0.85 0.7 scn /GT gs\n" +
+                   outline + "f*\n";
+        if (i % 6 == 0) content += "/Pattern cs /P0 scn /GA gs " + outline + "f*\n";
+        content += "Q q 0.12 0.12 0.12 RG 0.6 w 2 J 2 j [] 0 d " + outline + "S Q\n";
+        content += i % 4 == 0 ? "q 0.866 0.5 -0.5 0.866 " + number(x + 4) + number(y + 4) + "cm\n"
+                              : "q 1 0 0 1 " + number(x + 2) + number(y + 4) + "cm\n";
+        content += "q /DeviceRGB cs 0 0 0 scn BT /F1 3 Tf 1 0 0 1 0 0 Tm (" + std::to_string(i) +
+                   ") Tj ET Q Q\n";
+    }
+    for (int r = 3; r < rows; r += 7) {
+        const double y = 10 + r * 9.7;
+        content += "q 0.47 0.31 0.16 RG 0.8 w [3 2] 0 d 10 " + number(y) + "m";
+        for (int c = 0; c < columns; c += 2) {
+            content += " " + number(15 + c * 9.6) + number(y + 3) + number(20 + c * 9.6) +
+                       number(y - 3) + number(29 + c * 9.6) + number(y) + "c";
+        }
+        content += " S Q\n";
+    }
+    content += "Q\n";
+    const int stream = pdf.addStream("", content);
+    const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                             " 0 R /MediaBox [0 0 600 800] /Contents " + std::to_string(stream) +
+                             " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
+                             " 0 R >> /ExtGState << /GT " + std::to_string(translucent) +
+                             " 0 R /GA " + std::to_string(opaque) + " 0 R >> /Pattern << /P0 " +
+                             std::to_string(hatch) + " 0 R >> >> >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(PdfChannelsTest, AVectorSheetDrawnInBandsIsTheSheetDrawnWhole) {
+    // The saved states of the plots that lie outside a band go with their plots; the pixels must
+    // be those of the page drawn with every object (the reference is kept from being cut by an
+    // inline image clipped away).
+    const std::vector<uint8_t> sheet = vectorSheetPdf("");
+    const std::vector<uint8_t> whole = vectorSheetPdf(
+        "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q Q\n");
+    ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
+    struct Case {
+        const char* name;
+        double nx, ny, nw, nh;
+        int32_t outW, outH;
+        int64_t bandBytes;
+    };
+    const Case cases[] = {
+        {"the whole sheet in bands of 50 rows", 0, 0, 1, 1, 1500, 2000, 1500 * 4 * 50},
+        {"a zoomed corner in odd bands", 0.37, 0.52, 0.25, 0.2, 1600, 1300, 1600 * 4 * 97},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfRegion::setBandBytesForTesting(c.bandBytes);
+        const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
+            const Answer answer = region({{"token", token},
+                                          {"bytes", bytesValue(pdf)},
+                                          {"nx", c.nx},
+                                          {"ny", c.ny},
+                                          {"nw", c.nw},
+                                          {"nh", c.nh},
+                                          {"outW", c.outW},
+                                          {"outH", c.outH}});
+            EXPECT_TRUE(answer.ok()) << answer.message;
+            const auto* png = answer.value.getIf<std::vector<uint8_t>>();
+            return png == nullptr ? std::vector<uint8_t>() : *png;
+        };
+        const std::vector<uint8_t> banded = render("sheet", sheet);
+        const std::vector<uint8_t> reference = render("whole", whole);
+        ASSERT_FALSE(banded.empty());
+        EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+        // Plots, hatches, boundaries and numbers were drawn, not a blank band.
+        const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
+                                .convertToFormat(QImage::Format_Grayscale8);
+        int64_t dark = 0;
+        for (int y = 0; y < grey.height(); ++y) {
+            const uchar* row = grey.constScanLine(y);
+            dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 128; });
+        }
+        EXPECT_GT(dark, int64_t{c.outW} * c.outH / 200);
+    }
+    PdfRegion::setBandBytesForTesting(0);
+}
+
 TEST_F(PdfChannelsTest, ARegionTooLargeToHoldIsABadAllocation) {
     const Answer huge = region({{"token", "A"},
                                 {"bytes", bytesValue(sheetPdf())},
