@@ -114,8 +114,8 @@ int readPointFile(const char* path, const char* dump) {
     result.points = survey::surveyPointsFromParsedFile(parsed);
     result.feetPerUnit = survey::parsedFileFeetPerUnit(parsed);
     // The install: the drawing built first, then held as the document's stored form.
-    cad::CadDrawing drawing =
-        cad::buildCadDrawing(primer::surveyPointsAsCad(result.points, result.feetPerUnit, 2.5));
+    cad::CadDrawing drawing = cad::buildCadDrawingToStore(
+        primer::surveyPointsAsCad(result.points, result.feetPerUnit, 2.5));
     const auto stored = std::make_shared<const Json>(std::move(drawing).toJson());
     primer::MeasureDocument document;
     document.projectMap["cadDrawing"] = nullptr;

@@ -153,8 +153,9 @@ QString surveyImportedStatus(const std::string& summary, std::size_t pointCount)
 
 void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInstall& install) {
     MeasureEditor& editor = state.editor();
-    // The drawing is built first: nothing changes when it cannot be.
-    cad::CadDrawing drawing = cad::buildCadDrawing(
+    // The drawing is built first: nothing changes when it cannot be. It is built only to give
+    // the document its stored form and extent; the CAD workspace indexes that form itself.
+    cad::CadDrawing drawing = cad::buildCadDrawingToStore(
         surveyPointsAsCad(install.points, install.feetPerUnit, install.labelHeightFt));
 
     editor.mapLayers.clear();
