@@ -118,6 +118,8 @@ int readPointFile(const char* path, const char* dump) {
         primer::surveyPointsAsCad(result.points, result.feetPerUnit, 2.5));
     const auto stored = std::make_shared<const Json>(std::move(drawing).toJson());
     primer::MeasureDocument document;
+    // With room for its keys, as the install makes it.
+    document.projectMap.get_ref<Json::object_t&>().reserve(8);
     document.projectMap["cadDrawing"] = nullptr;
     document.projectMap["surveyPoints"] = survey::surveyPointsJson(result.points);
     document.projectMap["surveyCrs"] = "Local / Unknown";
