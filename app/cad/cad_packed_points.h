@@ -8,13 +8,16 @@
 // flat points and bulges, a text 136 and its bytes. Records of one family that follow one another
 // in the list are held as one run: a binary value of "OBJECTS" standing for those records, in
 // their order (subtype kCadPointRunSubtype for points and vertices, kCadShapeRunSubtype for lines,
-// circles and arcs, kCadPolylineRunSubtype for polylines, kCadTextRunSubtype for texts).
+// circles and arcs, kCadPolylineRunSubtype for polylines, kCadTextRunSubtype for texts, and
+// kCadPointTextRunSubtype for points and texts taking turns, as a survey drawing's points and their
+// names do).
 //
-// The keys, kinds and values of a packed record are always those of the map the DXF reader makes
-// for it (one builder each, cadPointMap, cadShapeMap, cadPolylineMap and cadTextMap, makes both),
-// and a project is always written with maps (writtenCadForm), so nothing outside the editor ever
-// sees a run. Runs are made only from the reader's own records, never read from a file; their bytes
-// are still checked for size and alignment before they are read.
+// The keys, kinds and values of a packed record are always those of the map it stands for: the
+// map the DXF reader makes for it, or for a point or text the editor's survey drawing makes, its
+// plain map (kCadPlainMapFlag). One builder each, cadPointMap, cadShapeMap, cadPolylineMap and
+// cadTextMap, makes both, and a project is always written with maps (writtenCadForm), so nothing
+// outside the editor ever sees a run. Runs are made only from the program's own records, never
+// read from a file; their bytes are still checked for size and alignment before they are read.
 
 #include <algorithm>
 #include <cstdint>
@@ -584,10 +587,7 @@ inline void appendCadEntityHead(nlohmann::ordered_json::object_t::Container& ent
     entries.emplace_back("color", Json(std::move(color)));
 }
 
-// The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
-// "layer", "color" {"index"} and "point" [x, y, z], in that order; a vertex has its "flag"
-// before its "point" and its "bulge" after. A POLYLINE's SEQEND, held in a run of points too
-// (its numbers unused), has no "point".
+// A handle as the editor's own object lists write it: [0, 0, value].
 inline nlohmann::ordered_json cadPlainHandle(std::int64_t value) {
     nlohmann::ordered_json::array_t handle;
     handle.reserve(3);
@@ -597,6 +597,10 @@ inline nlohmann::ordered_json cadPlainHandle(std::int64_t value) {
     return nlohmann::ordered_json(std::move(handle));
 }
 
+// The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
+// "layer", "color" {"index"} and "point" [x, y, z], in that order; a vertex has its "flag"
+// before its "point" and its "bulge" after. A POLYLINE's SEQEND, held in a run of points too
+// (its numbers unused), has no "point". A point flagged kCadPlainMapFlag has the plain map.
 inline nlohmann::ordered_json cadPointMap(const CadPointFields& point) {
     using Json = nlohmann::ordered_json;
     const bool vertex = point.kind == CadPackedPoint::vertex2d;
@@ -834,7 +838,7 @@ struct CadTextFields {
 // "ownerhandle", "entmode", "layer", "color" {"index"}, "ins_pt" [x, y], "elevation",
 // "alignment_pt" [x, y] (when it has one), "height", "rotation", "width_factor",
 // "oblique_angle", "generation", "horiz_alignment", "vert_alignment", "text_value" and "style"
-// (when it has one), in that order.
+// (when it has one), in that order. A text flagged kCadPlainMapFlag has the plain map.
 inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_view value) {
     using Json = nlohmann::ordered_json;
     const auto point2 = [](double x, double y) {
