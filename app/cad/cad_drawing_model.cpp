@@ -1024,6 +1024,15 @@ void listRecords(CadDrawing& model, const Json& listed) {
             forEachCadPolyline2d(record, [&model](const CadPackedPolyline2d& polyline) {
                 model.records.emplace_back(&polyline);
             });
+        } else if (isCadPointTextRun(record)) {
+            model.packedMaps->addPolylineRun(record);
+            forEachCadPointOrText(record, [&model](const CadPackedHead& packed) {
+                if (packed.kind == CadPackedHead::text) {
+                    model.records.emplace_back(static_cast<const CadPackedText*>(&packed));
+                } else {
+                    model.records.emplace_back(static_cast<const CadPackedPoint*>(&packed));
+                }
+            });
         } else if (record.is_object()) {
             model.records.emplace_back(&record);
         }

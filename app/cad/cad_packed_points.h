@@ -8,13 +8,16 @@
 // flat points and bulges, a text 136 and its bytes. Records of one family that follow one another
 // in the list are held as one run: a binary value of "OBJECTS" standing for those records, in
 // their order (subtype kCadPointRunSubtype for points and vertices, kCadShapeRunSubtype for lines,
-// circles and arcs, kCadPolylineRunSubtype for polylines, kCadTextRunSubtype for texts).
+// circles and arcs, kCadPolylineRunSubtype for polylines, kCadTextRunSubtype for texts, and
+// kCadPointTextRunSubtype for points and texts taking turns, as a survey drawing's points and their
+// names do).
 //
-// The keys, kinds and values of a packed record are always those of the map the DXF reader makes
-// for it (one builder each, cadPointMap, cadShapeMap, cadPolylineMap and cadTextMap, makes both),
-// and a project is always written with maps (writtenCadForm), so nothing outside the editor ever
-// sees a run. Runs are made only from the reader's own records, never read from a file; their bytes
-// are still checked for size and alignment before they are read.
+// The keys, kinds and values of a packed record are always those of the map it stands for: the
+// map the DXF reader makes for it, or for a point or text the editor's survey drawing makes, its
+// plain map (kCadPlainMapFlag). One builder each, cadPointMap, cadShapeMap, cadPolylineMap and
+// cadTextMap, makes both, and a project is always written with maps (writtenCadForm), so nothing
+// outside the editor ever sees a run. Runs are made only from the program's own records, never
+// read from a file; their bytes are still checked for size and alignment before they are read.
 
 #include <algorithm>
 #include <cstdint>
@@ -63,11 +66,20 @@ struct CadPackedHead {
     std::int32_t owner = 0;
     std::int32_t layer = 0;
     std::int32_t colorIndex = 256;
-    std::int16_t flag = 0;  // VERTEX_2D and LWPOLYLINE only
+    // A VERTEX_2D's or LWPOLYLINE's flag; for a POINT or TEXT, kCadPlainMapFlag when its map is
+    // the plain one (below), else 0.
+    std::int16_t flag = 0;
     std::int8_t entmode = 0;
     Kind kind = point;
 };
 static_assert(sizeof(CadPackedHead) == 24 && alignof(CadPackedHead) == 8);
+
+// The flag of a POINT or TEXT whose map is the plain one the editor's own object lists hold (a
+// survey drawing's points and their names), not the DXF reader's: its "entity", "handle"
+// [0, 0, value] and "layer" [0, 0, value] (no owner, entity mode or colour, which read as model
+// space, 0 and by layer, as the packed fields hold them), then a point's "point" [x, y, z], or a
+// text's "ins_pt" [x, y, 0], "height" and "text_value".
+inline constexpr std::int16_t kCadPlainMapFlag = 1;
 
 struct CadPackedPoint : CadPackedHead {
     double x = 0;
@@ -301,6 +313,61 @@ inline void appendCadText(nlohmann::ordered_json& run, CadPackedText record,
         std::memcpy(bytes.data() + at + sizeof(CadPackedText), text.data(), text.size());
 }
 
+// Runs of POINT and TEXT records taking turns (CadPackedPoint and CadPackedText, each of its own
+// size, in the list's order): a drawing of points with a name beside each would otherwise hold a
+// run of one record for each.
+inline constexpr std::uint8_t kCadPointTextRunSubtype = 0x58;
+
+inline bool isCadPointTextRun(const nlohmann::ordered_json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kCadPointTextRunSubtype;
+}
+
+// The record at byte `at` of a run of points and texts (below the run's size), a point or a text
+// by its kind; throws std::invalid_argument for bytes that are not whole, aligned records.
+inline const CadPackedHead& cadPointOrTextAt(const nlohmann::ordered_json& run, std::size_t at) {
+    if (!isCadPointTextRun(run)) throw std::invalid_argument("not a run of points and texts");
+    const auto& bytes = run.get_binary();
+    if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedHead) != 0 ||
+        at > bytes.size() || bytes.size() - at < sizeof(CadPackedHead)) {
+        throw std::invalid_argument("a run of points and texts of the wrong size");
+    }
+    const auto* head = reinterpret_cast<const CadPackedHead*>(bytes.data() + at);
+    if (head->kind == CadPackedHead::text) {
+        return cadSizedRecordAt<CadPackedText>(run, at, isCadPointTextRun, "points and texts");
+    }
+    if (head->kind != CadPackedHead::point || bytes.size() - at < sizeof(CadPackedPoint)) {
+        throw std::invalid_argument("a run of points and texts of the wrong size");
+    }
+    return *head;
+}
+
+// The bytes a record of such a run takes.
+inline std::size_t cadPointOrTextBytes(const CadPackedHead& record) {
+    return record.kind == CadPackedHead::text ? static_cast<const CadPackedText&>(record).bytes()
+                                              : sizeof(CadPackedPoint);
+}
+
+// Calls `visit(const CadPackedHead&)` for each record of a run of points and texts, in order (a
+// CadPackedPoint or a CadPackedText by its kind).
+template <typename Visit>
+void forEachCadPointOrText(const nlohmann::ordered_json& run, Visit&& visit) {
+    if (!isCadPointTextRun(run)) throw std::invalid_argument("not a run of points and texts");
+    const std::size_t size = run.get_binary().size();
+    std::size_t at = 0;
+    while (at < size) {
+        const CadPackedHead& record = cadPointOrTextAt(run, at);
+        visit(record);
+        at += cadPointOrTextBytes(record);
+    }
+}
+
+// An empty run with room for `bytes` bytes of records; points are appended with appendCadPoint,
+// texts with appendCadText.
+inline nlohmann::ordered_json newCadPointTextRun(std::size_t bytes) {
+    return newCadSizedRun(bytes, kCadPointTextRunSubtype);
+}
+
 // Whether `value` is a run of packed records of any kind.
 // An old-style 2D POLYLINE's header ("POLYLINE_2D"): its flag, curve type, elevation, widths and
 // the handle of its SEQEND (each when the map has it), then (in the run, right after it) the
@@ -368,7 +435,7 @@ nlohmann::ordered_json cadPolyline2dMap(const CadPackedPolyline2d& polyline);
 
 inline bool isCadRecordRun(const nlohmann::ordered_json& value) {
     return isCadPointRun(value) || isCadShapeRun(value) || isCadPolylineRun(value) ||
-           isCadTextRun(value) || isCadPolyline2dRun(value);
+           isCadTextRun(value) || isCadPolyline2dRun(value) || isCadPointTextRun(value);
 }
 
 // The polyline at byte `at` of a run of polylines (below the run's size); throws
@@ -455,6 +522,11 @@ inline std::size_t cadRunRecordCount(const nlohmann::ordered_json& value) {
         forEachCadPolyline2d(value, [&count](const CadPackedPolyline2d&) { ++count; });
         return count;
     }
+    if (isCadPointTextRun(value)) {
+        std::size_t count = 0;
+        forEachCadPointOrText(value, [&count](const CadPackedHead&) { ++count; });
+        return count;
+    }
     return 1;
 }
 
@@ -515,14 +587,39 @@ inline void appendCadEntityHead(nlohmann::ordered_json::object_t::Container& ent
     entries.emplace_back("color", Json(std::move(color)));
 }
 
+// A handle as the editor's own object lists write it: [0, 0, value].
+inline nlohmann::ordered_json cadPlainHandle(std::int64_t value) {
+    nlohmann::ordered_json::array_t handle;
+    handle.reserve(3);
+    handle.emplace_back(0);
+    handle.emplace_back(0);
+    handle.emplace_back(value);
+    return nlohmann::ordered_json(std::move(handle));
+}
+
 // The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
 // "layer", "color" {"index"} and "point" [x, y, z], in that order; a vertex has its "flag"
 // before its "point" and its "bulge" after. A POLYLINE's SEQEND, held in a run of points too
-// (its numbers unused), has no "point".
+// (its numbers unused), has no "point". A point flagged kCadPlainMapFlag has the plain map.
 inline nlohmann::ordered_json cadPointMap(const CadPointFields& point) {
     using Json = nlohmann::ordered_json;
     const bool vertex = point.kind == CadPackedPoint::vertex2d;
     const bool end = point.kind == CadPackedPoint::seqend;
+    if (point.kind == CadPackedPoint::point && point.flag == kCadPlainMapFlag) {
+        Json::object_t map;
+        map.reserve(4);
+        auto& entries = static_cast<Json::object_t::Container&>(map);
+        entries.emplace_back("entity", "POINT");
+        entries.emplace_back("handle", cadPlainHandle(point.handle));
+        entries.emplace_back("layer", cadPlainHandle(point.layer));
+        Json::array_t at;
+        at.reserve(3);
+        at.emplace_back(point.x);
+        at.emplace_back(point.y);
+        at.emplace_back(point.z);
+        entries.emplace_back("point", Json(std::move(at)));
+        return Json(std::move(map));
+    }
     Json::object_t map;
     map.reserve(vertex ? 9 : end ? 6 : 7);
     // Each key is put once, so the entries are appended without the map's search for the key.
@@ -682,6 +779,7 @@ struct CadTextFields {
     std::int64_t vertAlignment = 0;
     bool withStyle = false;
     std::int64_t style = 0;
+    std::int16_t flag = 0;  // kCadPlainMapFlag for the plain map
 
     CadTextFields() = default;
     explicit CadTextFields(const CadPackedText& packed)
@@ -704,7 +802,8 @@ struct CadTextFields {
           horizAlignment(packed.horizAlignment),
           vertAlignment(packed.vertAlignment),
           withStyle(packed.withStyle != 0),
-          style(packed.style) {}
+          style(packed.style),
+          flag(packed.flag) {}
 
     // The packed record of these fields (its text's size set when it is appended to a run).
     CadPackedText packed() const {
@@ -715,6 +814,7 @@ struct CadTextFields {
         record.layer = static_cast<std::int32_t>(layer);
         record.colorIndex = static_cast<std::int32_t>(colorIndex);
         record.entmode = static_cast<std::int8_t>(entmode);
+        record.flag = flag;
         record.withAlignment = withAlignment ? 1 : 0;
         record.withStyle = withStyle ? 1 : 0;
         record.x = x;
@@ -738,7 +838,7 @@ struct CadTextFields {
 // "ownerhandle", "entmode", "layer", "color" {"index"}, "ins_pt" [x, y], "elevation",
 // "alignment_pt" [x, y] (when it has one), "height", "rotation", "width_factor",
 // "oblique_angle", "generation", "horiz_alignment", "vert_alignment", "text_value" and "style"
-// (when it has one), in that order.
+// (when it has one), in that order. A text flagged kCadPlainMapFlag has the plain map.
 inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_view value) {
     using Json = nlohmann::ordered_json;
     const auto point2 = [](double x, double y) {
@@ -748,6 +848,23 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
         at.emplace_back(y);
         return Json(std::move(at));
     };
+    if (text.flag == kCadPlainMapFlag) {
+        Json::object_t map;
+        map.reserve(6);
+        auto& entries = static_cast<Json::object_t::Container&>(map);
+        entries.emplace_back("entity", "TEXT");
+        entries.emplace_back("handle", cadPlainHandle(text.handle));
+        entries.emplace_back("layer", cadPlainHandle(text.layer));
+        Json::array_t at;
+        at.reserve(3);
+        at.emplace_back(text.x);
+        at.emplace_back(text.y);
+        at.emplace_back(0);
+        entries.emplace_back("ins_pt", Json(std::move(at)));
+        entries.emplace_back("height", text.height);
+        entries.emplace_back("text_value", std::string(value));
+        return Json(std::move(map));
+    }
     Json::object_t map;
     map.reserve(text.withAlignment ? 18 : 17);
     // Each key is put once, so the entries are appended without the map's search for the key.
@@ -784,6 +901,14 @@ void forEachCadRunMap(const nlohmann::ordered_json& run, Visit&& visit) {
     } else if (isCadPolyline2dRun(run)) {
         forEachCadPolyline2d(
             run, [&visit](const CadPackedPolyline2d& line) { visit(cadPolyline2dMap(line)); });
+    } else if (isCadPointTextRun(run)) {
+        forEachCadPointOrText(run, [&visit](const CadPackedHead& record) {
+            if (record.kind == CadPackedHead::text) {
+                visit(cadTextMap(static_cast<const CadPackedText&>(record)));
+            } else {
+                visit(cadPointMap(static_cast<const CadPackedPoint&>(record)));
+            }
+        });
     } else {
         forEachCadPolyline(
             run, [&visit](const CadPackedPolyline& line) { visit(cadPolylineMap(line)); });

@@ -121,6 +121,16 @@ class CadWrittenTextReader {
                     write(out, storedCadRecord(cadTextMap(text)));
                     return true;
                 }
+            } else if (isCadPointTextRun(record)) {
+                if (inner_ < record.get_binary().size()) {
+                    const CadPackedHead& packed = cadPointOrTextAt(record, inner_);
+                    inner_ += cadPointOrTextBytes(packed);
+                    write(out, storedCadRecord(
+                                   packed.kind == CadPackedHead::text
+                                       ? cadTextMap(static_cast<const CadPackedText&>(packed))
+                                       : cadPointMap(static_cast<const CadPackedPoint&>(packed))));
+                    return true;
+                }
             } else if (isCadPolyline2dRun(record)) {
                 if (listing_) {
                     if (!nextListedPiece(out, held_)) {

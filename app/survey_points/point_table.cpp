@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <iterator>
 
 #include "shell/common/text_forms.h"
 #include "storage/core/json_bytes.h"
@@ -75,8 +76,13 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
     const auto endRow = [&] {
         row.push_back(std::move(field));
         field.clear();
+        const std::size_t cells = row.size();
         if (!comment && rows.size() < maxRows && keepsRow(row)) rows.push_back(std::move(row));
         row.clear();
+        // The next row likely has as many cells: kept at that size, a table of 200,000 rows of
+        // five cells holds a third less than rows grown a cell at a time. (A row of very many
+        // cells gives the next no more than a point row's room.)
+        row.reserve(std::min<std::size_t>(cells, 64));
     };
     comment = startsComment(0);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -190,7 +196,8 @@ ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
         width = std::max(width, rows[i].size());
     if (table.hasHeader) {
         table.columns = rows.front();
-        table.rows.assign(rows.begin() + 1, rows.end());
+        table.rows.assign(std::make_move_iterator(rows.begin() + 1),
+                          std::make_move_iterator(rows.end()));
     } else {
         for (std::size_t c = 0; c < width; ++c)
             table.columns.push_back("Column " + std::to_string(c + 1));

@@ -138,6 +138,8 @@ void recolorMeasure(MeasureEditorState& state, const std::string& key, const Jso
                     cad::forEachCadText(record, take);
                 } else if (cad::isCadPolyline2dRun(record)) {
                     cad::forEachCadPolyline2d(record, take);
+                } else if (cad::isCadPointTextRun(record)) {
+                    cad::forEachCadPointOrText(record, take);
                 } else {
                     cad::forEachCadPolyline(record, take);
                 }

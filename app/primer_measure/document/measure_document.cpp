@@ -510,7 +510,11 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
             shortest = std::min(shortest,
                                 storage::jsonTextBytesAtLeast(cad::cadPointMap(least), UINT64_MAX));
         }
-        return shortest;
+        // And a point's plain map, the shortest of all.
+        cad::CadPointFields plain;
+        plain.flag = cad::kCadPlainMapFlag;
+        return std::min(shortest,
+                        storage::jsonTextBytesAtLeast(cad::cadPointMap(plain), UINT64_MAX));
     }();
     static const std::uint64_t perShape = [] {
         std::uint64_t shortest = UINT64_MAX;
@@ -550,7 +554,11 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
     static const std::uint64_t perText = [] {
         cad::CadTextFields least;
         least.colorIndex = 0;
-        return storage::jsonTextBytesAtLeast(cad::cadTextMap(least, {}), UINT64_MAX);
+        cad::CadTextFields plain;
+        plain.flag = cad::kCadPlainMapFlag;
+        plain.height = 0;
+        return std::min(storage::jsonTextBytesAtLeast(cad::cadTextMap(least, {}), UINT64_MAX),
+                        storage::jsonTextBytesAtLeast(cad::cadTextMap(plain, {}), UINT64_MAX));
     }();
     // What the count gives a packed value as a list of bytes.
     const auto asBytes = [&](const Json& packed) {
@@ -614,6 +622,18 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
                 total += perText + text.textBytes;
             });
             total += texts > 0 ? texts - 1 : 0;
+            continue;
+        }
+        if (cad::isCadPointTextRun(record)) {
+            total -= std::min(total, asBytes(record));
+            std::uint64_t records = 0;
+            cad::forEachCadPointOrText(record, [&](const cad::CadPackedHead& packed) {
+                ++records;
+                total += packed.kind == cad::CadPackedHead::text
+                             ? perText + static_cast<const cad::CadPackedText&>(packed).textBytes
+                             : perPoint;
+            });
+            total += records > 0 ? records - 1 : 0;
             continue;
         }
         if (!cad::isCadRecordRun(record)) continue;

@@ -34,6 +34,9 @@ namespace quillmark::primer {
 
 namespace {
 
+// The keys an imported survey's project map is given and the project id a save adds.
+constexpr std::size_t kSurveyProjectKeys = 8;
+
 using framework::Future;
 using framework::readyFuture;
 using Json = nlohmann::ordered_json;
@@ -153,8 +156,9 @@ QString surveyImportedStatus(const std::string& summary, std::size_t pointCount)
 
 void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInstall& install) {
     MeasureEditor& editor = state.editor();
-    // The drawing is built first: nothing changes when it cannot be.
-    cad::CadDrawing drawing = cad::buildCadDrawing(
+    // The drawing is built first: nothing changes when it cannot be. It is built only to give
+    // the document its stored form and extent; the CAD workspace indexes that form itself.
+    cad::CadDrawing drawing = cad::buildCadDrawingToStore(
         surveyPointsAsCad(install.points, install.feetPerUnit, install.labelHeightFt));
 
     editor.mapLayers.clear();
@@ -166,6 +170,10 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
     MeasureDocument& document = editor.document;
 
     Json map = Json::object();
+    // Room for the keys set here and the one a first save adds: the map's entries keep their keys
+    // const, so a map that grows copies its values to their new place, the list of survey points
+    // (some 100 MB for a file of 200,000 points) among them, and holds both copies while it does.
+    map.get_ref<Json::object_t&>().reserve(kSurveyProjectKeys);
     // Its place in the map's order; the document shares the editor's form as its value.
     map["cadDrawing"] = nullptr;
     map["surveyPoints"] = surveyPointsJson(install.points);

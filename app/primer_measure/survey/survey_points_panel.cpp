@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 
+#include "cad/cad_packed_points.h"
 #include "framework/keys.h"
 #include "framework/text_field.h"
 #include "primer_measure/cadedit/cad_edit_fields.h"
@@ -113,28 +114,45 @@ void runExport(MeasureEditorState& state, const std::string& kind,
 Json surveyPointsAsCad(const std::vector<SurveyPoint>& points, double feetPerUnit,
                        double labelHeightFt) {
     const auto handle = [](std::int64_t value) { return Json::array({0, 0, value}); };
-    Json objects = Json::array();
+    Json::array_t objects;
+    objects.reserve(3);
     objects.push_back(
         {{"object", "LAYER"}, {"handle", handle(1)}, {"name", "SURVEY_POINTS"}, {"color", 7}});
     objects.push_back(
         {{"object", "LAYER"}, {"handle", handle(2)}, {"name", "SURVEY_LABELS"}, {"color", 7}});
     // A unit with no length would put every label at infinity.
     const double f = feetPerUnit > 0 && std::isfinite(feetPerUnit) ? feetPerUnit : 1;
-    std::int64_t next = 100;
+    // Each point and its name are packed records with the plain maps of the object list, in one
+    // run: a map of a few keys for each took some 1.5 KB a point, the run about 200 bytes.
+    std::size_t bytes = 0;
     for (const SurveyPoint& p : points) {
-        objects.push_back(
-            {{"entity", "POINT"},
-             {"handle", handle(next++)},
-             {"layer", handle(1)},
-             {"point", Json::array({p.easting, p.northing, p.elevation.value_or(0)})}});
-        objects.push_back({{"entity", "TEXT"},
-                           {"handle", handle(next++)},
-                           {"layer", handle(2)},
-                           {"ins_pt", Json::array({p.easting + 2 / f, p.northing + 2 / f, 0})},
-                           {"height", labelHeightFt / f},
-                           {"text_value", p.id}});
+        bytes += sizeof(cad::CadPackedPoint) + cad::CadPackedText::bytesFor(p.id.size());
     }
-    return Json{{"HEADER", {{"INSUNITS", f == 1 ? 2 : 6}}}, {"OBJECTS", std::move(objects)}};
+    if (!points.empty()) {
+        Json run = cad::newCadPointTextRun(bytes);
+        std::int64_t next = 100;
+        cad::CadPackedPoint point;
+        point.kind = cad::CadPackedHead::point;
+        point.flag = cad::kCadPlainMapFlag;
+        point.layer = 1;
+        cad::CadTextFields label;
+        label.flag = cad::kCadPlainMapFlag;
+        label.layer = 2;
+        label.height = labelHeightFt / f;
+        for (const SurveyPoint& p : points) {
+            point.handle = next++;
+            point.x = p.easting;
+            point.y = p.northing;
+            point.z = p.elevation.value_or(0);
+            cad::appendCadPoint(run, point);
+            label.handle = next++;
+            label.x = p.easting + 2 / f;
+            label.y = p.northing + 2 / f;
+            cad::appendCadText(run, label.packed(), p.id);
+        }
+        objects.push_back(std::move(run));
+    }
+    return Json{{"HEADER", {{"INSUNITS", f == 1 ? 2 : 6}}}, {"OBJECTS", Json(std::move(objects))}};
 }
 
 bool projectHasSurveyPoints(const MeasureDocument& document) {

@@ -33,7 +33,9 @@ inline constexpr std::size_t kSurveyPanelRowLimit = 500;
 // The CAD object list of a survey drawing: HEADER $INSUNITS 2 for feet (factor exactly 1), else
 // 6; the layers SURVEY_POINTS (handle 1) and SURVEY_LABELS (handle 2); per point i a POINT
 // (handle 100 + 2i, the elevation or 0 as z) and a TEXT with its id (handle 101 + 2i) 2 feet east
-// and north of it, `labelHeightFt` high, both converted to the points' unit.
+// and north of it, `labelHeightFt` high, both converted to the points' unit. The points and their
+// texts are held as one run of packed records whose maps are exactly those records
+// (kCadPlainMapFlag), and are written as those maps.
 nlohmann::ordered_json surveyPointsAsCad(const std::vector<SurveyPoint>& points, double feetPerUnit,
                                          double labelHeightFt);
 

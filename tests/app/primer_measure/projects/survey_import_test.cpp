@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "cad/cad_drawing_model.h"
+#include "cad/cad_point_list.h"
 #include "primer_measure/document/store_names.h"
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/projects/measure_survey_import.h"
@@ -173,7 +174,7 @@ TEST_F(SurveyImportTest, PointFileBecomesTheSurveyDrawingOfANewProject) {
     // The document shares the editor's drawing instead of holding a copy; a save writes it.
     EXPECT_EQ(primer::storedCadDrawing(editor->document), &*editor->cadDrawing);
     EXPECT_EQ(primer::measureProjectMap(editor->document, Json::array()).at("cadDrawing"),
-              *editor->cadDrawing);
+              cad::writtenCadForm(*editor->cadDrawing));
     EXPECT_EQ(editor->document.drawingStyle.at("showGrid"), false);
 
     // The pick was declined: the draw tool with the draw-by-hand hint.

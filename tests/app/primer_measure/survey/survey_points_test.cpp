@@ -3,9 +3,12 @@
 // the survey CSV and DXF exports read back by GDAL.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +17,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "cad/cad_drawing_model.h"
+#include "cad/cad_painting.h"
+#include "cad/cad_point_list.h"
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/export/drawing_export.h"
@@ -23,7 +29,10 @@
 #include "primer_measure/survey/survey_points_panel.h"
 #include "shell/kits/kit_controls.h"
 #include "survey_fixture.h"
+#include "survey_points/point_import.h"
+#include "survey_points/survey_point_file.h"
 #include "tests/app/primer_measure/export/export_fixture.h"
+#include "tests/support/address_space_cap.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::testing {
@@ -369,7 +378,8 @@ TEST(SurveyCad, PointsAndLabelsInThePointsUnit) {
         SCOPED_TRACE(row.f);
         const Json list = primer::surveyPointsAsCad(three, row.f, 2.5);
         EXPECT_EQ(list["HEADER"]["INSUNITS"], row.units);
-        const Json& objects = list["OBJECTS"];
+        // The records the list stands for, as a save writes them.
+        const Json objects = cad::storedCadRecords(list["OBJECTS"]);
         ASSERT_EQ(objects.size(), 8u);
         EXPECT_EQ(objects[1]["name"], "SURVEY_LABELS");
         EXPECT_EQ(objects[1]["handle"], Json::array({0, 0, 2}));
@@ -386,6 +396,138 @@ TEST(SurveyCad, PointsAndLabelsInThePointsUnit) {
         EXPECT_EQ(handles, (std::vector<Json>{100, 101, 102, 103, 104, 105}));
     }
     EXPECT_EQ(primer::surveyPointsAsCad({}, 1, 2.5)["OBJECTS"].size(), 2u);
+}
+
+// The object list of a survey drawing as the editor always made it: a map per point and per
+// name, the two layers before them.
+Json surveyListOfMaps(const std::vector<SurveyPoint>& points, double f, double h) {
+    const auto handle = [](std::int64_t value) { return Json::array({0, 0, value}); };
+    Json objects = Json::array();
+    objects.push_back(
+        {{"object", "LAYER"}, {"handle", handle(1)}, {"name", "SURVEY_POINTS"}, {"color", 7}});
+    objects.push_back(
+        {{"object", "LAYER"}, {"handle", handle(2)}, {"name", "SURVEY_LABELS"}, {"color", 7}});
+    std::int64_t next = 100;
+    for (const SurveyPoint& p : points) {
+        objects.push_back(
+            {{"entity", "POINT"},
+             {"handle", handle(next++)},
+             {"layer", handle(1)},
+             {"point", Json::array({p.easting, p.northing, p.elevation.value_or(0)})}});
+        objects.push_back({{"entity", "TEXT"},
+                           {"handle", handle(next++)},
+                           {"layer", handle(2)},
+                           {"ins_pt", Json::array({p.easting + 2 / f, p.northing + 2 / f, 0})},
+                           {"height", h / f},
+                           {"text_value", p.id}});
+    }
+    return Json{{"HEADER", {{"INSUNITS", f == 1 ? 2 : 6}}}, {"OBJECTS", std::move(objects)}};
+}
+
+// The CAD layer of a model painted over the dark sheet it starts on, the drawing scaled to fill
+// it.
+QImage paintedSurvey(const cad::CadDrawing& drawing) {
+    QImage image(320, 240, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter canvas(&image);
+    const cad::CadRect& r = drawing.referenceBounds();
+    const double zoom = std::min(320 / (r.right - r.left + 80), 240 / (r.bottom - r.top + 80));
+    canvas.scale(zoom, zoom);
+    cad::CadPainter painter(drawing);
+    painter.paintLayer(canvas, std::nullopt, zoom);
+    canvas.end();
+    return image;
+}
+
+// What the editor reads of each top-level record and of each snapping point.
+std::vector<std::string> readingsOf(const cad::CadDrawing& drawing) {
+    std::vector<std::string> out;
+    for (const cad::CadRecordRef& record : drawing.modelSpace) {
+        const auto bounds = drawing.entityPageBounds(record);
+        out.push_back(
+            cad::cadKindOf(record) + " " + cad::cadHandleKeyOf(record) + " " +
+            drawing.layerNameOf(record) + " " + drawing.entityText(record) + " " +
+            drawing.entityColor(record).name().toStdString() + " " +
+            (bounds ? Json::array({bounds->left, bounds->top, bounds->right, bounds->bottom}).dump()
+                    : std::string("none")));
+    }
+    for (const cad::CadPointRecord& point : drawing.pointIndex) {
+        out.push_back(Json::array({point.x, point.y}).dump() + " " +
+                      cad::cadHandleKeyOf(drawing.recordOf(point)));
+    }
+    return out;
+}
+
+TEST(SurveyCad, PointFilesGiveTheDrawingTheirMapsGive) {
+    ensureApp();
+    struct Row {
+        const char* name;
+        const char* file;
+    };
+    const Row rows[] = {
+        {"metres, one point without an elevation",
+         "1,2500000.000,600000.000,10.5,BM\n2,2500000.000,600030.000,,C\n"
+         "3,2500020.000,600030.000,10.2,C\n"},
+        {"names of every length, Bengali ones among them",
+         "১,1000.5,2000.25,1,A\nBOUNDARY-CORNER-0001,1010,2000,2,B\n12345678,1010,2012.75,3,C\n"
+         "P7,1000,2012,4,D\n"},
+        {"latitude and longitude",
+         "1,23.810300,90.412500,8.5,BM\n2,23.810400,90.412700,8.6,C\n"
+         "3,23.810200,90.412800,8.7,C\n"},
+        {"two points in feet", "1,500,700,3,X\n2,520,690,3,Y\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string text = row.file;
+        const survey::ParsedPointFile parsed =
+            survey::readSurveyPointBytes(std::vector<std::uint8_t>(text.begin(), text.end()));
+        const std::vector<SurveyPoint> points = survey::surveyPointsFromParsedFile(parsed);
+        const double f = survey::parsedFileFeetPerUnit(parsed);
+        ASSERT_FALSE(points.empty());
+        // What the install stores and a save writes.
+        const auto storedOf = [](Json list) {
+            return std::make_shared<const Json>(cad::buildCadDrawing(std::move(list)).toJson());
+        };
+        const auto ours = storedOf(primer::surveyPointsAsCad(points, f, 2.5));
+        const auto maps = storedOf(surveyListOfMaps(points, f, 2.5));
+        EXPECT_EQ(cad::writtenCadForm(*ours).dump(), cad::writtenCadForm(*maps).dump());
+        // What the workspace's model reads, snaps to and paints.
+        const cad::CadDrawing oursModel = cad::cadDrawingOverStored(ours);
+        const cad::CadDrawing mapsModel = cad::cadDrawingOverStored(maps);
+        EXPECT_EQ(oursModel.referenceBounds(), mapsModel.referenceBounds());
+        EXPECT_EQ(readingsOf(oursModel), readingsOf(mapsModel));
+        EXPECT_EQ(oursModel.pointIndex.size(), 2 * points.size());
+        const QImage painted = paintedSurvey(oursModel);
+        EXPECT_EQ(painted, paintedSurvey(mapsModel));
+        int inked = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) inked += painted.pixel(x, y) != 0xFF000000;
+        }
+        EXPECT_GT(inked, 20) << "nothing was drawn";
+    }
+}
+
+// The heap a survey drawing holds: the document's stored form and the workspace's model over it.
+TEST(SurveyCad, DrawingOfManyPointsHoldsAFewHundredBytesAPoint) {
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    std::vector<SurveyPoint> points;
+    for (int i = 0; i < 20000; ++i) {
+        points.push_back(surveyPointOf(std::to_string(i + 1), 600000 + (i % 200) * 3.5,
+                                       2500000 + (i / 200) * 4.25, 10 + i % 7));
+    }
+    const auto inUse = [] {
+        const struct mallinfo2 info = ::mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const std::size_t before = inUse();
+    const auto stored = std::make_shared<const Json>(
+        cad::buildCadDrawing(primer::surveyPointsAsCad(points, survey::kImportFeetPerMetre, 2.5))
+            .toJson());
+    const cad::CadDrawing model = cad::cadDrawingOverStored(stored);
+    const std::size_t held = inUse() - before;
+    EXPECT_EQ(model.pointIndex.size(), 2 * points.size());
+    // A map for each point and each name held some 1.5 KB a point.
+    EXPECT_LT(held, 512 * points.size());
 }
 
 TEST_F(SurveyPoints, AddedPointAppearsOnTheGeneratedDrawing) {
