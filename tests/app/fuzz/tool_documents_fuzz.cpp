@@ -8,6 +8,7 @@
 // leniently, what it wrote must read back to the same text, so that autosaves never drift. Every
 // input, JSON or not, is also read as a damaged store file: what is salvaged of it is valid JSON
 // that the store may write back, and what is salvaged of a cut document is the document's own.
+#include <QByteArrayView>
 #include <QDateTime>
 #include <chrono>
 #include <cstddef>
@@ -232,9 +233,16 @@ void sheetProjects(const Json& value) {
 }  // namespace
 
 // A store file read as damaged: the salvage is a non-empty object or list that writes as JSON
-// text reading back to itself; whole text reads as the reader reads it.
+// text reading back to itself; whole text reads as the reader reads it. Text the reader takes
+// but whose bytes are not UTF-8 is not what the program wrote: the store reads it mended, as
+// damaged, so that its bytes are kept aside.
 void storeFile(std::string_view bytes, const std::optional<Json>& whole) {
     const StoreFileRead read = readStoreText(bytes, StoreShape::any);
+    if (whole && !QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
+        check(read.state == StoreFileRead::State::damaged, "text that is not UTF-8 is damaged");
+        check(read.value.has_value(), "its mended text reads");
+        return;
+    }
     if (whole) {
         check(read.state == StoreFileRead::State::whole, "valid JSON reads whole");
         check(read.value && *read.value == *whole, "the whole value is the reader's");
