@@ -950,7 +950,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/services/updates/push_registration.cpp", "native-push-settings.json", "", "own reader"},
     {"app/storage/workfolders/desk_prefs.cpp", "the desk preferences", "", "own reader"},
     {"app/storage/tool_stores/hand_sketch_store.cpp", "hand sketch autosave and settings", "",
-     "own reader"},
+     "autosave: store helper, the parts before the damage drawn again, a drawing the check "
+     "refuses kept aside (its own cut test); settings: own reader"},
     {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json", "",
      "own reader"},
     {"app/storage/primer_store/measure_saving.cpp", "the measuring style file", "", "own reader"},
