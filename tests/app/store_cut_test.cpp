@@ -960,7 +960,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/tools/map_scrubber/scr_job_folder.cpp", "the scrubber job's state.json and copies", "",
      "own reader"},
     {"app/maps/georef/georef_projects.cpp", "the georeferencing projects and their index", "",
-     "own reader"},
+     "a project ZIP that does not read is kept aside before a save replaces it; an index is read "
+     "through the store helper and its project listed with what reads (their own cut test)"},
     {"app/maps/archive/archive_map_download.cpp", "mouza-drive-keys.json", "", "own reader"},
     {"app/maps/archive/mouza_favorites.cpp", "mouza-favorites.json", "", "own reader"},
     {"app/shell/frame/preference_files.cpp", "appearance.txt, the motion preference", "",
