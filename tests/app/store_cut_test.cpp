@@ -42,6 +42,7 @@
 #include "shell/seams/app_folders.h"
 #include "shell/seams/store_saves.h"
 #include "shell/settings/local_lists.h"
+#include "storage/primer_store/easy_restore.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/sheet_common/sheet_text_presets.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
@@ -864,6 +865,58 @@ StoreCase sheetTextPresets() {
     return c;
 }
 
+// The easy measuring workspace's display settings: each view setting, each style preset and
+// the flag are entries of their own.
+StoreCase easyMeasureSettings() {
+    using namespace primer_store;
+    StoreCase c;
+    c.tag = "measure_easy_settings";
+    c.name = "the easy measuring workspace's settings";
+    c.file = "measure_easy/settings.json";
+    c.settings = true;
+    const auto path = [](const std::string& folder) {
+        return folder + "/measure_easy/settings.json";
+    };
+    const auto readSettings = [path](const std::string& folder) {
+        EasyMeasureSettings settings;
+        if (const auto file = readEasySettingsFileAt(path(folder)))
+            applyEasySettingsFile(settings, *file);
+        return settings;
+    };
+    const auto write = [path](const std::string& folder, const EasyMeasureSettings& settings) {
+        std::filesystem::create_directories(folder + "/measure_easy");
+        const auto written = writeEasySettingsFileAt(path(folder), settings);
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return written.isCompleted(); }));
+        return !written.hasError();
+    };
+    c.fill = [write](const std::string& folder) {
+        EasyMeasureSettings settings;
+        settings.viewSettings = {{"unit", "শতাংশ"}, {"decimals", 3}, {"showLabels", false}};
+        settings.userPresets = {Json{{"name", "লাল \"রেখা\""}, {"strokeColor", "#aa0000"}}};
+        setEasyDrawStyleConfigured(false);
+        write(folder, settings);
+    };
+    c.read = [readSettings](const std::string& folder) {
+        setEasyDrawStyleConfigured(false);
+        const EasyMeasureSettings settings = readSettings(folder);
+        Names names;
+        for (const auto& [key, value] : settings.viewSettings.items())
+            names.insert(savedEntryName(key, value));
+        if (!settings.userPresets.empty())
+            names.insert(savedEntryName("userPresets", Json(settings.userPresets)));
+        names.insert(savedEntryName("configured", easyDrawStyleConfigured()));
+        return names;
+    };
+    c.save = [readSettings, write](const std::string& folder) {
+        setEasyDrawStyleConfigured(false);
+        EasyMeasureSettings settings = readSettings(folder);
+        settings.viewSettings[kNewEntry] = 1;
+        return write(folder, settings);
+    };
+    c.added = savedEntryName(kNewEntry, 1);
+    return c;
+}
+
 // The fault as it was: a file that is not valid JSON reads as an empty list, and the save writes
 // the list back holding only the new entry.
 StoreCase plantedFault() {
@@ -955,7 +1008,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json", "",
      "own reader"},
     {"app/storage/primer_store/measure_saving.cpp", "the measuring style file", "", "own reader"},
-    {"app/storage/primer_store/easy_restore.cpp", "measure_easy/settings.json", "", "own reader"},
+    {"app/storage/primer_store/easy_restore.cpp", "measure_easy/settings.json",
+     "measure_easy_settings", "store helper, settings salvage; a value of another type kept aside"},
     {"app/easy_measure/workspace/easy_first_use.cpp", "first-use.json", "", "own reader"},
     {"app/tools/map_scrubber/scr_job_folder.cpp", "the scrubber job's state.json and copies", "",
      "own reader"},
@@ -1102,10 +1156,10 @@ TEST_P(StoreCutTest, ACutFileKeepsWhatReadsAndIsKeptAsideAndNotWrittenOver) {
 }
 
 std::vector<StoreCase> everyStore() {
-    return {freeformIndex(),      khatianProjects(), memoList(),           tetrawiseSaves(),
-            converterHistory(),   hissaHistory(),    mouzaSavedList(),     measurePreferences(),
-            ownMeasureDefaults(), windowPlacement(), favouriteMouzaMaps(), sheetTextPresets(),
-            plantedFault()};
+    return {freeformIndex(),       khatianProjects(), memoList(),           tetrawiseSaves(),
+            converterHistory(),    hissaHistory(),    mouzaSavedList(),     measurePreferences(),
+            ownMeasureDefaults(),  windowPlacement(), favouriteMouzaMaps(), sheetTextPresets(),
+            easyMeasureSettings(), plantedFault()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {
