@@ -43,7 +43,9 @@
 #include "shell/seams/store_saves.h"
 #include "shell/settings/local_lists.h"
 #include "storage/primer_store/easy_restore.h"
+#include "storage/tool_stores/hand_sketch_store.h"
 #include "tests/toolkit/framework/test_support.h"
+#include "tools/hand_sketch/editor/sketch_styles.h"
 #include "tools/sheet_common/sheet_text_presets.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
@@ -917,6 +919,57 @@ StoreCase easyMeasureSettings() {
     return c;
 }
 
+// The hand sketch's default dimension style: each value is a setting of its own.
+StoreCase sketchDimensionDefaults() {
+    StoreCase c;
+    c.tag = "sketch_dimension_defaults";
+    c.name = "the hand sketch's default dimension style";
+    c.file = std::string("hand_sketch/") + sketch::kDimensionDefaultsFile;
+    c.settings = true;
+    const auto readStyle = [](const std::string& folder) {
+        HandSketchStore store(fixedFolder(folder));
+        const std::optional<Json> file = settled(store.readDimensionDefaults());
+        const auto style = file ? sketch::SketchDimensionStyle::fromDefaultsJson(*file)
+                                : std::optional<sketch::SketchDimensionStyle>();
+        return style.value_or(sketch::SketchDimensionStyle::defaultsFor("dimension"));
+    };
+    const auto write = [](const std::string& folder, const sketch::SketchDimensionStyle& style) {
+        settled(sketch::saveDimensionDefaults(HandSketchStore(fixedFolder(folder)), style));
+        return true;
+    };
+    c.fill = [write](const std::string& folder) {
+        sketch::SketchDimensionStyle style = sketch::SketchDimensionStyle::defaultsFor("dimension");
+        style.markerStyle = "tick";
+        style.lineStyle = "dashed";
+        style.labelPosition = "above";
+        style.color = "#aa0000";
+        style.extensionLines = !style.extensionLines;
+        style.labelBackground = !style.labelBackground;
+        style.width = 2.5;
+        style.fontSize = 17;
+        style.offset = 40;
+        style.markerSize = 9;
+        write(folder, style);
+    };
+    c.read = [readStyle](const std::string& folder) {
+        const Json read = readStyle(folder).toJson();
+        const Json defaults = sketch::SketchDimensionStyle::defaultsFor("dimension").toJson();
+        Names names;
+        for (const auto& [key, value] : read.items()) {
+            if (value != defaults[key]) names.insert(savedEntryName(key, value));
+        }
+        return names;
+    };
+    c.save = [readStyle, write](const std::string& folder) {
+        sketch::SketchDimensionStyle style = readStyle(folder);
+        style.fontSize = 21;
+        return write(folder, style);
+    };
+    c.added = savedEntryName("fontSize", Json(21.0));
+    c.replaced = savedEntryName("fontSize", Json(17.0));
+    return c;
+}
+
 // The fault as it was: a file that is not valid JSON reads as an empty list, and the save writes
 // the list back holding only the new entry.
 StoreCase plantedFault() {
@@ -1006,7 +1059,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
      "autosave: store helper, the parts before the damage drawn again, a drawing the check "
      "refuses kept aside (its own cut test); settings: own reader"},
     {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json", "",
-     "own reader"},
+     "store helper, settings salvage (swept below but for a value of another type, which is "
+     "read as the default and not yet kept aside)"},
     {"app/storage/primer_store/measure_saving.cpp", "the measuring style file", "", "own reader"},
     {"app/storage/primer_store/easy_restore.cpp", "measure_easy/settings.json",
      "measure_easy_settings", "store helper, settings salvage; a value of another type kept aside"},
@@ -1170,6 +1224,21 @@ TEST(StoreSweepTable, EverySweptRowHasItsCase) {
             EXPECT_TRUE(tags.count(row.sweep)) << row.source << ": " << row.sweep;
         }
     }
+}
+
+// The hand sketch's style defaults are swept for every cut and junk; a value of another type in
+// a whole file is still read as the default and is not kept aside yet.
+TEST(StoreCutTestOfStyleDefaults, ACutFileKeepsWhatReadsAndIsKeptAside) {
+    quillmark::testing::ensureCoreApp();
+    const StoreCase store = sketchDimensionDefaults();
+    std::vector<std::string> faults = faultsOf(store, 7);
+    std::erase_if(faults, [](const std::string& fault) {
+        return fault.rfind("a number for the record", 0) == 0 ||
+               fault.rfind("a number for a text", 0) == 0;
+    });
+    for (std::size_t i = 0; i < faults.size() && i < 30; ++i)
+        ADD_FAILURE() << store.name << ": " << faults[i];
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in all";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, StoreCutTest, ::testing::ValuesIn(everyStore()),
