@@ -1057,7 +1057,7 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/storage/workfolders/desk_prefs.cpp", "the desk preferences", "", "own reader"},
     {"app/storage/tool_stores/hand_sketch_store.cpp", "hand sketch autosave and settings", "",
      "autosave: store helper, the parts before the damage drawn again, a drawing the check "
-     "refuses kept aside (its own cut test); settings: own reader"},
+     "refuses kept aside (its own cut test); the style defaults: store helper (below)"},
     {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json", "",
      "store helper, settings salvage (swept below but for a value of another type, which is "
      "read as the default and not yet kept aside)"},
