@@ -42,7 +42,10 @@
 #include "shell/seams/app_folders.h"
 #include "shell/seams/store_saves.h"
 #include "shell/settings/local_lists.h"
+#include "storage/primer_store/easy_restore.h"
+#include "storage/tool_stores/hand_sketch_store.h"
 #include "tests/toolkit/framework/test_support.h"
+#include "tools/hand_sketch/editor/sketch_styles.h"
 #include "tools/sheet_common/sheet_text_presets.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
@@ -864,6 +867,109 @@ StoreCase sheetTextPresets() {
     return c;
 }
 
+// The easy measuring workspace's display settings: each view setting, each style preset and
+// the flag are entries of their own.
+StoreCase easyMeasureSettings() {
+    using namespace primer_store;
+    StoreCase c;
+    c.tag = "measure_easy_settings";
+    c.name = "the easy measuring workspace's settings";
+    c.file = "measure_easy/settings.json";
+    c.settings = true;
+    const auto path = [](const std::string& folder) {
+        return folder + "/measure_easy/settings.json";
+    };
+    const auto readSettings = [path](const std::string& folder) {
+        EasyMeasureSettings settings;
+        if (const auto file = readEasySettingsFileAt(path(folder)))
+            applyEasySettingsFile(settings, *file);
+        return settings;
+    };
+    const auto write = [path](const std::string& folder, const EasyMeasureSettings& settings) {
+        std::filesystem::create_directories(folder + "/measure_easy");
+        const auto written = writeEasySettingsFileAt(path(folder), settings);
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return written.isCompleted(); }));
+        return !written.hasError();
+    };
+    c.fill = [write](const std::string& folder) {
+        EasyMeasureSettings settings;
+        settings.viewSettings = {{"unit", "শতাংশ"}, {"decimals", 3}, {"showLabels", false}};
+        settings.userPresets = {Json{{"name", "লাল \"রেখা\""}, {"strokeColor", "#aa0000"}}};
+        setEasyDrawStyleConfigured(false);
+        write(folder, settings);
+    };
+    c.read = [readSettings](const std::string& folder) {
+        setEasyDrawStyleConfigured(false);
+        const EasyMeasureSettings settings = readSettings(folder);
+        Names names;
+        for (const auto& [key, value] : settings.viewSettings.items())
+            names.insert(savedEntryName(key, value));
+        if (!settings.userPresets.empty())
+            names.insert(savedEntryName("userPresets", Json(settings.userPresets)));
+        names.insert(savedEntryName("configured", easyDrawStyleConfigured()));
+        return names;
+    };
+    c.save = [readSettings, write](const std::string& folder) {
+        setEasyDrawStyleConfigured(false);
+        EasyMeasureSettings settings = readSettings(folder);
+        settings.viewSettings[kNewEntry] = 1;
+        return write(folder, settings);
+    };
+    c.added = savedEntryName(kNewEntry, 1);
+    return c;
+}
+
+// The hand sketch's default dimension style: each value is a setting of its own.
+StoreCase sketchDimensionDefaults() {
+    StoreCase c;
+    c.tag = "sketch_dimension_defaults";
+    c.name = "the hand sketch's default dimension style";
+    c.file = std::string("hand_sketch/") + sketch::kDimensionDefaultsFile;
+    c.settings = true;
+    const auto readStyle = [](const std::string& folder) {
+        HandSketchStore store(fixedFolder(folder));
+        const std::optional<Json> file = settled(store.readDimensionDefaults());
+        const auto style = file ? sketch::SketchDimensionStyle::fromDefaultsJson(*file)
+                                : std::optional<sketch::SketchDimensionStyle>();
+        return style.value_or(sketch::SketchDimensionStyle::defaultsFor("dimension"));
+    };
+    const auto write = [](const std::string& folder, const sketch::SketchDimensionStyle& style) {
+        settled(sketch::saveDimensionDefaults(HandSketchStore(fixedFolder(folder)), style));
+        return true;
+    };
+    c.fill = [write](const std::string& folder) {
+        sketch::SketchDimensionStyle style = sketch::SketchDimensionStyle::defaultsFor("dimension");
+        style.markerStyle = "tick";
+        style.lineStyle = "dashed";
+        style.labelPosition = "above";
+        style.color = "#aa0000";
+        style.extensionLines = !style.extensionLines;
+        style.labelBackground = !style.labelBackground;
+        style.width = 2.5;
+        style.fontSize = 17;
+        style.offset = 40;
+        style.markerSize = 9;
+        write(folder, style);
+    };
+    c.read = [readStyle](const std::string& folder) {
+        const Json read = readStyle(folder).toJson();
+        const Json defaults = sketch::SketchDimensionStyle::defaultsFor("dimension").toJson();
+        Names names;
+        for (const auto& [key, value] : read.items()) {
+            if (value != defaults[key]) names.insert(savedEntryName(key, value));
+        }
+        return names;
+    };
+    c.save = [readStyle, write](const std::string& folder) {
+        sketch::SketchDimensionStyle style = readStyle(folder);
+        style.fontSize = 21;
+        return write(folder, style);
+    };
+    c.added = savedEntryName("fontSize", Json(21.0));
+    c.replaced = savedEntryName("fontSize", Json(17.0));
+    return c;
+}
+
 // The fault as it was: a file that is not valid JSON reads as an empty list, and the save writes
 // the list back holding only the new entry.
 StoreCase plantedFault() {
@@ -950,16 +1056,20 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/services/updates/push_registration.cpp", "native-push-settings.json", "", "own reader"},
     {"app/storage/workfolders/desk_prefs.cpp", "the desk preferences", "", "own reader"},
     {"app/storage/tool_stores/hand_sketch_store.cpp", "hand sketch autosave and settings", "",
-     "own reader"},
+     "autosave: store helper, the parts before the damage drawn again, a drawing the check "
+     "refuses kept aside (its own cut test); the style defaults: store helper (below)"},
     {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json", "",
-     "own reader"},
+     "store helper, settings salvage (swept below but for a value of another type, which is "
+     "read as the default and not yet kept aside)"},
     {"app/storage/primer_store/measure_saving.cpp", "the measuring style file", "", "own reader"},
-    {"app/storage/primer_store/easy_restore.cpp", "measure_easy/settings.json", "", "own reader"},
+    {"app/storage/primer_store/easy_restore.cpp", "measure_easy/settings.json",
+     "measure_easy_settings", "store helper, settings salvage; a value of another type kept aside"},
     {"app/easy_measure/workspace/easy_first_use.cpp", "first-use.json", "", "own reader"},
     {"app/tools/map_scrubber/scr_job_folder.cpp", "the scrubber job's state.json and copies", "",
      "own reader"},
     {"app/maps/georef/georef_projects.cpp", "the georeferencing projects and their index", "",
-     "own reader"},
+     "a project ZIP that does not read is kept aside before a save replaces it; an index is read "
+     "through the store helper and its project listed with what reads (their own cut test)"},
     {"app/maps/archive/archive_map_download.cpp", "mouza-drive-keys.json", "", "own reader"},
     {"app/maps/archive/mouza_favorites.cpp", "mouza-favorites.json", "", "own reader"},
     {"app/shell/frame/preference_files.cpp", "appearance.txt, the motion preference", "",
@@ -1100,10 +1210,10 @@ TEST_P(StoreCutTest, ACutFileKeepsWhatReadsAndIsKeptAsideAndNotWrittenOver) {
 }
 
 std::vector<StoreCase> everyStore() {
-    return {freeformIndex(),      khatianProjects(), memoList(),           tetrawiseSaves(),
-            converterHistory(),   hissaHistory(),    mouzaSavedList(),     measurePreferences(),
-            ownMeasureDefaults(), windowPlacement(), favouriteMouzaMaps(), sheetTextPresets(),
-            plantedFault()};
+    return {freeformIndex(),       khatianProjects(), memoList(),           tetrawiseSaves(),
+            converterHistory(),    hissaHistory(),    mouzaSavedList(),     measurePreferences(),
+            ownMeasureDefaults(),  windowPlacement(), favouriteMouzaMaps(), sheetTextPresets(),
+            easyMeasureSettings(), plantedFault()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {
@@ -1114,6 +1224,21 @@ TEST(StoreSweepTable, EverySweptRowHasItsCase) {
             EXPECT_TRUE(tags.count(row.sweep)) << row.source << ": " << row.sweep;
         }
     }
+}
+
+// The hand sketch's style defaults are swept for every cut and junk; a value of another type in
+// a whole file is still read as the default and is not kept aside yet.
+TEST(StoreCutTestOfStyleDefaults, ACutFileKeepsWhatReadsAndIsKeptAside) {
+    quillmark::testing::ensureCoreApp();
+    const StoreCase store = sketchDimensionDefaults();
+    std::vector<std::string> faults = faultsOf(store, 7);
+    std::erase_if(faults, [](const std::string& fault) {
+        return fault.rfind("a number for the record", 0) == 0 ||
+               fault.rfind("a number for a text", 0) == 0;
+    });
+    for (std::size_t i = 0; i < faults.size() && i < 30; ++i)
+        ADD_FAILURE() << store.name << ": " << faults[i];
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in all";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, StoreCutTest, ::testing::ValuesIn(everyStore()),

@@ -13,6 +13,7 @@
 
 #include "framework/background.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/seams/atomic_file.h"
 #include "storage/core/json_bytes.h"
@@ -108,7 +109,11 @@ void storeGeorefProject(const std::string& projectsFolder, const std::string& ke
             current = readCheckedProject(zipPath);
         } catch (const std::exception&) {
         }
-        if (current) {
+        if (!current) {
+            // A file that does not read is not a copy to keep as the previous one, but its bytes
+            // are the user's: they go aside before the new save takes the name.
+            keepStoreFileAside(zipPath, QStringLiteral("জিওরেফারেন্স প্রকল্পের ফাইল"));
+        } else {
             replaceFileWhole(
                 pathIn(projectsFolder, key, ".previous"),
                 std::string_view(reinterpret_cast<const char*>(current->data()), current->size()));

@@ -1,6 +1,7 @@
 #include "storage/primer_store/easy_restore.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/data_url.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "shell/seams/store_saves.h"
 #include "storage/core/json_bytes.h"
 #include "storage/files/file_writes.h"
@@ -163,15 +165,53 @@ Json easySettingsFileJson(const EasyMeasureSettings& settings) {
                 {"qm_mp_draw_style_configured", easyDrawStyleConfigured() ? "1" : "0"}};
 }
 
+namespace {
+
+// Whether every value the settings file keeps reads as what it should be: a value of another
+// type would be passed over by the reading and gone from the file the next save writes.
+bool easySettingsAllRead(const Json& file) {
+    const auto objectOrAbsent = [&file](const char* key) {
+        return !file.contains(key) || file.at(key).is_object();
+    };
+    if (!objectOrAbsent("qm_mp_settings") || !objectOrAbsent("qm_mp_prefs")) return false;
+    if (file.contains("qm_mp_draw_style_configured") &&
+        !file.at("qm_mp_draw_style_configured").is_string()) {
+        return false;
+    }
+    if (!file.contains("qm_mp_prefs")) return true;
+    const Json& prefs = file.at("qm_mp_prefs");
+    for (const char* key : {"strokeColor", "labelColor"}) {
+        if (prefs.contains(key) && !isText(prefs, key)) return false;
+    }
+    if (!prefs.contains("userPresets")) return true;
+    const Json& presets = prefs.at("userPresets");
+    if (!presets.is_array()) return false;
+    return std::all_of(presets.begin(), presets.end(),
+                       [](const Json& entry) { return stylePresetFromJson(entry).has_value(); });
+}
+
+}  // namespace
+
+std::optional<Json> readEasySettingsFileAt(const std::string& path) {
+    const QString what = QStringLiteral("সহজ মাপের সেটিংস");
+    const StoreFileRead read = readStoreFile(path, StoreShape::settings, what);
+    if (!read.value || !read.value->is_object()) return std::nullopt;
+    if (read.state == StoreFileRead::State::whole && !easySettingsAllRead(*read.value)) {
+        keepStoreFileAside(path, what);
+    }
+    return read.value;
+}
+
+Future<void> writeEasySettingsFileAt(const std::string& path, const EasyMeasureSettings& settings) {
+    return storage::writeFileReplacing(path, encodeJsonText(easySettingsFileJson(settings)));
+}
+
 Future<void> loadEasyMeasureSettings(EasyMeasureSettings& settings) {
     EasyMeasureSettings* target = &settings;
     return storage::appDataFolder()
         .then([](const std::string& appData) {
-            return framework::runInBackground([appData]() -> std::optional<Json> {
-                const auto bytes = storage::readFileIfPresent(easySettingsFile(appData));
-                if (!bytes) return std::nullopt;
-                return storage::decodeStrictJsonObject(*bytes);
-            });
+            return framework::runInBackground(
+                [appData] { return readEasySettingsFileAt(easySettingsFile(appData)); });
         })
         .then([target](const std::optional<Json>& file) {
             if (file) applyEasySettingsFile(*target, *file);
@@ -180,14 +220,13 @@ Future<void> loadEasyMeasureSettings(EasyMeasureSettings& settings) {
 }
 
 Future<void> saveEasyMeasureSettings(const EasyMeasureSettings& settings) {
-    std::string text = encodeJsonText(easySettingsFileJson(settings));
     // Counted among the store saves: a change made just before the workspace closes still lands.
-    return processStoreSaves().track(
-        storage::appDataFolder()
-            .then([text = std::move(text)](const std::string& appData) {
-                return storage::writeFileReplacing(easySettingsFile(appData), text);
-            })
-            .catchError([](std::exception_ptr) {}));
+    return processStoreSaves().track(storage::appDataFolder()
+                                         .then([settings](const std::string& appData) {
+                                             return writeEasySettingsFileAt(
+                                                 easySettingsFile(appData), settings);
+                                         })
+                                         .catchError([](std::exception_ptr) {}));
 }
 
 double normalizedRotation(double degrees) {

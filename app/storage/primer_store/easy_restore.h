@@ -66,6 +66,14 @@ void applyEasySettingsFile(EasyMeasureSettings& settings, const nlohmann::ordere
 // The settings file's object for `settings` and the flag.
 nlohmann::ordered_json easySettingsFileJson(const EasyMeasureSettings& settings);
 
+// The settings file at `path` as the load reads it, through the store helper: a damaged file is
+// kept aside and the settings that still read are given, a file holding a value of another type
+// is copied aside; none when it is absent or nothing of it reads.
+std::optional<nlohmann::ordered_json> readEasySettingsFileAt(const std::string& path);
+// Writes `settings` as the file at `path`.
+framework::Future<void> writeEasySettingsFileAt(const std::string& path,
+                                                const EasyMeasureSettings& settings);
+
 // Reads and applies the file; never fails.
 framework::Future<void> loadEasyMeasureSettings(EasyMeasureSettings& settings);
 // Writes the file; never fails.

@@ -7,8 +7,10 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
-#include "shell/common/json_limits.h"
+#include "shell/common/store_file.h"
 #include "storage/files/storage_folders.h"
 
 namespace quillmark {
@@ -30,31 +32,68 @@ std::vector<SavedProjectItem> readGeorefProjectIndexes(const std::string& folder
     };
     std::vector<Listed> listed;
     const QDir folder(QString::fromStdString(folderPath));
+    const QString what = QStringLiteral("জিওরেফারেন্স প্রকল্পের সূচি");
+    // The project's own file, when it has one: an index that does not read still names it.
+    const auto projectFile = [&folder](const QString& key) -> std::optional<QFileInfo> {
+        if (!isProjectKey(key)) return std::nullopt;
+        for (const char* suffix : {".zip", ".previous"}) {
+            const QFileInfo info(folder.filePath(key + QLatin1String(suffix)));
+            if (info.isFile()) return info;
+        }
+        return std::nullopt;
+    };
+    const auto add = [&](const QString& key, const nlohmann::ordered_json& value, bool whole,
+                         const std::string& path) {
+        const auto draft = value.find("draft");
+        const auto name = value.find("name");
+        const auto modified = value.find("modified");
+        const bool named = name != value.end() && name->is_string();
+        const bool timed = modified != value.end() && modified->is_number_integer();
+        const bool flagged = draft == value.end() || draft->is_boolean();
+        std::optional<QFileInfo> project;
+        if (!named || !timed || !flagged || !whole) {
+            project = projectFile(key);
+            // An index of no project of ours is not listed; one of a project is, with what of it
+            // reads: the project's name then defaults to its key, its time to its file's.
+            if (!project) return;
+            if (whole && (!named || !timed || !flagged)) keepStoreFileAside(path, what);
+        }
+        const bool isDraft = draft != value.end() && draft->is_boolean() && draft->get<bool>();
+        if (isDraft != drafts) return;
+        Listed entry;
+        entry.modified =
+            timed ? modified->get<std::int64_t>() : project->lastModified().toMSecsSinceEpoch();
+        entry.item.identifier = key;
+        entry.item.name = named ? QString::fromStdString(name->get<std::string>()) : key;
+        entry.item.savedAt = QDateTime::fromMSecsSinceEpoch(entry.modified);
+        listed.push_back(std::move(entry));
+    };
+    std::set<QString> indexed;
     const QFileInfoList files =
         folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QFileInfo& info : files) {
         if (!info.fileName().endsWith(QLatin1String(".json"))) continue;
         if (info.size() > kMaxGeorefIndexBytes) continue;
-        QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        const QByteArray bytes = file.read(kMaxGeorefIndexBytes + 1);
-        if (bytes.size() > kMaxGeorefIndexBytes) continue;
-        const nlohmann::json value = parseJsonLimited<nlohmann::json>(
-            bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-        if (value.is_discarded() || !value.is_object()) continue;
-        const auto draft = value.find("draft");
-        const bool isDraft = draft != value.end() && draft->is_boolean() && draft->get<bool>();
-        if (isDraft != drafts) continue;
-        const auto name = value.find("name");
-        const auto modified = value.find("modified");
-        if (name == value.end() || !name->is_string()) continue;
-        if (modified == value.end() || !modified->is_number_integer()) continue;
-        Listed entry;
-        entry.modified = modified->get<std::int64_t>();
-        entry.item.identifier = info.fileName().chopped(5);
-        entry.item.name = QString::fromStdString(name->get<std::string>());
-        entry.item.savedAt = QDateTime::fromMSecsSinceEpoch(entry.modified);
-        listed.push_back(std::move(entry));
+        const QString key = info.fileName().chopped(5);
+        const std::string path = info.absoluteFilePath().toStdString();
+        // A damaged index is kept aside before the project's next save writes it anew.
+        const StoreFileRead read = readStoreFile(path, StoreShape::object, what);
+        if (read.state == StoreFileRead::State::unreadable) continue;
+        indexed.insert(key);
+        add(key, read.value ? *read.value : nlohmann::ordered_json::object(),
+            read.state == StoreFileRead::State::whole, path);
+    }
+    // A project whose index was kept aside with nothing of it read is still offered; a ZIP
+    // that never had an index is none of the lists'.
+    for (const QFileInfo& info : folder.entryInfoList(
+             {QStringLiteral("*.zip"), QStringLiteral("*.previous")}, QDir::Files, QDir::Name)) {
+        const QString key = info.completeBaseName();
+        if (!isProjectKey(key) || indexed.count(key)) continue;
+        if (folder.entryList({key + QStringLiteral(".json.damaged-*")}, QDir::Files).isEmpty()) {
+            continue;
+        }
+        indexed.insert(key);
+        add(key, nlohmann::ordered_json::object(), false, {});
     }
     std::stable_sort(listed.begin(), listed.end(),
                      [](const Listed& a, const Listed& b) { return a.modified > b.modified; });

@@ -42,7 +42,10 @@ class GeorefProjectSource : public SavedProjectSource {
     framework::Future<bool> needsFolder() override;
     // Every "*.json" index file that reads as a map whose "draft" matches, with a text "name"
     // and an integer "modified" (epoch ms); the key is the file name without ".json". Newest
-    // first. Unreadable files, and files over kMaxGeorefIndexBytes, are left out.
+    // first. Unreadable files, and files over kMaxGeorefIndexBytes, are left out. An index that
+    // is damaged or holds a value of another type is kept aside (the store helper) and, when its
+    // project's ZIP is there, still lists the project with what of it reads (the name defaulting
+    // to the key, the time to the ZIP's); so does a ZIP whose index was kept aside whole.
     framework::Future<std::vector<SavedProjectItem>> listProjects() override;
     // The key must be digits only (else InvalidGeorefProject); removes key + ".zip", ".json"
     // and ".previous" where they exist.

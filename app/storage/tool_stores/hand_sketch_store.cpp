@@ -12,6 +12,7 @@
 #include "framework/background.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/storage_folders.h"
 #include "storage/workfolders/tool_work_folder.h"
@@ -254,9 +255,11 @@ framework::Future<bool> HandSketchStore::hasAutosave() {
 framework::Future<std::optional<Json>> HandSketchStore::readDimensionDefaults() {
     return fileAt("settings/dimension_defaults.json")
         .then([](const std::string& file) -> std::optional<Json> {
-            auto text = readFileText(file);
-            if (!text) return std::nullopt;
-            return decodeObject(*text);
+            // Each value stands on its own: of a damaged file the values that read are kept, and
+            // its bytes go aside before the next change of the style writes the file.
+            StoreFileRead read = readStoreFile(file, StoreShape::settings,
+                                               QStringLiteral("হ্যান্ড স্কেচের Dimension-এর ধরন"));
+            return std::move(read.value);
         })
         .catchError([](std::exception_ptr) { return std::optional<Json>(); });
 }

@@ -15,6 +15,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_limits.h"
+#include "shell/common/store_file.h"
 #include "shell/common/text_forms.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/sheet_labels.h"
@@ -159,8 +160,67 @@ framework::Future<std::optional<SketchDocument>> readSketchProject(HandSketchSto
     return readSketchStoreFile(std::move(store), "projects/" + safeFileId(key) + ".json");
 }
 
+namespace {
+
+// What the store's salvage keeps of a damaged drawing ends at the list the damage is in; of
+// that list the parts before the damage are whole and drawn again too. `text` is the damaged
+// file's text.
+Json withWholeParts(Json value, std::string_view text) {
+    for (const char* list : {"plots", "lines", "dims", "texts", "marks"}) {
+        if (value.contains(list)) continue;
+        const std::string key = std::string("\"") + list + "\"";
+        for (std::size_t at = text.find(key); at != std::string_view::npos;
+             at = text.find(key, at + 1)) {
+            if (at > 0 && text[at - 1] == '\\') continue;  // a text holding the name
+            std::size_t next = text.find_first_not_of(" \t\r\n", at + key.size());
+            if (next == std::string_view::npos || text[next] != ':') continue;
+            next = text.find_first_not_of(" \t\r\n", next + 1);
+            if (next == std::string_view::npos || text[next] != '[') continue;
+            if (auto items = salvageJsonText(text.substr(next)); items && items->is_array()) {
+                value[list] = std::move(*items);
+            }
+            break;
+        }
+    }
+    // A drawing cut before its plots has none.
+    if (!value.contains("plots")) value["plots"] = Json::array();
+    return value;
+}
+
+std::string damagedSketchText(const StoreFileRead& read, const std::string& path) {
+    QFile file(q(read.keptAs.empty() ? path : read.keptAs));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).toStdString();
+}
+
+}  // namespace
+
 framework::Future<std::optional<SketchDocument>> readSketchAutosave(HandSketchStore store) {
-    return readSketchStoreFile(std::move(store), "autosave.json");
+    // The autosave is the only copy of the open drawing, and the next autosave writes its name:
+    // a file that is damaged, or that reads but the check refuses, keeps its bytes aside first,
+    // and what still reads of a damaged one is opened.
+    return store.fileAt("autosave.json")
+        .then([](const std::string& path) -> std::optional<SketchDocument> {
+            const QString what = q("হ্যান্ড স্কেচের স্বয়ংক্রিয়ভাবে রাখা ড্রয়িং");
+            QFile file(q(path));
+            if (!file.exists() || file.size() > qint64(kSketchProjectFileLimit)) {
+                return std::nullopt;
+            }
+            const StoreFileRead read = readStoreFile(path, StoreShape::object, what);
+            if (!read.value) return std::nullopt;
+            try {
+                if (read.state == StoreFileRead::State::damaged) {
+                    return SketchDocument::fromJson(validateSketchJson(
+                        withWholeParts(*read.value, damagedSketchText(read, path))));
+                }
+                return SketchDocument::fromJson(validateSketchJson(*read.value));
+            } catch (const std::exception&) {
+                if (read.state == StoreFileRead::State::whole) keepStoreFileAside(path, what);
+                return std::nullopt;
+            }
+        })
+        .catchError(
+            [](std::exception_ptr) -> std::optional<SketchDocument> { return std::nullopt; });
 }
 
 framework::Future<std::optional<std::string>> readSketchImage(HandSketchStore store,

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "georef_projects_support.h"
 #include "storage/saved_projects/georef_project_source.h"
@@ -136,6 +139,72 @@ TEST_F(GeorefProjectsFolder, SavingOverDamagedFileKeepsTheGoodPreviousCopy) {
     EXPECT_EQ(readFile(file("7.zip")), third);
 }
 
+// The files of `name` kept aside, their bytes.
+std::vector<std::string> keptAside(const std::string& folder, const std::string& name) {
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(name + ".damaged-", 0) != 0) continue;
+        const auto bytes = readFile(entry.path().string());
+        kept.emplace_back(bytes.begin(), bytes.end());
+    }
+    return kept;
+}
+
+TEST_F(GeorefProjectsFolder, ADamagedProjectFileSavedOverLiesAsideWhole) {
+    const auto good = projectZip(0, 2);
+    const std::string goodText(good.begin(), good.end());
+    for (const std::string& damaged :
+         {std::string("damaged"), goodText.substr(0, goodText.size() / 2),
+          std::string(300, '\0')}) {
+        SCOPED_TRACE(damaged.size());
+        for (const auto& entry : fs::directory_iterator(folder_)) fs::remove(entry.path());
+        storeGeorefProject(folder_, "7", "p", projectZip(3, 1), true, 1);
+        storeGeorefProject(folder_, "7", "p", good, true, 2);
+        writeFile(file("7.zip"), bytesOf(damaged));
+        storeGeorefProject(folder_, "7", "p", projectZip(2, 1), true, 3);
+        EXPECT_EQ(keptAside(folder_, "7.zip"), std::vector<std::string>{damaged});
+        EXPECT_EQ(readFile(file("7.previous")), projectZip(3, 1));
+        EXPECT_EQ(readFile(file("7.zip")), projectZip(2, 1));
+    }
+}
+
+// An index cut anywhere, or of values of other types, still lists its project, with its name
+// whenever the name was whole; the index's bytes lie aside, and the next save does not write
+// over them.
+TEST_F(GeorefProjectsFolder, AProjectWhoseIndexIsDamagedIsStillListed) {
+    storeGeorefProject(folder_, "7", "নকশা ৭", projectZip(0, 1), false, 1000);
+    const auto written = readFile(file("7.json"));
+    const std::string whole(written.begin(), written.end());
+    const std::size_t nameEnd = whole.find("\"", whole.find("নকশা")) + 1;
+    struct Case {
+        std::string bytes;
+        bool named;
+    };
+    std::vector<Case> cases;
+    for (std::size_t cut = 0; cut <= whole.rfind('}'); ++cut) {
+        // The name is whole once its closing quote is in.
+        cases.push_back({whole.substr(0, cut), cut >= nameEnd});
+    }
+    cases.push_back({std::string(whole.size(), '\0'), false});
+    cases.push_back({R"({"name":7,"draft":false,"modified":1000})", false});
+    cases.push_back({R"({"name":"নকশা ৭","draft":false,"modified":"1000"})", true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            if (entry.path().filename().string().rfind("7.json", 0) == 0) fs::remove(entry.path());
+        }
+        writeFile(file("7.json"), bytesOf(c.bytes));
+        const auto saved = listed(folder_, false);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].key, "7");
+        EXPECT_EQ(saved[0].name, c.named ? "নকশা ৭" : "7");
+        EXPECT_TRUE(listed(folder_, true).empty());
+        storeGeorefProject(folder_, "7", "নকশা ৭", projectZip(0, 1), false, 2000);
+        const auto kept = keptAside(folder_, "7.json");
+        EXPECT_NE(std::find(kept.begin(), kept.end(), c.bytes), kept.end());
+    }
+}
+
 TEST_F(GeorefProjectsFolder, FailedWriteLeavesOldFilesIntact) {
     const auto first = projectZip(0, 1);
     storeGeorefProject(folder_, "9", "old name", first, false, 1);
@@ -202,9 +271,8 @@ TEST_F(GeorefProjectsFolder, ListingSkipsWhatIsNoIndexOfOurs) {
     writeFile(file("3.json"), bytesOf(R"({"name":"no flag","modified":1})"));
     writeFile(file("4.json"), bytesOf(R"({"name":"no time","draft":true})"));
     // An index is a few dozen bytes; a file far larger is not read.
-    writeFile(file("6.json"),
-              bytesOf(R"({"name":"huge","draft":true,"modified":7,"pad":")" +
-                      std::string(70 * 1024, 'x') + "\"}"));
+    writeFile(file("6.json"), bytesOf(R"({"name":"huge","draft":true,"modified":7,"pad":")" +
+                                      std::string(70 * 1024, 'x') + "\"}"));
     const auto drafts = listed(folder_, true);
     ASSERT_EQ(drafts.size(), 1u);
     EXPECT_EQ(drafts[0].key, "1");

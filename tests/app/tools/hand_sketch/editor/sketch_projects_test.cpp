@@ -10,7 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <set>
+#include <vector>
 
 #include "outputs_test_support.h"
 
@@ -439,6 +444,113 @@ TEST(SketchDrawingCheck, ChoosingAFindingCentresItAtLeastAtZoom1_5) {
         EXPECT_DOUBLE_EQ(f.editor->document.panX, 200 - issues[0].point->x * c.expected);
         EXPECT_DOUBLE_EQ(f.editor->document.panY, 300 - issues[0].point->y * c.expected);
         EXPECT_FALSE(f.editor->checkIssues.empty());
+    }
+}
+
+// The autosave is the open drawing's only copy and the next autosave writes its name: whatever
+// is wrong with it, its bytes lie aside untouched after that write, and a cut one opens with the
+// parts that were whole before the cut.
+TEST(SketchRecovery, ADamagedAutosaveIsKeptAsideAndWhatReadsOpens) {
+    SketchDocument doc = storedProject("hs-a", "খসড়া", "2026-01-02T10:00:00.000");
+    doc.plots.push_back(measuredTriangle(40));
+    const std::string whole = fileFor(doc);
+    const std::size_t lines = whole.find("\"lines\"");
+    ASSERT_NE(lines, std::string::npos);
+    Json refused = Json(doc.toJson());
+    refused["lines"] = Json::array({{{"points", pointsJson(3)}}});
+    const std::size_t secondPlot = whole.find("\"points\"", whole.find("\"points\"") + 1);
+    ASSERT_NE(secondPlot, std::string::npos);
+    std::string notUtf8 = whole;
+    notUtf8[whole.find("\"hs-a\"") + 2] = '\xFF';
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t plotsOpened;  // none when nothing opens
+        bool opens;
+    };
+    const Case cases[] = {
+        {"cut after the plots", whole.substr(0, lines + 3), 2, true},
+        {"cut inside the second plot", whole.substr(0, secondPlot + 20), 1, true},
+        {"cut inside the first plot", whole.substr(0, whole.find("\"plots\"") + 30), 0, true},
+        {"a byte that is not UTF-8", notUtf8, 2, true},
+        {"valid JSON the check refuses", refused.dump(), 0, false},
+        {"zeros", std::string(whole.size(), '\0'), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f;
+        f.write("autosave.json", c.bytes);
+        const quillmark::HandSketchStore store(quillmark::fixedFolder(f.home.path() + "/app"));
+        auto read = readSketchAutosave(store);
+        ASSERT_TRUE(f.wait(read));
+        ASSERT_EQ(read.value().has_value(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(read.value()->plots.size(), c.plotsOpened);
+        }
+
+        f.editor->document = storedProject("hs-b", "নতুন", "2026-01-03T10:00:00.000");
+        auto written = f.editor->autosaveNow();
+        ASSERT_TRUE(f.wait(written));
+        ASSERT_FALSE(written.hasError());
+        ASSERT_TRUE(f.exists("autosave.json"));
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(f.file(""))) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("autosave.json.damaged-", 0) == 0) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                aside.emplace_back(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
+            }
+        }
+        EXPECT_EQ(aside, std::vector<std::string>{c.bytes});
+    }
+}
+
+// Cut anywhere, the autosave opens with every plot that was whole before the cut, and its
+// bytes still lie aside after the next autosave.
+TEST(SketchRecovery, AnAutosaveCutAnywhereKeepsItsWholePlotsAndItsBytes) {
+    SketchDocument doc = storedProject("hs-a", "খসড়া", "2026-01-02T10:00:00.000");
+    doc.plots.push_back(measuredTriangle(40));
+    const std::string whole = fileFor(doc);
+    // The plots are the items of the list indented by four.
+    const std::size_t firstEnd = whole.find("\n    }", whole.find("\"plots\"")) + 6;
+    const std::size_t secondEnd = whole.find("\n    }", firstEnd) + 6;
+    ASSERT_LT(secondEnd, whole.find("\"lines\""));
+    EditorFixture f;
+    f.write("autosave.json", whole);
+    const quillmark::HandSketchStore store(quillmark::fixedFolder(f.home.path() + "/app"));
+    // Every fifth byte, and every byte around the ends of the plots.
+    std::set<std::size_t> cuts;
+    for (std::size_t at = 0; at < whole.size(); at += 5) cuts.insert(at);
+    for (const std::size_t end : {firstEnd, secondEnd}) {
+        for (std::size_t at = end - 3; at <= end + 3; ++at) cuts.insert(at);
+    }
+    for (const std::size_t cut : cuts) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        for (const auto& entry : std::filesystem::directory_iterator(f.file(""))) {
+            if (entry.path().filename().string().rfind("autosave.json", 0) == 0)
+                std::filesystem::remove(entry.path());
+        }
+        const std::string bytes = whole.substr(0, cut);
+        f.write("autosave.json", bytes);
+        auto read = readSketchAutosave(store);
+        ASSERT_TRUE(f.wait(read));
+        const std::size_t plots = cut >= secondEnd ? 2 : cut >= firstEnd ? 1 : 0;
+        if (plots > 0) {
+            ASSERT_TRUE(read.value());
+            EXPECT_EQ(read.value()->plots.size(), plots);
+        }
+        f.editor->document = storedProject("hs-b", "নতুন", "2026-01-03T10:00:00.000");
+        auto written = f.editor->autosaveNow();
+        ASSERT_TRUE(f.wait(written));
+        std::size_t kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(f.file(""))) {
+            if (entry.path().filename().string().rfind("autosave.json.damaged-", 0) != 0) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            kept += std::string(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()) == bytes;
+        }
+        ASSERT_EQ(kept, 1u);
     }
 }
 
