@@ -523,10 +523,10 @@ TEST_F(SheetToolsProgramTest, TheHandSketchRestoresItsAutosaveFromTheStartPage) 
         file.write(bytes);
     };
 
-    // A damaged autosave (a name that is no UTF-8) is refused and the start page stays.
-    QByteArray damaged = kept;
-    damaged.replace(QByteArray("দাগ ১"), QByteArray("\xff\xfe"));
-    ASSERT_NO_FATAL_FAILURE(writeAutosave(damaged));
+    // An autosave of which nothing reads as a drawing is refused and the start page stays. (One
+    // that reads in part, a name that is no UTF-8 say, opens with what reads and its bytes kept
+    // aside: the sketch store's own cases hold that.)
+    ASSERT_NO_FATAL_FAILURE(writeAutosave(QByteArray("\xff\xfe not a drawing")));
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
     click(waitShown(QStringLiteral("hs-start-restore")));
     ASSERT_TRUE(pumpUntil([] {
