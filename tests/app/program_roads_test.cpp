@@ -457,6 +457,37 @@ TEST_F(ProgramRoadTest, LandMeasurementDrawingHintFollowsTheCornersPlaced) {
     shoot(QStringLiteral("lm-drawing-five-corners"));
 }
 
+// Opens the land measurement tool on a cleared drawing and taps `corners` on its canvas, each
+// relative to the zoom bar: x as a share of its width from its left end, y in pixels above its
+// top (negative) or as a share of the canvas height from the top. Gives the canvas and the bar.
+void tapLandCornersAroundTheZoomBar(const std::vector<QPointF>& corners, QWidget*& canvas,
+                                    QWidget*& bar) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    canvas = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
+    }));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
+    if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
+    pumpTurns(6);
+    // The tool comes back with the last plot, measured or not: back to its corners, and those
+    // cleared.
+    if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
+    if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 2000)) click(edit);
+    if (QWidget* clear = waitShown(QStringLiteral("lm-clear")); clear && clear->isEnabled())
+        click(clear);
+    pumpTurns(6);
+    bar = waitShown(QStringLiteral("lm-zoom-toolbar"));
+    ASSERT_NE(bar, nullptr);
+    const QRect barBox = bar->geometry();
+    for (const QPointF& c : corners) {
+        const double x = barBox.left() + c.x() * barBox.width();
+        const double y = c.y() < 0 ? barBox.top() + c.y() : c.y() * canvas->height();
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(qRound(x), qRound(y)));
+        pumpTurns(4);
+    }
+}
+
 TEST_F(ProgramRoadTest, LandMeasurementCornerLettersStayClearOfTheZoomBar) {
     struct Plot {
         const char* name;
@@ -479,31 +510,9 @@ TEST_F(ProgramRoadTest, LandMeasurementCornerLettersStayClearOfTheZoomBar) {
                              .arg(window.height())
                              .arg(QString::fromUtf8(plot.name))
                              .toStdString());
-            ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
             QWidget* canvas = nullptr;
-            ASSERT_TRUE(pumpUntil([&] {
-                return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
-            }));
-            ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
-            if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
-            pumpTurns(6);
-            // The tool comes back with the last plot, measured or not: back to its corners, and
-            // those cleared.
-            if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
-            if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 2000)) click(edit);
-            if (QWidget* clear = waitShown(QStringLiteral("lm-clear")); clear && clear->isEnabled())
-                click(clear);
-            pumpTurns(6);
-            QWidget* bar = waitShown(QStringLiteral("lm-zoom-toolbar"));
-            ASSERT_NE(bar, nullptr);
-            const QRect barBox = bar->geometry();
-            for (const QPointF& c : plot.corners) {
-                const double x = barBox.left() + c.x() * barBox.width();
-                const double y = c.y() < 0 ? barBox.top() + c.y() : c.y() * canvas->height();
-                QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
-                                  QPoint(qRound(x), qRound(y)));
-                pumpTurns(4);
-            }
+            QWidget* bar = nullptr;
+            ASSERT_NO_FATAL_FAILURE(tapLandCornersAroundTheZoomBar(plot.corners, canvas, bar));
             const auto expectClear = [&](const char* step) {
                 pumpTurns(10);
                 const QRect barNow = bar->geometry();
@@ -547,29 +556,11 @@ TEST_F(ProgramRoadTest, LandMeasurementSideLengthsStayClearOfTheZoomBar) {
             QStringLiteral("%1 × %2").arg(window.width()).arg(window.height()).toStdString());
         programView()->resize(window);
         pumpTurns(10);
-        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
         QWidget* canvas = nullptr;
-        ASSERT_TRUE(pumpUntil([&] {
-            return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
-        }));
-        ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
-        if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
-        pumpTurns(6);
-        if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
-        if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 2000)) click(edit);
-        if (QWidget* clear = waitShown(QStringLiteral("lm-clear")); clear && clear->isEnabled())
-            click(clear);
-        pumpTurns(6);
-        QWidget* bar = waitShown(QStringLiteral("lm-zoom-toolbar"));
-        ASSERT_NE(bar, nullptr);
-        const QRect barBox = bar->geometry();
-        for (const QPointF c :
-             {QPointF(0.2, 0.3), QPointF(0.8, 0.3), QPointF(0.8, -14), QPointF(0.2, -14)}) {
-            const double x = barBox.left() + c.x() * barBox.width();
-            const double y = c.y() < 0 ? barBox.top() + c.y() : c.y() * canvas->height();
-            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(qRound(x), qRound(y)));
-            pumpTurns(4);
-        }
+        QWidget* bar = nullptr;
+        ASSERT_NO_FATAL_FAILURE(tapLandCornersAroundTheZoomBar(
+            {QPointF(0.2, 0.3), QPointF(0.8, 0.3), QPointF(0.8, -14), QPointF(0.2, -14)}, canvas,
+            bar));
         click(waitShown(QStringLiteral("lm-finish")));
         ASSERT_NE(waitShown(QStringLiteral("lm-panel-input")), nullptr);
         if (QWidget* diagonal = waitShown(QStringLiteral("lm-method-diagonal"), 2000))
