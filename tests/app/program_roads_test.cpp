@@ -404,20 +404,45 @@ TEST_F(ProgramRoadTest, LandMeasurementReportPrintedToAFileTellsNothingOfIt) {
     QFile::remove(offered);
 }
 
-TEST_F(ProgramRoadTest, LandMeasurementDrawingHintFollowsTheCornersPlaced) {
+// Opens the land measurement tool on a cleared drawing; gives its canvas.
+void openClearedLandDrawing(QWidget*& canvas) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
-    QWidget* canvas = nullptr;
+    canvas = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
     }));
     ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
     if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
     pumpTurns(6);
-    // The tool comes back with the last plot: back to its corners, and those cleared.
+    // The tool comes back with the last plot, measured or not: back to its corners, and those
+    // cleared.
     if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
     if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 2000)) click(edit);
     if (QWidget* clear = waitShown(QStringLiteral("lm-clear")); clear && clear->isEnabled())
         click(clear);
+}
+
+// Opens the land measurement tool on a cleared drawing and taps `corners` on its canvas, each
+// relative to the zoom bar: x as a share of its width from its left end, y in pixels above its
+// top (negative) or as a share of the canvas height from the top. Gives the canvas and the bar.
+void tapLandCornersAroundTheZoomBar(const std::vector<QPointF>& corners, QWidget*& canvas,
+                                    QWidget*& bar) {
+    ASSERT_NO_FATAL_FAILURE(openClearedLandDrawing(canvas));
+    pumpTurns(6);
+    bar = waitShown(QStringLiteral("lm-zoom-toolbar"));
+    ASSERT_NE(bar, nullptr);
+    const QRect barBox = bar->geometry();
+    for (const QPointF& c : corners) {
+        const double x = barBox.left() + c.x() * barBox.width();
+        const double y = c.y() < 0 ? barBox.top() + c.y() : c.y() * canvas->height();
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(qRound(x), qRound(y)));
+        pumpTurns(4);
+    }
+}
+
+TEST_F(ProgramRoadTest, LandMeasurementDrawingHintFollowsTheCornersPlaced) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openClearedLandDrawing(canvas));
     ASSERT_NE(waitShown(QStringLiteral("lm-panel-drawing")), nullptr);
     const auto hint = [] { return shownText(QStringLiteral("lm-drawing-hint")); };
     const auto title = [] { return shownText(QStringLiteral("lm-drawing-title")); };
@@ -455,37 +480,6 @@ TEST_F(ProgramRoadTest, LandMeasurementDrawingHintFollowsTheCornersPlaced) {
                   QString::fromUtf8(step.title) != QStringLiteral("প্রথমে জমি আঁকুন"));
     }
     shoot(QStringLiteral("lm-drawing-five-corners"));
-}
-
-// Opens the land measurement tool on a cleared drawing and taps `corners` on its canvas, each
-// relative to the zoom bar: x as a share of its width from its left end, y in pixels above its
-// top (negative) or as a share of the canvas height from the top. Gives the canvas and the bar.
-void tapLandCornersAroundTheZoomBar(const std::vector<QPointF>& corners, QWidget*& canvas,
-                                    QWidget*& bar) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
-    canvas = nullptr;
-    ASSERT_TRUE(pumpUntil([&] {
-        return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
-    }));
-    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
-    if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
-    pumpTurns(6);
-    // The tool comes back with the last plot, measured or not: back to its corners, and those
-    // cleared.
-    if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
-    if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 2000)) click(edit);
-    if (QWidget* clear = waitShown(QStringLiteral("lm-clear")); clear && clear->isEnabled())
-        click(clear);
-    pumpTurns(6);
-    bar = waitShown(QStringLiteral("lm-zoom-toolbar"));
-    ASSERT_NE(bar, nullptr);
-    const QRect barBox = bar->geometry();
-    for (const QPointF& c : corners) {
-        const double x = barBox.left() + c.x() * barBox.width();
-        const double y = c.y() < 0 ? barBox.top() + c.y() : c.y() * canvas->height();
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(qRound(x), qRound(y)));
-        pumpTurns(4);
-    }
 }
 
 TEST_F(ProgramRoadTest, LandMeasurementCornerLettersStayClearOfTheZoomBar) {

@@ -827,6 +827,20 @@ void sendMeasureProjectToPrintDesk(const QString& project) {
     if (QWidget* send = waitShown(QStringLiteral("print-desk-pick-send"), 3000)) click(send);
 }
 
+// Answers Print Desk's first questions as they come, the profile set-up (offered on the first
+// visit only) and the dimension question (while no answer is kept), until the drawing's card is
+// there.
+void openDrawingsCardInPrintDesk() {
+    ASSERT_TRUE(pumpUntil([] {
+        for (const char* answer : {"pd-profile-close", "pd-dim-desk"}) {
+            if (QWidget* w = findShown(QString::fromLatin1(answer))) click(w);
+        }
+        return findShown(QStringLiteral("pd-profile-close")) == nullptr &&
+               findShown(QStringLiteral("pd-dim-desk")) == nullptr &&
+               findShown(QStringLiteral("pd-inspector-w")) != nullptr;
+    })) << toolKeys();
+}
+
 std::string toolKeys() {
     std::string keys;
     for (QWidget* w : programView()->findChildren<QWidget*>()) {
@@ -989,14 +1003,7 @@ TEST_F(SheetToolsProgramTest, PrintDeskInspectorKeepsATypedSizeAndShowsItsButton
     const QString project = writeMeasureProject();
     ASSERT_FALSE(project.isEmpty());
     ASSERT_NO_FATAL_FAILURE(sendMeasureProjectToPrintDesk(project));
-    ASSERT_TRUE(pumpUntil([] {
-        for (const char* answer : {"pd-profile-close", "pd-dim-desk"}) {
-            if (QWidget* w = findShown(QString::fromLatin1(answer))) click(w);
-        }
-        return findShown(QStringLiteral("pd-profile-close")) == nullptr &&
-               findShown(QStringLiteral("pd-dim-desk")) == nullptr &&
-               findShown(QStringLiteral("pd-inspector-w")) != nullptr;
-    })) << toolKeys();
+    ASSERT_NO_FATAL_FAILURE(openDrawingsCardInPrintDesk());
     pumpTurns(10);
     shootPage(QStringLiteral("print-desk-inspector"), QStringLiteral("pd-inspector-card"));
 
@@ -1072,16 +1079,7 @@ TEST_F(SheetToolsProgramTest, PrintDeskWarnsOfADrawingOutsideTheBodyWithTheWarni
     const QString project = writeMeasureProject();
     ASSERT_FALSE(project.isEmpty());
     ASSERT_NO_FATAL_FAILURE(sendMeasureProjectToPrintDesk(project));
-    // The profile set-up is offered on the first visit only, the dimension question while no
-    // answer is kept: each is answered when it comes, until the drawing's card is there.
-    ASSERT_TRUE(pumpUntil([] {
-        for (const char* answer : {"pd-profile-close", "pd-dim-desk"}) {
-            if (QWidget* w = findShown(QString::fromLatin1(answer))) click(w);
-        }
-        return findShown(QStringLiteral("pd-profile-close")) == nullptr &&
-               findShown(QStringLiteral("pd-dim-desk")) == nullptr &&
-               findShown(QStringLiteral("pd-inspector-w")) != nullptr;
-    })) << toolKeys();
+    ASSERT_NO_FATAL_FAILURE(openDrawingsCardInPrintDesk());
     EXPECT_EQ(findShown(QStringLiteral("pd-inspector-outside")), nullptr) << "inside at first";
     ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("pd-inspector-w"), QStringLiteral("9999")));
     QWidget* typed = findShown(QStringLiteral("pd-inspector-w"));
