@@ -159,20 +159,27 @@ TEST_F(ProgramPageSurfaceTest, ThePageLiesOnTheGridWithAShadowUnderItAndAThinBor
             << "row " << dy << " under the page " << describe(c);
     }
     // The sheet's edge is drawn in a neutral grey, darker than the white page, on every side.
-    const auto greyEdge = [&](QPoint from, QPoint step) {
+    // The page lies at a fraction of a pixel that depends on the stage's size, so the line's
+    // pixel is shared with the white page (a neutral grey) or with the greenish shadow outside
+    // (then darker than that shadow, which a page's edge over the shadow alone never is).
+    const auto greyEdge = [&](QPoint from, QPoint step, QPoint out) {
+        const QColor outside = image.pixelColor(out);
         for (int i = 0; i < 3; ++i) {
             const QColor c = image.pixelColor(from + step * i);
-            if (std::abs(c.red() - c.green()) <= 1 && std::abs(c.green() - c.blue()) <= 1 &&
-                c.green() <= 246) {
-                return true;
-            }
+            const bool neutral =
+                std::abs(c.red() - c.green()) <= 1 && std::abs(c.green() - c.blue()) <= 1;
+            if ((neutral && c.green() <= 246) || c.green() < outside.green() - 8) return true;
         }
         return false;
     };
     const int mid = page.center().y();
-    EXPECT_TRUE(greyEdge(QPoint(page.left() - 2, mid), QPoint(1, 0))) << "left edge";
-    EXPECT_TRUE(greyEdge(QPoint(page.right(), mid), QPoint(1, 0))) << "right edge";
-    EXPECT_TRUE(greyEdge(QPoint(middle, page.top() - 2), QPoint(0, 1))) << "top edge";
+    EXPECT_TRUE(greyEdge(QPoint(page.left() - 2, mid), QPoint(1, 0), QPoint(page.left() - 6, mid)))
+        << "left edge";
+    EXPECT_TRUE(greyEdge(QPoint(page.right(), mid), QPoint(1, 0), QPoint(page.right() + 6, mid)))
+        << "right edge";
+    EXPECT_TRUE(
+        greyEdge(QPoint(middle, page.top() - 2), QPoint(0, 1), QPoint(middle, page.top() - 6)))
+        << "top edge";
 }
 
 // The outline's blue #2563EB, also where it is drawn only partly over a pixel of the light page.
