@@ -9,9 +9,11 @@
 #include <webp/encode.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace quillmark::test {
@@ -429,8 +431,12 @@ Bytes buildTiff(bool littleEndian, const std::vector<TiffIfd>& ifds) {
 }
 
 Bytes exifPayload(const Bytes& tiff) {
-    Bytes out = {'E', 'x', 'i', 'f', 0, 0};
-    out.insert(out.end(), tiff.begin(), tiff.end());
+    // Sized once and then filled: growing a six-byte vector by the insert is what GCC's
+    // optimiser misreads as a copy past its end.
+    static constexpr uint8_t kHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+    Bytes out(sizeof kHeader + tiff.size());
+    std::copy(std::begin(kHeader), std::end(kHeader), out.begin());
+    std::copy(tiff.begin(), tiff.end(), out.begin() + sizeof kHeader);
     return out;
 }
 
