@@ -1,13 +1,16 @@
 // A map or picture file over the 256 MB read limit, handed to every route by which the program
 // opens one: each route refuses it from the file's size, so that its bytes are never read and the
-// process never grows by anything like the file.
+// process never grows by anything like the file, and tells the user so on its screen.
 #include <QDir>
 #include <QFile>
+#include <QGraphicsEffect>
 #include <QLineEdit>
+#include <QPointer>
 #include <fstream>
 #include <string>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_freeform_canvas.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -73,14 +76,22 @@ std::string lastDialogResult() {
     return result && result->is<std::string>() ? result->as<std::string>() : std::string();
 }
 
-// The text of the first shown widget keyed `key` that has one.
+// The text of the first shown widget keyed `key` that has one: the plain text a label set out
+// as rich text reads, else its text.
 QString shownTextOf(const QString& key) {
     for (QWidget* w : programView()->findChildren<QWidget*>(key)) {
-        const QString text = w->property("text").toString();
+        QString text = w->property("plainText").toString();
+        if (text.isEmpty()) text = w->property("text").toString();
         if (w->isVisible() && !text.isEmpty()) return text;
     }
     return QString();
 }
+
+// Where a route says why it refused the file.
+enum class Said {
+    keyed,    // the text of the shown widget keyed `messageKey`
+    painted,  // a toast Freeform's workspace paints
+};
 
 struct Route {
     const char* name;
@@ -88,14 +99,35 @@ struct Route {
     void (*bring)(const QString& path);
     // Whether the file reaches the route through the file dialog.
     bool picked;
-    // The widget that says why, and what it says; none when the screen only stays as it was.
+    // Where the route says why, and what it says.
+    Said said;
     const char* messageKey;
     const char* message;
+    // The button that closes the message's dialog; none for a toast.
+    const char* dismiss;
     // What still shows once the file is refused: the tool's control, its work not replaced.
     const char* stays;
 };
 
 const char* const kHandedInRefusal = "ফাইল খোলা যায়নি: File exceeds 256 MB";
+// What the tools whose own words say nothing of a refused file tell the user.
+const char* const kOverLimit =
+    "ফাইলটি ২৫৬ MB-এর বেশি, তাই খোলা যায়নি। ছোট বা সংকুচিত ফাইল বেছে নিন।";
+const char* const kScrubberRefusal =
+    "ফাইলটি প্রসেস করা যায়নি। ফাইলটি যাচাই করে অথবা কম DPI-তে আবার চেষ্টা করুন।";
+
+// A text in one spelling of its letters and without its spacing: "য়" is written either way, and a
+// painted toast may come in several runs.
+QString bare(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("\\s")))
+        .normalized(QString::NormalizationForm_C);
+}
+
+// What the route shows now where it says why.
+QString saidNow(const Route& route) {
+    if (route.said == Said::painted) return shownToasts().join(QString());
+    return shownTextOf(QString::fromLatin1(route.messageKey));
+}
 
 const Route kRoutes[] = {
     // A second start's files and those dropped on the window join the same queue as the command
@@ -107,30 +139,28 @@ const Route kRoutes[] = {
                       {"commandLine", EncodableValue(("Quillmark \"" + path + "\"").toStdString())},
                       {"accept", EncodableValue(true)}});
      },
-     false, "message-text", kHandedInRefusal, nullptr},
+     false, Said::keyed, "message-text", kHandedInRefusal, nullptr, nullptr},
     {"Map Scrubber",
      [](const QString& path) {
          openFromCatalogue(QStringLiteral("pdf-to-jpg"));
          answerFileDialog(path);
          click(waitShown(QStringLiteral("scr-drop-zone")));
      },
-     true, "scr-error-text",
-     "ফাইলটি প্রসেস করা যায়নি। ফাইলটি যাচাই করে অথবা কম DPI-তে আবার চেষ্টা করুন।", nullptr},
+     true, Said::keyed, "scr-error-text", kScrubberRefusal, nullptr, nullptr},
     {"Map Scrubber, typed into the shown dialog",
      [](const QString& path) {
          openFromCatalogue(QStringLiteral("pdf-to-jpg"));
          typeIntoFileDialog(path);
          click(waitShown(QStringLiteral("scr-drop-zone")));
      },
-     true, "scr-error-text",
-     "ফাইলটি প্রসেস করা যায়নি। ফাইলটি যাচাই করে অথবা কম DPI-তে আবার চেষ্টা করুন।", nullptr},
+     true, Said::keyed, "scr-error-text", kScrubberRefusal, nullptr, nullptr},
     {"simple workspace",
      [](const QString& path) {
          openFromCatalogue(QStringLiteral("measure-primer-easy"));
          answerFileDialog(path);
          click(waitShown(QStringLiteral("easy-start-device")));
      },
-     true, nullptr, nullptr, "easy-start-device"},
+     true, Said::keyed, "easy-error-text", kOverLimit, "easy-error-ok", "easy-start-device"},
     {"Primer Measure",
      [](const QString& path) {
          openFromCatalogue(QStringLiteral("measure-primer"));
@@ -147,7 +177,7 @@ const Route kRoutes[] = {
          QTest::keyClicks(name, QStringLiteral("limit"));
          click(waitShown(QStringLiteral("project-name-ok")));
      },
-     true, nullptr, nullptr, nullptr},
+     true, Said::keyed, "message-text", kOverLimit, nullptr, "measure-start-device"},
     {"Freeform's map upload",
      [](const QString& path) {
          openFromCatalogue(QStringLiteral("freeform-divider"));
@@ -156,7 +186,9 @@ const Route kRoutes[] = {
          answerFileDialog(path);
          click(waitShown(QStringLiteral("map-tool-import")));
      },
-     true, nullptr, nullptr, nullptr},
+     // Above this upload's own limit of 250 MB as well, and told as that limit is.
+     true, Said::painted, nullptr, "ফাইলটি ২৫০ MB-এর বেশি। আগে TIFF/PDF সংকুচিত বা ভাগ করে নিন।",
+     nullptr, nullptr},
     {"Map Splice",
      [](const QString& path) {
          openFromCatalogue(QStringLiteral("map-splice"));
@@ -165,7 +197,8 @@ const Route kRoutes[] = {
          answerFileDialog(path);
          click(waitShown(QStringLiteral("splice-sheet-card-1")));
      },
-     true, nullptr, nullptr, "splice-sheet-card-1"},
+     true, Said::keyed, "sheet-message-text", kOverLimit, "sheet-message-ok",
+     "splice-sheet-card-1"},
     {"Rescaler",
      [](const QString& path) {
          openFromCatalogue(QStringLiteral("comparative-rescaler"));
@@ -174,7 +207,7 @@ const Route kRoutes[] = {
          answerFileDialog(path);
          click(waitShown(QStringLiteral("resc-map-card-1")));
      },
-     true, nullptr, nullptr, "resc-map-card-1"},
+     true, Said::keyed, "sheet-message-text", kOverLimit, "sheet-message-ok", "resc-map-card-1"},
     {"georeferencing",
      [](const QString& path) {
          answerFileDialog(path);
@@ -184,7 +217,7 @@ const Route kRoutes[] = {
              click(device);
          }
      },
-     true, "message-text", "ফাইলটি খোলা গেল না", "georef-new-project"},
+     true, Said::keyed, "message-text", "ফাইলটি খোলা গেল না", nullptr, "georef-new-project"},
     {"Print Desk's pictures",
      [](const QString& path) {
          openFromCatalogue(QStringLiteral("print-desk-v2"));
@@ -193,15 +226,37 @@ const Route kRoutes[] = {
          answerFileDialog(path);
          click(waitShown(QStringLiteral("pd-add-picture")));
      },
-     true, nullptr, nullptr, "pd-layout-stage"},
+     true, Said::keyed, "pd-status-toast", "ছবি বা SVG ফাইল নির্বাচন করুন", nullptr,
+     "pd-layout-stage"},
     {"hand sketch's photo",
      [](const QString& path) {
          openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report"));
          answerFileDialog(path);
          click(waitShown(QStringLiteral("hs-start-photo")));
      },
-     true, "message-text", "ছবি খোলা যায়নি", nullptr},
+     true, Said::keyed, "message-text", "ছবি খোলা যায়নি", nullptr, nullptr},
 };
+
+// Writes the window that shows the route's message as a picture when QM_SHOT_DIR names a
+// folder, to be looked at by eye.
+void shootRefusal(const Route& route) {
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    QPointer<QWidget> message =
+        route.messageKey ? findShown(QString::fromLatin1(route.messageKey)) : nullptr;
+    QPointer<QWidget> window = message ? message->window() : programView()->window();
+    // A toast fades in over a few frames of real time; it is taken once it has.
+    pumpUntil(
+        [&] {
+            for (QWidget* w = message; w && w != window; w = w->parentWidget()) {
+                auto* fade = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+                if (fade && fade->opacity() < 0.99) return false;
+            }
+            return true;
+        },
+        1000);
+    if (window) window->grab().save(dir + "/refused-" + QString::fromLatin1(route.name) + ".png");
+}
 
 class FileLimitProgramTest : public ProgramTest {};
 
@@ -230,17 +285,19 @@ TEST_F(FileLimitProgramTest, AFileOverTheLimitIsRefusedOnEveryRouteWithoutBeingR
             EXPECT_TRUE(pumpUntil([] { return lastDialogResult() == "picked"; }))
                 << "the route never asked for the file; " << shownKeys();
         }
-        if (route.messageKey) {
-            QString shown;
-            EXPECT_TRUE(pumpUntil([&] {
-                shown = shownTextOf(QString::fromLatin1(route.messageKey));
-                // Compared in one normal form: "য়" is written either way.
-                return shown.normalized(QString::NormalizationForm_C) ==
-                       QString::fromUtf8(route.message).normalized(QString::NormalizationForm_C);
-            })) << shown.toStdString();
-        } else {
-            // These screens say nothing of a refused file and stay as they were.
-            pumpTurns(400);
+        QString shown;
+        const bool told = pumpUntil([&] {
+            shown = saidNow(route);
+            const QString message = bare(QString::fromUtf8(route.message));
+            // A toast painted among others holds the message; a keyed text is the message.
+            return route.said == Said::painted ? bare(shown).contains(message)
+                                               : bare(shown) == message;
+        });
+        EXPECT_TRUE(told) << "shown: " << shown.toStdString() << "; " << shownKeys();
+        shootRefusal(route);
+        if (told && route.dismiss) {
+            click(waitShown(QString::fromLatin1(route.dismiss)));
+            EXPECT_TRUE(waitGone(QString::fromLatin1(route.messageKey)));
         }
         if (route.stays) {
             EXPECT_NE(findShown(QString::fromLatin1(route.stays)), nullptr) << shownKeys();

@@ -321,6 +321,14 @@ framework::Future<void> pickFromDevice(EasyWorkspace& workspace, int target) {
     auto alive = mountedProbe(workspace);
     EasyWorkspace* ws = &workspace;
     return options.pickFile({"application/pdf", "image/*", "image/tiff"})
+        .catchError([alive, ws](std::exception_ptr error) {
+            // A file the native side would not read (above its size limit, gone) is said so;
+            // the workspace keeps what it holds.
+            if (alive()) {
+                showMapError(ws->screen(), QString::fromUtf8(storage::filePickFailureText(error)));
+            }
+            return std::optional<storage::PickedFile>();
+        })
         .then([alive, ws, target](const std::optional<storage::PickedFile>& file) {
             if (!file || !alive()) return framework::readyFuture();
             return loadMapFile(*ws, *file, target).then([](bool) {});

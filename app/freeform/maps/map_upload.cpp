@@ -279,8 +279,11 @@ framework::Future<bool> pickAndUploadMap(FreeformWorkspace& workspace, MapFilePi
                 return;
             }
             if (picked.hasError()) {
-                // The native side could not show the dialog or read the chosen file.
-                workspace->showError(kOpenFailedText);
+                // The native side could not show the dialog or read the chosen file. One it
+                // would not read for its size is above this upload's own limit too, and is told
+                // as that limit is.
+                workspace->showError(
+                    storage::isFileOverReadLimit(picked.error()) ? kTooLargeText : kOpenFailedText);
                 result.complete(false);
                 return;
             }

@@ -579,6 +579,15 @@ Future<void> addMapFromFile(const MeasureMapSessionPtr& session, bool add) {
             if (!name || !s || !s->editorOpen()) return readyFuture();
             const std::optional<std::string> saveAs = add ? std::nullopt : name;
             return s->services.pickFile(kMapMimeTypes)
+                .catchError([weak](std::exception_ptr error) {
+                    // The picker's failure (a file above the read limit among them) is told as
+                    // a failed map job is; the new project is not saved.
+                    if (auto alive = weak.lock(); alive && alive->editorOpen()) {
+                        alive->state().toast(QString::fromUtf8(storage::filePickFailureText(error)),
+                                             true);
+                    }
+                    return std::optional<PickedFile>();
+                })
                 .then([weak, add, saveAs](const std::optional<PickedFile>& file) -> Future<void> {
                     auto alive = weak.lock();
                     if (!file || !alive || !alive->editorOpen()) return readyFuture();

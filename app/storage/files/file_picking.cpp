@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "embedding/encodable_value.h"
@@ -19,6 +20,9 @@ using embedding::EncodableValue;
 
 constexpr const char* kChooserChannel = "quillmark/file_chooser";
 constexpr const char* kUnreadable = "ফাইল পড়া যায়নি";
+constexpr const char* kOpenFailed = "ফাইল খোলা যায়নি। আবার চেষ্টা করুন।";
+// The native reader's answer for a file above its limit, as it words it.
+constexpr const char* kOverLimitAnswer = "File exceeds 256 MB";
 
 const EncodableValue* field(const EncodableValue& map, const char* key) {
     return embedding::findStringKey(map, key);
@@ -109,6 +113,22 @@ framework::Future<PickedFile> readPickedFile(const std::string& uri) {
         if (!bytes) throw StorageFormatError(kUnreadable);
         return PickedFile{nameOf(reply), *bytes, uri, writableOf(reply)};
     });
+}
+
+bool isFileOverReadLimit(const std::exception_ptr& error) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const NativeCallError& e) {
+        return e.channel() == kChooserChannel && e.method() == "readFile" &&
+               std::string_view(e.what()) == kOverLimitAnswer;
+    } catch (...) {
+        return false;
+    }
+}
+
+const char* filePickFailureText(const std::exception_ptr& error) {
+    return isFileOverReadLimit(error) ? kFileOverReadLimitText : kOpenFailed;
 }
 
 std::string fileExtensionOf(const PickedFile& file) {

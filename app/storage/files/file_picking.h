@@ -5,6 +5,7 @@
 // URI and whether it may be written back.
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,19 @@ framework::Future<std::optional<PickedFile>> pickSingleFile(std::vector<std::str
 // Reads the file at `uri`; the answer keeps `uri` as its URI. An answer without bytes fails with
 // StorageFormatError "ফাইল পড়া যায়নি"; native errors pass through.
 framework::Future<PickedFile> readPickedFile(const std::string& uri);
+
+// What a screen tells the user when the native side refused a chosen file for its size: it reads
+// no file above 256 MB, and says so before reading any of it.
+inline constexpr const char* kFileOverReadLimitText =
+    "ফাইলটি ২৫৬ MB-এর বেশি, তাই খোলা যায়নি। ছোট বা সংকুচিত ফাইল বেছে নিন।";
+
+// Whether a failure of `chooseFiles`, `pickSingleFile` or `readPickedFile` is the native side's
+// refusal of a file above its read limit.
+bool isFileOverReadLimit(const std::exception_ptr& error);
+
+// What a screen whose own words for it are none tells the user when picking or reading a file
+// failed: the size refusal above, else that the file could not be opened.
+const char* filePickFailureText(const std::exception_ptr& error);
 
 // The text after the last "." of the file's name, lower-cased; empty when there is none.
 std::string fileExtensionOf(const PickedFile& file);

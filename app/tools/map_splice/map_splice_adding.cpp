@@ -17,6 +17,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/core/storage_errors.h"
+#include "storage/files/file_picking.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/sheet_project.h"
 #include "tools/sheet_common/sheet_qt_text.h"
@@ -213,6 +214,12 @@ framework::Future<bool> MapSpliceState::uploadSheetFiles(std::int64_t sheetId, b
                           if (one) files.push_back(*one);
                           return files;
                       });
+    // A choice the native side failed (a file above its read limit among them) uploads nothing
+    // and says why, as a refused file type does.
+    picked = picked.catchError([this, alive = aliveCheck()](std::exception_ptr error) {
+        if (alive()) showMessage(storage::filePickFailureText(error));
+        return std::vector<storage::PickedFile>();
+    });
     return picked.then([this, alive = aliveCheck(),
                         sheetId](const std::vector<storage::PickedFile>& files)
                            -> framework::Future<bool> {

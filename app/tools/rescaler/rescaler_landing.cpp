@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 
+#include "storage/files/file_picking.h"
 #include "storage/map_folders/sheet_tool_restore.h"
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/sheet_errors.h"
@@ -32,6 +33,12 @@ constexpr const char* kLoadingText = "প্রসেসিং হচ্ছে, 
 
 framework::Future<bool> RescalerState::uploadInto(std::int64_t mapId) {
     return options_.pickFile({"application/pdf", "image/*"})
+        .catchError([this, alive = guardedFlag()](std::exception_ptr error) {
+            // A file the native side would not read (above its size limit among them) leaves
+            // the map as it was and says why.
+            if (alive()) showMessage(storage::filePickFailureText(error));
+            return std::optional<storage::PickedFile>();
+        })
         .then([this, alive = guardedFlag(),
                mapId](const std::optional<storage::PickedFile>& file) -> framework::Future<bool> {
             if (!file || !alive()) return framework::readyFuture(false);

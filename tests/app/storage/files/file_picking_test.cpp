@@ -96,6 +96,44 @@ TEST_F(FilePickingTest, NativeReadErrorAbortsTheWholeChoiceWithItsMessage) {
     EXPECT_EQ(errorText(chosen), "File exceeds 256 MB");
 }
 
+TEST_F(FilePickingTest, OnlyTheReadersSizeRefusalIsToldAsTooLarge) {
+    const std::string tooLarge =
+        "ফাইলটি ২৫৬ MB-এর বেশি, তাই খোলা যায়নি। ছোট বা সংকুচিত ফাইল বেছে নিন।";
+    const std::string notOpened = "ফাইল খোলা যায়নি। আবার চেষ্টা করুন।";
+    const std::pair<const char*, const std::string*> cases[] = {
+        {"File exceeds 256 MB", &tooLarge},
+        {"File not found", &notOpened},
+        {"could not open file", &notOpened},
+        {"Unsupported URI: x:y", &notOpened},
+    };
+    for (const auto& [answer, told] : cases) {
+        SCOPED_TRACE(answer);
+        native.reply("quillmark/file_chooser", "pickFiles",
+                     EncodableValue(EncodableList{"file:///m/a.png"}));
+        const std::string error = answer;
+        native.on("quillmark/file_chooser", "readFile",
+                  [error](const EncodableValue&, embedding::MethodResult& result) {
+                      result.error("read-failed", error);
+                  });
+        auto picked = settle(storage::pickSingleFile({"image/*"}));
+        ASSERT_TRUE(picked.hasError());
+        EXPECT_EQ(storage::isFileOverReadLimit(picked.error()), told == &tooLarge);
+        EXPECT_EQ(storage::filePickFailureText(picked.error()), *told);
+    }
+    // A dialog that could not be shown, and a reply read as no file, are not the size refusal.
+    native.on("quillmark/file_chooser", "pickFiles",
+              [](const EncodableValue&, embedding::MethodResult& result) {
+                  result.error("dialog-failed", "File exceeds 256 MB");
+              });
+    auto undialled = settle(storage::pickSingleFile({"image/*"}));
+    ASSERT_TRUE(undialled.hasError());
+    EXPECT_EQ(storage::filePickFailureText(undialled.error()), notOpened);
+    files({{"file:///a/broken", readReply({{"name", "broken"}})}});
+    auto broken = settle(storage::readPickedFile("file:///a/broken"));
+    ASSERT_TRUE(broken.hasError());
+    EXPECT_FALSE(storage::isFileOverReadLimit(broken.error()));
+}
+
 TEST_F(FilePickingTest, ReadPickedFileKeepsTheAskedUriAndRefusesAReplyWithoutBytes) {
     files({
         {"file:///a/plot.DXF", readReply({{"bytes", Bytes{9}}, {"uri", "file:///elsewhere"}})},
