@@ -560,6 +560,78 @@ TEST(CadDrawingModel, OwnersDecideWhatIsDrawnAtTopLevel) {
     EXPECT_EQ(model.handleIndex.size(), 16u);
 }
 
+// The members of the space block that owns every record drawn at top level are its model space,
+// held once: the block keeps no list of its own. A record drawn from elsewhere (another space
+// block, no owner) or one owned by it but hidden in paper space gives the block its own list.
+// Either way a reference to the block finds its members, and the other blocks theirs.
+TEST(CadDrawingModel, TheModelSpaceBlocksMembersAreHeldOnce) {
+    const auto paperOnly = [](Json record) {
+        record["entmode"] = 1;
+        return record;
+    };
+    const auto seg = [](std::int64_t h) { return line(h, pt(0, 0), pt(1, 1)); };
+    struct Case {
+        const char* name;
+        std::vector<Json> entities;
+        bool heldOnce;
+        std::vector<std::string> modelSpace;
+        std::vector<std::string> ofModelSpaceBlock;  // the members of block 1
+        std::vector<std::string> ofBlock4;
+        std::size_t ofNoBlock = 0;  // the records of no owner, filed under "0"
+    } cases[] = {
+        {"every record of block 1",
+         {owned(seg(10), 1), owned(seg(11), 1), owned(seg(12), 1)},
+         true,
+         {"10", "11", "12"},
+         {"10", "11", "12"},
+         {}},
+        {"one hidden in paper space",
+         {owned(seg(10), 1), paperOnly(owned(seg(11), 1)), owned(seg(12), 1)},
+         false,
+         {"10", "12"},
+         {"10", "11", "12"},
+         {}},
+        {"one of no owner",
+         {owned(seg(10), 1), seg(11), owned(seg(12), 1)},
+         false,
+         {"10", "11", "12"},
+         {"10", "12"},
+         {},
+         1},
+        {"one of another space block",
+         {owned(seg(10), 1), owned(seg(11), 4), owned(seg(12), 1)},
+         false,
+         {"10", "11", "12"},
+         {"10", "12"},
+         {"11"}},
+        {"every record of the other space block",
+         {owned(seg(10), 4), owned(seg(11), 4)},
+         true,
+         {"10", "11"},
+         {},
+         {"10", "11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json objects = Json::array({blockHeader(1, "*Model_Space"), blockHeader(4, "$MODEL_SPACE")});
+        for (const Json& e : c.entities) objects.push_back(e);
+        const CadDrawing model = buildCadDrawing(listOf(objects));
+        EXPECT_EQ(keysOf(model.modelSpace), c.modelSpace);
+        const auto membersOf = [&model](std::int64_t block) {
+            const Json reference = {{"entity", "INSERT"}, {"block_header", ref(block, 2)}};
+            const std::vector<CadRecordRef>* members = model.blockMembers(reference);
+            return members ? keysOf(*members) : std::vector<std::string>{};
+        };
+        EXPECT_EQ(membersOf(1), c.ofModelSpaceBlock);
+        EXPECT_EQ(membersOf(4), c.ofBlock4);
+        // Held once: no block keeps a list of what the model space holds.
+        std::size_t listed = 0;
+        for (const auto& [key, members] : model.blockEntities) listed += members.size();
+        EXPECT_EQ(listed, c.heldOnce ? 0u
+                                     : c.ofModelSpaceBlock.size() + c.ofBlock4.size() + c.ofNoBlock);
+    }
+}
+
 TEST(CadDrawingModel, EntityChainsOfBlockHeaders) {
     Json broken = blockHeader(2, "CHAIN");
     broken["first_entity"] = ref(20, 4);
