@@ -1271,6 +1271,9 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints, ModelIndexes indexe
     // says otherwise, its members so far are made from the model space and it goes on as any.
     std::optional<std::string> mirrored;
     bool mirrorBroken = !all;
+    // The model space is given room for every record at once (a list that grows to its size
+    // holds up to twice the room it needs, and both rooms as it moves); what it leaves goes.
+    model.modelSpace.reserve(objects.size());
     const auto breakMirror = [&] {
         if (mirrorBroken) return;
         mirrorBroken = true;
@@ -1347,6 +1350,9 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints, ModelIndexes indexe
             answer.members && answer.inModelSpace && !paperOnly && mirrors(answer.key);
         if (answer.members && !heldByModelSpace) answer.members->push_back(ref);
         if (!paperOnly && answer.inModelSpace) model.modelSpace.push_back(ref);
+    }
+    if (model.modelSpace.capacity() - model.modelSpace.size() > model.modelSpace.size() / 8) {
+        model.modelSpace.shrink_to_fit();
     }
     if (!mirrorBroken && mirrored) {
         model.blockEntities.erase(*mirrored);
