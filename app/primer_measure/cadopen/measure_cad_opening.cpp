@@ -43,6 +43,7 @@ bool open(const MeasureMapSessionPtr& session) {
 }
 
 MeasureCadOpenServices resolved(MeasureCadOpenServices services) {
+    if (!services.decode) services.decode = cad::decodeSharedCadFile;
     if (!services.askUnit) services.askUnit = askMeasureCadUnit;
     if (!services.askDwgPolicy) services.askDwgPolicy = showDwgPolicyDialog;
     return services;
@@ -338,9 +339,7 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session,
     auto decoded = std::make_shared<Decoded>();
     // The reader in its worker reads the file the opening holds for its data URL: a copy of its
     // own would add the file's size to the opening's peak.
-    Future<cad::DecodedDxf> decoding =
-        services.decode ? services.decode(*picked) : cad::decodeSharedCadFile(picked);
-    return std::move(decoding)
+    return services.decode(picked)
         .then([weak, decoded, services,
                picked](const cad::DecodedDxf& read) -> Future<std::optional<double>> {
             if (!read) throw std::invalid_argument("the decoder answered no drawing");

@@ -65,9 +65,10 @@ void takeCadFormAsDocument(MeasureEditorState& state, CadStoredForm form,
 // What the opening takes from the rest of the app; every unset entry is the app's own.
 struct MeasureCadOpenServices {
     // Decodes a picked file (the DXF reader in a worker, legacy Bengali texts converted) into
-    // the compact drawing, which the opening then takes over. Unset, the worker reads the
-    // opening's own copy of the file.
-    std::function<framework::Future<cad::DecodedDxf>(const storage::PickedFile&)> decode;
+    // the compact drawing, which the opening then takes over. It is handed the file the opening
+    // holds for its project's data URL, so that the worker reads those bytes, not a copy.
+    std::function<framework::Future<cad::DecodedDxf>(std::shared_ptr<const storage::PickedFile>)>
+        decode;
     std::function<framework::Future<std::optional<double>>(QWidget*)> askUnit;
     std::function<framework::Future<bool>(QWidget*, const QString& fileName)> askDwgPolicy;
 };
