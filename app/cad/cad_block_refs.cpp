@@ -59,7 +59,12 @@ const std::vector<CadRecordRef>* CadDrawing::blockMembers(const Json& reference)
     const Json* header = handleIndex.findReferenced(*headerRef);
     if (!header) return nullptr;
     const Json* handle = member(*header, "handle");
-    const auto members = blockEntities.find(handle ? cadHandleKey(*handle) : "0");
+    return membersOfBlock(handle ? cadHandleKey(*handle) : "0");
+}
+
+const std::vector<CadRecordRef>* CadDrawing::membersOfBlock(const std::string& key) const {
+    if (modelSpaceBlock && *modelSpaceBlock == key) return &modelSpace;
+    const auto members = blockEntities.find(key);
     return members == blockEntities.end() ? nullptr : &members->second;
 }
 

@@ -290,16 +290,23 @@ void CadHandleIndex::clear() {
     others_.clear();
     records_ = nullptr;
     inOrder_ = 0;
+    shadowed_ = 0;
+    searchedEnd_ = 0;
+    skipped_.clear();
+    skipped_.shrink_to_fit();
 }
 
 void CadHandleIndex::build(const std::vector<CadRecordRef>& records) {
     clear();
     records_ = records.data();
-    // Counted first, so that the list is made at its final size.
+    // Counted first, so that the lists are made at their final sizes: the records with a handle,
+    // and those of them whose handle rises past every one before it.
     std::size_t count = 0;
+    std::size_t rising = 0;
     std::string other;
-    bool rising = true;
-    std::int64_t last = 0;
+    // The highest handle so far (none while `anyHandle` is false).
+    bool anyHandle = false;
+    std::int64_t highest = 0;
     for (const CadRecordRef& record : records) {
         // A packed record's handle is read in place (most of a large drawing's records).
         std::optional<std::int64_t> value;
@@ -310,21 +317,41 @@ void CadHandleIndex::build(const std::vector<CadRecordRef>& records) {
             value = handleValueOf(record, other);
         }
         if (!value || *value == 0) continue;
-        if (count != 0 && *value <= last) rising = false;
-        last = *value;
         ++count;
+        if (!anyHandle || *value > highest) {
+            ++rising;
+            anyHandle = true;
+            highest = *value;
+        }
     }
-    if (rising && count == records.size()) {
-        // Every record has a handle of its own, in rising order (as a drawing the editor opened
-        // numbers them): the records are their own index, searched by their handles in place.
-        inOrder_ = records.size();
-        return;
+    // Searched in place when that leaves the sorted list at most half the records (the runs
+    // stepped over then take no more room than the entries they save).
+    const bool inPlace = rising * 2 > count;
+    if (inPlace) {
+        inOrder_ = rising;
+        searchedEnd_ = records.size();
+        sorted_.reserve(count - rising);
+    } else {
+        sorted_.reserve(count);
     }
-    sorted_.reserve(count);
+    anyHandle = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
         other.clear();
         const std::optional<std::int64_t> value = handleValueOf(records[i], other);
         const auto number = static_cast<std::uint32_t>(i);
+        if (inPlace) {
+            if (value && *value != 0 && (!anyHandle || *value > highest)) {
+                anyHandle = true;
+                highest = *value;
+                continue;
+            }
+            // A place the search in place steps over.
+            if (!skipped_.empty() && skipped_.back().second == number) {
+                ++skipped_.back().second;
+            } else {
+                skipped_.emplace_back(number, number + 1);
+            }
+        }
         if (!value) {
             if (!other.empty() && other != "0") others_[other] = number;
             continue;
@@ -332,43 +359,73 @@ void CadHandleIndex::build(const std::vector<CadRecordRef>& records) {
         if (*value == 0) continue;
         sorted_.push_back({*value, number});
     }
-    if (rising) return;
+    skipped_.shrink_to_fit();
     // Equal handles keep their records' order; the last of them is the one the key names.
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Entry& l, const Entry& r) { return l.value < r.value; });
+    if (!std::is_sorted(sorted_.begin(), sorted_.end(),
+                        [](const Entry& l, const Entry& r) { return l.value < r.value; })) {
+        std::stable_sort(sorted_.begin(), sorted_.end(),
+                         [](const Entry& l, const Entry& r) { return l.value < r.value; });
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < sorted_.size(); ++i) {
         if (i + 1 < sorted_.size() && sorted_[i + 1].value == sorted_[i].value) continue;
         sorted_[kept++] = sorted_[i];
     }
     sorted_.resize(kept);
+    // A handle of the sorted list that a record searched in place has too: the sorted one comes
+    // later (a record searched in place rises past every handle before it), so it is the one
+    // named, and the key is counted once.
+    if (inPlace) {
+        for (const Entry& entry : sorted_) {
+            if (numberInPlace(entry.value)) ++shadowed_;
+        }
+    }
+}
+
+std::optional<std::size_t> CadHandleIndex::numberInPlace(std::int64_t wanted) const {
+    // The first place at or after `at` that is searched in place (or the end).
+    const auto searchedFrom = [this](std::size_t at) -> std::size_t {
+        const auto after = std::upper_bound(
+            skipped_.begin(), skipped_.end(), at,
+            [](std::size_t v, const std::pair<std::uint32_t, std::uint32_t>& run) {
+                return v < run.first;
+            });
+        if (after != skipped_.begin() && at < std::prev(after)->second) {
+            return std::prev(after)->second;
+        }
+        return at;
+    };
+    std::string other;
+    std::size_t low = 0;
+    std::size_t high = searchedEnd_;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const std::size_t at = searchedFrom(middle);
+        if (at >= high) {
+            high = middle;
+            continue;
+        }
+        other.clear();
+        // Every record searched in place has a handle.
+        const std::int64_t value = handleValueOf(records_[at], other).value_or(0);
+        if (value == wanted) return at;
+        if (value < wanted) {
+            low = at + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::size_t> CadHandleIndex::numberOfValue(std::int64_t wanted) const {
     if (wanted == 0) return std::nullopt;
-    if (inOrder_ != 0) {
-        std::string other;
-        std::size_t low = 0;
-        std::size_t high = inOrder_;
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            other.clear();
-            // Every record of an index in order has a handle.
-            const std::int64_t value = handleValueOf(records_[middle], other).value_or(0);
-            if (value == wanted) return middle;
-            if (value < wanted) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        return std::nullopt;
-    }
     const auto found =
         std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
                          [](const Entry& entry, std::int64_t v) { return entry.value < v; });
-    if (found == sorted_.end() || found->value != wanted) return std::nullopt;
-    return found->number;
+    if (found != sorted_.end() && found->value == wanted) return found->number;
+    if (inOrder_ == 0) return std::nullopt;
+    return numberInPlace(wanted);
 }
 
 std::optional<std::size_t> CadHandleIndex::numberOf(const std::string& key) const {
@@ -594,6 +651,7 @@ Json& CadDrawing::recordToEdit(const std::string& handleKey) {
         hiddenInFile.clear();
         ownerOf.clear();
         blockEntities.clear();
+        modelSpaceBlock.reset();
         modelSpace.clear();
         pointIndex.clear();
         skippedKinds.clear();
@@ -955,6 +1013,7 @@ Json CadDrawing::toJson() && {
     handleIndex.clear();
     layerIndex.clear();
     blockEntities.clear();
+    modelSpaceBlock.reset();
     modelSpace.clear();
     pointIndex.clear();
     pointIndex.shrink_to_fit();
@@ -1206,8 +1265,32 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints, ModelIndexes indexe
         answers[0] = OwnerAnswer{std::move(key), inModelSpace, members};
         return *answers[0];
     };
+    // The members of the one space block that owns every record drawn at top level are the model
+    // space itself, in the same order: they are not held a second time (8 bytes a record, a
+    // large drawing's every record). The block is noted while that holds; as soon as a record
+    // says otherwise, its members so far are made from the model space and it goes on as any.
+    std::optional<std::string> mirrored;
+    bool mirrorBroken = !all;
+    // The model space is given room for every record at once (a list that grows to its size
+    // holds up to twice the room it needs, and both rooms as it moves); what it leaves goes.
+    model.modelSpace.reserve(objects.size());
+    const auto breakMirror = [&] {
+        if (mirrorBroken) return;
+        mirrorBroken = true;
+        if (mirrored) model.blockEntities[*mirrored] = model.modelSpace;
+        mirrored.reset();
+    };
+    // Whether a record of this owner (in model space, drawn at top level) is the mirrored block's.
+    const auto mirrors = [&](const std::string& key) {
+        if (mirrorBroken) return false;
+        if (!mirrored) mirrored = key;
+        if (*mirrored == key) return true;
+        breakMirror();
+        return false;
+    };
     // Runs of points mostly share one owner: the last answer is kept.
     std::optional<std::int64_t> lastOwner;
+    std::string lastOwnerKey;
     bool lastOwnerInModelSpace = false;
     std::vector<CadRecordRef>* lastMembers = nullptr;
 
@@ -1217,6 +1300,7 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints, ModelIndexes indexe
             if (!lastOwner || *lastOwner != packed->owner) {
                 const OwnerAnswer& answer = answerFor(std::to_string(packed->owner));
                 lastOwner = packed->owner;
+                lastOwnerKey = answer.key;
                 lastOwnerInModelSpace = answer.inModelSpace;
                 lastMembers = answer.members;
             }
@@ -1230,7 +1314,17 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints, ModelIndexes indexe
             }
             const auto from = objects.begin() + std::ptrdiff_t(i);
             const auto to = objects.begin() + std::ptrdiff_t(end);
-            if (lastMembers) lastMembers->insert(lastMembers->end(), from, to);
+            bool heldByModelSpace = false;
+            if (lastMembers && lastOwnerInModelSpace) {
+                const bool allDrawn = std::none_of(from, to, [](const CadRecordRef& r) {
+                    return r.packedHead()->entmode == 1;
+                });
+                if (!allDrawn) breakMirror();
+                heldByModelSpace = allDrawn && mirrors(lastOwnerKey);
+            } else if (lastOwnerInModelSpace) {
+                breakMirror();
+            }
+            if (lastMembers && !heldByModelSpace) lastMembers->insert(lastMembers->end(), from, to);
             if (lastOwnerInModelSpace) {
                 for (auto it = from; it != to; ++it) {
                     if (it->packedHead()->entmode != 1) model.modelSpace.push_back(*it);
@@ -1245,13 +1339,24 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints, ModelIndexes indexe
         const Json* entmode = member(record, "entmode");
         const bool paperOnly = entmode && entmode->is_number() && entmode->get<double>() == 1;
         if (!ownerKey) {
+            breakMirror();
             if (all) model.blockEntities["0"].push_back(ref);
             if (!paperOnly) model.modelSpace.push_back(ref);
             continue;
         }
         const OwnerAnswer& answer = answerFor(std::move(*ownerKey));
-        if (answer.members) answer.members->push_back(ref);
+        if (answer.inModelSpace && paperOnly) breakMirror();
+        const bool heldByModelSpace =
+            answer.members && answer.inModelSpace && !paperOnly && mirrors(answer.key);
+        if (answer.members && !heldByModelSpace) answer.members->push_back(ref);
         if (!paperOnly && answer.inModelSpace) model.modelSpace.push_back(ref);
+    }
+    if (model.modelSpace.capacity() - model.modelSpace.size() > model.modelSpace.size() / 8) {
+        model.modelSpace.shrink_to_fit();
+    }
+    if (!mirrorBroken && mirrored) {
+        model.blockEntities.erase(*mirrored);
+        model.modelSpaceBlock = std::move(mirrored);
     }
 
     Extent extent;

@@ -311,7 +311,13 @@ std::string cadKindOf(const CadRecordRef& record);
 // The records of a model by their handles' text keys (cadHandleKey), as record numbers sorted by
 // handle value: 12 bytes a record, where a map from key texts to records took some 70 bytes. A
 // key that is not an integer's text (lists of other origin) is kept in a small map beside. A
-// handle given twice names its last record. The index reads the record list it was built over,
+// handle given twice names its last record.
+//
+// Most drawings number their records in the order they hold them, but for a few: the tables
+// before the entities, a block's records out of turn. The records whose handles rise past every
+// handle before them are then searched in place, and only the others are numbered in the
+// sorted list (with the runs of records the search steps over), so that a drawing of a million
+// points is not indexed at 12 bytes each for the sake of its three table records. The index reads the record list it was built over,
 // so it is built again whenever that list changes; moving the list along with it keeps it valid.
 class CadHandleIndex {
   public:
@@ -338,11 +344,15 @@ class CadHandleIndex {
     // The same as find; throws std::out_of_range for an unknown key.
     const Json* at(const std::string& key) const;
     std::size_t count(const std::string& key) const { return numberOf(key) ? 1 : 0; }
-    std::size_t size() const { return inOrder_ + sorted_.size() + others_.size(); }
+    std::size_t size() const {
+        return inOrder_ - shadowed_ + sorted_.size() + others_.size();
+    }
     bool empty() const { return size() == 0; }
 
   private:
     std::optional<std::size_t> numberOfValue(std::int64_t value) const;
+    // The place of a record searched in place with this handle value.
+    std::optional<std::size_t> numberInPlace(std::int64_t value) const;
 
 #pragma pack(push, 4)
     struct Entry {
@@ -354,9 +364,14 @@ class CadHandleIndex {
     std::vector<Entry> sorted_;
     std::unordered_map<std::string, std::uint32_t> others_;
     const CadRecordRef* records_ = nullptr;
-    // The number of records when every record has a handle and their handles rise: the records
-    // are then searched in place and `sorted_` stays empty (12 bytes a record saved).
+    // The number of records searched in place: those whose handles rise past every handle
+    // before them (all of them in a drawing the editor numbered). `sorted_` then holds only the
+    // others, and `skipped_` the runs of their places, (first, one past the last), in order.
     std::size_t inOrder_ = 0;
+    // The records searched in place whose handle a later record gives again (it names the later).
+    std::size_t shadowed_ = 0;
+    std::size_t searchedEnd_ = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> skipped_;
 };
 
 class CadDrawing {
@@ -393,8 +408,12 @@ class CadDrawing {
     // Handle -> owning block, for the entities without an "ownerhandle" of their own that block
     // headers list or chain (a record's own "ownerhandle" comes before any list).
     std::unordered_map<std::string, std::string> ownerOf;
+    // The members of each block by its handle's key, but for the block in `modelSpaceBlock`.
     std::unordered_map<std::string, std::vector<CadRecordRef>> blockEntities;
     std::vector<CadRecordRef> modelSpace;
+    // The key of the space block whose members are `modelSpace` itself (the block that owns
+    // every record drawn at top level, none of them hidden in paper space): they are held once.
+    std::optional<std::string> modelSpaceBlock;
     std::vector<CadPointRecord> pointIndex;
     std::map<std::string, int> skippedKinds;
 
@@ -455,6 +474,8 @@ class CadDrawing {
     // Block references and bounds (cad_block_refs.cpp).
     CadAffine insertTransform(const Json& reference, const CadAffine& parent) const;
     const std::vector<CadRecordRef>* blockMembers(const Json& reference) const;
+    // The members of the block whose handle has this key; null for a block without any.
+    const std::vector<CadRecordRef>* membersOfBlock(const std::string& key) const;
     std::optional<CadRect> entityPageBounds(const Json& record) const;
     // The same for a record of the model's lists: a packed point's or shape's bounds are read
     // from its fields, with no map made for it.

@@ -99,7 +99,9 @@ std::string CadDrawing::entityText(const CadRecordRef& record) const {
         found != edits.textOverrides.end() && found->is_string()) {
         return found->get<std::string>();
     }
-    return unescapeCadText(std::string(text->text()));
+    // A text typed in a legacy Bengali font shows its Unicode form, as its map's
+    // "quillmarkUnicode" comes first.
+    return unescapeCadText(std::string(text->shownText()));
 }
 
 std::optional<CadTextView> cadTextViewOf(const CadDrawing& drawing, const CadPackedText& text) {

@@ -210,7 +210,9 @@ struct CadPackedText : CadPackedHead {
     std::uint32_t textBytes = 0;
     std::uint8_t withAlignment = 0;  // 1 when the map has "alignment_pt"
     std::uint8_t withStyle = 0;      // 1 when the map has "style"
-    std::uint16_t unused = 0;
+    // The bytes after the text that hold the legacy font keys of a text typed in a legacy
+    // Bengali font (kCadLegacyTextKeys), 0 for any other text.
+    std::uint16_t legacyBytes = 0;
     double x = 0;  // "ins_pt"
     double y = 0;
     double elevation = 0;
@@ -229,9 +231,39 @@ struct CadPackedText : CadPackedHead {
     static std::size_t bytesFor(std::size_t textBytes) {
         return sizeof(CadPackedText) + ((textBytes + 7) & ~std::size_t{7});
     }
-    std::size_t bytes() const { return bytesFor(textBytes); }
+    std::size_t bytes() const { return bytesFor(std::size_t{textBytes} + legacyBytes); }
+    // The values of the legacy font keys the map has after its "style", in their order (the
+    // first of kCadLegacyTextKeys, or all of them once the text is converted): each is held as
+    // its length in 4 bytes, then its bytes.
+    std::vector<std::string_view> legacyValues() const {
+        std::vector<std::string_view> values;
+        const char* at = reinterpret_cast<const char*>(this + 1) + textBytes;
+        const char* end = at + legacyBytes;
+        while (end - at >= 4) {
+            std::uint32_t size = 0;
+            std::memcpy(&size, at, 4);
+            at += 4;
+            if (size > static_cast<std::size_t>(end - at)) break;
+            values.emplace_back(at, size);
+            at += size;
+        }
+        return values;
+    }
+    // The text shown: the Unicode form of a converted legacy text, else its "text_value".
+    std::string_view shownText() const {
+        if (legacyBytes != 0) {
+            const std::vector<std::string_view> values = legacyValues();
+            if (values.size() > 1) return values[1];
+        }
+        return text();
+    }
 };
 static_assert(sizeof(CadPackedText) == 136 && alignof(CadPackedText) == 8);
+
+// The keys a text typed in a legacy Bengali font has after its "style", in this order: the font
+// it is marked with, then, once converted, its Unicode form and the font it was typed in.
+inline constexpr const char* kCadLegacyTextKeys[] = {"quillmarkLegacyFont", "quillmarkUnicode",
+                                                     "quillmarkOriginalFont"};
 
 // Whether `value` is a run of packed TEXT records.
 inline bool isCadTextRun(const nlohmann::ordered_json& value) {
@@ -304,6 +336,7 @@ inline void appendCadText(nlohmann::ordered_json& run, CadPackedText record,
                           std::string_view text) {
     record.kind = CadPackedHead::text;
     record.textBytes = static_cast<std::uint32_t>(text.size());
+    record.legacyBytes = 0;
     auto& bytes = run.get_binary();
     const std::size_t at = bytes.size();
     // The padding is zeros, so that two runs of the same texts are the same bytes.
@@ -886,8 +919,23 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
     return Json(std::move(map));
 }
 inline nlohmann::ordered_json cadTextMap(const CadPackedText& packed) {
-    return cadTextMap(CadTextFields(packed), packed.text());
+    nlohmann::ordered_json map = cadTextMap(CadTextFields(packed), packed.text());
+    if (packed.legacyBytes == 0) return map;
+    const std::vector<std::string_view> values = packed.legacyValues();
+    auto& entries = static_cast<nlohmann::ordered_json::object_t::Container&>(
+        map.get_ref<nlohmann::ordered_json::object_t&>());
+    entries.reserve(entries.size() + values.size());
+    for (std::size_t i = 0; i < values.size() && i < std::size(kCadLegacyTextKeys); ++i) {
+        entries.emplace_back(kCadLegacyTextKeys[i], std::string(values[i]));
+    }
+    return map;
 }
+
+// Appends the map of a TEXT of the reader's kind typed in a legacy Bengali font (its keys those of
+// cadTextMap, then the first one, or all, of kCadLegacyTextKeys) to a run of texts, so that
+// a drawing lettered in such a font holds its texts packed; false, with the run as it was, for
+// any map that would not unpack to itself exactly (its every key, kind and value).
+bool appendCadLegacyTextOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run);
 
 // Calls `visit(map)` with the map of each record a run stands for, in order.
 template <typename Visit>

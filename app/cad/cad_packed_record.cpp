@@ -1,5 +1,7 @@
 #include "cad/cad_packed_record.h"
 
+#include "cad/cad_packed_points.h"
+
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -276,6 +278,144 @@ Json unpackCadRecord(const std::vector<std::uint8_t>& packed) {
     Json record = unpacker.value(0);
     if (!unpacker.done()) throw std::invalid_argument("a packed record has bytes after its end");
     return record;
+}
+
+namespace {
+
+// The two values alike in kind as well as value: an integer is no real of the same value, and a
+// real is the same only bit for bit (so -0 is not 0 and no NaN is anything), as a written
+// project tells them apart.
+bool sameInKindAndValue(const Json& a, const Json& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+        case Json::value_t::object: {
+            if (a.size() != b.size()) return false;
+            for (auto l = a.begin(), r = b.begin(); l != a.end(); ++l, ++r) {
+                if (l.key() != r.key() || !sameInKindAndValue(*l, *r)) return false;
+            }
+            return true;
+        }
+        case Json::value_t::array: {
+            if (a.size() != b.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (!sameInKindAndValue(a[i], b[i])) return false;
+            }
+            return true;
+        }
+        case Json::value_t::number_float: {
+            const double l = a.get<double>();
+            const double r = b.get<double>();
+            return std::memcmp(&l, &r, sizeof l) == 0;
+        }
+        default:
+            return a == b;
+    }
+}
+
+// The number at `key` (any kind; the comparison of the whole map judges it), or `otherwise`.
+double numberAt(const Json& map, const char* key, double otherwise) {
+    const auto it = map.find(key);
+    return it != map.end() && it->is_number() ? it->get<double>() : otherwise;
+}
+std::int64_t integerAt(const Json& map, const char* key, std::int64_t otherwise) {
+    const auto it = map.find(key);
+    return it != map.end() && it->is_number_integer() ? it->get<std::int64_t>() : otherwise;
+}
+// The value of a handle [0, size, value] or reference [code, size, value, value].
+std::optional<std::int64_t> handleAt(const Json& map, const char* key) {
+    const auto it = map.find(key);
+    if (it == map.end() || !it->is_array() || it->size() < 3 || !(*it)[2].is_number_integer()) {
+        return std::nullopt;
+    }
+    return (*it)[2].get<std::int64_t>();
+}
+
+}  // namespace
+
+bool appendCadLegacyTextOf(const Json& map, Json& run) {
+    if (!map.is_object() || map.empty() || map.begin().key() != "entity" ||
+        map.front() != "TEXT" || !isCadTextRun(run)) {
+        return false;
+    }
+    const auto text = map.find("text_value");
+    if (text == map.end() || !text->is_string()) return false;
+    const std::optional<std::int64_t> handle = handleAt(map, "handle");
+    const std::optional<std::int64_t> owner = handleAt(map, "ownerhandle");
+    const std::optional<std::int64_t> layer = handleAt(map, "layer");
+    const auto color = map.find("color");
+    if (!handle || !owner || !layer || color == map.end() || !color->is_object()) return false;
+    CadTextFields fields;
+    fields.handle = *handle;
+    fields.owner = *owner;
+    fields.layer = *layer;
+    fields.colorIndex = integerAt(*color, "index", 256);
+    fields.entmode = static_cast<int>(integerAt(map, "entmode", 0));
+    if (!fitsCadPackedPoint(fields.owner, fields.layer, fields.colorIndex, fields.entmode)) {
+        return false;
+    }
+    const auto point = [&map](const char* key, double& x, double& y) {
+        const auto it = map.find(key);
+        if (it == map.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() ||
+            !(*it)[1].is_number()) {
+            return false;
+        }
+        x = (*it)[0].get<double>();
+        y = (*it)[1].get<double>();
+        return true;
+    };
+    if (!point("ins_pt", fields.x, fields.y)) return false;
+    fields.withAlignment = map.contains("alignment_pt");
+    if (fields.withAlignment && !point("alignment_pt", fields.alignX, fields.alignY)) return false;
+    fields.elevation = numberAt(map, "elevation", 0);
+    fields.height = numberAt(map, "height", 1);
+    fields.rotation = numberAt(map, "rotation", 0);
+    fields.widthFactor = numberAt(map, "width_factor", 1);
+    fields.oblique = numberAt(map, "oblique_angle", 0);
+    fields.generation = integerAt(map, "generation", 0);
+    fields.horizAlignment = integerAt(map, "horiz_alignment", 0);
+    fields.vertAlignment = integerAt(map, "vert_alignment", 0);
+    const std::optional<std::int64_t> style = handleAt(map, "style");
+    fields.withStyle = style.has_value();
+    fields.style = style.value_or(0);
+    // The legacy keys after the others, in their order.
+    std::vector<std::string_view> legacy;
+    std::size_t legacyBytes = 0;
+    for (const char* key : kCadLegacyTextKeys) {
+        const auto it = map.find(key);
+        if (it == map.end() || !it->is_string()) break;
+        legacy.push_back(it->get_ref<const std::string&>());
+        legacyBytes += 4 + legacy.back().size();
+    }
+    const std::string& value = text->get_ref<const std::string&>();
+    if (legacy.empty() || legacyBytes > std::numeric_limits<std::uint16_t>::max() ||
+        value.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
+        return false;
+    }
+    CadPackedText record = fields.packed();
+    record.kind = CadPackedHead::text;
+    record.textBytes = static_cast<std::uint32_t>(value.size());
+    record.legacyBytes = static_cast<std::uint16_t>(legacyBytes);
+    auto& bytes = run.get_binary();
+    const std::size_t at = bytes.size();
+    // The padding is zeros, so that two runs of the same texts are the same bytes.
+    bytes.resize(at + record.bytes(), 0);
+    std::memcpy(bytes.data() + at, &record, sizeof(CadPackedText));
+    std::size_t next = at + sizeof(CadPackedText);
+    if (!value.empty()) std::memcpy(bytes.data() + next, value.data(), value.size());
+    next += value.size();
+    for (const std::string_view held : legacy) {
+        const auto size = static_cast<std::uint32_t>(held.size());
+        std::memcpy(bytes.data() + next, &size, 4);
+        if (size != 0) std::memcpy(bytes.data() + next + 4, held.data(), size);
+        next += 4 + size;
+    }
+    // Kept only when it gives the map back exactly.
+    if (!sameInKindAndValue(
+            cadTextMap(*reinterpret_cast<const CadPackedText*>(bytes.data() + at)), map)) {
+        bytes.resize(at);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quillmark::cad

@@ -1023,6 +1023,18 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
             }
         }
         if (made) putPoints(record, *made, heldPoints, heldBulges);
+        // A text typed in a legacy Bengali font (never compact, so that the conversion found it)
+        // joins a run of texts as the compact ones do: a drawing lettered in such a font is
+        // mostly texts, each a map of some 1.8 KB where packed it takes a few hundred bytes.
+        if (packPoints && record.is_object() && record.contains("quillmarkLegacyFont")) {
+            const bool inRun = !objects.empty() && isCadTextRun(objects.back());
+            Json run = inRun ? Json() : newCadTextRun(0);
+            if (appendCadLegacyTextOf(record, inRun ? objects.back() : run)) {
+                if (!inRun) objects.push_back(std::move(run));
+                record = nullptr;
+                continue;
+            }
+        }
         objects.push_back(std::move(record));
     }
     polylinePoints = {};
@@ -1030,6 +1042,12 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     emitCompactUpTo(records.size());
     records.clear();
     std::string().swap(texts);
+    // The runs of legacy texts grew a text at a time: the room they were given to spare goes.
+    for (Json& object : objects) {
+        if (!isCadTextRun(object)) continue;
+        auto& bytes = object.get_binary();
+        if (bytes.capacity() - bytes.size() > bytes.size() / 8) bytes.shrink_to_fit();
+    }
     // A map grows by copying its entries (their keys are constant, so they cannot move): the list
     // would be copied whole if the map grew after it was put in.
     Json::object_t top;

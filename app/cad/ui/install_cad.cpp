@@ -29,7 +29,10 @@ framework::Future<DecodedDxf> decodeCadFile(const storage::PickedFile& file) {
     return decodeTakenCadFile(storage::PickedFile(file));
 }
 
-framework::Future<DecodedDxf> decodeTakenCadFile(storage::PickedFile file) {
+namespace {
+
+// A file that is no DXF fails before any reading, with the message for what it is.
+std::optional<framework::Future<DecodedDxf>> refusedUnlessDxf(const storage::PickedFile& file) {
     const std::optional<std::string> format = sniffCadFormat(file);
     if (format == "dwg") {
         return framework::Future<DecodedDxf>::failed(std::make_exception_ptr(
@@ -39,12 +42,28 @@ framework::Future<DecodedDxf> decodeTakenCadFile(storage::PickedFile file) {
         return framework::Future<DecodedDxf>::failed(
             std::make_exception_ptr(storage::StorageFormatError(notCadFileMessage())));
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+framework::Future<DecodedDxf> decodeTakenCadFile(storage::PickedFile file) {
+    if (auto refused = refusedUnlessDxf(file)) return std::move(*refused);
     // Texts typed in legacy Bengali font encodings come back marked with "quillmarkLegacyFont";
     // their Unicode form is added here, on the UI thread, once the worker has answered. The worker
     // answers with the drawing in its compact form, a few times the file's size, behind a pointer
     // it keeps no hold of: the conversion changes it in place, and the object list (about a
     // kilobyte a point) is made only by the reader that needs one.
     return framework::runInBackground(std::move(file.bytes), readDxfInWorker)
+        .then([](const DecodedDxf& drawing) { return convertLegacyCadTexts(drawing); });
+}
+
+framework::Future<DecodedDxf> decodeSharedCadFile(std::shared_ptr<const storage::PickedFile> file) {
+    if (auto refused = refusedUnlessDxf(*file)) return std::move(*refused);
+    return framework::runInBackground(std::move(file),
+                                      [](const std::shared_ptr<const storage::PickedFile>& held) {
+                                          return readDxfInWorker(held->bytes);
+                                      })
         .then([](const DecodedDxf& drawing) { return convertLegacyCadTexts(drawing); });
 }
 

@@ -2,6 +2,7 @@
 // Connects the DXF reader to the routing of files opened from outside the program: the drawing
 // decoder and the plots and lines that the simple workspace and the divider take from it.
 
+#include <memory>
 #include <optional>
 
 #include "cad/cad_object_list.h"
@@ -23,6 +24,10 @@ const std::string& notCadFileMessage();
 framework::Future<DecodedDxf> decodeCadFile(const storage::PickedFile& file);
 // The same for a file the caller hands over: its bytes go to the worker as they are.
 framework::Future<DecodedDxf> decodeTakenCadFile(storage::PickedFile file);
+// The same for a file the caller keeps (an opening keeps the file for its project's data URL):
+// the worker reads the caller's bytes, which must not change until the answer, instead of a copy
+// of its own that would add the file's size to the reading's peak.
+framework::Future<DecodedDxf> decodeSharedCadFile(std::shared_ptr<const storage::PickedFile> file);
 
 // The drawing's plots and lines for the hand-off, with the given feet per unit or the drawing's
 // own; `feetPerUnit` of the answer is the scale used, none when the drawing names no known unit

@@ -43,7 +43,7 @@ bool open(const MeasureMapSessionPtr& session) {
 }
 
 MeasureCadOpenServices resolved(MeasureCadOpenServices services) {
-    if (!services.decode) services.decode = cad::decodeCadFile;
+    if (!services.decode) services.decode = cad::decodeSharedCadFile;
     if (!services.askUnit) services.askUnit = askMeasureCadUnit;
     if (!services.askDwgPolicy) services.askDwgPolicy = showDwgPolicyDialog;
     return services;
@@ -307,9 +307,22 @@ std::optional<QString> undrawnKindsMessage(const cad::CadDrawing& drawing) {
 
 Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& file,
                          const MeasureCadOpenServices& given) {
-    const MeasureCadOpenServices services = resolved(given);
+    // A DWG is refused before its bytes are copied.
     if (sniffCadFormat(file) == std::optional<std::string>("dwg")) {
-        return offerDxfForDwg(session, QString::fromStdString(file.name), services).then([] {
+        return offerDxfForDwg(session, QString::fromStdString(file.name), resolved(given))
+            .then([] { return false; });
+    }
+    // The file's bytes once for both steps, which read them after this call has returned (a
+    // copy of tens of megabytes each step would otherwise keep).
+    return openCadFile(session, std::make_shared<const PickedFile>(file), given);
+}
+
+Future<bool> openCadFile(const MeasureMapSessionPtr& session,
+                         std::shared_ptr<const PickedFile> picked,
+                         const MeasureCadOpenServices& given) {
+    const MeasureCadOpenServices services = resolved(given);
+    if (sniffCadFormat(*picked) == std::optional<std::string>("dwg")) {
+        return offerDxfForDwg(session, QString::fromStdString(picked->name), services).then([] {
             return false;
         });
     }
@@ -324,10 +337,9 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
         std::optional<QString> undrawn;
     };
     auto decoded = std::make_shared<Decoded>();
-    // The file's bytes once for both steps, which read them after this call has returned (a
-    // copy of tens of megabytes each step would otherwise keep).
-    auto picked = std::make_shared<const PickedFile>(file);
-    return services.decode(*picked)
+    // The reader in its worker reads the file the opening holds for its data URL: a copy of its
+    // own would add the file's size to the opening's peak.
+    return services.decode(picked)
         .then([weak, decoded, services,
                picked](const cad::DecodedDxf& read) -> Future<std::optional<double>> {
             if (!read) throw std::invalid_argument("the decoder answered no drawing");
@@ -427,7 +439,9 @@ Future<bool> pickDxfAsNewProject(const MeasureMapSessionPtr& session,
                 });
             }
             auto installed = std::make_shared<bool>(false);
-            auto task = [weak, file = *file, services, installed]() -> Future<void> {
+            // The picked file is held once, by the task and the opening it starts together.
+            auto task = [weak, file = std::make_shared<const PickedFile>(*file), services,
+                         installed]() -> Future<void> {
                 auto inner = weak.lock();
                 if (!open(inner)) return readyFuture();
                 return openCadFile(inner, file, services).then([installed](bool done) {

@@ -65,8 +65,10 @@ void takeCadFormAsDocument(MeasureEditorState& state, CadStoredForm form,
 // What the opening takes from the rest of the app; every unset entry is the app's own.
 struct MeasureCadOpenServices {
     // Decodes a picked file (the DXF reader in a worker, legacy Bengali texts converted) into
-    // the compact drawing, which the opening then takes over.
-    std::function<framework::Future<cad::DecodedDxf>(const storage::PickedFile&)> decode;
+    // the compact drawing, which the opening then takes over. It is handed the file the opening
+    // holds for its project's data URL, so that the worker reads those bytes, not a copy.
+    std::function<framework::Future<cad::DecodedDxf>(std::shared_ptr<const storage::PickedFile>)>
+        decode;
     std::function<framework::Future<std::optional<double>>(QWidget*)> askUnit;
     std::function<framework::Future<bool>(QWidget*, const QString& fileName)> askDwgPolicy;
 };
@@ -79,6 +81,10 @@ struct MeasureCadOpenServices {
 // true when the drawing was installed.
 framework::Future<bool> openCadFile(const MeasureMapSessionPtr& session,
                                     const storage::PickedFile& file,
+                                    const MeasureCadOpenServices& services = {});
+// The same over a file the caller hands over: the opening holds it, with no copy of its own.
+framework::Future<bool> openCadFile(const MeasureMapSessionPtr& session,
+                                    std::shared_ptr<const storage::PickedFile> file,
                                     const MeasureCadOpenServices& services = {});
 
 // The DWG refusal for `fileName`; "DXF বাছুন" starts pickDxfAsNewProject once the current step

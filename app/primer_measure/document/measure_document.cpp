@@ -619,7 +619,9 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
             std::uint64_t texts = 0;
             cad::forEachCadText(record, [&](const cad::CadPackedText& text) {
                 ++texts;
-                total += perText + text.textBytes;
+                // A legacy text's own keys are written too, at no less than the bytes that
+                // hold them.
+                total += perText + text.textBytes + text.legacyBytes;
             });
             total += texts > 0 ? texts - 1 : 0;
             continue;

@@ -371,9 +371,8 @@ std::vector<CadLayout> listCadLayouts(const cad::CadDrawing& drawing) {
         // Records owned by nothing are filed under "0"; a layout without a block has none.
         if (const Json* block = member(record, "block_header");
             block && cad::cadHandleKey(*block) != "0") {
-            const auto found = drawing.blockEntities.find(cad::cadHandleKey(*block));
-            if (found != drawing.blockEntities.end()) {
-                layout.blockEntities.assign(found->second.begin(), found->second.end());
+            if (const auto* members = drawing.membersOfBlock(cad::cadHandleKey(*block))) {
+                layout.blockEntities.assign(members->begin(), members->end());
             }
         }
         layouts.push_back(std::move(layout));

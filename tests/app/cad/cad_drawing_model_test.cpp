@@ -5,6 +5,7 @@
 #include "cad/cad_drawing_model.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -154,6 +156,58 @@ TEST(CadDrawingModel, AHandleIndexOverRecordsInHandleOrderFindsWhatASortedOneFin
     index.clear();
     EXPECT_TRUE(index.empty());
     EXPECT_EQ(index.findValue(3), nullptr);
+}
+
+// A drawing numbered in its order but for a few records (its tables before the entities, a run
+// of records out of turn, a handle given again, records with no handle or a text one) is
+// searched in place: its index holds next to nothing a record, where a sorted one took 12 bytes
+// each, and every key names the last record that has it, as a search of the list finds it.
+TEST(CadDrawingModel, AHandleIndexOverMostlyRisingHandlesFindsTheLastRecordOfEachKey) {
+    std::vector<Json> records = {entity("BLOCK_HEADER", 1), entity("LAYER", 3)};
+    for (std::int64_t h = 2; h < 20'000; ++h) {
+        if (h == 3) continue;
+        records.push_back(entity("POINT", h));
+        if (h == 500) {
+            // A run of records out of turn, one giving the handle of a record before it again.
+            for (const std::int64_t back : {40, 41, 42, 7}) records.push_back(entity("LINE", back));
+        }
+        if (h == 900) records.push_back(Json{{"entity", "LINE"}});
+        if (h == 901) records.push_back(Json{{"entity", "LINE"}, {"handle", "1F"}});
+        if (h == 902) records.push_back(entity("LINE", 0));
+    }
+    records.push_back(entity("LINE", 19'999));  // the last handle given again
+    std::vector<CadRecordRef> refs;
+    for (const Json& r : records) refs.emplace_back(&r);
+    const auto inUse = [] {
+        const struct mallinfo2 info = ::mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    CadHandleIndex index;
+    const std::size_t before = inUse();
+    index.build(refs);
+    const std::size_t held = inUse() - before;
+    EXPECT_LT(held, records.size() / 4) << held;
+    // Each key against the last record of the list that has it.
+    std::map<std::int64_t, const Json*> last;
+    for (const Json& record : records) {
+        const Json& h = record["handle"];
+        if (h.is_array() && h.back() != 0) last[h.back().get<std::int64_t>()] = &record;
+    }
+    std::size_t keys = 0;
+    for (std::int64_t value = -2; value <= 20'001; ++value) {
+        const auto found = last.find(value);
+        const Json* want = found == last.end() ? nullptr : found->second;
+        keys += want ? 1 : 0;
+        ASSERT_EQ(index.findValue(value), want) << value;
+        ASSERT_EQ(index.find(std::to_string(value)), want) << value;
+        if (want) {
+            ASSERT_EQ(index.numberOf(std::to_string(value)), std::size_t(want - records.data()));
+        }
+    }
+    const Json* text = index.find("1F");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ((*text)["handle"], "1F");
+    EXPECT_EQ(index.size(), keys + 1);
 }
 
 // The snapping points are in the order of their x; points at the same x keep the order of their
@@ -504,6 +558,78 @@ TEST(CadDrawingModel, OwnersDecideWhatIsDrawnAtTopLevel) {
     EXPECT_EQ(model.ownerOf.at("10"), "2");
     EXPECT_FALSE(model.handleIndex.count("0"));
     EXPECT_EQ(model.handleIndex.size(), 16u);
+}
+
+// The members of the space block that owns every record drawn at top level are its model space,
+// held once: the block keeps no list of its own. A record drawn from elsewhere (another space
+// block, no owner) or one owned by it but hidden in paper space gives the block its own list.
+// Either way a reference to the block finds its members, and the other blocks theirs.
+TEST(CadDrawingModel, TheModelSpaceBlocksMembersAreHeldOnce) {
+    const auto paperOnly = [](Json record) {
+        record["entmode"] = 1;
+        return record;
+    };
+    const auto seg = [](std::int64_t h) { return line(h, pt(0, 0), pt(1, 1)); };
+    struct Case {
+        const char* name;
+        std::vector<Json> entities;
+        bool heldOnce;
+        std::vector<std::string> modelSpace;
+        std::vector<std::string> ofModelSpaceBlock;  // the members of block 1
+        std::vector<std::string> ofBlock4;
+        std::size_t ofNoBlock = 0;  // the records of no owner, filed under "0"
+    } cases[] = {
+        {"every record of block 1",
+         {owned(seg(10), 1), owned(seg(11), 1), owned(seg(12), 1)},
+         true,
+         {"10", "11", "12"},
+         {"10", "11", "12"},
+         {}},
+        {"one hidden in paper space",
+         {owned(seg(10), 1), paperOnly(owned(seg(11), 1)), owned(seg(12), 1)},
+         false,
+         {"10", "12"},
+         {"10", "11", "12"},
+         {}},
+        {"one of no owner",
+         {owned(seg(10), 1), seg(11), owned(seg(12), 1)},
+         false,
+         {"10", "11", "12"},
+         {"10", "12"},
+         {},
+         1},
+        {"one of another space block",
+         {owned(seg(10), 1), owned(seg(11), 4), owned(seg(12), 1)},
+         false,
+         {"10", "11", "12"},
+         {"10", "12"},
+         {"11"}},
+        {"every record of the other space block",
+         {owned(seg(10), 4), owned(seg(11), 4)},
+         true,
+         {"10", "11"},
+         {},
+         {"10", "11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json objects = Json::array({blockHeader(1, "*Model_Space"), blockHeader(4, "$MODEL_SPACE")});
+        for (const Json& e : c.entities) objects.push_back(e);
+        const CadDrawing model = buildCadDrawing(listOf(objects));
+        EXPECT_EQ(keysOf(model.modelSpace), c.modelSpace);
+        const auto membersOf = [&model](std::int64_t block) {
+            const Json reference = {{"entity", "INSERT"}, {"block_header", ref(block, 2)}};
+            const std::vector<CadRecordRef>* members = model.blockMembers(reference);
+            return members ? keysOf(*members) : std::vector<std::string>{};
+        };
+        EXPECT_EQ(membersOf(1), c.ofModelSpaceBlock);
+        EXPECT_EQ(membersOf(4), c.ofBlock4);
+        // Held once: no block keeps a list of what the model space holds.
+        std::size_t listed = 0;
+        for (const auto& [key, members] : model.blockEntities) listed += members.size();
+        EXPECT_EQ(listed, c.heldOnce ? 0u
+                                     : c.ofModelSpaceBlock.size() + c.ofBlock4.size() + c.ofNoBlock);
+    }
 }
 
 TEST(CadDrawingModel, EntityChainsOfBlockHeaders) {

@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QString>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,7 +23,9 @@
 #include "cad/cad_packed_points.h"
 #include "cad/cad_painting.h"
 #include "cad/cad_point_list.h"
+#include "cad/cad_written_text.h"
 #include "cad/dxf_reader.h"
+#include "cad/ui/legacy_bengali.h"
 #include "dxf_test_support.h"
 
 namespace quillmark::cad {
@@ -111,7 +116,7 @@ void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const 
 // A drawing of every form a TEXT takes: alignment codes and an alignment point, an alignment point
 // alone, rotation, a height of its own or its style's, a style named or none, a system turned
 // over, Bengali written out and escaped, %%c and %%d codes, a colour, paper space, a block's
-// text; beside them an MTEXT, a text of a legacy Bengali font and one of a true colour, which
+// text, a text of a legacy Bengali font; beside them an MTEXT and a text of a true colour, which
 // stay maps.
 Pairs everyTextForm() {
     Pairs pairs = {{0, "SECTION"}, {2, "HEADER"},        {9, "$ACADVER"},
@@ -189,7 +194,7 @@ Pairs everyTextForm() {
         {5, "65"},
         {8, "LABELS"},
         {1, ""},
-        // What stays a map: an MTEXT, a text of a legacy font, one of a true colour.
+        // An MTEXT and a text of a true colour stay maps; the text of a legacy font is packed.
         {0, "MTEXT"},
         {5, "66"},
         {8, "0"},
@@ -263,8 +268,9 @@ TEST(DxfCompactEntities, PackedTextsGiveTheSameListModelAndStoredForm) {
             inRuns.insert(std::to_string(text.handle));
         });
     }
-    // 0x50 and 0x60 to 0x65 and 0x6B; the MTEXT, the legacy text and the true colour stay maps.
-    EXPECT_EQ(inRuns, (std::set<std::string>{"80", "96", "97", "98", "99", "100", "101", "107"}));
+    // 0x50, 0x60 to 0x65, the legacy text 0x67 and 0x6B; the MTEXT and the true colour stay maps.
+    EXPECT_EQ(inRuns,
+              (std::set<std::string>{"80", "96", "97", "98", "99", "100", "101", "103", "107"}));
     EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
     for (const auto& [key, value] : maps.items()) {
         if (key != "OBJECTS") {
@@ -365,6 +371,71 @@ TEST(DxfCompactEntities, PackedTextsGiveTheSameListModelAndStoredForm) {
     EXPECT_FALSE(holdsCadPackedRecords(fromPacked.edits.objects));
     EXPECT_EQ(fromPacked.handleIndex.find("96")->at("ins_pt")[0], 12.0);
     EXPECT_EQ(recordKeys(fromPacked.modelSpace), recordKeys(fromMaps.modelSpace));
+}
+
+// A text typed in a legacy Bengali font, once converted as the opening converts it, is held packed
+// with its font and Unicode keys: it unpacks to its map, shows and is painted, tapped and found
+// in the model as the map path's model has it (its Unicode form, not the letters typed), and its
+// project is written as before, with no map made.
+TEST(DxfCompactEntities, AConvertedLegacyTextIsHeldPackedAndReadsAsItsMap) {
+    const char* source = std::getenv("QM_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::string(source) + "/" + kLegacyTableAsset, std::ios::binary);
+    const LegacyBanglaConverter converter(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    DxfDrawing drawing = readDxfDrawing(asciiDxf(everyTextForm()));
+    convertLegacyCadTextsWith(drawing, converter);
+    const Json maps = DxfDrawing(drawing).toObjectList();
+    Json packed = std::move(drawing).toPackedObjectList();
+
+    const Json* legacyMap = nullptr;
+    for (const Json& record : maps["OBJECTS"]) {
+        if (cadHandleKey(record.value("handle", Json())) == "103") legacyMap = &record;
+    }
+    ASSERT_NE(legacyMap, nullptr);
+    const std::string unicode = legacyMap->value("quillmarkUnicode", "");
+    ASSERT_FALSE(unicode.empty());
+    ASSERT_NE(unicode, legacyMap->at("text_value").get<std::string>());
+    bool inRun = false;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (!isCadTextRun(record)) continue;
+        forEachCadText(record, [&](const CadPackedText& text) {
+            if (text.handle == 103) inRun = true;
+        });
+    }
+    EXPECT_TRUE(inRun);
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+
+    const CadDrawing fromMaps = buildCadDrawing(maps);
+    const CadDrawing model = buildCadDrawing(std::move(packed));
+    const CadRect& r = fromMaps.referenceBounds();
+    const double zoom = 260 / (std::max(r.right - r.left, r.bottom - r.top) + 80);
+    expectSameModel(model, fromMaps, "converted", {"103", "96"}, zoom, 0);
+    for (const CadRecordRef& ref : model.modelSpace) {
+        if (cadHandleKeyOf(ref) != "103") continue;
+        EXPECT_NE(ref.packedText(), nullptr);
+        EXPECT_EQ(model.entityText(ref), fromMaps.entityText(*legacyMap));
+        EXPECT_EQ(model.entityText(ref), unicode);
+    }
+    EXPECT_EQ(model.packedMaps->made(), 0u);
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        QImage image(780, 780, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        canvas.scale(3 * zoom, 3 * zoom);
+        CadPainter painter(model);
+        painter.paintLayer(canvas, QRectF(0, 0, 260 / zoom, 260 / zoom), 3 * zoom);
+        canvas.end();
+        image.save(shots + QStringLiteral("/packed_legacy_texts.png"));
+    }
+
+    // Its project is written as the maps' is.
+    std::string written;
+    appendWrittenCadFormText(written, model.toJson());
+    std::string writtenOfMaps;
+    appendWrittenCadFormText(writtenOfMaps, fromMaps.toJson());
+    EXPECT_EQ(written, writtenOfMaps);
+    EXPECT_EQ(writtenCadForm(model.toJson()).dump(), writtenCadForm(fromMaps.toJson()).dump());
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ class CadOpening : public MapsFixture {
   protected:
     void SetUp() override {
         MapsFixture::SetUp();
-        services.decode = [this](const storage::PickedFile& file) {
+        services.decode = [this](std::shared_ptr<const storage::PickedFile> file) {
             ++decodes;
-            return cad::decodeCadFile(file).then([this](const cad::DecodedDxf& drawing) {
+            return cad::decodeSharedCadFile(std::move(file)).then([this](const cad::DecodedDxf& drawing) {
                 if (warnings) drawing->warnings = static_cast<int>(*warnings);
                 return drawing;
             });
