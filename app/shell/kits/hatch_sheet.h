@@ -75,6 +75,7 @@ class HatchSheet : public QWidget {
     QWidget* colourRow_ = nullptr;
     QWidget* patternGrid_ = nullptr;
     QSlider* opacitySlider_ = nullptr;
+    QLabel* opacityValue_ = nullptr;
 };
 
 // The sheet's content: grip, header with the title and the plot's name, the chooser, and the
