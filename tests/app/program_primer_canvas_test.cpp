@@ -1771,22 +1771,22 @@ TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons)
     ASSERT_NE(hatch, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(hatch));
     shootPrimer("primer-hatch-dialog");
-    // Nothing of the dialog runs past its 380 pixels: the spacing and angle fields, every
-    // colour swatch with the own-colour button and the pattern row stand whole inside it, and
-    // each pattern, scrolled to along its row, stands whole in the row's view.
+    // Nothing of the dialog runs past its 380 pixels: the spacing and angle fields, the colour
+    // row and the pattern row stand whole inside it, and each colour swatch, the own-colour
+    // button and each pattern, scrolled to along its row, stands whole in its row's view.
     const QRect inside = hatch->rect();
-    QStringList keys = {QStringLiteral("hatch-spacing"), QStringLiteral("hatch-angle"),
-                        QStringLiteral("hatch-color-own"), QStringLiteral("hatch-pattern-row")};
+    const QStringList keys = {QStringLiteral("hatch-spacing"), QStringLiteral("hatch-angle"),
+                              QStringLiteral("hatch-color-row"),
+                              QStringLiteral("hatch-pattern-row")};
+    QStringList colours = {QStringLiteral("hatch-color-own")};
     QStringList patterns;
     for (QWidget* w : hatch->findChildren<QWidget*>()) {
         const QString name = w->objectName();
-        if (!w->isVisible() || name == QStringLiteral("hatch-color-own") ||
-            name == QStringLiteral("hatch-pattern-row"))
-            continue;
-        if (name.startsWith(QStringLiteral("hatch-color-"))) keys << name;
+        if (name == QStringLiteral("hatch-color-own") || keys.contains(name)) continue;
+        if (name.startsWith(QStringLiteral("hatch-color-"))) colours << name;
         if (name.startsWith(QStringLiteral("hatch-pattern-"))) patterns << name;
     }
-    EXPECT_GE(keys.size(), 4 + 10) << keys.join(' ').toStdString();
+    EXPECT_GE(colours.size(), 1 + 10) << colours.join(' ').toStdString();
     EXPECT_EQ(patterns.size(), 8) << patterns.join(' ').toStdString();
     for (const QString& key : keys) {
         QWidget* w = waitShown(key);
@@ -1794,17 +1794,21 @@ TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons)
         const QRect box(w->mapTo(hatch, QPoint(0, 0)), w->size());
         EXPECT_TRUE(inside.contains(box)) << key.toStdString() << " runs out at " << box.right();
     }
-    auto* row = qobject_cast<QScrollArea*>(findShown(QStringLiteral("hatch-pattern-row")));
-    ASSERT_NE(row, nullptr);
-    for (const QString& key : patterns) {
-        QWidget* chip = findShown(key);
-        ASSERT_NE(chip, nullptr) << key.toStdString();
-        row->ensureWidgetVisible(chip, 0, 0);
-        pumpTurns(2);
-        const QRect box(chip->mapTo(row->viewport(), QPoint(0, 0)), chip->size());
-        EXPECT_TRUE(row->viewport()->rect().contains(box)) << key.toStdString();
+    for (const auto& [rowKey, members] :
+         {std::pair{QStringLiteral("hatch-color-row"), colours},
+          std::pair{QStringLiteral("hatch-pattern-row"), patterns}}) {
+        auto* along = qobject_cast<QScrollArea*>(findShown(rowKey));
+        ASSERT_NE(along, nullptr) << rowKey.toStdString();
+        for (const QString& key : members) {
+            QWidget* member = along->widget()->findChild<QWidget*>(key);
+            ASSERT_NE(member, nullptr) << key.toStdString();
+            along->ensureWidgetVisible(member, 0, 0);
+            pumpTurns(2);
+            const QRect box(member->mapTo(along->viewport(), QPoint(0, 0)), member->size());
+            EXPECT_TRUE(along->viewport()->rect().contains(box)) << key.toStdString();
+        }
+        along->horizontalScrollBar()->setValue(0);
     }
-    row->horizontalScrollBar()->setValue(0);
     QWidget* badge = hatch->findChild<QWidget*>(QStringLiteral("dialog-frame-icon"));
     ASSERT_NE(badge, nullptr) << "the hatch dialog heads with its icon";
     EXPECT_TRUE(badge->isVisible());

@@ -22,7 +22,6 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
-#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
@@ -400,13 +399,23 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
     column->addLayout(previewRow);
 
     column->addWidget(sectionTitle("hatch.color", this));
-    // The swatches and the own-colour button wrap onto a second line in a narrow dialog, so
-    // the sheet keeps the dialog's width and every colour stays within reach.
-    colourRow_ = new QWidget(this);
-    framework::setKey(colourRow_, QStringLiteral("hatch-color-row"));
-    auto* colours = new WrapLayout(colourRow_, 4, 6, Qt::AlignLeft);
-    colours->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(colourRow_);
+    // One row of swatches and the own-colour button that scrolls sideways, as the patterns do:
+    // the sheet keeps its height in a narrow dialog and every colour stays within reach.
+    auto* colourScroll = new QScrollArea(this);
+    colourScroll_ = colourScroll;
+    framework::setKey(colourScroll, QStringLiteral("hatch-color-row"));
+    colourScroll->setFrameShape(QFrame::NoFrame);
+    colourScroll->setWidgetResizable(true);
+    colourScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    colourScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    colourScroll->viewport()->setAutoFillBackground(false);
+    colourRow_ = new QWidget(colourScroll);
+    colourRow_->setAutoFillBackground(false);
+    auto* colours = new QHBoxLayout(colourRow_);
+    colours->setContentsMargins(0, 0, 0, 4);
+    colours->setSpacing(0);
+    colourScroll->setWidget(colourRow_);
+    column->addWidget(colourScroll);
 
     column->addWidget(sectionTitle("hatch.pattern", this));
     // One row of tiles that scrolls sideways: the sheet keeps its height in a narrow dialog.
@@ -517,6 +526,9 @@ void HatchSheet::rebuildColours() {
         dialog->open();
     });
     row->addWidget(own);
+    static_cast<QHBoxLayout*>(row)->addStretch(1);
+    colourScroll_->setFixedHeight(colourRow_->sizeHint().height() +
+                                  colourScroll_->horizontalScrollBar()->sizeHint().height());
 }
 
 void HatchSheet::refresh() {
