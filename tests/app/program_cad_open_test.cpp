@@ -146,6 +146,55 @@ bool showsText(const QString& text) {
     return false;
 }
 
+// A point file handed in from outside that holds no points: the dialog says so once, its title
+// centred over the message, the two example lines in a light grey box across the dialog, and
+// its button closes it with no tool opened.
+TEST_F(ProgramCadOpenTest, AHandedInFileThatHoldsNoPointsShowsTheExampleAndOpensNothing) {
+    const QString csv = writeFile(Program::instance().home() + "/not-points.csv",
+                                  "কিছু লেখা\nআর কিছু নয়\n");
+    ASSERT_NO_FATAL_FAILURE(handIn(csv));
+    QWidget* title = waitShown(QStringLiteral("not-survey-file-title"));
+    ASSERT_NE(title, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(title));
+    shoot(QStringLiteral("not-survey-file-dialog"));
+    QWidget* message = findShown(QStringLiteral("survey-open-error"));
+    QWidget* box = findShown(QStringLiteral("not-survey-file-example-box"));
+    QWidget* sample = findShown(QStringLiteral("not-survey-file-example"));
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(box, nullptr) << shownKeys();
+    ASSERT_NE(sample, nullptr);
+    QWidget* dialog = box->parentWidget();
+    // The title's ink is centred over the dialog's column.
+    const QImage titleInk = title->grab().toImage();
+    int left = titleInk.width();
+    int right = -1;
+    for (int y = 0; y < titleInk.height(); ++y) {
+        for (int x = 0; x < titleInk.width(); ++x) {
+            if (titleInk.pixelColor(x, y).lightness() < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, left) << "the title paints nothing";
+    const int inkCentre = title->mapTo(dialog, QPoint((left + right) / 2, 0)).x();
+    const QRect messageBox(message->mapTo(dialog, QPoint()), message->size());
+    EXPECT_LT(std::abs(inkCentre - messageBox.center().x()), 6);
+    // The box spans the message's width and is painted light grey around the lines.
+    const QRect onDialog(box->mapTo(dialog, QPoint()), box->size());
+    EXPECT_LE(std::abs(onDialog.left() - messageBox.left()), 1);
+    EXPECT_LE(std::abs(onDialog.right() - messageBox.right()), 1);
+    EXPECT_TRUE(onDialog.contains(QRect(sample->mapTo(dialog, QPoint()), sample->size())));
+    const QColor ground = box->grab().toImage().pixelColor(4, box->height() / 2);
+    EXPECT_LT(ground.lightness(), 250) << ground.name().toStdString();
+    EXPECT_GT(ground.lightness(), 200) << ground.name().toStdString();
+    click(waitShown(QStringLiteral("not-survey-file-ok")));
+    EXPECT_TRUE(waitGone(QStringLiteral("not-survey-file-title")));
+    pumpTurns(20);
+    EXPECT_EQ(findShown(QStringLiteral("not-survey-file-title")), nullptr) << "shown once";
+    EXPECT_FALSE(anyTabCloseButton());
+}
+
 // Each row hands the DXF to its tool: the simple workspace takes its closed plot, the editor
 // opens the whole drawing as a project of its own.
 TEST_F(ProgramCadOpenTest, EachRowOfTheChoiceOpensItsTool) {

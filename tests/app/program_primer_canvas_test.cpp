@@ -1771,22 +1771,22 @@ TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons)
     ASSERT_NE(hatch, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(hatch));
     shootPrimer("primer-hatch-dialog");
-    // Nothing of the dialog runs past its 380 pixels: the spacing and angle fields, every
-    // colour swatch with the own-colour button and the pattern row stand whole inside it, and
-    // each pattern, scrolled to along its row, stands whole in the row's view.
+    // Nothing of the dialog runs past its 380 pixels: the spacing and angle fields, the colour
+    // row and the pattern row stand whole inside it, and each colour swatch, the own-colour
+    // button and each pattern, scrolled to along its row, stands whole in its row's view.
     const QRect inside = hatch->rect();
-    QStringList keys = {QStringLiteral("hatch-spacing"), QStringLiteral("hatch-angle"),
-                        QStringLiteral("hatch-color-own"), QStringLiteral("hatch-pattern-row")};
+    const QStringList keys = {QStringLiteral("hatch-spacing"), QStringLiteral("hatch-angle"),
+                              QStringLiteral("hatch-color-row"),
+                              QStringLiteral("hatch-pattern-row")};
+    QStringList colours = {QStringLiteral("hatch-color-own")};
     QStringList patterns;
     for (QWidget* w : hatch->findChildren<QWidget*>()) {
         const QString name = w->objectName();
-        if (!w->isVisible() || name == QStringLiteral("hatch-color-own") ||
-            name == QStringLiteral("hatch-pattern-row"))
-            continue;
-        if (name.startsWith(QStringLiteral("hatch-color-"))) keys << name;
+        if (name == QStringLiteral("hatch-color-own") || keys.contains(name)) continue;
+        if (name.startsWith(QStringLiteral("hatch-color-"))) colours << name;
         if (name.startsWith(QStringLiteral("hatch-pattern-"))) patterns << name;
     }
-    EXPECT_GE(keys.size(), 4 + 10) << keys.join(' ').toStdString();
+    EXPECT_GE(colours.size(), 1 + 10) << colours.join(' ').toStdString();
     EXPECT_EQ(patterns.size(), 8) << patterns.join(' ').toStdString();
     for (const QString& key : keys) {
         QWidget* w = waitShown(key);
@@ -1794,21 +1794,101 @@ TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons)
         const QRect box(w->mapTo(hatch, QPoint(0, 0)), w->size());
         EXPECT_TRUE(inside.contains(box)) << key.toStdString() << " runs out at " << box.right();
     }
-    auto* row = qobject_cast<QScrollArea*>(findShown(QStringLiteral("hatch-pattern-row")));
-    ASSERT_NE(row, nullptr);
-    for (const QString& key : patterns) {
-        QWidget* chip = findShown(key);
-        ASSERT_NE(chip, nullptr) << key.toStdString();
-        row->ensureWidgetVisible(chip, 0, 0);
-        pumpTurns(2);
-        const QRect box(chip->mapTo(row->viewport(), QPoint(0, 0)), chip->size());
-        EXPECT_TRUE(row->viewport()->rect().contains(box)) << key.toStdString();
+    for (const auto& [rowKey, members] :
+         {std::pair{QStringLiteral("hatch-color-row"), colours},
+          std::pair{QStringLiteral("hatch-pattern-row"), patterns}}) {
+        auto* along = qobject_cast<QScrollArea*>(findShown(rowKey));
+        ASSERT_NE(along, nullptr) << rowKey.toStdString();
+        for (const QString& key : members) {
+            QWidget* member = along->widget()->findChild<QWidget*>(key);
+            ASSERT_NE(member, nullptr) << key.toStdString();
+            along->ensureWidgetVisible(member, 0, 0);
+            pumpTurns(2);
+            const QRect box(member->mapTo(along->viewport(), QPoint(0, 0)), member->size());
+            EXPECT_TRUE(along->viewport()->rect().contains(box)) << key.toStdString();
+        }
+        along->horizontalScrollBar()->setValue(0);
     }
-    row->horizontalScrollBar()->setValue(0);
     QWidget* badge = hatch->findChild<QWidget*>(QStringLiteral("dialog-frame-icon"));
     ASSERT_NE(badge, nullptr) << "the hatch dialog heads with its icon";
     EXPECT_TRUE(badge->isVisible());
     EXPECT_GT(accentPixelsOf(badge->grab().toImage()), 8);
+    click(waitShown(QStringLiteral("hatch-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-hatch-dialog")));
+}
+
+// The hatch dialog's chooser as the user reads it: the preview names itself "নমুনা" and writes
+// the colour code in capitals beside the percent; every colour swatch is a tap area of 46 by 48
+// named in its tooltip, the current one ringed in the accent with a check mark that is white on a
+// dark colour and black on a light one; the percent stands again at the right of the opacity
+// slider and follows the change from a line pattern to a fill.
+TEST_F(ProgramPrimerCanvasTest, TheHatchChooserNamesItsColoursAndShowsThePercentBySlider) {
+    std::vector<QPoint> corners;
+    ASSERT_NO_FATAL_FAILURE(drawNumberedPlotOverDxf(QStringLiteral("hatchnames"), &corners));
+    click(waitShown(QStringLiteral("measure-tab-manage")));
+    click(waitShown(QStringLiteral("ribbon-select-all")));
+    click(waitShown(QStringLiteral("selection-hatch")));
+    QWidget* hatch = waitShown(QStringLiteral("measure-hatch-dialog"));
+    ASSERT_NE(hatch, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(hatch));
+    const auto label = [](const char* key) {
+        auto* shown = qobject_cast<QLabel*>(findShown(QString::fromLatin1(key)));
+        return shown ? shown->text() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(label("hatch-preview-caption"), QStringLiteral("নমুনা"));
+
+    // Blue becomes the colour: its swatch takes the ring and a white tick, red loses its ring.
+    auto* blue = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("hatch-color-2563eb")));
+    ASSERT_NE(blue, nullptr) << shownKeys();
+    EXPECT_EQ(blue->size(), QSize(46, 48));
+    EXPECT_EQ(blue->toolTip(), QStringLiteral("হ্যাচের রং: নীল"));
+    click(blue);
+    ASSERT_TRUE(pumpUntil([&] { return label("hatch-preview-detail").startsWith("#2563EB · "); }))
+        << label("hatch-preview-detail").toStdString();
+    const QString percent = label("hatch-preview-detail").mid(QStringLiteral("#2563EB · ").size());
+    EXPECT_TRUE(percent.endsWith(QLatin1Char('%'))) << percent.toStdString();
+    EXPECT_EQ(label("hatch-opacity-value"), percent);
+    const auto countOf = [](QWidget* swatch, auto wanted) {
+        const QImage seen = swatch->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x) n += wanted(seen.pixelColor(x, y));
+        return n;
+    };
+    const auto ring = [](const QColor& c) {
+        return std::abs(c.red() - 0x10) < 24 && std::abs(c.green() - 0x3D) < 24 &&
+               std::abs(c.blue() - 0x32) < 24;
+    };
+    const auto white = [](const QColor& c) { return c.lightness() > 235; };
+    const auto black = [](const QColor& c) { return c.lightness() < 25; };
+    QWidget* current = waitShown(QStringLiteral("hatch-color-2563eb"));
+    QWidget* red = waitShown(QStringLiteral("hatch-color-dc2626"));
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->toolTip(), QStringLiteral("হ্যাচের রং: লাল"));
+    EXPECT_GT(countOf(current, ring), 40);
+    EXPECT_GT(countOf(current, white), 6) << "a white tick on blue";
+    EXPECT_EQ(countOf(red, ring), 0);
+    click(waitShown(QStringLiteral("hatch-color-facc15")));
+    ASSERT_TRUE(pumpUntil([&] { return label("hatch-preview-detail").startsWith("#FACC15"); }));
+    QWidget* yellow = waitShown(QStringLiteral("hatch-color-facc15"));
+    ASSERT_NE(yellow, nullptr);
+    EXPECT_GT(countOf(yellow, black), 6) << "a black tick on yellow";
+
+    // The percent stands at the right of the slider, and a fill takes 35 %.
+    QWidget* slider = findShown(QStringLiteral("hatch-opacity"));
+    QWidget* value = findShown(QStringLiteral("hatch-opacity-value"));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(value, nullptr);
+    const QRect sliderBox(slider->mapTo(hatch, QPoint(0, 0)), slider->size());
+    const QRect valueBox(value->mapTo(hatch, QPoint(0, 0)), value->size());
+    EXPECT_GE(valueBox.left(), sliderBox.right());
+    EXPECT_LT(std::abs(valueBox.center().y() - sliderBox.center().y()), 12);
+    click(waitShown(QStringLiteral("hatch-pattern-solid")));
+    ASSERT_TRUE(pumpUntil([&] { return label("hatch-opacity-value") == QStringLiteral("৩৫%"); }))
+        << label("hatch-opacity-value").toStdString();
+    EXPECT_EQ(label("hatch-preview-detail"), QStringLiteral("#FACC15 · ৩৫%"));
+    shootPrimer("primer-hatch-chooser");
     click(waitShown(QStringLiteral("hatch-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("measure-hatch-dialog")));
 }

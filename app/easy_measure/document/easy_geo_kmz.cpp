@@ -1,5 +1,6 @@
 #include "easy_measure/document/easy_geo_kmz.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -43,8 +44,12 @@ std::string lower(std::string text) {
 
 // ---- reading ----
 
+// A KML colour, written aabbggrr ("#" in front allowed; six digits are opaque), as 0xAARRGGBB;
+// none for any other text.
 std::optional<KmlColor> parseColour(const QString& text) {
-    const QString t = text.trimmed().remove(QLatin1Char('#'));
+    QString t = text.trimmed().toLower();
+    if (t.startsWith(QLatin1Char('#'))) t.remove(0, 1);
+    if (t.size() == 6) t.prepend(QStringLiteral("ff"));
     if (t.size() != 8) return std::nullopt;
     bool ok = false;
     const std::uint32_t abgr = t.toUInt(&ok, 16);
@@ -56,11 +61,12 @@ std::optional<KmlColor> parseColour(const QString& text) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-bool parseFlag(const QString& text, bool fallback) {
-    const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("1") || t == QLatin1String("true")) return true;
-    if (t == QLatin1String("0") || t == QLatin1String("false")) return false;
-    return fallback;
+// A KML flag: an empty text and "1" are true, and "true" in any case; every other text is false.
+// A missing element is true as well, so the readers start each flag at true.
+bool parseFlag(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() || t == QLatin1String("1") || t.compare(QLatin1String("true"),
+                                                                Qt::CaseInsensitive) == 0;
 }
 
 std::optional<double> parseNumber(const QString& text) {
@@ -70,9 +76,15 @@ std::optional<double> parseNumber(const QString& text) {
     return value;
 }
 
+// "lon,lat[,alt]" tuples apart by white space; a blank after a comma stays inside its tuple.
+// A tuple without a longitude and a latitude that read as numbers is left out.
 std::vector<GeoPoint> parseCoordinates(const QString& text) {
+    static const QRegularExpression kCommaBlank(QStringLiteral(",\\s+"));
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
     std::vector<GeoPoint> points;
-    const QStringList tuples = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString joined = text;
+    joined.replace(kCommaBlank, QStringLiteral(","));
+    const QStringList tuples = joined.trimmed().split(kBlanks, Qt::SkipEmptyParts);
     for (const QString& tuple : tuples) {
         const QStringList parts = tuple.split(QLatin1Char(','));
         if (parts.size() < 2) continue;
@@ -82,6 +94,16 @@ std::vector<GeoPoint> parseCoordinates(const QString& text) {
         GeoPoint p{*lat, *lon, std::nullopt};
         if (parts.size() >= 3) p.altitude = parseNumber(parts[2]);
         points.push_back(p);
+    }
+    return points;
+}
+
+// A ring of four or more points that repeats its first point at the end loses the repeat
+// (altitudes are not compared).
+std::vector<GeoPoint> dropClosingPoint(std::vector<GeoPoint> points) {
+    if (points.size() >= 4 && points.back().latitude == points.front().latitude &&
+        points.back().longitude == points.front().longitude) {
+        points.pop_back();
     }
     return points;
 }
@@ -135,21 +157,44 @@ class KmlParser {
     }
 
   private:
-    QString text() { return xml_.readElementText(QXmlStreamReader::IncludeChildElements); }
+    // All the text below the element, trimmed.
+    QString text() {
+        return xml_.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    }
+
+    // Whether this child element is the first of its name under the element being read: the
+    // readers take the first, as a child lookup by name does, and pass over the others.
+    static bool firstOf(std::set<QString>& seen, QStringView name) {
+        return seen.insert(name.toString()).second;
+    }
+
+    // The element's own "id" attribute; without one, the next id of the document for `prefix`
+    // ("folder-1", "pm-2", ...). An id present but empty stays empty.
+    std::string featureId(const char* prefix) {
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        if (attributes.hasAttribute(QLatin1String("id"))) {
+            return attributes.value(QLatin1String("id")).toString().toStdString();
+        }
+        return std::string(prefix) + "-" + std::to_string(++idCounter_);
+    }
 
     // Reads the children of a Document or Folder; `top` takes name and description into the
     // document itself.
     void readContainer(std::vector<KmlFeature>& into, bool top, KmlFeature* folder = nullptr) {
         const Nesting level(depth_);
+        std::set<QString> seen;
         while (xml_.readNextStartElement()) {
             const auto name = xml_.name();
             if (top && name == QLatin1String("name")) {
-                document_.name = text().toStdString();
+                if (firstOf(seen, name)) document_.name = text().toStdString();
+                else xml_.skipCurrentElement();
             } else if (top && name == QLatin1String("description")) {
-                document_.description = text().toStdString();
-            } else if (folder && readHeader(*folder)) {
+                if (firstOf(seen, name)) document_.description = text().toStdString();
+                else xml_.skipCurrentElement();
+            } else if (folder && readHeader(*folder, seen)) {
             } else if (folder && name == QLatin1String("open")) {
-                folder->open = parseFlag(text(), true);
+                if (firstOf(seen, name)) folder->open = parseFlag(text());
+                else xml_.skipCurrentElement();
             } else if (name == QLatin1String("Style")) {
                 document_.styles.push_back(readStyle());
             } else if (name == QLatin1String("StyleMap")) {
@@ -164,7 +209,7 @@ class KmlParser {
         const auto name = xml_.name();
         if (name == QLatin1String("Folder") || name == QLatin1String("Document")) {
             KmlFeature folder(KmlFeature::Kind::folder);
-            folder.id = xml_.attributes().value(QLatin1String("id")).toString().toStdString();
+            folder.id = featureId("folder");
             readContainer(folder.features, false, &folder);
             into.push_back(std::move(folder));
             return true;
@@ -174,7 +219,9 @@ class KmlParser {
             return true;
         }
         if (name == QLatin1String("GroundOverlay")) {
-            into.push_back(readGroundOverlay());
+            // An overlay with neither a whole box nor a quad has no place: it is left out.
+            KmlFeature overlay = readGroundOverlay();
+            if (overlay.box || overlay.quad) into.push_back(std::move(overlay));
             return true;
         }
         if (name == QLatin1String("NetworkLink")) {
@@ -189,11 +236,12 @@ class KmlParser {
     KmlFeature readNetworkLink() {
         KmlFeature link(KmlFeature::Kind::folder);
         link.id = xml_.attributes().value(QLatin1String("id")).toString().toStdString();
+        std::set<QString> seen;
         while (xml_.readNextStartElement()) {
             const auto name = xml_.name();
-            if (readHeader(link)) continue;
+            if (readHeader(link, seen)) continue;
             if (name == QLatin1String("open")) {
-                link.open = parseFlag(text(), true);
+                link.open = parseFlag(text());
             } else if (name == QLatin1String("Link") || name == QLatin1String("Url")) {
                 while (xml_.readNextStartElement()) {
                     if (xml_.name() == QLatin1String("href")) {
@@ -210,17 +258,22 @@ class KmlParser {
         return link;
     }
 
-    // Name, visibility and description of any feature; false for other elements.
-    bool readHeader(KmlFeature& feature) {
+    // Name, visibility and description of any feature (the first of each); false for other
+    // elements.
+    bool readHeader(KmlFeature& feature, std::set<QString>& seen) {
         const auto name = xml_.name();
-        if (name == QLatin1String("name")) {
+        const bool header = name == QLatin1String("name") ||
+                            name == QLatin1String("description") ||
+                            name == QLatin1String("visibility");
+        if (!header) return false;
+        if (!firstOf(seen, name)) {
+            xml_.skipCurrentElement();
+        } else if (name == QLatin1String("name")) {
             feature.name = text().toStdString();
         } else if (name == QLatin1String("description")) {
             feature.description = text().toStdString();
-        } else if (name == QLatin1String("visibility")) {
-            feature.visible = parseFlag(text(), true);
         } else {
-            return false;
+            feature.visible = parseFlag(text());
         }
         return true;
     }
@@ -269,9 +322,9 @@ class KmlParser {
                     if (xml_.name() == QLatin1String("color")) {
                         poly.colour = parseColour(text()).value_or(poly.colour);
                     } else if (xml_.name() == QLatin1String("fill")) {
-                        poly.fill = parseFlag(text(), true);
+                        poly.fill = parseFlag(text());
                     } else if (xml_.name() == QLatin1String("outline")) {
-                        poly.outline = parseFlag(text(), true);
+                        poly.outline = parseFlag(text());
                     } else {
                         xml_.skipCurrentElement();
                     }
@@ -332,155 +385,214 @@ class KmlParser {
 
     KmlFeature readPlacemark() {
         KmlFeature placemark(KmlFeature::Kind::placemark);
-        placemark.id = xml_.attributes().value(QLatin1String("id")).toString().toStdString();
+        placemark.id = featureId("pm");
+        std::set<QString> seen;
         while (xml_.readNextStartElement()) {
             const auto name = xml_.name();
-            if (readHeader(placemark)) continue;
-            if (name == QLatin1String("styleUrl")) {
-                QString url = text().trimmed();
+            if (readHeader(placemark, seen)) continue;
+            const bool first = firstOf(seen, name);
+            if (name == QLatin1String("styleUrl") && first) {
+                QString url = text();
                 if (url.startsWith(QLatin1Char('#'))) url.remove(0, 1);
                 if (!url.isEmpty()) placemark.styleUrl = url.toStdString();
-            } else if (name == QLatin1String("Style")) {
-                placemark.style = readStyle();
-            } else if (name == QLatin1String("ExtendedData")) {
-                while (xml_.readNextStartElement()) {
-                    if (xml_.name() != QLatin1String("Data")) {
-                        xml_.skipCurrentElement();
-                        continue;
-                    }
-                    const std::string key =
-                        xml_.attributes().value(QLatin1String("name")).toString().toStdString();
-                    std::string value;
-                    while (xml_.readNextStartElement()) {
-                        if (xml_.name() == QLatin1String("value")) {
-                            value = text().toStdString();
-                        } else {
-                            xml_.skipCurrentElement();
-                        }
-                    }
-                    placemark.extendedData.emplace_back(key, value);
-                }
-            } else if (auto geometry = readGeometry()) {
-                placemark.geometry = std::move(geometry);
+            } else if (name == QLatin1String("Style") && first) {
+                // A style with nothing the map draws (a balloon style alone) is no style.
+                KmlStyle style = readStyle();
+                if (style.hasSubStyle()) placemark.style = std::move(style);
+            } else if (name == QLatin1String("ExtendedData") && first) {
+                readExtendedData(placemark.extendedData);
+            } else if (!placemark.geometry) {
+                // The first child that is a geometry is the placemark's.
+                placemark.geometry = readGeometry();
+            } else {
+                xml_.skipCurrentElement();
             }
         }
         return placemark;
     }
 
-    // A geometry element, or null (the element skipped) for anything else.
+    // Every Data (its name and value) and SimpleData (its name and own text) at any depth; a
+    // later entry of a name replaces the earlier one.
+    void readExtendedData(std::vector<std::pair<std::string, std::string>>& into) {
+        const Nesting level(depth_);
+        const auto keep = [&into](std::string key, std::string value) {
+            for (auto& entry : into) {
+                if (entry.first == key) {
+                    entry.second = std::move(value);
+                    return;
+                }
+            }
+            into.emplace_back(std::move(key), std::move(value));
+        };
+        while (xml_.readNextStartElement()) {
+            const auto name = xml_.name();
+            const QXmlStreamAttributes attributes = xml_.attributes();
+            const bool named = attributes.hasAttribute(QLatin1String("name"));
+            const std::string key = attributes.value(QLatin1String("name")).toString().toStdString();
+            if (name == QLatin1String("SimpleData")) {
+                const std::string value = text().toStdString();
+                if (named) keep(key, value);
+            } else if (name == QLatin1String("Data")) {
+                std::optional<std::string> value;
+                const Nesting inner(depth_);
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == QLatin1String("value") && !value) {
+                        value = text().toStdString();
+                    } else {
+                        xml_.skipCurrentElement();
+                    }
+                }
+                if (named && value) keep(key, *value);
+            } else {
+                readExtendedData(into);
+            }
+        }
+    }
+
+    // The "coordinates" of the element being read (the first such child), the rest passed over.
+    std::vector<GeoPoint> readCoordinatesChild(bool* tessellate = nullptr) {
+        std::vector<GeoPoint> points;
+        bool found = false;
+        std::set<QString> seen;
+        while (xml_.readNextStartElement()) {
+            const auto name = xml_.name();
+            if (name == QLatin1String("coordinates") && !found) {
+                found = true;
+                points = parseCoordinates(text());
+            } else if (tessellate && name == QLatin1String("tessellate") && firstOf(seen, name)) {
+                *tessellate = parseFlag(text());
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        return points;
+    }
+
+    // A geometry element, or null (the element read past) for anything else and for a geometry
+    // without points.
     std::unique_ptr<KmlGeometry> readGeometry() {
         const auto name = xml_.name();
         if (name == QLatin1String("Point")) {
-            std::vector<GeoPoint> points;
-            while (xml_.readNextStartElement()) {
-                if (xml_.name() == QLatin1String("coordinates")) {
-                    points = parseCoordinates(text());
-                } else {
-                    xml_.skipCurrentElement();
-                }
-            }
+            const std::vector<GeoPoint> points = readCoordinatesChild();
             if (points.empty()) return nullptr;
             return std::make_unique<KmlPoint>(kmlCoordinate(points.front()));
         }
         if (name == QLatin1String("LineString") || name == QLatin1String("LinearRing")) {
-            auto line = std::make_unique<KmlLineString>();
-            while (xml_.readNextStartElement()) {
-                if (xml_.name() == QLatin1String("coordinates")) {
-                    line->coordinates = ringOf(parseCoordinates(text()));
-                } else if (xml_.name() == QLatin1String("tessellate")) {
-                    line->tessellate = parseFlag(text(), true);
-                } else {
-                    xml_.skipCurrentElement();
-                }
-            }
-            return line;
+            bool tessellate = true;
+            const std::vector<GeoPoint> points = readCoordinatesChild(&tessellate);
+            if (points.empty()) return nullptr;
+            return std::make_unique<KmlLineString>(ringOf(points), tessellate);
         }
-        if (name == QLatin1String("Polygon")) {
-            auto polygon = std::make_unique<KmlPolygon>();
-            while (xml_.readNextStartElement()) {
-                const auto part = xml_.name();
-                const bool outer = part == QLatin1String("outerBoundaryIs");
-                if (part == QLatin1String("tessellate")) {
-                    polygon->tessellate = parseFlag(text(), true);
-                } else if (outer || part == QLatin1String("innerBoundaryIs")) {
-                    KmlRing ring;
-                    while (xml_.readNextStartElement()) {
-                        if (xml_.name() != QLatin1String("LinearRing")) {
-                            xml_.skipCurrentElement();
-                            continue;
-                        }
-                        while (xml_.readNextStartElement()) {
-                            if (xml_.name() == QLatin1String("coordinates")) {
-                                ring = ringOf(parseCoordinates(text()));
-                            } else {
-                                xml_.skipCurrentElement();
-                            }
-                        }
-                    }
-                    if (outer) {
-                        polygon->outerRing = std::move(ring);
-                    } else {
-                        polygon->innerRings.push_back(std::move(ring));
-                    }
-                } else {
-                    xml_.skipCurrentElement();
-                }
-            }
-            return polygon;
-        }
+        if (name == QLatin1String("Polygon")) return readPolygon();
         if (name == QLatin1String("MultiGeometry")) {
             const Nesting level(depth_);
-            auto multi = std::make_unique<KmlMultiGeometry>();
+            std::vector<std::unique_ptr<KmlGeometry>> members;
             while (xml_.readNextStartElement()) {
-                if (auto member = readGeometry()) multi->geometries.push_back(std::move(member));
+                if (auto member = readGeometry()) members.push_back(std::move(member));
             }
+            if (members.empty()) return nullptr;
+            // One member is that geometry itself.
+            if (members.size() == 1) return std::move(members.front());
+            auto multi = std::make_unique<KmlMultiGeometry>();
+            multi->geometries = std::move(members);
             return multi;
         }
         xml_.skipCurrentElement();
         return nullptr;
     }
 
+    // The outer ring from the first outerBoundaryIs (else a LinearRing right inside the
+    // Polygon), the inner rings of three points or more, each without a repeated closing point.
+    std::unique_ptr<KmlGeometry> readPolygon() {
+        std::vector<GeoPoint> outer;
+        std::vector<GeoPoint> direct;
+        bool outerSeen = false;
+        bool directSeen = false;
+        bool tessellateSeen = false;
+        bool tessellate = true;
+        std::vector<KmlRing> inner;
+        const auto ringsOf = [this](bool firstOnly) {
+            std::vector<std::vector<GeoPoint>> rings;
+            while (xml_.readNextStartElement()) {
+                if (xml_.name() == QLatin1String("LinearRing") && (!firstOnly || rings.empty())) {
+                    rings.push_back(readCoordinatesChild());
+                } else {
+                    xml_.skipCurrentElement();
+                }
+            }
+            return rings;
+        };
+        while (xml_.readNextStartElement()) {
+            const auto part = xml_.name();
+            if (part == QLatin1String("tessellate") && !tessellateSeen) {
+                tessellateSeen = true;
+                tessellate = parseFlag(text());
+            } else if (part == QLatin1String("outerBoundaryIs") && !outerSeen) {
+                outerSeen = true;
+                const auto rings = ringsOf(true);
+                if (!rings.empty()) outer = rings.front();
+            } else if (part == QLatin1String("innerBoundaryIs")) {
+                for (const auto& ring : ringsOf(false)) {
+                    if (ring.size() >= 3) inner.push_back(ringOf(dropClosingPoint(ring)));
+                }
+            } else if (part == QLatin1String("LinearRing") && !directSeen) {
+                directSeen = true;
+                direct = readCoordinatesChild();
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        if (outer.empty()) outer = std::move(direct);
+        if (outer.empty()) return nullptr;
+        return std::make_unique<KmlPolygon>(ringOf(dropClosingPoint(std::move(outer))),
+                                            std::move(inner), tessellate);
+    }
+
     KmlFeature readGroundOverlay() {
         KmlFeature overlay(KmlFeature::Kind::groundOverlay);
-        overlay.id = xml_.attributes().value(QLatin1String("id")).toString().toStdString();
+        overlay.id = featureId("go");
+        std::set<QString> seen;
         while (xml_.readNextStartElement()) {
             const auto name = xml_.name();
-            if (readHeader(overlay)) continue;
-            if (name == QLatin1String("color")) {
+            if (readHeader(overlay, seen)) continue;
+            if (!firstOf(seen, name)) {
+                xml_.skipCurrentElement();
+            } else if (name == QLatin1String("color")) {
                 overlay.colour = parseColour(text()).value_or(overlay.colour);
             } else if (name == QLatin1String("drawOrder")) {
-                overlay.drawOrder = static_cast<int>(parseNumber(text()).value_or(0));
+                // Halves away from zero; what is no number is 0.
+                const double order = std::round(parseNumber(text()).value_or(0));
+                overlay.drawOrder = static_cast<int>(std::clamp(order, -2.0e9, 2.0e9));
             } else if (name == QLatin1String("Icon")) {
+                bool hrefSeen = false;
                 while (xml_.readNextStartElement()) {
-                    if (xml_.name() == QLatin1String("href")) {
-                        overlay.href = text().trimmed().toStdString();
+                    if (xml_.name() == QLatin1String("href") && !hrefSeen) {
+                        hrefSeen = true;
+                        overlay.href = text().toStdString();
                     } else {
                         xml_.skipCurrentElement();
                     }
                 }
             } else if (name == QLatin1String("LatLonBox")) {
-                KmlLatLonBox box;
+                // Taken only with all four edges; the rotation is 0 when it is missing.
+                std::map<QString, double> edges;
                 while (xml_.readNextStartElement()) {
-                    const auto side = xml_.name();
-                    const double value = parseNumber(text()).value_or(0);
-                    if (side == QLatin1String("north")) box.north = value;
-                    if (side == QLatin1String("south")) box.south = value;
-                    if (side == QLatin1String("east")) box.east = value;
-                    if (side == QLatin1String("west")) box.west = value;
-                    if (side == QLatin1String("rotation")) box.rotation = value;
+                    const QString side = xml_.name().toString();
+                    const std::optional<double> value = parseNumber(text());
+                    if (value && !edges.count(side)) edges[side] = *value;
                 }
-                overlay.box = box;
+                const auto edge = [&edges](const char* side) {
+                    const auto it = edges.find(QString::fromLatin1(side));
+                    return it == edges.end() ? std::optional<double>() : it->second;
+                };
+                if (edge("north") && edge("south") && edge("east") && edge("west")) {
+                    overlay.box = KmlLatLonBox{*edge("north"), *edge("south"), *edge("east"),
+                                               *edge("west"), edge("rotation").value_or(0)};
+                }
             } else if (name == QLatin1String("LatLonQuad")) {
-                while (xml_.readNextStartElement()) {
-                    if (xml_.name() != QLatin1String("coordinates")) {
-                        xml_.skipCurrentElement();
-                        continue;
-                    }
-                    const auto points = parseCoordinates(text());
-                    if (points.size() >= 4) {
-                        overlay.quad =
-                            std::array<GeoPoint, 4>{points[0], points[1], points[2], points[3]};
-                    }
+                const std::vector<GeoPoint> points = readCoordinatesChild();
+                if (points.size() == 4) {
+                    overlay.quad = std::array<GeoPoint, 4>{points[0], points[1], points[2], points[3]};
                 }
             } else {
                 xml_.skipCurrentElement();
@@ -493,6 +605,8 @@ class KmlParser {
     KmlDocument document_;
     int inlineCount_ = 0;
     int depth_ = 0;
+    // The document's counter of generated feature ids, shared by all prefixes.
+    int idCounter_ = 0;
 };
 
 KmlDocument parseKmlText(const QByteArray& text) {

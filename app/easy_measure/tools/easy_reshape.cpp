@@ -1,7 +1,10 @@
 #include "easy_measure/tools/easy_reshape.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
@@ -81,6 +84,43 @@ bool setCircleRadius(EasyWorkspaceModel& model, int index, double feet, double i
     return true;
 }
 
+namespace {
+
+// A unit at the right end inside its field, after the number (the field's suffix); the text
+// stops short of it.
+class FieldSuffix : public QObject {
+  public:
+    FieldSuffix(QLineEdit* field, const QString& text, const QString& key)
+        : QObject(field), field_(field) {
+        label_ = new QLabel(text, field);
+        label_->setObjectName(key);
+        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label_->setStyleSheet(QStringLiteral("color: #94A3B8; background: transparent;"));
+        label_->adjustSize();
+        const QMargins m = field->textMargins();
+        field->setTextMargins(m.left(), m.top(), label_->width() + kGap, m.bottom());
+        field->installEventFilter(this);
+        place();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) place();
+        return false;
+    }
+
+  private:
+    static constexpr int kGap = 10;
+    void place() {
+        label_->move(field_->width() - label_->width() - kGap,
+                     (field_->height() - label_->height()) / 2);
+    }
+    QLineEdit* field_;
+    QLabel* label_ = nullptr;
+};
+
+}  // namespace
+
 RadiusFields radiusRow(const QString& feet, const QString& inches, bool focusFeet) {
     RadiusFields out;
     out.row = new QWidget();
@@ -98,9 +138,9 @@ RadiusFields radiusRow(const QString& feet, const QString& inches, bool focusFee
         o.initialText = text;
         o.numeric = true;
         o.autofocus = focus;
-        o.hint = suffix;
         o.key = key;
         auto* field = new CompactTextField(std::move(o));
+        new FieldSuffix(field, suffix, key + QStringLiteral("-suffix"));
         col->addWidget(field);
         row->addWidget(box, 1);
         return field;

@@ -17,6 +17,7 @@
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "freeform/document/plot_records.h"
+#include "freeform/layers/outline_colors.h"
 #include "freeform/panel/panel_icons.h"
 #include "freeform/partition/auto_division_panel.h"
 #include "freeform/partition/auto_division_run.h"
@@ -124,21 +125,23 @@ class ChevronButton : public QAbstractButton {
 // The small drawing of a candidate's pieces, scaled to fit.
 class PiecesView : public QWidget {
   public:
-    PiecesView(std::vector<std::vector<PlanePoint>> outlines, std::vector<QColor> colours,
-               QWidget* parent)
-        : QWidget(parent), outlines_(std::move(outlines)), colours_(std::move(colours)) {
+    explicit PiecesView(std::vector<SubPlot> pieces, QWidget* parent)
+        : QWidget(parent), pieces_(std::move(pieces)) {
+        framework::setKey(this, QStringLiteral("auto-thumb-pieces"));
         setFixedSize(54, 20);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
   protected:
+    // The pattern's pieces fitted to the whole box, centred without a margin: the bounds take
+    // every point, also those of a piece too small to draw.
     void paintEvent(QPaintEvent*) override {
         double minX = std::numeric_limits<double>::infinity();
         double minY = minX;
         double maxX = -minX;
         double maxY = -minX;
-        for (const auto& outline : outlines_) {
-            for (const PlanePoint& p : outline) {
+        for (const SubPlot& piece : pieces_) {
+            for (const PlanePoint& p : piece.points) {
                 if (!p.isFinite()) continue;
                 minX = std::min(minX, p.x);
                 maxX = std::max(maxX, p.x);
@@ -147,32 +150,34 @@ class PiecesView : public QWidget {
             }
         }
         if (!(maxX >= minX && maxY >= minY)) return;
-        const double span = std::max({maxX - minX, maxY - minY, 1e-9});
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        const double scale = std::min(box.width() / std::max(maxX - minX, span * 1e-3),
-                                      box.height() / std::max(maxY - minY, span * 1e-3));
-        const double offsetX = box.left() + (box.width() - (maxX - minX) * scale) / 2;
-        const double offsetY = box.top() + (box.height() - (maxY - minY) * scale) / 2;
+        const double spanX = std::max(maxX - minX, 1e-6);
+        const double spanY = std::max(maxY - minY, 1e-6);
+        const double scale = std::min(width() / spanX, height() / spanY);
+        const double offsetX = (width() - spanX * scale) / 2;
+        const double offsetY = (height() - spanY * scale) / 2;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        for (std::size_t i = 0; i < outlines_.size(); ++i) {
+        for (const SubPlot& piece : pieces_) {
             QPolygonF polygon;
-            for (const PlanePoint& p : outlines_[i]) {
+            for (const PlanePoint& p : piece.points) {
                 if (!p.isFinite()) continue;
-                polygon << QPointF(offsetX + (p.x - minX) * scale, offsetY + (p.y - minY) * scale);
+                polygon << QPointF((p.x - minX) * scale + offsetX, (p.y - minY) * scale + offsetY);
             }
             if (polygon.size() < 3) continue;
-            QColor fill = i < colours_.size() ? colours_[i] : QColor(Qt::white);
-            fill.setAlphaF(0.55);
+            QColor fill(0xCB, 0xD5, 0xE1);
+            if (!piece.isRoad) {
+                const std::optional<std::uint32_t> own = parseCssColor(piece.color);
+                fill = own ? QColor::fromRgba(*own) : QColor(0x0F, 0x1B, 0x2D);
+                fill.setAlphaF(0.75f);
+            }
             painter.setBrush(fill);
-            painter.setPen(QPen(panel_colors::kInk, 0.8));
+            painter.setPen(QPen(QColor(0x33, 0x41, 0x55), 0.8));
             painter.drawPolygon(polygon);
         }
     }
 
   private:
-    std::vector<std::vector<PlanePoint>> outlines_;
-    std::vector<QColor> colours_;
+    std::vector<SubPlot> pieces_;
 };
 
 // One thumbnail of the strip: the drawing, the caption and the shape score. A tap shows it.
@@ -185,17 +190,10 @@ class PatternThumbnail : public QAbstractButton {
         setCursor(Qt::PointingHandCursor);
         // The strip is 70 high with room for its scroll bar below the thumbnails.
         setFixedSize(86, 56);
-        std::vector<std::vector<PlanePoint>> outlines;
-        std::vector<QColor> colours;
-        for (const SubPlot& piece : candidate.pieces) {
-            outlines.push_back(piece.points);
-            const QColor colour(QString::fromStdString(piece.color));
-            colours.push_back(colour.isValid() ? colour : QColor(Qt::white));
-        }
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(5, 2, 5, 2);
         layout->setSpacing(0);
-        layout->addWidget(new PiecesView(std::move(outlines), std::move(colours), this), 0,
+        layout->addWidget(new PiecesView(candidate.pieces, this), 0,
                           Qt::AlignHCenter);
         const std::string caption =
             std::string(favourite ? "★ " : "") + "#" + digits(index + 1) + " " + candidate.gridKind;

@@ -24,6 +24,8 @@ namespace {
 constexpr int kTileLoops = 3;
 constexpr double kCoarsePreviewScale = 1.05;
 constexpr double kRegionMargin = 1.15;
+// Pixels per inch of a PDF page opened as a map source when the native side names none.
+constexpr double kPdfSourcePixelsPerInch = 216;
 
 using QualityResult = std::optional<std::pair<int, std::vector<KmzDetailTile>>>;
 
@@ -166,13 +168,28 @@ framework::Future<SourceResolution> measureMapSource(std::vector<std::uint8_t> s
     file.bytes = std::move(source);
     auto measured = mapsources::MapSource::open(std::move(file), {}).then(
         [tiff, previewWidth, previewHeight](const mapsources::MapSourcePtr& opened) {
-            const int width = static_cast<int>(std::ceil(opened->sourceWidth()));
-            const int height = static_cast<int>(std::ceil(opened->sourceHeight()));
+            const double sourceWidth = opened->sourceWidth();
+            const double sourceHeight = opened->sourceHeight();
+            const std::optional<double> dpi = opened->dpi();
             opened->close();
-            if (width <= 0 || height <= 0) throw std::runtime_error("the source has no size");
-            if (tiff) return SourceResolution{width, height, sourceResolutionLabel(true, true)};
-            return SourceResolution{std::max(width, 4 * previewWidth),
-                                    std::max(height, 4 * previewHeight),
+            if (!(sourceWidth > 0) || !(sourceHeight > 0)) {
+                throw std::runtime_error("the source has no size");
+            }
+            if (tiff) {
+                return SourceResolution{static_cast<int>(std::ceil(sourceWidth)),
+                                        static_cast<int>(std::ceil(sourceHeight)),
+                                        sourceResolutionLabel(true, true)};
+            }
+            // The native side opens a PDF page at its own pixels per inch; the export reads the
+            // page at 300 DPI of its size in points, or at four times the preview where that is
+            // more.
+            const double perInch = dpi && *dpi > 0 ? *dpi : kPdfSourcePixelsPerInch;
+            const auto at300 = [perInch](double pixels) {
+                const double points = pixels * 72 / perInch;
+                return static_cast<int>(std::ceil(points * 300 / 72));
+            };
+            return SourceResolution{std::max(at300(sourceWidth), 4 * previewWidth),
+                                    std::max(at300(sourceHeight), 4 * previewHeight),
                                     sourceResolutionLabel(true, false)};
         });
     if (!tiff) return measured;

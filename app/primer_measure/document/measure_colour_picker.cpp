@@ -31,6 +31,46 @@ double linearChannel(int value) {
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
+// A preset: a rounded square of 28 pixels in a tap area of 44, ringed in the accent with a
+// check mark (black on a light colour, white on a dark one) when it is the current colour.
+class PresetSwatch : public QPushButton {
+  public:
+    explicit PresetSwatch(const QColor& colour) : colour_(colour) {
+        setFixedSize(44, 44);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return {44, 44}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool chosen = isChecked();
+        const QRectF square(QPointF(width() / 2.0 - 14, height() / 2.0 - 14), QSizeF(28, 28));
+        const double border = chosen ? 2 : 1;
+        p.setPen(QPen(chosen ? QColor(0x4F, 0x46, 0xE5) : QColor(0xCB, 0xD5, 0xE1), border));
+        p.setBrush(colour_);
+        p.drawRoundedRect(square.adjusted(border / 2, border / 2, -border / 2, -border / 2), 6, 6);
+        if (!chosen) return;
+        const QPointF c = square.center();
+        QPainterPath tick;
+        tick.moveTo(c + QPointF(-5.5, 0.5));
+        tick.lineTo(c + QPointF(-1.5, 4.5));
+        tick.lineTo(c + QPointF(6, -4));
+        p.setBrush(Qt::NoBrush);
+        const QColor ink =
+            relativeLuminance(colour_) > 0.45 ? QColor(0x11, 0x18, 0x27) : QColor(Qt::white);
+        p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+    }
+
+  private:
+    QColor colour_;
+};
+
 QString swatchStyle(const QColor& colour, const QString& border, int width) {
     return QStringLiteral("background:%1;border:%2px solid %3;border-radius:6px;")
         .arg(colour.name(), QString::number(width), border);
@@ -227,9 +267,7 @@ ColorChip::ColorChip(const QString& key, const QString& label, const QString& va
     auto* wrap = new kit::WrapLayout(presetRow, 6, 6, Qt::AlignLeft);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (std::size_t i = 0; i < presets_.size(); ++i) {
-        auto* button = new QPushButton();
-        button->setFixedSize(28, 28);
-        button->setCheckable(true);
+        auto* button = new PresetSwatch(readColourText(presets_[i].second));
         button->setToolTip(label + QStringLiteral(": ") + presets_[i].first);
         framework::setKey(button, key + QStringLiteral("-preset-") + QString::number(i));
         const QString presetValue = presets_[i].second;
@@ -272,14 +310,7 @@ void ColorChip::refresh() {
         const bool chosen = presets_[i].second.compare(value_, Qt::CaseInsensitive) == 0;
         QPushButton* button = presetButtons_[i];
         button->setChecked(chosen);
-        const QColor colour = readColourText(presets_[i].second);
-        button->setText(chosen ? QStringLiteral("✓") : QString());
-        button->setStyleSheet(
-            swatchStyle(colour, chosen ? QStringLiteral("#4F46E5") : QStringLiteral("#CBD5E1"),
-                        chosen ? 2 : 1) +
-            QStringLiteral("color:%1;font-weight:700;")
-                .arg(relativeLuminance(colour) > 0.45 ? QStringLiteral("#111827")
-                                                      : QStringLiteral("#ffffff")));
+        button->update();
     }
 }
 

@@ -138,6 +138,10 @@ void storeCadDrawing(MeasureEditor& editor) {
 
 }  // namespace
 
+QWidget* modelOutputPreview(const QImage& picture, QWidget* parent) {
+    return new ZoomablePreview(picture, parent);
+}
+
 Future<bool> showModelOutputDialog(MeasureEditorState& state, std::shared_ptr<ModelPrintRun> run,
                                    const QImage& preview) {
     const QImage shown = preview;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,11 @@
 namespace quillmark::primer {
 
 class MeasureEditorState;
+
+// The output dialogs' preview ("model-output-preview"): the picture shown whole in its framed box,
+// zoomed between 1 and 12 times by a pinch or the wheel about the pinch centre or the pointer
+// (its "zoom" property tells the zoom).
+QWidget* modelOutputPreview(const QImage& picture, QWidget* parent);
 
 // The dialog "মডেল আউটপুট" with the preview, the paper drop-down ("model-output-paper"), the
 // landscape switch ("model-output-landscape") and the fit note. "বাতিল" ("model-output-cancel")

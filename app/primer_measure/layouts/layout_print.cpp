@@ -1,7 +1,6 @@
 #include "primer_measure/layouts/layout_print.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <any>
@@ -12,6 +11,7 @@
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/store_names.h"
 #include "primer_measure/export/export_texts.h"
+#include "primer_measure/export/model_print.h"
 #include "primer_measure/layouts/print_area.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "storage/primer_store/measure_saving.h"
@@ -116,12 +116,7 @@ Future<std::optional<bool>> showLayoutOutputDialog(MeasureEditorState& state, co
                    column->addWidget(textLabel(u(kModelOutputTitle), body,
                                                QStringLiteral("font-size: 18px; "
                                                               "font-weight: 700;")));
-                   auto* picture = new QLabel(body);
-                   picture->setAlignment(Qt::AlignCenter);
-                   picture->setMinimumSize(320, 240);
-                   picture->setPixmap(QPixmap::fromImage(
-                       shown.scaled(480, 360, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-                   column->addWidget(picture);
+                   column->addWidget(modelOutputPreview(shown, body));
                    column->addWidget(textLabel(u(kModelPreviewNote), body,
                                                QStringLiteral("color: #64748B; font-size: 12px;")));
                    column->addWidget(textLabel(u(paperLine), body,

@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
-#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
@@ -52,8 +52,35 @@ std::string lowered(std::string value) {
     return value;
 }
 
+// The pattern the catalogue holds under that id: an id it does not know reads as its fallback
+// (horizontal lines), in the preview as on the canvas.
+std::string catalogued(const std::string& pattern) {
+    return geometry::hatchPatternCatalog(pattern).id;
+}
+
 QString patternName(const std::string& pattern) {
-    return sheetLabel(QStringLiteral("hatch.pattern.") + qs(pattern));
+    return sheetLabel(QStringLiteral("hatch.pattern.") + qs(catalogued(pattern)));
+}
+
+// The name of a palette colour ("লাল" for red); a free colour is named by its code in capitals.
+QString colourName(const std::string& colour) {
+    static const char* const keys[] = {"color.red",    "color.blue",  "color.green", "color.yellow",
+                                       "color.orange", "color.pink",  "color.purple", "color.sky",
+                                       "color.grey",   "color.black"};
+    const auto& palette = hatchChooserColours();
+    for (std::size_t i = 0; i < palette.size() && i < std::size(keys); ++i) {
+        if (palette[i] == colour) return label(keys[i]);
+    }
+    return qs(colour).toUpper();
+}
+
+// The sRGB relative luminance, 0 for black to 1 for white.
+double luminanceOf(const QColor& colour) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
 }
 
 constexpr double kOpacityStep = 0.05;
@@ -131,7 +158,7 @@ class HatchPreview : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(frame, Qt::white);
         painter.setClipPath(frame);
-        paintPattern(painter, area, pattern_, colour_, opacity_);
+        paintPattern(painter, area, catalogued(pattern_), colour_, opacity_);
         painter.setClipping(false);
         painter.setPen(QPen(panel_colors::kLine, 1));
         painter.drawPath(frame);
@@ -233,30 +260,45 @@ class PatternChip : public QPushButton {
     QColor colour_;
 };
 
-// A round colour swatch; a ring marks the current colour.
+// A round colour swatch of 32 pixels in a tap area of 46 by 48: a light rim, or for the current
+// colour a 3-pixel accent ring with a check mark that stays readable on the colour.
 class ColourSwatch : public QPushButton {
   public:
     ColourSwatch(const std::string& colour, bool current, QWidget* parent)
         : QPushButton(parent), colour_(qs(colour)), current_(current) {
-        setFixedSize(30, 30);
+        setFixedSize(46, 48);
+        setMinimumSize(46, 48);
         setCursor(Qt::PointingHandCursor);
         setCheckable(true);
         setChecked(current);
-        setToolTip(colour_.name());
+        setToolTip(label("hatch.color") + QStringLiteral(": ") + colourName(colour));
     }
+    // A dialog's button style sheet sets its own minimum height; the tap area keeps its size.
+    QSize sizeHint() const override { return {46, 48}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
   protected:
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF area = QRectF(rect()).adjusted(3, 3, -3, -3);
-        painter.setPen(QPen(panel_colors::kLine, 1));
+        const QRectF circle(QPointF(width() / 2.0 - 16, height() / 2.0 - 16), QSizeF(32, 32));
         painter.setBrush(colour_);
-        painter.drawEllipse(area);
         if (current_) {
+            painter.setPen(QPen(panel_colors::kAccent, 3));
+            painter.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
+            QPainterPath tick;
+            const QPointF c = circle.center();
+            tick.moveTo(c + QPointF(-6, 0.5));
+            tick.lineTo(c + QPointF(-2, 4.5));
+            tick.lineTo(c + QPointF(6.5, -4.5));
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(panel_colors::kInk, 2));
-            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+            painter.setPen(QPen(luminanceOf(colour_) > 0.45 ? QColor(Qt::black) : QColor(Qt::white),
+                                2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPath(tick);
+        } else {
+            painter.setPen(QPen(panel_colors::kLine, 1));
+            painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
 
@@ -340,11 +382,16 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
     previewRow->addWidget(preview_);
     auto* previewText = new QVBoxLayout();
     previewText->setSpacing(2);
+    QLabel* caption = partitionLabel(label("hatch.preview"), 11.5, 500, kMuted, this,
+                                     QStringLiteral("hatch-preview-caption"));
     previewName_ =
         partitionLabel({}, 13, 700, panel_colors::kInk, this, QStringLiteral("hatch-preview-name"));
+    previewName_->setWordWrap(true);
+    previewName_->setMaximumHeight(2 * previewName_->fontMetrics().lineSpacing());
     previewDetail_ =
         partitionLabel({}, 11.5, 500, kMuted, this, QStringLiteral("hatch-preview-detail"));
     previewText->addStretch(1);
+    previewText->addWidget(caption);
     previewText->addWidget(previewName_);
     previewText->addWidget(previewDetail_);
     previewText->addStretch(1);
@@ -352,12 +399,23 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
     column->addLayout(previewRow);
 
     column->addWidget(sectionTitle("hatch.color", this));
-    // The swatches and the own-colour button wrap onto a second line in a narrow dialog, so
-    // the sheet keeps the dialog's width and every colour stays within reach.
-    colourRow_ = new QWidget(this);
-    auto* colours = new WrapLayout(colourRow_, 4, 6, Qt::AlignLeft);
-    colours->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(colourRow_);
+    // One row of swatches and the own-colour button that scrolls sideways, as the patterns do:
+    // the sheet keeps its height in a narrow dialog and every colour stays within reach.
+    auto* colourScroll = new QScrollArea(this);
+    colourScroll_ = colourScroll;
+    framework::setKey(colourScroll, QStringLiteral("hatch-color-row"));
+    colourScroll->setFrameShape(QFrame::NoFrame);
+    colourScroll->setWidgetResizable(true);
+    colourScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    colourScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    colourScroll->viewport()->setAutoFillBackground(false);
+    colourRow_ = new QWidget(colourScroll);
+    colourRow_->setAutoFillBackground(false);
+    auto* colours = new QHBoxLayout(colourRow_);
+    colours->setContentsMargins(0, 0, 0, 4);
+    colours->setSpacing(0);
+    colourScroll->setWidget(colourRow_);
+    column->addWidget(colourScroll);
 
     column->addWidget(sectionTitle("hatch.pattern", this));
     // One row of tiles that scrolls sideways: the sheet keeps its height in a narrow dialog.
@@ -381,7 +439,7 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
             if (!self || !self->onPattern_ || id == self->pattern_) return;
             // A fill and lines want different strengths: between the two the opacity moves to
             // the one that reads well (a pattern the list does not know counts as the default).
-            const bool wasSolid = self->pattern_ == "solid";
+            const bool wasSolid = catalogued(self->pattern_) == "solid";
             self->onPattern_(id);
             const bool solid = id == "solid";
             if (self && wasSolid != solid && self->onOpacity_)
@@ -395,7 +453,10 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
                                patternRow->horizontalScrollBar()->sizeHint().height());
     column->addWidget(patternRow);
 
-    column->addWidget(sectionTitle("hatch.opacity", this));
+    // Caption, slider and the percent in one row.
+    auto* opacityRow = new QHBoxLayout();
+    opacityRow->setSpacing(10);
+    opacityRow->addWidget(sectionTitle("hatch.opacity", this));
     opacitySlider_ = new QSlider(Qt::Horizontal, this);
     framework::setKey(opacitySlider_, QStringLiteral("hatch-opacity"));
     // From 0.1 to 1.0 in steps of 0.05; an opacity outside shows at the nearer end.
@@ -404,7 +465,11 @@ HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
         if (!self || !self->onOpacity_) return;
         if (opacitySteps(self->opacity_) != value) self->onOpacity_(value * kOpacityStep);
     });
-    column->addWidget(opacitySlider_);
+    opacityRow->addWidget(opacitySlider_, 1);
+    opacityValue_ = partitionLabel({}, 12, 700, panel_colors::kInk, this,
+                                   QStringLiteral("hatch-opacity-value"));
+    opacityRow->addWidget(opacityValue_);
+    column->addLayout(opacityRow);
 
     rebuildColours();
     refresh();
@@ -452,6 +517,7 @@ void HatchSheet::rebuildColours() {
         if (!self) return;
         auto* dialog = new QColorDialog(QColor(qs(self->colour_)), self);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(label("hatch.ownColor"));
         QObject::connect(dialog, &QColorDialog::colorSelected, self, [self](const QColor& c) {
             if (self && self->onColour_ && c.isValid()) {
                 self->onColour_(c.name(QColor::HexRgb).toLower().toStdString());
@@ -460,12 +526,19 @@ void HatchSheet::rebuildColours() {
         dialog->open();
     });
     row->addWidget(own);
+    static_cast<QHBoxLayout*>(row)->addStretch(1);
+    colourScroll_->setFixedHeight(colourRow_->sizeHint().height() +
+                                  colourScroll_->horizontalScrollBar()->sizeHint().height());
 }
 
 void HatchSheet::refresh() {
     static_cast<HatchPreview*>(preview_)->set(pattern_, QColor(qs(colour_)), opacity_);
     previewName_->setText(patternName(pattern_));
-    previewDetail_->setText(qs(colour_) + QStringLiteral(" · ") + percentText(opacity_));
+    const QString percent = percentText(opacity_);
+    previewDetail_->setText(qs(colour_).toUpper() + QStringLiteral(" · ") + percent);
+    opacityValue_->setText(percent);
+    // The slider's own value label: the same percent, shown as it is dragged.
+    opacitySlider_->setToolTip(percent);
     for (auto* button : patternGrid_->findChildren<PatternChip*>()) {
         button->setChecked(button->objectName() == QStringLiteral("hatch-pattern-") + qs(pattern_));
         button->setColour(QColor(qs(colour_)));

@@ -13,6 +13,7 @@
 #include "shell/common/json_field_reader.h"
 
 class QLabel;
+class QScrollArea;
 class QSlider;
 
 namespace quillmark::kit {
@@ -73,8 +74,10 @@ class HatchSheet : public QWidget {
     QLabel* previewName_ = nullptr;
     QLabel* previewDetail_ = nullptr;
     QWidget* colourRow_ = nullptr;
+    QScrollArea* colourScroll_ = nullptr;
     QWidget* patternGrid_ = nullptr;
     QSlider* opacitySlider_ = nullptr;
+    QLabel* opacityValue_ = nullptr;
 };
 
 // The sheet's content: grip, header with the title and the plot's name, the chooser, and the

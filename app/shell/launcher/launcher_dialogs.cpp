@@ -146,8 +146,9 @@ framework::Future<void> showNotSurveyFileDialog(QWidget* context) {
                 new LauncherGlyphView(LauncherGlyph::errorCircle, 36, QColor(0xDC, 0x26, 0x26));
             framework::setKey(icon, QStringLiteral("not-survey-file-icon"));
             column->addWidget(icon, 0, Qt::AlignHCenter);
-            column->addWidget(keyed(dialogTitle(QStringLiteral("জরিপের ফাইল নয়")),
-                                    QStringLiteral("not-survey-file-title")));
+            auto* title = qobject_cast<QLabel*>(dialogTitle(QStringLiteral("জরিপের ফাইল নয়")));
+            title->setAlignment(Qt::AlignHCenter);
+            column->addWidget(keyed(title, QStringLiteral("not-survey-file-title")));
             column->addWidget(
                 keyed(dialogText(QStringLiteral(
                           "এই CSV/TXT/PTS ফাইলটি টোটাল স্টেশন বা RTK ফাইল নয়।\n"
@@ -158,6 +159,13 @@ framework::Future<void> showNotSurveyFileDialog(QWidget* context) {
             bold.setBold(true);
             heading->setFont(bold);
             column->addWidget(keyed(heading, QStringLiteral("not-survey-file-example-heading")));
+            // The example lines in a light grey box with rounded corners across the dialog.
+            auto* sampleBox = new QWidget();
+            sampleBox->setAttribute(Qt::WA_StyledBackground, true);
+            sampleBox->setStyleSheet(QStringLiteral(
+                "#not-survey-file-example-box { background: #F1F5F9; border-radius: 8px; }"));
+            auto* sampleColumn = new QVBoxLayout(sampleBox);
+            sampleColumn->setContentsMargins(12, 10, 12, 10);
             auto* sample =
                 new QLabel(QStringLiteral("1,2500000.000,600000.000,10.5,BM\n"
                                           "2,2500010.000,600000.000,10.6,CORNER"));
@@ -165,7 +173,8 @@ framework::Future<void> showNotSurveyFileDialog(QWidget* context) {
             mono.setStyleHint(QFont::Monospace);
             sample->setFont(mono);
             sample->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            column->addWidget(keyed(sample, QStringLiteral("not-survey-file-example")));
+            sampleColumn->addWidget(keyed(sample, QStringLiteral("not-survey-file-example")));
+            column->addWidget(keyed(sampleBox, QStringLiteral("not-survey-file-example-box")));
             auto* row = new QHBoxLayout();
             row->addStretch(1);
             QPushButton* ok = dialogAnswerButton(QStringLiteral("ঠিক আছে"), std::any());

@@ -84,7 +84,8 @@ TEST(EasyGeoKml, ReadsStylesFoldersGeometriesAndOverlaysOfKmlText) {
 
     const auto* polygon = dynamic_cast<const KmlPolygon*>(plot.geometry.get());
     ASSERT_NE(polygon, nullptr);
-    EXPECT_EQ(polygon->outerRing.size(), 4u);
+    // The ring's repeat of its first point at the end is dropped.
+    EXPECT_EQ(polygon->outerRing.size(), 3u);
     ASSERT_EQ(polygon->innerRings.size(), 1u);
     const auto* point = dynamic_cast<const KmlPoint*>(all[4]->geometry.get());
     ASSERT_NE(point, nullptr);
@@ -96,8 +97,161 @@ TEST(EasyGeoKml, ReadsStylesFoldersGeometriesAndOverlaysOfKmlText) {
     ASSERT_TRUE(overlay.box.has_value());
     EXPECT_EQ(overlay.box->rotation, 30);
     EXPECT_EQ(overlay.image, nullptr) << "a URL is never fetched";
-    // 4 + 3 polygon points, 2 line points, 4 overlay corners, 1 point.
-    EXPECT_EQ(doc.allPoints().size(), 14u);
+    // 3 + 3 polygon points, 2 line points, 4 overlay corners, 1 point.
+    EXPECT_EQ(doc.allPoints().size(), 13u);
+}
+
+// One placemark, overlay or folder of KML text read back, inside a bare document.
+KmlDocument readBody(const std::string& body) {
+    return readKmlOrKmz(bytesOf("<kml><Document>" + body + "</Document></kml>"));
+}
+
+std::vector<GeoPoint> lonLatOf(const KmlRing& ring) {
+    std::vector<GeoPoint> points;
+    for (const auto& c : ring) points.push_back(*c);
+    return points;
+}
+
+// The coordinates of a line string placemark, as the reader splits its tuples.
+TEST(EasyGeoKml, CoordinateTuplesAreSplitAtBlanksButNotAfterAComma) {
+    const struct {
+        const char* text;
+        std::vector<std::pair<double, double>> lonLat;
+        std::vector<std::optional<double>> altitudes;
+    } cases[] = {
+        {"90.25,23.75,12 90.26,23.76", {{90.25, 23.75}, {90.26, 23.76}}, {12.0, std::nullopt}},
+        {"90.25, 23.75", {{90.25, 23.75}}, {std::nullopt}},
+        {"90.25", {}, {}},
+        {"x,23.75 90.26,23.76", {{90.26, 23.76}}, {std::nullopt}},
+        {"90.25 ,23.75", {}, {}},
+        {"90.25,23.75,", {{90.25, 23.75}}, {std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const KmlDocument doc = readBody(std::string("<Placemark><LineString><coordinates>") +
+                                         c.text + "</coordinates></LineString></Placemark>");
+        ASSERT_EQ(doc.features.size(), 1u);
+        const auto* line = dynamic_cast<const KmlLineString*>(doc.features[0].geometry.get());
+        if (c.lonLat.empty()) {
+            EXPECT_EQ(doc.features[0].geometry, nullptr) << "a line without points is none";
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        const auto points = lonLatOf(line->coordinates);
+        ASSERT_EQ(points.size(), c.lonLat.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].longitude, c.lonLat[i].first);
+            EXPECT_EQ(points[i].latitude, c.lonLat[i].second);
+            EXPECT_EQ(points[i].altitude, c.altitudes[i]);
+        }
+    }
+}
+
+// Colours, flags, draw orders and generated ids as the readers take them.
+TEST(EasyGeoKml, ValuesTakeTheirDefaultsAndTolerances) {
+    const struct {
+        const char* color;
+        std::optional<KmlColor> colour;
+    } colours[] = {{"#7f00ff00", 0x7F00FF00u}, {"0000ff", 0xFFFF0000u}, {"0000f", std::nullopt},
+                   {" FF0000FF ", 0xFFFF0000u}};
+    for (const auto& c : colours) {
+        SCOPED_TRACE(c.color);
+        const KmlDocument doc =
+            readBody(std::string("<Placemark><Style><LineStyle><color>") + c.color +
+                     "</color></LineStyle></Style></Placemark>");
+        ASSERT_TRUE(doc.features[0].style && doc.features[0].style->line);
+        EXPECT_EQ(doc.features[0].style->line->colour, c.colour.value_or(0xFFFFFFFFu));
+    }
+    const struct {
+        const char* flags;
+        bool open;
+        bool visible;
+    } flags[] = {{"", true, true},
+                 {"<open>0</open><visibility>false</visibility>", false, false},
+                 {"<open>TRUE</open><visibility>1</visibility>", true, true},
+                 {"<open>no</open><visibility></visibility>", false, true}};
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.flags);
+        const KmlDocument doc = readBody(std::string("<Folder>") + f.flags + "</Folder>");
+        ASSERT_EQ(doc.features.size(), 1u);
+        EXPECT_EQ(doc.features[0].open, f.open);
+        EXPECT_EQ(doc.features[0].visible, f.visible);
+    }
+    const std::string box =
+        "<LatLonBox><north>1</north><south>0</south><east>1</east><west>0</west></LatLonBox>";
+    const struct {
+        const char* order;
+        int drawOrder;
+    } orders[] = {{"2.5", 3}, {"-2.5", -3}, {"2.4", 2}, {"abc", 0}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.order);
+        const KmlDocument doc = readBody(std::string("<GroundOverlay><drawOrder>") + o.order +
+                                         "</drawOrder>" + box + "</GroundOverlay>");
+        ASSERT_EQ(doc.features.size(), 1u);
+        EXPECT_EQ(doc.features[0].drawOrder, o.drawOrder);
+    }
+    // Missing ids are numbered in reading order over all kinds; an empty id stays empty.
+    const KmlDocument ids = readBody(
+        "<Folder><Placemark/></Folder><Placemark id=\"\"/><GroundOverlay>" + box +
+        "</GroundOverlay><Placemark id=\"own\"/><Placemark/>");
+    const auto all = ids.allFeatures();
+    ASSERT_EQ(all.size(), 6u);
+    std::vector<std::string> got;
+    for (const KmlFeature* f : all) got.push_back(f->id);
+    EXPECT_EQ(got, (std::vector<std::string>{"folder-1", "pm-2", "", "go-3", "own", "pm-4"}));
+}
+
+// What a feature keeps of its parts, and what is dropped.
+TEST(EasyGeoKml, UnusablePartsAreDroppedAndTheRestKept) {
+    // An overlay with a box missing an edge, or a quad of five points, has no place.
+    const KmlDocument overlays = readBody(
+        "<GroundOverlay id=\"a\"><LatLonBox><north>1</north><south>0</south><east>1</east>"
+        "</LatLonBox></GroundOverlay>"
+        "<GroundOverlay id=\"b\"><gx:LatLonQuad xmlns:gx=\"x\"><coordinates>0,0 1,0 1,1 0,1 0,2"
+        "</coordinates></gx:LatLonQuad></GroundOverlay>"
+        "<GroundOverlay id=\"c\"><gx:LatLonQuad xmlns:gx=\"x\"><coordinates>0,0 1,0 1,1 0,1"
+        "</coordinates></gx:LatLonQuad></GroundOverlay>");
+    ASSERT_EQ(overlays.features.size(), 1u);
+    EXPECT_EQ(overlays.features[0].id, "c");
+    EXPECT_TRUE(overlays.features[0].quad.has_value());
+
+    // A ring of exactly three points stays; an inner ring of two is dropped; a polygon whose
+    // outer ring sits right inside it is read; a multi-geometry of one is that geometry.
+    const KmlDocument shapes = readBody(
+        "<Placemark id=\"p\"><Polygon><outerBoundaryIs><LinearRing><coordinates>0,0 1,0 1,1"
+        "</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>"
+        "0.1,0.1 0.2,0.2</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>"
+        "<Placemark id=\"q\"><Polygon><LinearRing><coordinates>0,0 2,0 2,2 0,2 0,0"
+        "</coordinates></LinearRing></Polygon></Placemark>"
+        "<Placemark id=\"m\"><MultiGeometry><LineString><coordinates>0,0 1,1</coordinates>"
+        "</LineString><Point><coordinates></coordinates></Point></MultiGeometry></Placemark>"
+        "<Placemark id=\"two\"><Point><coordinates>5,6</coordinates></Point>"
+        "<Point><coordinates>7,8</coordinates></Point></Placemark>");
+    ASSERT_EQ(shapes.features.size(), 4u);
+    const auto* three = dynamic_cast<const KmlPolygon*>(shapes.features[0].geometry.get());
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->outerRing.size(), 3u);
+    EXPECT_TRUE(three->innerRings.empty());
+    const auto* direct = dynamic_cast<const KmlPolygon*>(shapes.features[1].geometry.get());
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(direct->outerRing.size(), 4u) << "the closing repeat is dropped";
+    EXPECT_NE(dynamic_cast<const KmlLineString*>(shapes.features[2].geometry.get()), nullptr);
+    const auto* first = dynamic_cast<const KmlPoint*>(shapes.features[3].geometry.get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->coordinate->longitude, 5) << "the first geometry is the placemark's";
+
+    // A balloon style alone is no inline style; extended data is read at any depth, a later
+    // name replacing an earlier one, a Data without a value left out.
+    const KmlDocument data = readBody(
+        "<Placemark><Style><BalloonStyle><text>x</text></BalloonStyle></Style><ExtendedData>"
+        "<Data name=\"a\"><value>1</value></Data><Data name=\"b\"/>"
+        "<SchemaData><SimpleData name=\"c\"> 3 </SimpleData><SimpleData name=\"a\">9"
+        "</SimpleData></SchemaData></ExtendedData><name>  দাগ  </name></Placemark>");
+    ASSERT_EQ(data.features.size(), 1u);
+    EXPECT_FALSE(data.features[0].style.has_value());
+    EXPECT_EQ(data.features[0].extendedData,
+              (std::vector<std::pair<std::string, std::string>>{{"a", "9"}, {"c", "3"}}));
+    EXPECT_EQ(data.features[0].name, "দাগ");
 }
 
 TEST(EasyGeoKml, RefusesWhatIsNoKmlNorKmz) {
@@ -310,7 +464,8 @@ TEST(EasyGeoKml, NetworkLinksInsideTheArchiveBringTheirFeaturesAndTiles) {
                             {"0/0/0.png", "root picture"},
                             {"1/0/0.png", "child picture"},
                             {"1/1/0.png", "other child picture"}}));
-    EXPECT_EQ(doc.allPoints().size(), 4u + 1u + 3u * 4u);
+    // The layer's ring reads without the repeat of its first point.
+    EXPECT_EQ(doc.allPoints().size(), 3u + 1u + 3u * 4u);
 
     // The same layer file named directly by a plain KML text is not reachable: the link goes.
     const KmlDocument text = readKmlOrKmz(bytesOf(kmlOf(linkTo("layers/in.kml"))));

@@ -313,6 +313,21 @@ TEST_F(EasyToolsScreenTest, EditingASelectedCircleChangesItsRadius) {
               QStringLiteral("11"));
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialogKey("easy-radius-inches"))->text(),
               QStringLiteral("0"));
+    // Each field carries its unit after the number, at the right end inside the field.
+    for (const char* key : {"easy-radius-feet", "easy-radius-inches"}) {
+        SCOPED_TRACE(key);
+        QWidget* field = dialogKey(key);
+        auto* unit = qobject_cast<QLabel*>(dialogKey((std::string(key) + "-suffix").c_str()));
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->text(), std::string(key).ends_with("feet") ? QStringLiteral("ফিট")
+                                                                     : QStringLiteral("ইঞ্চি"));
+        const QRect unitBox(unit->mapTo(field, QPoint(0, 0)), unit->size());
+        EXPECT_TRUE(field->rect().contains(unitBox)) << "the unit stands inside its field";
+        EXPECT_GT(unitBox.left(), field->width() / 2) << "at its right end";
+        EXPECT_LT(std::abs(unitBox.center().y() - field->rect().center().y()), 3);
+        EXPECT_GE(qobject_cast<QLineEdit*>(field)->textMargins().right(), unit->width())
+            << "the number stops short of the unit";
+    }
     type("easy-radius-feet", QStringLiteral("0"));
     type("easy-radius-inches", QStringLiteral("18"));
     tapDialog("easy-circle-edit-update");

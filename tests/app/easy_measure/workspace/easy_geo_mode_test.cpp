@@ -385,14 +385,16 @@ TEST_F(EasyGeoModeTest, KmlOfPlotsAndLinesNumbersEachAndPlacesThemOnTheGlobe) {
     ASSERT_EQ(zip.entries().size(), 1u);
     EXPECT_EQ(zip.entries()[0].name, "doc.kml");
 
-    // Read back: a triangle closes to four coordinates, an already closed ring stays at four,
-    // and every corner lies where the frame puts its pixel.
+    // Read back: the triangle written closed (four coordinates) and the ring that was closed
+    // already come back with their three corners, the reader dropping the closing repeat, and
+    // every corner lies where the frame puts its pixel.
     const KmlDocument back = readKmlOrKmz(kmz);
     const auto* triangle = dynamic_cast<const KmlPolygon*>(back.features[0].geometry.get());
     ASSERT_NE(triangle, nullptr);
-    ASSERT_EQ(triangle->outerRing.size(), 4u);
+    ASSERT_EQ(triangle->outerRing.size(), 3u);
     const auto* square = dynamic_cast<const KmlPolygon*>(back.features[1].geometry.get());
-    EXPECT_EQ(square->outerRing.size(), 4u);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->outerRing.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         const auto [px, py] = frame.latLonToPixel(triangle->outerRing[i]->latitude,
                                                   triangle->outerRing[i]->longitude);

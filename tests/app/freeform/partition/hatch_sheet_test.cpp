@@ -61,7 +61,7 @@ TEST_F(HatchSheetTest, AWhitePlotStartsRedAndApplyStoresTheHatch) {
     EXPECT_EQ(key<QAbstractButton>("hatch-apply")->text(), QStringLiteral("প্রয়োগ"));
     EXPECT_EQ(key<QAbstractButton>("hatch-cancel")->text(), QStringLiteral("বাতিল"));
     EXPECT_EQ(key<QLabel>("hatch-preview-name")->text(), QStringLiteral("ডানে হেলানো"));
-    EXPECT_EQ(detail(), QStringLiteral("#dc2626 · ৮৫%"));
+    EXPECT_EQ(detail(), QStringLiteral("#DC2626 · ৮৫%"));
     EXPECT_TRUE(key<QAbstractButton>("hatch-pattern-diagonalUp")->isChecked());
     // The slider runs from 0.1 to 1.0 in steps of 0.05: 0.85 is its 17th step.
     EXPECT_EQ(key<QSlider>("hatch-opacity")->value(), 17);
@@ -92,7 +92,7 @@ TEST_F(HatchSheetTest, ChangesInTheChooserReachTheStoredHatch) {
     open({halfRecord("PLOT_a", "ক", 0, "#2563EB")});
     auto done = openSheet(0);
     // The plot's own colour, lower-cased, and offered as the current swatch.
-    EXPECT_EQ(detail(), QStringLiteral("#2563eb · ৮৫%"));
+    EXPECT_EQ(detail(), QStringLiteral("#2563EB · ৮৫%"));
     EXPECT_TRUE(key<QAbstractButton>("hatch-color-2563eb")->isChecked());
 
     click("hatch-pattern-dots");
@@ -102,7 +102,7 @@ TEST_F(HatchSheetTest, ChangesInTheChooserReachTheStoredHatch) {
     click("hatch-color-16a34a");
     key<QSlider>("hatch-opacity")->setValue(8);
     pumpTurns();
-    EXPECT_EQ(detail(), QStringLiteral("#16a34a · ৪০%"));
+    EXPECT_EQ(detail(), QStringLiteral("#16A34A · ৪০%"));
     EXPECT_TRUE(key<QAbstractButton>("hatch-color-16a34a")->isChecked());
 
     answer("hatch-apply", done);
@@ -154,6 +154,41 @@ TEST(HatchChooser, PatternTapsMoveTheOpacityBetweenFillAndLines) {
     EXPECT_TRUE(found) << "the rounded percent of the stored 0.05";
 }
 
+// A pattern id the catalogue does not know selects no chip, while the preview shows the
+// catalogue's fallback, horizontal lines, under that pattern's name.
+TEST(HatchChooser, AnUnknownPatternPreviewsTheCataloguesFallback) {
+    ensureApp();
+    kit::HatchSheet sheet(
+        "zigzag", "#2563eb", 1.0, [](const std::string&) {}, [](const std::string&) {},
+        [](double) {});
+    sheet.resize(420, sheet.sizeHint().height());
+    sheet.show();
+    pumpTurns();
+    for (auto* chip : sheet.findChildren<QAbstractButton*>()) {
+        if (chip->objectName().startsWith(QStringLiteral("hatch-pattern-"))) {
+            EXPECT_FALSE(chip->isChecked()) << chip->objectName().toStdString();
+        }
+    }
+    auto* name = sheet.findChild<QLabel*>(QStringLiteral("hatch-preview-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("আড়াআড়ি"));
+    auto* preview = sheet.findChild<QWidget*>(QStringLiteral("hatch-preview"));
+    ASSERT_NE(preview, nullptr);
+    const QImage seen = preview->grab().toImage();
+    // Rows of blue ink across the square, and white between them.
+    int inkedRows = 0;
+    for (int y = 4; y < seen.height() - 4; ++y) {
+        int blue = 0;
+        for (int x = 4; x < seen.width() - 4; ++x) {
+            const QColor c = seen.pixelColor(x, y);
+            blue += c.blue() > 180 && c.red() < 120;
+        }
+        inkedRows += blue > (seen.width() - 8) * 3 / 4;
+    }
+    EXPECT_GE(inkedRows, 4);
+    EXPECT_LT(inkedRows, seen.height() / 2);
+}
+
 TEST_F(HatchSheetTest, AnExistingHatchKeepsSpacingAndAngleAndCanBeRemoved) {
     open({halfRecord("PLOT_a", "ক", 0, "#aabbcc")});
     setHatch(0, Json{{"pattern", "horizontal"},
@@ -180,8 +215,11 @@ TEST_F(HatchSheetTest, AnExistingHatchKeepsSpacingAndAngleAndCanBeRemoved) {
         const bool couldUndo = ws().canUndo();
         auto done = openSheet(0);
         // A stored hatch starts the sheet, with its colour (a colour off the list is offered).
-        EXPECT_EQ(detail(), QStringLiteral("#abcdef · ৫০%")) << c.button;
+        EXPECT_EQ(detail(), QStringLiteral("#ABCDEF · ৫০%")) << c.button;
         EXPECT_TRUE(key<QAbstractButton>("hatch-color-abcdef")->isChecked()) << c.button;
+        EXPECT_EQ(key<QAbstractButton>("hatch-color-abcdef")->toolTip(),
+                  QStringLiteral("হ্যাচের রং: #ABCDEF"))
+            << c.button;
         ASSERT_NE(key<QAbstractButton>("hatch-remove"), nullptr) << c.button;
         EXPECT_EQ(key<QAbstractButton>("hatch-remove")->text(), QStringLiteral("হ্যাচ সরান"));
         click("hatch-pattern-cross");

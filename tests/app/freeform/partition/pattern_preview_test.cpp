@@ -72,6 +72,55 @@ class PatternPreviewTest : public DivisionFixture {
     bool generate() { return freeform::runAutoDivision(ws(), phase()); }
 };
 
+// A thumbnail draws its pattern across the whole box, centred without a margin: a road in
+// opaque slate grey, a piece in its own colour at three quarters, a piece whose colour does not
+// read in dark ink at three quarters; a piece of two points draws nothing but widens the bounds.
+TEST_F(PatternPreviewTest, AThumbnailFillsItsBoxWithRoadsGreyAndPiecesInTheirColours) {
+    load(solvedRectangle(100, 50));
+    auto state = freeform::partitionPanelStateFor(ws(), phase());
+    PatternCandidate c;
+    c.id = "AUTO-1-0";
+    c.label = "Single grid";
+    c.gridKind = "single";
+    c.rank = 1;
+    freeform::SubPlot road = square("R", 0, "#fca5a5");
+    road.isRoad = true;
+    freeform::SubPlot two;
+    two.id = "T";
+    two.points = {{30, 0}, {40, 10}};
+    c.pieces = {road, square("A", 10, "#dc2626"), square("B", 20, "no colour"), two};
+    c.subPlots = c.pieces;
+    state->patterns = {c};
+    state->previewActive = true;
+    freeform::showPatternAt(ws(), phase(), 0);
+    PatternPreviewPanel* panel = preview(true);
+    auto* thumb = find<QAbstractButton>(panel, "auto-thumb-0");
+    ASSERT_NE(thumb, nullptr);
+    // The drawing is the thumbnail's 54 by 20 box above its caption.
+    QWidget* pieces = nullptr;
+    for (QWidget* child : thumb->findChildren<QWidget*>()) {
+        if (child->size() == QSize(54, 20)) pieces = child;
+    }
+    ASSERT_NE(pieces, nullptr);
+    const QImage seen = pieces->grab().toImage();
+    ASSERT_EQ(seen.size(), QSize(54, 20));
+    const QColor ground = seen.pixelColor(50, 1);
+    const int y = seen.height() / 2;
+    // 40 units wide into 54 pixels: the road spans x 0 to 13.5, red 13.5 to 27, the unreadable
+    // colour 27 to 40.5, and the two-point piece leaves 40.5 to 54 empty.
+    const QColor roadSeen = seen.pixelColor(7, y);
+    EXPECT_LT(std::abs(roadSeen.red() - 0xCB), 6) << roadSeen.name().toStdString();
+    EXPECT_LT(std::abs(roadSeen.green() - 0xD5), 6) << roadSeen.name().toStdString();
+    EXPECT_LT(std::abs(roadSeen.blue() - 0xE1), 6) << roadSeen.name().toStdString();
+    EXPECT_NE(seen.pixelColor(1, y), ground) << "the road reaches the box's left edge";
+    const QColor red = seen.pixelColor(20, y);
+    EXPECT_GT(red.red(), 200) << red.name().toStdString();
+    EXPECT_LT(red.green(), 110) << "red at three quarters: " << red.name().toStdString();
+    const QColor ink = seen.pixelColor(34, y);
+    EXPECT_LT(ink.lightness(), 100) << ink.name().toStdString();
+    EXPECT_EQ(seen.pixelColor(48, y), ground) << "the two-point piece is not drawn";
+}
+
 TEST_F(PatternPreviewTest, SteppingWrapsBothWaysWithTheToast) {
     load(solvedRectangle(100, 50));
     freeform::partitionPanelStateFor(ws(), phase());

@@ -504,3 +504,41 @@ TEST(KmzExportFlow, AnUnmeasurableTiffSaysItsSizeCouldNotBeRead) {
         EXPECT_EQ(failureOf(), "(measured)");
     }
 }
+
+// A PDF page is measured at 300 DPI of its size in points, or at four times the preview where
+// that is more: a page of 595 by 842 points, which the native side opens at 216 pixels per inch.
+TEST(KmzExportFlow, APdfPageIsMeasuredAt300DpiOrFourTimesItsPreview) {
+    ensureApp();
+    QImage small(16, 12, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    const std::vector<std::uint8_t> preview(png.begin(), png.end());
+    const std::vector<std::uint8_t> pdf{'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'};
+    const struct {
+        int previewWidth;
+        int previewHeight;
+        int width;
+        int height;
+    } cases[] = {{100, 80, 2480, 3509}, {1000, 1414, 4000, 5656}, {700, 80, 2800, 3509}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.previewWidth);
+        quillmark::testing::ScriptedNative native;
+        native.reply("quillmark/native_files", "openMapSource",
+                     embedding::EncodableValue(embedding::EncodableMap{
+                         {"id", std::string("page-0")},
+                         {"width", 595.0 * 3},
+                         {"height", 842.0 * 3},
+                         {"dpi", 216.0},
+                         {"preview", preview}}));
+        native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
+        const auto measured = measureMapSource(pdf, false, c.previewWidth, c.previewHeight);
+        ASSERT_TRUE(pumpUntil([&] { return measured.isCompleted(); }));
+        ASSERT_FALSE(measured.hasError());
+        EXPECT_EQ(measured.value().width, c.width);
+        EXPECT_EQ(measured.value().height, c.height);
+        EXPECT_EQ(measured.value().label, QStringLiteral("PDF · অন্তত ৩০০ DPI ও ৪× প্রিভিউ"));
+    }
+}

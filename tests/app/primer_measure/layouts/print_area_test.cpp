@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
 #include <numbers>
@@ -275,6 +276,18 @@ TEST_F(PrintAreaEditor, LayoutOfferedAndSavedOnItsOwnPaper) {
               QStringLiteral("Site plan\n297.0 × 210.0 mm"));
     // No paper controls for a layout.
     EXPECT_EQ(framework::findByKey<QWidget>(dialog, "model-output-paper"), nullptr);
+    // The sheet's preview zooms as the model's does, between 1 and 12 times.
+    auto* preview = framework::findByKey<QWidget>(dialog, "model-output-preview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_DOUBLE_EQ(preview->property("zoom").toDouble(), 1.0);
+    const QPointF centre(preview->width() / 2.0, preview->height() / 2.0);
+    for (const int notches : {1, 40, -80}) {
+        QWheelEvent wheel(centre, preview->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(preview, &wheel);
+        EXPECT_DOUBLE_EQ(preview->property("zoom").toDouble(),
+                         notches == 1 ? 1.25 : notches > 0 ? 12.0 : 1.0);
+    }
     framework::findByKey<QPushButton>(dialog, "model-output-save")->click();
     ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));
     ASSERT_TRUE(testing::pumpUntil([&] { return !saved.empty(); }));

@@ -2,6 +2,8 @@
 // preview text colour, the answer through the modal dialog, and the colour row's presets.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +206,32 @@ TEST_F(ColourPickerTest, ColourRowMarksTheCurrentPresetAndReportsChoices) {
     EXPECT_TRUE(blue->isChecked());  // compared in lower case
     EXPECT_EQ(red->toolTip(), QStringLiteral("রেখা: লাল"));
     EXPECT_EQ(findByKey<QLabel>(chip, "row-value")->text(), QStringLiteral("#2563EB"));
+    // Each preset is a 44 by 44 tap area around its square of 28; the current one is ringed in the
+    // accent with a white check on its dark colour, the other only has its light rim.
+    EXPECT_EQ(red->size(), QSize(44, 44));
+    const auto count = [](QWidget* swatch, auto wanted) {
+        const QImage seen = swatch->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x) n += wanted(seen.pixelColor(x, y));
+        return n;
+    };
+    const auto accent = [](const QColor& c) {
+        return std::abs(c.red() - 0x4F) < 30 && std::abs(c.green() - 0x46) < 30 &&
+               std::abs(c.blue() - 0xE5) < 30;
+    };
+    const auto white = [](const QColor& c) { return c.lightness() > 235; };
+    const auto reddish = [](const QColor& c) { return c.red() > 180 && c.green() < 80; };
+    EXPECT_GT(count(blue, accent), 40);
+    const QImage blueSeen = blue->grab().toImage();
+    int tick = 0;
+    for (int y = 15; y < 29; ++y)
+        for (int x = 15; x < 29; ++x) tick += white(blueSeen.pixelColor(x, y));
+    EXPECT_GT(tick, 6) << "a white tick inside the blue square";
+    EXPECT_EQ(count(red, accent), 0);
+    const int redInk = count(red, reddish);
+    EXPECT_GT(redInk, 24 * 24);
+    EXPECT_LT(redInk, 29 * 29) << "the colour fills the square of 28, not the tap area";
 
     QTest::mouseClick(red, Qt::LeftButton);
     ASSERT_EQ(chosen, std::vector<QString>{QStringLiteral("#dc2626")});
