@@ -1098,8 +1098,9 @@ TEST_F(PrintDeskProgramTest, ThePropertiesSheetDimsTheEditorBehindItByAFifth) {
     const QRgb was = before.pixel(brightest);
     const QRgb is = after.pixel(brightest);
     ASSERT_GT(qGray(was), 150);
-    for (const auto& [then, now] : {std::pair{qRed(was), qRed(is)}, std::pair{qGreen(was), qGreen(is)},
-                                    std::pair{qBlue(was), qBlue(is)}}) {
+    for (const auto& [then, now] :
+         {std::pair{qRed(was), qRed(is)}, std::pair{qGreen(was), qGreen(is)},
+          std::pair{qBlue(was), qBlue(is)}}) {
         EXPECT_NEAR(static_cast<double>(now) / then, 0.80, 0.03) << then << " -> " << now;
     }
 }

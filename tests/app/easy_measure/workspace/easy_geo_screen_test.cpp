@@ -621,7 +621,8 @@ TEST_F(EasyGeoPanelTest, SheetChangesSaveOnceAtTheNextTimerRun) {
     click(screen, "easy-toolbar-geo");
     QAbstractButton* names = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
-        names = framework::findByKey<QAbstractButton>(window.get(), QStringLiteral("easy-geo-labels"));
+        names =
+            framework::findByKey<QAbstractButton>(window.get(), QStringLiteral("easy-geo-labels"));
         return names != nullptr && names->isVisible();
     }));
     const bool before = model().project.geoOverlay->labels;
