@@ -20,10 +20,10 @@ namespace quillmark {
 // which does not return to its event loop before the last binder has run.
 QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& registrar)
     : queue_(), pools_(createExecutorPools()) {
+    mainWindow_ = std::make_unique<MainWindowState>(registrar);
     updaterRegistrar_ = &registrar;
     fileChooserRegistrar_ = &registrar;
     projectFolderRegistrar_ = &registrar;
-    mainWindow_ = std::make_unique<MainWindowState>(registrar);
     share_ = std::make_unique<ShareChannel>(&registrar);
     externalFiles_ = std::make_unique<ExternalFilesState>(registrar);
     mapSources_ = std::make_unique<MapSources>();
@@ -65,11 +65,12 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
 }
 
 QuillmarkWindowsPlugin::~QuillmarkWindowsPlugin() {
-    // Open map sources go first; tile jobs still queued or running keep theirs until the pools
+    // From here on calls are dropped unanswered (the embedder warns for each). The print and
+    // PDF-region states go with the handlers that hold them; printing is told to stop.
+    channels_.reset();
+    // Open map sources go next; tile jobs still queued or running keep theirs until the pools
     // stop below.
     mapSources_->closeAll();
-    // From here on calls are dropped unanswered (the embedder warns for each).
-    channels_.reset();
     externalFiles_.reset();
     share_.reset();
     mainWindow_.reset();

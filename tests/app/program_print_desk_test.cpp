@@ -1018,6 +1018,93 @@ TEST_F(PrintDeskProgramTest, ATapBesideTheTextDialogClosesItWithoutAChange) {
     shoot(QStringLiteral("print-desk-text-dialog-closed"));
 }
 
+// The page setup sheet opens at 80 % of the height below the editor's bar and is dragged between
+// 35 % and 95 %.
+TEST_F(PrintDeskProgramTest, ThePageSetupSheetOpensAtFourFifthsAndDragsBetweenItsLimits) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-page-setup")));
+    QWidget* sheet = waitShown(QStringLiteral("pd-page-setup-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    pumpTurns(10);
+    QWidget* area = sheet->parentWidget();
+    ASSERT_NE(area, nullptr);
+    const auto share = [&] { return static_cast<double>(sheet->height()) / area->height(); };
+    EXPECT_NEAR(share(), 0.80, 0.01) << sheet->height() << " of " << area->height();
+    EXPECT_EQ(sheet->geometry().bottom(), area->rect().bottom());
+    shoot(QStringLiteral("print-desk-page-setup-sheet"));
+
+    const auto dragGrip = [&](int dy) {
+        const QPoint grip(sheet->width() / 2, 6);
+        QTest::mousePress(sheet, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(sheet, grip + QPoint(0, dy));
+        QTest::mouseRelease(sheet, Qt::LeftButton, {}, grip + QPoint(0, dy));
+        pumpTurns(10);
+    };
+    // Far up: held at 95 %.
+    dragGrip(-area->height());
+    EXPECT_NEAR(share(), 0.95, 0.01);
+    // Down to 40 %: it stays open there.
+    dragGrip(static_cast<int>(area->height() * 0.55));
+    EXPECT_NEAR(share(), 0.40, 0.01);
+    EXPECT_NE(findShown(QStringLiteral("pd-page-setup-sheet")), nullptr);
+    shoot(QStringLiteral("print-desk-page-setup-sheet-low"));
+}
+
+// A long press (the right button) on a text of the page opens its properties sheet over a
+// backdrop that dims the editor by a fifth.
+TEST_F(PrintDeskProgramTest, ThePropertiesSheetDimsTheEditorBehindItByAFifth) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"));
+    ASSERT_NE(stage, nullptr);
+    pumpTurns(10);
+    const QImage empty = stage->grab().toImage();
+    click(waitShown(QStringLiteral("pd-add-text")));
+    QRect changed;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QImage now = stage->grab().toImage();
+        changed = QRect();
+        for (int y = 0; y < now.height(); ++y) {
+            for (int x = 0; x < now.width(); ++x) {
+                if (now.pixel(x, y) != empty.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+            }
+        }
+        return changed.width() > 10 && changed.height() > 5;
+    }));
+    pumpTurns(10);
+    const QImage before = programView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTest::mouseClick(stage, Qt::RightButton, Qt::NoModifier, changed.center());
+    QWidget* sheet = waitShown(QStringLiteral("pd-props-surface"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    pumpTurns(10);
+    const QImage after = programView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shoot(QStringLiteral("print-desk-properties-sheet"));
+    // The brightest spot of the backdrop above the sheet: each channel keeps four fifths.
+    QWidget* backdrop = sheet->parentWidget();
+    ASSERT_NE(backdrop, nullptr);
+    const QRect above = QRect(backdrop->mapTo(programView(), QPoint(0, 0)),
+                              QSize(backdrop->width(), sheet->geometry().top()))
+                            .intersected(programView()->rect());
+    ASSERT_GT(above.height(), 20);
+    QPoint brightest = above.topLeft();
+    for (int y = above.top(); y <= above.bottom(); y += 3) {
+        for (int x = above.left(); x <= above.right(); x += 3) {
+            if (qGray(before.pixel(x, y)) > qGray(before.pixel(brightest))) brightest = {x, y};
+        }
+    }
+    const QRgb was = before.pixel(brightest);
+    const QRgb is = after.pixel(brightest);
+    ASSERT_GT(qGray(was), 150);
+    for (const auto& [then, now] :
+         {std::pair{qRed(was), qRed(is)}, std::pair{qGreen(was), qGreen(is)},
+          std::pair{qBlue(was), qBlue(is)}}) {
+        EXPECT_NEAR(static_cast<double>(now) / then, 0.80, 0.03) << then << " -> " << now;
+    }
+}
+
 // The start screen: icon-font pictures for the empty list and the buttons; a saved pad's card
 // shows its document icon and a chevron, and a long name, renamed through the card's menu, keeps
 // to two lines ending in an ellipsis with the whole name as its tooltip.

@@ -63,6 +63,8 @@ class EasyAutosaveTrigger {
     void autosave(bool force = false) { autosave_.autosave(force); }
     // Forgets the last signature and schedules the autosave.
     void forceAutosave() { autosave_.forceAutosave(); }
+    // Forgets the last signature without scheduling (the screen runs its own timer).
+    void forgetSignature() { autosave_.forgetSignature(); }
     void onLifecycleChange(framework::AppLifecycleState state) {
         autosave_.onLifecycleChange(state);
     }

@@ -83,8 +83,12 @@ void EasyWorkspaceAutosave::autosave(bool force) {
 }
 
 void EasyWorkspaceAutosave::forceAutosave() {
-    chain_.setInitialFingerprint(std::nullopt);
+    forgetSignature();
     scheduleAutosave();
+}
+
+void EasyWorkspaceAutosave::forgetSignature() {
+    chain_.setInitialFingerprint(std::nullopt);
 }
 
 void EasyWorkspaceAutosave::onLifecycleChange(framework::AppLifecycleState state) {

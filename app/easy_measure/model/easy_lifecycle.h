@@ -82,6 +82,8 @@ class EasyWorkspaceAutosave {
     // Forgets the last signature and schedules the autosave, so the next run saves even when
     // nothing it watches changed.
     void forceAutosave();
+    // Forgets the last signature only: the next run saves even when nothing it watches changed.
+    void forgetSignature();
     // Paused or inactive: a forced autosave, not waited for. Every other state: nothing.
     void onLifecycleChange(framework::AppLifecycleState state);
     // Follows the process-wide application lifecycle with onLifecycleChange until the handle

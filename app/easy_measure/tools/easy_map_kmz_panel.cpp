@@ -381,7 +381,8 @@ framework::Future<std::any> showGeoSheet(EasyWorkspace& workspace) {
     options.key = QStringLiteral("easy-geo-sheet");
     auto openKmz =
         workspace.guarded([ws] { pickKmzOverlay(*ws).catchError([](std::exception_ptr) {}); });
-    auto changed = workspace.guarded([ws] { ws->autosave(true); });
+    // A burst of changes (the opacity slider) is saved once, when the short timer runs.
+    auto changed = workspace.guarded([ws] { ws->forceAutosave(); });
     return framework::showAppBottomSheet(
         workspace.screen(),
         [model, openKmz, changed](QWidget* parent) -> QWidget* {

@@ -277,7 +277,7 @@ void placeKmzOverlay(EasyWorkspace& workspace, std::optional<KmzOverlay> overlay
         model.project.uploadedFileName = overlay->settings.name;
     }
     model.notifyListeners();
-    workspace.autosave(true);
+    workspace.forceAutosave();
     workspace.showHint(QStringLiteral("✓ KMZ ম্যাপের উপর বসানো হয়েছে"));
 }
 

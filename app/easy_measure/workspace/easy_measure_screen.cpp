@@ -557,6 +557,11 @@ void EasyWorkspace::autosave(bool force) {
     if (autosave_) autosave_->autosave(force);
 }
 
+void EasyWorkspace::forceAutosave() {
+    if (autosave_) autosave_->forgetSignature();
+    scheduleAutosave();
+}
+
 framework::Future<void> EasyWorkspace::pendingAutosave() const {
     return autosave_ ? autosave_->pending() : framework::readyFuture();
 }

@@ -162,6 +162,9 @@ class EasyWorkspace : public framework::ScreenState {
     void scheduleAutosave();
     // Saves when the drawing's signature changed since the last save, or always when forced.
     void autosave(bool force = false);
+    // Forgets the last signature and re-arms the 250 ms timer, so that its run saves even when
+    // nothing the signature watches changed (a KMZ laid, a setting of the geo underlay).
+    void forceAutosave();
     // The save queued last (complete when none is pending).
     framework::Future<void> pendingAutosave() const;
     // Shows the busy overlay with `label` while `task` runs; its outcome is passed on.

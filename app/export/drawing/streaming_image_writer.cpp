@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <QString>
 #include <algorithm>
 #include <cmath>
 
@@ -282,9 +283,11 @@ void ScrTiffWriter::finish() {
     sink_.add(block);
     padToEven();
 
-    std::string text = software_;
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '_';
+    // One "_" per character outside printable ASCII, not one per byte of its UTF-8 form.
+    std::string text;
+    for (const QChar c :
+         QString::fromUtf8(software_.data(), static_cast<qsizetype>(software_.size()))) {
+        text += c.unicode() < 0x20 || c.unicode() > 0x7E ? '_' : static_cast<char>(c.unicode());
     }
     const std::uint32_t softwareOffset = here();
     std::vector<std::uint8_t> ascii(text.begin(), text.end());

@@ -356,10 +356,12 @@ void PdPageSetupPanel::addQrCard() {
 framework::Future<std::any> openPageSetupSheet(QWidget* context, PdController& controller,
                                                PdPageSetupHooks hooks) {
     framework::BottomSheetOptions options;
-    options.fullHeight = true;
     options.key = QStringLiteral("pd-page-setup-sheet");
     options.background = QColor(Qt::white);
     options.topRadius = 22;
+    // Opens at four fifths of the height; the user drags it between 35 % and 95 %, and the
+    // panel scrolls inside whatever height it has.
+    options.extent = framework::SheetExtent{0.8, 0.35, 0.95};
     if (!hooks.openGallery) {
         QPointer<QWidget> over(context);
         hooks.openGallery = [over, &controller] {

@@ -428,6 +428,8 @@ void openPropertiesSheet(QWidget* context, PdController& controller, const std::
     options.fullHeight = true;
     options.topRadius = 20;
     options.background = QColor(Qt::white);
+    // A light backdrop: the page behind the sheet stays readable while its element is edited.
+    options.barrierColor = QColor(0, 0, 0, 51);
     const int limit =
         context && context->window() ? static_cast<int>(context->window()->height() * 0.72) : 0;
     PdController* target = &controller;

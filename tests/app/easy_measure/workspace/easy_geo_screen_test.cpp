@@ -26,6 +26,7 @@
 namespace quillmark::easy {
 namespace {
 
+using namespace std::chrono_literals;
 using testing_support::EasyScreenFixture;
 using testing_support::pumpTurns;
 using testing_support::pumpUntil;
@@ -450,7 +451,11 @@ TEST_F(EasyGeoScreenTest, AKmzOnAnEmptyDrawingCentresTheViewAndRebasesTheFrame) 
     auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
     ASSERT_EQ(underlay->overlays().polygons.size(), 1u);
     ASSERT_EQ(underlay->surface()->description().polygons.size(), 1u);
-    ASSERT_FALSE(written.empty()) << "the work is saved at once";
+    // Forced, but by the next run of the short timer rather than at once.
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(timers.fire(250ms), 1);
+    pumpTurns();
+    ASSERT_EQ(written.size(), 1u) << "the work is saved at the next timer run";
     // Turned and zoomed in, every place of the map still lies under the drawing's pixel of it.
     model().view.rotation = 0.3;
     zoomByPowerOfTwo(model(), 2);
@@ -601,6 +606,41 @@ TEST_F(EasyGeoPanelTest, OpenAndExportButtons) {
     model().project.geoOverlay.reset();
     panel->refresh();
     EXPECT_EQ(panel->size(), QSize(0, 0));
+}
+
+// A change in the map-and-KMZ sheet forgets the last signature and re-arms the short timer: two
+// quick changes give one save at the next timer run, although nothing the signature watches
+// changed.
+TEST_F(EasyGeoPanelTest, SheetChangesSaveOnceAtTheNextTimerRun) {
+    openGeoScreen();
+    drawSquare();
+    EXPECT_EQ(timers.fire(250ms), 1);
+    pumpTurns();
+    ASSERT_EQ(written.size(), 1u);
+    written.clear();
+    click(screen, "easy-toolbar-geo");
+    QAbstractButton* names = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        names =
+            framework::findByKey<QAbstractButton>(window.get(), QStringLiteral("easy-geo-labels"));
+        return names != nullptr && names->isVisible();
+    }));
+    const bool before = model().project.geoOverlay->labels;
+    QTest::mouseClick(names, Qt::LeftButton, {}, names->rect().center());
+    pumpTurns();
+    QTest::mouseClick(names, Qt::LeftButton, {}, names->rect().center());
+    pumpTurns();
+    EXPECT_EQ(model().project.geoOverlay->labels, before) << "switched off and on again";
+    EXPECT_TRUE(written.empty()) << "nothing is written before the timer runs";
+    EXPECT_EQ(timers.activeCount(250ms), 1);
+    EXPECT_EQ(timers.fire(250ms), 1);
+    pumpTurns();
+    EXPECT_EQ(written.size(), 1u);
+    // With nothing changed since, the next run writes nothing.
+    state->scheduleAutosave();
+    timers.fire(250ms);
+    pumpTurns();
+    EXPECT_EQ(written.size(), 1u);
 }
 
 TEST_F(EasyGeoPanelTest, TheToolbarEntryOpensThePanelInASheet) {

@@ -218,6 +218,38 @@ TEST(TiffWriter, OneStripLayoutAndDirectoryEntries) {
     }
 }
 
+// The Software entry holds the text in ASCII: one "_" for each character outside the printable
+// range, whatever its length in UTF-8, and a closing zero byte.
+TEST(TiffWriter, SoftwareTextIsAsciiWithOneUnderscorePerCharacter) {
+    const struct {
+        std::string given;
+        std::string written;
+    } cases[] = {
+        {"Quillmark Map Scrubber", "Quillmark Map Scrubber"},
+        {"Quillmark \xE0\xA6\xAE\xE0\xA6\xBE\xE0\xA6\xAA", "Quillmark ___"},  // মাপ
+        {"a\tb\x7F", "a_b_"},
+    };
+    for (const auto& c : cases) {
+        MemoryByteSink sink;
+        ScrTiffWriter writer(sink, 2, 2, 300, false, c.given);
+        writeAll(writer, patternRgba(2, 2, false), 2);
+        const auto bytes = sink.bytes();
+        const auto little32 = [&](std::size_t at) {
+            return std::uint32_t(bytes[at]) | (std::uint32_t(bytes[at + 1]) << 8) |
+                   (std::uint32_t(bytes[at + 2]) << 16) | (std::uint32_t(bytes[at + 3]) << 24);
+        };
+        const std::uint32_t directory = little32(4);
+        const std::size_t entry = directory + 2 + 13 * 12;
+        ASSERT_EQ(bytes[entry] | (bytes[entry + 1] << 8), 305) << c.given;
+        const std::uint32_t count = little32(entry + 4);
+        const std::uint32_t at = little32(entry + 8);
+        ASSERT_EQ(count, c.written.size() + 1) << c.given;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[at]), c.written.size()),
+                  c.written);
+        EXPECT_EQ(bytes[at + c.written.size()], 0);
+    }
+}
+
 TEST_F(WriterFiles, JpegDecodesCloseToThePixelsAndPassesDjpeg) {
     const int w = 37, h = 21;
     auto pixels = patternRgba(w, h, false);
