@@ -294,7 +294,7 @@ framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
                             "scatter_plot", false, false, "align-more-points");
         auto* cancel =
             keyed(dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any()), "point-count-cancel");
-        // The advice is a note beside the choices, not part of the question.
+        // The advice stands in a note under the two choices, beside the question itself.
         auto* tip = new NoteBox(QString::fromUtf8(
             "পরামর্শ: পয়েন্ট দুটি যত দূরে দূরে দেবেন, মেলানো তত নিখুঁত — দাগের মোড় বা স্পষ্ট কোণ "
             "বাছুন।"));
