@@ -1005,6 +1005,23 @@ TEST_F(PrintDeskProgramTest, ATapBesideTheTextDialogClosesItWithoutAChange) {
     auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("pd-text-edit-title")));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("নির্বাচিত টেক্সট সম্পাদনা"));
+    {
+        // The Print Desk dialog frame: white with corners of 20. Along the diagonal the edge of
+        // such a corner lies 5.9 in, so the seventh pixel is white already; a corner of 24 would
+        // still leave it in the dimmed page behind.
+        QWidget* surface = waitShown(QStringLiteral("pd-text-edit-dialog"));
+        ASSERT_NE(surface, nullptr);
+        const QImage window = programView()->grab().toImage();
+        const double ratio = window.devicePixelRatio();
+        const auto at = [&](QPoint p) {
+            return window.pixelColor(surface->mapTo(programView(), p) * ratio);
+        };
+        EXPECT_LT(at({2, 2}).lightness(), 235) << at({2, 2}).name().toStdString();
+        EXPECT_GT(at({6, 6}).lightness(), 235) << at({6, 6}).name().toStdString();
+        // Beside the content, half way down.
+        const QPoint margin(10, surface->height() / 2);
+        EXPECT_EQ(at(margin), QColor(Qt::white)) << at(margin).name().toStdString();
+    }
     shoot(QStringLiteral("print-desk-text-dialog"));
     const QPoint beside(programView()->width() - 20, programView()->height() - 20);
     QWidget* under = programView()->childAt(beside);

@@ -2102,7 +2102,25 @@ TEST_F(MapSpliceProgramTest, TheJointAsksHowManyPointsAndEachChoiceSetsTheMatchi
 
     // Cancelled, nothing starts.
     click(waitShown(QStringLiteral("splice-rail-joint")));
-    ASSERT_NE(waitShown(QStringLiteral("point-count-dialog")), nullptr);
+    QWidget* dialog = waitShown(QStringLiteral("point-count-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    // The advice under the two choices is a note: its info glyph and text on the pale indigo
+    // plate, not a line of the dialog's own text.
+    QWidget* tip = waitShown(QStringLiteral("point-count-tip"));
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(waitRested(tip));
+    EXPECT_TRUE(dialog->isAncestorOf(tip));
+    EXPECT_NE(tip->findChild<QWidget*>(QStringLiteral("note-box-icon")), nullptr);
+    bool advice = false;
+    for (const QWidget* w : tip->findChildren<QWidget*>()) {
+        advice = advice || w->property("text").toString().startsWith(QString::fromUtf8("পরামর্শ:"));
+    }
+    EXPECT_TRUE(advice);
+    const QImage plate = tip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double scale = plate.devicePixelRatio();
+    const QColor ground = plate.pixelColor(plate.width() - int(6 * scale), plate.height() / 2);
+    EXPECT_EQ(ground, QColor(0xEE, 0xF0, 0xFF)) << ground.name().toStdString();
+    shoot(QStringLiteral("map-splice-point-count"));
     click(waitShown(QStringLiteral("point-count-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("point-count-dialog")));
     pumpTurns(4);

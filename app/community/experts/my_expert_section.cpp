@@ -30,6 +30,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/frame/wrap_layout.h"
 #include "shell/settings/context_messages.h"
@@ -77,6 +78,18 @@ QPushButton* filledButton(const QString& text, const QString& key, QWidget* pare
                               communityAlpha(theme.primary, 0.55).name(QColor::HexArgb)));
     framework::setKey(b, key);
     return b;
+}
+
+// The small white turning ring a filled button holds at its leading edge while its request runs;
+// the key names the ring.
+ProgressRing* addBusyRing(QPushButton* button, const QString& key) {
+    auto* inner = new QHBoxLayout(button);
+    inner->setContentsMargins(14, 0, 14, 0);
+    auto* ring = new ProgressRing(button, 18, Qt::white, 2);
+    framework::setKey(ring, key);
+    inner->addWidget(ring, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    inner->addStretch(1);
+    return ring;
 }
 
 QPushButton* outlinedButton(const QString& text, const QString& key, QWidget* parent) {
@@ -747,7 +760,11 @@ void ExpertCategorySheet::rebuild() {
                 : QStringLiteral("সংরক্ষণ করুন (") +
                       bnCount(static_cast<std::int64_t>(selected_.size())) + QStringLiteral("টি)"),
         QStringLiteral("cat-save"), content_);
-    if (!saving_) button->setIcon(glyphIcon(QStringLiteral("check"), theme.onPrimary));
+    if (saving_) {
+        addBusyRing(button, QStringLiteral("cat-save-busy"));
+    } else {
+        button->setIcon(glyphIcon(QStringLiteral("check"), theme.onPrimary));
+    }
     button->setEnabled(!saving_ && !categories_.empty());
     connect(button, &QPushButton::clicked, this, [this] { save(); });
     column->addWidget(button);
@@ -884,7 +901,9 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     framework::setKey(errorLabel_, QStringLiteral("cert-error"));
     column->addWidget(errorLabel_);
     column->addSpacing(14);
-    uploadButton_ = filledButton(QString(), QStringLiteral("cert-upload"), this);
+    QPushButton* uploadButton = filledButton(QString(), QStringLiteral("cert-upload"), this);
+    uploadRing_ = addBusyRing(uploadButton, QStringLiteral("cert-upload-busy"));
+    uploadButton_ = uploadButton;
     connect(uploadButton_, &QAbstractButton::clicked, this, [this] { upload(); });
     column->addWidget(uploadButton_);
     column->addStretch(1);
@@ -918,6 +937,7 @@ void CertificateUploadSheet::refresh() {
         uploading_ ? QIcon()
                    : glyphIcon(QStringLiteral("cloud_upload"), framework::themeOf(this).onPrimary));
     uploadButton_->setEnabled(!uploading_);
+    uploadRing_->setVisible(uploading_);
 }
 
 framework::Future<void> CertificateUploadSheet::pick() {

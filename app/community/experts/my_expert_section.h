@@ -188,6 +188,7 @@ class CertificateUploadSheet : public QWidget {
     QLineEdit* board_ = nullptr;
     QLabel* errorLabel_ = nullptr;
     QAbstractButton* uploadButton_ = nullptr;
+    QWidget* uploadRing_ = nullptr;  // turns while the upload runs
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

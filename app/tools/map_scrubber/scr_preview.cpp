@@ -68,8 +68,9 @@ framework::Future<void> ScrPreview::applyRecipe(const ScrRecipe& recipe) {
     if (key == optionKey_ && (cleaned_ || !changes)) return framework::readyFuture();
     optionKey_ = key;
     ++generation_;
+    // A tile still being rendered stays in flight until its render ends (its image is then let
+    // go by the generation check): asked for again meanwhile, it would be rendered twice.
     details_.clear();
-    pendingDetails_.clear();
     if (!changes) {
         cleaned_.reset();
         return framework::readyFuture();

@@ -294,9 +294,11 @@ framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
                             "scatter_plot", false, false, "align-more-points");
         auto* cancel =
             keyed(dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any()), "point-count-cancel");
-        auto* tip = dialogText(QString::fromUtf8(
+        // The advice stands in a note under the two choices, beside the question itself.
+        auto* tip = new NoteBox(QString::fromUtf8(
             "পরামর্শ: পয়েন্ট দুটি যত দূরে দূরে দেবেন, মেলানো তত নিখুঁত — দাগের মোড় বা স্পষ্ট কোণ "
             "বাছুন।"));
+        framework::setKey(tip, QStringLiteral("point-count-tip"));
         return framed({orDefault(title, "পয়েন্ট মেলান"),
                        QString::fromUtf8("কয়টি পয়েন্ট দিয়ে মেলাবেন?"),
                        namedFontIcon("location_on", kit::kIndigo, 18),

@@ -263,7 +263,12 @@ void reserveIdentityBoxes(PayloadPass& pass) {
         if (!entry.isIdentity() || !pass.mayPaint(entry)) continue;
         const PayloadLabel& l = entry.label;
         const double s = pass.identityFontSize(entry);
-        const int k = textCharacterCount(pass.identityText(entry));
+        // The room kept ahead is sized by the serial number in the serial mode and by the dag
+        // number in every other mode (each falling back to the plain text), whatever the label
+        // shows once its turn comes.
+        const std::string& kept = pass.style.base.plotIdentityMode == "serial" ? l.serialText
+                                                                               : l.dagText;
+        const int k = textCharacterCount(kept.empty() ? l.text : kept);
         const PdVecPoint c = add({l.x + l.w / 2, l.y + l.h / 2}, pass.identityOffset(entry.index));
         pass.reserved.push_back(rotatedLabelBox(c.x, c.y, std::max(l.w, k * s * 0.58 + 0.4 * s),
                                                 std::max(l.h, 1.3 * s), l.rotDeg));

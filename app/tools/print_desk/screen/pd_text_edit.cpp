@@ -35,6 +35,10 @@ framework::Future<std::optional<QString>> showTextEditDialog(QWidget* context, c
     framework::DialogOptions options;
     options.key = QStringLiteral("pd-text-edit-dialog");
     options.maxWidth = 520;
+    // The Print Desk dialog frame: white, with corners of 20 that the content keeps to.
+    options.cornerRadius = 20;
+    options.background = QColor(Qt::white);
+    options.clipToShape = true;
     // A tap beside the dialog closes it without a change.
     options.barrierDismissible = true;
     return framework::showAppDialogFor<QString>(

@@ -8,6 +8,7 @@
 
 #include "community/experts/install_experts.h"
 #include "community/experts/join_expert_wizard.h"
+#include "framework/modal_route.h"
 #include "my_expert_fixture.h"
 #include "services/account_hub/install_account_hub.h"
 #include "services/account_hub/profile_page.h"
@@ -281,6 +282,65 @@ TEST_F(MyExpertSectionTest, CategorySheetNeedsTheMinimumAndPublishesTheSave) {
     EXPECT_EQ(Json::parse(requestsTo(communityPath("/experts/me/categories")).at(0).body),
               Json({{"category_ids", {2, 3, 4}}}));
     EXPECT_EQ(myExpertState(*client)->expert->categoryIds, (std::vector<std::int64_t>{2, 3, 4}));
+}
+
+TEST_F(MyExpertSectionTest, TheSheetsButtonsTurnAWhiteRingWhileTheirRequestRuns) {
+    Json expert = expertJson("approved");
+    expert["category_ids"] = {2, 3, 4};
+    routeMe(meWith(expert, 1));
+    service.route("POST", communityPath("/experts/me/categories"), ScriptedReply::hang());
+    service.route("POST", communityPath("/experts/me/certificate"), ScriptedReply::hang());
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    struct Case {
+        const char* open;
+        const char* sheet;
+        const char* button;
+        const char* ring;
+        const char* busyText;
+    };
+    const Case cases[] = {
+        {"my-expert-categories", "expert-category-sheet", "cat-save", "cat-save-busy",
+         "সংরক্ষণ হচ্ছে…"},
+        {"my-expert-certificate", "certificate-upload-sheet", "cert-upload", "cert-upload-busy",
+         "আপলোড হচ্ছে…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        click(QString::fromLatin1(c.open));
+        ASSERT_TRUE(waitShown(QString::fromLatin1(c.sheet)));
+        EXPECT_FALSE(shown(QString::fromLatin1(c.ring)));
+        if (QString::fromLatin1(c.button) == QStringLiteral("cert-upload")) {
+            picks.push_back({pickedFile("c.pdf", 1000), true});
+            click(QStringLiteral("cert-pick"));
+            pumpTurns(4);
+        }
+        click(QString::fromLatin1(c.button));
+        ASSERT_TRUE(pumpUntil([&] { return text(QString::fromLatin1(c.button)) ==
+                                           QString::fromUtf8(c.busyText); }));
+        QWidget* ring = find<QWidget>(QString::fromLatin1(c.ring));
+        ASSERT_NE(ring, nullptr);
+        auto* button = find<QAbstractButton>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_TRUE(button->isAncestorOf(ring));
+        EXPECT_EQ(ring->size(), QSize(18, 18));
+        // The ring is painted in white on the button.
+        const QImage painted = ring->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int white = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                const QColor p = painted.pixelColor(x, y);
+                if (p.alpha() > 200 && p.red() > 240 && p.green() > 240 && p.blue() > 240) ++white;
+            }
+        EXPECT_GT(white, 10);
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+            find<QWidget>(QString::fromLatin1(c.sheet))
+                ->grab()
+                .save(dir + "/" + QString::fromLatin1(c.button) + ".png");
+        framework::closeModal(find<QWidget>(QString::fromLatin1(c.sheet)));
+        ASSERT_TRUE(pumpUntil([&] { return !shown(QString::fromLatin1(c.sheet)); }));
+    }
 }
 
 TEST_F(MyExpertSectionTest, CategoryUpdateExplainsWhenItCannotStart) {

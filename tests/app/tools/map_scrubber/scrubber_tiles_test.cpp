@@ -148,6 +148,8 @@ TEST(ScrCleanedTiles, ATileArrivingAfterARecipeChangeIsDropped) {
     EXPECT_TRUE(preview->pendingDetailKeys().count(tile.key));
     auto moved = preview->applyRecipe(cleaning(90));  // the threshold slider moved
     ASSERT_TRUE(pumpUntil([&] { return moved.isCompleted(); }));
+    // Still in flight until its render ends, so a paint does not ask for the same tile twice.
+    EXPECT_TRUE(preview->pendingDetailKeys().count(tile.key));
     held.complete(std::vector<std::uint8_t>(200 * 100 * 4, 90));
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_FALSE(stored);

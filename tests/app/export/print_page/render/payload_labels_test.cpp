@@ -292,6 +292,33 @@ TEST(PayloadLabels, IdentityOffsetsMoveTheTextAndTheReservedBox) {
         labelBoxesOverlap(LabelBox::around({95, 75}, 20, 10), boxOf(offset.sideLabels[0])));
 }
 
+TEST(PayloadLabels, IdentityBoxesAreReservedForTheDagNumberOutsideTheSerialMode) {
+    // The identity label comes after the side label, so only the box reserved before the labels
+    // are placed stands in the side label's way: sized by the long dag number in every mode but
+    // the serial one, even when the label then shows its short plain text.
+    PdJson identity = identityLabel("A", 100, 100, 0, 0);
+    identity["dagText"] = "1234567890";
+    identity["serialText"] = "B";
+    const PdJson payload = labelsOnly(PdJson::array({segLabel("10", 90, 112, 170, 112), identity}));
+    struct Row {
+        const char* mode;
+        bool sideLabelStays;
+    };
+    const Row rows[] = {{"plain", false}, {"dag", false}, {"serial", true}};
+    for (const Row& row : rows) {
+        const PayloadPicture picture =
+            paintDrawingPayload(drawingElement(payload, {{"plotIdentityMode", row.mode}}));
+        ASSERT_EQ(picture.sideLabels.size(), 1u) << row.mode;
+        const bool stays = picture.sideLabels[0].x == 130 && picture.sideLabels[0].y == 112;
+        EXPECT_EQ(stays, row.sideLabelStays) << row.mode;
+    }
+    // What the plain mode paints is still the plain text.
+    const PayloadPicture plain =
+        paintDrawingPayload(drawingElement(payload, {{"plotIdentityMode", "plain"}}));
+    EXPECT_NE(textOp(plain.ops, "A"), nullptr);
+    EXPECT_EQ(textOp(plain.ops, "1234567890"), nullptr);
+}
+
 TEST(PayloadLabels, HiddenShapesTakeTheirLabelsAlong) {
     const PdJson payload = {
         {"W", 200},

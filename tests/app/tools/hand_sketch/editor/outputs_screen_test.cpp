@@ -3,7 +3,9 @@
 // sheet.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -81,4 +83,34 @@ TEST(HandSketchOutputsScreen, PrintSaveStepSavesTheChosenFileUnderTheTypedName) 
     EXPECT_EQ(page.saved[0], "খসড়া.dxf");
     EXPECT_EQ(page.editor().document.project.title, "খসড়া");
     EXPECT_FALSE(page.editor().sheetOpen);
+}
+
+TEST(HandSketchOutputsScreen, TheNoteFieldKeepsItsLabelAboveTwoLinesOfText) {
+    OutputsScreenPage page;
+    SketchDocument doc;
+    doc.plots.push_back(measuredTriangle());
+    doc.report.note = "সীমানা খুঁটি পুনরায় যাচাই";
+    page.editor().openDocument(std::move(doc));
+    ASSERT_TRUE(pumpUntil([&] { return page.editor().page == "editor"; }));
+    pumpTurns();
+    tap(page.find("hs-step-export"));
+    // A filled note opens the details; its field shows the label "নোট" over the text, as the
+    // other report fields show theirs, not only as a hint that typing hides.
+    ASSERT_TRUE(pumpUntil([&] { return page.find("hs-report-note") != nullptr; }));
+    pumpTurns(4);
+    auto* note = page.find<QPlainTextEdit>("hs-report-note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->toPlainText(), QString::fromUtf8("সীমানা খুঁটি পুনরায় যাচাই"));
+    auto* box = page.find("hs-report-note-box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isAncestorOf(note));
+    const QLabel* label = nullptr;
+    for (const QLabel* l : box->findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8("নোট") && l->isVisible()) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->geometry().bottom(), note->geometry().top());
+    // Room for two lines of the note.
+    EXPECT_GE(note->viewport()->height(), 2 * note->fontMetrics().lineSpacing());
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        box->window()->grab().save(dir + "/hand-sketch-report-note.png");
 }
