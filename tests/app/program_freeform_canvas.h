@@ -121,6 +121,21 @@ inline void pressThroughWindow(QWidget* target) {
     pressThroughWindow(target, target->rect().center());
 }
 
+// A press on the shown widget keyed `key`, looked up again on every turn of the wait: a panel
+// that is built again while the press waits (a selection settling on a loaded machine) puts a new
+// widget under the same key, which a user would press all the same.
+inline void pressThroughWindow(const QString& key) {
+    QPointer<QWidget> target;
+    pumpUntil(
+        [&] {
+            target = findShown(key);
+            return target && onTopAt(target, target->rect().center());
+        },
+        30000);
+    ASSERT_FALSE(target.isNull()) << key.toStdString() << " is not shown";
+    pressThroughWindow(target.data());
+}
+
 // A drag with the left button from `from` to `to` (target coordinates) in small steps, routed by
 // the window as a user's pointer is.
 inline void dragThroughWindow(QWidget* target, QPoint from, QPoint to) {

@@ -135,11 +135,11 @@ TEST_F(ProgramRoadWizardTest, AClosingCardHandsItsStripBackToTheFittedPlot) {
         EXPECT_GT(rectIn(palette, canvas).top(), fitted.bottom())
             << "the palette covers the fitted plot " << boxText(fitted).toStdString();
 
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-road")));
         ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "the card open"));
         EXPECT_FALSE(sameBox(paintedPlotBox(canvas), fitted)) << "the card took no strip";
         shoot(QStringLiteral("card-strip-%1-open").arg(window.width()));
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-close"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-close")));
         ASSERT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
         EXPECT_TRUE(pumpUntil([&] { return sameBox(paintedPlotBox(canvas), fitted); }))
             << "the plot lies at " << boxText(paintedPlotBox(canvas)).toStdString()
@@ -149,7 +149,7 @@ TEST_F(ProgramRoadWizardTest, AClosingCardHandsItsStripBackToTheFittedPlot) {
         // Opened again, the card fits the plot beside it; moved there by the user, by a drag on
         // the canvas's empty ground between the tool strip (the canvas's top 62 pixels) and the
         // plot, the plot is only kept in view when the card goes, not fitted again.
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-road")));
         ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "the card open again"));
         const QRect beside = paintedPlotBox(canvas);
         const QPoint from(beside.center().x(), (62 + beside.top()) / 2);
@@ -157,7 +157,7 @@ TEST_F(ProgramRoadWizardTest, AClosingCardHandsItsStripBackToTheFittedPlot) {
         const QRect moved = paintedPlotBox(canvas);
         ASSERT_TRUE(sameBox(moved, beside.translated(30, 15)))
             << "the drag did not move the plot: " << boxText(moved).toStdString();
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-close"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-close")));
         ASSERT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
         pumpTurns(20);
         const QRect left = paintedPlotBox(canvas);
@@ -188,7 +188,7 @@ TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
         ASSERT_NE(canvas, nullptr);
         shoot(QStringLiteral("road-%1-plot").arg(walk.window.width()));
 
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-road")));
         ASSERT_NE(waitShown(QStringLiteral("road-wizard-bar")), nullptr) << shownKeys();
         ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "where the road lies"));
         shoot(QStringLiteral("road-%1-place").arg(walk.window.width()));
@@ -200,7 +200,7 @@ TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
                       oneSpelling(QStringLiteral("প্লটের ভিতরে")));
         } else {
             ASSERT_NO_FATAL_FAILURE(
-                pressThroughWindow(waitShown(QStringLiteral("road-loc-inside"))));
+                pressThroughWindow(QStringLiteral("road-loc-inside")));
             ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("০")));
             ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "path type"));
             ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.25, 0.55)));
@@ -279,7 +279,7 @@ void divideAndDrawRoadAcross(double down) {
         waitShown(QStringLiteral("road-wizard-bar"), 2000);
     }
     ASSERT_NE(waitShown(QStringLiteral("road-wizard-bar")), nullptr) << shownKeys();
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-loc-inside"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-loc-inside")));
     pumpTurns(20);
     ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.02, down)));
     ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.98, down)));

@@ -72,9 +72,9 @@ QString writeMeasuredPlot(const QString& name, const QString& dag,
 // Opens the divider and takes the project file in through its project sheet.
 void openProjectFile(const QString& path) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-project")));
     answerFileDialog(path);
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("project-import-file"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("project-import-file")));
     ASSERT_TRUE(waitGone(QStringLiteral("project-import-file")));
     ASSERT_NE(waitShown(QStringLiteral("dock-main")), nullptr) << shownKeys();
     pumpTurns(20);
@@ -193,11 +193,11 @@ TEST_F(ProgramDivisionStepTest, TheSplitPreviewNamesThePartsAsTheCutMakesThem) {
         ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
         QWidget* canvas = freeformCanvas();
         ASSERT_NE(canvas, nullptr);
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-split")));
         ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
         for (int i = 0; i < turns; ++i) {
             ASSERT_NO_FATAL_FAILURE(
-                pressThroughWindow(waitShown(QStringLiteral("line-cut-rotate"))));
+                pressThroughWindow(QStringLiteral("line-cut-rotate")));
         }
         const QString first = oneSpelling(QStringLiteral("প্লট ১"));
         const QString second = oneSpelling(QStringLiteral("প্লট ২"));
@@ -232,7 +232,7 @@ TEST_F(ProgramDivisionStepTest, TheSplitPreviewNamesThePartsAsTheCutMakesThem) {
                       0.5);
         }
 
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-confirm"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-confirm")));
         ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
         std::optional<QPointF> madeFirst;
         std::optional<QPointF> madeSecond;
@@ -273,10 +273,10 @@ TEST_F(ProgramDivisionStepTest, TheSplitOfACurvedPlotSaysItFollowsTheCurve) {
         QStringLiteral("curved-side"), QStringLiteral("৭৮"), kRectangle, kRectangleInputs,
         QStringLiteral("{\"1\":{\"type\":\"arc\",\"t\":0.5,\"sagitta\":12}}"));
     ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("dock-main"))));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("dock-main")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-split")));
     ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-confirm"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-confirm")));
     ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
     EXPECT_TRUE(toastShows(QStringLiteral("বাঁকা boundary অনুসরণ করে জমি দুটি প্লটে ভাগ হয়েছে।")))
         << shownToasts().join(QLatin1Char('|')).toStdString();
@@ -289,8 +289,8 @@ TEST_F(ProgramDivisionStepTest, AnUnlockedLabelMovesUnderADrag) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
     QWidget* canvas = freeformCanvas();
     ASSERT_NE(canvas, nullptr);
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-confirm"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-split")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-confirm")));
     ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
     const QString name = QStringLiteral("প্লট ১");
     const QString other = QStringLiteral("প্লট ২");
@@ -313,7 +313,7 @@ TEST_F(ProgramDivisionStepTest, AnUnlockedLabelMovesUnderADrag) {
         const QPoint shift = step.shift;
         if (step.unlockFirst) {
             ASSERT_NO_FATAL_FAILURE(
-                pressThroughWindow(waitShown(QStringLiteral("rail-part-text-lock"))));
+                pressThroughWindow(QStringLiteral("rail-part-text-lock")));
         }
         if (step.labelMoves) {
             EXPECT_TRUE(toastShows(QStringLiteral("Text unlock হয়েছে—এখন লেখা সরানো যাবে।")));
@@ -460,7 +460,7 @@ TEST_F(ProgramDivisionStepTest, TheCutBarLeavesThePlotAndItsHandlesInView) {
         ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
         QWidget* canvas = freeformCanvas();
         ASSERT_NE(canvas, nullptr);
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-split")));
         ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
         std::string why;
         EXPECT_TRUE(pumpUntil([&] { return plotClearOfBars(canvas, &why); })) << why;
@@ -491,7 +491,7 @@ TEST_F(ProgramDivisionStepTest, TheCutBarLeavesThePlotAndItsHandlesInView) {
         EXPECT_TRUE(plotClearOfBars(canvas, &why)) << why;
         shoot(QStringLiteral("cut-bar-%1-dragged").arg(w.window.height()));
 
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-cancel"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-cancel")));
         ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
         closeEveryTool();
     }
@@ -502,8 +502,8 @@ TEST_F(ProgramDivisionStepTest, TheCutBarLeavesThePlotAndItsHandlesInView) {
 // Opens the area fix of a fixed plot made for it: the plot is picked by a tap on its area label
 // (the one area the canvas writes) and the fix started from the rail.
 void openAreaFix(QWidget* canvas) {
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-fixed"))));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("fixed-plot-save"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-fixed")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("fixed-plot-save")));
     ASSERT_TRUE(waitGone(QStringLiteral("fixed-plot-save")));
     std::optional<QPointF> label;
     pumpUntil([&] {
@@ -516,14 +516,14 @@ void openAreaFix(QWidget* canvas) {
     });
     ASSERT_TRUE(label.has_value()) << "the fixed plot's area is written on the canvas";
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, label->toPoint()));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-magic-fix"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rail-part-magic-fix")));
 }
 
 // The workspace's one-value prompt, here the fixed plot's area: its filled save button carries
 // the icon font's check beside its label, in the label's white, not a picture of the style.
 TEST_F(ProgramDivisionStepTest, TheValuePromptsSaveButtonShowsTheCheckGlyph) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-fixed"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-fixed")));
     auto* save = qobject_cast<QPushButton*>(waitShown(QStringLiteral("fixed-plot-save")));
     ASSERT_NE(save, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(save));
@@ -553,8 +553,8 @@ TEST_F(ProgramDivisionStepTest, TheValuePromptsSaveButtonShowsTheCheckGlyph) {
 
 // The automatic division's panel, then its pick of the side the division starts from.
 void openAutomaticPick(QWidget*) {
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("auto-pick-start"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-auto")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("auto-pick-start")));
 }
 
 struct DivisionBar {
@@ -635,7 +635,7 @@ TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisi
         }
         ASSERT_TRUE(total.has_value()) << "the result step shows the total under the dag number";
 
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("dock-main"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("dock-main")));
         ASSERT_NE(waitShown(QStringLiteral("part-split")), nullptr) << "the division step";
         pumpTurns(20);
         const auto onCanvasAtCentre = [&](const QString& text) {
@@ -651,8 +651,8 @@ TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisi
         if (std::string(c.name) == "rectangle") shoot(QStringLiteral("dag-division-step"));
 
         // Divided, the plot's centre is the plots' own.
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-confirm"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-split")));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-confirm")));
         ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
         EXPECT_TRUE(pumpUntil([&] { return !paintedAt(canvas, dag).has_value(); }));
         EXPECT_TRUE(paintedAt(canvas, QStringLiteral("প্লট ১")).has_value());
@@ -660,7 +660,7 @@ TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisi
 
         // Back in the result step the divided plot shows its dag number and total again.
         ASSERT_NO_FATAL_FAILURE(
-            pressThroughWindow(waitShown(QStringLiteral("rail-part-area-view"))));
+            pressThroughWindow(QStringLiteral("rail-part-area-view")));
         EXPECT_TRUE(pumpUntil([&] { return onCanvasAtCentre(dag); }))
             << describe(paintedAt(canvas, dag));
         EXPECT_TRUE(onCanvasAtCentre(*total))

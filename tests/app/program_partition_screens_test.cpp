@@ -60,7 +60,7 @@ TEST_F(ProgramPartitionScreensTest, TheHatchSheetAndTheSummaryShowTheirIcons) {
 
     for (const bool hatched : {false, true}) {
         SCOPED_TRACE(hatched ? "a hatched plot" : "a plot without hatch");
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-hatch"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-hatch")));
         QWidget* sheet = waitShown(QStringLiteral("hatch-sheet"));
         ASSERT_NE(sheet, nullptr) << shownKeys();
         // Pressed once the sheet has come to rest: while it slides in, its buttons are not yet
@@ -82,7 +82,7 @@ TEST_F(ProgramPartitionScreensTest, TheHatchSheetAndTheSummaryShowTheirIcons) {
         ASSERT_TRUE(waitGone(QStringLiteral("hatch-sheet")));
     }
 
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("status-report"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("status-report")));
     QWidget* report = waitShown(QStringLiteral("partition-report"));
     ASSERT_NE(report, nullptr) << shownKeys();
     QWidget* listIcon = findShown(QStringLiteral("section-card-icon"));
@@ -109,7 +109,7 @@ TEST_F(ProgramPartitionScreensTest, TheLabelRotationBarShowsItsIconsAndWraps) {
     pumpUntil([] { return findShown(QStringLiteral("workspace-menu-panel")) != nullptr; }, 3000);
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, *inside);
     pumpTurns(4);
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("plot-sheet-rotate"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("plot-sheet-rotate")));
     QWidget* bar = waitShown(QStringLiteral("label-rotate-bar"));
     ASSERT_NE(bar, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(bar));
@@ -144,7 +144,7 @@ TEST_F(ProgramPartitionScreensTest, TheLabelRotationBarShowsItsIconsAndWraps) {
 TEST_F(ProgramPartitionScreensTest, TheDivisionScopeSheetShowsItsIcons) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
     ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-auto")));
     QWidget* sheet = waitShown(QStringLiteral("auto-scope-sheet"));
     ASSERT_NE(sheet, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(sheet));
@@ -217,7 +217,7 @@ std::map<QString, double> numberDistancesToBoundary(QWidget* canvas) {
 TEST_F(ProgramPartitionScreensTest, ThePlanRotationTurnsTheSurveyPointsWithThePlan) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
     QWidget* canvas = freeformCanvas();
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-plan-rotate"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rail-plan-rotate")));
     ASSERT_NE(waitShown(QStringLiteral("plan-rotate-bar")), nullptr) << shownKeys();
     pumpTurns(20);
     shoot(QStringLiteral("plan-rotate-bar"));
@@ -260,7 +260,7 @@ TEST_F(ProgramPartitionScreensTest, ThePlanRotationTurnsTheSurveyPointsWithThePl
         }
         if (std::string(key) == "rotate-p90") shoot(QStringLiteral("plan-rotated-survey-points"));
     }
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rotate-done"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rotate-done")));
 }
 
 // The rail's line thickness button opens the bar at the top right of the canvas: a line-weight
@@ -268,7 +268,7 @@ TEST_F(ProgramPartitionScreensTest, ThePlanRotationTurnsTheSurveyPointsWithThePl
 TEST_F(ProgramPartitionScreensTest, TheLineThicknessBarLeadsWithItsIcon) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
     ASSERT_NO_FATAL_FAILURE(
-        pressThroughWindow(waitShown(QStringLiteral("rail-line-thickness-side"))));
+        pressThroughWindow(QStringLiteral("rail-line-thickness-side")));
     QWidget* bar = waitShown(QStringLiteral("line-thickness-control"));
     ASSERT_NE(bar, nullptr) << shownKeys();
     QWidget* icon = waitShown(QStringLiteral("thickness-icon"));
@@ -308,18 +308,18 @@ TEST_F(ProgramPartitionScreensTest, TheLineThicknessBarLeadsWithItsIcon) {
     auto* value = qobject_cast<QLabel*>(waitShown(QStringLiteral("thickness-value")));
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->text(), QStringLiteral("১০০%"));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("thickness-plus"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("thickness-plus")));
     EXPECT_TRUE(pumpUntil([] {
         auto* shown = qobject_cast<QLabel*>(findShown(QStringLiteral("thickness-value")));
         return shown && shown->text() == QStringLiteral("১১০%");
     }));
     // Back to where the other cases expect the lines.
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("thickness-minus"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("thickness-minus")));
     EXPECT_TRUE(pumpUntil([] {
         auto* shown = qobject_cast<QLabel*>(findShown(QStringLiteral("thickness-value")));
         return shown && shown->text() == QStringLiteral("১০০%");
     }));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("thickness-close"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("thickness-close")));
     EXPECT_TRUE(waitGone(QStringLiteral("line-thickness-control")));
 }
 
@@ -337,7 +337,7 @@ TEST_F(ProgramPartitionScreensTest, TheAreaFixBarShowsItsWand) {
     ASSERT_TRUE(inside) << "the first plot's name is not painted";
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, *inside);
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-magic-fix"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rail-part-magic-fix")));
     QWidget* bar = waitShown(QStringLiteral("area-fix-bar"));
     ASSERT_NE(bar, nullptr) << shownKeys();
     QWidget* wand = waitShown(QStringLiteral("area-fix-icon"));
@@ -348,7 +348,7 @@ TEST_F(ProgramPartitionScreensTest, TheAreaFixBarShowsItsWand) {
     ASSERT_NE(title, nullptr);
     EXPECT_LT(wand->mapTo(bar, QPoint(0, 0)).x(), title->mapTo(bar, QPoint(0, 0)).x());
     shoot(QStringLiteral("area-fix-bar"));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("area-fix-close"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("area-fix-close")));
     EXPECT_TRUE(waitGone(QStringLiteral("area-fix-bar")));
 }
 
@@ -371,8 +371,8 @@ void longPressInPlot(QWidget* canvas, double across, double down) {
 TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCard) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
     QWidget* canvas = freeformCanvas();
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-loc-inside"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-road")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-loc-inside")));
     pumpTurns(10);
     const QRect plot = paintedPlotBox(canvas);
     const auto at = [&](double across, double down) {
@@ -382,22 +382,22 @@ TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCa
     for (const QPoint p : {at(0.25, 0.55), at(0.75, 0.55)}) {
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, p));
     }
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-add-section"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-add-section")));
     for (const QPoint p : {at(0.5, 0.55), at(0.5, 0.85)}) {
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, p));
     }
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-next"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-next")));
     auto* routeIcon = qobject_cast<QLabel*>(waitShown(QStringLiteral("road-close-icon")));
     ASSERT_NE(routeIcon, nullptr) << "the drawing bar's header icon: " << shownKeys();
     const QImage route = routeIcon->pixmap().toImage();
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-confirm-path"))));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-width-confirm"))));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-next"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-confirm-path")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-width-confirm")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-next")));
     ASSERT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
     pumpTurns(20);
 
     ASSERT_NO_FATAL_FAILURE(longPressInPlot(canvas, 0.4, 0.56));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-edit-network"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-edit-network")));
     QWidget* bar = waitShown(QStringLiteral("road-network-bar"));
     ASSERT_NE(bar, nullptr) << shownKeys();
     auto* hubIcon = qobject_cast<QLabel*>(waitShown(QStringLiteral("road-network-cancel-icon")));
@@ -409,7 +409,7 @@ TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCa
         SCOPED_TRACE(step);
         if (std::string(step) == "widened") {
             ASSERT_NO_FATAL_FAILURE(
-                pressThroughWindow(waitShown(QStringLiteral("road-network-plus"))));
+                pressThroughWindow(QStringLiteral("road-network-plus")));
             EXPECT_TRUE(pumpUntil([] {
                 auto* width =
                     qobject_cast<QLabel*>(findShown(QStringLiteral("road-network-width")));
@@ -430,7 +430,7 @@ TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCa
         EXPECT_LE(shownBar->height(), scroll->viewport()->height()) << "the card is cut off";
     }
     shoot(QStringLiteral("road-network-editor"));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-network-done"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-network-done")));
     EXPECT_TRUE(waitGone(QStringLiteral("road-network-bar")));
 }
 
@@ -440,7 +440,7 @@ TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCa
 TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
     const QString name = QStringLiteral("পাঁচ কোণা %1").arg(QDateTime::currentMSecsSinceEpoch());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-project")));
     QWidget* save = waitShown(QStringLiteral("project-save-current"));
     ASSERT_NE(save, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(save));
@@ -456,7 +456,7 @@ TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
     ASSERT_NO_FATAL_FAILURE(click(waitShown(QStringLiteral("save-name-confirm"))));
     ASSERT_TRUE(waitGone(QStringLiteral("save-name-input")));
     if (!waitShown(QStringLiteral("project-sheet"), 3000)) {
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-project")));
     }
     QWidget* row = waitShown(QStringLiteral("project-row-") + name);
     ASSERT_NE(row, nullptr) << shownKeys();
@@ -540,7 +540,7 @@ TEST_F(ProgramPartitionScreensTest, TheSurveyHubFromTheProjectPanelHandsOverEach
             "13,1070.000,2100.000,10.0,REF\n14,1070.000,2010.000,10.0,REF\n");
     }
     const auto openHubChoice = [](const QString& choice) {
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-project")));
         QWidget* hub = waitShown(QStringLiteral("project-survey-hub"));
         ASSERT_NE(hub, nullptr) << shownKeys();
         ASSERT_TRUE(waitRested(hub));
@@ -581,7 +581,7 @@ TEST_F(ProgramPartitionScreensTest, TheSurveyHubFromTheProjectPanelHandsOverEach
     }
 
     // The hub, opened once more, counts the file's four points as the drawing's references.
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-project")));
     QWidget* hub = waitShown(QStringLiteral("project-survey-hub"));
     ASSERT_NE(hub, nullptr);
     ASSERT_TRUE(waitRested(hub));
@@ -598,7 +598,7 @@ TEST_F(ProgramPartitionScreensTest, TheSurveyHubFromTheProjectPanelHandsOverEach
 // ticked; two may be ticked at once, and a second tap empties the box again.
 TEST_F(ProgramPartitionScreensTest, TheGridPriorityChipsShowTheirTickBoxes) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-auto")));
     ASSERT_NE(waitShown(QStringLiteral("auto-panel")), nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(findShown(QStringLiteral("auto-panel"))));
     const auto chipInView = [](const QString& key) -> QAbstractButton* {
@@ -654,7 +654,7 @@ TEST_F(ProgramPartitionScreensTest, TheDivisionPanelGrowsToItsHeightLimitBeforeI
         programView()->resize(1280, height);
         pumpTurns(10);
         ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-auto")));
         QWidget* panel = waitShown(QStringLiteral("auto-panel"));
         ASSERT_NE(panel, nullptr) << shownKeys();
         ASSERT_TRUE(waitRested(panel));
@@ -680,7 +680,7 @@ TEST_F(ProgramPartitionScreensTest, TheDivisionPanelGrowsToItsHeightLimitBeforeI
 // drawn in the muted grey of the outlined buttons.
 TEST_F(ProgramPartitionScreensTest, TheCutBarsTurnAndResetButtonsShowIcons) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-split")));
     ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
     struct Button {
         const char* key;
@@ -698,9 +698,9 @@ TEST_F(ProgramPartitionScreensTest, TheCutBarsTurnAndResetButtonsShowIcons) {
     }
     shoot(QStringLiteral("cut-bar-icons"));
     // The reset button still brings the line back to the middle after a turn.
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-rotate"))));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-reset"))));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-cancel"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-rotate")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-reset")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-cancel")));
     EXPECT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
 }
 
@@ -798,7 +798,7 @@ TEST_F(ProgramPartitionScreensTest, TheNameDialogsChosenSwatchIsRingedAndGrows) 
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
     ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
     ASSERT_NO_FATAL_FAILURE(longPressFirstPlot());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("plot-sheet-name"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("plot-sheet-name")));
     QWidget* field = waitShown(QStringLiteral("plot-name-field"));
     ASSERT_NE(field, nullptr) << shownKeys();
     QWidget* dialog = field->parentWidget();
@@ -840,7 +840,7 @@ TEST_F(ProgramPartitionScreensTest, TheNameDialogsChosenSwatchIsRingedAndGrows) 
 // snapping is on and in grey once it is off; its close button is 36 pixels square.
 TEST_F(ProgramPartitionScreensTest, TheSnapPanelLeadsWithItsMagnet) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-snap"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rail-part-snap")));
     QWidget* panel = waitShown(QStringLiteral("magnet-snap-panel"));
     ASSERT_NE(panel, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(panel));
@@ -867,7 +867,7 @@ TEST_F(ProgramPartitionScreensTest, TheSnapPanelLeadsWithItsMagnet) {
         EXPECT_LT(icon->mapTo(programView(), QPoint(0, 0)).x(),
                   findShown(QStringLiteral("snap-status"))->mapTo(programView(), QPoint(0, 0)).x());
         shoot(QStringLiteral("snap-panel-") + QString::number(state.colour.red()));
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("snap-toggle"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("snap-toggle")));
     }
     EXPECT_TRUE(pumpUntil([] {
         auto* status = qobject_cast<QLabel*>(findShown(QStringLiteral("snap-status")));
@@ -881,7 +881,7 @@ TEST_F(ProgramPartitionScreensTest, TheAreaDialogsUnitChipsFitAndMarkTheChoice) 
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
     ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
     ASSERT_NO_FATAL_FAILURE(longPressFirstPlot());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("plot-sheet-area"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("plot-sheet-area")));
     QWidget* field = waitShown(QStringLiteral("plot-area-field"));
     ASSERT_NE(field, nullptr) << shownKeys();
     QWidget* dialog = field->parentWidget();
@@ -922,7 +922,7 @@ TEST_F(ProgramPartitionScreensTest, TheAreaDialogsUnitChipsFitAndMarkTheChoice) 
 // from the list, the panel shows the switch off.
 TEST_F(ProgramPartitionScreensTest, TheTextPanelShowsItsIconsAndSwitches) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-text"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-text")));
     QWidget* panel = waitShown(QStringLiteral("text-annotation-panel"));
     ASSERT_NE(panel, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(panel));
@@ -983,7 +983,7 @@ TEST_F(ProgramPartitionScreensTest, TheTextPanelShowsItsIconsAndSwitches) {
     ASSERT_NE(content, nullptr);
     content->setFocus();
     QTest::keyClicks(content, QStringLiteral("Lot 7"));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("text-save"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("text-save")));
     ASSERT_TRUE(waitGone(QStringLiteral("text-annotation-panel")));
     EXPECT_TRUE(toastShows(QStringLiteral("টেক্সট যোগ/আপডেট করা হয়েছে।")));
     shoot(QStringLiteral("text-saved"));
@@ -992,7 +992,7 @@ TEST_F(ProgramPartitionScreensTest, TheTextPanelShowsItsIconsAndSwitches) {
     ASSERT_NE(canvas, nullptr);
     QTest::keyClick(canvas, Qt::Key_Escape);
 
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-text"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-text")));
     panel = waitShown(QStringLiteral("text-annotation-panel"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(waitRested(panel));
@@ -1017,7 +1017,7 @@ TEST_F(ProgramPartitionScreensTest, TheTextPanelShowsItsIconsAndSwitches) {
 // red bin for deletion.
 TEST_F(ProgramPartitionScreensTest, TheTextSheetRowsShowTheIconsOfTheirActions) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-text"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-text")));
     QWidget* panel = waitShown(QStringLiteral("text-annotation-panel"));
     ASSERT_NE(panel, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(panel));
@@ -1025,7 +1025,7 @@ TEST_F(ProgramPartitionScreensTest, TheTextSheetRowsShowTheIconsOfTheirActions) 
     ASSERT_NE(content, nullptr);
     content->setFocus();
     QTest::keyClicks(content, QStringLiteral("Lot 9"));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("text-save"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("text-save")));
     ASSERT_TRUE(waitGone(QStringLiteral("text-annotation-panel")));
     QWidget* canvas = freeformCanvas();
     ASSERT_NE(canvas, nullptr);
@@ -1083,7 +1083,7 @@ TEST_F(ProgramPartitionScreensTest, TheTextSheetRowsShowTheIconsOfTheirActions) 
 // green, and "Auto" carries a magic wand.
 TEST_F(ProgramPartitionScreensTest, TheLiveFontBarLeadsWithItsIcon) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-font"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rail-part-font")));
     QWidget* bar = waitShown(QStringLiteral("live-font-bar"));
     ASSERT_NE(bar, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(bar));
@@ -1121,7 +1121,7 @@ TEST_F(ProgramPartitionScreensTest, TheLiveFontBarLeadsWithItsIcon) {
 // second one off again.
 TEST_F(ProgramPartitionScreensTest, TheSettingsSheetsOnOffRowsAreSwitches) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-settings"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-settings")));
     QWidget* magnet = waitShown(QStringLiteral("magnet-bar"));
     ASSERT_NE(magnet, nullptr) << shownKeys();
     shootPage(QStringLiteral("settings-page"), QStringLiteral("magnet-bar"));
