@@ -401,7 +401,14 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
         const Names after = store.read(folder);
         if (!after.count(store.added)) faults.push_back(at + "the saved entry is not there");
         std::size_t kept = 0;
-        for (const std::string& name : offered) kept += after.count(name) || name == store.replaced;
+        // The setting the save changes is replaced, whatever it read as.
+        const std::size_t equals = store.added.find('=');
+        const auto replacedBySave = [&](const std::string& name) {
+            return name == store.replaced ||
+                   (store.settings && equals != std::string::npos &&
+                    name.compare(0, equals + 1, store.added, 0, equals + 1) == 0);
+        };
+        for (const std::string& name : offered) kept += after.count(name) || replacedBySave(name);
         // A whole-or-nothing file is written anew from what is live (a window where it is now).
         if (kept != offered.size() && !store.wholeOrNothing)
             faults.push_back(at + "the save lost entries that were offered");
@@ -926,12 +933,14 @@ StoreCase sketchDimensionDefaults() {
     c.name = "the hand sketch's default dimension style";
     c.file = std::string("hand_sketch/") + sketch::kDimensionDefaultsFile;
     c.settings = true;
+    // As the editor's start-up does: the file read, its style taken as the remembered one.
     const auto readStyle = [](const std::string& folder) {
         HandSketchStore store(fixedFolder(folder));
+        sketch::defaultDimensionStyle().reset();
         const std::optional<Json> file = settled(store.readDimensionDefaults());
-        const auto style = file ? sketch::SketchDimensionStyle::fromDefaultsJson(*file)
-                                : std::optional<sketch::SketchDimensionStyle>();
-        return style.value_or(sketch::SketchDimensionStyle::defaultsFor("dimension"));
+        if (file) settled(sketch::takeDimensionDefaults(store, *file));
+        return sketch::defaultDimensionStyle().value_or(
+            sketch::SketchDimensionStyle::defaultsFor("dimension"));
     };
     const auto write = [](const std::string& folder, const sketch::SketchDimensionStyle& style) {
         settled(sketch::saveDimensionDefaults(HandSketchStore(fixedFolder(folder)), style));
@@ -1058,9 +1067,9 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/storage/tool_stores/hand_sketch_store.cpp", "hand sketch autosave and settings", "",
      "autosave: store helper, the parts before the damage drawn again, a drawing the check "
      "refuses kept aside (its own cut test); the style defaults: store helper (below)"},
-    {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json", "",
-     "store helper, settings salvage (swept below but for a value of another type, which is "
-     "read as the default and not yet kept aside)"},
+    {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json",
+     "sketch_dimension_defaults",
+     "store helper, settings salvage; a value that does not read as itself kept aside"},
     {"app/storage/primer_store/measure_saving.cpp", "the measuring style file", "", "own reader"},
     {"app/storage/primer_store/easy_restore.cpp", "measure_easy/settings.json",
      "measure_easy_settings", "store helper, settings salvage; a value of another type kept aside"},
@@ -1213,7 +1222,7 @@ std::vector<StoreCase> everyStore() {
     return {freeformIndex(),       khatianProjects(), memoList(),           tetrawiseSaves(),
             converterHistory(),    hissaHistory(),    mouzaSavedList(),     measurePreferences(),
             ownMeasureDefaults(),  windowPlacement(), favouriteMouzaMaps(), sheetTextPresets(),
-            easyMeasureSettings(), plantedFault()};
+            easyMeasureSettings(), sketchDimensionDefaults(), plantedFault()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {
@@ -1224,21 +1233,6 @@ TEST(StoreSweepTable, EverySweptRowHasItsCase) {
             EXPECT_TRUE(tags.count(row.sweep)) << row.source << ": " << row.sweep;
         }
     }
-}
-
-// The hand sketch's style defaults are swept for every cut and junk; a value of another type in
-// a whole file is still read as the default and is not kept aside yet.
-TEST(StoreCutTestOfStyleDefaults, ACutFileKeepsWhatReadsAndIsKeptAside) {
-    quillmark::testing::ensureCoreApp();
-    const StoreCase store = sketchDimensionDefaults();
-    std::vector<std::string> faults = faultsOf(store, 7);
-    std::erase_if(faults, [](const std::string& fault) {
-        return fault.rfind("a number for the record", 0) == 0 ||
-               fault.rfind("a number for a text", 0) == 0;
-    });
-    for (std::size_t i = 0; i < faults.size() && i < 30; ++i)
-        ADD_FAILURE() << store.name << ": " << faults[i];
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in all";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, StoreCutTest, ::testing::ValuesIn(everyStore()),

@@ -15,6 +15,7 @@
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
+#include "shell/common/store_file.h"
 #include "storage/files/file_writes.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -76,6 +77,39 @@ framework::Future<void> saveDimensionDefaults(HandSketchStore store,
             std::error_code ignored;
             std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
             return storage::writeFileReplacing(file, std::move(text));
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+namespace {
+
+// Whether every value of the file that the style knows reads as itself: numbers by value, the
+// rest as they are.
+bool readsAsItself(const nlohmann::ordered_json& values, const SketchDimensionStyle& style) {
+    const nlohmann::ordered_json read = style.toJson();
+    for (const auto& [key, value] : values.items()) {
+        const auto it = read.find(key);
+        if (it == read.end()) continue;
+        if (value.is_number() && it->is_number()) {
+            if (value.get<double>() != it->get<double>()) return false;
+        } else if (value != *it) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+framework::Future<void> takeDimensionDefaults(HandSketchStore store,
+                                              const nlohmann::ordered_json& values) {
+    const std::optional<SketchDimensionStyle> read = SketchDimensionStyle::fromDefaultsJson(values);
+    if (!read) return framework::readyFuture();
+    defaultDimensionStyle() = *read;
+    if (readsAsItself(values, *read)) return framework::readyFuture();
+    return store.fileAt(kDimensionDefaultsFile)
+        .then([](const std::string& file) {
+            keepStoreFileAside(file, QStringLiteral("হ্যান্ড স্কেচের Dimension-এর ধরন"));
         })
         .catchError([](std::exception_ptr) {});
 }
