@@ -81,32 +81,12 @@ framework::Future<void> saveDimensionDefaults(HandSketchStore store,
         .catchError([](std::exception_ptr) {});
 }
 
-namespace {
-
-// Whether every value of the file that the style knows reads as itself: numbers by value, the
-// rest as they are.
-bool readsAsItself(const nlohmann::ordered_json& values, const SketchDimensionStyle& style) {
-    const nlohmann::ordered_json read = style.toJson();
-    for (const auto& [key, value] : values.items()) {
-        const auto it = read.find(key);
-        if (it == read.end()) continue;
-        if (value.is_number() && it->is_number()) {
-            if (value.get<double>() != it->get<double>()) return false;
-        } else if (value != *it) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 framework::Future<void> takeDimensionDefaults(HandSketchStore store,
                                               const nlohmann::ordered_json& values) {
     const std::optional<SketchDimensionStyle> read = SketchDimensionStyle::fromDefaultsJson(values);
     if (!read) return framework::readyFuture();
     defaultDimensionStyle() = *read;
-    if (readsAsItself(values, *read)) return framework::readyFuture();
+    if (membersReadBack(values, read->toJson())) return framework::readyFuture();
     return store.fileAt(kDimensionDefaultsFile)
         .then([](const std::string& file) {
             keepStoreFileAside(file, QStringLiteral("হ্যান্ড স্কেচের Dimension-এর ধরন"));
