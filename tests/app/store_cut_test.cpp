@@ -29,8 +29,10 @@
 #include "calculators/hissa/hissa_calculation.h"
 #include "calculators/hissa/hissa_store.h"
 #include "calculators/khatian/khatian_file_store.h"
+#include "community/reviews/helpful_marks.h"
 #include "freeform/store/project_index.h"
 #include "freeform/store/project_store.h"
+#include "maps/archive/archive_map_download.h"
 #include "maps/archive/mouza_archive_actions.h"
 #include "maps/archive/mouza_saved_maps.h"
 #include "memo/memo_store.h"
@@ -105,6 +107,8 @@ struct StoreCase {
     // reads the same whether it was kept or lost.
     bool onlyNamed = false;
     std::size_t entries = 3;  // at least this many in the whole file
+    // The name the save adds, when it depends on what was read (set by the save).
+    std::shared_ptr<std::string> addedBySave;
     // Whether the store tells the user (the runner, below the application, has no bar to).
     bool tells = true;
     bool planted = false;  // the faulty store of the negative control
@@ -421,15 +425,16 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
             faults.push_back(at + "the save after the read failed");
             continue;
         }
+        const std::string added = store.addedBySave ? *store.addedBySave : store.added;
         const Names after = store.read(folder);
-        if (!after.count(store.added)) faults.push_back(at + "the saved entry is not there");
+        if (!after.count(added)) faults.push_back(at + "the saved entry is not there");
         std::size_t kept = 0;
         // The setting the save changes is replaced, whatever it read as.
-        const std::size_t equals = store.added.find('=');
+        const std::size_t equals = added.find('=');
         const auto replacedBySave = [&](const std::string& name) {
             return name == store.replaced ||
                    ((store.settings || store.onlyNamed) && equals != std::string::npos &&
-                    name.compare(0, equals + 1, store.added, 0, equals + 1) == 0);
+                    name.compare(0, equals + 1, added, 0, equals + 1) == 0);
         };
         for (const std::string& name : offered) kept += after.count(name) || replacedBySave(name);
         // A whole-or-nothing file is written anew from what is live (a window where it is now).
@@ -688,6 +693,88 @@ StoreCase landUnitPresets() {
         return names;
     };
     c.save = [saveOne](const std::string& folder) { return saveOne(folder, kNewEntry); };
+    return c;
+}
+
+// The reviews marked helpful and the device identifier: the marks, as a whole, and the
+// identifier are the entries (one the store makes anew is not one it read).
+StoreCase helpfulMarks() {
+    StoreCase c;
+    c.tag = "helpful_marks";
+    c.name = "reviews marked helpful";
+    c.file = "review-helpful.json";
+    c.onlyNamed = true;
+    c.entries = 2;
+    c.addedBySave = std::make_shared<std::string>();
+    const auto marksAt = [](const std::string& folder, HelpfulMarkStore::IdentifierMaker maker) {
+        return std::make_unique<HelpfulMarkStore>(
+            [path = folder + "/review-helpful.json"] {
+                return framework::readyFuture(std::optional<std::string>(path));
+            },
+            HelpfulMarkStore::DeviceSink(), std::move(maker));
+    };
+    const auto made = std::make_shared<int>(0);
+    const auto store = [marksAt, made](const std::string& folder) {
+        return marksAt(folder, [made] { return "app-made-" + std::to_string(++*made) + "-xxxx"; });
+    };
+    const auto namesOf = [](const HelpfulMarkStore& marks) {
+        Names names;
+        const Json content = marks.contentJson();
+        const std::string device = content["device"].get<std::string>();
+        if (device.rfind("app-made-", 0) != 0) names.insert("device=" + content["device"].dump());
+        if (!content["ids"].empty()) names.insert("ids=" + content["ids"].dump());
+        return names;
+    };
+    // As an earlier run left it: the identifier it was given and its marks.
+    c.fill = [marksAt](const std::string& folder) {
+        auto marks = marksAt(folder, [] { return std::string("app-device-\"one\"-abcd"); });
+        settled(marks->ensureLoaded());
+        for (long long id : {101, 2024, 77}) settled(marks->add(id));
+    };
+    c.read = [store, namesOf](const std::string& folder) {
+        auto marks = store(folder);
+        settled(marks->ensureLoaded());
+        return namesOf(*marks);
+    };
+    c.save = [store, added = c.addedBySave](const std::string& folder) {
+        auto marks = store(folder);
+        settled(marks->ensureLoaded());
+        settled(marks->add(999));
+        *added = "ids=" + marks->contentJson()["ids"].dump();
+        return true;
+    };
+    return c;
+}
+
+// The drive keys' state of the mouza map downloads: each key's rest time and the key in use.
+StoreCase mouzaDriveKeys() {
+    StoreCase c;
+    c.tag = "mouza_drive_keys";
+    c.name = "mouza map download keys";
+    c.file = "mouza-drive-keys.json";
+    c.settings = true;
+    c.onlyNamed = true;
+    const std::vector<std::string> keys = {"key-0", "key-1", "key-2", "key-3"};
+    const auto downloader = [](const std::string& folder, std::int64_t now) {
+        ArchiveMapDownloader::Collaborators with;
+        with.appDataFolder = fixedFolder(folder);
+        with.nowMs = [now] { return now; };
+        return std::make_unique<ArchiveMapDownloader>(with);
+    };
+    c.fill = [downloader, keys](const std::string& folder) {
+        settled(downloader(folder, 1000)->restKey(keys, "key-0"));
+        settled(downloader(folder, 2000)->restKey(keys, "key-1"));
+        settled(downloader(folder, 3000)->restKey(keys, "key-2"));
+        settled(downloader(folder, 4000)->markKeyGood(keys, "key-1"));
+    };
+    c.read = [downloader](const std::string& folder) {
+        return namesAwayFrom(settled(downloader(folder, 0)->readKeyState()), Json::object(), true);
+    };
+    c.save = [downloader, keys](const std::string& folder) {
+        settled(downloader(folder, 5000)->restKey(keys, "key-3"));
+        return true;
+    };
+    c.added = "cooldowns.3=" + Json(5000 + ArchiveMapDownloader::kKeyRestMs).dump();
     return c;
 }
 
@@ -1420,7 +1507,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/tools/sheet_common/sheet_text_presets.cpp",
      "mapsplice-text-presets.json, rescaler-text-presets.json", "sheet_text_presets",
      "store helper; a value that is not a text is kept aside"},
-    {"app/community/reviews/helpful_marks.cpp", "the reviews marked helpful", "", "own reader"},
+    {"app/community/reviews/helpful_marks.cpp", "review-helpful.json", "helpful_marks",
+     "store helper; a mark or identifier that does not read as itself kept aside"},
     {"app/services/updates/update_checker.cpp", "update_state.json", "", "own reader"},
     {"app/services/updates/push_registration.cpp", "native-push-settings.json", "", "own reader"},
     {"app/storage/workfolders/desk_prefs.cpp", "the desk preferences", "", "own reader"},
@@ -1439,7 +1527,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/maps/georef/georef_projects.cpp", "the georeferencing projects and their index", "",
      "a project ZIP that does not read is kept aside before a save replaces it; an index is read "
      "through the store helper and its project listed with what reads (their own cut test)"},
-    {"app/maps/archive/archive_map_download.cpp", "mouza-drive-keys.json", "", "own reader"},
+    {"app/maps/archive/archive_map_download.cpp", "mouza-drive-keys.json", "mouza_drive_keys",
+     "store helper, settings salvage"},
     {"app/maps/archive/mouza_favorites.cpp", "mouza-favorites.json", "", "own reader"},
     {"app/shell/frame/preference_files.cpp", "appearance.txt, the motion preference", "",
      "one word; an unknown word reads as the default"},
@@ -1584,7 +1673,8 @@ std::vector<StoreCase> everyStore() {
             ownMeasureDefaults(),  windowPlacement(), favouriteMouzaMaps(), sheetTextPresets(),
             easyMeasureSettings(), sketchDimensionDefaults(), tetrawiseAutosave(),
             tetrawiseSettings(),   landMeasureAutosave(), hissaDraft(),     khatianDraft(),
-            landUnitPresets(),     printDeskPresets(),    memoSettings(),   plantedFault()};
+            landUnitPresets(),     printDeskPresets(),    memoSettings(),   helpfulMarks(),
+            mouzaDriveKeys(),      plantedFault()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {
