@@ -52,6 +52,7 @@
 #include "tools/sheet_common/sheet_text_presets.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/land_measurement/lm_autosave.h"
+#include "tools/map_scrubber/scr_job_folder.h"
 #include "tools/land_measurement/lm_document.h"
 #include "tools/tetrawise/solver/tw_display_settings.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
@@ -775,6 +776,57 @@ StoreCase mouzaDriveKeys() {
         return true;
     };
     c.added = "cooldowns.3=" + Json(5000 + ArchiveMapDownloader::kKeyRestMs).dump();
+    return c;
+}
+
+// The map scrubber's job: the record beside the copy of its source; its values away from those
+// of a new job are the entries.
+StoreCase scrubberJob() {
+    using namespace mapfolders;
+    StoreCase c;
+    c.tag = "scrubber_job";
+    c.name = "map scrubber job";
+    c.file = "state.json";
+    c.onlyNamed = true;
+    c.entries = 2;
+    const auto names = [](const std::optional<ScrJob>& job) {
+        const auto read = job ? readJsonText(scrubberJobRecordText(*job)) : std::nullopt;
+        const auto fresh = readJsonText(scrubberJobRecordText(ScrJob()));
+        if (!read || !fresh) return Names();
+        Names names = namesAwayFrom(*read, *fresh, false);
+        // The copy's name follows from the source's name: not an entry of its own.
+        std::erase_if(names, [](const std::string& name) { return name.rfind("file=", 0) == 0; });
+        return names;
+    };
+    const auto readJob = [](const std::string& folder) {
+        return settled(readScrubberJob(std::make_shared<ScrJobFolder>(folder)));
+    };
+    const auto write = [](const std::string& folder, ScrJob job) {
+        settled(saveScrubberJob(std::make_shared<ScrJobFolder>(folder), std::move(job)));
+        return true;
+    };
+    c.fill = [write](const std::string& folder) {
+        ScrJob job;
+        job.filename = "নকশা \"১\".pdf";
+        job.bytes = std::make_shared<const std::vector<unsigned char>>(
+            std::vector<unsigned char>{'%', 'P', 'D', 'F'});
+        job.page = 3;
+        write(folder, job);
+    };
+    c.read = [names, readJob](const std::string& folder) { return names(readJob(folder)); };
+    c.save = [readJob, write](const std::string& folder) {
+        // When no job (or no source name) reads, the same source is opened again, so the next
+        // damage finds its copy where the record names it.
+        ScrJob job = readJob(folder).value_or(ScrJob());
+        if (!job.bytes) {
+            job.bytes = std::make_shared<const std::vector<unsigned char>>(
+                std::vector<unsigned char>{'%', 'P', 'D', 'F'});
+        }
+        if (job.filename.empty()) job.filename = "নকশা \"১\".pdf";
+        job.input = ScrInput::image;
+        return write(folder, job);
+    };
+    c.added = "input=\"image\"";
     return c;
 }
 
@@ -1522,8 +1574,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/storage/primer_store/easy_restore.cpp", "measure_easy/settings.json",
      "measure_easy_settings", "store helper, settings salvage; a value of another type kept aside"},
     {"app/easy_measure/workspace/easy_first_use.cpp", "first-use.json", "", "own reader"},
-    {"app/tools/map_scrubber/scr_job_folder.cpp", "the scrubber job's state.json and copies", "",
-     "own reader"},
+    {"app/tools/map_scrubber/scr_job_folder.cpp", "the scrubber job's state.json and copies",
+     "scrubber_job", "store helper; a value that does not read as itself kept aside"},
     {"app/maps/georef/georef_projects.cpp", "the georeferencing projects and their index", "",
      "a project ZIP that does not read is kept aside before a save replaces it; an index is read "
      "through the store helper and its project listed with what reads (their own cut test)"},
@@ -1674,7 +1726,7 @@ std::vector<StoreCase> everyStore() {
             easyMeasureSettings(), sketchDimensionDefaults(), tetrawiseAutosave(),
             tetrawiseSettings(),   landMeasureAutosave(), hissaDraft(),     khatianDraft(),
             landUnitPresets(),     printDeskPresets(),    memoSettings(),   helpfulMarks(),
-            mouzaDriveKeys(),      plantedFault()};
+            mouzaDriveKeys(),      scrubberJob(),         plantedFault()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {
