@@ -72,13 +72,17 @@ std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
     const std::optional<Json> record = std::move(read.value);
 
     // The copy the record names; of a record cut short before that name, or with no text in
-    // its place, the copy its source's name gives (the name every save gives it).
+    // its place, the copy its source's name gives (the name every save gives it). A whole
+    // record that names no copy restores nothing.
     const auto file = record->find("file");
     const auto named = record->find("filename");
+    const bool cutBeforeCopy =
+        file == record->end() && read.state == StoreFileRead::State::damaged;
     std::string copyName;
     if (file != record->end() && file->is_string()) {
         copyName = file->get<std::string>();
-    } else if (named != record->end() && named->is_string()) {
+    } else if ((cutBeforeCopy || file != record->end()) && named != record->end() &&
+               named->is_string()) {
         copyName = scrubberCopyName(named->get<std::string>());
     } else {
         return std::nullopt;
