@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +30,8 @@
 #include "calculators/hissa/hissa_store.h"
 #include "calculators/khatian/khatian_file_store.h"
 #include "community/reviews/helpful_marks.h"
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_presets.h"
 #include "freeform/store/project_index.h"
 #include "freeform/store/project_store.h"
 #include "maps/archive/archive_map_download.h"
@@ -49,16 +51,14 @@
 #include "storage/tool_stores/hand_sketch_store.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/hand_sketch/editor/sketch_styles.h"
+#include "tools/land_measurement/lm_autosave.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/map_scrubber/scr_job_folder.h"
 #include "tools/sheet_common/sheet_text_presets.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
-#include "tools/land_measurement/lm_autosave.h"
-#include "tools/map_scrubber/scr_job_folder.h"
-#include "tools/land_measurement/lm_document.h"
 #include "tools/tetrawise/solver/tw_display_settings.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
 #include "tools/tetrawise/solver/tw_work_state.h"
-#include "export/print_page/model/pd_files.h"
-#include "export/print_page/model/pd_presets.h"
 
 namespace quillmark {
 namespace {
@@ -351,7 +351,8 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
     if (whole.empty()) return {"the store wrote no file"};
     const Names all = store.read(folder);
     if (!asideFiles(folder, store.file).empty()) return {"the whole file is kept aside"};
-    if (all.size() < store.entries) return {"the whole file offers " + std::to_string(all.size()) + " entries"};
+    if (all.size() < store.entries)
+        return {"the whole file offers " + std::to_string(all.size()) + " entries"};
     std::vector<Span> spans = entrySpans(whole, store.settings);
     if (store.onlyNamed) {
         std::set<std::string> keys;
@@ -465,8 +466,8 @@ Names namesAwayFrom(const Json& read, const Json& defaults, bool groups) {
         const Json* base = defaults.contains(key) ? &defaults[key] : nullptr;
         if (groups && value.is_object()) {
             for (const auto& [member, inner] : value.items()) {
-                const bool same = base && base->is_object() && base->contains(member) &&
-                                  (*base)[member] == inner;
+                const bool same =
+                    base && base->is_object() && base->contains(member) && (*base)[member] == inner;
                 if (!same) names.insert(key + "." + member + "=" + inner.dump());
             }
         } else if (!base || *base != value) {
@@ -607,7 +608,8 @@ StoreCase hissaDraft() {
         return waitForStoreSaves();
     };
     c.fill = [write](const std::string& folder) {
-        write(folder, HissaDraft{QStringLiteral("১/\"৪\""), {QStringLiteral("১২"), QStringLiteral("৮")}});
+        write(folder,
+              HissaDraft{QStringLiteral("১/\"৪\""), {QStringLiteral("১২"), QStringLiteral("৮")}});
     };
     c.read = [names, readDraft](const std::string& folder) {
         const auto draft = readDraft(folder);
@@ -681,8 +683,8 @@ StoreCase landUnitPresets() {
         preset.name = "মাপ " + id;
         preset.kathaSqft = 726;
         presets.push_back(preset);
-        settled(saveLandUnitFile(fixedFolder(folder), LandUnitFileKind::presets,
-                                 presetsJson(presets)));
+        settled(
+            saveLandUnitFile(fixedFolder(folder), LandUnitFileKind::presets, presetsJson(presets)));
         return true;
     };
     c.fill = [saveOne](const std::string& folder) {
@@ -1525,8 +1527,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
      "store helper"},
     {"app/calculators/converter/land_unit_store.cpp", "land-unit-history.json, the settings",
      "converter", "store helper"},
-    {"app/calculators/converter/land_unit_store.cpp", "land-unit-presets.json",
-     "land_unit_presets", "store helper; a saved size that is no record kept aside"},
+    {"app/calculators/converter/land_unit_store.cpp", "land-unit-presets.json", "land_unit_presets",
+     "store helper; a saved size that is no record kept aside"},
     {"app/calculators/hissa/hissa_store.cpp", "hissa-history.json", "hissa", "store helper"},
     {"app/calculators/hissa/hissa_store.cpp", "hissa-draft.json", "hissa_draft",
      "store helper; a value that does not read as itself kept aside"},
@@ -1540,7 +1542,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"runner/window_placement.cpp", "window.json", "window",
      "a file that does not read is moved aside"},
     {"tools/service_stand_in/service_stand_in.cpp", "the stand-in's accounts file", "",
-     "the stand-in's own reader"},
+     "own reader: a file of which anything does not read is kept aside whole and the records "
+     "that read are served (its own damage table; its accounts read only through the service)"},
     {"app/shell/settings/local_lists.cpp",
      "recent-tabs.json, tool-favorites.json, mouza-favorites.json", "mouza_favorites",
      "store helper; an element that does not read is kept aside"},
@@ -1570,7 +1573,7 @@ constexpr RewrittenFile kRewrittenFiles[] = {
      "store helper (the tools' record reader); one count, kept as it reads"},
     {"app/storage/tool_stores/hand_sketch_store.cpp", "hand sketch autosave and settings", "",
      "autosave: store helper, the parts before the damage drawn again, a drawing the check "
-     "refuses kept aside (its own cut test); the style defaults: store helper (below)"},
+     "refuses kept aside (its own cut test); the style defaults: swept (the next row)"},
     {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json",
      "sketch_dimension_defaults",
      "store helper, settings salvage; a value that does not read as itself kept aside"},
@@ -1727,14 +1730,35 @@ TEST_P(StoreCutTest, ACutFileKeepsWhatReadsAndIsKeptAsideAndNotWrittenOver) {
     }
 }
 
+// In rows of three, one for each shard of the sweep in CI, so that each shard's cases take
+// about as long as the others'.
 std::vector<StoreCase> everyStore() {
-    return {freeformIndex(),       khatianProjects(), memoList(),           tetrawiseSaves(),
-            converterHistory(),    hissaHistory(),    mouzaSavedList(),     measurePreferences(),
-            ownMeasureDefaults(),  windowPlacement(), favouriteMouzaMaps(), sheetTextPresets(),
-            easyMeasureSettings(), sketchDimensionDefaults(), tetrawiseAutosave(),
-            tetrawiseSettings(),   landMeasureAutosave(), hissaDraft(),     khatianDraft(),
-            landUnitPresets(),     printDeskPresets(),    memoSettings(),   helpfulMarks(),
-            mouzaDriveKeys(),      scrubberJob(),         plantedFault()};
+    return {converterHistory(),
+            khatianProjects(),
+            memoList(),
+            freeformIndex(),
+            scrubberJob(),
+            landUnitPresets(),
+            mouzaSavedList(),
+            favouriteMouzaMaps(),
+            memoSettings(),
+            landMeasureAutosave(),
+            tetrawiseAutosave(),
+            ownMeasureDefaults(),
+            helpfulMarks(),
+            measurePreferences(),
+            khatianDraft(),
+            tetrawiseSaves(),
+            hissaDraft(),
+            hissaHistory(),
+            printDeskPresets(),
+            mouzaDriveKeys(),
+            easyMeasureSettings(),
+            tetrawiseSettings(),
+            sheetTextPresets(),
+            plantedFault(),
+            sketchDimensionDefaults(),
+            windowPlacement()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {

@@ -132,9 +132,8 @@ framework::Future<Json> ArchiveMapDownloader::readKeyState() {
                 // moved aside with a word to the user first and what still reads of it is kept,
                 // each key's rest time on its own; one that cannot be moved stays and is not
                 // written over.
-                StoreFileRead read =
-                    readStoreFile(*folder + kKeyStateFile, StoreShape::settings,
-                                  QStringLiteral("মৌজা ম্যাপ নামানোর চাবির অবস্থা"));
+                StoreFileRead read = readStoreFile(*folder + kKeyStateFile, StoreShape::settings,
+                                                   QStringLiteral("মৌজা ম্যাপ নামানোর চাবির অবস্থা"));
                 if (!read.value || !read.value->is_object()) return Json::object();
                 return Json(std::move(*read.value));
             })

@@ -76,8 +76,7 @@ std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
     // record that names no copy restores nothing.
     const auto file = record->find("file");
     const auto named = record->find("filename");
-    const bool cutBeforeCopy =
-        file == record->end() && read.state == StoreFileRead::State::damaged;
+    const bool cutBeforeCopy = file == record->end() && read.state == StoreFileRead::State::damaged;
     std::string copyName;
     if (file != record->end() && file->is_string()) {
         copyName = file->get<std::string>();
