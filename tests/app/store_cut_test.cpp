@@ -832,6 +832,41 @@ StoreCase scrubberJob() {
     return c;
 }
 
+// Print Desk's page as it was left: its values away from those of a new page. The view's values
+// written before the elements (the step, the zoom) mean nothing without the page, which no
+// file without its elements holds: they are left as they are.
+StoreCase printDeskState() {
+    using namespace print_page;
+    StoreCase c;
+    c.tag = "print_desk_state";
+    c.name = "Print Desk page left open";
+    c.file = kPrintDeskStateFile;
+    c.onlyNamed = true;
+    const auto names = [](const std::optional<PdDocument>& page) {
+        return page ? namesAwayFrom(page->toStateJson(), PdDocument::create().toStateJson(), false)
+                    : Names();
+    };
+    const auto write = [](const std::string& folder, const PdDocument& page) {
+        writePrintDeskJson(folder, kPrintDeskStateFile, page.toStateJson());
+        return true;
+    };
+    c.fill = [write](const std::string& folder) {
+        PdDocument page = PdDocument::create();
+        page.padTitle = "পাতা \"১\"";
+        page.padId = "pad-1";
+        page.landscape = true;
+        write(folder, page);
+    };
+    c.read = [names](const std::string& folder) { return names(loadPrintDeskState(folder)); };
+    c.save = [write](const std::string& folder) {
+        PdDocument page = loadPrintDeskState(folder).value_or(PdDocument::create());
+        page.bodyScale = 1.5;
+        return write(folder, page);
+    };
+    c.added = "bodyScale=1.5";
+    return c;
+}
+
 // Print Desk's saved presets: each list of the user's own, each default, each flag.
 StoreCase printDeskPresets() {
     using namespace print_page;
@@ -1550,8 +1585,11 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/export/print_page/model/pd_files.cpp", "print_desk/presets.json", "print_desk_presets",
      "store helper; presets of another shape or a value that does not read as itself kept "
      "aside"},
-    {"app/export/print_page/model/pd_files.cpp", "print_desk/state.json, the pads", "",
-     "store helper"},
+    {"app/export/print_page/model/pd_files.cpp", "print_desk/state.json", "print_desk_state",
+     "store helper; a file that holds no page, or a page value that does not read as itself, "
+     "kept aside"},
+    {"app/export/print_page/model/pd_files.cpp", "print_desk/pads/<id>.json", "",
+     "store helper (each pad a file of its own, written from the page)"},
     {"app/storage/workfolders/tool_work_folder.cpp", "the tools' autosave.json and project.json",
      "", "store helper"},
     {"app/tools/tetrawise/solver/tw_work_files.cpp", "tetrawise/autosave.json",
@@ -1758,7 +1796,8 @@ std::vector<StoreCase> everyStore() {
             sheetTextPresets(),
             plantedFault(),
             sketchDimensionDefaults(),
-            windowPlacement()};
+            windowPlacement(),
+            printDeskState()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {

@@ -164,17 +164,18 @@ framework::Future<SourceResolution> measureMapSource(std::vector<std::uint8_t> s
     storage::PickedFile file;
     file.name = tiff ? "map.tif" : "map.pdf";
     file.bytes = std::move(source);
-    auto measured = mapsources::MapSource::open(std::move(file), {}).then(
-        [tiff, previewWidth, previewHeight](const mapsources::MapSourcePtr& opened) {
-            const int width = static_cast<int>(std::ceil(opened->sourceWidth()));
-            const int height = static_cast<int>(std::ceil(opened->sourceHeight()));
-            opened->close();
-            if (width <= 0 || height <= 0) throw std::runtime_error("the source has no size");
-            if (tiff) return SourceResolution{width, height, sourceResolutionLabel(true, true)};
-            return SourceResolution{std::max(width, 4 * previewWidth),
-                                    std::max(height, 4 * previewHeight),
-                                    sourceResolutionLabel(true, false)};
-        });
+    auto measured =
+        mapsources::MapSource::open(std::move(file), {})
+            .then([tiff, previewWidth, previewHeight](const mapsources::MapSourcePtr& opened) {
+                const int width = static_cast<int>(std::ceil(opened->sourceWidth()));
+                const int height = static_cast<int>(std::ceil(opened->sourceHeight()));
+                opened->close();
+                if (width <= 0 || height <= 0) throw std::runtime_error("the source has no size");
+                if (tiff) return SourceResolution{width, height, sourceResolutionLabel(true, true)};
+                return SourceResolution{std::max(width, 4 * previewWidth),
+                                        std::max(height, 4 * previewHeight),
+                                        sourceResolutionLabel(true, false)};
+            });
     if (!tiff) return measured;
     // Whatever kept the native side from answering, the user is told which file could not be read.
     return measured.catchError([](const std::exception_ptr&) -> SourceResolution {
