@@ -103,8 +103,16 @@ framework::Future<void> MemoStore::loadMemoStore() {
             try {
                 const std::string path = base + kMemoSettingsFileName;
                 if (fileExists(path)) {
-                    const auto json = readJsonFile(path, StoreShape::object, kSettingsWhat);
-                    if (json && json->is_object()) settings.setValue(memoSettingsFromJson(*json));
+                    bool whole = false;
+                    const auto json = readJsonFile(path, StoreShape::object, kSettingsWhat, &whole);
+                    if (json && json->is_object()) {
+                        MemoSettings read = memoSettingsFromJson(*json);
+                        // A value the settings do not read as themselves would be lost when
+                        // they are written again: the file as it was is kept aside first.
+                        if (whole && !membersReadBack(*json, memoSettingsToJson(read)))
+                            keepStoreFileAside(path, kSettingsWhat);
+                        settings.setValue(std::move(read));
+                    }
                 } else {
                     const auto older = readJsonFile(base + kSurveyorProfileFileName,
                                                     StoreShape::object, kSettingsWhat);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,8 +29,12 @@
 #include "calculators/hissa/hissa_calculation.h"
 #include "calculators/hissa/hissa_store.h"
 #include "calculators/khatian/khatian_file_store.h"
+#include "community/reviews/helpful_marks.h"
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_presets.h"
 #include "freeform/store/project_index.h"
 #include "freeform/store/project_store.h"
+#include "maps/archive/archive_map_download.h"
 #include "maps/archive/mouza_archive_actions.h"
 #include "maps/archive/mouza_saved_maps.h"
 #include "memo/memo_store.h"
@@ -46,9 +51,14 @@
 #include "storage/tool_stores/hand_sketch_store.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/hand_sketch/editor/sketch_styles.h"
+#include "tools/land_measurement/lm_autosave.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/map_scrubber/scr_job_folder.h"
 #include "tools/sheet_common/sheet_text_presets.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
+#include "tools/tetrawise/solver/tw_display_settings.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
+#include "tools/tetrawise/solver/tw_work_state.h"
 
 namespace quillmark {
 namespace {
@@ -93,6 +103,13 @@ struct StoreCase {
     // A file whose values only mean something together (a window's rectangle): nothing of a
     // damaged one is offered, but its bytes are kept aside all the same.
     bool wholeOrNothing = false;
+    // A document written whole, every value in its file: its entries are the values away from
+    // their defaults (named "key=value", a group's "group.key=value"), as one at its default
+    // reads the same whether it was kept or lost.
+    bool onlyNamed = false;
+    std::size_t entries = 3;  // at least this many in the whole file
+    // The name the save adds, when it depends on what was read (set by the save).
+    std::shared_ptr<std::string> addedBySave;
     // Whether the store tells the user (the runner, below the application, has no bar to).
     bool tells = true;
     bool planted = false;  // the faulty store of the negative control
@@ -101,6 +118,7 @@ struct StoreCase {
 struct Span {
     std::size_t begin = 0;  // the member's key, or the item's value
     std::size_t end = 0;    // just past its value
+    std::string key;        // a member's key, a group's member as "group.key"
 };
 
 // The entries of the top-level container of a whole file, in file order; for settings the
@@ -137,20 +155,24 @@ std::size_t valueEndAt(const std::string& text, std::size_t at) {
 }
 
 std::size_t containerSpans(const std::string& text, std::size_t at, bool expand,
-                           std::vector<Span>& spans) {
+                           std::vector<Span>& spans, const std::string& group = {}) {
     const bool object = text[at] == '{';
     std::size_t i = blanksFrom(text, at + 1);
     while (i < text.size() && text[i] != '}' && text[i] != ']') {
         const std::size_t begin = i;
+        std::string key;
         if (object) {
-            i = blanksFrom(text, valueEndAt(text, i));  // the key
-            i = blanksFrom(text, i + 1);                // past the colon
+            const std::size_t keyEnd = valueEndAt(text, i);
+            const std::optional<Json> read = readJsonText(text.substr(i, keyEnd - i));
+            key = group + (read && read->is_string() ? read->get<std::string>() : std::string());
+            i = blanksFrom(text, keyEnd);  // past the key
+            i = blanksFrom(text, i + 1);   // past the colon
         }
         if (expand && text[i] == '{') {
-            i = containerSpans(text, i, false, spans);
+            i = containerSpans(text, i, false, spans, key + ".");
         } else {
             const std::size_t end = valueEndAt(text, i);
-            spans.push_back({begin, end});
+            spans.push_back({begin, end, key});
             i = end;
         }
         i = blanksFrom(text, i);
@@ -261,8 +283,8 @@ std::vector<Damage> damagesOf(const std::string& whole, const std::vector<Span>&
     const auto completeBefore = [&](std::size_t cut) {
         std::size_t n = 0;
         while (n < spans.size() && spans[n].end <= cut) ++n;
-        // a scalar setting is whole only when something follows it
-        if (settings && n > 0 && spans[n - 1].end == cut) --n;
+        // a number or a literal is whole only when something follows it
+        if (n > 0 && spans[n - 1].end == cut && !std::strchr("\"}]", whole[cut - 1])) --n;
         return n;
     };
     for (const std::size_t cut : cutsOf(whole, step, settings)) {
@@ -328,8 +350,15 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
     const std::string whole = readWhole(path);
     if (whole.empty()) return {"the store wrote no file"};
     const Names all = store.read(folder);
-    if (all.size() < 3) return {"the whole file offers " + std::to_string(all.size()) + " entries"};
-    const std::vector<Span> spans = entrySpans(whole, store.settings);
+    if (!asideFiles(folder, store.file).empty()) return {"the whole file is kept aside"};
+    if (all.size() < store.entries)
+        return {"the whole file offers " + std::to_string(all.size()) + " entries"};
+    std::vector<Span> spans = entrySpans(whole, store.settings);
+    if (store.onlyNamed) {
+        std::set<std::string> keys;
+        for (const std::string& name : all) keys.insert(name.substr(0, name.find('=')));
+        std::erase_if(spans, [&](const Span& span) { return !keys.count(span.key); });
+    }
     if (spans.size() != all.size())
         return {"the file holds " + std::to_string(spans.size()) + " entries for " +
                 std::to_string(all.size()) + " offered"};
@@ -398,10 +427,18 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
             faults.push_back(at + "the save after the read failed");
             continue;
         }
+        const std::string added = store.addedBySave ? *store.addedBySave : store.added;
         const Names after = store.read(folder);
-        if (!after.count(store.added)) faults.push_back(at + "the saved entry is not there");
+        if (!after.count(added)) faults.push_back(at + "the saved entry is not there");
         std::size_t kept = 0;
-        for (const std::string& name : offered) kept += after.count(name) || name == store.replaced;
+        // The setting the save changes is replaced, whatever it read as.
+        const std::size_t equals = added.find('=');
+        const auto replacedBySave = [&](const std::string& name) {
+            return name == store.replaced ||
+                   ((store.settings || store.onlyNamed) && equals != std::string::npos &&
+                    name.compare(0, equals + 1, added, 0, equals + 1) == 0);
+        };
+        for (const std::string& name : offered) kept += after.count(name) || replacedBySave(name);
         // A whole-or-nothing file is written anew from what is live (a window where it is now).
         if (kept != offered.size() && !store.wholeOrNothing)
             faults.push_back(at + "the save lost entries that were offered");
@@ -419,6 +456,498 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
 }
 
 // ---- the stores ----
+
+// The values of a document away from those of `defaults`, as "key=value", a group's (an object
+// member's) as "group.key=value" when `groups`.
+Names namesAwayFrom(const Json& read, const Json& defaults, bool groups) {
+    Names names;
+    if (!read.is_object()) return names;
+    for (const auto& [key, value] : read.items()) {
+        const Json* base = defaults.contains(key) ? &defaults[key] : nullptr;
+        if (groups && value.is_object()) {
+            for (const auto& [member, inner] : value.items()) {
+                const bool same =
+                    base && base->is_object() && base->contains(member) && (*base)[member] == inner;
+                if (!same) names.insert(key + "." + member + "=" + inner.dump());
+            }
+        } else if (!base || *base != value) {
+            names.insert(key + "=" + value.dump());
+        }
+    }
+    return names;
+}
+
+template <class T>
+void written(const framework::Future<T>& future) {
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return future.isCompleted(); }));
+}
+
+// Tetrawise's autosaved work: each value of the work, a group's one by one.
+StoreCase tetrawiseAutosave() {
+    using namespace tetrawise;
+    StoreCase c;
+    c.tag = "tetrawise_autosave";
+    c.name = "Tetrawise autosaved work";
+    c.file = kTwAutosaveFileName;
+    c.onlyNamed = true;
+    const auto names = [](const std::optional<TwWorkState>& state) {
+        return state ? namesAwayFrom(state->toJson(), TwWorkState().toJson(), false) : Names();
+    };
+    c.fill = [](const std::string& folder) {
+        TwWorkState state;
+        state.currentStep = 3;
+        state.sides = {{"N", 10.5}, {"S", 11}, {"E", 12}, {"W", 13}};
+        state.diagX = 14.25;
+        state.measurementError = "মাপে \"ভুল\"";
+        state.angleValue = 87.5;
+        state.areaSqft = 4500;
+        written(writeTwAutosave(folder, state));
+    };
+    c.read = [names](const std::string& folder) { return names(readTwAutosave(folder)); };
+    c.save = [](const std::string& folder) {
+        TwWorkState state = readTwAutosave(folder).value_or(TwWorkState());
+        state.diagY = 3.5;
+        const auto write = writeTwAutosave(folder, state);
+        written(write);
+        return !write.hasError();
+    };
+    c.added = "diagY=3.5";
+    return c;
+}
+
+// Tetrawise's display settings.
+StoreCase tetrawiseSettings() {
+    using namespace tetrawise;
+    StoreCase c;
+    c.tag = "tetrawise_settings";
+    c.name = "Tetrawise display settings";
+    c.file = "settings.json";
+    c.onlyNamed = true;
+    const auto names = [](const TwDisplaySettings& settings) {
+        return namesAwayFrom(settings.toJson(), TwDisplaySettings().toJson(), false);
+    };
+    c.fill = [](const std::string& folder) {
+        TwDisplaySettings settings;
+        settings.areaUnit1 = "acre";
+        settings.edgeSize = 14;
+        settings.lineCol = "#101010";
+        settings.arcBgCol = "#fefefe";
+        written(writeTwSettings(folder, settings));
+    };
+    c.read = [names](const std::string& folder) { return names(readTwSettings(folder)); };
+    c.save = [](const std::string& folder) {
+        TwDisplaySettings settings = readTwSettings(folder);
+        settings.diagSize = 20;
+        const auto write = writeTwSettings(folder, settings);
+        written(write);
+        return !write.hasError();
+    };
+    c.added = "diagSize=20";
+    return c;
+}
+
+// The land measurement's autosaved work, written by its autosave.
+StoreCase landMeasureAutosave() {
+    using namespace landmeasure;
+    StoreCase c;
+    c.tag = "land_measure_autosave";
+    c.name = "land measurement autosaved work";
+    c.file = kLandAutosaveFileName;
+    c.onlyNamed = true;
+    const auto write = [](const std::string& folder, const LandMeasureDocument& document) {
+        LandMeasureAutosave autosave([&]() -> const LandMeasureDocument& { return document; });
+        autosave.setFolder(folder);
+        const auto scheduled = autosave.schedule();
+        written(scheduled);
+        return !scheduled.hasError();
+    };
+    c.fill = [write](const std::string& folder) {
+        LandMeasureDocument document;
+        document.snap = true;
+        document.methodHelpOpen = true;
+        document.exactView = false;
+        document.showColors = false;
+        write(folder, document);
+    };
+    c.read = [](const std::string& folder) {
+        const auto document = readLandMeasureAutosave(folder);
+        return document ? namesAwayFrom(writeLandMeasureAutosave(*document),
+                                        writeLandMeasureAutosave(LandMeasureDocument()), false)
+                        : Names();
+    };
+    c.save = [write](const std::string& folder) {
+        LandMeasureDocument document =
+            readLandMeasureAutosave(folder).value_or(LandMeasureDocument());
+        document.manualPicking = true;
+        return write(folder, document);
+    };
+    c.added = "manualPicking=true";
+    return c;
+}
+
+// The hissa calculator's draft: the share and the rows.
+StoreCase hissaDraft() {
+    StoreCase c;
+    c.tag = "hissa_draft";
+    c.name = "hissa draft";
+    c.file = kHissaDraftFile;
+    c.onlyNamed = true;
+    c.entries = 2;
+    const auto names = [](const HissaDraft& draft) {
+        const auto read = readJsonText(hissaDraftText(draft));
+        const auto defaults = readJsonText(hissaDraftText(HissaDraft()));
+        return read && defaults ? namesAwayFrom(*read, *defaults, false) : Names();
+    };
+    const auto readDraft = [](const std::string& folder) {
+        HissaStore store(fixedFolder(folder));
+        return settled(store.load(QDateTime::fromMSecsSinceEpoch(9000))).draft;
+    };
+    const auto write = [](const std::string& folder, const HissaDraft& draft) {
+        HissaStore store(fixedFolder(folder));
+        store.writeDraft(draft);
+        return waitForStoreSaves();
+    };
+    c.fill = [write](const std::string& folder) {
+        write(folder,
+              HissaDraft{QStringLiteral("১/\"৪\""), {QStringLiteral("১২"), QStringLiteral("৮")}});
+    };
+    c.read = [names, readDraft](const std::string& folder) {
+        const auto draft = readDraft(folder);
+        return draft ? names(*draft) : Names();
+    };
+    c.save = [readDraft, write](const std::string& folder) {
+        HissaDraft draft = readDraft(folder).value_or(HissaDraft());
+        draft.rows = {QStringLiteral("৫")};
+        return write(folder, draft);
+    };
+    c.added = "rows=" + Json::array({"৫"}).dump();
+    return c;
+}
+
+// The khatian calculator's draft: its values, the location's one by one.
+StoreCase khatianDraft() {
+    StoreCase c;
+    c.tag = "khatian_draft";
+    c.name = "khatian draft";
+    c.file = std::string(khatian::kKhatianFolderName) + "/" + khatian::kDraftFile;
+    c.onlyNamed = true;
+    c.entries = 2;
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(5000);
+    const auto names = [at](const std::optional<khatian::KhatianDraft>& draft) {
+        return draft ? namesAwayFrom(draft->toJson(at), khatian::KhatianDraft().toJson(at), false)
+                     : Names();
+    };
+    const auto write = [at](const std::string& folder, const khatian::KhatianDraft& draft) {
+        khatian::KhatianFileStore store(fixedFolder(folder));
+        return settled(store.writeJson(khatian::kDraftFile, draft.toJson(at)));
+    };
+    c.fill = [write](const std::string& folder) {
+        khatian::KhatianDraft draft;
+        draft.location.district = "জেলা";
+        draft.location.mouza = "মৌজা \"১\"";
+        draft.location.khatianNo = "১২৩";
+        draft.activeFormat = 2;
+        write(folder, draft);
+    };
+    c.read = [names](const std::string& folder) {
+        khatian::KhatianFileStore store(fixedFolder(folder));
+        return names(settled(store.loadDraft()));
+    };
+    c.save = [write](const std::string& folder) {
+        khatian::KhatianFileStore store(fixedFolder(folder));
+        khatian::KhatianDraft draft = settled(store.loadDraft()).value_or(khatian::KhatianDraft());
+        draft.dags = {khatian::KhatianDag()};
+        return write(folder, draft);
+    };
+    khatian::KhatianDraft withDag;
+    withDag.dags = {khatian::KhatianDag()};
+    c.added = "dags=" + withDag.toJson(at)["dags"].dump();
+    return c;
+}
+
+// The land unit converter's saved katha sizes.
+StoreCase landUnitPresets() {
+    StoreCase c;
+    c.tag = "land_unit_presets";
+    c.name = "land unit saved katha sizes";
+    c.file = "land-unit-presets.json";
+    const auto readAll = [](const std::string& folder) {
+        ConverterFiles files;
+        files.presets = settled(loadLandUnitFile(fixedFolder(folder), LandUnitFileKind::presets));
+        return applyConverterFiles(ConverterData(), files, 1).presets;
+    };
+    const auto saveOne = [readAll](const std::string& folder, const std::string& id) {
+        std::vector<KathaPreset> presets = readAll(folder);
+        KathaPreset preset;
+        preset.id = id;
+        preset.name = "মাপ " + id;
+        preset.kathaSqft = 726;
+        presets.push_back(preset);
+        settled(
+            saveLandUnitFile(fixedFolder(folder), LandUnitFileKind::presets, presetsJson(presets)));
+        return true;
+    };
+    c.fill = [saveOne](const std::string& folder) {
+        for (const char* id : {"p1", "p\"2\"", "প৩"}) saveOne(folder, id);
+    };
+    c.read = [readAll](const std::string& folder) {
+        Names names;
+        for (const KathaPreset& preset : readAll(folder)) names.insert(preset.id);
+        return names;
+    };
+    c.save = [saveOne](const std::string& folder) { return saveOne(folder, kNewEntry); };
+    return c;
+}
+
+// The reviews marked helpful and the device identifier: the marks, as a whole, and the
+// identifier are the entries (one the store makes anew is not one it read).
+StoreCase helpfulMarks() {
+    StoreCase c;
+    c.tag = "helpful_marks";
+    c.name = "reviews marked helpful";
+    c.file = "review-helpful.json";
+    c.onlyNamed = true;
+    c.entries = 2;
+    c.addedBySave = std::make_shared<std::string>();
+    const auto marksAt = [](const std::string& folder, HelpfulMarkStore::IdentifierMaker maker) {
+        return std::make_unique<HelpfulMarkStore>(
+            [path = folder + "/review-helpful.json"] {
+                return framework::readyFuture(std::optional<std::string>(path));
+            },
+            HelpfulMarkStore::DeviceSink(), std::move(maker));
+    };
+    const auto made = std::make_shared<int>(0);
+    const auto store = [marksAt, made](const std::string& folder) {
+        return marksAt(folder, [made] { return "app-made-" + std::to_string(++*made) + "-xxxx"; });
+    };
+    const auto namesOf = [](const HelpfulMarkStore& marks) {
+        Names names;
+        const Json content = marks.contentJson();
+        const std::string device = content["device"].get<std::string>();
+        if (device.rfind("app-made-", 0) != 0) names.insert("device=" + content["device"].dump());
+        if (!content["ids"].empty()) names.insert("ids=" + content["ids"].dump());
+        return names;
+    };
+    // As an earlier run left it: the identifier it was given and its marks.
+    c.fill = [marksAt](const std::string& folder) {
+        auto marks = marksAt(folder, [] { return std::string("app-device-\"one\"-abcd"); });
+        settled(marks->ensureLoaded());
+        for (long long id : {101, 2024, 77}) settled(marks->add(id));
+    };
+    c.read = [store, namesOf](const std::string& folder) {
+        auto marks = store(folder);
+        settled(marks->ensureLoaded());
+        return namesOf(*marks);
+    };
+    c.save = [store, added = c.addedBySave](const std::string& folder) {
+        auto marks = store(folder);
+        settled(marks->ensureLoaded());
+        settled(marks->add(999));
+        *added = "ids=" + marks->contentJson()["ids"].dump();
+        return true;
+    };
+    return c;
+}
+
+// The drive keys' state of the mouza map downloads: each key's rest time and the key in use.
+StoreCase mouzaDriveKeys() {
+    StoreCase c;
+    c.tag = "mouza_drive_keys";
+    c.name = "mouza map download keys";
+    c.file = "mouza-drive-keys.json";
+    c.settings = true;
+    c.onlyNamed = true;
+    const std::vector<std::string> keys = {"key-0", "key-1", "key-2", "key-3"};
+    const auto downloader = [](const std::string& folder, std::int64_t now) {
+        ArchiveMapDownloader::Collaborators with;
+        with.appDataFolder = fixedFolder(folder);
+        with.nowMs = [now] { return now; };
+        return std::make_unique<ArchiveMapDownloader>(with);
+    };
+    c.fill = [downloader, keys](const std::string& folder) {
+        settled(downloader(folder, 1000)->restKey(keys, "key-0"));
+        settled(downloader(folder, 2000)->restKey(keys, "key-1"));
+        settled(downloader(folder, 3000)->restKey(keys, "key-2"));
+        settled(downloader(folder, 4000)->markKeyGood(keys, "key-1"));
+    };
+    c.read = [downloader](const std::string& folder) {
+        return namesAwayFrom(settled(downloader(folder, 0)->readKeyState()), Json::object(), true);
+    };
+    c.save = [downloader, keys](const std::string& folder) {
+        settled(downloader(folder, 5000)->restKey(keys, "key-3"));
+        return true;
+    };
+    c.added = "cooldowns.3=" + Json(5000 + ArchiveMapDownloader::kKeyRestMs).dump();
+    return c;
+}
+
+// The map scrubber's job: the record beside the copy of its source; its values away from those
+// of a new job are the entries.
+StoreCase scrubberJob() {
+    using namespace mapfolders;
+    StoreCase c;
+    c.tag = "scrubber_job";
+    c.name = "map scrubber job";
+    c.file = "state.json";
+    c.onlyNamed = true;
+    c.entries = 2;
+    const auto names = [](const std::optional<ScrJob>& job) {
+        const auto read = job ? readJsonText(scrubberJobRecordText(*job)) : std::nullopt;
+        const auto fresh = readJsonText(scrubberJobRecordText(ScrJob()));
+        if (!read || !fresh) return Names();
+        Names names = namesAwayFrom(*read, *fresh, false);
+        // The copy's name follows from the source's name: not an entry of its own.
+        std::erase_if(names, [](const std::string& name) { return name.rfind("file=", 0) == 0; });
+        return names;
+    };
+    const auto readJob = [](const std::string& folder) {
+        return settled(readScrubberJob(std::make_shared<ScrJobFolder>(folder)));
+    };
+    const auto write = [](const std::string& folder, ScrJob job) {
+        settled(saveScrubberJob(std::make_shared<ScrJobFolder>(folder), std::move(job)));
+        return true;
+    };
+    c.fill = [write](const std::string& folder) {
+        ScrJob job;
+        job.filename = "নকশা \"১\".pdf";
+        job.bytes = std::make_shared<const std::vector<unsigned char>>(
+            std::vector<unsigned char>{'%', 'P', 'D', 'F'});
+        job.page = 3;
+        write(folder, job);
+    };
+    c.read = [names, readJob](const std::string& folder) { return names(readJob(folder)); };
+    c.save = [readJob, write](const std::string& folder) {
+        // When no job (or no source name) reads, the same source is opened again, so the next
+        // damage finds its copy where the record names it.
+        ScrJob job = readJob(folder).value_or(ScrJob());
+        if (!job.bytes) {
+            job.bytes = std::make_shared<const std::vector<unsigned char>>(
+                std::vector<unsigned char>{'%', 'P', 'D', 'F'});
+        }
+        if (job.filename.empty()) job.filename = "নকশা \"১\".pdf";
+        job.input = ScrInput::image;
+        return write(folder, job);
+    };
+    c.added = "input=\"image\"";
+    return c;
+}
+
+// Print Desk's page as it was left: its values away from those of a new page. The view's values
+// written before the elements (the step, the zoom) mean nothing without the page, which no
+// file without its elements holds: they are left as they are.
+StoreCase printDeskState() {
+    using namespace print_page;
+    StoreCase c;
+    c.tag = "print_desk_state";
+    c.name = "Print Desk page left open";
+    c.file = kPrintDeskStateFile;
+    c.onlyNamed = true;
+    const auto names = [](const std::optional<PdDocument>& page) {
+        return page ? namesAwayFrom(page->toStateJson(), PdDocument::create().toStateJson(), false)
+                    : Names();
+    };
+    const auto write = [](const std::string& folder, const PdDocument& page) {
+        writePrintDeskJson(folder, kPrintDeskStateFile, page.toStateJson());
+        return true;
+    };
+    c.fill = [write](const std::string& folder) {
+        PdDocument page = PdDocument::create();
+        page.padTitle = "পাতা \"১\"";
+        page.padId = "pad-1";
+        page.landscape = true;
+        write(folder, page);
+    };
+    c.read = [names](const std::string& folder) { return names(loadPrintDeskState(folder)); };
+    c.save = [write](const std::string& folder) {
+        PdDocument page = loadPrintDeskState(folder).value_or(PdDocument::create());
+        page.bodyScale = 1.5;
+        return write(folder, page);
+    };
+    c.added = "bodyScale=1.5";
+    return c;
+}
+
+// Print Desk's saved presets: each list of the user's own, each default, each flag.
+StoreCase printDeskPresets() {
+    using namespace print_page;
+    StoreCase c;
+    c.tag = "print_desk_presets";
+    c.name = "Print Desk saved presets";
+    c.file = kPrintDeskPresetsFile;
+    c.onlyNamed = true;
+    const auto names = [](const std::optional<PdPresetStore>& store) {
+        return store ? namesAwayFrom(store->toJson(), PdPresetStore().toJson(), false) : Names();
+    };
+    c.fill = [](const std::string& folder) {
+        PdPresetStore store;
+        store.user["title"] = Json::array({Json{{"id", "t1"}, {"name", "শিরোনাম \"১\""}}});
+        store.user["profile"] = Json::array({Json{{"id", "p1"}, {"name", "সার্ভেয়ার"}}});
+        store.onboarded = true;
+        store.onboardingDismissed = true;
+        PdPresetFileStore(folder).save(store);
+    };
+    c.read = [names](const std::string& folder) { return names(PdPresetFileStore(folder).load()); };
+    c.save = [](const std::string& folder) {
+        const PdPresetFileStore file(folder);
+        PdPresetStore store = file.load().value_or(PdPresetStore());
+        store.defaults["scale"] = "1:2000";
+        try {
+            file.save(store);
+        } catch (...) {
+            return false;
+        }
+        return true;
+    };
+    c.added = "defaults=" + Json{{"scale", "1:2000"}}.dump();
+    return c;
+}
+
+// The memo settings: each value, the profile's one by one.
+StoreCase memoSettings() {
+    StoreCase c;
+    c.tag = "memo_settings";
+    c.name = "surveyor memo settings";
+    c.file = kMemoSettingsFileName;
+    c.onlyNamed = true;
+    c.entries = 2;
+    const auto names = [](const MemoSettings& settings) {
+        return namesAwayFrom(memoSettingsToJson(settings), memoSettingsToJson(MemoSettings()),
+                             false);
+    };
+    const auto write = [](const std::string& folder, const MemoSettings& settings) {
+        MemoStore store(fixedFolder(folder));
+        settled(store.ensureMemoStoreLoaded());
+        store.settings.setValue(settings);
+        settled(store.saveMemoSettings());
+        return true;
+    };
+    const auto readSettings = [](const std::string& folder) {
+        MemoStore store(fixedFolder(folder));
+        settled(store.ensureMemoStoreLoaded());
+        return store.settings.value();
+    };
+    c.fill = [write](const std::string& folder) {
+        MemoSettings settings;
+        settings.profile.name = "সার্ভেয়ার \"ক\"";
+        settings.profile.phones = "০১৭০০";
+        MemoFeePreset fee;
+        fee.id = "custom-1";
+        fee.name = "মাপ";
+        fee.fee = 500;
+        settings.customPresets = {fee};
+        write(folder, settings);
+    };
+    c.read = [names, readSettings](const std::string& folder) {
+        return names(readSettings(folder));
+    };
+    c.save = [readSettings, write](const std::string& folder) {
+        MemoSettings settings = readSettings(folder);
+        settings.defaultProfileId = "custom";
+        return write(folder, settings);
+    };
+    c.added = "defaultProfileId=\"custom\"";
+    return c;
+}
 
 freeform::ProjectStore& freeformStore(const std::string& folder,
                                       std::shared_ptr<freeform::ProjectStore>& keep) {
@@ -926,12 +1455,14 @@ StoreCase sketchDimensionDefaults() {
     c.name = "the hand sketch's default dimension style";
     c.file = std::string("hand_sketch/") + sketch::kDimensionDefaultsFile;
     c.settings = true;
+    // As the editor's start-up does: the file read, its style taken as the remembered one.
     const auto readStyle = [](const std::string& folder) {
         HandSketchStore store(fixedFolder(folder));
+        sketch::defaultDimensionStyle().reset();
         const std::optional<Json> file = settled(store.readDimensionDefaults());
-        const auto style = file ? sketch::SketchDimensionStyle::fromDefaultsJson(*file)
-                                : std::optional<sketch::SketchDimensionStyle>();
-        return style.value_or(sketch::SketchDimensionStyle::defaultsFor("dimension"));
+        if (file) settled(sketch::takeDimensionDefaults(store, *file));
+        return sketch::defaultDimensionStyle().value_or(
+            sketch::SketchDimensionStyle::defaultsFor("dimension"));
     };
     const auto write = [](const std::string& folder, const sketch::SketchDimensionStyle& style) {
         settled(sketch::saveDimensionDefaults(HandSketchStore(fixedFolder(folder)), style));
@@ -1018,15 +1549,24 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/freeform/store/project_store.cpp",
      "freeform/<key>.json: the saved-project index, projects, pictures", "freeform",
      "store helper, UTF-8 mended"},
-    {"app/calculators/khatian/khatian_file_store.cpp",
-     "khotian/projects.json, the reporter, the draft", "khatian", "store helper"},
+    {"app/calculators/khatian/khatian_file_store.cpp", "khotian/projects.json, the reporter",
+     "khatian", "store helper"},
+    {"app/calculators/khatian/khatian_file_store.cpp", "khotian/draft.json", "khatian_draft",
+     "store helper; a value that does not read as itself kept aside"},
     {"app/memo/memo_store.cpp", "surveyor-memos.json", "memo", "store helper"},
+    {"app/memo/memo_store.cpp", "surveyor-memo-settings.json", "memo_settings",
+     "store helper; a value that does not read as itself kept aside"},
+    {"app/memo/memo_store.cpp", "surveyor-memo-draft.json", "",
+     "store helper (not swept: a memo's values after its customer read only with it)"},
     {"app/tools/tetrawise/screens/tw_saved_calcs.cpp", "tetrawise saved calculations", "tetrawise",
      "store helper"},
-    {"app/calculators/converter/land_unit_store.cpp", "land-unit-history.json, the favourites",
+    {"app/calculators/converter/land_unit_store.cpp", "land-unit-history.json, the settings",
      "converter", "store helper"},
-    {"app/calculators/hissa/hissa_store.cpp", "the hissa history and draft", "hissa",
-     "store helper"},
+    {"app/calculators/converter/land_unit_store.cpp", "land-unit-presets.json", "land_unit_presets",
+     "store helper; a saved size that is no record kept aside"},
+    {"app/calculators/hissa/hissa_store.cpp", "hissa-history.json", "hissa", "store helper"},
+    {"app/calculators/hissa/hissa_store.cpp", "hissa-draft.json", "hissa_draft",
+     "store helper; a value that does not read as itself kept aside"},
     {"app/maps/archive/mouza_saved_maps.cpp", "mouza-saved.json, mouza-maps/<file>", "mouza_saved",
      "store helper; an entry of the wrong form is kept aside"},
     {"app/shell/prefs/measure_preferences_file.cpp", "tool-settings.json", "tool_settings",
@@ -1037,41 +1577,60 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"runner/window_placement.cpp", "window.json", "window",
      "a file that does not read is moved aside"},
     {"tools/service_stand_in/service_stand_in.cpp", "the stand-in's accounts file", "",
-     "the stand-in's own reader"},
+     "own reader: a file of which anything does not read is kept aside whole and the records "
+     "that read are served (its own damage table; its accounts read only through the service)"},
     {"app/shell/settings/local_lists.cpp",
      "recent-tabs.json, tool-favorites.json, mouza-favorites.json", "mouza_favorites",
      "store helper; an element that does not read is kept aside"},
-    {"app/export/print_page/model/pd_files.cpp", "print_desk/state.json, presets.json", "",
-     "store helper"},
+    {"app/export/print_page/model/pd_files.cpp", "print_desk/presets.json", "print_desk_presets",
+     "store helper; presets of another shape or a value that does not read as itself kept "
+     "aside"},
+    {"app/export/print_page/model/pd_files.cpp", "print_desk/state.json", "print_desk_state",
+     "store helper; a file that holds no page, or a page value that does not read as itself, "
+     "kept aside"},
+    {"app/export/print_page/model/pd_files.cpp", "print_desk/pads/<id>.json", "",
+     "store helper (each pad a file of its own, written from the page)"},
     {"app/storage/workfolders/tool_work_folder.cpp", "the tools' autosave.json and project.json",
      "", "store helper"},
-    {"app/tools/tetrawise/solver/tw_work_files.cpp", "tetrawise autosave and settings", "",
-     "store helper"},
-    {"app/tools/land_measurement/lm_autosave.cpp", "landmeasurement autosave", "", "store helper"},
+    {"app/tools/tetrawise/solver/tw_work_files.cpp", "tetrawise/autosave.json",
+     "tetrawise_autosave", "store helper; work that does not read as itself kept aside"},
+    {"app/tools/tetrawise/solver/tw_work_files.cpp", "tetrawise/settings.json",
+     "tetrawise_settings", "store helper; a setting that does not read as itself kept aside"},
+    {"app/tools/land_measurement/lm_autosave.cpp", "landmeasurement/autosave.json",
+     "land_measure_autosave", "store helper; a value that does not read as itself kept aside"},
     {"app/tools/sheet_common/sheet_text_presets.cpp",
      "mapsplice-text-presets.json, rescaler-text-presets.json", "sheet_text_presets",
      "store helper; a value that is not a text is kept aside"},
-    {"app/community/reviews/helpful_marks.cpp", "the reviews marked helpful", "", "own reader"},
-    {"app/services/updates/update_checker.cpp", "update_state.json", "", "own reader"},
-    {"app/services/updates/push_registration.cpp", "native-push-settings.json", "", "own reader"},
-    {"app/storage/workfolders/desk_prefs.cpp", "the desk preferences", "", "own reader"},
+    {"app/community/reviews/helpful_marks.cpp", "review-helpful.json", "helpful_marks",
+     "store helper; a mark or identifier that does not read as itself kept aside"},
+    {"app/services/updates/update_checker.cpp", "update_state.json", "",
+     "store helper; the one value it holds is the time each check writes anew"},
+    {"app/services/updates/push_registration.cpp", "native-push-settings.json", "",
+     "written whole from what is live, never read back"},
+    {"app/storage/workfolders/desk_prefs.cpp", "desk-prefs.json", "",
+     "store helper (the tools' record reader); one count, kept as it reads"},
     {"app/storage/tool_stores/hand_sketch_store.cpp", "hand sketch autosave and settings", "",
      "autosave: store helper, the parts before the damage drawn again, a drawing the check "
-     "refuses kept aside (its own cut test); the style defaults: store helper (below)"},
-    {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json", "",
-     "store helper, settings salvage (swept below but for a value of another type, which is "
-     "read as the default and not yet kept aside)"},
-    {"app/storage/primer_store/measure_saving.cpp", "the measuring style file", "", "own reader"},
+     "refuses kept aside (its own cut test); the style defaults: swept (the next row)"},
+    {"app/tools/hand_sketch/editor/sketch_styles.cpp", "settings/dimension_defaults.json",
+     "sketch_dimension_defaults",
+     "store helper, settings salvage; a value that does not read as itself kept aside"},
+    {"app/storage/primer_store/measure_saving.cpp", "measure-style.json", "",
+     "store helper, settings salvage (its own damage test); a damaged one no longer keeps the "
+     "project from being offered"},
     {"app/storage/primer_store/easy_restore.cpp", "measure_easy/settings.json",
      "measure_easy_settings", "store helper, settings salvage; a value of another type kept aside"},
-    {"app/easy_measure/workspace/easy_first_use.cpp", "first-use.json", "", "own reader"},
-    {"app/tools/map_scrubber/scr_job_folder.cpp", "the scrubber job's state.json and copies", "",
-     "own reader"},
+    {"app/easy_measure/workspace/easy_first_use.cpp", "measure_easy/first-use.json", "",
+     "store helper; one flag, the one its write sets"},
+    {"app/tools/map_scrubber/scr_job_folder.cpp", "the scrubber job's state.json and copies",
+     "scrubber_job", "store helper; a value that does not read as itself kept aside"},
     {"app/maps/georef/georef_projects.cpp", "the georeferencing projects and their index", "",
      "a project ZIP that does not read is kept aside before a save replaces it; an index is read "
      "through the store helper and its project listed with what reads (their own cut test)"},
-    {"app/maps/archive/archive_map_download.cpp", "mouza-drive-keys.json", "", "own reader"},
-    {"app/maps/archive/mouza_favorites.cpp", "mouza-favorites.json", "", "own reader"},
+    {"app/maps/archive/archive_map_download.cpp", "mouza-drive-keys.json", "mouza_drive_keys",
+     "store helper, settings salvage"},
+    {"app/maps/archive/mouza_favorites.cpp", "mouza-favorites.json (the service's list)", "",
+     "store helper: the file the home screen's favourites keep (swept above), fetched again"},
     {"app/shell/frame/preference_files.cpp", "appearance.txt, the motion preference", "",
      "one word; an unknown word reads as the default"},
     {"app/shell/home_panels/style_hint.cpp", "measure-style-hint-<id>.txt", "",
@@ -1209,11 +1768,36 @@ TEST_P(StoreCutTest, ACutFileKeepsWhatReadsAndIsKeptAsideAndNotWrittenOver) {
     }
 }
 
+// In rows of three, one for each shard of the sweep in CI, so that each shard's cases take
+// about as long as the others'.
 std::vector<StoreCase> everyStore() {
-    return {freeformIndex(),       khatianProjects(), memoList(),           tetrawiseSaves(),
-            converterHistory(),    hissaHistory(),    mouzaSavedList(),     measurePreferences(),
-            ownMeasureDefaults(),  windowPlacement(), favouriteMouzaMaps(), sheetTextPresets(),
-            easyMeasureSettings(), plantedFault()};
+    return {converterHistory(),
+            khatianProjects(),
+            memoList(),
+            freeformIndex(),
+            scrubberJob(),
+            landUnitPresets(),
+            mouzaSavedList(),
+            favouriteMouzaMaps(),
+            memoSettings(),
+            landMeasureAutosave(),
+            tetrawiseAutosave(),
+            ownMeasureDefaults(),
+            helpfulMarks(),
+            measurePreferences(),
+            khatianDraft(),
+            tetrawiseSaves(),
+            hissaDraft(),
+            hissaHistory(),
+            printDeskPresets(),
+            mouzaDriveKeys(),
+            easyMeasureSettings(),
+            tetrawiseSettings(),
+            sheetTextPresets(),
+            plantedFault(),
+            sketchDimensionDefaults(),
+            windowPlacement(),
+            printDeskState()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {
@@ -1224,21 +1808,6 @@ TEST(StoreSweepTable, EverySweptRowHasItsCase) {
             EXPECT_TRUE(tags.count(row.sweep)) << row.source << ": " << row.sweep;
         }
     }
-}
-
-// The hand sketch's style defaults are swept for every cut and junk; a value of another type in
-// a whole file is still read as the default and is not kept aside yet.
-TEST(StoreCutTestOfStyleDefaults, ACutFileKeepsWhatReadsAndIsKeptAside) {
-    quillmark::testing::ensureCoreApp();
-    const StoreCase store = sketchDimensionDefaults();
-    std::vector<std::string> faults = faultsOf(store, 7);
-    std::erase_if(faults, [](const std::string& fault) {
-        return fault.rfind("a number for the record", 0) == 0 ||
-               fault.rfind("a number for a text", 0) == 0;
-    });
-    for (std::size_t i = 0; i < faults.size() && i < 30; ++i)
-        ADD_FAILURE() << store.name << ": " << faults[i];
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in all";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, StoreCutTest, ::testing::ValuesIn(everyStore()),

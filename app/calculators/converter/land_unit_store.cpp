@@ -80,6 +80,13 @@ framework::Future<std::optional<Json>> loadLandUnitFile(const FolderResolver& fo
                         });
                     if (unread) keepStoreFileAside(file, what);
                 }
+                // So is a saved size that is no record.
+                if (kind == LandUnitFileKind::presets &&
+                    read.state == StoreFileRead::State::whole && read.value->is_array()) {
+                    const bool unread = std::any_of(read.value->begin(), read.value->end(),
+                                                    [](const Json& e) { return !e.is_object(); });
+                    if (unread) keepStoreFileAside(file, what);
+                }
                 return Json(std::move(*read.value));
             });
         })

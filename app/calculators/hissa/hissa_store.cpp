@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/app_services.h"
+#include "shell/common/json_reader.h"
 #include "shell/common/store_file.h"
 #include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
@@ -53,10 +54,17 @@ framework::Future<HissaStoredState> HissaStore::load(const QDateTime& now) {
             if (!dir || dir->empty()) return state;
             // A damaged file is moved aside with a word to the user and what still reads of it
             // is taken; one that cannot be moved stays as it is and is not written over.
-            const StoreFileRead draft =
-                readStoreFile(*dir + "/" + kHissaDraftFile, StoreShape::object,
-                              QStringLiteral("হিস্যা হিসাবের খসড়া"));
+            const std::string draftPath = *dir + "/" + kHissaDraftFile;
+            const QString draftWhat = QStringLiteral("হিস্যা হিসাবের খসড়া");
+            const StoreFileRead draft = readStoreFile(draftPath, StoreShape::object, draftWhat);
             if (draft.value) state.draft = readHissaDraft(draft.value->dump());
+            // A value the draft does not read as itself (rows that are no list) would be lost
+            // when the draft is written again: the file as it was is kept aside first.
+            if (state.draft && draft.state == StoreFileRead::State::whole) {
+                const auto readBack = readJsonText(hissaDraftText(*state.draft));
+                if (readBack && !membersReadBack(*draft.value, *readBack))
+                    keepStoreFileAside(draftPath, draftWhat);
+            }
             // A value that is not a list is damaged too, and kept aside. Each calculation reads
             // on its own: one that does not read costs only itself, and the file as it was is
             // kept aside before the history is written again without it.

@@ -159,11 +159,24 @@ framework::Future<std::optional<ReporterInfo>> KhatianFileStore::loadReporter() 
 }
 
 framework::Future<std::optional<KhatianDraft>> KhatianFileStore::loadDraft() {
-    return readJson(kDraftFile)
-        .then([](const std::optional<Json>& value) -> std::optional<KhatianDraft> {
-            if (!value) return std::nullopt;
-            return KhatianDraft::fromJson(*value);
-        });
+    return fileFor(kDraftFile)
+        .then([](const Folder& path) -> std::optional<KhatianDraft> {
+            if (!path) return std::nullopt;
+            const StoreFileRead read = readStored(*path, StoreShape::object);
+            if (!read.value) return std::nullopt;
+            std::optional<KhatianDraft> draft = KhatianDraft::fromJson(*read.value);
+            // A value the draft does not read as itself would be lost when the work is written
+            // again: the file as it was is kept aside first. The date is the time of writing,
+            // which every write sets anew.
+            if (draft && read.state == StoreFileRead::State::whole) {
+                Json stored = *read.value;
+                stored.erase("date");
+                if (!membersReadBack(stored, draft->toJson()))
+                    keepStoreFileAside(*path, fileLabel(*path));
+            }
+            return draft;
+        })
+        .catchError([](std::exception_ptr) { return std::optional<KhatianDraft>(); });
 }
 
 framework::Future<Json> KhatianFileStore::readProjectMap() {

@@ -7,7 +7,7 @@
 #include "services/client/rest_clients.h"
 #include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
-#include "shell/common/json_limits.h"
+#include "shell/common/store_file.h"
 #include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
 #include "storage/core/project_id.h"
@@ -76,8 +76,11 @@ framework::Future<void> HelpfulMarkStore::load() {
             const auto live = alive.lock();
             if (!live || !*live) return framework::readyFuture();
             if (path) {
-                const std::optional<std::string> text = readWholeFile(*path);
-                const Json stored = text ? parseJsonLimited<Json>(*text, nullptr, false) : Json();
+                // A damaged file is moved aside with a word to the user and what still reads of
+                // it is taken; one that cannot be moved stays and is not written over.
+                const QString what = QStringLiteral("সহায়ক বলে চিহ্নিত মতামতের তালিকা");
+                const StoreFileRead read = readStoreFile(*path, StoreShape::object, what);
+                const Json stored = read.value ? Json(*read.value) : Json();
                 if (stored.is_object()) {
                     const auto list = stored.find("ids");
                     if (list != stored.end() && list->is_array()) {
@@ -95,6 +98,12 @@ framework::Future<void> HelpfulMarkStore::load() {
                     if (device != stored.end() && device->is_string() &&
                         acceptsIdentifier(device->get<std::string>())) {
                         device_ = device->get<std::string>();
+                    }
+                    // A mark or an identifier that does not read as itself would be lost at the
+                    // next save, which writes the file whole: the file is kept aside first.
+                    if (read.state == StoreFileRead::State::whole &&
+                        !membersReadBack(stored, contentJson())) {
+                        keepStoreFileAside(*path, what);
                     }
                 }
             }
@@ -124,12 +133,17 @@ framework::Future<void> HelpfulMarkStore::remove(long long id) {
     return save();
 }
 
-framework::Future<void> HelpfulMarkStore::save() {
-    if (!file_) return framework::readyFuture();
+nlohmann::ordered_json HelpfulMarkStore::contentJson() const {
     Json content = Json::object();
     content["device"] = device_ ? Json(*device_) : Json();
     content["ids"] = Json::array();
     for (long long id : ids_.value()) content["ids"].push_back(id);
+    return content;
+}
+
+framework::Future<void> HelpfulMarkStore::save() {
+    if (!file_) return framework::readyFuture();
+    const Json content = contentJson();
     return ignoringFailure(
         file_().then([text = content.dump()](const std::optional<std::string>& path) {
             if (path) writeFileAtomically(*path, text);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -48,6 +49,8 @@ class HelpfulMarkStore {
     framework::Future<void> remove(long long id);
     // Writes {"device", "ids" ascending} whole; every failure is ignored.
     framework::Future<void> save();
+    // What the file holds: {"device", "ids"}.
+    nlohmann::ordered_json contentJson() const;
 
     // Whether a stored identifier is accepted: a text of at least 8 characters.
     static bool acceptsIdentifier(const std::string& text);

@@ -11,6 +11,7 @@
 #include "framework/background.h"
 #include "framework/keys.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "shell/kits/kit_style.h"
 #include "shell/seams/store_saves.h"
 #include "storage/core/json_bytes.h"
@@ -35,10 +36,13 @@ framework::Future<bool> readEasyFirstUseSeen() {
     return storage::appDataFolder()
         .then([](const std::string& appData) {
             return framework::runInBackground([appData]() -> bool {
-                const auto bytes = storage::readFileIfPresent(easyFirstUseFile(appData));
-                if (!bytes) return false;
-                const auto file = storage::decodeStrictJsonObject(*bytes);
-                if (!file) return false;
+                // A damaged file is moved aside with a word to the user before the hint's
+                // dismissal writes the file again.
+                const StoreFileRead read =
+                    readStoreFile(easyFirstUseFile(appData), StoreShape::object,
+                                  QStringLiteral("সহজ মাপের প্রথম ব্যবহারের চিহ্ন"));
+                if (!read.value || !read.value->is_object()) return false;
+                const auto& file = read.value;
                 const auto seen = file->find(kSeenKey);
                 return seen != file->end() && seen->is_boolean() && seen->get<bool>();
             });

@@ -15,6 +15,7 @@
 #include "services/client/qt_http_client.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
+#include "shell/common/store_file.h"
 #include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
 
@@ -127,10 +128,14 @@ framework::Future<Json> ArchiveMapDownloader::readKeyState() {
         return c_.appDataFolder()
             .then([](const std::optional<std::string>& folder) {
                 if (!folder) return Json::object();
-                const std::optional<std::string> text = readWholeFile(*folder + kKeyStateFile);
-                if (!text) return Json::object();
-                Json state = parseJsonLimited<Json>(*text, nullptr, false);
-                return state.is_object() ? state : Json::object();
+                // The rest times are written back whole after each change: a damaged file is
+                // moved aside with a word to the user first and what still reads of it is kept,
+                // each key's rest time on its own; one that cannot be moved stays and is not
+                // written over.
+                StoreFileRead read = readStoreFile(*folder + kKeyStateFile, StoreShape::settings,
+                                                   QStringLiteral("মৌজা ম্যাপ নামানোর চাবির অবস্থা"));
+                if (!read.value || !read.value->is_object()) return Json::object();
+                return Json(std::move(*read.value));
             })
             .catchError([](std::exception_ptr) { return Json::object(); });
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
+#include "shell/common/store_file.h"
 #include "shell/common/text_forms.h"
 #include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
@@ -195,8 +196,13 @@ framework::Future<void> MouzaFavorites::loadFavoriteMaps() {
             cached = c_.appDataFolder()
                          .then([this](const std::optional<std::string>& path) {
                              if (!path) return;
-                             if (auto text = readWholeFile(*path + "/mouza-favorites.json"))
-                                 list_.setValue(readFavoriteMapList(*text));
+                             // The home screen's list of favourites keeps the same file: a
+                             // damaged one is moved aside with a word to the user before the
+                             // service's list is written over it, and what reads is shown.
+                             const StoreFileRead read =
+                                 readStoreFile(*path + "/mouza-favorites.json", StoreShape::array,
+                                               QStringLiteral("প্রিয় মৌজা ম্যাপের তালিকা"));
+                             if (read.value) list_.setValue(favoritesOf(*read.value));
                          })
                          .catchError([](std::exception_ptr) {});
         } catch (...) {

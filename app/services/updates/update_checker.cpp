@@ -13,6 +13,7 @@
 #include "services/client/service_endpoints.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
 
@@ -218,11 +219,13 @@ framework::Future<void> ServiceUpdateChecker::recordUpdateCheck() {
         .then([now](const std::optional<std::string>& folder) {
             if (!folder) return;
             const std::string path = *folder + std::string(kUpdateStateFile);
+            // The record is read and written back whole with the time of this check: a damaged
+            // one is moved aside with a word to the user first and what still reads of it is
+            // kept; one that cannot be moved stays and is not written over.
             Json state = Json::object();
-            if (const std::optional<std::string> text = readWholeFile(path)) {
-                Json read = parseJsonLimited<Json>(*text, nullptr, /*allow_exceptions=*/false);
-                if (!read.is_discarded() && read.is_object()) state = std::move(read);
-            }
+            StoreFileRead read =
+                readStoreFile(path, StoreShape::object, QStringLiteral("হালনাগাদ খোঁজার রেকর্ড"));
+            if (read.value && read.value->is_object()) state = std::move(*read.value);
             state["last_check"] = now;
             writeFileAtomically(path, encodeJsonText(state));
         })

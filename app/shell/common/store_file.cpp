@@ -308,6 +308,20 @@ StoreFileRead readStoreText(std::string_view text, StoreShape shape) {
     return damagedRead(text, shape);
 }
 
+bool membersReadBack(const nlohmann::ordered_json& stored, const nlohmann::ordered_json& readBack) {
+    if (!stored.is_object() || !readBack.is_object()) return stored == readBack;
+    for (const auto& [key, value] : stored.items()) {
+        const auto it = readBack.find(key);
+        if (it == readBack.end()) continue;
+        if (value.is_number() && it->is_number()) {
+            if (value.get<double>() != it->get<double>()) return false;
+        } else if (value != *it) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string damagedStoreName(const std::string& path) {
     const std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();

@@ -86,6 +86,12 @@ std::optional<nlohmann::ordered_json> salvageSettingsText(std::string_view text)
 // the copy lies, empty when there is none.
 std::string keepStoreFileAside(const std::string& path, const QString& what);
 
+// Whether every member of `stored` (a file's object as read) that the store's record of it,
+// written out again as `readBack`, also has holds the same value there (numbers by value). A
+// member that does not (of another type, out of its range, a name the store has no use for)
+// would be lost when the store writes its record back: the file is then one to keep aside.
+bool membersReadBack(const nlohmann::ordered_json& stored, const nlohmann::ordered_json& readBack);
+
 // The aside name chosen for `path` at this moment (no file is touched).
 std::string damagedStoreName(const std::string& path);
 

@@ -6,6 +6,7 @@
 
 #include "cad/cad_point_list.h"
 #include "framework/background.h"
+#include "shell/common/store_file.h"
 #include "storage/core/json_bytes.h"
 #include "storage/core/storage_errors.h"
 #include "storage/files/file_writes.h"
@@ -91,10 +92,14 @@ Future<void> restoreMeasureEditorState(const MeasureEditorPtr& editor, bool rest
         .then([key, restoreProject](const std::string& folder) {
             return framework::runInBackground([folder, key, restoreProject] {
                 RestoredFiles files;
-                if (auto bytes = storage::readFileIfPresent(folder + "/" + kMeasureStyleFile)) {
-                    files.style = storage::decodeStrictJsonObject(*bytes);
-                    if (!files.style) throw std::runtime_error("style file is not a JSON object");
-                }
+                // Each style value stands on its own: of a damaged file those that read are
+                // taken and its bytes go aside with a word to the user before the next autosave
+                // writes the style whole. A damaged style never keeps the project from being
+                // offered.
+                StoreFileRead style =
+                    readStoreFile(folder + "/" + kMeasureStyleFile, StoreShape::settings,
+                                  QStringLiteral("মাপের আঁকার ধরন"));
+                if (style.value && style.value->is_object()) files.style = std::move(*style.value);
                 if (restoreProject) {
                     if (auto bytes = storage::readFileIfPresent(folder + "/" + key + ".qmk")) {
                         files.project = readMeasureAutosaveBundleNow(*bytes);

@@ -26,11 +26,18 @@ std::optional<LandMeasureDocument> readLandMeasureAutosave(const std::string& fo
     try {
         // A damaged autosave is moved aside with a word to the user before the next autosave
         // takes its name; what still reads of it is offered.
-        const StoreFileRead read =
-            readStoreFile(workfolders::folderFile(folder, kLandAutosaveFileName),
-                          StoreShape::object, QStringLiteral("জমি মাপের স্বয়ংক্রিয়ভাবে সংরক্ষিত কাজ"));
+        const std::string path = workfolders::folderFile(folder, kLandAutosaveFileName);
+        const QString what = QStringLiteral("জমি মাপের স্বয়ংক্রিয়ভাবে সংরক্ষিত কাজ");
+        const StoreFileRead read = readStoreFile(path, StoreShape::object, what);
         if (!read.value) return std::nullopt;
-        return LandMeasureDocument::fromJson(*read.value);
+        std::optional<LandMeasureDocument> document = LandMeasureDocument::fromJson(*read.value);
+        // A value the work does not read as itself would be lost by the next autosave, which
+        // writes the work whole: the file as it was is kept aside first.
+        if (document && read.state == StoreFileRead::State::whole &&
+            !membersReadBack(*read.value, writeLandMeasureAutosave(*document))) {
+            keepStoreFileAside(path, what);
+        }
+        return document;
     } catch (const std::exception&) {
         return std::nullopt;
     }

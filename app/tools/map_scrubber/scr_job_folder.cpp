@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "framework/background.h"
+#include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "storage/core/json_bytes.h"
 #include "storage/files/file_writes.h"
 
@@ -58,15 +60,32 @@ std::optional<std::vector<std::uint8_t>> readAll(const std::string& path) {
 }
 
 std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
-    std::optional<std::vector<std::uint8_t>> text = readAll(folder.fileNamed(kStateFile));
-    if (!text) text = readAll(folder.fileNamed(std::string(kStateFile) + ".tmp"));
-    if (!text) return std::nullopt;
-    const std::optional<Json> record = storage::decodeStrictJsonObject(*text);
-    if (!record) return std::nullopt;
+    // The record, or the one an interrupted write left beside it. A damaged record is moved
+    // aside with a word to the user before the next job writes its name, and what still reads
+    // of it is taken; one that cannot be moved stays and is not written over.
+    std::string path = folder.fileNamed(kStateFile);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) path = folder.fileNamed(std::string(kStateFile) + ".tmp");
+    const QString what = QStringLiteral("ম্যাপ স্ক্রাবারের চলমান কাজ");
+    StoreFileRead read = readStoreFile(path, StoreShape::object, what);
+    if (!read.value || !read.value->is_object()) return std::nullopt;
+    const std::optional<Json> record = std::move(read.value);
 
+    // The copy the record names; of a record cut short before that name, or with no text in
+    // its place, the copy its source's name gives (the name every save gives it). A whole
+    // record that names no copy restores nothing.
     const auto file = record->find("file");
-    if (file == record->end() || !file->is_string()) return std::nullopt;
-    const std::string copyName = file->get<std::string>();
+    const auto named = record->find("filename");
+    const bool cutBeforeCopy = file == record->end() && read.state == StoreFileRead::State::damaged;
+    std::string copyName;
+    if (file != record->end() && file->is_string()) {
+        copyName = file->get<std::string>();
+    } else if ((cutBeforeCopy || file != record->end()) && named != record->end() &&
+               named->is_string()) {
+        copyName = scrubberCopyName(named->get<std::string>());
+    } else {
+        return std::nullopt;
+    }
     if (!isPlainFileName(copyName)) return std::nullopt;
     std::optional<std::vector<std::uint8_t>> bytes = readAll(folder.fileNamed(copyName));
     if (!bytes) return std::nullopt;
@@ -88,6 +107,12 @@ std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
     const auto recipe = record->find("recipe");
     job.recipe =
         recipe != record->end() && recipe->is_object() ? ScrRecipe::fromJson(*recipe) : ScrRecipe();
+    // A value the job does not read as itself would be lost when the job is written again: the
+    // record as it was is kept aside first.
+    if (read.state == StoreFileRead::State::whole) {
+        const std::optional<Json> readBack = readJsonText(scrubberJobRecordText(job));
+        if (readBack && !membersReadBack(*record, *readBack)) keepStoreFileAside(path, what);
+    }
     return job;
 }
 

@@ -62,7 +62,23 @@ void writePrintDeskJson(const std::string& folder, std::string_view fileName, co
 std::optional<PdDocument> loadPrintDeskState(const std::string& folder) {
     auto value = readPrintDeskJson(folder, kPrintDeskStateFile);
     if (!value) return std::nullopt;
-    return PdDocument::fromJson(*value);
+    std::optional<PdDocument> page = PdDocument::fromJson(*value);
+    // A file that holds no page, or a page value that does not read as itself, would be lost
+    // when the page is written again: the file as it was is kept aside first (a damaged file
+    // is already aside, and is not copied again). The elements, header and footer are read
+    // leniently and put in order, so only the page's own values are compared.
+    PdJson own = value->is_object() ? *value : PdJson();
+    if (own.is_object()) {
+        for (const char* lenient : {"elements", "header", "footer"}) own.erase(lenient);
+    }
+    if (!page || !membersReadBack(own, page->toStateJson())) {
+        try {
+            keepStoreFileAside((fs::path(folder) / kPrintDeskStateFile).string(),
+                               QStringLiteral("প্রিন্ট ডেস্কের চলমান কাজ"));
+        } catch (...) {
+        }
+    }
+    return page;
 }
 
 std::optional<PdBodySize> printDeskBodySize(

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
 #include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_header_blocks.h"
 #include "export/print_page/model/pd_json_names.h"
+#include "shell/common/store_file.h"
 #include "shell/common/text_forms.h"
 
 namespace quillmark::print_page {
@@ -381,8 +383,19 @@ std::string printDeskProfileValue(std::string_view kind, const PdJson& choice) {
 std::optional<PdPresetStore> PdPresetFileStore::load() const {
     if (folder_.empty()) return std::nullopt;
     const std::optional<PdJson> json = readPrintDeskJson(folder_, kPrintDeskPresetsFile);
-    if (!json || !json->is_object()) return std::nullopt;
-    return PdPresetStore::fromJson(*json);
+    if (!json) return std::nullopt;
+    // Presets of another shape, or a value the store does not read as itself, would be lost
+    // when the presets are written again: the file as it was is kept aside first (a damaged
+    // file is already aside, and is not copied again).
+    const std::string path = (std::filesystem::path(folder_) / kPrintDeskPresetsFile).string();
+    const QString what = QStringLiteral("প্রিন্ট ডেস্কের সংরক্ষিত তথ্য");
+    if (!json->is_object()) {
+        keepStoreFileAside(path, what);
+        return std::nullopt;
+    }
+    PdPresetStore store = PdPresetStore::fromJson(*json);
+    if (!membersReadBack(*json, store.toJson())) keepStoreFileAside(path, what);
+    return store;
 }
 
 void PdPresetFileStore::save(const PdPresetStore& store) const {

@@ -14,6 +14,7 @@
 #include "tools/hand_sketch/document/sketch_outputs.h"
 #include "tools/hand_sketch/document/sketch_svg.h"
 #include "tools/hand_sketch/editor/sketch_projects.h"
+#include "tools/hand_sketch/editor/sketch_styles.h"
 
 namespace quillmark::sketch {
 
@@ -47,9 +48,8 @@ SketchEditor::SketchEditor(HandSketchStore store, SketchEditorHost host)
         return *storeView_;
     };
     hooks.isOpen = [this] { return !host_.mounted || host_.mounted(); };
-    hooks.setDefaultDimensionStyle = [](::quillmark::SketchDimensionStyle style) {
-        if (auto read = SketchDimensionStyle::fromDefaultsJson(style.values))
-            defaultDimensionStyle() = *read;
+    hooks.setDefaultDimensionStyle = [store = store_](::quillmark::SketchDimensionStyle style) {
+        takeDimensionDefaults(store, style.values);
     };
     autosave_ = std::make_unique<HandSketchAutosave>(store_, std::move(hooks));
     statusListener_ = autosave_->statusText().listen([this] { refresh(); });

@@ -15,6 +15,7 @@
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
+#include "shell/common/store_file.h"
 #include "storage/files/file_writes.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -76,6 +77,19 @@ framework::Future<void> saveDimensionDefaults(HandSketchStore store,
             std::error_code ignored;
             std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
             return storage::writeFileReplacing(file, std::move(text));
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+framework::Future<void> takeDimensionDefaults(HandSketchStore store,
+                                              const nlohmann::ordered_json& values) {
+    const std::optional<SketchDimensionStyle> read = SketchDimensionStyle::fromDefaultsJson(values);
+    if (!read) return framework::readyFuture();
+    defaultDimensionStyle() = *read;
+    if (membersReadBack(values, read->toJson())) return framework::readyFuture();
+    return store.fileAt(kDimensionDefaultsFile)
+        .then([](const std::string& file) {
+            keepStoreFileAside(file, QStringLiteral("হ্যান্ড স্কেচের Dimension-এর ধরন"));
         })
         .catchError([](std::exception_ptr) {});
 }

@@ -45,6 +45,12 @@ std::string dimensionDefaultsText(const SketchDimensionStyle& style);
 // holds for this run and nothing is shown to the user.
 framework::Future<void> saveDimensionDefaults(HandSketchStore store,
                                               const SketchDimensionStyle& style);
+// Takes the style of the defaults file's values as the remembered one. A value the style does
+// not read as itself (of another type, out of its range, a name no style has) would be lost at
+// the next change of the style, which writes the file whole: a copy of the file's bytes is then
+// kept aside first. Completes once the copy is made.
+framework::Future<void> takeDimensionDefaults(HandSketchStore store,
+                                              const nlohmann::ordered_json& values);
 
 // The name of a dimension kind in sheet titles and messages ("Dimension", "কর্ণ", ...).
 std::string sketchDimensionKindName(std::string_view kind);

@@ -7,19 +7,6 @@
 #include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::tetrawise {
-namespace {
-
-std::optional<std::string> readFileText(const std::string& path) {
-    try {
-        const auto bytes = storage::readFileIfPresent(path);
-        if (!bytes) return std::nullopt;
-        return std::string(bytes->begin(), bytes->end());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
 
 std::string twWorkFolder(const std::string& appData) {
     return workfolders::toolFolderPath(appData, {workfolders::kTetrawiseFolder});
@@ -42,20 +29,40 @@ std::optional<TwWorkState> twWorkStateFromText(std::string_view text) {
 std::optional<TwWorkState> readTwAutosave(const std::string& folder) {
     // A damaged autosave is moved aside with a word to the user before the next autosave takes
     // its name; what still reads of it is offered.
-    const StoreFileRead read =
-        readStoreFile(workfolders::folderFile(folder, kTwAutosaveFileName), StoreShape::object,
-                      QStringLiteral("টেট্রাওয়াইজের স্বয়ংক্রিয়ভাবে সংরক্ষিত কাজ"));
+    const std::string path = workfolders::folderFile(folder, kTwAutosaveFileName);
+    const QString what = QStringLiteral("টেট্রাওয়াইজের স্বয়ংক্রিয়ভাবে সংরক্ষিত কাজ");
+    const StoreFileRead read = readStoreFile(path, StoreShape::object, what);
     if (!read.value) return std::nullopt;
     try {
-        return TwWorkState::fromJson(*read.value);
+        TwWorkState state = TwWorkState::fromJson(*read.value);
+        // A value the work does not read as itself would be lost by the next autosave, which
+        // writes the work whole: the file as it was is kept aside first.
+        if (read.state == StoreFileRead::State::whole &&
+            !membersReadBack(*read.value, state.toJson())) {
+            keepStoreFileAside(path, what);
+        }
+        return state;
     } catch (const TwDocumentError&) {
+        // Nothing of it reads as work: the next autosave would write over all of it.
+        if (read.state == StoreFileRead::State::whole) keepStoreFileAside(path, what);
         return std::nullopt;
     }
 }
 
 TwDisplaySettings readTwSettings(const std::string& folder) {
-    return twDisplaySettingsFromFile(
-        readFileText(workfolders::folderFile(folder, kTwSettingsFileName)));
+    // Each setting stands on its own: of a damaged file those that read are kept, and its bytes
+    // go aside before the next change of a setting writes the file whole. A setting of the wrong
+    // form in a whole file would be lost by that write: the file is kept aside first.
+    const std::string path = workfolders::folderFile(folder, kTwSettingsFileName);
+    const QString what = QStringLiteral("টেট্রাওয়াইজের প্রদর্শনের সেটিংস");
+    const StoreFileRead read = readStoreFile(path, StoreShape::object, what);
+    if (!read.value || !read.value->is_object()) return {};
+    const TwDisplaySettings settings = TwDisplaySettings::fromJson(*read.value);
+    if (read.state == StoreFileRead::State::whole &&
+        !membersReadBack(*read.value, settings.toJson())) {
+        keepStoreFileAside(path, what);
+    }
+    return settings;
 }
 
 framework::Future<void> writeTwAutosave(const std::string& folder, const TwWorkState& state) {

@@ -168,7 +168,9 @@ TEST_F(ScrJobFolderTest, ReadingTakesTheRecordWithItsDefaults) {
         {R"({"filename":"a.pdf","file":"../source.pdf"})", false, ScrInput::pdf, 1, true},
         {R"({"filename":"a.pdf"})", false, ScrInput::pdf, 1, true},
         {R"(["source.pdf"])", false, ScrInput::pdf, 1, true},
-        {R"({"file":"source.pdf",)", false, ScrInput::pdf, 1, true},
+        // Cut short: what reads of it restores, the rest takes its defaults.
+        {R"({"file":"source.pdf",)", true, ScrInput::pdf, 1, true},
+        {R"({"filename":"a.pdf","pa)", true, ScrInput::pdf, 1, true},
     };
     for (const Case& c : cases) {
         writeWhole(file("state.json"), c.record);

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
@@ -72,6 +77,50 @@ TEST_F(MeasureRestore, LocalBundleIsOfferedWithTheManifestsProjectId) {
     EXPECT_EQ(editor->document.name, "দাগ ৯");
     EXPECT_EQ(editor->document.items.size(), 1u);
     EXPECT_EQ(editor->document.projectMap.at("surveyCrs"), "BD");
+}
+
+// A damaged style file: the values that read are taken, its bytes lie aside whole before the
+// next autosave writes the style, and the autosaved project is offered all the same.
+TEST_F(MeasureRestore, ADamagedStyleFileKeepsWhatReadsAndStillOffersTheProject) {
+    const std::string whole = R"({"fontHeightFt":4,"lineColor":"#112233","lineWidth":2})";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<Json> style;  // the drawing style taken; none: the editor's own
+    };
+    const std::vector<Case> cases = {
+        {"cut inside the second value", whole.substr(0, whole.find("#11")),
+         Json::parse(R"({"fontHeightFt":4})")},
+        {"cut after the second value", whole.substr(0, whole.find(",\"lineWidth")),
+         Json::parse(R"({"fontHeightFt":4,"lineColor":"#112233"})")},
+        {"junk", std::string("\x89PNG\r\n\x1a\n\0\0", 10), std::nullopt},
+        {"a list", "[1,2]", std::nullopt},
+    };
+    const Json own = editor->document.drawingStyle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stylePath = appFolder + "/measure-style.json";
+        for (const auto& entry : std::filesystem::directory_iterator(appFolder)) {
+            if (entry.path().filename().string().rfind("measure-style.json", 0) == 0)
+                std::filesystem::remove(entry.path());
+        }
+        editor->document.drawingStyle = own;
+        editor->restoreCandidate.reset();
+        writeWhole(stylePath, c.bytes);
+        writeLocalBundle(bundleText(kProject, "aa11aa11aa11aa11aa11aa11aa11aa11"));
+        auto done = settle(primer_store::openMeasureEditorArguments(editor, {}, {}));
+        ASSERT_FALSE(done.hasError());
+        EXPECT_TRUE(editor->restoreCandidate.has_value()) << "the project is offered";
+        EXPECT_EQ(editor->document.drawingStyle, c.style.value_or(own));
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(appFolder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("measure-style.json.damaged-", 0) == 0) aside.push_back(entry.path());
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        std::ifstream kept(aside[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes);
+    }
 }
 
 TEST_F(MeasureRestore, WithoutALoaderTheRestoredLayersAreDecodedPictures) {

@@ -2,6 +2,7 @@
 // handed to Primer Measure.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -41,13 +42,24 @@ TEST(ScrJobFolderRoundTrip, SavesReadsAndRefusesADamagedRecord) {
     EXPECT_EQ(read->page, 3);
     EXPECT_TRUE(read->recipe.equals(job.recipe));
 
-    // A damaged record is refused; the source copy stays where it was.
+    // A damaged record restores what reads of it (here the copy it names) and its bytes are
+    // kept aside before the next job writes its name; the source copy stays where it was.
     QFile state(dir.filePath("autosave/state.json"));
     ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    state.write("{\"version\":1,\"file\":\"source.bin\",");
+    const QByteArray damaged = "{\"version\":1,\"file\":\"source.bin\",";
+    state.write(damaged);
     state.close();
-    EXPECT_FALSE(valueOf(mapfolders::readScrubberJob(reader)));
+    const auto partial = valueOf(mapfolders::readScrubberJob(reader));
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(*partial->bytes, *job.bytes);
+    EXPECT_EQ(partial->page, 1) << "what did not read takes its default";
     EXPECT_TRUE(QFile::exists(dir.filePath("autosave/source.bin")));
+    const QStringList aside = QDir(dir.filePath("autosave"))
+                                  .entryList({QStringLiteral("state.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(dir.filePath("autosave/" + aside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
 }
 
 TEST(MapScrubberErrorText, PicksTheMessageByWhatTheFailureSays) {
