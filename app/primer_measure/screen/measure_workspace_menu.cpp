@@ -605,7 +605,8 @@ framework::Future<bool> confirmMeasureLeave(MeasureEditorState& state) {
         });
         return true;
     };
-    return autosaveMeasureProject(editor)
+    // After a save still under way: the change it left behind is written before the question.
+    return primer_store::flushMeasureAutosave(editor)
         .catchError([](std::exception_ptr) {})
         .then(ask)
         .then([editor, leave](std::optional<int> choice) -> framework::Future<bool> {
