@@ -630,10 +630,12 @@ std::vector<LastChangeCase> lastChangeCases() {
              answerFileDialog(writePlotDxf());
              Program::instance().callNative(
                  "quillmark/windows", "folderDialogTestMode",
-                 EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
-                                                             (home + "/projects").toStdString())}}}));
+                 EncodableValue(
+                     EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                  (home + "/projects").toStdString())}}}));
              click(waitShown(QStringLiteral("measure-start-dxf")));
-             auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+             auto* field =
+                 qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
              ASSERT_NE(field, nullptr) << shownKeys();
              field->selectAll();
              QTest::keyClicks(field, QStringLiteral("kept"));
@@ -709,16 +711,6 @@ void settleFile(const QString& path) {
             return quiet.elapsed() > 500;
         },
         10000);
-}
-
-// Closes every tool, leaving what it holds, however slowly they go; answers whether all went.
-bool closeAllDiscardingWork() {
-    return pumpUntil(
-        [] {
-            closeEveryToolDiscardingWork();
-            return !anyTabCloseButton();
-        },
-        60000);
 }
 
 // Keeps the bytes of one file as they are when the program's window hides: what the program
@@ -812,7 +804,8 @@ TEST_F(LeavingWorkProgramTest, AChangeMadeJustBeforeAToolGoesComesBack) {
                         click(discard);
                     }
                     return findShown(tab) == nullptr;
-                })) << "the tool did not close; shown: " << (shoot("dbg-not-closed"), shownKeys());
+                })) << "the tool did not close; shown: "
+                    << shownKeys();
                 EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
             }
             if (atClose) {
@@ -822,7 +815,8 @@ TEST_F(LeavingWorkProgramTest, AChangeMadeJustBeforeAToolGoesComesBack) {
                 view->show();
                 view->activateWindow();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(view, 30000));
-                ASSERT_TRUE(closeAllDiscardingWork());
+                closeEveryToolDiscardingWork();
+                ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
                 settleFile(stored);
                 QFile file(stored);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -830,14 +824,16 @@ TEST_F(LeavingWorkProgramTest, AChangeMadeJustBeforeAToolGoesComesBack) {
                 file.close();
                 atClose.reset();
             }
-            ASSERT_TRUE(closeAllDiscardingWork());
+            closeEveryToolDiscardingWork();
+            ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
             settleFile(stored);
 
             ASSERT_NO_FATAL_FAILURE(c.reopen());
             EXPECT_TRUE(pumpUntil([&] { return c.shown() == shown; }, 10000))
                 << "shows " << c.shown().toStdString() << " for " << shown.toStdString();
             shoot(QString("last-change-%1-%2").arg(c.slug).arg(static_cast<int>(way)));
-            ASSERT_TRUE(closeAllDiscardingWork());
+            closeEveryToolDiscardingWork();
+            ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
         }
     }
 }

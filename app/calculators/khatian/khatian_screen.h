@@ -2,7 +2,8 @@
 // The khatian analysis screen ("খতিয়ান বিশ্লেষণ রিপোর্ট"): a four-step wizard (location, owners,
 // dags, reporter) that works out each owner's land in each dag of one khatian and shows, copies
 // and saves the analysis report in two formats. The work is kept as a draft that is written 220 ms
-// after the last change and loaded again when the screen opens; the reporter's details are kept
+// after the last change (at once when the screen goes or the tool is left before then) and loaded
+// again when the screen opens; the reporter's details are kept
 // on their own, across drafts and resets; named projects live beside them.
 
 #include <QDateTime>

@@ -255,8 +255,8 @@ void markMeasureDirty(const MeasureEditorPtr& editor) {
 }
 
 Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
-    if (!editor || editor->autosaveClosed || !editor->dirty || editor->busy ||
-        !editor->mounted() || editor->saving) {
+    if (!editor || editor->autosaveClosed || !editor->dirty || editor->busy || !editor->mounted() ||
+        editor->saving) {
         return readyFuture();
     }
     // This is the save the timer was waiting to make.
@@ -303,26 +303,25 @@ Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
     } catch (...) {
         done = Future<void>::failed(std::current_exception());
     }
-    Future<void> run =
-        done.catchError([weak](std::exception_ptr) {
-                auto e = weak.lock();
-                if (!e) return;
-                e->dirty = true;
-                e->statusLine = QString::fromUtf8(kAutosaveFailedStatus);
-                e->refresh();
-            })
-            .whenComplete([weak] {
-                auto e = weak.lock();
-                if (!e) return;
-                e->saving = false;
-                if (e->dirty && e->mounted() && !e->autosaveClosed) {
-                    e->armAutosave(e->autosaveRetryDelay, [weak] {
-                        if (auto again = weak.lock()) autosaveMeasureProject(again);
-                    });
-                }
+    const auto failed = [weak](std::exception_ptr) {
+        auto e = weak.lock();
+        if (!e) return;
+        e->dirty = true;
+        e->statusLine = QString::fromUtf8(kAutosaveFailedStatus);
+        e->refresh();
+    };
+    const auto ended = [weak] {
+        auto e = weak.lock();
+        if (!e) return;
+        e->saving = false;
+        if (e->dirty && e->mounted() && !e->autosaveClosed) {
+            e->armAutosave(e->autosaveRetryDelay, [weak] {
+                if (auto again = weak.lock()) autosaveMeasureProject(again);
             });
-    editor->autosaveRun = run;
-    return run;
+        }
+    };
+    editor->autosaveRun = done.catchError(failed).whenComplete(ended);
+    return editor->autosaveRun;
 }
 
 bool measureAutosaveUnwritten(const MeasureEditor& editor) {
@@ -373,11 +372,10 @@ Future<void> closeMeasureAutosave(const MeasureEditorPtr& editor) {
     // After every write already queued; everything it needs is taken now, so it runs on without
     // the editor and its screen.
     const Future<void> previous = editor->saveChain.catchError([](std::exception_ptr) {});
-    Future<void> write =
-        encodeMeasureSave(std::move(save), id, name).then([=](const Bytes& bytes) {
-            return previous.then(
-                [=] { return writeOneAutosave(weak, key, bytes, uri, id, name, styleText); });
-        });
+    Future<void> write = encodeMeasureSave(std::move(save), id, name).then([=](const Bytes& bytes) {
+        return previous.then(
+            [=] { return writeOneAutosave(weak, key, bytes, uri, id, name, styleText); });
+    });
     editor->saveChain = write;
     return processStoreSaves().track(write).catchError([](std::exception_ptr) {});
 }

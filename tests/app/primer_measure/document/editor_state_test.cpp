@@ -12,8 +12,8 @@
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
 #include "shell/seams/store_saves.h"
-#include "storage/files/qmk_bundle.h"
 #include "state_test_support.h"
+#include "storage/files/qmk_bundle.h"
 
 namespace quillmark::testing {
 namespace {
