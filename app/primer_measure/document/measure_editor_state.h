@@ -214,6 +214,8 @@ class MeasureEditorState {
 
     // --- History, saving -------------------------------------------------------------------
     MeasureHistory history;
+    // The leave question is being prepared or shown (see confirmMeasureLeave).
+    bool leaveInProgress = false;
     // Marks the drawing changed and re-arms the 2 s autosave timer.
     void scheduleAutosave();
     // Runs an autosave now (when the drawing is dirty and nothing else runs).
