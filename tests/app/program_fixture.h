@@ -436,9 +436,12 @@ inline void closeEveryTool() {
 
 // Closes every running tool by its tab's close button, answering each question about unsaved
 // work by leaving it (the measuring editor's own question by discarding), a turn of the event
-// loop at a time.
+// loop at a time, for as long as a minute: a tool may first write what it holds, and only then
+// ask.
 inline void closeEveryToolDiscardingWork() {
-    for (int i = 0; i < 12 && anyTabCloseButton(); ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    while (anyTabCloseButton() && clock.elapsed() < 60000) {
         if (QWidget* discard = findShown(QStringLiteral("measure-leave-discard"))) {
             click(discard);
         } else if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) {

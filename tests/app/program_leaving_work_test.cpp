@@ -1,9 +1,12 @@
 // Leaving a tool never costs work the tool cannot bring back: a drawing in progress survives a
 // tab's close button and comes back when the tool is opened again, and the program's window asks
 // before it closes over such work. Driven with real mouse and key events through the program.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_tool_roads.h"
@@ -551,6 +555,286 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseOrMakeRoomWithout
         ASSERT_NO_FATAL_FAILURE(expectWorkBack(c, before));
         shoot(QString("trimmed-back-%1").arg(c.road.slug));
         closeEveryTool();
+    }
+}
+
+// The ways a tool is left with a change its autosave has not written yet.
+enum class Leaving { trimmed, tabClose, escape, windowClose };
+
+const char* leavingName(Leaving way) {
+    switch (way) {
+        case Leaving::trimmed:
+            return "made room for a seventh tool";
+        case Leaving::tabClose:
+            return "its tab's close button";
+        case Leaving::escape:
+            return "Escape";
+        case Leaving::windowClose:
+            return "the program's window closed";
+    }
+    return "";
+}
+
+// A tool whose autosave waits a moment after each change, and a change that shows again when the
+// tool brings its work back.
+struct LastChangeCase {
+    const char* slug;
+    // The file the tool keeps its work in, under the app data folder.
+    const char* stored;
+    // Opens the tool with its work written once.
+    void (*open)();
+    // Makes the change; `shown` is what shows it.
+    void (*change)(QString& shown);
+    // Opens the tool again (no tool runs), its work brought back.
+    void (*reopen)();
+    // What shows the change now.
+    QString (*shown)();
+    // Escape closes the tool (the measuring editor's Escape ends the step of its tool instead).
+    bool escapeCloses = true;
+};
+
+// A plot of four lines in feet, for the measuring editor to open.
+QString writePlotDxf() {
+    const QString path = Program::instance().home() + QStringLiteral("/kept-plot.dxf");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n120\n21\n0\n31\n0\n"
+        "0\nLINE\n8\n0\n10\n120\n20\n0\n30\n0\n11\n120\n21\n90\n31\n0\n"
+        "0\nLINE\n8\n0\n10\n120\n20\n90\n30\n0\n11\n0\n21\n90\n31\n0\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n90\n30\n0\n11\n0\n21\n0\n31\n0\n0\nENDSEC\n0\nEOF\n");
+    return path;
+}
+
+// Whether the measuring editor's snap is on, as its plot ribbon shows it (opened when it is not).
+QString primerSnap() {
+    if (!findShown(QStringLiteral("ribbon-snap"))) {
+        click(waitShown(QStringLiteral("measure-tool-plot")));
+    }
+    auto* snap = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("ribbon-snap")));
+    if (!snap) return QStringLiteral("no snap button");
+    return snap->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+std::vector<LastChangeCase> lastChangeCases() {
+    return {
+        {"measure-primer", "measure-autosave.qmk",
+         [] {
+             const QString home = Program::instance().home();
+             ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+             QFile::remove(appDataFolder() + QStringLiteral("/measure-autosave.qmk"));
+             ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+             // A drawing brought back by an earlier case is left for a new one.
+             ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr) << shownKeys();
+             answerFileDialog(writePlotDxf());
+             Program::instance().callNative(
+                 "quillmark/windows", "folderDialogTestMode",
+                 EncodableValue(
+                     EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                  (home + "/projects").toStdString())}}}));
+             click(waitShown(QStringLiteral("measure-start-dxf")));
+             auto* field =
+                 qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+             ASSERT_NE(field, nullptr) << shownKeys();
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("kept"));
+             click(waitShown(QStringLiteral("project-name-ok")));
+             ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+             ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+             ASSERT_TRUE(pumpUntil([] {
+                 return QFile::exists(appDataFolder() + QStringLiteral("/measure-autosave.qmk"));
+             })) << "the drawing was never autosaved";
+         },
+         [](QString& shown) {
+             const QString was = primerSnap();
+             click(waitShown(QStringLiteral("ribbon-snap")));
+             ASSERT_TRUE(pumpUntil([&] { return primerSnap() != was; }, 3000));
+             shown = primerSnap();
+         },
+         [] {
+             ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+             ASSERT_NE(waitShown(QStringLiteral("measure-restore-card")), nullptr) << shownKeys();
+             QWidget* restore = waitShown(QStringLiteral("saved-projects-restore"));
+             ASSERT_NE(restore, nullptr) << shownKeys();
+             click(restore);
+             ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+             ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+         },
+         primerSnap, false},
+        {"khotian-bisleshon", "khotian/draft.json",
+         [] {
+             ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+             ASSERT_NE(waitShown(QStringLiteral("khatian-mouza")), nullptr) << shownKeys();
+             ASSERT_TRUE(pumpUntil([] {
+                 return QFile::exists(appDataFolder() + QStringLiteral("/khotian/draft.json"));
+             })) << "the draft was never written";
+         },
+         [](QString& shown) {
+             // A name no earlier case typed.
+             static int serial = 0;
+             shown = QStringLiteral("Mouza ") + QChar(u'A' + serial++);
+             ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("khatian-mouza"), shown));
+         },
+         [] {
+             ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+             ASSERT_NE(waitShown(QStringLiteral("khatian-mouza")), nullptr) << shownKeys();
+         },
+         [] {
+             QWidget* field = findShown(QStringLiteral("khatian-mouza"));
+             auto* line = field ? qobject_cast<QLineEdit*>(field) : nullptr;
+             if (field && !line) line = field->findChild<QLineEdit*>();
+             return line ? line->text() : QString();
+         }},
+    };
+}
+
+// Waits until the file at `path` has not changed for half a second: what the closed tools queued
+// has landed.
+void settleFile(const QString& path) {
+    const auto stamp = [&path] {
+        const QFileInfo info(path);
+        return info.exists() ? QString::number(info.size()) + "/" +
+                                   QString::number(info.lastModified().toMSecsSinceEpoch())
+                             : QString();
+    };
+    QString last = stamp();
+    QElapsedTimer quiet;
+    quiet.start();
+    pumpUntil(
+        [&] {
+            const QString now = stamp();
+            if (now != last) {
+                last = now;
+                quiet.restart();
+            }
+            return quiet.elapsed() > 500;
+        },
+        10000);
+}
+
+// Keeps the bytes of one file as they are when the program's window hides: what the program
+// leaves on the disk when its window's close ends it.
+class FileAtWindowClose : public QObject {
+  public:
+    FileAtWindowClose(QWidget* window, QString path) : window_(window), path_(std::move(path)) {
+        window_->installEventFilter(this);
+    }
+    ~FileAtWindowClose() override {
+        if (window_) window_->removeEventFilter(this);
+    }
+    bool taken() const { return taken_; }
+    const QByteArray& bytes() const { return bytes_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Hide && !taken_) {
+            taken_ = true;
+            QFile file(path_);
+            if (file.open(QIODevice::ReadOnly)) bytes_ = file.readAll();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QPointer<QWidget> window_;
+    QString path_;
+    bool taken_ = false;
+    QByteArray bytes_;
+};
+
+// A change made just before the tool goes, within the moment its autosave waits, comes back when
+// the tool is opened again, however it went: trimmed to make room for a seventh tool, its tab's
+// close button, Escape, or the program's window closed (and the program ended with it).
+TEST_F(LeavingWorkProgramTest, AChangeMadeJustBeforeAToolGoesComesBack) {
+    for (const LastChangeCase& c : lastChangeCases()) {
+        for (const Leaving way :
+             {Leaving::trimmed, Leaving::tabClose, Leaving::escape, Leaving::windowClose}) {
+            if (way == Leaving::escape && !c.escapeCloses) continue;
+            SCOPED_TRACE(std::string(c.slug) + ", " + leavingName(way));
+            ASSERT_NO_FATAL_FAILURE(c.open());
+            const QString stored = appDataFolder() + "/" + QString::fromLatin1(c.stored);
+            const QString tab = onlyTab();
+            ASSERT_FALSE(tab.isEmpty());
+            std::vector<QString> others;
+            if (way == Leaving::trimmed) {
+                ASSERT_NO_FATAL_FAILURE(fillTheTabsBeside());
+                for (QWidget* close : tabCloseButtons()) {
+                    const QString key = close->objectName().replace(
+                        QStringLiteral("desktop-tab-close-"), QStringLiteral("desktop-tab-"));
+                    if (key != tab) others.push_back(key);
+                }
+                ASSERT_EQ(others.size(), 5u);
+                // Back in front for the change.
+                click(waitShown(tab));
+                pumpTurns(20);
+            }
+            QString shown;
+            ASSERT_NO_FATAL_FAILURE(c.change(shown));
+            ASSERT_EQ(c.shown(), shown);
+
+            std::optional<FileAtWindowClose> atClose;
+            switch (way) {
+                case Leaving::trimmed:
+                    // The tool becomes the tab used longest ago, and a seventh tool opens.
+                    for (const QString& key : others) click(findShown(key));
+                    ASSERT_NO_FATAL_FAILURE(openBeside(kFillers[5]));
+                    ASSERT_TRUE(pumpUntil([&] { return findShown(tab) == nullptr; }))
+                        << "nothing made room";
+                    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+                    break;
+                case Leaving::tabClose:
+                    click(tabClose());
+                    break;
+                case Leaving::escape:
+                    pressEscape(view);
+                    break;
+                case Leaving::windowClose:
+                    atClose.emplace(view, stored);
+                    view->close();
+                    ASSERT_TRUE(pumpUntil([&] { return !view->isVisible(); }))
+                        << "the window did not close";
+                    break;
+            }
+            // The measuring editor asks whether to save the drawing to its folder as well; leaving
+            // without that keeps only what its autosave wrote.
+            if (way == Leaving::tabClose || way == Leaving::escape) {
+                ASSERT_TRUE(pumpUntil([&] {
+                    if (QWidget* discard = findShown(QStringLiteral("measure-leave-discard"))) {
+                        click(discard);
+                    }
+                    return findShown(tab) == nullptr;
+                })) << "the tool did not close; shown: "
+                    << shownKeys();
+                EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+            }
+            if (atClose) {
+                // What the ended program left is what the next start finds: the window comes
+                // back for the next case, its tools leave, and the file is put back as it was.
+                ASSERT_TRUE(atClose->taken());
+                view->show();
+                view->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(view, 30000));
+                closeEveryToolDiscardingWork();
+                ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
+                settleFile(stored);
+                QFile file(stored);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(atClose->bytes());
+                file.close();
+                atClose.reset();
+            }
+            closeEveryToolDiscardingWork();
+            ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
+            settleFile(stored);
+
+            ASSERT_NO_FATAL_FAILURE(c.reopen());
+            EXPECT_TRUE(pumpUntil([&] { return c.shown() == shown; }, 10000))
+                << "shows " << c.shown().toStdString() << " for " << shown.toStdString();
+            shoot(QString("last-change-%1-%2").arg(c.slug).arg(static_cast<int>(way)));
+            closeEveryToolDiscardingWork();
+            ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
+        }
     }
 }
 

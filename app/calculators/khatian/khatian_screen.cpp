@@ -32,6 +32,7 @@
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/json_text.h"
 #include "shell/kits/how_to_sheet.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
@@ -161,6 +162,27 @@ bool KhatianAnalysisScreenState::autosavePending() const {
     return autosaveTimer_ != 0 && isTimerActive(autosaveTimer_);
 }
 
+bool KhatianAnalysisScreenState::draftUnwritten() const {
+    if (!draftWrite_.isCompleted() || draftWriteFailed_) return true;
+    // A field that lets go of the keyboard asks for the autosave again with nothing new in it.
+    return autosavePending() && draftFingerprint(draftFromScreenState()) != writtenFingerprint_;
+}
+
+std::string KhatianAnalysisScreenState::draftFingerprint(const KhatianDraft& draft) {
+    Json json = draft.toJson(QDateTime());
+    json.erase("date");
+    return encodeJsonText(json);
+}
+
+framework::Future<void> KhatianAnalysisScreenState::writeDraftNow() {
+    if (autosavePending() || draftWriteFailed_) {
+        if (autosaveTimer_) cancelTimer(autosaveTimer_);
+        autosaveTimer_ = 0;
+        writeAutosave();
+    }
+    return draftWrite_;
+}
+
 TextController* KhatianAnalysisScreenState::locationController(const char* field) const {
     const QString name = QString::fromLatin1(field);
     if (name == QStringLiteral("mouza")) return mouza_.get();
@@ -187,6 +209,10 @@ void KhatianAnalysisScreenState::initState() {
     createPage();
     addOwnerRow();
     addDagRow();
+    // Leaving the tool (its tab's close, making room for a seventh tool, the program's close)
+    // first writes a change the draft autosave is still waiting for, and asks when it cannot.
+    unsavedGuard_ = new UnsavedWorkGuard(
+        screen(), {[this] { return draftUnwritten(); }, [this] { return writeDraftNow(); }, {}});
     loadKhatianStartupData();
 }
 
@@ -270,6 +296,14 @@ void KhatianAnalysisScreenState::loadKhatianStartupData() {
 }
 
 void KhatianAnalysisScreenState::dispose() {
+    delete unsavedGuard_.data();
+    // A change the autosave was still waiting for is written now, from the fields as they stand
+    // before they are released; the write runs on without the screen.
+    if (autosavePending()) {
+        cancelTimer(autosaveTimer_);
+        autosaveTimer_ = 0;
+        writeAutosave();
+    }
     scrollTick_.reset();
     if (scroll_) scroll_->dispose();
     // The widgets go first: their fields listen to the controllers released below.
@@ -402,7 +436,10 @@ void KhatianAnalysisScreenState::scheduleDraftAutosave() {
 }
 
 void KhatianAnalysisScreenState::writeAutosave() {
-    store_.writeJson(kDraftFile, draftFromScreenState().toJson(now()));
+    const KhatianDraft draft = draftFromScreenState();
+    writtenFingerprint_ = draftFingerprint(draft);
+    draftWrite_ = store_.writeJson(kDraftFile, draft.toJson(now()))
+                      .then(guarded([this](bool written) { draftWriteFailed_ = !written; }));
 }
 
 void KhatianAnalysisScreenState::markKhatianEdited() {

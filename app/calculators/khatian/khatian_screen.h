@@ -2,7 +2,8 @@
 // The khatian analysis screen ("খতিয়ান বিশ্লেষণ রিপোর্ট"): a four-step wizard (location, owners,
 // dags, reporter) that works out each owner's land in each dag of one khatian and shows, copies
 // and saves the analysis report in two formats. The work is kept as a draft that is written 220 ms
-// after the last change and loaded again when the screen opens; the reporter's details are kept
+// after the last change (at once when the screen goes or the tool is left before then) and loaded
+// again when the screen opens; the reporter's details are kept
 // on their own, across drafts and resets; named projects live beside them.
 
 #include <QDateTime>
@@ -24,6 +25,7 @@
 class QVBoxLayout;
 
 namespace quillmark {
+class UnsavedWorkGuard;
 class ToolPageList;
 class ToolPrimaryButton;
 class SegmentedChoice;
@@ -96,6 +98,11 @@ class KhatianAnalysisScreenState : public framework::ScreenState {
     KbPaper paper() const { return paper_; }
     bool applyingDraft() const { return applyingDraft_; }
     bool autosavePending() const;
+    // The draft holds work that is not on disk: a change waiting for the autosave, a write under
+    // way, or a last write that failed.
+    bool draftUnwritten() const;
+    // Writes the draft now when it holds unwritten work; completes when that write has ended.
+    framework::Future<void> writeDraftNow();
     // The start-up files have been read (or found missing).
     bool loaded() const { return loaded_; }
     KhatianFileStore& store() { return store_; }
@@ -170,6 +177,8 @@ class KhatianAnalysisScreenState : public framework::ScreenState {
     QWidget* buildSampleCard();
     void appendOwnerRow(KhatianOwner owner);
     void writeAutosave();
+    // The draft's content without its date, to tell whether a write would change the file.
+    static std::string draftFingerprint(const KhatianDraft& draft);
     void scrollToReport();
     QDateTime now() const;
     OwnerInputRow* findOwner(const OwnerInputRow* row) const;
@@ -193,6 +202,11 @@ class KhatianAnalysisScreenState : public framework::ScreenState {
     KbPaper paper_ = KbPaper::a4;
     bool applyingDraft_ = false;
     TimerId autosaveTimer_ = 0;
+    // The last draft write started, and whether the last one that ended failed.
+    framework::Future<void> draftWrite_ = framework::readyFuture();
+    bool draftWriteFailed_ = false;
+    std::string writtenFingerprint_;
+    QPointer<UnsavedWorkGuard> unsavedGuard_;
     bool loaded_ = false;
     // Set when the user changes the state, or the reporter's details, before the start-up load
     // has read the saved files: the load then keeps what the user did.

@@ -89,6 +89,11 @@ class MeasureEditor {
 
     // The last autosave write started; the next one waits for it.
     framework::Future<void> saveChain = framework::readyFuture();
+    // The last autosave asked for, from its snapshot to its end (complete when none runs).
+    framework::Future<void> autosaveRun = framework::readyFuture();
+    // The editor's screen has gone and its closing save has been made: no later autosave writes,
+    // nor one still being encoded, which would put older work over it.
+    bool autosaveClosed = false;
     // "measure-autosave" + tab suffix.
     std::string autosaveKey;
 

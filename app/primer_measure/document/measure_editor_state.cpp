@@ -79,7 +79,9 @@ void MeasureEditorState::dispose() {
     if (disposed_) return;
     disposed_ = true;
     pauseWatch_.reset();
-    editor_->cancelAutosave();
+    // The last change is not lost with the screen: the save the timer was waiting to make is
+    // made now, before the map layers it reads go, and runs on without the editor.
+    (void)primer_store::closeMeasureAutosave(editor_);
     if (pendingMapPlacement) {
         auto complete = std::move(pendingMapPlacement->complete);
         pendingMapPlacement.reset();

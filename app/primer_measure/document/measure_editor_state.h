@@ -97,9 +97,9 @@ class MeasureEditorState {
 
     // Starts following the application's lifecycle: leaving the foreground saves at once.
     void init();
-    // Ends the editor: stops the lifecycle watch and the timers, completes a waiting map
-    // placement with no place and releases the map layers. A change whose autosave timer has not
-    // fired is not written.
+    // Ends the editor: stops the lifecycle watch, writes a change whose autosave timer has not
+    // fired yet (the save runs on without the editor), stops the timers, completes a waiting map
+    // placement with no place and releases the map layers.
     void dispose();
     bool disposed() const { return disposed_; }
 
@@ -214,6 +214,8 @@ class MeasureEditorState {
 
     // --- History, saving -------------------------------------------------------------------
     MeasureHistory history;
+    // The leave question is being prepared or shown (see confirmMeasureLeave).
+    bool leaveInProgress = false;
     // Marks the drawing changed and re-arms the 2 s autosave timer.
     void scheduleAutosave();
     // Runs an autosave now (when the drawing is dirty and nothing else runs).

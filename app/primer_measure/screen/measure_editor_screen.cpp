@@ -23,6 +23,7 @@
 #include "shell/home_panels/style_hint.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/registry/tool_scope.h"
 #include "shell/settings/licence_notices.h"
@@ -151,6 +152,17 @@ MeasureEditorScreen::MeasureEditorScreen(MeasureEditorScreenOptions options, QWi
     };
     onStateUpdate();
 
+    // Leaving the tool (its tab's close, making room for a seventh tool, the program's close)
+    // first writes a change the autosave is still waiting to write, and asks when that fails.
+    std::weak_ptr<MeasureEditor> weak = state.editorPtr();
+    unsavedGuard_ = new UnsavedWorkGuard(
+        this, {[weak] {
+                   auto e = weak.lock();
+                   return e && primer_store::measureAutosaveUnwritten(*e);
+               },
+               [weak] { return primer_store::flushMeasureAutosave(weak.lock()); },
+               {}});
+
     state.init();
     decltype(options_.startUp) startUp = options_.startUp;
     if (!startUp) startUp = openMeasureEditorArguments;
@@ -159,6 +171,10 @@ MeasureEditorScreen::MeasureEditorScreen(MeasureEditorScreenOptions options, QWi
 }
 
 MeasureEditorScreen::~MeasureEditorScreen() {
+    delete unsavedGuard_.data();
+    // The closing save reads the drawing's map layers and CAD form: it is made before the parts
+    // that hold them go.
+    (void)primer_store::closeMeasureAutosave(state_->editorPtr());
     // The frame and body read the state while they go; end the state after them.
     state_->editor().onRefresh = nullptr;
     delete frame_;

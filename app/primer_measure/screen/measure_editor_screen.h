@@ -17,6 +17,7 @@
 
 namespace quillmark {
 class ToolHeaderBar;
+class UnsavedWorkGuard;
 }
 
 namespace quillmark::primer_store {
@@ -78,6 +79,7 @@ class MeasureEditorScreen : public QWidget {
     QPointer<EditorBody> body_;
     ToolHeaderBar* appBar_ = nullptr;
     QWidget* styleButton_ = nullptr;
+    QPointer<UnsavedWorkGuard> unsavedGuard_;
 };
 
 }  // namespace quillmark::primer

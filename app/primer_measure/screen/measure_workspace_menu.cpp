@@ -568,6 +568,9 @@ void showMeasureInsertSheet(MeasureEditorState& state, const MeasureEditorComman
 }
 
 framework::Future<bool> confirmMeasureLeave(MeasureEditorState& state) {
+    // A second back press or tab close while the first still writes or asks asks nothing more.
+    if (state.leaveInProgress) return framework::readyFuture(false);
+    state.leaveInProgress = true;
     MeasureEditorPtr editor = state.editorPtr();
     auto live = liveCheck(state);
     MeasureEditorState* target = &state;
@@ -605,7 +608,8 @@ framework::Future<bool> confirmMeasureLeave(MeasureEditorState& state) {
         });
         return true;
     };
-    return autosaveMeasureProject(editor)
+    // After a save still under way: the change it left behind is written before the question.
+    return primer_store::flushMeasureAutosave(editor)
         .catchError([](std::exception_ptr) {})
         .then(ask)
         .then([editor, leave](std::optional<int> choice) -> framework::Future<bool> {
@@ -613,6 +617,9 @@ framework::Future<bool> confirmMeasureLeave(MeasureEditorState& state) {
             if (*choice == 1) return framework::readyFuture(leave());
             return saveMeasureProject(editor).then(
                 [leave](bool saved) { return saved ? leave() : false; });
+        })
+        .whenComplete([live, target] {
+            if (live()) target->leaveInProgress = false;
         });
 }
 

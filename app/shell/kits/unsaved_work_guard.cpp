@@ -192,6 +192,8 @@ bool holdWindowCloseForUnsavedWork(QWidget* window, QWidget* front) {
         if (!target) return;
         closingWindow() = target;
         target->close();
+        // A window that is shown again afterwards asks again when it is closed.
+        closingWindow() = nullptr;
     };
     (void)UnsavedWorkGuard::saveAllAndCheck().then([target, over, closeNow](bool stillUnsaved) {
         const auto& now = guards();

@@ -255,9 +255,12 @@ void markMeasureDirty(const MeasureEditorPtr& editor) {
 }
 
 Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
-    if (!editor || !editor->dirty || editor->busy || !editor->mounted() || editor->saving) {
+    if (!editor || editor->autosaveClosed || !editor->dirty || editor->busy || !editor->mounted() ||
+        editor->saving) {
         return readyFuture();
     }
+    // This is the save the timer was waiting to make.
+    editor->cancelAutosave();
     WeakEditor weak = editor;
     std::string styleText = measureStyleText(*editor);
     if (!editor->documentOpen) {
@@ -287,7 +290,8 @@ Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
             encodeMeasureSave(std::move(save), id, name)
                 .then([=](const Bytes& bytes) -> Future<void> {
                     auto e = weak.lock();
-                    if (!e) return readyFuture();
+                    // Once the screen has gone, its closing save holds newer work than this.
+                    if (!e || e->autosaveClosed) return readyFuture();
                     // Strictly after the previous write, whatever became of it.
                     Future<void> write =
                         e->saveChain.catchError([](std::exception_ptr) {}).then([=] {
@@ -299,24 +303,81 @@ Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
     } catch (...) {
         done = Future<void>::failed(std::current_exception());
     }
-    return done
-        .catchError([weak](std::exception_ptr) {
-            auto e = weak.lock();
-            if (!e) return;
-            e->dirty = true;
-            e->statusLine = QString::fromUtf8(kAutosaveFailedStatus);
-            e->refresh();
-        })
-        .whenComplete([weak] {
-            auto e = weak.lock();
-            if (!e) return;
-            e->saving = false;
-            if (e->dirty && e->mounted()) {
-                e->armAutosave(e->autosaveRetryDelay, [weak] {
-                    if (auto again = weak.lock()) autosaveMeasureProject(again);
-                });
-            }
-        });
+    const auto failed = [weak](std::exception_ptr) {
+        auto e = weak.lock();
+        if (!e) return;
+        e->dirty = true;
+        e->statusLine = QString::fromUtf8(kAutosaveFailedStatus);
+        e->refresh();
+    };
+    const auto ended = [weak] {
+        auto e = weak.lock();
+        if (!e) return;
+        e->saving = false;
+        if (e->dirty && e->mounted() && !e->autosaveClosed) {
+            e->armAutosave(e->autosaveRetryDelay, [weak] {
+                if (auto again = weak.lock()) autosaveMeasureProject(again);
+            });
+        }
+    };
+    editor->autosaveRun = done.catchError(failed).whenComplete(ended);
+    return editor->autosaveRun;
+}
+
+bool measureAutosaveUnwritten(const MeasureEditor& editor) {
+    return !editor.autosaveClosed && (editor.autosaveArmed() || editor.saving);
+}
+
+Future<void> flushMeasureAutosave(const MeasureEditorPtr& editor) {
+    if (!editor) return readyFuture();
+    WeakEditor weak = editor;
+    // A save under way may have left newer changes behind it: they are written once it ends.
+    return editor->autosaveRun.catchError([](std::exception_ptr) {}).then([weak] {
+        auto e = weak.lock();
+        return e ? autosaveMeasureProject(e) : readyFuture();
+    });
+}
+
+Future<void> closeMeasureAutosave(const MeasureEditorPtr& editor) {
+    if (!editor || editor->autosaveClosed) return readyFuture();
+    // What the timer was waiting to write, or what a save still being encoded holds (that save
+    // now writes nothing): both are in the editor as it stands.
+    const bool pending = editor->dirty || editor->saving;
+    editor->autosaveClosed = true;
+    editor->cancelAutosave();
+    // A task under way (an open, an import, the user's save) has the document in hand.
+    if (!pending || editor->busy) return readyFuture();
+    editor->dirty = false;
+    const WeakEditor weak = editor;
+    std::string styleText = measureStyleText(*editor);
+    if (!editor->documentOpen) {
+        return processStoreSaves().track(storage::appDataFolder()
+                                             .then([styleText](const std::string& folder) {
+                                                 return writeStyleFile(folder, styleText);
+                                             })
+                                             .catchError([](std::exception_ptr) {}));
+    }
+    const std::optional<std::string> uri = editor->documentUri;
+    const std::string name = editor->document.name;
+    const std::string key = editor->autosaveKey;
+    std::string id;
+    MeasureProjectSave save;
+    try {
+        id = ensureProjectId(editor->document);
+        save = buildMeasureProjectSave(*editor);
+    } catch (...) {
+        // A document the bundle refuses: the timer's save would have met the same refusal.
+        return readyFuture();
+    }
+    // After every write already queued; everything it needs is taken now, so it runs on without
+    // the editor and its screen.
+    const Future<void> previous = editor->saveChain.catchError([](std::exception_ptr) {});
+    Future<void> write = encodeMeasureSave(std::move(save), id, name).then([=](const Bytes& bytes) {
+        return previous.then(
+            [=] { return writeOneAutosave(weak, key, bytes, uri, id, name, styleText); });
+    });
+    editor->saveChain = write;
+    return processStoreSaves().track(write).catchError([](std::exception_ptr) {});
 }
 
 Future<bool> runMeasureSaveTask(const MeasureEditorPtr& editor, const QString& busyText,

@@ -71,6 +71,19 @@ void markMeasureDirty(const MeasureEditorPtr& editor);
 // The autosave writer. Completes when this autosave has ended; never fails.
 framework::Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor);
 
+// Whether the editor holds work the autosave has not yet written: a change waiting for the
+// timer (or for a retry) or a save under way.
+bool measureAutosaveUnwritten(const MeasureEditor& editor);
+
+// Writes a waiting change now, after the save under way when there is one. Completes when that
+// has ended; never fails.
+framework::Future<void> flushMeasureAutosave(const MeasureEditorPtr& editor);
+
+// The editor's screen goes: a change the timer was waiting to write is written now, from the
+// editor as it stands, and the save runs on without the editor (the program's exit waits for
+// it). From then on the editor's autosaves write nothing. Never fails.
+framework::Future<void> closeMeasureAutosave(const MeasureEditorPtr& editor);
+
 // Runs `task` behind the busy state with `busyText`. Answers true when the task ran and
 // completed; never fails. A failure sets the last error and shows it as an error toast.
 framework::Future<bool> runMeasureSaveTask(const MeasureEditorPtr& editor, const QString& busyText,

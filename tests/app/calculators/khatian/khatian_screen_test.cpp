@@ -879,19 +879,19 @@ TEST_F(KhatianScreenTest, HelpOpensTheHowToSheet) {
     EXPECT_EQ(khatianHowToTitle(), QStringLiteral("কীভাবে ব্যবহার করবেন"));
 }
 
-TEST_F(KhatianScreenTest, TearDownDropsAPendingAutosave) {
-    open(std::chrono::milliseconds(200));
-    ASSERT_TRUE(draftFileWhere([](const Json& j) { return j.is_object(); }));
+// The screen going while its autosave still waits (its tab closed, or trimmed to make room)
+// writes that last change at once, from the fields as they stood; the write ends without it.
+TEST_F(KhatianScreenTest, TearDownWritesAPendingAutosave) {
+    // A delay no case waits out: only the tear-down can write the change.
+    open(std::chrono::hours(1));
     typeIntoField(input(QStringLiteral("khatian-mouza")), QStringLiteral("x"));
     ASSERT_TRUE(state->autosavePending());
-    const QByteArray before = contentOf(kDraftFile);
+    EXPECT_TRUE(contentOf(kDraftFile).isEmpty());
     screen->unmount();
     EXPECT_FALSE(state->mounted());
     EXPECT_EQ(byKey(QStringLiteral("khatian-page")), nullptr);
-    pumpTurns(8);
-    QTest::qWait(300);
-    pumpTurns(4);
-    EXPECT_EQ(contentOf(kDraftFile), before);
+    EXPECT_TRUE(draftFileWhere([](const Json& j) { return j["location"]["mouza"] == "x"; }))
+        << contentOf(kDraftFile).toStdString();
 }
 
 TEST(KhatianRegistry, BuildsTheScreenForItsSlug) {

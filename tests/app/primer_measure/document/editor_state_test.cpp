@@ -11,7 +11,9 @@
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
+#include "shell/seams/store_saves.h"
 #include "state_test_support.h"
+#include "storage/files/qmk_bundle.h"
 
 namespace quillmark::testing {
 namespace {
@@ -241,22 +243,58 @@ TEST_F(EditorState, EndingCompletesTheWaitingPlacementAndReleasesTheMaps) {
         0, 0, 10, 10, [&](std::optional<primer::MeasurePoint> p) { answer = p; }};
     openDocument();
     state->init();
-    state->scheduleAutosave();
-    ASSERT_TRUE(editor->autosaveArmed());
 
     state->dispose();
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(answer->has_value()) << "completed with no place";
     EXPECT_FALSE(state->pendingMapPlacement);
     EXPECT_TRUE(editor->mapLayers.empty());
-    EXPECT_FALSE(editor->autosaveArmed()) << "a pending autosave is not written";
-    EXPECT_TRUE(editor->dirty);
-    // Leaving the foreground after the end saves nothing.
+    // Nothing was changed: nothing is written, now or when the program leaves the foreground.
     framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationInactive);
     pumpTurns();
-    EXPECT_TRUE(editor->dirty) << "no write started";
+    ASSERT_TRUE(waitForStoreSaves());
     EXPECT_FALSE(std::filesystem::exists(bundlePath()));
     framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationActive);
+}
+
+// The editor's end writes the change its autosave was still waiting for, from the drawing as it
+// stood (its map layer among it), and the write lands although the editor and its state are gone
+// by then. A save still being encoded when the end came writes nothing over it.
+TEST_F(EditorState, EndingWritesTheChangeTheAutosaveWaitedFor) {
+    const std::string path = bundlePath();
+    for (const bool earlierSaveUnderWay : {false, true}) {
+        SCOPED_TRACE(earlierSaveUnderWay ? "an earlier save under way" : "the timer waiting");
+        ASSERT_TRUE(waitForStoreSaves());
+        std::filesystem::remove(path);
+        editor = primer::MeasureEditor::create(anchor);
+        editor->autosaveDelay = std::chrono::hours(1);
+        state = std::make_unique<primer::MeasureEditorState>(editor);
+        openDocument("দাগ ১");
+        state->init();
+        if (earlierSaveUnderWay) {
+            editor->dirty = true;
+            (void)primer_store::autosaveMeasureProject(editor);
+            ASSERT_TRUE(editor->saving);
+        }
+        editor->document.name = "দাগ ২";
+        state->scheduleAutosave();
+        ASSERT_TRUE(editor->autosaveArmed());
+
+        state->dispose();
+        EXPECT_FALSE(editor->autosaveArmed());
+        EXPECT_TRUE(editor->mapLayers.empty());
+        state.reset();
+        editor.reset();
+        ASSERT_TRUE(waitForStoreSaves());
+        ASSERT_TRUE(std::filesystem::exists(path)) << "the last change was not written";
+        const std::string text = readWhole(path);
+        const storage::QmkBundle bundle =
+            storage::readQmkBundleBytes(std::vector<std::uint8_t>(text.begin(), text.end()));
+        EXPECT_EQ(bundle.manifest.at("projectName"), "দাগ ২");
+        ASSERT_EQ(bundle.document.at("mapLayersData").size(), 1u);
+        EXPECT_EQ(bundle.document.at("mapLayersData").at(0).at("name"), "মৌজা");
+    }
+    editor = primer::MeasureEditor::create(anchor);
 }
 
 }  // namespace
