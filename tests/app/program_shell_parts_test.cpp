@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -613,6 +616,93 @@ TEST_F(ShellPartsTest, TheProjectTabsGlideToTheWorkspacesDarkLook) {
         6);
     shoot(QStringLiteral("easy-project-tabs-dark"));
     click(waitShown(QStringLiteral("easy-theme")));
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
+
+// Taps the digits choice of the settings page: 0 Bengali, 1 English.
+void chooseDigits(int choice) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    click(waitShown(QStringLiteral("quick-settings")));
+    QWidget* chip = waitShown(QStringLiteral("settings-digits-") + QString::number(choice));
+    ASSERT_NE(chip, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(chip));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(chip, chip->rect().center()));
+    click(waitShown(QStringLiteral("tool-header-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// The lines of text a widget paints: the distinct baselines of its runs.
+std::set<int> paintedLines(QWidget* widget, QString* spelled = nullptr) {
+    std::set<int> lines;
+    for (const PaintedText& run : paintedTexts(widget)) {
+        if (run.text.trimmed().isEmpty()) continue;
+        lines.insert(qRound(run.baseline.y()));
+        if (spelled) *spelled += run.text;
+    }
+    return lines;
+}
+
+// A saved project in a start panel's list keeps its name and its second line to one line each,
+// cut short with an ellipsis, and tells its saved time in Bengali digits even when the screens
+// show English ones. Where the list needs the storage folder, its button is the plain text button
+// of the empty state.
+TEST_F(ShellPartsTest, SavedProjectRowsKeepToOneLineAndTellTheirTimeInBengali) {
+    const QString folder = appDataFolder() + QStringLiteral("/mouza-gmap-projects");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString name;
+    for (int i = 0; i < 16; ++i) name += QStringLiteral("উত্তর পাড়ার বড় জমির মাপ ");
+    name = name.trimmed();
+    const qint64 savedAt = QDateTime(QDate(2026, 3, 5), QTime(9, 7)).toMSecsSinceEpoch();
+    {
+        QFile index(folder + QStringLiteral("/4242.json"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(QStringLiteral("{\"name\":\"%1\",\"modified\":%2,\"draft\":false}")
+                        .arg(name)
+                        .arg(savedAt)
+                        .toUtf8());
+    }
+    ASSERT_NO_FATAL_FAILURE(chooseDigits(1));
+    struct DigitsBack {
+        ~DigitsBack() {
+            closeEveryToolDiscardingWork();
+            chooseDigits(0);
+        }
+    } digitsBack;
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    QWidget* row = waitShown(QStringLiteral("saved-project-") + name, 60000);
+    ASSERT_NE(row, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(row));
+    shoot(QStringLiteral("saved-project-row-one-line"));
+    auto* nameText = row->findChild<QWidget*>(QStringLiteral("saved-project-name"));
+    auto* detail = row->findChild<QWidget*>(QStringLiteral("saved-project-detail"));
+    ASSERT_NE(nameText, nullptr);
+    ASSERT_NE(detail, nullptr);
+    QString shownName;
+    EXPECT_EQ(paintedLines(nameText, &shownName).size(), 1u) << shownName.toStdString();
+    EXPECT_TRUE(shownName.endsWith(QChar(0x2026))) << shownName.toStdString();
+    QString shownTime;
+    EXPECT_EQ(paintedLines(detail, &shownTime).size(), 1u);
+    EXPECT_EQ(shownTime, QStringLiteral("৫ মার্চ ২০২৬, ০৯:০৭"));
+    closeEveryToolDiscardingWork();
+    QFile::remove(folder + QStringLiteral("/4242.json"));
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    auto* choose = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("saved-projects-folder")));
+    ASSERT_NE(choose, nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("saved-projects-choose-folder")), nullptr);
+    ASSERT_TRUE(waitRested(choose));
+    shoot(QStringLiteral("saved-projects-needs-folder"));
+    // A text button: its label on the card's own white, no filled pill behind it.
+    const QImage face = choose->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            if (qGray(face.pixel(x, y)) < 90) ++dark;
+    EXPECT_LT(dark, face.width() * face.height() / 6) << "a filled button";
     closeEveryToolDiscardingWork();
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
