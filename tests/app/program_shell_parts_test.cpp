@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -620,7 +620,6 @@ TEST_F(ShellPartsTest, TheProjectTabsGlideToTheWorkspacesDarkLook) {
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
 
-
 // Taps the digits choice of the settings page: 0 Bengali, 1 English.
 void chooseDigits(int choice) {
     click(waitShown(QStringLiteral("dock-profile")));
@@ -691,7 +690,8 @@ TEST_F(ShellPartsTest, SavedProjectRowsKeepToOneLineAndTellTheirTimeInBengali) {
     QFile::remove(folder + QStringLiteral("/4242.json"));
 
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    auto* choose = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("saved-projects-folder")));
+    auto* choose =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("saved-projects-folder")));
     ASSERT_NE(choose, nullptr) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("saved-projects-choose-folder")), nullptr);
     ASSERT_TRUE(waitRested(choose));
