@@ -1,6 +1,7 @@
 // The home shell's frame, navigation, tool search and the tool page kit as the program assembles
 // them, driven with real mouse events and read from what is painted.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -425,6 +426,88 @@ TEST_F(ShellPartsTest, ACategoryChipChangesToItsChosenLookOverAMoment) {
                greenShare(watchedPlain) < 0.05;
     }));
     click(waitShown(QStringLiteral("tools-chip-all")));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// On a wide window the catalogue's category rows stand at least 48 high, tell assistive tools
+// that they are selectable buttons and which one is selected, and change their look over a
+// moment: the row just chosen starts plain and turns green, "সব" starts green and turns plain.
+TEST_F(ShellPartsTest, ACategoryRowIsASelectableButtonThatChangesItsLookOverAMoment) {
+    WindowSizeKeeper keeper;
+    programView()->resize(1280, 800);
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* all = waitShown(QStringLiteral("tools-category-all"));
+    ASSERT_NE(all, nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([&] { return greenShare(all) > 0.5; }));
+    QString key;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("tools-category-")) &&
+            w != all && w->objectName() != QStringLiteral("tools-category-pane")) {
+            EXPECT_GE(w->height(), 48) << w->objectName().toStdString();
+            if (key.isEmpty()) key = w->objectName();
+        }
+    }
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_GE(all->height(), 48);
+    const auto stateOf = [](QWidget* row) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(row);
+        return node ? std::optional(std::pair(node->role(), node->state())) : std::nullopt;
+    };
+    const auto allNode = stateOf(all);
+    ASSERT_TRUE(allNode);
+    EXPECT_EQ(allNode->first, QAccessible::Button);
+    EXPECT_TRUE(allNode->second.checkable);
+    EXPECT_TRUE(allNode->second.checked);
+    QWidget* row = findShown(key);
+    const auto rowNode = stateOf(row);
+    ASSERT_TRUE(rowNode);
+    EXPECT_EQ(rowNode->first, QAccessible::Button);
+    EXPECT_TRUE(rowNode->second.checkable);
+    EXPECT_FALSE(rowNode->second.checked);
+    ASSERT_LT(greenShare(row), 0.05);
+
+    // No timer runs between the click and the pictures: the new rows as they start.
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QWidget* chosen = findShown(key);
+    QWidget* plain = findShown(QStringLiteral("tools-category-all"));
+    ASSERT_TRUE(chosen && plain);
+    EXPECT_LT(greenShare(chosen), 0.05);
+    EXPECT_GT(greenShare(plain), 0.5);
+    QPointer<QWidget> watchedChosen(chosen);
+    QPointer<QWidget> watchedPlain(plain);
+    ASSERT_TRUE(pumpUntil([&] {
+        return watchedChosen && watchedPlain && greenShare(watchedChosen) > 0.5 &&
+               greenShare(watchedPlain) < 0.05;
+    }));
+    const auto chosenNode = stateOf(watchedChosen);
+    ASSERT_TRUE(chosenNode);
+    EXPECT_TRUE(chosenNode->second.checked);
+    // Its label ends in white on the green.
+    auto* label = watchedChosen->findChild<QLabel*>(QStringLiteral("category-tile-label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return label->palette().color(QPalette::WindowText) == QColor(Qt::white) &&
+                   greenShare(watchedPlain) < 0.01;
+        },
+        3000))
+        << label->palette().color(QPalette::WindowText).name().toStdString() << " "
+        << greenShare(watchedPlain);
+    // And it is painted so: white ink where the label stands on the row.
+    const QImage rowPicture = watchedChosen->grab().toImage();
+    const QRect labelBox(label->mapTo(watchedChosen.data(), QPoint(0, 0)), label->size());
+    int whiteInk = 0;
+    for (int y = labelBox.top(); y <= labelBox.bottom(); ++y) {
+        for (int x = labelBox.left(); x <= labelBox.right(); ++x) {
+            if (near(rowPicture.pixelColor(x, y), QColor(Qt::white), 40)) ++whiteInk;
+        }
+    }
+    EXPECT_GT(whiteInk, 40);
+    shootPage(QStringLiteral("category-rows"), QStringLiteral("tools-category-pane"));
+    click(waitShown(QStringLiteral("tools-category-all")));
     click(waitShown(QStringLiteral("dock-home")));
 }
 
