@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSize>
 #include <QStyle>
 #include <QTest>
@@ -508,6 +509,66 @@ TEST_F(ShellPartsTest, ACategoryRowIsASelectableButtonThatChangesItsLookOverAMom
     EXPECT_GT(whiteInk, 40);
     shootPage(QStringLiteral("category-rows"), QStringLiteral("tools-category-pane"));
     click(waitShown(QStringLiteral("tools-category-all")));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// The settings page follows the window while it is open: two panes side by side on a wide
+// window, one list no wider than 640 on a narrower one, and back again.
+TEST_F(ShellPartsTest, TheSettingsPageFollowsTheWindowBetweenTwoPanesAndOneList) {
+    WindowSizeKeeper keeper;
+    programView()->resize(1280, 800);
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("dock-profile")));
+    click(waitShown(QStringLiteral("quick-settings")));
+    ASSERT_NE(waitShown(QStringLiteral("settings-pane-start")), nullptr) << shownKeys();
+    ASSERT_NE(findShown(QStringLiteral("settings-pane-end")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("settings-list")), nullptr);
+
+    programView()->resize(800, 800);
+    EXPECT_TRUE(pumpUntil(
+        [] {
+            return findShown(QStringLiteral("settings-list")) &&
+                   !findShown(QStringLiteral("settings-pane-start")) &&
+                   !findShown(QStringLiteral("settings-pane-end"));
+        },
+        5000))
+        << shownKeys();
+    QWidget* unit = waitShown(QStringLiteral("settings-unit"));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_LE(unit->width(), 640);
+    // The column stands in the middle of the list.
+    auto* list = qobject_cast<QScrollArea*>(findShown(QStringLiteral("settings-list")));
+    ASSERT_NE(list, nullptr);
+    QWidget* column = list->widget();
+    ASSERT_NE(column, nullptr);
+    EXPECT_LE(column->width(), 640);
+    const int left = column->mapTo(list->viewport(), QPoint(0, 0)).x();
+    const int right = list->viewport()->width() - (left + column->width());
+    EXPECT_LE(std::abs(left - right), 2) << left << " " << right;
+    shoot(QStringLiteral("settings-one-list"));
+
+    programView()->resize(1280, 800);
+    EXPECT_TRUE(pumpUntil(
+        [] {
+            return findShown(QStringLiteral("settings-pane-start")) &&
+                   findShown(QStringLiteral("settings-pane-end")) &&
+                   !findShown(QStringLiteral("settings-list"));
+        },
+        5000))
+        << shownKeys();
+    shoot(QStringLiteral("settings-two-panes"));
+    // The pages under it followed the window too, and nothing of theirs stood as a window of its
+    // own meanwhile: the program's window is still the active one, so its shortcuts still work.
+    pumpTurns(10);
+    EXPECT_EQ(QApplication::activeWindow(), programView()->window());
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != programView()->window() && top->isVisible()) {
+            ADD_FAILURE() << "a window of its own: " << top->metaObject()->className() << " "
+                          << top->objectName().toStdString();
+        }
+    }
+    click(waitShown(QStringLiteral("tool-header-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
     click(waitShown(QStringLiteral("dock-home")));
 }
 

@@ -341,6 +341,7 @@ void MyExpertSection::rebuild() {
     if (notSignedIn_) {
         // Nobody is signed in: the section takes no space.
         setVisible(false);
+        hiddenSignedOut_ = true;
         return;
     }
     if (loading_) {
@@ -353,7 +354,12 @@ void MyExpertSection::rebuild() {
     }
     holder_->addWidget(content_);
     content_->show();
-    setVisible(true);
+    // Shown again only where it hid itself: a section not yet placed in a page would otherwise
+    // open as a window of its own for a moment (and take the activation from the program's).
+    if (hiddenSignedOut_) {
+        hiddenSignedOut_ = false;
+        setVisible(true);
+    }
 }
 
 QWidget* MyExpertSection::buildJoinBanner() {
