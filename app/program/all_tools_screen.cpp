@@ -142,6 +142,8 @@ void AllToolsScreen::scheduleRebuild() {
             const bool wide = wideNow();
             if (wide != wide_) {
                 wide_ = wide;
+                // Tiles made for a new layout start in their own look.
+                tilesBuilt_ = false;
                 buildFrame();
             }
         },
@@ -261,6 +263,10 @@ void AllToolsScreen::fillCategories() {
         auto* column = new QVBoxLayout(categories_);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
+        // Each tile changes from the look it had under the choice before.
+        const std::optional<QString> before = tilesBuilt_ ? tileCategory_ : category_;
+        tilesBuilt_ = true;
+        tileCategory_ = category_;
         for (const CategoryItem& item : categoryList(*env_.status, *env_.catalogue)) {
             const bool selected = item.title == category_;
             const QString label = item.title ? *item.title : QStringLiteral("সব");
@@ -274,6 +280,7 @@ void AllToolsScreen::fillCategories() {
                 },
                 categories_);
             framework::setKey(tile, key);
+            tile->changeFrom(item.title == before);
             column->addWidget(tile);
         }
         categoriesBox_->addWidget(categories_);

@@ -74,6 +74,8 @@ class AllToolsScreen : public QWidget {
     // The choice the chip row was last built for, whose looks the new chips change from.
     std::optional<QString> chipCategory_;
     bool chipsBuilt_ = false;
+    std::optional<QString> tileCategory_;
+    bool tilesBuilt_ = false;
     bool wide_ = false;
     bool frameBuilt_ = false;
     bool rebuildPending_ = false;

@@ -355,6 +355,13 @@ class Program {
             error_ = "the answer to the question about notices was not kept";
             return;
         }
+        // The answered question closes (its dialog may take a moment to fade), and does not
+        // come again.
+        started_ = waitGone(QStringLiteral("page-notice-deny"), 30000);
+        if (!started_) {
+            error_ = "the question about notices stayed once answered";
+            return;
+        }
         pumpTurns(8);
         started_ = findShown(QStringLiteral("page-notice-deny")) == nullptr;
         if (!started_) error_ = "the question about notices came again once answered";

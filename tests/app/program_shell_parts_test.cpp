@@ -1,12 +1,17 @@
 // The home shell's frame, navigation, tool search and the tool page kit as the program assembles
 // them, driven with real mouse events and read from what is painted.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSize>
 #include <QStyle>
 #include <QTest>
@@ -425,6 +430,148 @@ TEST_F(ShellPartsTest, ACategoryChipChangesToItsChosenLookOverAMoment) {
     click(waitShown(QStringLiteral("dock-home")));
 }
 
+// On a wide window the catalogue's category rows stand at least 48 high, tell assistive tools
+// that they are selectable buttons and which one is selected, and change their look over a
+// moment: the row just chosen starts plain and turns green, "সব" starts green and turns plain.
+TEST_F(ShellPartsTest, ACategoryRowIsASelectableButtonThatChangesItsLookOverAMoment) {
+    WindowSizeKeeper keeper;
+    programView()->resize(1280, 800);
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* all = waitShown(QStringLiteral("tools-category-all"));
+    ASSERT_NE(all, nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([&] { return greenShare(all) > 0.5; }));
+    QString key;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("tools-category-")) &&
+            w != all && w->objectName() != QStringLiteral("tools-category-pane")) {
+            EXPECT_GE(w->height(), 48) << w->objectName().toStdString();
+            if (key.isEmpty()) key = w->objectName();
+        }
+    }
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_GE(all->height(), 48);
+    const auto stateOf = [](QWidget* row) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(row);
+        return node ? std::optional(std::pair(node->role(), node->state())) : std::nullopt;
+    };
+    const auto allNode = stateOf(all);
+    ASSERT_TRUE(allNode);
+    EXPECT_EQ(allNode->first, QAccessible::Button);
+    EXPECT_TRUE(allNode->second.checkable);
+    EXPECT_TRUE(allNode->second.checked);
+    QWidget* row = findShown(key);
+    const auto rowNode = stateOf(row);
+    ASSERT_TRUE(rowNode);
+    EXPECT_EQ(rowNode->first, QAccessible::Button);
+    EXPECT_TRUE(rowNode->second.checkable);
+    EXPECT_FALSE(rowNode->second.checked);
+    ASSERT_LT(greenShare(row), 0.05);
+
+    // No timer runs between the click and the pictures: the new rows as they start.
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QWidget* chosen = findShown(key);
+    QWidget* plain = findShown(QStringLiteral("tools-category-all"));
+    ASSERT_TRUE(chosen && plain);
+    EXPECT_LT(greenShare(chosen), 0.05);
+    EXPECT_GT(greenShare(plain), 0.5);
+    QPointer<QWidget> watchedChosen(chosen);
+    QPointer<QWidget> watchedPlain(plain);
+    ASSERT_TRUE(pumpUntil([&] {
+        return watchedChosen && watchedPlain && greenShare(watchedChosen) > 0.5 &&
+               greenShare(watchedPlain) < 0.05;
+    }));
+    const auto chosenNode = stateOf(watchedChosen);
+    ASSERT_TRUE(chosenNode);
+    EXPECT_TRUE(chosenNode->second.checked);
+    // Its label ends in white on the green.
+    auto* label = watchedChosen->findChild<QLabel*>(QStringLiteral("category-tile-label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return label->palette().color(QPalette::WindowText) == QColor(Qt::white) &&
+                   greenShare(watchedPlain) < 0.01;
+        },
+        3000))
+        << label->palette().color(QPalette::WindowText).name().toStdString() << " "
+        << greenShare(watchedPlain);
+    // And it is painted so: white ink where the label stands on the row.
+    const QImage rowPicture = watchedChosen->grab().toImage();
+    const QRect labelBox(label->mapTo(watchedChosen.data(), QPoint(0, 0)), label->size());
+    int whiteInk = 0;
+    for (int y = labelBox.top(); y <= labelBox.bottom(); ++y) {
+        for (int x = labelBox.left(); x <= labelBox.right(); ++x) {
+            if (near(rowPicture.pixelColor(x, y), QColor(Qt::white), 40)) ++whiteInk;
+        }
+    }
+    EXPECT_GT(whiteInk, 40);
+    shootPage(QStringLiteral("category-rows"), QStringLiteral("tools-category-pane"));
+    click(waitShown(QStringLiteral("tools-category-all")));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// The settings page follows the window while it is open: two panes side by side on a wide
+// window, one list no wider than 640 on a narrower one, and back again.
+TEST_F(ShellPartsTest, TheSettingsPageFollowsTheWindowBetweenTwoPanesAndOneList) {
+    WindowSizeKeeper keeper;
+    programView()->resize(1280, 800);
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("dock-profile")));
+    click(waitShown(QStringLiteral("quick-settings")));
+    ASSERT_NE(waitShown(QStringLiteral("settings-pane-start")), nullptr) << shownKeys();
+    ASSERT_NE(findShown(QStringLiteral("settings-pane-end")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("settings-list")), nullptr);
+
+    programView()->resize(800, 800);
+    EXPECT_TRUE(pumpUntil(
+        [] {
+            return findShown(QStringLiteral("settings-list")) &&
+                   !findShown(QStringLiteral("settings-pane-start")) &&
+                   !findShown(QStringLiteral("settings-pane-end"));
+        },
+        5000))
+        << shownKeys();
+    QWidget* unit = waitShown(QStringLiteral("settings-unit"));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_LE(unit->width(), 640);
+    // The column stands in the middle of the list.
+    auto* list = qobject_cast<QScrollArea*>(findShown(QStringLiteral("settings-list")));
+    ASSERT_NE(list, nullptr);
+    QWidget* column = list->widget();
+    ASSERT_NE(column, nullptr);
+    EXPECT_LE(column->width(), 640);
+    const int left = column->mapTo(list->viewport(), QPoint(0, 0)).x();
+    const int right = list->viewport()->width() - (left + column->width());
+    EXPECT_LE(std::abs(left - right), 2) << left << " " << right;
+    shoot(QStringLiteral("settings-one-list"));
+
+    programView()->resize(1280, 800);
+    EXPECT_TRUE(pumpUntil(
+        [] {
+            return findShown(QStringLiteral("settings-pane-start")) &&
+                   findShown(QStringLiteral("settings-pane-end")) &&
+                   !findShown(QStringLiteral("settings-list"));
+        },
+        5000))
+        << shownKeys();
+    shoot(QStringLiteral("settings-two-panes"));
+    // The pages under it followed the window too, and nothing of theirs stood as a window of its
+    // own meanwhile: the program's window is still the active one, so its shortcuts still work.
+    pumpTurns(10);
+    EXPECT_EQ(QApplication::activeWindow(), programView()->window());
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != programView()->window() && top->isVisible()) {
+            ADD_FAILURE() << "a window of its own: " << top->metaObject()->className() << " "
+                          << top->objectName().toStdString();
+        }
+    }
+    click(waitShown(QStringLiteral("tool-header-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
 // F1 opens the getting-started card: on a wide window a dialog no wider than 560, whose
 // "সহায়তা নিন" button leads with the support-agent icon at a size that reads.
 TEST_F(ShellPartsTest, TheHelpCardsSupportButtonShowsTheSupportAgentIcon) {
@@ -613,6 +760,93 @@ TEST_F(ShellPartsTest, TheProjectTabsGlideToTheWorkspacesDarkLook) {
         6);
     shoot(QStringLiteral("easy-project-tabs-dark"));
     click(waitShown(QStringLiteral("easy-theme")));
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
+// Taps the digits choice of the settings page: 0 Bengali, 1 English.
+void chooseDigits(int choice) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    click(waitShown(QStringLiteral("quick-settings")));
+    QWidget* chip = waitShown(QStringLiteral("settings-digits-") + QString::number(choice));
+    ASSERT_NE(chip, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(chip));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(chip, chip->rect().center()));
+    click(waitShown(QStringLiteral("tool-header-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// The lines of text a widget paints: the distinct baselines of its runs.
+std::set<int> paintedLines(QWidget* widget, QString* spelled = nullptr) {
+    std::set<int> lines;
+    for (const PaintedText& run : paintedTexts(widget)) {
+        if (run.text.trimmed().isEmpty()) continue;
+        lines.insert(qRound(run.baseline.y()));
+        if (spelled) *spelled += run.text;
+    }
+    return lines;
+}
+
+// A saved project in a start panel's list keeps its name and its second line to one line each,
+// cut short with an ellipsis, and tells its saved time in Bengali digits even when the screens
+// show English ones. Where the list needs the storage folder, its button is the plain text button
+// of the empty state.
+TEST_F(ShellPartsTest, SavedProjectRowsKeepToOneLineAndTellTheirTimeInBengali) {
+    const QString folder = appDataFolder() + QStringLiteral("/mouza-gmap-projects");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString name;
+    for (int i = 0; i < 16; ++i) name += QStringLiteral("উত্তর পাড়ার বড় জমির মাপ ");
+    name = name.trimmed();
+    const qint64 savedAt = QDateTime(QDate(2026, 3, 5), QTime(9, 7)).toMSecsSinceEpoch();
+    {
+        QFile index(folder + QStringLiteral("/4242.json"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(QStringLiteral("{\"name\":\"%1\",\"modified\":%2,\"draft\":false}")
+                        .arg(name)
+                        .arg(savedAt)
+                        .toUtf8());
+    }
+    ASSERT_NO_FATAL_FAILURE(chooseDigits(1));
+    struct DigitsBack {
+        ~DigitsBack() {
+            closeEveryToolDiscardingWork();
+            chooseDigits(0);
+        }
+    } digitsBack;
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    QWidget* row = waitShown(QStringLiteral("saved-project-") + name, 60000);
+    ASSERT_NE(row, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(row));
+    shoot(QStringLiteral("saved-project-row-one-line"));
+    auto* nameText = row->findChild<QWidget*>(QStringLiteral("saved-project-name"));
+    auto* detail = row->findChild<QWidget*>(QStringLiteral("saved-project-detail"));
+    ASSERT_NE(nameText, nullptr);
+    ASSERT_NE(detail, nullptr);
+    QString shownName;
+    EXPECT_EQ(paintedLines(nameText, &shownName).size(), 1u) << shownName.toStdString();
+    EXPECT_TRUE(shownName.endsWith(QChar(0x2026))) << shownName.toStdString();
+    QString shownTime;
+    EXPECT_EQ(paintedLines(detail, &shownTime).size(), 1u);
+    EXPECT_EQ(shownTime, QStringLiteral("৫ মার্চ ২০২৬, ০৯:০৭"));
+    closeEveryToolDiscardingWork();
+    QFile::remove(folder + QStringLiteral("/4242.json"));
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    auto* choose =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("saved-projects-folder")));
+    ASSERT_NE(choose, nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("saved-projects-choose-folder")), nullptr);
+    ASSERT_TRUE(waitRested(choose));
+    shoot(QStringLiteral("saved-projects-needs-folder"));
+    // A text button: its label on the card's own white, no filled pill behind it.
+    const QImage face = choose->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            if (qGray(face.pixel(x, y)) < 90) ++dark;
+    EXPECT_LT(dark, face.width() * face.height() / 6) << "a filled button";
     closeEveryToolDiscardingWork();
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }

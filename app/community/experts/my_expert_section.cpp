@@ -354,6 +354,7 @@ void MyExpertSection::rebuild() {
     if (notSignedIn_) {
         // Nobody is signed in: the section takes no space.
         setVisible(false);
+        hiddenSignedOut_ = true;
         return;
     }
     if (loading_) {
@@ -366,7 +367,12 @@ void MyExpertSection::rebuild() {
     }
     holder_->addWidget(content_);
     content_->show();
-    setVisible(true);
+    // Shown again only where it hid itself: a section not yet placed in a page would otherwise
+    // open as a window of its own for a moment (and take the activation from the program's).
+    if (hiddenSignedOut_) {
+        hiddenSignedOut_ = false;
+        setVisible(true);
+    }
 }
 
 QWidget* MyExpertSection::buildJoinBanner() {

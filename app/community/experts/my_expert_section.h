@@ -115,6 +115,8 @@ class MyExpertSection : public QWidget {
     CommunityRestClient* client_;
     bool loading_ = true;
     bool notSignedIn_ = false;
+    // The section hid itself because nobody was signed in.
+    bool hiddenSignedOut_ = false;
     bool noRoute_ = false;
     QVBoxLayout* holder_ = nullptr;
     QWidget* content_ = nullptr;

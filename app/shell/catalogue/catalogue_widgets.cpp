@@ -19,6 +19,7 @@
 #include "shell/home/elided_text.h"
 #include "shell/home/home_style.h"
 #include "shell/icons/tool_badges.h"
+#include "shell/tabs/accessible_nodes.h"
 
 namespace quillmark {
 
@@ -225,28 +226,49 @@ QString CatalogueGroupHeader::pillText() const {
 CatalogueCategoryTile::CatalogueCategoryTile(const ToolIcon& icon, const QString& label, int count,
                                              bool selected, std::function<void()> onTap,
                                              QWidget* parent)
-    : QWidget(parent), selected_(selected), labelText_(label), onTap_(std::move(onTap)) {
+    : QAbstractButton(parent), selected_(selected), labelText_(label), onTap_(std::move(onTap)) {
+    // One button node with its selected state, before anything asks for its node; the icon and
+    // texts inside it are not read apart.
+    markAccessibleItem(this);
     const framework::ThemeData& theme = framework::themeOf(this);
     const QColor ink = selected ? QColor(Qt::white) : theme.palette.ink;
     const QColor iconColour = selected ? QColor(Qt::white) : theme.primary;
+    setCheckable(true);
+    setChecked(selected);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
+    setMinimumHeight(48);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    auto* glyph = new ToolGlyph(std::string(), icon, 20, iconColour, iconColour, this);
-    glyph->setFixedSize(20, 20);
-    row->addWidget(glyph);
+    glyph_ = new ToolGlyph(std::string(), icon, 20, iconColour, iconColour, this);
+    glyph_->setFixedSize(20, 20);
+    glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(glyph_);
     label_ = catalogueLabel(label, 13.5, 700, ink, this);
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     framework::setKey(label_, QStringLiteral("category-tile-label"));
     row->addWidget(label_, 1);
     count_ = catalogueLabel(formatBengaliDigits(QString::number(count)), 12.5, 700,
                             selected ? QColor(Qt::white) : theme.palette.mutedText, this);
+    count_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would take the button's text role; these draw in their own colour.
+    label_->setForegroundRole(QPalette::WindowText);
+    count_->setForegroundRole(QPalette::WindowText);
     framework::setKey(count_, QStringLiteral("category-tile-count"));
     row->addWidget(count_);
+    amount_ = std::make_unique<framework::ImplicitValue<double>>(
+        selected ? 1.0 : 0.0, std::chrono::milliseconds(200), framework::Curves::easeOut, this);
+    amountListener_ = amount_->listen([this] {
+        recolour();
+        update();
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] { activate(); });
 }
+
+CatalogueCategoryTile::~CatalogueCategoryTile() = default;
 
 QString CatalogueCategoryTile::countText() const {
     return count_->text();
@@ -256,22 +278,43 @@ void CatalogueCategoryTile::activate() {
     if (onTap_) onTap_();
 }
 
+void CatalogueCategoryTile::changeFrom(bool wasSelected) {
+    if (wasSelected == selected_) return;
+    amount_->jumpTo(wasSelected ? 1.0 : 0.0);
+    amount_->setDuration(framework::motionDurationOf(this, std::chrono::milliseconds(200)));
+    amount_->setTarget(selected_ ? 1.0 : 0.0);
+}
+
+void CatalogueCategoryTile::recolour() {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    const double t = std::clamp(amount_->value(), 0.0, 1.0);
+    const auto mix = [t](const QColor& from, const QColor& to) {
+        return QColor::fromRgbF(
+            static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+    };
+    const QColor icon = mix(theme.primary, Qt::white);
+    glyph_->setColours(icon, icon);
+    setLabelColour(label_, mix(theme.palette.ink, Qt::white));
+    setLabelColour(count_, mix(theme.palette.mutedText, Qt::white));
+}
+
 void CatalogueCategoryTile::elideLabel() {
     const QFontMetrics metrics(label_->font());
     label_->setText(metrics.elidedText(labelText_, Qt::ElideRight, std::max(0, label_->width())));
 }
 
 void CatalogueCategoryTile::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    QAbstractButton::resizeEvent(event);
     elideLabel();
 }
 
 void CatalogueCategoryTile::paintEvent(QPaintEvent*) {
-    paintSelectablePill(this, selected_, 14);
-}
-
-void CatalogueCategoryTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->pos())) activate();
+    // The plain look, with the selected gradient laid over it as far as the change has come.
+    const double t = std::clamp(amount_->value(), 0.0, 1.0);
+    if (t < 1.0) paintSelectablePill(this, false, 14);
+    if (t > 0.0) paintSelectablePill(this, true, 14, t);
 }
 
 void CatalogueCategoryTile::keyPressEvent(QKeyEvent* event) {
@@ -279,7 +322,7 @@ void CatalogueCategoryTile::keyPressEvent(QKeyEvent* event) {
         activate();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QAbstractButton::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------

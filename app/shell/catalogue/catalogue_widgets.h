@@ -3,6 +3,7 @@
 // side pane's category tile, the filter chip and the square grid the cards
 // sit in.
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QWidget>
 #include <functional>
@@ -69,31 +70,43 @@ class CatalogueGroupHeader : public QWidget {
     QLabel* pill_;
 };
 
-// A side-pane row: the category icon, its label (one line, elided) and the count in Bengali
-// digits; the selected tile has the accent gradient and white text.
-class CatalogueCategoryTile : public QWidget {
+// A side-pane row, at least 48 high: the category icon, its label (one line, elided) and the
+// count in Bengali digits; the selected tile has the accent gradient and white text. It is a
+// checkable button whose checked state is its selection, so assistive tools hear a selectable
+// button and whether it is selected; a click or Enter/Space runs the action and leaves the
+// selection to the page.
+class CatalogueCategoryTile : public QAbstractButton {
     Q_OBJECT
   public:
     CatalogueCategoryTile(const ToolIcon& icon, const QString& label, int count, bool selected,
                           std::function<void()> onTap, QWidget* parent = nullptr);
+    ~CatalogueCategoryTile() override;
     bool isSelected() const { return selected_; }
     QString label() const { return labelText_; }
     QString countText() const;
     void activate();
+    // A tile built again for a new choice starts from the look it had (`wasSelected`) and
+    // changes to its own over 200 ms (at once when motion is off).
+    void changeFrom(bool wasSelected);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The selection changes only when the page builds its tiles again.
+    void nextCheckState() override {}
 
   private:
     void elideLabel();
+    void recolour();
     bool selected_;
     QString labelText_;
     std::function<void()> onTap_;
+    ToolGlyph* glyph_ = nullptr;
     QLabel* label_;
     QLabel* count_;
+    std::unique_ptr<framework::ImplicitValue<double>> amount_;
+    framework::ListenerHandle amountListener_;
 };
 
 // The filter chip of the narrow layout: icon (16) and label (bold 12.5); the selected chip has

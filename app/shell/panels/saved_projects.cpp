@@ -57,7 +57,7 @@ QString formatBengaliDateTime(const QDateTime& time) {
 QString savedProjectSecondLine(const SavedProjectItem& project) {
     QStringList parts;
     if (project.savedAt && project.savedAt->isValid()) {
-        parts.append(savedProjectTimeText(*project.savedAt));
+        parts.append(formatBengaliDateTime(*project.savedAt));
     }
     if (project.detail && !project.detail->isEmpty()) parts.append(*project.detail);
     return parts.join(QStringLiteral(" · "));

@@ -438,7 +438,7 @@ StartPanelRecentItem::StartPanelRecentItem(const QIcon& icon, const QString& tit
     texts->addWidget(title_);
     subtitle_ = new KitText(subtitle, this);
     subtitle_->setObjectName(QStringLiteral("start-recent-subtitle"));
-    subtitle_->setMaxLines(4);
+    subtitle_->setMaxLines(2);
     subtitle_->setVisible(!subtitle.isEmpty());
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);

@@ -1,5 +1,6 @@
 #include "shell/settings_page/settings_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -87,6 +88,8 @@ SettingsPageSlots& settingsPageSlots() {
 SettingsPage::SettingsPage(SettingsPageEnvironment environment, QWidget* parent)
     : QWidget(parent), env_(std::move(environment)) {
     setObjectName(QStringLiteral("settings-page"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
     buildBody();
     prefsListener_ = appMeasurePreferences().addListener([this] { refresh(); });
     appearanceListener_ = appearance().listen([this] { refresh(); });
@@ -224,7 +227,8 @@ void SettingsPage::buildBody() {
     end.push_back(reset);
 
     QWidget* body = nullptr;
-    if (isWideWindow(this) || (parentWidget() && isWideWindow(parentWidget()))) {
+    wide_ = isWideWindow(this) || (parentWidget() && isWideWindow(parentWidget()));
+    if (wide_) {
         body = new TwoPaneLayout(pagePaddedList(start, QStringLiteral("settings-pane-start")),
                                  pagePaddedList(end, QStringLiteral("settings-pane-end")));
     } else {
@@ -233,6 +237,8 @@ void SettingsPage::buildBody() {
         auto* list = new ToolPageList(all, false);
         list->setObjectName(QStringLiteral("settings-list"));
         list->column()->setMaximumWidth(640);
+        // A window wider than the column shows it in the middle.
+        list->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         body = list;
     }
 
@@ -248,9 +254,31 @@ void SettingsPage::buildBody() {
                        QStringLiteral("এই সেটিংস কী করে"));
     };
     page_ = new ToolPage(std::move(config), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page_);
+    layout_->addWidget(page_);
+}
+
+void SettingsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (followPending_ || isWideWindow(this) == wide_) return;
+    // After the resize has reached the whole window, so that the class read is the new one.
+    followPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { followWindowClass(); }, Qt::QueuedConnection);
+}
+
+void SettingsPage::followWindowClass() {
+    followPending_ = false;
+    if (isWideWindow(this) == wide_) return;
+    if (page_) {
+        // The keyboard focus leaves the old body before it goes: a window whose focus widget is
+        // deleted under it is left with no active window, and its shortcuts stop working.
+        if (page_->isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
+        layout_->removeWidget(page_);
+        page_->hide();
+        page_->deleteLater();
+        page_ = nullptr;
+    }
+    buildBody();
 }
 
 void SettingsPage::refresh() {

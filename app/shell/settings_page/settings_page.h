@@ -15,6 +15,8 @@
 #include "shell/seams/app_folders.h"
 
 class QLabel;
+class QResizeEvent;
+class QVBoxLayout;
 
 namespace quillmark {
 
@@ -61,13 +63,22 @@ class SettingsPage : public QWidget {
     // Restores the defaults (multi-tool mode off), automatic motion and the system appearance.
     void resetAll();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     AppearanceStore& appearance() const;
     MotionSettings& motion() const;
     void buildBody();
+    // Builds the body again when the window has crossed between wide and narrow.
+    void followWindowClass();
 
     SettingsPageEnvironment env_;
+    QVBoxLayout* layout_ = nullptr;
     ToolPage* page_ = nullptr;
+    // Whether the body stands in two panes.
+    bool wide_ = false;
+    bool followPending_ = false;
     ChipChoice* appearanceChoice_ = nullptr;
     MotionChooser* motionChooser_ = nullptr;
     SettingsChoiceRow* mapQuality_ = nullptr;

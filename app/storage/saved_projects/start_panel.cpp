@@ -162,11 +162,11 @@ class SavedProjectRow : public PanelTapCard {
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
         texts->addWidget(panelText(this, project.name, QStringLiteral("saved-project-name"), 14,
-                                   kitweight::bold, palette.titleText, 2));
+                                   kitweight::bold, palette.titleText, 1));
         const QString second = savedProjectSecondLine(project);
         if (!second.isEmpty()) {
             texts->addWidget(panelText(this, second, QStringLiteral("saved-project-detail"), 11.5,
-                                       kitweight::regular, palette.mutedText, 2));
+                                       kitweight::regular, palette.mutedText, 1));
         }
         row->addLayout(texts, 1);
         if (!selecting) {
@@ -620,13 +620,13 @@ void StartPanelState::buildBody() {
         return;
     }
     if (needsFolder_) {
-        column->addWidget(messageRow(projectsHost_, KitGlyph::folder,
-                                     QString::fromUtf8(kFolderPrompt),
-                                     QStringLiteral("ফোল্ডার বেছে নিন"), [panel] {
-                                         if (auto* state = livePanel(panel)) {
-                                             chooseProjectFolder(*state);
-                                         }
-                                     }));
+        column->addWidget(makeSavedProjectsEmptyState(projectsHost_, KitGlyph::folder,
+                                                      QString::fromUtf8(kFolderPrompt),
+                                                      QStringLiteral("ফোল্ডার বেছে নিন"), [panel] {
+                                                          if (auto* state = livePanel(panel)) {
+                                                              chooseProjectFolder(*state);
+                                                          }
+                                                      }));
         return;
     }
     if (projects_->empty()) {

@@ -208,12 +208,17 @@ TEST(AllToolsScreen, CategoryTilesShowTheirStateInTheirTextColours) {
     EXPECT_EQ(maps->accessibleName(), QStringLiteral("ম্যাপ"));
 
     tap(maps);
+    // The new tiles change from their earlier look to their own over a moment.
     maps = page.visible<CatalogueCategoryTile>(QStringLiteral("tools-category-ম্যাপ"));
+    all = page.visible<CatalogueCategoryTile>("tools-category-all");
     ASSERT_NE(maps, nullptr);
-    EXPECT_EQ(colourOf(maps, "category-tile-label"), QColor(Qt::white));
-    EXPECT_EQ(
-        colourOf(page.visible<CatalogueCategoryTile>("tools-category-all"), "category-tile-label"),
-        palette.ink);
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(testing::pumpUntil([&] {
+        return colourOf(maps, "category-tile-label") == QColor(Qt::white) &&
+               colourOf(maps, "category-tile-count") == QColor(Qt::white) &&
+               colourOf(all, "category-tile-label") == palette.ink &&
+               colourOf(all, "category-tile-count") == palette.mutedText;
+    }));
 }
 
 TEST(AllToolsScreen, TappingACardOpensItsTool) {

@@ -86,6 +86,30 @@ TEST_F(StartItemsTest, RowSecondLineJoinsOnlyWhatExists) {
     }
 }
 
+// The restore banner keeps its subtitle to two lines, the second ending in an ellipsis, however
+// long the subtitle is; a short one stays whole.
+TEST_F(StartItemsTest, RestoreBannerSubtitleKeepsToTwoLines) {
+    QString longText;
+    for (int i = 0; i < 12; ++i)
+        longText += QStringLiteral("যেখানে রেখেছিলেন সেখান থেকে চালিয়ে যান ");
+    longText = longText.trimmed();
+    for (const QString& subtitle : {longText, QStringLiteral("শেষ কাজ")}) {
+        auto* banner = place(new StartPanelRecentItem(
+            QIcon(), QStringLiteral("আগের কাজ পাওয়া গেছে"), subtitle, QStringLiteral("পুনরুদ্ধার"),
+            [] {}, nullptr));
+        auto* text = banner->findChild<KitText*>(QStringLiteral("start-recent-subtitle"));
+        ASSERT_NE(text, nullptr);
+        const QStringList lines = text->shownLines();
+        if (subtitle == longText) {
+            ASSERT_EQ(lines.size(), 2) << lines.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+        } else {
+            EXPECT_EQ(lines, QStringList{subtitle});
+        }
+        delete banner;
+    }
+}
+
 TEST_F(StartItemsTest, SelectionModeShowsCheckBoxAndRightClickActsAsLongPress) {
     int taps = 0, longPresses = 0;
     SavedProjectItem entry{QStringLiteral("uri"), QStringLiteral("প্লট"), std::nullopt,

@@ -283,7 +283,7 @@ TEST_F(StartPanelTest, FolderPromptUntilAccessIsGranted) {
         textOf(panel, "saved-projects-message-text"),
         QStringLiteral("সংরক্ষিত প্রজেক্ট দেখাতে কম্পিউটারের Quillmark ফোল্ডারটি একবার বেছে দিন।"));
     EXPECT_EQ(source->listCalls, 0);
-    auto* choose = findByKey<PanelButton>(panel, "saved-projects-choose-folder");
+    auto* choose = findByKey<PanelButton>(panel, "saved-projects-folder");
     ASSERT_NE(choose, nullptr);
     EXPECT_EQ(choose->text(), QStringLiteral("ফোল্ডার বেছে নিন"));
     choose->click();
@@ -298,7 +298,7 @@ TEST_F(StartPanelTest, RefusedFolderAccessKeepsThePrompt) {
     source->grantAccess = false;
     auto* panel = show(source);
     const int loads = source->needsFolderCalls;
-    findByKey<PanelButton>(panel, "saved-projects-choose-folder")->click();
+    findByKey<PanelButton>(panel, "saved-projects-folder")->click();
     settle();
     EXPECT_EQ(source->accessRequests, 1);
     EXPECT_EQ(source->needsFolderCalls, loads);
