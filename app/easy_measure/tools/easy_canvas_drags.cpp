@@ -7,6 +7,7 @@
 #include "easy_measure/canvas/easy_canvas_painter.h"
 #include "easy_measure/canvas/easy_canvas_rules.h"
 #include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_drawing_layers.h"
 #include "easy_measure/canvas/easy_map_layer.h"
 #include "easy_measure/canvas/easy_plot_layer.h"
 #include "easy_measure/canvas/easy_side_dimensions.h"
@@ -16,6 +17,7 @@
 #include "easy_measure/tools/easy_length_panel.h"
 #include "easy_measure/tools/easy_point_edit.h"
 #include "easy_measure/workspace/easy_map_manager.h"
+#include "shell/kits/platform_feedback.h"
 
 namespace quillmark::easy {
 
@@ -269,6 +271,7 @@ std::optional<DragTarget> insertPointOnEdge(EasyWorkspaceModel& model, EasyPoint
                     if (corner >= at) ++corner;
                 }
             }
+            selectionClickFeedback();
             model.showHint(QStringLiteral("নতুন পয়েন্ট যুক্ত হয়েছে"));
             return DragTarget{"plot", p, at};
         }
@@ -282,6 +285,7 @@ std::optional<DragTarget> insertPointOnEdge(EasyWorkspaceModel& model, EasyPoint
             if (distanceToSegment(press, a, b) >= tolerance) continue;
             line.points.insert(line.points.begin() + static_cast<long>(l),
                                projectOntoSegment(press, a, b));
+            selectionClickFeedback();
             model.showHint(QStringLiteral("✓ Line দুইটি segment-এ ভাগ হয়েছে"));
             return DragTarget{"line", i, static_cast<int>(l)};
         }
@@ -386,7 +390,8 @@ void classifyMovePress(EasyWorkspaceModel& model, CanvasPress& press) {
 
 int findLineDeleteHandle(const EasyWorkspaceModel& model, ViewPoint press) {
     const auto& lines = model.drawing().savedLines;
-    const double unit = touchUnit(model);
+    // The painter's size unit, not the touch unit: the handle is hit where it is drawn.
+    const double unit = easycanvas::CanvasMetrics::of(model).px;
     int found = -1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& line = lines[i];
@@ -400,14 +405,11 @@ int findLineDeleteHandle(const EasyWorkspaceModel& model, ViewPoint press) {
 }
 
 bool hitCalibrationDelete(const EasyWorkspaceModel& model, ViewPoint press) {
-    const auto& ref = model.drawing().calibrationReference;
-    if (!ref || model.toolMode == toolmode::kCalibrate) return false;
-    const double unit = touchUnit(model);
-    const double a = std::atan2(ref->p2.y - ref->p1.y, ref->p2.x - ref->p1.x);
-    const EasyPoint centre{(ref->p1.x + ref->p2.x) / 2 - std::sin(a) * 24 * unit,
-                           (ref->p1.y + ref->p2.y) / 2 + std::cos(a) * 24 * unit};
+    // The button as the painter places it, so that what is hit is what is drawn.
+    const auto button = easycanvas::calibrationDeleteButton(model);
+    if (!button) return false;
     const ViewPoint image = model.view.viewToImage(press);
-    return pointDistance({image.x, image.y}, centre) <= 19 * unit;
+    return pointDistance({image.x, image.y}, button->centre) <= button->hitRadius;
 }
 
 std::optional<std::pair<int, int>> findPlotEdge(const EasyWorkspaceModel& model, EasyPoint press,

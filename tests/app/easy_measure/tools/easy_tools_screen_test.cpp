@@ -18,6 +18,7 @@
 #include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/workspace/easy_selection_actions.h"
 #include "shell/kits/compact_dialog.h"
+#include "shell/kits/platform_feedback.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 #include "tests/app/program_glyph.h"
 
@@ -866,6 +867,74 @@ TEST_F(EasyLengthHandlesTest, AnEndOutOfViewGivesTheCardItsEndButtonsAndABesideT
     EXPECT_EQ(dialogKey("easy-length-panel"), nullptr);
     EXPECT_NEAR(line().points[0].x, 100, 1e-9);
     EXPECT_NEAR(line().points[1].x, 250, 1e-9);
+}
+
+}  // namespace
+}  // namespace quillmark::easy
+
+namespace quillmark::easy {
+namespace {
+
+// A press on an edge in the move tool puts a corner there with a haptic pulse (the platform's
+// selection click); a press away from every edge pans and gives none.
+TEST_F(EasyToolsScreenTest, ACornerPutOnAnEdgeByTheMoveToolGivesAHapticPulse) {
+    EasyWorkspace& s = open();
+    s.model().drawing().surveyFrame = EasySurveyFrame{};
+    auto chosen = choosePointMode(s);
+    tapDialog("easy-point-move");
+    ASSERT_TRUE(pumpUntil([&] { return chosen.isCompleted(); }));
+    ASSERT_EQ(s.model().toolMode, toolmode::kMove);
+    int pulses = 0;
+    setSelectionClickHandler([&pulses] { ++pulses; });
+
+    click({200, 200});  // far from the plot: a pan
+    EXPECT_EQ(pulses, 0);
+    EXPECT_EQ(s.model().drawing().plots[0].points.size(), 4u);
+
+    click({350, 310});  // 10 px below the top edge, away from its corners
+    setSelectionClickHandler({});
+    EXPECT_EQ(pulses, 1);
+    ASSERT_EQ(s.model().drawing().plots[0].points.size(), 5u);
+    EXPECT_NEAR(s.model().drawing().plots[0].points[1].x, 350, 1e-9);
+    EXPECT_NEAR(s.model().drawing().plots[0].points[1].y, 300, 1e-9);
+    EXPECT_EQ(s.hintText(), QStringLiteral("নতুন পয়েন্ট যুক্ত হয়েছে"));
+}
+
+// The saved line's delete handle and the calibration reference's delete button answer a press
+// where the canvas draws them: the painter's size unit (0.4 / zoom), not the touch unit.
+TEST_F(EasyToolsScreenTest, TheDeleteButtonsOfALineAndOfTheCalibrationAreHitWhereDrawn) {
+    EasyWorkspace& s = open();
+    s.model().drawing().surveyFrame = EasySurveyFrame{};
+    struct Case {
+        double below;  // the press's distance below the line's first midpoint, in view pixels
+        bool removed;
+    };
+    // Drawn 7.2 px above the line (18 × 0.4); hit within 25 px of that.
+    for (const Case c : {Case{-7.2, true}, Case{17, true}, Case{-42, false}}) {
+        s.model().setToolMode(toolmode::kPan);
+        EasyLine line;
+        line.points = {{100, 100}, {200, 100}};
+        s.model().drawing().savedLines = {line};
+        s.model().commit("লাইন তৈরি");
+        QWidget* rail = key("easy-tool-line");
+        ASSERT_NE(rail, nullptr);
+        QTest::mouseClick(rail, Qt::LeftButton, {}, rail->rect().center());
+        pumpTurns();
+        ASSERT_EQ(s.model().toolMode, toolmode::kLineTool);
+        click({150, 100 + c.below});
+        pumpTurns();
+        EXPECT_EQ(s.model().drawing().savedLines.empty(), c.removed) << c.below;
+    }
+
+    s.model().setToolMode(toolmode::kPan);
+    // Drawn 9.6 px to the left-hand normal of the reference (24 × 0.4), hit within 7.6 px.
+    for (const Case c : {Case{9.6, true}, Case{3, true}, Case{35, false}}) {
+        s.model().drawing().calibrationReference = CalibrationReference{{100, 200}, {300, 200}, 50};
+        pumpTurns();
+        click({200, 200 + c.below});
+        pumpTurns();
+        EXPECT_EQ(!s.model().drawing().calibrationReference.has_value(), c.removed) << c.below;
+    }
 }
 
 }  // namespace
