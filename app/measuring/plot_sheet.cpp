@@ -22,6 +22,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "framework/page_transition.h"
 #include "shell/frame/step_drag.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
@@ -46,6 +47,7 @@ const QColor kError(0xDC, 0x26, 0x26);
 const QColor kLine(0xE2, 0xE8, 0xF0);
 constexpr int kCardWidth = 300;
 constexpr int kRowMinHeight = 52;
+constexpr double kEntranceScale = 0.92;
 
 QString plotSheetLabel(const char* key) {
     return sheetLabel(QString::fromUtf8(key));
@@ -268,6 +270,20 @@ class PlotSheetRoute : public framework::ModalRoute {
         }
         const QPointF at = placeAnchoredPopup(QSizeF(area.size()), QSizeF(width, height), anchor);
         return QRect(area.topLeft() + at.toPoint(), QSize(width, height));
+    }
+    // The card comes in from 92 % of its size about its own centre while it fades in.
+    void applyContentTransition(QWidget* content, const QRect& settled, double progress) override {
+        if (progress >= 1.0) {
+            content->setGeometry(settled);
+        } else {
+            const double scale = kEntranceScale + (1.0 - kEntranceScale) * std::max(0.0, progress);
+            const QPointF centre = QRectF(settled).center();
+            const double w = settled.width() * scale;
+            const double h = settled.height() * scale;
+            content->setGeometry(
+                QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h).toAlignedRect());
+        }
+        framework::setPageOpacity(content, progress);
     }
 
   private:
