@@ -582,6 +582,9 @@ QWidget* labelSizeDialogBody(std::optional<double> current, bool light) {
                 QString::number(std::lround(st->value * 100)) + QStringLiteral("%");
             percent->setText(QStringLiteral("নিজে ঠিক করুন: ") + text);
             slider->setValue(static_cast<int>(std::lround(st->value * 10)));
+            // The slider carries the same percentage as its label.
+            slider->setToolTip(text);
+            slider->setAccessibleName(text);
             for (const auto& [chip, factor] : chipButtons) {
                 chip->setChecked(!st->smart && std::abs(st->value - factor) < 0.01);
             }

@@ -1984,6 +1984,9 @@ TEST_F(ProgramPrimerCanvasTest, TheLabelSizeDialogsSmartSizeIsASwitchAfterItsTit
     ASSERT_NE(chip, nullptr);
     click(chip);
     EXPECT_FALSE(toggle->property("on").toBool()) << "a chosen size turns smart off";
+    QWidget* slider = findShown(QStringLiteral("label-size-slider"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->toolTip(), QStringLiteral("75%")) << "the slider is labelled with its value";
     click(waitShown(QStringLiteral("label-size-ok")));
     ASSERT_TRUE(waitGone(QStringLiteral("label-size-dialog")));
 
