@@ -1,6 +1,5 @@
 #include "measuring/plot_sheet.h"
 
-#include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <any>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -22,6 +22,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "framework/page_transition.h"
 #include "shell/frame/step_drag.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
@@ -29,6 +30,7 @@
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 #include "shell/popup_placement.h"
@@ -45,6 +47,7 @@ const QColor kError(0xDC, 0x26, 0x26);
 const QColor kLine(0xE2, 0xE8, 0xF0);
 constexpr int kCardWidth = 300;
 constexpr int kRowMinHeight = 52;
+constexpr double kEntranceScale = 0.92;
 
 QString plotSheetLabel(const char* key) {
     return sheetLabel(QString::fromUtf8(key));
@@ -76,6 +79,48 @@ class SwitchSign : public QWidget {
   private:
     bool on_;
     bool enabled_;
+};
+
+// The smart size row of the label size dialog: its title, then the switch; a tap anywhere on the
+// row flips it, as a tap on the switch does. The switch only shows the value it is given.
+class SmartSizeRow : public QWidget {
+  public:
+    SmartSizeRow(QColor ink, std::function<void(bool)> onToggle, QWidget* parent)
+        : QWidget(parent), onToggle_(std::move(onToggle)) {
+        framework::setKey(this, QStringLiteral("label-size-smart"));
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(36);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        auto* title = kit::plainLabel(QStringLiteral("স্মার্ট সাইজ"), 13, 700, ink, this);
+        framework::setKey(title, QStringLiteral("label-size-smart-title"));
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(title, 1, Qt::AlignVCenter);
+        switch_ = new kit::ToggleSwitch(true, kAccent, this);
+        framework::setKey(switch_, QStringLiteral("label-size-smart-switch"));
+        switch_->setOnToggle([this](bool next) { flip(next); });
+        row->addWidget(switch_, 0, Qt::AlignVCenter);
+    }
+    void setOn(bool on) { switch_->setOn(on); }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+            QWidget::mouseReleaseEvent(event);
+            return;
+        }
+        event->accept();
+        flip(!switch_->isOn());
+    }
+
+  private:
+    void flip(bool next) {
+        if (auto toggle = onToggle_) toggle(next);
+    }
+    std::function<void(bool)> onToggle_;
+    kit::ToggleSwitch* switch_ = nullptr;
 };
 
 // A square of the hatch's pattern in its colour and opacity, bordered in #8B98AC.
@@ -225,6 +270,20 @@ class PlotSheetRoute : public framework::ModalRoute {
         }
         const QPointF at = placeAnchoredPopup(QSizeF(area.size()), QSizeF(width, height), anchor);
         return QRect(area.topLeft() + at.toPoint(), QSize(width, height));
+    }
+    // The card comes in from 92 % of its size about its own centre while it fades in.
+    void applyContentTransition(QWidget* content, const QRect& settled, double progress) override {
+        if (progress >= 1.0) {
+            content->setGeometry(settled);
+        } else {
+            const double scale = kEntranceScale + (1.0 - kEntranceScale) * std::max(0.0, progress);
+            const QPointF centre = QRectF(settled).center();
+            const double w = settled.width() * scale;
+            const double h = settled.height() * scale;
+            content->setGeometry(
+                QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h).toAlignedRect());
+        }
+        framework::setPageOpacity(content, progress);
     }
 
   private:
@@ -472,9 +531,14 @@ QWidget* labelSizeDialogBody(std::optional<double> current, bool light) {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        auto* smart = new QCheckBox(QStringLiteral("স্মার্ট সাইজ"), content);
-        framework::setKey(smart, QStringLiteral("label-size-smart"));
-        smart->setStyleSheet(QStringLiteral("color:%1;font-weight:700;").arg(text.name()));
+        // The refresh below is made after the row; the row reaches it through this holder.
+        auto onSmart = std::make_shared<std::function<void(bool)>>();
+        auto* smart = new SmartSizeRow(
+            text,
+            [onSmart](bool on) {
+                if (*onSmart) (*onSmart)(on);
+            },
+            content);
         column->addWidget(smart);
         auto* smartNote = kit::plainLabel(
             QStringLiteral("প্লট ছোট হলে মাঝের লেখা ও বাহুর লেবেল নিজে থেকেই ছোট হবে"), 11.5, 400,
@@ -512,23 +576,25 @@ QWidget* labelSizeDialogBody(std::optional<double> current, bool light) {
         auto opacity = new QGraphicsOpacityEffect(manual);
         manual->setGraphicsEffect(opacity);
         auto refresh = [st, smart, percent, slider, chipButtons, opacity] {
-            const QSignalBlocker a(smart);
             const QSignalBlocker b(slider);
-            smart->setChecked(st->smart);
+            smart->setOn(st->smart);
             const QString text =
                 QString::number(std::lround(st->value * 100)) + QStringLiteral("%");
             percent->setText(QStringLiteral("নিজে ঠিক করুন: ") + text);
             slider->setValue(static_cast<int>(std::lround(st->value * 10)));
+            // The slider carries the same percentage as its label.
+            slider->setToolTip(text);
+            slider->setAccessibleName(text);
             for (const auto& [chip, factor] : chipButtons) {
                 chip->setChecked(!st->smart && std::abs(st->value - factor) < 0.01);
             }
             // Still usable while smart is on, only drawn faintly.
             opacity->setOpacity(st->smart ? 0.45 : 1.0);
         };
-        QObject::connect(smart, &QCheckBox::toggled, content, [st, refresh](bool on) {
+        *onSmart = [st, refresh](bool on) {
             st->smart = on;
             refresh();
-        });
+        };
         QObject::connect(slider, &QSlider::valueChanged, content, [st, refresh](int tenths) {
             st->smart = false;
             st->value = tenths / 10.0;

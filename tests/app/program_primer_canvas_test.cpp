@@ -1923,11 +1923,81 @@ TEST_F(ProgramPrimerCanvasTest, ThePlotsLabelSizeDialogIsLightAsTheEditorsDialog
     }
     EXPECT_GT(light, seen.width() * seen.height() / 2) << "the dialog's ground is dark";
     // The smart switch's title (the size row below is faded while the smart size is on).
-    QWidget* smart = findShown(QStringLiteral("label-size-smart"));
+    QWidget* smart = findShown(QStringLiteral("label-size-smart-title"));
     ASSERT_NE(smart, nullptr);
     const PaintedInk ink = paintedText(programView()->grab().toImage(), textBoxInWindow(smart));
     EXPECT_GE(ink.ground.lightness(), 200);
     EXPECT_LT(ink.ink.lightness(), 110) << "the smart switch's title is not in dark ink";
+    click(waitShown(QStringLiteral("label-size-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("label-size-dialog")));
+}
+
+// The smart size of the label size dialog is a switch standing after its title: on while the
+// plot has no size of its own, flipped by the switch or by a tap anywhere on its row, and turned
+// off by choosing a size, which "ঠিক আছে" then keeps for the plot.
+TEST_F(ProgramPrimerCanvasTest, TheLabelSizeDialogsSmartSizeIsASwitchAfterItsTitle) {
+    std::vector<QPoint> corners;
+    ASSERT_NO_FATAL_FAILURE(drawNumberedPlotOverDxf(QStringLiteral("smart-switch"), &corners));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    click(waitShown(QStringLiteral("measure-tool-select")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
+    corners = drawingOnScreen(drawingInk(canvas)).corners;
+    QPoint inside;
+    for (const QPoint corner : corners) inside += corner;
+    inside /= int(corners.size());
+    const auto openDialog = [&]() -> QWidget* {
+        QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, inside);
+        pumpTurns(4);
+        QWidget* entry = waitShown(QStringLiteral("label-sheet-plot-size"));
+        if (!entry) return nullptr;
+        click(entry);
+        QWidget* dialog = waitShown(QStringLiteral("label-size-dialog"));
+        if (dialog) waitRested(dialog);
+        return dialog;
+    };
+    QWidget* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        EXPECT_NE(button->text(), QStringLiteral("স্মার্ট সাইজ")) << "a checkbox, not a switch";
+    }
+    QWidget* row = findShown(QStringLiteral("label-size-smart"));
+    QWidget* title = findShown(QStringLiteral("label-size-smart-title"));
+    QWidget* toggle = findShown(QStringLiteral("label-size-smart-switch"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(row->isAncestorOf(title));
+    EXPECT_TRUE(row->isAncestorOf(toggle));
+    EXPECT_EQ(qobject_cast<QLabel*>(title)->text(), QStringLiteral("স্মার্ট সাইজ"));
+    const QRect titleBox(title->mapTo(dialog, QPoint(0, 0)), title->size());
+    const QRect switchBox(toggle->mapTo(dialog, QPoint(0, 0)), toggle->size());
+    EXPECT_GE(switchBox.left(), titleBox.right()) << "the switch stands after its title";
+    EXPECT_TRUE(toggle->property("on").toBool()) << "no size of its own: smart";
+    shootPrimer("primer-label-size-smart-switch");
+
+    click(toggle);
+    EXPECT_FALSE(toggle->property("on").toBool());
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(4, row->height() / 2));
+    pumpTurns(2);
+    EXPECT_TRUE(toggle->property("on").toBool()) << "a tap on the row flips it back";
+    auto* chip = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("label-size-75")));
+    ASSERT_NE(chip, nullptr);
+    click(chip);
+    EXPECT_FALSE(toggle->property("on").toBool()) << "a chosen size turns smart off";
+    QWidget* slider = findShown(QStringLiteral("label-size-slider"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->toolTip(), QStringLiteral("75%")) << "the slider is labelled with its value";
+    click(waitShown(QStringLiteral("label-size-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("label-size-dialog")));
+
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    toggle = findShown(QStringLiteral("label-size-smart-switch"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->property("on").toBool()) << "the plot keeps its own size";
+    chip = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("label-size-75")));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->isChecked());
     click(waitShown(QStringLiteral("label-size-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("label-size-dialog")));
 }

@@ -34,8 +34,10 @@ framework::Future<cad::DxfExportResult> writeDrawingDxf(const MeasureDocument& c
         const std::string annotations = writeAnnotationDxf(copy);
         const auto& project = copy.projectMap;
         const auto source = project.is_object() ? project.find("cadSourceDataUrl") : project.end();
+        // A named CAD source sends the drawing through the CAD writer, which also refuses a
+        // read-only one; without its stored drawing the writer gets the annotations alone.
         const nlohmann::ordered_json* drawing = storedCadDrawing(copy);
-        if (source == project.end() || !source->is_string() || !drawing) {
+        if (source == project.end() || source->is_null()) {
             cad::DxfExportResult plain;
             plain.bytes.assign(annotations.begin(), annotations.end());
             return framework::readyFuture(std::move(plain));

@@ -159,16 +159,14 @@ bool setLabelOverride(MeasureEditorState& state, std::size_t item, const std::st
 
 bool resetLabelOverride(MeasureEditorState& state, std::size_t item, const std::string& key) {
     auto& items = state.editor().document.items;
-    if (item >= items.size() || !items[item].data.is_object()) return false;
-    auto labels = items[item].data.find("nativeLabels");
-    if (labels == items[item].data.end() || !labels->is_object() || !labels->contains(key)) {
-        return false;
-    }
+    if (item >= items.size()) return false;
+    // The reset is a step of its own even for a label that has nothing of its own yet.
     pushMeasureUndo(state, kLabelResetUndo);
-    // The record was taken before the change; look the map up again in the same item.
-    Json& map = items[item].data["nativeLabels"];
-    map.erase(key);
-    if (map.empty()) items[item].data.erase("nativeLabels");
+    Json& data = items[item].data;
+    if (data.is_object()) {
+        if (auto labels = data.find("nativeLabels"); labels != data.end() && labels->is_object())
+            labels->erase(key);
+    }
     state.update();
     state.scheduleAutosave();
     return true;

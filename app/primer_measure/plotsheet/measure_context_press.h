@@ -51,8 +51,8 @@ framework::Future<void> handleContextPress(MeasureEditorState& state, QPointF ca
 // missing), repaint and autosave. False for an index outside the items.
 bool setLabelOverride(MeasureEditorState& state, std::size_t item, const std::string& key,
                       const std::string& property, const nlohmann::ordered_json& value);
-// One undo step "লেবেল রিসেট", then the label's entry leaves "nativeLabels" (the map too when
-// it is left empty). False when the label had no entry.
+// One undo step "লেবেল রিসেট", then the label's entry leaves "nativeLabels" (the other labels'
+// entries stay). False for an index outside the items.
 bool resetLabelOverride(MeasureEditorState& state, std::size_t item, const std::string& key);
 // The colours of one label: one undo step "লেবেলের রং ও পটভূমি" and the three properties merged
 // into its entry. False for an index outside the items.

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QRectF>
 #include <QTest>
+#include <any>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/navigator.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::measuring;
@@ -86,6 +92,48 @@ TEST(PlotSheetCard, ActionIdsNameEveryAction) {
     EXPECT_EQ(plotSheetActionId(PlotSheetAction::hideAll), QStringLiteral("hide-all"));
     EXPECT_EQ(plotSheetActionId(PlotSheetAction::labelSize), QStringLiteral("label-size"));
     EXPECT_EQ(plotSheetActionId(PlotSheetAction::delete_), QStringLiteral("delete"));
+}
+
+}  // namespace
+
+namespace {
+
+// The card opens next to the pressed point over a barrier of black at 20 % and comes in from
+// 92 % of its size about its own centre while it fades in, settling at its full size.
+TEST(PlotActionSheet, GrowsFromNinetyTwoPercentAboutItsCentreAsItFadesIn) {
+    framework::NavigatorKey key;
+    framework::Navigator navigator(nullptr, &key);
+    navigator.resize(900, 700);
+    navigator.push(std::make_shared<framework::PageRoute>(
+        [](QWidget* parent) { return new QWidget(parent); }, framework::RouteSettings{}));
+    navigator.show();
+    quillmark::testing::pumpTurns();
+
+    PlotSheetState state;
+    auto chosen = showPlotActionSheet(
+        &navigator, navigator.mapToGlobal(QPoint(200, 150)), {}, [](PlotSheetAction) {},
+        [&] { return std::optional<PlotSheetState>(state); }, QStringLiteral("প্লট"));
+    auto* card = framework::findByKey<QWidget>(&navigator, QStringLiteral("plot-sheet"));
+    ASSERT_NE(card, nullptr);
+    auto* route = dynamic_cast<framework::ModalRoute*>(framework::Route::of(card));
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->transitionDuration(), std::chrono::milliseconds(140));
+    EXPECT_EQ(route->barrierColor(), QColor(0, 0, 0, 51));
+    const QRect first = card->geometry();
+    EXPECT_NE(card->graphicsEffect(), nullptr) << "not fading in";
+
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return route->progress() >= 1.0; }, 5000));
+    const QRect settled = card->geometry();
+    EXPECT_EQ(settled.width(), 300);
+    // Within the pixels the rectangle is widened to when it is aligned to whole pixels.
+    EXPECT_NEAR(first.width(), settled.width() * 0.92, 2.0);
+    EXPECT_NEAR(first.height(), settled.height() * 0.92, 2.0);
+    EXPECT_NEAR(QRectF(first).center().x(), QRectF(settled).center().x(), 1.0);
+    EXPECT_NEAR(QRectF(first).center().y(), QRectF(settled).center().y(), 1.0);
+    EXPECT_EQ(card->graphicsEffect(), nullptr);
+
+    framework::closeModal(card, std::any());
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return chosen.isCompleted(); }, 5000));
 }
 
 }  // namespace

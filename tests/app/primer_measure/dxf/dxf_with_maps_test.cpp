@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
@@ -335,6 +336,61 @@ TEST(DrawingExportWriters, TheDxfKindIsTheAnnotationDxfWithoutACadSource) {
     const std::string merged(cad.value().bytes.begin(), cad.value().bytes.end());
     EXPECT_NE(merged.find("AC1018"), std::string::npos);
     EXPECT_NE(merged.find("PLOTS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillmark::primer
+
+namespace quillmark::primer {
+namespace {
+
+// A project that names a CAD source goes through the CAD writer even when no drawing of it is
+// stored: the drawing is then left out, the unit code falls back to feet, and a read-only DWG
+// source is refused as it is with its drawing.
+TEST(DrawingExportWriters, TheDxfKindOfANamedCadSourceGoesThroughTheCadWriter) {
+    struct Case {
+        const char* name;
+        Json source;
+        bool readOnly;
+        const char* refusal;  // the user message, or null when the DXF is written
+    };
+    const Case cases[] = {
+        {"a source without its drawing", "data:application/dxf;base64,", false, nullptr},
+        {"a source that is not a text", 7, false, nullptr},
+        {"a read-only DWG without its drawing", "data:application/acad;base64,QUMxMDE4", true,
+         "DWG শুধু দেখা যায় · DXF ব্যবহার করুন"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasureDocument d = drawingWithPlot();
+        d.projectMap["cadSourceDataUrl"] = c.source;
+        if (c.readOnly) d.projectMap["cadReadOnly"] = true;
+        const auto done = writeDrawingDxf(d);
+        await(done);
+        if (c.refusal) {
+            ASSERT_TRUE(done.hasError());
+            try {
+                std::rethrow_exception(done.error());
+            } catch (const storage::StorageFormatError& e) {
+                EXPECT_EQ(e.what(), std::string(c.refusal));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "not a user message: " << e.what();
+            }
+            continue;
+        }
+        ASSERT_FALSE(done.hasError());
+        const std::string text(done.value().bytes.begin(), done.value().bytes.end());
+        EXPECT_NE(text.find("AC1018"), std::string::npos) << "not the CAD writer's DXF";
+        EXPECT_NE(text.find("PLOTS"), std::string::npos) << "the plot's annotations are merged";
+        // The header variable's group 70 holds the unit code: 2, feet.
+        const auto units = text.find("$INSUNITS");
+        ASSERT_NE(units, std::string::npos);
+        const QStringList lines =
+            QString::fromStdString(text.substr(units, 40)).split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[1].trimmed(), QStringLiteral("70"));
+        EXPECT_EQ(lines[2].trimmed(), QStringLiteral("2"));
+    }
 }
 
 }  // namespace

@@ -229,9 +229,15 @@ TEST_F(ContextPress, HideAndResetWorkOnOneLabelEntry) {
     EXPECT_EQ(undoLabels(), (std::vector<std::string>{"লেবেল সেটিংস", "লেবেল রিসেট"}));
 
     ASSERT_TRUE(primer::resetLabelOverride(*state, plot, "edge0"));
-    EXPECT_FALSE(data(plot).contains("nativeLabels")) << "an empty map goes too";
-    EXPECT_FALSE(primer::resetLabelOverride(*state, plot, "edge0"));
-    EXPECT_EQ(undoLabels().size(), 3u);
+    ASSERT_TRUE(data(plot).contains("nativeLabels")) << "only the label's entry goes";
+    EXPECT_EQ(data(plot).at("nativeLabels"), Json::object());
+    // A label with nothing of its own to reset is still reset as one step of its own.
+    auto again = primer::openLabelSheet(*state, areaLabel);
+    tap(QStringLiteral("label-sheet-reset"));
+    ASSERT_TRUE(pumpUntil([&] { return again.isCompleted(); }));
+    EXPECT_EQ(undoLabels(),
+              (std::vector<std::string>{"লেবেল সেটিংস", "লেবেল রিসেট", "লেবেল রিসেট", "লেবেল রিসেট"}));
+    EXPECT_FALSE(primer::resetLabelOverride(*state, 99, "edge0")) << "no such item";
 }
 
 TEST_F(ContextPress, LabelColoursStartFromThePaintedStyleAndApplyTogether) {

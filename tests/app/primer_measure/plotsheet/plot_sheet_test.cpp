@@ -151,7 +151,7 @@ TEST_F(PlotSheet, LabelSizeActionStoresTheChoiceAsItsOwnStep) {
     // Smart again removes the stored size.
     auto smart = primer::editPlotLabelSize(*state, plot);
     ASSERT_TRUE(waitFor(QStringLiteral("label-size-smart")));
-    qobject_cast<QCheckBox*>(dialogKey("label-size-smart"))->setChecked(true);
+    tap(QStringLiteral("label-size-smart"));
     tap(QStringLiteral("label-size-ok"));
     ASSERT_TRUE(pumpUntil([&] { return smart.isCompleted(); }));
     EXPECT_FALSE(data(plot).contains("labelSize"));
