@@ -14,6 +14,7 @@
 #include "framework/keys.h"
 #include "framework/motion.h"
 #include "framework/theme.h"
+#include "framework/tween.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/home/elided_text.h"
@@ -289,10 +290,7 @@ void CatalogueCategoryTile::recolour() {
     const framework::ThemeData& theme = framework::themeOf(this);
     const double t = std::clamp(amount_->value(), 0.0, 1.0);
     const auto mix = [t](const QColor& from, const QColor& to) {
-        return QColor::fromRgbF(
-            static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
-            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
-            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+        return framework::lerp(from, to, t);
     };
     const QColor icon = mix(theme.primary, Qt::white);
     glyph_->setColours(icon, icon);
@@ -370,10 +368,7 @@ void CatalogueFilterChip::recolour() {
     const framework::ThemeData& theme = framework::themeOf(this);
     const double t = std::clamp(amount_->value(), 0.0, 1.0);
     const auto mix = [t](const QColor& from, const QColor& to) {
-        return QColor::fromRgbF(
-            static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
-            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
-            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+        return framework::lerp(from, to, t);
     };
     const QColor icon = mix(theme.primary, Qt::white);
     glyph_->setColours(icon, icon);

@@ -165,6 +165,17 @@ struct FlowFixture {
     }
 };
 
+// The bytes of a small white PNG, as the native side answers a source's preview.
+std::vector<std::uint8_t> whitePreviewPng() {
+    QImage small(16, 12, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    return std::vector<std::uint8_t>(png.begin(), png.end());
+}
+
 }  // namespace
 
 TEST(KmzExportFlow, FullKmzWithDetailTilesFromAnOverlayBuiltOnDemand) {
@@ -473,13 +484,7 @@ TEST(KmzExportFlow, AnUnmeasurableTiffSaysItsSizeCouldNotBeRead) {
             return std::string(e.what());
         }
     };
-    QImage small(16, 12, QImage::Format_RGB32);
-    small.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "PNG");
-    const std::vector<std::uint8_t> preview(png.begin(), png.end());
+    const std::vector<std::uint8_t> preview = whitePreviewPng();
     const auto answer = [&preview](const char* id, double width, double height) {
         return embedding::EncodableValue(embedding::EncodableMap{
             {"id", std::string(id)}, {"width", width}, {"height", height}, {"preview", preview}});
@@ -509,13 +514,7 @@ TEST(KmzExportFlow, AnUnmeasurableTiffSaysItsSizeCouldNotBeRead) {
 // that is more: a page of 595 by 842 points, which the native side opens at 216 pixels per inch.
 TEST(KmzExportFlow, APdfPageIsMeasuredAt300DpiOrFourTimesItsPreview) {
     ensureApp();
-    QImage small(16, 12, QImage::Format_RGB32);
-    small.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "PNG");
-    const std::vector<std::uint8_t> preview(png.begin(), png.end());
+    const std::vector<std::uint8_t> preview = whitePreviewPng();
     const std::vector<std::uint8_t> pdf{'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'};
     const struct {
         int previewWidth;
