@@ -445,6 +445,9 @@ TEST_F(ProgramRoadWizardTest, TheSideLengthsStayOffARoadAcrossTheDividedPlot) {
             QString pdf;
             ASSERT_NO_FATAL_FAILURE(
                 savePdfWords(QStringLiteral("divided-plot-road-short"), words, &pdf));
+            // The notice of the saved file comes and goes before the next case draws a road
+            // under it.
+            waitShown(QStringLiteral("save-feedback"), 10000);
             EXPECT_TRUE(waitGone(QStringLiteral("save-feedback"), 60000));
             const QTemporaryDir folder;
             ASSERT_TRUE(folder.isValid());
@@ -485,7 +488,8 @@ TEST_F(ProgramRoadWizardTest, TheSideLengthsStayOffARoadAcrossTheDividedPlot) {
             // The next save of the drawing writes a file of the same name, found as new.
             QFile::remove(pdf);
         }
-        closeEveryTool();
+        // What the closed drawing still writes lands before the next case opens one.
+        closeEveryToolAndSettle(Program::instance().home());
     }
 }
 
