@@ -335,6 +335,8 @@ void savePdfWords(const QString& shot, std::vector<PdfWord>& words, QString* sav
             return !pdf.isEmpty() && QFile(pdf).size() > 0;
         },
         60000));
+    // The notice of the saved file shows, so that a wait for it to go does not end before it.
+    waitShown(QStringLiteral("save-feedback"), 10000);
     pumpTurns(20);
     if (saved) *saved = pdf;
     if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
@@ -445,9 +447,7 @@ TEST_F(ProgramRoadWizardTest, TheSideLengthsStayOffARoadAcrossTheDividedPlot) {
             QString pdf;
             ASSERT_NO_FATAL_FAILURE(
                 savePdfWords(QStringLiteral("divided-plot-road-short"), words, &pdf));
-            // The notice of the saved file comes and goes before the next case draws a road
-            // under it.
-            waitShown(QStringLiteral("save-feedback"), 10000);
+            // The notice of the saved file goes before the next case draws a road under it.
             EXPECT_TRUE(waitGone(QStringLiteral("save-feedback"), 60000));
             const QTemporaryDir folder;
             ASSERT_TRUE(folder.isValid());
