@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -310,46 +311,185 @@ std::pair<int, int> paintedRoadBand(QWidget* canvas, const std::vector<PaintedTe
                         qRound(totalBox.center().y()));
 }
 
+// A word of a PDF page as poppler reads it, and its box in the page's points.
+struct PdfWord {
+    QRectF box;
+    QString text;
+};
+
+// Saves the drawing as a PDF through the print hub and reads its words, copied as `shot` to the
+// screenshot folder when one is set; the file's path goes to `saved` when given.
+void savePdfWords(const QString& shot, std::vector<PdfWord>& words, QString* saved = nullptr) {
+    const QStringList before = filesUnder(Program::instance().home());
+    click(waitShown(QStringLiteral("header-print")));
+    QWidget* save = waitShown(QStringLiteral("print-save-pdf"));
+    ASSERT_NE(save, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(wheelUntilShown(
+        qobject_cast<QScrollArea*>(findShown(QStringLiteral("print-hub-scroll"))), save));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(save, save->rect().center()));
+    QString pdf;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            pdf = newFileEndingWith(Program::instance().home(), before,
+                                    QStringLiteral("-freeform.pdf"));
+            return !pdf.isEmpty() && QFile(pdf).size() > 0;
+        },
+        60000));
+    // The notice of the saved file shows, so that a wait for it to go does not end before it.
+    waitShown(QStringLiteral("save-feedback"), 10000);
+    pumpTurns(20);
+    if (saved) *saved = pdf;
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        QFile::remove(shots + "/" + shot + ".pdf");
+        QFile::copy(pdf, shots + "/" + shot + ".pdf");
+    }
+    static const QRegularExpression tag(
+        QStringLiteral("<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" "
+                       "yMax=\"([^\"]+)\">([^<]*)</word>"));
+    const QString html =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")})
+            .out;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         text});
+    }
+}
+
+// The main boundary as its corners' survey ids mark it: each id is written with its left edge 8
+// pixels right of its corner and its middle 10 pixels above it.
+QPolygonF paintedBoundary(const std::vector<PaintedText>& texts) {
+    QPolygonF plot;
+    for (const char* number : {"1", "2", "3", "4", "5"}) {
+        for (const PaintedText& text : texts) {
+            if (text.text == QLatin1String(number)) {
+                const QRectF box = text.box.boundingRect();
+                plot << QPointF(box.left() - 8, box.center().y() + 10);
+                break;
+            }
+        }
+    }
+    return plot;
+}
+
+bool isSideLength(const PaintedText& text) {
+    // The owners' and the boundary's side lengths, in feet and inches; the road's own lengths
+    // along its band are drawn far smaller.
+    return text.text.contains(QLatin1Char('\'')) && text.pixelSize >= 12;
+}
+
+struct RoadAcross {
+    // Where the road runs, as a share of the plot's painted height.
+    double down;
+    // The length of a side too short to hold its length beside it clear of the road, which the
+    // road crosses off its middle; empty for none.
+    const char* shortSide;
+};
+
 // A road across the divided plot at heights where it crosses owners' sides close to their
-// middles: no owner's side length is painted on the road band; a length the road would cover
-// moves along its side off the road.
+// middles, and low, where it crosses the short side of the lowest owner next to corner 2 and
+// runs along that owner's long bottom side: no side length is painted on the road where it runs
+// through the plot, and none is lost. A length the road would cover moves along its side off the
+// road; one whose side is too short for that, or that the road follows, stands outside beside its
+// side or at the nearest spot off the road, over none of the other texts.
 TEST_F(ProgramRoadWizardTest, TheSideLengthsStayOffARoadAcrossTheDividedPlot) {
-    for (const double down : {0.45, 0.62}) {
-        SCOPED_TRACE(down);
-        ASSERT_NO_FATAL_FAILURE(divideAndDrawRoadAcross(down));
+    const RoadAcross roads[] = {{0.45, ""}, {0.62, ""}, {0.93, "৩৭'-৬\""}};
+    for (const RoadAcross& road : roads) {
+        SCOPED_TRACE(road.down);
+        ASSERT_NO_FATAL_FAILURE(divideAndDrawRoadAcross(road.down));
         QWidget* canvas = freeformCanvas();
         ASSERT_NE(canvas, nullptr);
-        shoot(QStringLiteral("divided-plot-road-sides-%1").arg(qRound(down * 100)));
+        shoot(QStringLiteral("divided-plot-road-sides-%1").arg(qRound(road.down * 100)));
         const std::vector<PaintedText> texts = paintedTexts(canvas);
         const auto [top, bottom] = paintedRoadBand(canvas, texts);
         ASSERT_GT(bottom - top, 4) << "no road band found";
-        // The plot as its corner numbers mark it: the road runs across it from edge to edge, so
-        // inside it the band covers its rows whole.
-        QPolygonF plot;
-        for (const char* number : {"1", "2", "3", "4", "5"}) {
-            for (const PaintedText& text : texts) {
-                if (text.text == QLatin1String(number)) {
-                    plot << text.box.boundingRect().center();
-                    break;
-                }
-            }
-        }
+        const QPolygonF plot = paintedBoundary(texts);
         ASSERT_EQ(plot.size(), 5) << "the corner numbers are not painted";
-        const QPolygonF band(QRectF(0, top, canvas->width(), bottom - top));
+        // The road runs across the plot from edge to edge, so inside it the band covers its rows
+        // whole.
+        const QPolygonF band =
+            QPolygonF(QRectF(0, top, canvas->width(), bottom - top)).intersected(plot);
         int sides = 0;
         for (const PaintedText& text : texts) {
-            // The owners' side lengths, in feet and inches, inside the plot; the road's own
-            // lengths along its band are drawn far smaller.
-            if (!text.text.contains(QLatin1Char('\'')) || text.pixelSize < 12) continue;
-            if (!plot.containsPoint(text.box.boundingRect().center(), Qt::OddEvenFill)) continue;
-            ++sides;
+            if (!isSideLength(text)) continue;
+            if (plot.containsPoint(text.box.boundingRect().center(), Qt::OddEvenFill)) ++sides;
             EXPECT_FALSE(text.box.intersects(band))
                 << text.text.toStdString() << " at " << text.box.boundingRect().x() << ","
                 << text.box.boundingRect().y() << " lies on the road band (rows " << top << " to "
                 << bottom << ")";
         }
         EXPECT_GE(sides, 8);
-        closeEveryTool();
+        if (*road.shortSide) {
+            const QString length = QString::fromUtf8(road.shortSide);
+            const auto caption = std::ranges::find_if(
+                texts, [&](const PaintedText& t) { return isSideLength(t) && t.text == length; });
+            ASSERT_NE(caption, texts.end()) << "the short side's length is not painted";
+            for (const PaintedText& other : texts) {
+                if (&other == &*caption || other.text.trimmed().isEmpty()) continue;
+                EXPECT_FALSE(caption->box.intersects(other.box))
+                    << "the short side's length lies over " << other.text.toStdString();
+            }
+        }
+        if (*road.shortSide) {
+            // The PDF page places the lengths as the canvas does: drawn at 2 pixels a point, the
+            // box of the short side's length holds none of the road's fill, which the total's
+            // line stands on.
+            const QString missing = missingTool({"pdftotext", "pdftoppm"});
+            QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+            std::vector<PdfWord> words;
+            QString pdf;
+            ASSERT_NO_FATAL_FAILURE(
+                savePdfWords(QStringLiteral("divided-plot-road-short"), words, &pdf));
+            // The notice of the saved file goes before the next case draws a road under it.
+            EXPECT_TRUE(waitGone(QStringLiteral("save-feedback"), 60000));
+            const QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            runTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                     QStringLiteral("-singlefile"), pdf, folder.path() + "/page"});
+            const QImage page(folder.path() + "/page.png");
+            ASSERT_FALSE(page.isNull()) << "the PDF was not drawn";
+            std::optional<QRectF> total;
+            std::optional<QRectF> length;
+            for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+                if (words[k].text == QStringLiteral("মোট") &&
+                    !words[k + 1].text.startsWith(QStringLiteral("জমি")))
+                    total = words[k].box;
+                if (words[k].text == QString::fromUtf8(road.shortSide)) length = words[k].box;
+            }
+            ASSERT_TRUE(total) << "the road's total is not in the PDF";
+            ASSERT_TRUE(length) << "the short side's length is not in the PDF";
+            const QColor fill =
+                page.pixelColor(qRound((total->left() - 3) * 2), qRound(total->center().y() * 2));
+            const QRect box = QRectF(length->topLeft() * 2, length->bottomRight() * 2)
+                                  .toAlignedRect()
+                                  .intersected(page.rect());
+            int onRoad = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor c = page.pixelColor(x, y);
+                    onRoad += std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) +
+                                        std::abs(c.blue() - fill.blue()) <
+                                    12
+                                ? 1
+                                : 0;
+                }
+            }
+            EXPECT_LT(onRoad, box.width() * box.height() / 50)
+                << "the short side's length lies on the road in the PDF (" << onRoad << " of "
+                << box.width() * box.height() << " pixels)";
+            // The next save of the drawing writes a file of the same name, found as new.
+            QFile::remove(pdf);
+        }
+        // What the closed drawing still writes lands before the next case opens one.
+        closeEveryToolAndSettle(Program::instance().home());
     }
 }
 
@@ -383,43 +523,8 @@ TEST_F(ProgramRoadWizardTest, TheOwnersLabelsStayOffARoadAcrossTheDividedPlot) {
     // no owner's road line shares the rows of the road's total, which stands on the band.
     const QString missing = missingTool({"pdftotext"});
     QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
-    const QStringList before = filesUnder(Program::instance().home());
-    click(waitShown(QStringLiteral("header-print")));
-    QWidget* save = waitShown(QStringLiteral("print-save-pdf"));
-    ASSERT_NE(save, nullptr) << shownKeys();
-    ASSERT_NO_FATAL_FAILURE(wheelUntilShown(
-        qobject_cast<QScrollArea*>(findShown(QStringLiteral("print-hub-scroll"))), save));
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(save, save->rect().center()));
-    QString pdf;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            pdf = newFileEndingWith(Program::instance().home(), before,
-                                    QStringLiteral("-freeform.pdf"));
-            return !pdf.isEmpty() && QFile(pdf).size() > 0;
-        },
-        60000));
-    pumpTurns(20);
-    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
-        QFile::remove(shots + "/divided-plot-road-labels.pdf");
-        QFile::copy(pdf, shots + "/divided-plot-road-labels.pdf");
-    }
-    struct Word {
-        QRectF box;
-        QString text;
-    };
-    std::vector<Word> words;
-    static const QRegularExpression tag(
-        QStringLiteral("<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" "
-                       "yMax=\"([^\"]+)\">([^<]*)</word>"));
-    const QString html =
-        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")})
-            .out;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                         m.captured(5)});
-    }
+    std::vector<PdfWord> words;
+    ASSERT_NO_FATAL_FAILURE(savePdfWords(QStringLiteral("divided-plot-road-labels"), words));
     std::optional<QRectF> band;
     std::vector<QRectF> roadLines;
     for (std::size_t k = 0; k + 1 < words.size(); ++k) {

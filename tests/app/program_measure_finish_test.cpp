@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -136,6 +138,149 @@ TEST_F(ProgramMeasureFinishTest, TheStyleSheetAfterTheFirstPlotFitsTheWindowAndS
     EXPECT_GT(light, 10) << "its digits are light";
     click(waitShown(QStringLiteral("easy-style-close")));
     EXPECT_TRUE(waitGone(QStringLiteral("easy-style-sheet")));
+}
+
+// The box of what the canvas paints in the plot's red outline colour (#dc2626), in canvas
+// pixels; empty when nothing is.
+QRect paintedRedBox(QWidget* canvas) {
+    const QImage picture = canvas->grab().toImage();
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+QRect boxOn(QWidget* widget, QWidget* on) {
+    return QRect(on->mapFromGlobal(widget->mapToGlobal(QPoint(0, 0))), widget->size());
+}
+
+void pressKey(const QString& key) {
+    QWidget* w = waitShown(key);
+    ASSERT_NE(w, nullptr) << key.toStdString() << " not shown; shown: " << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(w, w->rect().center()));
+}
+
+// The simple workspace's first plot: a square of survey points placed on a blank sheet, closed
+// in their own order; it fills the canvas from its top bars to its bottom.
+void surveySquare() {
+    const QString points = Program::instance().home() + "/square.csv";
+    QFile file(points);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+        "3,1100.000,2100.000,10.0,BND\n4,1100.000,2000.000,10.0,BND\n");
+    file.close();
+    answerFileDialog(points);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    click(waitShown(QStringLiteral("easy-start-survey")));
+    click(waitShown(QStringLiteral("easy-survey-place")));
+    click(waitShown(QStringLiteral("autoplot-auto")));
+    click(waitShown(QStringLiteral("autoplot-accept")));
+    ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-dag-save")));
+}
+
+// The Google-map measuring tool's first plot: four corners tapped on the satellite view from the
+// canvas's middle to the left, across where the sheet's card will stand, and finished.
+void tappedPlotOnTheMap() {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("google-map-measure")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
+    if (waitShown(QStringLiteral("easy-first-use-dismiss"), 3000)) {
+        ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-first-use-dismiss")));
+    }
+    QWidget* canvas = waitShown(QStringLiteral("easy-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-tool-draw")));
+    const QPoint middle = canvas->rect().center();
+    for (QPoint corner : {QPoint(-250, -150), QPoint(40, -150), QPoint(40, 60), QPoint(-250, 60),
+                          QPoint(-250, -150)}) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, middle + corner));
+    }
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-finish")));
+    ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-dag-save")));
+}
+
+struct FirstPlot {
+    const char* tool;
+    void (*make)();
+};
+
+// The CAD line and text sheet that opens by itself after the first plot stands at the bottom
+// centre over the canvas; the plot just finished stays whole in view beside it: no corner of the
+// plot's painted outline lies under the card or the hint above it, nor off the canvas. The card
+// keeps its own place.
+TEST_F(ProgramMeasureFinishTest, TheFirstPlotStaysInViewBesideTheStyleSheetThatOpensAfterIt) {
+    const FirstPlot plots[] = {{"measure-primer-easy", surveySquare},
+                               {"google-map-measure", tappedPlotOnTheMap}};
+    for (const FirstPlot& plot : plots) {
+        SCOPED_TRACE(plot.tool);
+        // The sheet opens by itself only until the style has been opened once: the settings
+        // file an earlier opening wrote is set back to a style never opened.
+        // The program keeps it in its data folder, under the home's hidden folders.
+        QDirIterator files(Program::instance().home(), {QStringLiteral("settings.json")},
+                           QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile settings(path);
+            ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+            QByteArray text = settings.readAll();
+            settings.close();
+            if (!text.contains("qm_mp_draw_style_configured")) continue;
+            static const QRegularExpression opened(
+                QStringLiteral("\"qm_mp_draw_style_configured\"\\s*:\\s*\"1\""));
+            const QString reset = QString::fromUtf8(text).replace(
+                opened, QStringLiteral("\"qm_mp_draw_style_configured\": \"0\""));
+            ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            settings.write(reset.toUtf8());
+        }
+        ASSERT_NO_FATAL_FAILURE(plot.make());
+        QWidget* sheet = waitShown(QStringLiteral("easy-style-sheet"));
+        ASSERT_NE(sheet, nullptr) << shownKeys();
+        const QPointer<QWidget> route(waitShown(QStringLiteral("easy-style-route")));
+        ASSERT_TRUE(pumpUntil([&] { return !route || !route->graphicsEffect(); }));
+        ASSERT_TRUE(waitRested(sheet));
+        pumpTurns(20);
+        QWidget* canvas = waitShown(QStringLiteral("easy-canvas"));
+        ASSERT_NE(canvas, nullptr);
+        shoot(QStringLiteral("first-plot-beside-style-sheet-%1").arg(QString::fromUtf8(plot.tool)));
+
+        QRect covered = boxOn(sheet, canvas);
+        if (QWidget* hint = findShown(QStringLiteral("easy-style-hint"))) {
+            covered |= boxOn(hint, canvas);
+        }
+        const QRect painted = paintedRedBox(canvas);
+        ASSERT_FALSE(painted.isEmpty()) << "no plot painted";
+        EXPECT_FALSE(painted.intersects(covered))
+            << "the plot (" << painted.x() << ", " << painted.y() << ", " << painted.width()
+            << " x " << painted.height() << ") lies under the sheet (" << covered.x() << ", "
+            << covered.y() << ", " << covered.width() << " x " << covered.height() << ")";
+        EXPECT_TRUE(canvas->rect().contains(painted)) << "the plot runs off the canvas";
+        // The card stands where it always does: centred, 8 pixels above the window's bottom.
+        const QRect card = boxOn(sheet, programView());
+        EXPECT_EQ(programView()->height() - (card.bottom() + 1), 8) << card.bottom();
+        EXPECT_LE(std::abs(card.center().x() - programView()->width() / 2), 1) << card.center().x();
+        ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-style-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("easy-style-sheet")));
+        // The tool goes with its plot: its question is answered once it has come to rest.
+        for (int attempt = 0; attempt < 5 && anyTabCloseButton(); ++attempt) {
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                    ASSERT_NO_FATAL_FAILURE(clickOnTop(w, w->rect().center()));
+                    break;
+                }
+            }
+            if (QWidget* question = waitShown(QStringLiteral("unsaved-work-dialog"), 3000)) {
+                ASSERT_TRUE(waitRested(question));
+                ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("unsaved-work-leave")));
+            }
+            pumpUntil([] { return !anyTabCloseButton(); }, 3000);
+        }
+        ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
+    }
 }
 
 // The editor's leave question shows its whole message: the text wraps onto as many lines as it

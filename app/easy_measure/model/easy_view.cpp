@@ -236,6 +236,58 @@ bool fitContentToView(EasyViewState& view, const EasyDrawing& drawing,
     return true;
 }
 
+bool moveIntoFreeArea(EasyViewState& view, const std::vector<EasyPoint>& points,
+                      const std::vector<ViewRect>& free, double margin, double minZoom) {
+    if (points.empty() || !view.hasSize() || !(view.zoom > 0)) return false;
+    const auto boxOf = [&](const EasyViewState& v) {
+        ViewRect box;
+        bool first = true;
+        for (const EasyPoint& p : points) {
+            const ViewPoint at = v.imageToView({p.x, p.y});
+            if (first) {
+                box = {at.x, at.y, at.x, at.y};
+                first = false;
+            }
+            box.left = std::min(box.left, at.x);
+            box.top = std::min(box.top, at.y);
+            box.right = std::max(box.right, at.x);
+            box.bottom = std::max(box.bottom, at.y);
+        }
+        return box;
+    };
+    const ViewRect box = boxOf(view);
+    const auto inside = [margin](const ViewRect& b, const ViewRect& area) {
+        return b.left >= area.left + margin - 0.5 && b.right <= area.right - margin + 0.5 &&
+               b.top >= area.top + margin - 0.5 && b.bottom <= area.bottom - margin + 0.5;
+    };
+    std::optional<ViewRect> best;
+    double bestShare = 0;
+    for (const ViewRect& area : free) {
+        if (inside(box, area)) return false;
+        const double w = area.width() - 2 * margin;
+        const double h = area.height() - 2 * margin;
+        if (!(w > 0) || !(h > 0)) continue;
+        double share = 1;
+        if (box.width() > 0) share = std::min(share, w / box.width());
+        if (box.height() > 0) share = std::min(share, h / box.height());
+        share = std::max(share, minZoom / view.zoom);
+        if (share > bestShare + 1e-9) {
+            best = area;
+            bestShare = share;
+        }
+    }
+    if (!best) return false;
+    // Zoomed about the view's centre, then moved: the box's middle to the area's middle.
+    const double share = std::min(1.0, bestShare);
+    const ViewPoint c = view.unrotateViewPoint(view.centre());
+    view.offset = {c.x - (c.x - view.offset.x) * share, c.y - (c.y - view.offset.y) * share};
+    view.zoom *= share;
+    const ViewPoint from = view.unrotateViewPoint(boxOf(view).centre());
+    const ViewPoint to = view.unrotateViewPoint(best->centre());
+    view.offset = {view.offset.x + to.x - from.x, view.offset.y + to.y - from.y};
+    return true;
+}
+
 void setGeoView(EasyViewState& view, const GeoOverlay& geo, double lat, double lon, double level) {
     view.zoom = geo.frame.scaleForZoom(std::clamp(level, 3.0, 22.0));
     const auto [px, py] = geo.frame.latLonToPixel(lat, lon);

@@ -168,6 +168,13 @@ bool fitContentToView(EasyViewState& view, const EasyDrawing& drawing,
                       const std::vector<mapfolders::MapImageLayer>& layers, const GeoOverlay* geo,
                       double top = 50);
 
+// Moves the view so that the view box of `points` (map pixels) lies whole in one of `free` (view
+// rectangles the screen leaves uncovered), `margin` view pixels inside it: the one in which it
+// keeps the largest zoom. The view zooms out only as far as that needs (never below `minZoom`)
+// and never in; its turn is kept. Nothing when the box already lies in one of them, without
+// points, without a usable rectangle or without a view size; true when the view moved.
+bool moveIntoFreeArea(EasyViewState& view, const std::vector<EasyPoint>& points,
+                      const std::vector<ViewRect>& free, double margin, double minZoom);
 // Puts the place at the view's centre at web-map zoom `level` (limited to 3..22).
 void setGeoView(EasyViewState& view, const GeoOverlay& geo, double lat, double lon, double level);
 // The web-map zoom of the view over the underlay; none without one or for a zoom not above 0.

@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_style_sheet.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 
 #include "easy_measure/model/easy_view_settings.h"
 #include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_tool_rail.h"
 #include "easy_measure/tools/easy_view_settings_panel.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/dialogs.h"
@@ -630,6 +632,89 @@ void EasyStyleSheet::rebuild() {
     });
 }
 
+namespace {
+
+// Keeps the plot just finished in view beside the style sheet that opens over it: the sheet stands
+// at the bottom centre, so the view moves the plot (zoomed out as far as that needs) into the
+// widest part of the canvas the sheet, the bars over the top, the tool rail, the button columns
+// at the left and the bottom bar leave free. Run whenever the sheet's card takes its size; a plot
+// already clear is left alone.
+class PlotBesideSheet : public QObject {
+  public:
+    PlotBesideSheet(EasyWorkspace& workspace, QWidget* surface, QWidget* card)
+        : QObject(card), workspace_(&workspace), screen_(workspace.screen()), surface_(surface),
+          card_(card) {
+        surface->installEventFilter(this);
+        keepInView();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == surface_ && (event->type() == QEvent::Resize ||
+                                    event->type() == QEvent::Show)) {
+            QPointer<PlotBesideSheet> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self) self->keepInView();
+            });
+        }
+        return false;
+    }
+
+  private:
+    void keepInView() {
+        if (!screen_ || !surface_ || !card_ || !surface_->parentWidget()) return;
+        QWidget* canvas = workspace_->canvasWidget();
+        EasyWorkspaceModel& model = workspace_->model();
+        const auto& plots = model.drawing().plots;
+        if (!canvas || plots.empty() || !model.view.hasSize()) return;
+        // The card where it settles: the sheet slides up to the bottom of its page.
+        QWidget* page = surface_->parentWidget();
+        const QPoint settled(surface_->x(), page->height() - surface_->height());
+        const QRect inSurface(card_->mapTo(surface_, QPoint(0, 0)), card_->size());
+        const QRect onPage = inSurface.translated(settled);
+        const QRect sheet(canvas->mapFromGlobal(page->mapToGlobal(onPage.topLeft())),
+                          onPage.size());
+        constexpr double kGap = 8;
+        const double top = model.view.coverTop;
+        double right = model.view.viewWidth;
+        if (EasyToolSide* side = workspace_->toolSide()) {
+            QWidget* rail = side->rail();
+            if (rail && rail->isVisible()) {
+                const QPoint railLeft = canvas->mapFromGlobal(rail->mapToGlobal(QPoint(0, 0)));
+                right = std::min(right, double(railLeft.x()) - kGap);
+            }
+        }
+        // The columns of buttons along the canvas's left edge: the undo and print column, and
+        // the map controls over the satellite map.
+        double left = 0;
+        for (const QString& key : {QStringLiteral("easy-bottom-tools"),
+                                   QStringLiteral("map-controls")}) {
+            QWidget* column = framework::findByKey<QWidget>(screen_, key);
+            if (!column || !column->isVisible()) continue;
+            const QPoint at = canvas->mapFromGlobal(column->mapToGlobal(QPoint(0, 0)));
+            if (at.x() < sheet.left()) left = std::max(left, at.x() + column->width() + kGap);
+        }
+        const double bottom = model.view.viewHeight - kFitBottomBar;
+        const std::vector<ViewRect> free = {
+            {left, top, sheet.left() - kGap, bottom},
+            {sheet.right() + 1 + kGap, top, right, bottom},
+            {0, top, right, sheet.top() - kGap},
+        };
+        const GeoOverlay* geo = model.project.geoOverlay ? &*model.project.geoOverlay : nullptr;
+        const double least = geo ? geo->frame.scaleForZoom(3) : 1e-6;
+        if (moveIntoFreeArea(model.view, plots.back().points, free, 16, least)) {
+            model.notifyListeners();
+        }
+    }
+
+    EasyWorkspace* workspace_;
+    QPointer<QWidget> screen_;
+    QPointer<QWidget> surface_;
+    QPointer<QWidget> card_;
+};
+
+}  // namespace
+
 framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace, const QString& hint,
                                               int hintMs) {
     primer_store::setEasyDrawStyleConfigured(true);
@@ -645,7 +730,7 @@ framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace, const QS
     // The card stands 8 pixels above the window's bottom edge.
     return framework::showAppBottomSheet(
                workspace.screen(),
-               [model, hint, hintMs](QWidget*) -> QWidget* {
+               [model, hint, hintMs, ws = &workspace](QWidget*) -> QWidget* {
                    auto holder = std::make_shared<QPointer<QWidget>>();
                    StyleSheetOptions so;
                    so.onChange = [model] {
@@ -678,6 +763,19 @@ framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace, const QS
                    auto* sheet = new EasyStyleSheet(model, std::move(so));
                    column->addWidget(sheet);
                    *holder = sheet;
+                   if (!hint.isEmpty()) {
+                       // Opened by itself after the first plot: that plot stays in view beside
+                       // the sheet (with the hint above it), once the sheet stands in its route.
+                       QPointer<QWidget> screen(ws->screen());
+                       QTimer::singleShot(0, place, [ws, screen, place] {
+                           QWidget* surface = place->parentWidget();
+                           while (surface &&
+                                  framework::keyOf(surface) != QStringLiteral("easy-style-route")) {
+                               surface = surface->parentWidget();
+                           }
+                           if (screen && surface) new PlotBesideSheet(*ws, surface, place);
+                       });
+                   }
                    return place;
                },
                o)

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <variant>
@@ -11,8 +12,12 @@
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/plot_outline.h"
+#include "freeform/geometry/workspace_geometry.h"
+#include "freeform/groups/workspace_side_records.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_colors.h"
+#include "freeform/layers/side_caption_placement.h"
+#include "freeform/layers/survey_point_layer.h"
 #include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/layers/subplot_label_layout.h"
 #include "freeform/measure/measurement_keys.h"
@@ -36,16 +41,72 @@ PlanePoint pointAtIndex(std::span<const PlanePoint> points, int k) {
     return points[static_cast<std::size_t>(((k % n) + n) % n)];
 }
 
+// The boxes (canvas pixels of the view at `zoom`, the pan left out) of what the canvas writes
+// outside the sub-plots, which a side caption pushed out of its sub-plot must not cover: the
+// lengths of the main boundary's sides (measured by the straight length at `pixelSize`, the size
+// the sub-plots' lengths share), its corner handles and the survey points with their ids.
+std::vector<SubPlotLabelBox> boundaryMarkBoxes(const FreeformWorkspace& workspace,
+                                               const AnnotationSizing& sizing, double zoom,
+                                               double pixelSize, LengthInputUnit unit) {
+    std::vector<SubPlotLabelBox> boxes;
+    const ProjectDocument& document = workspace.document();
+    const std::vector<PlanePoint> drawn = drawnBoundaryPoints(document);
+    const std::vector<PlanePoint> solved = outline::solvedPointsOrEmpty(workspace);
+    const bool exact = !solved.empty();
+    const std::vector<PlanePoint>& points = exact ? solved : drawn;
+    const int n = static_cast<int>(points.size());
+    const BoundaryGeometry geometry = workspaceBoundaryGeometry(workspace);
+    for (int i = 0; n >= 2 && i < static_cast<int>(drawn.size()) && i < n; ++i) {
+        const EdgeLabelStyle style = outline::edgeLabelStyleFor(workspace, i);
+        const auto placement =
+            outline::sideCaptionPlacement(geometry, i, points, sizing, exact, style);
+        if (!placement) continue;
+        const PlanePoint centre{placement->centreX + style.offsetX.value_or(0),
+                                placement->centreY + style.offsetY.value_or(0)};
+        const std::string text =
+            formatLength(std::hypot(placement->chordDx, placement->chordDy), unit);
+        const double width = measureTextWidth(text, pixelSize, true) + 8;
+        const double height = pixelSize * canvasGlyphScale() * 1.15 + 6;
+        boxes.push_back(labelTextBox(centre * zoom, width, height,
+                                     uprightAngle({placement->chordDx, placement->chordDy})));
+    }
+    for (const PlanePoint& corner : points) {
+        boxes.push_back(labelTextBox(corner * zoom, 16, 16, 0));
+    }
+    const auto& survey = cachedSurveyPoints(const_cast<FreeformWorkspace&>(workspace));
+    if (survey.size() <= kSurveyPointIdLimit) {
+        // As the survey point layer draws them: the cross, and the id up and right of it.
+        const double idSize =
+            std::clamp(workspace.settings().annotationGlobalScale * 10.5, 9.0, 12.0);
+        for (const SurveyReferencePoint& point : survey) {
+            const PlanePoint at = PlanePoint{point.x, point.y} * zoom;
+            boxes.push_back(labelTextBox(at, 18, 18, 0));
+            if (point.id.empty()) continue;
+            const double w = measureTextWidth(point.id, idSize, true);
+            boxes.push_back(labelTextBox(at + PlanePoint{w / 2 + 8, -10}, w + 4,
+                                         idSize * canvasGlyphScale() * 1.15 + 4, 0));
+        }
+    }
+    return boxes;
+}
+
 // Where a straight side's caption stands clear of the roads: where it was put, unless a road
 // crossing the side runs over it there; then the nearest place along the side, within the side's
-// length, at which no road meets it. Without one it stays where it was put.
+// length, at which no road meets it. A side too short for that takes the same places mirrored
+// across the side, just outside its sub-plot, where they leave the main boundary's lengths
+// and the corners clear; failing those, the nearest spot around it that is off every road and
+// those marks.
+// Without any it stays where it was put. Size and turn are kept: only the place moves.
 PlanePoint offTheRoads(const SubPlotEdgeCaption& caption, const GeometryCache& cache, double zoom,
-                       PlanePoint along, double sideLength) {
+                       PlanePoint along, double sideLength, PlanePoint mirror,
+                       const std::function<std::vector<SubPlotLabelBox>()>& boundaryMarks) {
     const double width = measureTextWidth(caption.text, caption.pixelSize, true) + 2;
     const double height = caption.pixelSize * canvasGlyphScale() * 1.15 + 2;
+    const auto boxAt = [&](PlanePoint at) {
+        return labelTextBox(at * zoom, width, height, caption.angle);
+    };
     const auto meets = [&](PlanePoint at) {
-        return labelBoxMeetsRoad(labelTextBox(at * zoom, width, height, caption.angle), cache,
-                                 zoom);
+        return labelBoxMeetsRoad(boxAt(at), cache, zoom);
     };
     if (!meets(caption.position)) return caption.position;
     const double reach = std::max(0.0, sideLength / 2 - width / 2 / zoom);
@@ -54,6 +115,35 @@ PlanePoint offTheRoads(const SubPlotEdgeCaption& caption, const GeometryCache& c
         for (const double sign : {1.0, -1.0}) {
             const PlanePoint at = caption.position + along * (sign * reach * k / kSteps);
             if (!meets(at)) return at;
+        }
+    }
+    // Beyond the sub-plot the main boundary writes its own lengths and marks its corners.
+    std::optional<std::vector<SubPlotLabelBox>> others;
+    const auto clear = [&](PlanePoint at) {
+        if (meets(at)) return false;
+        if (!others) others = boundaryMarks();
+        const SubPlotLabelBox box = boxAt(at);
+        return std::none_of(others->begin(), others->end(), [&](const SubPlotLabelBox& other) {
+            return labelBoxesOverlap(box, other);
+        });
+    };
+    for (int k = 0; k <= kSteps; ++k) {
+        for (const double sign : {1.0, -1.0}) {
+            const PlanePoint at = mirror + along * (sign * reach * k / kSteps);
+            if (clear(at)) return at;
+            if (k == 0) break;
+        }
+    }
+    // Rings of a third of a line's height, out to three times the caption's width.
+    const double step = std::max(1.0, height / 3);
+    const int rings = static_cast<int>(std::ceil(3 * width / step));
+    for (int k = 1; k <= rings; ++k) {
+        const int count = 8 * k;
+        for (int m = 0; m < count; ++m) {
+            const double angle = 2 * std::numbers::pi * m / count;
+            const PlanePoint at =
+                caption.position + PlanePoint{std::cos(angle), std::sin(angle)} * (k * step / zoom);
+            if (clear(at)) return at;
         }
     }
     return caption.position;
@@ -419,6 +509,7 @@ std::vector<SubPlotEdgeCaption> subPlotEdgeCaptions(const CanvasPaintContext& co
                                      [](const SubPlot& p) { return p.isRoad; });
     const SubPlotRecord* record = subPlotRecordAt(workspace.document(), i);
     const double zoom = context.view.zoom;
+    std::optional<std::vector<SubPlotLabelBox>> marks;
 
     for (int j = 0; j < n; ++j) {
         const auto entry = info.find(j);
@@ -462,8 +553,16 @@ std::vector<SubPlotEdgeCaption> subPlotEdgeCaptions(const CanvasPaintContext& co
                 caption.angle = uprightAngle(m->direction);
             }
         } else if (anyRoad && zoom > 0 && straight > 0) {
-            caption.position =
-                offTheRoads(caption, cache, zoom, (b - a) * (1 / straight), straight);
+            const PlanePoint offset{style.offsetX.value_or(0), style.offsetY.value_or(0)};
+            const PlanePoint inward = placement->centre - offset - mid;
+            caption.position = offTheRoads(
+                caption, cache, zoom, (b - a) * (1 / straight), straight, mid - inward + offset,
+                [&] {
+                    if (!marks) {
+                        marks = boundaryMarkBoxes(workspace, sizing, zoom, caption.pixelSize, unit);
+                    }
+                    return *marks;
+                });
         }
         captions.push_back(std::move(caption));
     }

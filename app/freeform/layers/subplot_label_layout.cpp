@@ -411,4 +411,8 @@ bool labelBoxMeetsRoad(const SubPlotLabelBox& box, const GeometryCache& cache, d
     return boxMeetsRoad(box, cache, zoom);
 }
 
+bool labelBoxesOverlap(const SubPlotLabelBox& a, const SubPlotLabelBox& b) {
+    return boxesOverlap(a, b);
+}
+
 }  // namespace quillmark::freeform

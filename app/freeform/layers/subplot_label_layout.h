@@ -92,6 +92,8 @@ SubPlotLabelBox labelTextBox(PlanePoint centre, double width, double height, dou
 // Whether a box in canvas pixels of the view at `zoom` (the pan left out) lies on a road of the
 // cache: a corner of it in the road, a road corner in it, or a side of the road through it.
 bool labelBoxMeetsRoad(const SubPlotLabelBox& box, const GeometryCache& cache, double zoom);
+// Whether two boxes (convex, in the same units) overlap: no side of either separates them.
+bool labelBoxesOverlap(const SubPlotLabelBox& a, const SubPlotLabelBox& b);
 // `glyphs` is the scale the block's glyphs are drawn with (`SubPlotLabelPlacement`).
 std::vector<SubPlotLabelBox> subPlotLabelBoxes(const SubPlotLabelTexts& texts,
                                                const SubPlotLabelLayout& layout, double zoom,

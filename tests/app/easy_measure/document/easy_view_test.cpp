@@ -197,6 +197,71 @@ TEST(EasyViewTest, FitNeverEnlargesAndCentresBelowTheTopBand) {
     EXPECT_EQ(unsized.zoom, 1.0);
 }
 
+// A plot under a card at the view's bottom centre moves into the free rectangle in which it
+// keeps the most zoom, zoomed out only as far as it needs and never in, its turn kept; one that
+// already lies in a free rectangle stays.
+TEST(EasyViewTest, APlotMovesIntoTheFreeAreaWhereItKeepsTheMostZoom) {
+    struct Case {
+        const char* name;
+        std::vector<EasyPoint> plot;
+        double zoom;
+        double rotation;
+        // The zoom after the move, or 0 when the view is to stay.
+        double zoomAfter;
+        // The free rectangle the plot ends in.
+        ViewRect into;
+    };
+    // A 1000 x 800 view; a card from x 320 to 680 and down from y 100; the bars over the top
+    // end at 60. Left of the card and 10 clear of it is 310 wide, right of it 260, above it a band
+    // 30 high.
+    const ViewRect left{0, 60, 310, 680};
+    const ViewRect right{690, 60, 950, 680};
+    const ViewRect above{0, 60, 950, 90};
+    const std::vector<EasyPoint> square{{400, 300}, {600, 300}, {600, 500}, {400, 500}};
+    const std::vector<EasyPoint> big{{100, 100}, {900, 100}, {900, 700}, {100, 700}};
+    const Case cases[] = {
+        {"a square under the card moves left at its zoom", square, 1, 0, 1, left},
+        {"a large plot zooms out to the left's width", big, 1, 0, (310 - 2 * 10) / 800.0, left},
+        {"a turned large plot keeps its turn", big, 1, std::numbers::pi / 2,
+         (310 - 2 * 10) / 600.0, left},
+        {"a small zoom is never raised", square, 0.5, 0, 0.5, left},
+        {"a plot already left of the card stays", {{50, 200}, {250, 200}, {250, 400}}, 1, 0, 0,
+         left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EasyViewState view = viewOf(1000, 800);
+        view.zoom = c.zoom;
+        view.rotation = c.rotation;
+        // The map point at the view's centre stays there at this zoom.
+        const ViewPoint centre = view.unrotateViewPoint(view.centre());
+        view.offset = {centre.x - 500 * c.zoom, centre.y - 400 * c.zoom};
+        const EasyViewState before = view;
+        const bool moved = moveIntoFreeArea(view, c.plot, {left, right, above}, 10, 1e-6);
+        if (c.zoomAfter == 0) {
+            EXPECT_FALSE(moved);
+            EXPECT_EQ(view.offset, before.offset);
+            EXPECT_EQ(view.zoom, before.zoom);
+            continue;
+        }
+        ASSERT_TRUE(moved);
+        EXPECT_NEAR(view.zoom, c.zoomAfter, 1e-9);
+        EXPECT_EQ(view.rotation, c.rotation);
+        for (const EasyPoint& p : c.plot) {
+            const ViewPoint at = view.imageToView({p.x, p.y});
+            EXPECT_GE(at.x, c.into.left + 10 - 1e-6);
+            EXPECT_LE(at.x, c.into.right - 10 + 1e-6);
+            EXPECT_GE(at.y, c.into.top + 10 - 1e-6);
+            EXPECT_LE(at.y, c.into.bottom - 10 + 1e-6);
+        }
+    }
+    EasyViewState unsized;
+    EXPECT_FALSE(moveIntoFreeArea(unsized, square, {left}, 10, 1e-6));
+    EasyViewState sized = viewOf(1000, 800);
+    EXPECT_FALSE(moveIntoFreeArea(sized, {}, {left}, 10, 1e-6));
+    EXPECT_FALSE(moveIntoFreeArea(sized, square, {ViewRect{0, 0, 15, 15}}, 10, 1e-6));
+}
+
 TEST(EasyViewTest, GeoViewIsLimitedToTheWebMapZooms) {
     const GeoOverlay geo(*GeoFrame::create(23.69, 90.35, 1));
     struct Case {
