@@ -576,7 +576,18 @@ MemoJson memoToJson(const SurveyorMemo& memo) {
     return json;
 }
 
-SurveyorMemo memoFromJson(const MemoJson& json) {
+namespace {
+
+// The keys only the older flat form of a memo has.
+bool hasFlatFormKey(const MemoJson& in) {
+    for (const char* key : {"customerName", "customerPhone", "customerAddress", "mouza", "khatian",
+                            "dag", "landAmount", "scheduleDetails", "status"}) {
+        if (member(in, key)) return true;
+    }
+    return false;
+}
+
+SurveyorMemo readMemo(const MemoJson& json, bool draft) {
     static const MemoJson empty = MemoJson::object();
     const MemoJson& in = json.is_object() ? json : empty;
     SurveyorMemo memo;
@@ -593,12 +604,17 @@ SurveyorMemo memoFromJson(const MemoJson& json) {
     }
 
     const MemoJson* customer = member(in, "customer");
+    if (customer && !customer->is_object()) customer = nullptr;
+    // What was read of a draft cut short may end before its customer: it is in the current form
+    // all the same unless it holds a key of the older one, so that the values it does hold are
+    // kept. The saved list keeps the plain rule: its entries are whole or not read at all.
+    const bool currentForm = customer || (draft && !hasFlatFormKey(in));
     memo.terms = memoJsonText(in, "terms");
     memo.memoNo = memoJsonText(in, "memoNo");
     memo.date = readMemoDate(member(in, "date")).value_or(memoToday());
     memo.paymentMethod = methodOrDefault(in);
 
-    if (customer && customer->is_object()) {
+    if (currentForm) {
         const std::string designKey = memoJsonText(in, "design");
         for (MemoDesign d : kMemoDesigns) {
             if (memoDesignKey(d) == designKey) {
@@ -620,7 +636,7 @@ SurveyorMemo memoFromJson(const MemoJson& json) {
         memo.followUpNote = memoJsonText(in, "followUpNote");
         memo.accent =
             parseMemoAccent(memoJsonText(in, "accent")).value_or(memoDesignAccent(memo.design));
-        memo.customer = memoCustomerFromJson(*customer);
+        memo.customer = memoCustomerFromJson(customer ? *customer : empty);
         const MemoJson* profile = member(in, "profile");
         if (profile && profile->is_object()) memo.profile = surveyorProfileFromJson(*profile);
         const MemoJson* enabled = member(in, "scheduleEnabled");
@@ -648,6 +664,27 @@ SurveyorMemo memoFromJson(const MemoJson& json) {
     return memo;
 }
 
+std::optional<MemoDraft> readDraft(const MemoJson& json) {
+    if (!json.is_object()) return std::nullopt;
+    const MemoJson* memo = member(json, "memo");
+    if (!memo || !memo->is_object()) return std::nullopt;
+    MemoDraft draft;
+    const MemoJson* id = member(json, "id");
+    if (present(id) && !(id->is_number() && id->get<double>() == 0)) {
+        const std::string text = memoJsonText(id);
+        if (!text.empty() && text != "0") draft.id = text;
+    }
+    draft.memo = readMemo(*memo, true);
+    draft.savedAt = readTime(json, "savedAt").value_or(memoNow());
+    return draft;
+}
+
+}  // namespace
+
+SurveyorMemo memoFromJson(const MemoJson& json) {
+    return readMemo(json, false);
+}
+
 SurveyorMemo copyMemo(const SurveyorMemo& memo) {
     return memoFromJson(memoToJson(memo));
 }
@@ -666,18 +703,7 @@ MemoJson memoDraftToJson(const MemoDraft& draft) {
 }
 
 std::optional<MemoDraft> memoDraftFromJson(const MemoJson& json) {
-    if (!json.is_object()) return std::nullopt;
-    const MemoJson* memo = member(json, "memo");
-    if (!memo || !memo->is_object()) return std::nullopt;
-    MemoDraft draft;
-    const MemoJson* id = member(json, "id");
-    if (present(id) && !(id->is_number() && id->get<double>() == 0)) {
-        const std::string text = memoJsonText(id);
-        if (!text.empty() && text != "0") draft.id = text;
-    }
-    draft.memo = memoFromJson(*memo);
-    draft.savedAt = readTime(json, "savedAt").value_or(memoNow());
-    return draft;
+    return readDraft(json);
 }
 
 }  // namespace quillmark

@@ -31,7 +31,6 @@ void setMemoClock(std::function<MemoTime()> clock);
 MemoTime memoNow();
 QDate memoToday();
 
-
 inline constexpr WorkStatus kWorkStatuses[] = {WorkStatus::proposed, WorkStatus::scheduled,
                                                WorkStatus::running,  WorkStatus::done,
                                                WorkStatus::held,     WorkStatus::cancelled};
@@ -207,6 +206,9 @@ MemoFeePreset feePresetFromJson(const MemoJson& json);
 MemoJson memoSettingsToJson(const MemoSettings& settings);
 MemoSettings memoSettingsFromJson(const MemoJson& json);
 MemoJson memoDraftToJson(const MemoDraft& draft);
+// The draft's memo is read as by memoFromJson, but one without a customer is in the older flat
+// form only when it holds a key of that form: a draft cut short before its customer, and kept as
+// far as it reads, keeps the values it holds.
 std::optional<MemoDraft> memoDraftFromJson(const MemoJson& json);
 
 // A Print Desk profile preset object read as a header identity.

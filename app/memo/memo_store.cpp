@@ -127,11 +127,19 @@ framework::Future<void> MemoStore::loadMemoStore() {
                 }
             } catch (...) {
             }
-            // 3. Draft.
+            // 3. Draft. Of one cut short, the values of the memo (and of its customer, schedule
+            // and profile) that are whole are kept, not only the draft's own members.
             try {
-                const auto json =
-                    readJsonFile(base + kMemoDraftFileName, StoreShape::any, kDraftWhat);
-                draft.setValue(json ? memoDraftFromJson(*json) : std::nullopt);
+                const std::string path = base + kMemoDraftFileName;
+                bool whole = false;
+                const auto json = readJsonFile(path, StoreShape::settings, kDraftWhat, &whole);
+                std::optional<MemoDraft> read;
+                if (json) read = memoDraftFromJson(*json);
+                // A file that reads as no draft, or a value it does not read as itself, would
+                // be lost at the next autosave: the file as it was is kept aside first.
+                if (whole && (!read || !membersReadBack(*json, memoDraftToJson(*read))))
+                    keepStoreFileAside(path, kDraftWhat);
+                draft.setValue(std::move(read));
             } catch (...) {
                 draft.setValue(std::nullopt);
             }

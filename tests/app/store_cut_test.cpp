@@ -100,6 +100,8 @@ struct StoreCase {
     // Settings: the entries are the settings, and those of a group (an object member) are
     // entries of their own.
     bool settings = false;
+    // How deep a group's groups count member by member too (a document of records in records).
+    int groupLevels = 1;
     // A file whose values only mean something together (a window's rectangle): nothing of a
     // damaged one is offered, but its bytes are kept aside all the same.
     bool wholeOrNothing = false;
@@ -154,7 +156,7 @@ std::size_t valueEndAt(const std::string& text, std::size_t at) {
     return text.size();
 }
 
-std::size_t containerSpans(const std::string& text, std::size_t at, bool expand,
+std::size_t containerSpans(const std::string& text, std::size_t at, int levels,
                            std::vector<Span>& spans, const std::string& group = {}) {
     const bool object = text[at] == '{';
     std::size_t i = blanksFrom(text, at + 1);
@@ -168,8 +170,8 @@ std::size_t containerSpans(const std::string& text, std::size_t at, bool expand,
             i = blanksFrom(text, keyEnd);  // past the key
             i = blanksFrom(text, i + 1);   // past the colon
         }
-        if (expand && text[i] == '{') {
-            i = containerSpans(text, i, false, spans, key + ".");
+        if (levels > 0 && text[i] == '{') {
+            i = containerSpans(text, i, levels - 1, spans, key + ".");
         } else {
             const std::size_t end = valueEndAt(text, i);
             spans.push_back({begin, end, key});
@@ -181,25 +183,25 @@ std::size_t containerSpans(const std::string& text, std::size_t at, bool expand,
     return i + 1;
 }
 
-std::vector<Span> entrySpans(const std::string& text, bool settings) {
+std::vector<Span> entrySpans(const std::string& text, int levels) {
     std::vector<Span> spans;
     const std::size_t at = blanksFrom(text, 0);
     if (at < text.size() && (text[at] == '{' || text[at] == '[')) {
-        containerSpans(text, at, settings, spans);
+        containerSpans(text, at, levels, spans);
     }
     return spans;
 }
 
-std::vector<std::size_t> entryEnds(const std::string& text, bool settings = false) {
+std::vector<std::size_t> entryEnds(const std::string& text, int levels) {
     std::vector<std::size_t> ends;
-    for (const Span& span : entrySpans(text, settings)) ends.push_back(span.end);
+    for (const Span& span : entrySpans(text, levels)) ends.push_back(span.end);
     return ends;
 }
 
 // The cuts: every position of a small file; of a larger one every `step`th position, and around
 // every byte where the structure turns (quotes, brackets, colons, commas), so the start, keys,
 // entries and their ends are always cut.
-std::vector<std::size_t> cutsOf(const std::string& text, std::size_t step, bool settings) {
+std::vector<std::size_t> cutsOf(const std::string& text, std::size_t step, int levels) {
     std::set<std::size_t> cuts;
     if (text.size() <= 1200) step = 1;
     for (std::size_t at = 0; at < text.size(); at += step) cuts.insert(at);
@@ -211,7 +213,7 @@ std::vector<std::size_t> cutsOf(const std::string& text, std::size_t step, bool 
             if (i % 5 == 0) cuts.insert(i + 1);
         }
     }
-    for (const std::size_t end : entryEnds(text, settings)) {
+    for (const std::size_t end : entryEnds(text, levels)) {
         cuts.insert(end - 1);
         cuts.insert(end);
     }
@@ -278,7 +280,7 @@ std::optional<std::pair<std::size_t, std::size_t>> firstText(const std::string& 
 }
 
 std::vector<Damage> damagesOf(const std::string& whole, const std::vector<Span>& spans,
-                              std::size_t step, bool settings, bool objectFile) {
+                              std::size_t step, int levels, bool objectFile) {
     std::vector<Damage> damages;
     const auto completeBefore = [&](std::size_t cut) {
         std::size_t n = 0;
@@ -287,7 +289,7 @@ std::vector<Damage> damagesOf(const std::string& whole, const std::vector<Span>&
         if (n > 0 && spans[n - 1].end == cut && !std::strchr("\"}]", whole[cut - 1])) --n;
         return n;
     };
-    for (const std::size_t cut : cutsOf(whole, step, settings)) {
+    for (const std::size_t cut : cutsOf(whole, step, levels)) {
         const std::string head = whole.substr(0, cut);
         const std::size_t complete = completeBefore(cut);
         const std::string at = " at " + std::to_string(cut);
@@ -353,7 +355,8 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
     if (!asideFiles(folder, store.file).empty()) return {"the whole file is kept aside"};
     if (all.size() < store.entries)
         return {"the whole file offers " + std::to_string(all.size()) + " entries"};
-    std::vector<Span> spans = entrySpans(whole, store.settings);
+    const int levels = store.settings ? store.groupLevels : 0;
+    std::vector<Span> spans = entrySpans(whole, levels);
     if (store.onlyNamed) {
         std::set<std::string> keys;
         for (const std::string& name : all) keys.insert(name.substr(0, name.find('=')));
@@ -366,7 +369,7 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
                             whole[whole.find_first_not_of(" \n")] == '{';
     const std::optional<Json> intact = readJsonText(whole);
 
-    for (const Damage& damage : damagesOf(whole, spans, step, store.settings, objectFile)) {
+    for (const Damage& damage : damagesOf(whole, spans, step, levels, objectFile)) {
         const std::string at = damage.label + ": ";
         // The store's file and what was kept aside of it go; other files (a saved map's own
         // file) stay, as they would beside a damaged list.
@@ -946,6 +949,109 @@ StoreCase memoSettings() {
         return write(folder, settings);
     };
     c.added = "defaultProfileId=\"custom\"";
+    return c;
+}
+
+// The values of a document away from those of `defaults`, as "key=value", the members of an
+// object member as "group.key=value" down `levels` levels; `left` names the values that change
+// at every read (ids made anew, time stamps, totals worked out again).
+Names namesWithin(const Json& read, const Json& defaults, int levels, const Names& left,
+                  const std::string& group = {}) {
+    Names names;
+    if (!read.is_object()) return names;
+    for (const auto& [key, value] : read.items()) {
+        const std::string name = group + key;
+        if (left.count(name)) continue;
+        const Json* base =
+            defaults.is_object() && defaults.contains(key) ? &defaults[key] : nullptr;
+        if (levels > 0 && value.is_object()) {
+            names.merge(
+                namesWithin(value, base ? *base : Json::object(), levels - 1, left, name + "."));
+        } else if (!base || *base != value) {
+            names.insert(name + "=" + value.dump());
+        }
+    }
+    return names;
+}
+
+// The memo draft: the draft's own values and its memo's, the customer's, the schedule's and
+// the profile's one by one.
+StoreCase memoDraft() {
+    StoreCase c;
+    c.tag = "memo_draft";
+    c.name = "surveyor memo draft";
+    c.file = kMemoDraftFileName;
+    c.onlyNamed = true;
+    c.settings = true;
+    c.groupLevels = 2;
+    c.entries = 20;
+    // The draft's own id (the saved memo it edits) comes before its memo: a draft cut there
+    // holds nothing of the memo, and is not offered (an empty memo in place of the saved one).
+    const Names left = {"version",        "id",
+                        "savedAt",        "memo.version",
+                        "memo.id",        "memo.createdAt",
+                        "memo.updatedAt", "memo.subtotal",
+                        "memo.total",     "memo.due"};
+    const auto names = [left](const std::optional<MemoDraft>& draft) {
+        // A memo with nothing in it reads with no terms, not the default ones; an empty
+        // profile, so that of a profile cut short only the values it holds are named.
+        MemoDraft empty{memoFromJson(Json::object()), std::nullopt, memoNow()};
+        empty.memo.profile = SurveyorProfile();
+        return draft ? namesWithin(memoDraftToJson(*draft), memoDraftToJson(empty), 2, left)
+                     : Names();
+    };
+    const auto readDraft = [](const std::string& folder) {
+        MemoStore store(fixedFolder(folder));
+        settled(store.ensureMemoStoreLoaded());
+        return store.draft.value();
+    };
+    const auto write = [](const std::string& folder, const SurveyorMemo& memo,
+                          const std::optional<std::string>& id) {
+        MemoStore store(fixedFolder(folder));
+        settled(store.ensureMemoStoreLoaded());
+        store.saveMemoDraft(memo, id);
+        return waitForStoreSaves();
+    };
+    c.fill = [write](const std::string& folder) {
+        SurveyorMemo memo;
+        memo.memoNo = "মেমো-৭";
+        memo.date = QDate(2025, 3, 7);
+        memo.workStatus = kWorkStatuses[0];
+        memo.scheduledDate = QDate(2025, 3, 9);
+        memo.reference = "সূত্র \"ক\"";
+        memo.nextFollowUp = QDate(2025, 4, 1);
+        memo.followUpNote = "ফোন {করতে}";
+        memo.accent = *parseMemoAccent("#123456");
+        memo.customer.name = "গ্রাহক";
+        memo.customer.phone = "০১৮০০";
+        memo.profile = SurveyorProfile();
+        memo.profile->name = "সার্ভেয়ার";
+        memo.profile->company = "জরিপ";
+        memo.scheduleEnabled = true;
+        memo.schedule.mouza = "মৌজা";
+        memo.schedule.dag = "১২";
+        MemoItem item;
+        item.id = "item-1";
+        item.name = "মাপ";
+        item.rate = 1500;
+        memo.items = {item};
+        memo.discount = 100;
+        MemoPayment payment;
+        payment.id = "pay-1";
+        payment.date = QDate(2025, 3, 8);
+        payment.amount = 400;
+        memo.payments = {payment};
+        memo.terms = "শর্ত";
+        write(folder, memo, "memo-7");
+    };
+    c.read = [names, readDraft](const std::string& folder) { return names(readDraft(folder)); };
+    c.save = [readDraft, write](const std::string& folder) {
+        const std::optional<MemoDraft> draft = readDraft(folder);
+        SurveyorMemo memo = draft ? draft->memo : SurveyorMemo();
+        memo.customer.email = "grahok@example.com";
+        return write(folder, memo, draft ? draft->id : std::nullopt);
+    };
+    c.added = "memo.customer.email=\"grahok@example.com\"";
     return c;
 }
 
@@ -1556,8 +1662,9 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/memo/memo_store.cpp", "surveyor-memos.json", "memo", "store helper"},
     {"app/memo/memo_store.cpp", "surveyor-memo-settings.json", "memo_settings",
      "store helper; a value that does not read as itself kept aside"},
-    {"app/memo/memo_store.cpp", "surveyor-memo-draft.json", "",
-     "store helper (not swept: a memo's values after its customer read only with it)"},
+    {"app/memo/memo_store.cpp", "surveyor-memo-draft.json", "memo_draft",
+     "store helper, settings salvage; a memo cut before its customer keeps its values; a value "
+     "that does not read as itself kept aside"},
     {"app/tools/tetrawise/screens/tw_saved_calcs.cpp", "tetrawise saved calculations", "tetrawise",
      "store helper"},
     {"app/calculators/converter/land_unit_store.cpp", "land-unit-history.json, the settings",
@@ -1778,7 +1885,7 @@ std::vector<StoreCase> everyStore() {
             scrubberJob(),
             landUnitPresets(),
             mouzaSavedList(),
-            favouriteMouzaMaps(),
+            memoDraft(),
             memoSettings(),
             landMeasureAutosave(),
             tetrawiseAutosave(),
@@ -1797,7 +1904,8 @@ std::vector<StoreCase> everyStore() {
             plantedFault(),
             sketchDimensionDefaults(),
             windowPlacement(),
-            printDeskState()};
+            printDeskState(),
+            favouriteMouzaMaps()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 
 #include "memo/install_memo.h"
 #include "memo/memo_controls.h"
@@ -279,6 +281,41 @@ TEST_F(MemoListScreenTest, ResumingADraftOfAStoredMemoKeepsItsId) {
     EXPECT_EQ(opened[0].memo.id, "memo-a");
     EXPECT_EQ(opened[0].memo.customer.name, "রহিম উদ্দিন");
     EXPECT_EQ(opened[0].statusText, "মেমো #২০২৬-০০০০০১ · Draft");
+}
+
+// A draft file cut short before the memo's customer is offered on the list with the values it
+// held, and its bytes lie aside.
+TEST_F(MemoListScreenTest, ADraftCutBeforeItsCustomerIsOfferedWithWhatItHeld) {
+    SurveyorMemo memo = storedMemo("memo-c", "2026-000007", "রহিম", 1000, 0, 300);
+    memo.workStatus = WorkStatus::running;
+    memo.reference = "সূত্র ক";
+    memo.followUpNote = "ফোন করতে হবে";
+    memo.accent = *parseMemoAccent("#123456");
+    const std::string text = memoDraftToJson({memo, std::nullopt, memoNow()}).dump();
+    const std::string cut = text.substr(0, text.find("\"customer\""));
+    const std::string path = dir.path().toStdString() + "/" + kMemoDraftFileName;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << cut;
+    store = std::make_unique<MemoStore>(fixedFolder(dir.path().toStdString()));
+    auto loaded = store->ensureMemoStoreLoaded();
+    ASSERT_TRUE(pumpUntil([&] { return loaded.isCompleted(); }));
+    show();
+    ASSERT_TRUE(shown("memo-list-draft"));
+    tap(find("memo-list-draft-resume"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].memo.memoNo, "2026-000007");
+    EXPECT_EQ(opened[0].memo.workStatus, WorkStatus::running);
+    EXPECT_EQ(opened[0].memo.reference, "সূত্র ক");
+    EXPECT_EQ(opened[0].memo.followUpNote, "ফোন করতে হবে");
+    EXPECT_EQ(opened[0].memo.accent, *parseMemoAccent("#123456"));
+    bool aside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(std::string(kMemoDraftFileName) + ".damaged-", 0) == 0) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            aside = aside || std::string(std::istreambuf_iterator<char>(in), {}) == cut;
+        }
+    }
+    EXPECT_TRUE(aside) << "the cut bytes lie aside";
 }
 
 TEST_F(MemoListScreenTest, NewMemoWithADraftAsksWhichToOpen) {

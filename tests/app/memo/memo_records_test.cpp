@@ -70,6 +70,43 @@ TEST(MemoRecords, FlatFormReadsScheduleCustomerAndStatus) {
     EXPECT_EQ(memoFromJson(parse(cases[1].json)).workStatus, WorkStatus::scheduled);
 }
 
+// A draft cut short before its customer keeps the values it holds; a saved memo without a
+// customer is one of the older flat form, and a draft holding a key of that form is read as one.
+TEST(MemoRecords, DraftWithoutCustomerIsFlatOnlyWithAFlatKey) {
+    FixedMemoClock clock;
+    struct Case {
+        const char* json;
+        bool draftCurrent;  // the draft reads the current form's values
+    };
+    const Case cases[] = {
+        {R"({"memoNo":"7","workStatus":"চলমান","reference":"r","accent":"#123456",
+             "discount":-5,"scheduleEnabled":true,"payments":[{"amount":40}]})",
+         true},
+        {R"({"memoNo":"7","customer":5,"workStatus":"চলমান","reference":"r","accent":"#123456",
+             "discount":-5,"scheduleEnabled":true,"payments":[{"amount":40}]})",
+         true},
+        {R"({"memoNo":"7","status":"চলমান","workStatus":"চলমান","reference":"r",
+             "accent":"#123456","discount":-5,"scheduleEnabled":true,"payments":[{"amount":40}]})",
+         false},
+    };
+    for (const Case& c : cases) {
+        const SurveyorMemo saved = memoFromJson(parse(c.json));
+        const auto draft = memoDraftFromJson({{"memo", parse(c.json)}});
+        ASSERT_TRUE(draft.has_value()) << c.json;
+        for (const SurveyorMemo* memo : {&saved, &draft->memo}) {
+            const bool current = memo == &draft->memo && c.draftCurrent;
+            EXPECT_EQ(memo->memoNo, "7");
+            EXPECT_EQ(memo->reference, current ? "r" : "") << c.json;
+            EXPECT_EQ(memo->accent, current ? *parseMemoAccent("#123456")
+                                            : memoDesignAccent(MemoDesign::classic));
+            EXPECT_EQ(memo->discount, current ? 0 : -5) << c.json;
+            EXPECT_EQ(memo->scheduleEnabled, current) << c.json;
+            EXPECT_EQ(memo->payments.size(), current ? 1u : 0u) << c.json;
+        }
+        EXPECT_EQ(draft->memo.workStatus, WorkStatus::running) << "from either key";
+    }
+}
+
 TEST(MemoRecords, ScheduleSwitchFollowsTheKeyOrTheContent) {
     struct Case {
         const char* json;
