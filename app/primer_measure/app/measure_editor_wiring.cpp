@@ -477,6 +477,13 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
         return w->cad.entityAt(raw, screenToDrawing(w->state, kCadTextPickPx), true);
     };
     state.cadDisplayBounds = [w] { return w->cad.displayBounds(); };
+    // Undo and redo bring survey points back through the survey workspace, which generates a
+    // drawing made from them again.
+    setMeasureSurveyPointsRestorer([](MeasureEditorState& s, const nlohmann::ordered_json& points) {
+        s.editor().document.projectMap["surveyPoints"] = points;
+        // An editor without a screen has no drawing to generate.
+        if (measureEditorWiring(s)) storeSurveyPoints(s, measureSurveyPoints(s.editor()));
+    });
     state.mapLayerSource =
         [w](const MeasureMapLayer& layer) -> std::optional<MeasureEditorState::MapLayerSource> {
         const mapfolders::MapSourcePtr source =

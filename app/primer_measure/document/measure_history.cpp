@@ -101,6 +101,11 @@ void applyLayout(MeasureMapLayer& layer, const Json& entry) {
     putExtra(layer, "nativeScaleDpi", valueOf("scaleDpi"));
 }
 
+MeasureSurveyPointsRestorer& surveyPointsRestorer() {
+    static MeasureSurveyPointsRestorer restorer = nullptr;
+    return restorer;
+}
+
 void appendUndo(MeasureHistory& history, std::string record, std::string label) {
     history.undoEntries.push_back(std::move(record));
     history.undoLabels.push_back(std::move(label));
@@ -111,6 +116,10 @@ void appendUndo(MeasureHistory& history, std::string record, std::string label) 
 }
 
 }  // namespace
+
+void setMeasureSurveyPointsRestorer(MeasureSurveyPointsRestorer restorer) {
+    surveyPointsRestorer() = restorer;
+}
 
 void MeasureHistory::clear() {
     undoEntries.clear();
@@ -188,7 +197,11 @@ void applyMeasureSnapshot(MeasureEditorState& state, const std::string& record) 
             for (const Json& entry : *it) {
                 if (entry.is_object()) points.push_back(entry);
             }
-            *current = std::move(points);
+            if (MeasureSurveyPointsRestorer restore = surveyPointsRestorer()) {
+                restore(state, points);
+            } else {
+                *current = std::move(points);
+            }
         }
     }
 

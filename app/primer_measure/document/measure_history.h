@@ -48,6 +48,13 @@ void pushMeasureUndo(MeasureEditorState& state, const std::string& label,
 // changes.
 void applyMeasureSnapshot(MeasureEditorState& state, const std::string& record);
 
+// How `applyMeasureSnapshot` stores the survey points it puts back. The survey workspace sets it,
+// so that a drawing generated from the points is generated again; while none is set the list is
+// only put back in the project map.
+using MeasureSurveyPointsRestorer =
+    void (*)(MeasureEditorState& state, const nlohmann::ordered_json& points);
+void setMeasureSurveyPointsRestorer(MeasureSurveyPointsRestorer restorer);
+
 // One step back: the current state goes to the redo entries, the last undo entry is restored;
 // the item selection, picked points and a waiting dimension placement end. Nothing when empty.
 // Gives whether a step was taken.

@@ -23,6 +23,7 @@
 #include "primer_measure/screen/measure_cad_model.h"
 #include "primer_measure/screen/measure_editor_body.h"
 #include "primer_measure/screen/measure_editor_screen.h"
+#include "primer_measure/survey/survey_points_panel.h"
 #include "primer_measure/taps/measure_tap_context.h"
 #include "shell/enums/map_enums.h"
 #include "shell/prefs/app_measure_preferences.h"
@@ -432,6 +433,43 @@ TEST_F(WiredScreenTest, MenuSurveyLabelEntryFollowsTheLabelsItToggles) {
     EXPECT_TRUE(primer::surveyLabelsVisible(state));
     EXPECT_EQ(entryText(), u8("পয়েন্টের নাম লুকান"));
     dismissDialog();
+}
+
+// A drawing generated from survey points follows the points that undo and redo bring back: the
+// deleted point's mark and name return with an undo and go again with a redo.
+TEST_F(WiredScreenTest, UndoOfADeletedSurveyPointRegeneratesTheDrawing) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    primer::MeasureEditor& e = state.editor();
+    e.cadDrawing = Json::object();
+    e.document.projectMap.erase("cadSourceDataUrl");
+    auto point = [](const char* id, double easting) {
+        survey::SurveyPoint p;
+        p.id = id;
+        p.easting = easting;
+        p.northing = 20;
+        return p;
+    };
+    primer::storeSurveyPoints(state, {point("P1", 10), point("P2", 40)});
+    state.update();
+    pumpTurns();
+    auto drawing = [&] { return state.editor().cadDrawing->dump(); };
+    const std::string withBoth = drawing();
+
+    primer::deleteSurveyPoint(state, "P2");
+    pumpTurns();
+    const std::string withOne = drawing();
+    ASSERT_NE(withOne, withBoth);
+
+    press("measure-undo");
+    pumpTurns();
+    EXPECT_EQ(state.editor().document.projectMap.at("surveyPoints").size(), 2u);
+    EXPECT_EQ(drawing(), withBoth);
+
+    press("measure-redo");
+    pumpTurns();
+    EXPECT_EQ(state.editor().document.projectMap.at("surveyPoints").size(), 1u);
+    EXPECT_EQ(drawing(), withOne);
 }
 
 TEST_F(WiredScreenTest, ReadOnlyDwgBannerStartsANewProjectFromADxf) {
