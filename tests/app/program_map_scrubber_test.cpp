@@ -221,6 +221,37 @@ TEST_F(MapScrubberProgramTest, EachControlShowsTheIconItsRoleNames) {
 
 // For image input the drop zone shows an image icon, and the transparent output's box its
 // sparkle.
+// On a narrow window the header's title and subtitle each wrap onto a second line before they
+// are cut, so the tool's Bengali name stays readable.
+TEST_F(MapScrubberProgramTest, TheHeaderTitleAndSubtitleWrapToTwoLines) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    QWidget* header = waitShown(QStringLiteral("scr-header"));
+    ASSERT_NE(header, nullptr);
+    QWidget* subtitle = header->findChild<QWidget*>(QStringLiteral("tool-header-subtitle"));
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->property("text").toString(),
+              QStringLiteral("ম্যাপ স্ক্রাবার · কনভার্ট ও ক্লিন"));
+    const auto shown = [](QWidget* text) { return text->property("shownLines").toStringList(); };
+    QWidget* view = Program::instance().view();
+    const QSize wide = view->size();
+    // Narrowed until the subtitle no longer fits on one line.
+    int width = wide.width();
+    while (width > 200 && !shown(subtitle).join(QString()).contains(QChar(0x2026)) &&
+           shown(subtitle).size() < 2) {
+        width -= 10;
+        view->resize(width, wide.height());
+        pumpTurns(2);
+    }
+    const QStringList lines = shown(subtitle);
+    shoot(QStringLiteral("scr-narrow-header"));
+    view->resize(wide);
+    pumpTurns(4);
+    ASSERT_EQ(lines.size(), 2) << lines.join(QStringLiteral(" | ")).toStdString() << " at " << width;
+    EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
+              subtitle->property("text").toString().remove(QLatin1Char(' ')))
+        << lines.join(QStringLiteral(" | ")).toStdString();
+}
+
 TEST_F(MapScrubberProgramTest, AnImageJobShowsTheImageIconsAndTheTransparencyBox) {
     ASSERT_NO_FATAL_FAILURE(openTool());
     EXPECT_EQ(iconOf(QStringLiteral("scr-drop-badge")), QStringLiteral("picture_as_pdf"));

@@ -135,7 +135,8 @@ bool isTrustedInstaller(const WindowsUpdateEntry& entry, std::string_view webHos
         url.host().toLower().toStdString() != host || url.port(443) != 443) {
         return false;
     }
-    if (!url.userInfo().isEmpty() || entry.url.find('@') != std::string::npos) return false;
+    // Only the authority can carry a user: an "@" later in the path or the query is harmless.
+    if (!url.userInfo().isEmpty()) return false;
     const QString path = url.path(QUrl::FullyEncoded);
     if (!path.startsWith(QStringLiteral("/downloads/"))) return false;
     if (!path.toLower().endsWith(QStringLiteral(".exe"))) return false;

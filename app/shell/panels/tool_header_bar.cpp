@@ -122,7 +122,7 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     texts->addWidget(title_);
     subtitle_ = new KitText(config_.subtitle, this);
     subtitle_->setObjectName(QStringLiteral("tool-header-subtitle"));
-    subtitle_->setMaxLines(1);
+    subtitle_->setMaxLines(std::max(1, config_.subtitleMaxLines));
     subtitle_->setVisible(!config_.subtitle.isEmpty());
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);

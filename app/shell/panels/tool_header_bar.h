@@ -56,6 +56,7 @@ struct ToolHeaderBarConfig {
     int titleWeight = kitweight::bold;
     double subtitleSize = 12;
     int titleMaxLines = 1;
+    int subtitleMaxLines = 1;
     std::optional<int> height;
 };
 

@@ -198,6 +198,7 @@ ScrScreenView::ScrScreenView(ScrScreen& state, QWidget* screen)
     config.style = ToolHeaderBarStyle::quiet();
     config.titleSize = 16;
     config.titleMaxLines = 2;
+    config.subtitleMaxLines = 2;
     auto* header = new ToolHeaderBar(config, screen);
     framework::setKey(header, QStringLiteral("scr-header"));
     root->addWidget(header);

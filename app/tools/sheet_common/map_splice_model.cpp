@@ -6,6 +6,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "storage/core/storage_errors.h"
+#include "tools/sheet_common/sheet_export_worker.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_geometry.h"
 #include "tools/sheet_common/sheet_scale.h"
@@ -345,6 +346,10 @@ std::string spliceFailureMessage(std::exception_ptr error) {
         return spliceFitErrorMessage(e.kind());
     } catch (const RescTransferError& e) {
         return transferProblemText(e.problem());
+    } catch (const ExportStateError& e) {
+        // An export's internal failure is not worded for the user: it is shown as a state
+        // failure after the general prefix.
+        return std::string("সমস্যা হয়েছে: Bad state: ") + e.what();
     } catch (const storage::StorageFormatError& e) {
         return e.what();
     } catch (const storage::StorageStateError& e) {

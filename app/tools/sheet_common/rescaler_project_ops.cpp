@@ -10,6 +10,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "storage/core/storage_errors.h"
+#include "tools/sheet_common/sheet_export_worker.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_geometry.h"
 #include "tools/sheet_common/sheet_scale.h"
@@ -243,6 +244,10 @@ std::string rescalerFailureMessage(std::exception_ptr error) {
         return rescalerFitErrorMessage(e.kind());
     } catch (const RescTransferError& e) {
         return transferMessage(e.problem());
+    } catch (const ExportStateError& e) {
+        // An export's internal failure is not worded for the user: it is shown as a state
+        // failure after the general prefix.
+        return std::string("সমস্যা হয়েছে: Bad state: ") + e.what();
     } catch (const storage::StorageFormatError& e) {
         return e.what();
     } catch (const std::exception& e) {

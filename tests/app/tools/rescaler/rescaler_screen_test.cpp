@@ -6,7 +6,9 @@
 
 #include "rescaler_fixture.h"
 #include "shell/common/json_text.h"
+#include "tools/sheet_common/map_splice_model.h"
 #include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_export_worker.h"
 
 namespace quillmark::sheets {
 namespace {
@@ -162,6 +164,17 @@ TEST(RescalerFailureMessages, ByKindOfFailure) {
               "দয়া করে আগে ম্যাপ আপলোড করুন।");
     EXPECT_EQ(rescalerFailureMessage(std::make_exception_ptr(std::runtime_error("disk full"))),
               "সমস্যা হয়েছে: disk full");
+}
+
+// An export that fails inside reads the same in both sheet tools: the general prefix, then the
+// failure as a state failure.
+TEST(SheetExportFailureMessages, AStateFailureReadsAsBadStateAfterThePrefix) {
+    for (const char* text : {kExportNotStartedText, kExportStoppedText, "width too large"}) {
+        const auto failure = std::make_exception_ptr(ExportStateError(text));
+        const std::string expected = std::string("সমস্যা হয়েছে: Bad state: ") + text;
+        EXPECT_EQ(rescalerFailureMessage(failure), expected);
+        EXPECT_EQ(spliceFailureMessage(failure), expected);
+    }
 }
 
 TEST_F(RescalerScreenTest, AFailedLoadShowsOneMessageAndTheOverlayGoesWhenItCloses) {
