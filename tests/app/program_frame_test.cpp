@@ -383,6 +383,62 @@ TEST_F(ProgramFrameTest, TheLandMeasurementPageDrawsEveryIconAndSymbol) {
     EXPECT_GT(inked, 10);
 }
 
+// Records the land measurement reads by its own rules (a result step with too few corners goes
+// back to drawing, a curve without its numbers takes their defaults, a triangulation beyond the
+// plan starts again at the first) are its work as it stands: they open with the restore hint,
+// and nothing calls them damaged or copies them aside.
+TEST_F(ProgramFrameTest, TheLandMeasurementOpensARecordItSettlesByItsOwnRulesAsItIs) {
+    struct Case {
+        const char* name;
+        const char* record;
+        const char* step;
+    };
+    const Case cases[] = {
+        {"result with two corners", R"({"v":1,"phase":"result","points":[[100,100],[400,120]]})",
+         "lm-drawing-card"},
+        {"an arc side without its numbers",
+         R"({"v":1,"phase":"drawing","points":[[100,100],[400,120],[300,300]],)"
+         R"("curves":{"2":{"type":"arc"}}})",
+         "lm-drawing-card"},
+        {"a triangulation beyond the plan",
+         R"({"v":1,"phase":"input","points":[[100,100],[400,120],[420,330],[110,300]],)"
+         R"("triangulationIndex":7})",
+         nullptr},
+    };
+    const QString folder = appDataFolder() + QStringLiteral("/landmeasurement");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/autosave.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.record);
+        file.close();
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+        if (c.step) {
+            ASSERT_NE(waitShown(QString::fromLatin1(c.step)), nullptr) << shownKeys();
+        }
+        auto* pill = qobject_cast<QLabel*>(waitShown(QStringLiteral("lm-toast")));
+        ASSERT_NE(pill, nullptr) << shownKeys();
+        EXPECT_EQ(pill->text().toStdString(), "আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে");
+        pumpTurns(10);
+        if (std::string(c.name) == "result with two corners")
+            shoot(QStringLiteral("land-measurement-restored"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).join(' ').toStdString(), "autosave.json");
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            for (const QLabel* label : top->findChildren<QLabel*>()) {
+                if (label->isVisible()) {
+                    EXPECT_FALSE(label->text().contains(QStringLiteral("নষ্ট")))
+                        << label->text().toStdString();
+                }
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(closeEveryToolAndSettle(folder));
+    }
+    // The pages opened after this one start from no work.
+    QDir(folder).removeRecursively();
+}
+
 // The land measurement's status pill leads its message with the icon font's blue information
 // mark, drawn inside the pill before the text, where a text sign stood.
 TEST_F(ProgramFrameTest, TheLandMeasurementStatusPillLeadsWithTheBlueInfoMark) {

@@ -4,6 +4,7 @@
 
 #include "shell/common/json_reader.h"
 #include "shell/common/store_file.h"
+#include "shell/enums/enum_names.h"
 #include "storage/files/file_writes.h"
 #include "storage/workfolders/autosave_chain.h"
 #include "storage/workfolders/tool_work_folder.h"
@@ -22,6 +23,39 @@ std::optional<LandMeasureDocument> landMeasureFromText(std::string_view text) {
     return LandMeasureDocument::fromJson(*value);
 }
 
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Whether the work read from `stored` keeps every value of it. Some members are settled by the
+// reader's own rules rather than lost: the step follows the corners and a fresh calculation, the
+// triangulation restarts when the rebuilt plan has fewer, and a curved side without its numbers
+// takes their defaults. Only a value the reader does not understand counts as damage.
+bool readsAsItself(const Json& stored, const Json& written) {
+    if (!stored.is_object() || !written.is_object()) return membersReadBack(stored, written);
+    Json rest = stored;
+    if (const auto phase = rest.find("phase"); phase != rest.end() && phase->is_string() &&
+                                               enumFromName<LandPhase>(phase->get<std::string>())) {
+        rest.erase("phase");
+    }
+    if (const auto index = rest.find("triangulationIndex");
+        index != rest.end() && index->is_number_integer()) {
+        rest.erase("triangulationIndex");
+    }
+    if (const auto curves = rest.find("curves"); curves != rest.end() && curves->is_object()) {
+        const auto back = written.find("curves");
+        if (back == written.end() || !back->is_object()) return false;
+        for (const auto& [side, curve] : curves->items()) {
+            const auto again = back->find(side);
+            if (again == back->end() || !membersReadBack(curve, *again)) return false;
+        }
+        rest.erase("curves");
+    }
+    return membersReadBack(rest, written);
+}
+
+}  // namespace
+
 std::optional<LandMeasureDocument> readLandMeasureAutosave(const std::string& folder) {
     try {
         // A damaged autosave is moved aside with a word to the user before the next autosave
@@ -34,7 +68,7 @@ std::optional<LandMeasureDocument> readLandMeasureAutosave(const std::string& fo
         // A value the work does not read as itself would be lost by the next autosave, which
         // writes the work whole: the file as it was is kept aside first.
         if (document && read.state == StoreFileRead::State::whole &&
-            !membersReadBack(*read.value, writeLandMeasureAutosave(*document))) {
+            !readsAsItself(*read.value, writeLandMeasureAutosave(*document))) {
             keepStoreFileAside(path, what);
         }
         return document;
