@@ -37,12 +37,16 @@ class ProgramMeasureFinishTest : public ProgramTest {
     }
 };
 
-// After the first finished plot the CAD line and text sheet opens by itself over the plot, with
-// the hint that names it readable above its card, not under it. It stands in the window, 8 pixels
-// above its bottom, scrolls what does not fit, and its label height entry shows its digits on the
-// dark card.
-TEST_F(ProgramMeasureFinishTest, TheStyleSheetAfterTheFirstPlotFitsTheWindowAndShowsItsEntry) {
-    const QString points = Program::instance().home() + "/points.csv";
+void pressKey(const QString& key) {
+    QWidget* w = waitShown(key);
+    ASSERT_NE(w, nullptr) << key.toStdString() << " not shown; shown: " << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(w, w->rect().center()));
+}
+
+// The simple workspace's first plot: a square of survey points placed on a blank sheet, closed
+// in their own order; it fills the canvas from its top bars to its bottom.
+void surveySquare() {
+    const QString points = Program::instance().home() + "/square.csv";
     QFile file(points);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(
@@ -55,7 +59,15 @@ TEST_F(ProgramMeasureFinishTest, TheStyleSheetAfterTheFirstPlotFitsTheWindowAndS
     click(waitShown(QStringLiteral("easy-survey-place")));
     click(waitShown(QStringLiteral("autoplot-auto")));
     click(waitShown(QStringLiteral("autoplot-accept")));
-    click(waitShown(QStringLiteral("easy-dag-save")));
+    ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-dag-save")));
+}
+
+// After the first finished plot the CAD line and text sheet opens by itself over the plot, with
+// the hint that names it readable above its card, not under it. It stands in the window, 8 pixels
+// above its bottom, scrolls what does not fit, and its label height entry shows its digits on the
+// dark card.
+TEST_F(ProgramMeasureFinishTest, TheStyleSheetAfterTheFirstPlotFitsTheWindowAndShowsItsEntry) {
+    ASSERT_NO_FATAL_FAILURE(surveySquare());
     QWidget* sheet = waitShown(QStringLiteral("easy-style-sheet"));
     ASSERT_NE(sheet, nullptr) << shownKeys();
     const QPointer<QWidget> route(waitShown(QStringLiteral("easy-style-route")));
@@ -156,31 +168,6 @@ QRect paintedRedBox(QWidget* canvas) {
 
 QRect boxOn(QWidget* widget, QWidget* on) {
     return QRect(on->mapFromGlobal(widget->mapToGlobal(QPoint(0, 0))), widget->size());
-}
-
-void pressKey(const QString& key) {
-    QWidget* w = waitShown(key);
-    ASSERT_NE(w, nullptr) << key.toStdString() << " not shown; shown: " << shownKeys();
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(w, w->rect().center()));
-}
-
-// The simple workspace's first plot: a square of survey points placed on a blank sheet, closed
-// in their own order; it fills the canvas from its top bars to its bottom.
-void surveySquare() {
-    const QString points = Program::instance().home() + "/square.csv";
-    QFile file(points);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
-        "3,1100.000,2100.000,10.0,BND\n4,1100.000,2000.000,10.0,BND\n");
-    file.close();
-    answerFileDialog(points);
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
-    click(waitShown(QStringLiteral("easy-start-survey")));
-    click(waitShown(QStringLiteral("easy-survey-place")));
-    click(waitShown(QStringLiteral("autoplot-auto")));
-    click(waitShown(QStringLiteral("autoplot-accept")));
-    ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-dag-save")));
 }
 
 // The Google-map measuring tool's first plot: four corners tapped on the satellite view from the
