@@ -1,5 +1,7 @@
 #include "program/settings_install.h"
 
+#include "services/client/client_headers.h"
+#include "services/client/service_client.h"
 #include "services/updates/release_check.h"
 #include "services/updates/release_polling.h"
 #include "shell/app_services.h"
@@ -30,6 +32,7 @@ void installReleaseStatusPolling(RootAppServices& services) {
     AppReleaseStatusPolling& polling = appReleaseStatusPolling();
     // The checker is looked up at each tick, so one installed later by the updates layer is used.
     polling.setCheck([] { releaseStatusChecker().checkReleaseStatus(); });
+    polling.setWarmUp([] { clientHeaders().commonClientHeaders(); });
     services.releasePolling = &polling;
 }
 

@@ -18,9 +18,20 @@ void AppReleaseStatusPolling::setCheck(Check check) {
     check_ = std::move(check);
 }
 
+void AppReleaseStatusPolling::setWarmUp(WarmUp warmUp) {
+    warmUp_ = std::move(warmUp);
+}
+
 void AppReleaseStatusPolling::start() {
     stop();
     const unsigned generation = generation_;
+    if (warmUp_) {
+        try {
+            warmUp_();
+        } catch (...) {
+            // Only a head start; the calls that need the headers load them themselves.
+        }
+    }
     std::weak_ptr<bool> alive = alive_;
     framework::Future<void> restored;
     try {

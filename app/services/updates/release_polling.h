@@ -21,6 +21,7 @@ class AppReleaseStatusPolling : public ReleaseStatusPolling {
   public:
     using Restore = std::function<framework::Future<void>()>;
     using Check = std::function<void()>;
+    using WarmUp = std::function<void()>;
 
     // `restore` defaults to restoreReleaseControl.
     explicit AppReleaseStatusPolling(Restore restore = Restore(),
@@ -29,8 +30,11 @@ class AppReleaseStatusPolling : public ReleaseStatusPolling {
 
     // One check with the service; an empty function checks nothing.
     void setCheck(Check check);
+    // Started at every start, not awaited: loads what later service calls need (the common
+    // request headers) while the stored verdict is read, so they find it cached.
+    void setWarmUp(WarmUp warmUp);
 
-    // Stops first, restores the stored verdict and, when no stop came meanwhile, checks once
+    // Stops first, starts the warm-up, restores the stored verdict and, when no stop came meanwhile, checks once
     // (not awaited) and arms the periodic check.
     void start() override;
     // Moves the generation on (a start still restoring never arms its timer) and cancels the
@@ -45,6 +49,7 @@ class AppReleaseStatusPolling : public ReleaseStatusPolling {
 
     Restore restore_;
     Check check_;
+    WarmUp warmUp_;
     std::chrono::milliseconds period_;
     unsigned generation_ = 0;
     std::unique_ptr<framework::Timer> timer_;

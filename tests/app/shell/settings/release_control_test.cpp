@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "services/updates/release_polling.h"
 #include "settings_test_support.h"
@@ -162,6 +163,29 @@ TEST(ReleasePolling, RestoresFirstThenChecksAtOnceAndPeriodically) {
     pumpUntil([] { return false; }, 80);
     EXPECT_EQ(checks, stopped);
     EXPECT_FALSE(polling.timerActive());
+}
+
+TEST(ReleasePolling, EveryStartBeginsTheWarmUpBeforeTheRestoreEnds) {
+    quillmark::testing::ensureCoreApp();
+    framework::Promise<void> restored;
+    int warmUps = 0;
+    int checks = 0;
+    AppReleaseStatusPolling polling([&] { return restored.future(); },
+                                    std::chrono::milliseconds(1000));
+    polling.setCheck([&] { ++checks; });
+    polling.setWarmUp([&] { ++warmUps; });
+    polling.start();
+    EXPECT_EQ(warmUps, 1);  // not held back by the pending restore
+    EXPECT_EQ(checks, 0);
+    polling.start();
+    EXPECT_EQ(warmUps, 2);
+    // A failing warm-up is only a lost head start.
+    polling.setWarmUp([] { throw std::runtime_error("no package information"); });
+    polling.start();
+    restored.complete();
+    ASSERT_TRUE(pumpUntil([&] { return checks >= 1; }));
+    EXPECT_TRUE(polling.timerActive());
+    polling.stop();
 }
 
 TEST(ReleasePolling, AStopDuringTheRestoreNeverArmsTheTimer) {
