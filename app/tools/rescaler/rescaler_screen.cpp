@@ -532,7 +532,14 @@ void RescalerState::createFrame() {
     railScroll->setWidgetResizable(true);
     railScroll->setFrameShape(QFrame::NoFrame);
     railScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    railScroll->setFixedHeight(52 + railScroll->horizontalScrollBar()->sizeHint().height());
+    // The row is 52 px high; the sideways scroll bar takes room of its own only while the row
+    // does not fit.
+    railScroll->setFixedHeight(52);
+    QObject::connect(railScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, railScroll,
+                     [railScroll](int, int maximum) {
+                         const int bar = railScroll->horizontalScrollBar()->sizeHint().height();
+                         railScroll->setFixedHeight(52 + (maximum > 0 ? bar : 0));
+                     });
     rail_ = new QWidget();
     framework::setKey(rail_, QStringLiteral("resc-rail"));
     auto* railRow = new QHBoxLayout(rail_);

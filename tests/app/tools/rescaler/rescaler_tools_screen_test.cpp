@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "tests/app/tools/rescaler/rescaler_fixture.h"
 #include "tools/sheet_common/sheet_painter.h"
@@ -84,6 +86,29 @@ TEST_F(RescalerToolsTest, RailButtonsSwitchToolsAndShowTheActiveOne) {
     // The bar's close before a rectangle goes back to the move tool.
     click("resc-bar-close");
     EXPECT_EQ(s.tool(), RescTool::move);
+}
+
+TEST_F(RescalerToolsTest, TheRailRowIsFiftyTwoPixelsHighAndScrollsWhenNarrow) {
+    workspace();
+    auto* rail = framework::findByKey<QWidget>(screen, QStringLiteral("resc-rail"));
+    ASSERT_NE(rail, nullptr);
+    auto* scroll = qobject_cast<QScrollArea*>(rail->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    struct Case {
+        int width;
+        bool scrolls;
+    };
+    for (const Case c : {Case{900, false}, Case{420, true}, Case{900, false}}) {
+        screen->resize(c.width, screen->height());
+        pumpTurns(4);
+        EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), c.scrolls) << c.width;
+        // The row itself, buttons and dividers, is always 52 px; a scroll bar comes below it.
+        EXPECT_EQ(scroll->viewport()->height(), 52) << c.width;
+        EXPECT_EQ(rail->height(), 52) << c.width;
+        EXPECT_EQ(scroll->grab().height(),
+                  52 + (c.scrolls ? scroll->horizontalScrollBar()->height() : 0))
+            << c.width;
+    }
 }
 
 TEST_F(RescalerToolsTest, TheSelectButtonClearsTheEraseTargetAndBindTakesNoUndoStep) {
