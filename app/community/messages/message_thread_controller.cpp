@@ -194,7 +194,6 @@ framework::Future<bool> MessageThreadController::send(
     local.createdAt = QDateTime::currentDateTime();
     local.pending = true;
     messages_.push_back(local);
-    sendingCount_ += 1;
     sending_ = true;
     notifyListeners();
 
@@ -206,8 +205,9 @@ framework::Future<bool> MessageThreadController::send(
                 done.complete(false);
                 return;
             }
-            sendingCount_ -= 1;
-            sending_ = sendingCount_ > 0;
+            // Any answer clears the flag, also while another send is still under way: it only
+            // holds the composer back until the service has answered.
+            sending_ = false;
             if (disposed()) {
                 done.complete(!f.hasError());
                 return;

@@ -107,7 +107,6 @@ class MessageThreadController : public framework::ChangeNotifier {
     bool initialLoading_ = true;
     bool sending_ = false;
     // Sends under way; the composer stays disabled until the last one ends.
-    int sendingCount_ = 0;
     std::optional<std::string> error_;
     bool notAvailable_ = false;
     std::unique_ptr<ServiceTimer> pollTimer_;

@@ -274,6 +274,37 @@ TEST_F(MessageThreadControllerTest, ASilentFailureKeepsTheHeldMessagesOnScreen) 
     EXPECT_EQ(*controller->error(), "সার্ভারে সমস্যা হয়েছে (503)");
 }
 
+TEST_F(MessageThreadControllerTest, TheFirstAnswerOfTwoSendsClearsTheSendingFlag) {
+    auto held = std::make_shared<FakeHttpClient>();
+    held->holdReplies = true;
+    CommunityRestClient::Collaborators c;
+    c.communityBase = "https://svc.test/wp-json/quillmark-community/v1";
+    c.directoryBase = "https://svc.test/wp-json/quillmark-directory/v1";
+    c.http = held;
+    c.loadSession = [] {
+        return framework::readyFuture(std::optional<AuthSession>(signedInAs("Bearer t")));
+    };
+    CommunityRestClient scripted(std::move(c));
+    MessageThreadController::Options options;
+    options.client = &scripted;
+    options.timers = &timers;
+    MessageThreadController controller(openedThread(), options);
+
+    auto first = controller.sendText("এক");
+    auto second = controller.sendText("দুই");
+    ASSERT_TRUE(pumpUntil([&] { return held->held.size() == 2; }));
+    EXPECT_TRUE(controller.sending());
+    EXPECT_EQ(idsOf(controller), (std::vector<std::int64_t>{-1, -2}));
+    held->held[0].complete(FakeHttpClient::ok(R"({"id":10,"body":"এক","mine":true})"));
+    ASSERT_TRUE(awaitFuture(first));
+    EXPECT_FALSE(controller.sending());  // the second is still under way
+    EXPECT_EQ(idsOf(controller), (std::vector<std::int64_t>{10, -2}));
+    held->held[1].complete(FakeHttpClient::ok(R"({"id":11,"body":"দুই","mine":true})"));
+    ASSERT_TRUE(awaitFuture(second));
+    EXPECT_FALSE(controller.sending());
+    EXPECT_EQ(idsOf(controller), (std::vector<std::int64_t>{10, 11}));
+}
+
 TEST_F(MessageThreadControllerTest, AConfirmationThatAPollOvertookDropsTheLocalCopy) {
     auto held = std::make_shared<FakeHttpClient>();
     held->holdReplies = true;
