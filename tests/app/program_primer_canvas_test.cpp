@@ -581,6 +581,67 @@ TEST_F(ProgramPrimerCanvasTest, TheSelectionSheetsShowTheirIconsAndSwitches) {
     EXPECT_TRUE(waitGone(QStringLiteral("dimstyle-save"))) << "the close icon closes the sheet";
 }
 
+// A point deleted from the points sheet leaves the canvas; undo paints it again and redo takes it
+// away once more.
+TEST_F(ProgramPrimerCanvasTest, APointDeletedFromTheSheetLeavesTheCanvas) {
+    const QString home = Program::instance().home();
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    const QString csv = home + "/three-points.csv";
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1,1000,2000,10.0,BND\n2,1040,2000,10.0,BND\n3,1000,2030,10.0,BND\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-survey")), nullptr);
+    answerFileDialog(csv);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-survey")));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    click(waitShown(QStringLiteral("survey-import-confirm")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("autoplot-manual")));
+    ASSERT_TRUE(waitGone(QStringLiteral("autoplot-ask")));
+    click(waitShown(QStringLiteral("measure-cad-points")));
+    ASSERT_NE(waitShown(QStringLiteral("survey-point-delete-1")), nullptr);
+
+    // The points and their names are drawn light on the dark ground.
+    const auto painted = [canvas] {
+        QTest::qWait(50);
+        return canvas->grab().toImage();
+    };
+    const auto light = [](const QImage& seen, QPoint at) {
+        const QColor c = seen.pixelColor(at);
+        return c.red() > 150 && c.green() > 150 && c.blue() > 150;
+    };
+    const QImage allThree = painted();
+    click(waitShown(QStringLiteral("survey-point-delete-1")));
+    ASSERT_TRUE(waitGone(QStringLiteral("survey-point-delete-2")));
+    const QImage twoLeft = painted();
+    shoot(QStringLiteral("primer-survey-point-deleted"));
+    ASSERT_EQ(allThree.size(), twoLeft.size());
+    // The pixels the deleted point lit: none when the canvas still paints it.
+    std::vector<QPoint> ring;
+    for (int y = 0; y < allThree.height(); ++y) {
+        for (int x = 0; x < allThree.width(); ++x) {
+            if (light(allThree, {x, y}) && !light(twoLeft, {x, y})) ring.emplace_back(x, y);
+        }
+    }
+    ASSERT_FALSE(ring.empty()) << "the deleted point is still painted";
+    const auto lit = [&](const QImage& seen) {
+        return std::count_if(ring.begin(), ring.end(), [&](QPoint p) { return light(seen, p); });
+    };
+    click(waitShown(QStringLiteral("measure-undo")));
+    EXPECT_EQ(lit(painted()), static_cast<long>(ring.size())) << "undo paints it again";
+    click(waitShown(QStringLiteral("measure-redo")));
+    EXPECT_EQ(lit(painted()), 0) << "redo takes it away";
+}
+
 // A survey point file opened from the start page: the points sheet from the CAD strip shows the
 // add and boundary buttons with their icons, the names as a switch and each point's row with
 // its location icon and a red bin drawn as icons; the new point's fields keep their names in

@@ -53,6 +53,9 @@ const cad::CadDrawing* MeasureCadModel::model() {
             storedIdentity_ = identityOf(*stored);
             storedSize_ = stored->size();
             if (std::optional<cad::CadDrawing> built = measureCadModel(state_)) {
+                // A model built anew is often placed where the old one was freed: its own
+                // revision is what tells the canvas's kept picture of the old one from it.
+                built->revision = builds_ + 1;
                 model_ = std::make_shared<cad::CadDrawing>(std::move(*built));
                 painter_ = std::make_shared<cad::CadPainter>(*model_);
             }

@@ -472,6 +472,74 @@ TEST_F(WiredScreenTest, UndoOfADeletedSurveyPointRegeneratesTheDrawing) {
     EXPECT_EQ(drawing(), withOne);
 }
 
+TEST_F(WiredScreenTest, TheCanvasPaintsTheSurveyPointsLeftAfterDeleteUndoAndRedo) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    primer::MeasureEditor& e = state.editor();
+    e.cadDrawing = Json::object();
+    e.document.projectMap.erase("cadSourceDataUrl");
+    auto point = [](const char* id, double easting) {
+        survey::SurveyPoint p;
+        p.id = id;
+        p.easting = easting;
+        p.northing = 20;
+        return p;
+    };
+    auto* canvas = dynamic_cast<primer::MeasureCanvasView*>(screen->body()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    auto& context = primer::measureTapContext(state);
+    ASSERT_TRUE(static_cast<bool>(context.cadModel));
+    primer::storeSurveyPoints(state, {point("P1", 10), point("P2", 40)});
+    state.update();
+    pumpTurns();
+    // Where each point lies on the page while both are drawn; the view may move later, the page
+    // place of a point does not.
+    const cad::CadDrawing* model = context.cadModel();
+    ASSERT_NE(model, nullptr);
+    const cad::CadPoint first = model->toPage({10, 20});
+    const cad::CadPoint second = model->toPage({40, 20});
+    // The pixels around a page place that are not the canvas's ground.
+    const auto inkAt = [&](const cad::CadPoint& page) {
+        pumpTurns();
+        const QImage seen = canvas->grab().toImage();
+        const QPoint at = state.viewTransform().map(QPointF(page.x, page.y)).toPoint();
+        const QColor ground = seen.pixelColor(seen.width() - 2, seen.height() / 2);
+        int n = 0;
+        for (int dy = -4; dy <= 4; ++dy) {
+            for (int dx = -4; dx <= 4; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                n += seen.rect().contains(p) && seen.pixelColor(p) != ground;
+            }
+        }
+        return n;
+    };
+    ASSERT_GT(inkAt(first), 0);
+    ASSERT_GT(inkAt(second), 0);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool secondShown;
+    };
+    const std::vector<Step> steps = {
+        {"deleted", [&] { primer::deleteSurveyPoint(state, "P2"); }, false},
+        {"undone", [&] { press("measure-undo"); }, true},
+        {"redone", [&] { press("measure-redo"); }, false},
+        {"added again",
+         [&] {
+             primer::storeSurveyPoints(state, {point("P1", 10), point("P2", 40)});
+             state.update();
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_GT(inkAt(first), 0) << "the point kept is painted";
+        EXPECT_EQ(inkAt(second) > 0, step.secondShown);
+    }
+}
+
 TEST_F(WiredScreenTest, ReadOnlyDwgBannerStartsANewProjectFromADxf) {
     MeasureEditorState& state = openScreen();
     openPlots(state, 1);
