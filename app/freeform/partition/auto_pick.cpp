@@ -252,7 +252,7 @@ void autoPickTap(FreeformWorkspace& workspace, PartitionPhaseState& phaseState, 
             workspace.setActiveSubPlotIdx(index);
             auto cache = workspaceGeometryCache(workspace);
             workspace.showToast(cache->subPlots[static_cast<std::size_t>(index)].label +
-                                " নির্বাচিত হয়েছে।");
+                                " নির্বাচিত হয়েছে।");
             break;
         }
         case AutoPickMode::start:

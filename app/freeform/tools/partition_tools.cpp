@@ -29,6 +29,7 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "geometry/point_in_polygon.h"
 #include "geometry/polygon_helpers.h"
+#include "shell/frame/step_drag.h"
 
 namespace quillmark::freeform {
 
@@ -541,12 +542,14 @@ void PartitionSplitTool::onTap(FreeformWorkspace& workspace, const CanvasPointer
             workspace.showToast(cut::cutToolText("cut.pickOutside"));
             return;
         }
+        hapticFeedback();
         setCutTarget(workspace, *state, *target);
     } else if (!state->firstTap) {
         state->firstTap = p;
     } else {
         const PlanePoint first = *state->firstTap;
         if (planeDistance(first, p) * safeZoom(pointer.zoom) < kCutTapMinimum) return;
+        hapticFeedback();
         state->p1 = cutPointSnap(workspace, *state, first, pointer.isTouch);
         state->p2 = cutPointSnap(workspace, *state, p, pointer.isTouch);
         state->firstTap.reset();

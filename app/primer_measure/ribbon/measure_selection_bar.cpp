@@ -84,10 +84,10 @@ void sideForm(MeasureEditorState& s, const MeasureRibbonCommands& c, SelectionBa
           u8("বাহু: ড্যাশ"), style == "dashed");
     b.add("side-dotted", u8("ডট"), "more_horiz", 0xE5D3, sideStyle(s, c, "dotted"), u8("বাহু: ডট"),
           style == "dotted");
-    b.add("side-follow", u8("প্লটের মতো"), "restart_alt", 0xF053, sideStyle(s, c, std::nullopt));
     b.add("side-bend", u8("বাঁকান"), "gesture", 0xE155, bend(s, c, s.selectedSide), u8("বাহু বাঁকান"));
-    b.add("side-straighten", u8("সোজা"), "straight", 0xEB95, run(s, c.straightenSelectedSide),
+    b.add("side-straighten", u8("সোজা"), "straighten", 0xE41C, run(s, c.straightenSelectedSide),
           u8("বাহু সোজা"));
+    b.add("side-follow", u8("প্লটের মতো"), "restart_alt", 0xF053, sideStyle(s, c, std::nullopt));
     if (!selectedLines(s).empty()) {
         b.add("side-arrows", u8("তীর"), "arrow_right_alt", 0xE941, run(s, c.cycleLineArrows));
     }

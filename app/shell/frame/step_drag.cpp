@@ -43,6 +43,11 @@ void setTapFeedbackOutput(TapFeedbackOutput next) {
     output() = std::move(next);
 }
 
+void hapticFeedback() {
+    // The desktop has no haptic actuator: only an installed output receives the impact.
+    if (const TapFeedbackOutput& out = output(); out.haptic) out.haptic();
+}
+
 void tapFeedback() {
     const TapFeedbackOutput& out = output();
     // The desktop has no haptic actuator: only an installed output receives the impact.

@@ -41,6 +41,9 @@ class StepDrag {
 // and, when the measuring preference "cut fine sound" is on, the system click sound.
 void tapFeedback();
 
+// The light-impact haptic feedback alone, for a pick on the canvas that makes no sound.
+void hapticFeedback();
+
 // Where the two feedbacks go. By default: no haptic actuator on the desktop, the system bell for
 // the click. Tests install their own; empty functions restore the default.
 struct TapFeedbackOutput {

@@ -30,6 +30,7 @@
 #include "freeform/tools/partition_tools.h"
 #include "tests/app/freeform/partition/geos_reference.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "shell/frame/step_drag.h"
 
 namespace quillmark::testing {
 namespace {
@@ -526,6 +527,34 @@ TEST_F(PickTools, CutPreviewNumbers) {
         // Asked again without a change: the same preview object.
         EXPECT_EQ(freeform::cutPreviewFor(ws(), *cutState()).get(), preview.get());
     }
+}
+
+// Picking the plot and drawing the line are each felt as a short impact; a second tap too near
+// the first draws nothing and is not felt.
+TEST_F(PickTools, SplitTapsThatPickOrDrawAreFelt) {
+    int impacts = 0;
+    int clicks = 0;
+    setTapFeedbackOutput({[&impacts] { ++impacts; }, [&clicks] { ++clicks; }});
+    open(twoHalves());
+    noMagnet();
+    ws().setActiveSubPlotIdx(-1);
+    use(freeform::kDirectSplitTool);
+    tool().onTap(ws(), at(150, 20));  // outside every plot
+    EXPECT_EQ(impacts, 0);
+    tool().onTap(ws(), at(70, 20));
+    ASSERT_EQ(cutState()->target, std::optional<int>(1));
+    EXPECT_EQ(impacts, 1);
+    tool().onTap(ws(), at(60, 10, 2));  // the first end: not yet a line
+    EXPECT_EQ(impacts, 1);
+    tool().onTap(ws(), at(63.5, 10, 2));  // 7 px away on screen
+    EXPECT_EQ(impacts, 1);
+    EXPECT_EQ(cutState()->firstTap, std::optional<PlanePoint>(PlanePoint{60, 10}));
+    tool().onTap(ws(), at(64, 10, 2));  // 8 px away
+    EXPECT_EQ(impacts, 2);
+    EXPECT_FALSE(cutState()->firstTap.has_value());
+    EXPECT_EQ(cutState()->p2, (PlanePoint{64, 10}));
+    EXPECT_EQ(clicks, 0);
+    setTapFeedbackOutput({});
 }
 
 TEST_F(PickTools, TwoTapsDrawTheLineAndTheSplitIsOneUndoStep) {

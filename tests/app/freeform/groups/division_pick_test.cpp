@@ -294,7 +294,7 @@ TEST_F(DivisionPick, SubPlotScopeIsPickedOnTheCanvasAndConfirmed) {
     tap(75, 30);
     EXPECT_EQ(panel()->pickedSubPlot, std::optional<int>(1));
     EXPECT_EQ(ws().activeSubPlotIdx(), 1);
-    EXPECT_EQ(lastToast(), "প্লট খ নির্বাচিত হয়েছে।");
+    EXPECT_EQ(lastToast(), "প্লট খ নির্বাচিত হয়েছে।");
     EXPECT_EQ(lastToastKind(), ToastKind::info);
     pumpTurns();
     EXPECT_EQ(barText("auto-subplot-prompt"),

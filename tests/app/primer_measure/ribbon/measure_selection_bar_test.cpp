@@ -183,8 +183,10 @@ TEST_F(SelectionBarTest, SideFormShowsTheSideAndItsStyle) {
     EXPECT_TRUE(b->property("sideForm").toBool());
     EXPECT_EQ(title(b.get()), QString::fromStdString(primer::selectedSideLabel(*state)));
     EXPECT_TRUE(title(b.get()).startsWith(QString::fromUtf8("বাহু ১ · ")));
-    EXPECT_EQ(keys(b.get()), (Keys{"side-solid", "side-dashed", "side-dotted", "side-follow",
-                                   "side-bend", "side-straighten", "side-whole"}));
+    // The bend and straighten commands come before the one that hands the side back to the
+    // item's own style.
+    EXPECT_EQ(keys(b.get()), (Keys{"side-solid", "side-dashed", "side-dotted", "side-bend",
+                                   "side-straighten", "side-follow", "side-whole"}));
     EXPECT_EQ(activeKeys(b.get(), "selection-"), Keys{"side-dashed"});
     EXPECT_EQ(button(b.get(), "side-dotted")->toolTip(), QString::fromUtf8("বাহু: ডট"));
     for (const char* key : {"side-dotted", "side-follow", "side-bend", "side-straighten"}) {
