@@ -1688,7 +1688,7 @@ TEST_F(ProgramPrimerCanvasTest, AZoomedViewKeepsItsZoomAndCentreAsThePanelOpensA
 }
 
 // A side picked with the select tool in its side mode shows the side command row in the
-// order of its commands: the three styles, "প্লটের মতো", "বাঁকান", "সোজা", then "পুরো প্লট".
+// order of its commands: the three styles, "বাঁকান", "সোজা", "প্লটের মতো", then "পুরো প্লট".
 TEST_F(ProgramPrimerCanvasTest, ThePickedSidesCommandRowKeepsItsOrder) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/side.dxf");
@@ -1711,8 +1711,8 @@ TEST_F(ProgramPrimerCanvasTest, ThePickedSidesCommandRowKeepsItsOrder) {
     pumpTurns(6);
     shootPrimer("primer-side-row");
     const QStringList order = {"selection-side-solid",  "selection-side-dashed",
-                               "selection-side-dotted", "selection-side-follow",
-                               "selection-side-bend",   "selection-side-straighten",
+                               "selection-side-dotted", "selection-side-bend",
+                               "selection-side-straighten", "selection-side-follow",
                                "selection-side-whole"};
     int last = -1;
     for (const QString& key : order) {
