@@ -274,17 +274,23 @@ TEST_F(MessageThreadControllerTest, ASilentFailureKeepsTheHeldMessagesOnScreen) 
     EXPECT_EQ(*controller->error(), "সার্ভারে সমস্যা হয়েছে (503)");
 }
 
-TEST_F(MessageThreadControllerTest, TheFirstAnswerOfTwoSendsClearsTheSendingFlag) {
-    auto held = std::make_shared<FakeHttpClient>();
-    held->holdReplies = true;
+// What a signed-in client needs to talk to the service through `http`, whose replies the case
+// holds back and answers in its own order.
+CommunityRestClient::Collaborators signedInOver(std::shared_ptr<FakeHttpClient> http) {
     CommunityRestClient::Collaborators c;
     c.communityBase = "https://svc.test/wp-json/quillmark-community/v1";
     c.directoryBase = "https://svc.test/wp-json/quillmark-directory/v1";
-    c.http = held;
+    c.http = std::move(http);
     c.loadSession = [] {
         return framework::readyFuture(std::optional<AuthSession>(signedInAs("Bearer t")));
     };
-    CommunityRestClient scripted(std::move(c));
+    return c;
+}
+
+TEST_F(MessageThreadControllerTest, TheFirstAnswerOfTwoSendsClearsTheSendingFlag) {
+    auto held = std::make_shared<FakeHttpClient>();
+    held->holdReplies = true;
+    CommunityRestClient scripted(signedInOver(held));
     MessageThreadController::Options options;
     options.client = &scripted;
     options.timers = &timers;
@@ -308,14 +314,7 @@ TEST_F(MessageThreadControllerTest, TheFirstAnswerOfTwoSendsClearsTheSendingFlag
 TEST_F(MessageThreadControllerTest, AConfirmationThatAPollOvertookDropsTheLocalCopy) {
     auto held = std::make_shared<FakeHttpClient>();
     held->holdReplies = true;
-    CommunityRestClient::Collaborators c;
-    c.communityBase = "https://svc.test/wp-json/quillmark-community/v1";
-    c.directoryBase = "https://svc.test/wp-json/quillmark-directory/v1";
-    c.http = held;
-    c.loadSession = [] {
-        return framework::readyFuture(std::optional<AuthSession>(signedInAs("Bearer t")));
-    };
-    CommunityRestClient scripted(std::move(c));
+    CommunityRestClient scripted(signedInOver(held));
     MessageThreadController::Options options;
     options.client = &scripted;
     options.timers = &timers;
