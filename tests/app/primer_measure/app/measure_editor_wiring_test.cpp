@@ -435,21 +435,29 @@ TEST_F(WiredScreenTest, MenuSurveyLabelEntryFollowsTheLabelsItToggles) {
     dismissDialog();
 }
 
+// Gives the editor an empty drawing of its own, so that stored survey points make the drawing.
+void clearDrawingForSurveyPoints(MeasureEditorState& state) {
+    primer::MeasureEditor& e = state.editor();
+    e.cadDrawing = Json::object();
+    e.document.projectMap.erase("cadSourceDataUrl");
+}
+
+// A survey point named `id` on the line northing 20.
+survey::SurveyPoint surveyPointAt(const char* id, double easting) {
+    survey::SurveyPoint p;
+    p.id = id;
+    p.easting = easting;
+    p.northing = 20;
+    return p;
+}
+
 // A drawing generated from survey points follows the points that undo and redo bring back: the
 // deleted point's mark and name return with an undo and go again with a redo.
 TEST_F(WiredScreenTest, UndoOfADeletedSurveyPointRegeneratesTheDrawing) {
     MeasureEditorState& state = openScreen();
     openPlots(state, 1);
-    primer::MeasureEditor& e = state.editor();
-    e.cadDrawing = Json::object();
-    e.document.projectMap.erase("cadSourceDataUrl");
-    auto point = [](const char* id, double easting) {
-        survey::SurveyPoint p;
-        p.id = id;
-        p.easting = easting;
-        p.northing = 20;
-        return p;
-    };
+    clearDrawingForSurveyPoints(state);
+    const auto point = surveyPointAt;
     primer::storeSurveyPoints(state, {point("P1", 10), point("P2", 40)});
     state.update();
     pumpTurns();
@@ -475,16 +483,8 @@ TEST_F(WiredScreenTest, UndoOfADeletedSurveyPointRegeneratesTheDrawing) {
 TEST_F(WiredScreenTest, TheCanvasPaintsTheSurveyPointsLeftAfterDeleteUndoAndRedo) {
     MeasureEditorState& state = openScreen();
     openPlots(state, 1);
-    primer::MeasureEditor& e = state.editor();
-    e.cadDrawing = Json::object();
-    e.document.projectMap.erase("cadSourceDataUrl");
-    auto point = [](const char* id, double easting) {
-        survey::SurveyPoint p;
-        p.id = id;
-        p.easting = easting;
-        p.northing = 20;
-        return p;
-    };
+    clearDrawingForSurveyPoints(state);
+    const auto point = surveyPointAt;
     auto* canvas = dynamic_cast<primer::MeasureCanvasView*>(screen->body()->canvas());
     ASSERT_NE(canvas, nullptr);
     auto& context = primer::measureTapContext(state);
