@@ -20,6 +20,7 @@
 #include "shell/home/elided_text.h"
 #include "shell/home/home_style.h"
 #include "shell/icons/tool_badges.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/tabs/accessible_nodes.h"
 
 namespace quillmark {
@@ -247,8 +248,14 @@ CatalogueCategoryTile::CatalogueCategoryTile(const ToolIcon& icon, const QString
     glyph_->setFixedSize(20, 20);
     glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(glyph_);
-    label_ = catalogueLabel(label, 13.5, 700, ink, this);
-    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long category name wraps to at most four lines, the last one ending in an ellipsis; the
+    // row grows with it.
+    label_ = new kit::ElidedLinesLabel(label, 4, this);
+    label_->setFont(homeFont(13.5, 700));
+    setLabelColour(label_, ink);
+    QSizePolicy labelPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    labelPolicy.setHeightForWidth(true);
+    label_->setSizePolicy(labelPolicy);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     framework::setKey(label_, QStringLiteral("category-tile-label"));
     row->addWidget(label_, 1);
@@ -296,16 +303,6 @@ void CatalogueCategoryTile::recolour() {
     glyph_->setColours(icon, icon);
     setLabelColour(label_, mix(theme.palette.ink, Qt::white));
     setLabelColour(count_, mix(theme.palette.mutedText, Qt::white));
-}
-
-void CatalogueCategoryTile::elideLabel() {
-    const QFontMetrics metrics(label_->font());
-    label_->setText(metrics.elidedText(labelText_, Qt::ElideRight, std::max(0, label_->width())));
-}
-
-void CatalogueCategoryTile::resizeEvent(QResizeEvent* event) {
-    QAbstractButton::resizeEvent(event);
-    elideLabel();
 }
 
 void CatalogueCategoryTile::paintEvent(QPaintEvent*) {

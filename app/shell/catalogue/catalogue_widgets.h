@@ -22,6 +22,9 @@ namespace quillmark {
 class CatalogueGlyphView;
 class ElidedText;
 class ToolGlyph;
+namespace kit {
+class ElidedLinesLabel;
+}
 
 // A label in the app's Bengali face at `size` and `weight`.
 QLabel* catalogueLabel(const QString& text, double size, int weight, const QColor& colour,
@@ -91,19 +94,17 @@ class CatalogueCategoryTile : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The selection changes only when the page builds its tiles again.
     void nextCheckState() override {}
 
   private:
-    void elideLabel();
     void recolour();
     bool selected_;
     QString labelText_;
     std::function<void()> onTap_;
     ToolGlyph* glyph_ = nullptr;
-    QLabel* label_;
+    kit::ElidedLinesLabel* label_;
     QLabel* count_;
     std::unique_ptr<framework::ImplicitValue<double>> amount_;
     framework::ListenerHandle amountListener_;

@@ -221,6 +221,39 @@ TEST(AllToolsScreen, CategoryTilesShowTheirStateInTheirTextColours) {
     }));
 }
 
+// A category name wraps in its row to at most four lines, the last ending in an ellipsis, and the
+// row grows to hold what it shows.
+TEST(AllToolsScreen, ACategoryNameWrapsToFourLinesAtMostAndItsRowGrowsWithIt) {
+    struct Case {
+        QString label;
+        int lines;
+        bool elided;
+    };
+    const QString word = QStringLiteral("জমি জরিপ ও নকশা ");
+    const Case cases[] = {
+        {QStringLiteral("ম্যাপ"), 1, false},
+        {word.repeated(2).trimmed(), 2, false},
+        {word.repeated(12).trimmed(), 4, true},
+    };
+    for (const Case& c : cases) {
+        KitWindow window(QSize(220, 600));
+        auto* tile = window.place(new CatalogueCategoryTile(ToolIcon{}, c.label, 3, false, {}));
+        pumpTurns(3);
+        auto* label = tile->findChild<QLabel*>(QStringLiteral("category-tile-label"));
+        ASSERT_NE(label, nullptr);
+        const QStringList shown = label->text().split(QLatin1Char('\n'));
+        EXPECT_EQ(shown.size(), c.lines) << label->text().toStdString();
+        EXPECT_EQ(shown.last().endsWith(QChar(0x2026)), c.elided) << label->text().toStdString();
+        const QFontMetrics metrics(label->font());
+        for (const QString& line : shown) {
+            EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << line.toStdString();
+        }
+        EXPECT_GE(tile->height(), 48);
+        EXPECT_GE(label->height(), c.lines * metrics.lineSpacing());
+        EXPECT_LE(label->geometry().bottom(), tile->height());
+    }
+}
+
 TEST(AllToolsScreen, TappingACardOpensItsTool) {
     PageFixture page(false);
     auto* card = page.visible<CatalogueToolCard>("tools-card-map-splice");
