@@ -491,6 +491,40 @@ TEST_F(StartPanelTest, DeletingOneNamesItAndReportsSuccess) {
     EXPECT_EQ(w.messageText(), QStringLiteral("১টি প্রজেক্ট মুছে ফেলা হয়েছে"));
 }
 
+// The panel's counts are written in Bengali digits even when the user shows numbers in English
+// digits: the title, the footer, the selection line, the confirmation and the message.
+TEST_F(StartPanelTest, ItsCountsAreInBengaliDigitsWhateverTheDigitSetting) {
+    MeasurePreferences english;
+    english.digits = DigitStyle::english;
+    appMeasurePreferences().setValue(english);
+    auto source = std::make_shared<MemoryProjects>(projectsNamed(12));
+    StartPanelConfig config;
+    config.displayLimit = 5;
+    config.onShowAll = [] {};
+    auto* panel = show(source, config);
+    EXPECT_EQ(textOf(panel, "saved-projects-title"), QStringLiteral("সংরক্ষিত প্রজেক্ট (১২)"));
+    auto* more = findByKey<PanelButton>(panel, "saved-projects-more");
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), QStringLiteral("আরও দেখুন (১২টি প্রজেক্ট)"));
+    findByKey<PanelButton>(panel, "saved-projects-select")->click();
+    settle();
+    for (std::size_t i : {0u, 1u}) {
+        ASSERT_TRUE(tapRow(panel, i));
+        settle();
+    }
+    EXPECT_EQ(textOf(panel, "saved-projects-selected-count"),
+              QStringLiteral("সব বাছুন · ২টি বাছাই"));
+    findByKey<PanelButton>(panel, "saved-projects-delete")->click();
+    settle();
+    auto* dialog = findByKey<QWidget>(w.window.get(), "saved-projects-delete-confirm");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(textOf(dialog, "saved-projects-delete-title"), QStringLiteral("২টি প্রজেক্ট মুছবেন?"));
+    findByKey<PanelButton>(dialog, "saved-projects-delete-ok")->click();
+    ASSERT_TRUE(
+        pumpUntil([&] { return source->deleted.size() == 2 && !w.messageText().isEmpty(); }));
+    EXPECT_EQ(w.messageText(), QStringLiteral("২টি প্রজেক্ট মুছে ফেলা হয়েছে"));
+}
+
 TEST_F(StartPanelTest, CancellingTheConfirmationDeletesNothing) {
     auto source = std::make_shared<MemoryProjects>(projectsNamed(2));
     auto* panel = show(source);
