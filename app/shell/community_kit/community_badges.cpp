@@ -198,13 +198,14 @@ void CommunityAvatar::paintEvent(QPaintEvent*) {
     }
     painter.restore();
 
+    // The border lies on the shape, inside its edge, so that it neither spills into the space
+    // before the gold ring nor is half cut away at the widget's edge.
+    const double width = options_.highlighted ? 2.0 : 1.0;
+    const double half = width / 2;
     painter.setBrush(Qt::NoBrush);
-    if (options_.highlighted) {
-        painter.setPen(QPen(palette.cardSurface, 2));
-    } else {
-        painter.setPen(QPen(palette.border, 1));
-    }
-    painter.drawPath(path);
+    painter.setPen(QPen(options_.highlighted ? palette.cardSurface : palette.border, width));
+    const double inner = std::max(0.0, corner - half);
+    painter.drawRoundedRect(shape.adjusted(half, half, -half, -half), inner, inner);
 }
 
 // ---- badges and chips ----

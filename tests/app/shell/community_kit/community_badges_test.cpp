@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "framework/keys.h"
+#include "framework/theme.h"
 #include "shell/community_kit/community_cards.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -102,6 +103,37 @@ TEST_F(CommunityBadgesTest, AnAvatarWithoutAUsablePhotoShowsItsInitials) {
     options.highlighted = true;
     CommunityAvatar ringed(options);
     EXPECT_EQ(ringed.size(), QSize(56, 56));
+}
+
+// The avatar's border lies on the shape, inside its edge: nothing of it spills into the space
+// between the shape and the gold ring of a highlighted avatar.
+TEST_F(CommunityBadgesTest, TheAvatarsBorderStaysInsideItsShape) {
+    CommunityAvatar::Options options;
+    options.name = QStringLiteral("রহিম");
+    options.radius = 24;
+    options.squared = true;
+    options.highlighted = true;
+    QWidget window;
+    auto* avatar = new CommunityAvatar(options, &window);
+    window.resize(avatar->size());
+    window.show();
+    pumpUntil([] { return false; }, 30);
+    const QImage picture = window.grab().toImage();
+    // The shape spans 4 to 52 on both axes, the ring's line 0.4 to 2.0 outside it; the border,
+    // 2 px in the card surface's colour, lies on the shape's first two pixels.
+    const QColor surface = framework::themeOf(avatar).palette.cardSurface;
+    const auto isSurface = [&](QPoint at) {
+        const QColor c = picture.pixelColor(at);
+        return std::abs(c.red() - surface.red()) + std::abs(c.green() - surface.green()) +
+                   std::abs(c.blue() - surface.blue()) <
+               12;
+    };
+    for (const QPoint inside : {QPoint(4, 28), QPoint(28, 4), QPoint(51, 28), QPoint(28, 51)}) {
+        EXPECT_TRUE(isSurface(inside)) << inside.x() << "," << inside.y();
+    }
+    for (const QPoint gap : {QPoint(3, 28), QPoint(28, 3), QPoint(52, 28), QPoint(28, 52)}) {
+        EXPECT_FALSE(isSurface(gap)) << gap.x() << "," << gap.y();
+    }
 }
 
 TEST_F(CommunityBadgesTest, SectionHeaderCountsInAsciiDigits) {
