@@ -30,9 +30,9 @@
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
-#include "shell/panels/progress_ring.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/frame/wrap_layout.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings_page/settings_glyph.h"
@@ -92,8 +92,40 @@ ProgressRing* addBusyRing(QPushButton* button, const QString& key) {
     return ring;
 }
 
-QPushButton* outlinedButton(const QString& text, const QString& key, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
+// A button whose text stands on one line cut with an ellipsis when the button is narrower than
+// it (a long file name), instead of widening the sheet; the whole text is its tooltip.
+class OneLineButton : public QPushButton {
+  public:
+    explicit OneLineButton(QWidget* parent) : QPushButton(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    void setFullText(const QString& text) {
+        full_ = text;
+        setToolTip(text);
+        follow();
+    }
+    const QString& fullText() const { return full_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPushButton::resizeEvent(event);
+        follow();
+    }
+
+  private:
+    void follow() {
+        // The room left by the side padding (14 each), the border and the icon with its gap.
+        const int iconRoom = icon().isNull() ? 0 : iconSize().width() + 8;
+        const int room = std::max(0, width() - 2 * 14 - 2 - iconRoom);
+        const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, room);
+        if (shown != text()) setText(shown);
+    }
+    QString full_;
+};
+
+QPushButton* outlinedButton(const QString& text, const QString& key, QWidget* parent,
+                            QPushButton* b = nullptr) {
+    if (b == nullptr) b = new QPushButton(text, parent);
     const framework::AppPalette& palette = framework::themeOf(parent).palette;
     b->setMinimumHeight(48);
     b->setCursor(Qt::PointingHandCursor);
@@ -743,9 +775,18 @@ void ExpertCategorySheet::rebuild() {
             box->setChecked(ticked);
             box->setMinimumHeight(44);
             box->setEnabled(!saving_);
-            box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-weight: %2; }")
-                                   .arg(palette.ink.name())
-                                   .arg(ticked ? 800 : 600));
+            // The name in ink, bolder when ticked; a ticked box is filled gold with a white tick.
+            QFont font = box->font();
+            font.setWeight(static_cast<QFont::Weight>(ticked ? 800 : 600));
+            box->setFont(font);
+            QPalette colours = box->palette();
+            colours.setColor(QPalette::WindowText, palette.ink);
+            if (ticked) {
+                colours.setColor(QPalette::Base, palette.gold);
+                colours.setColor(QPalette::Text, Qt::white);
+                colours.setColor(QPalette::Highlight, palette.gold);
+            }
+            box->setPalette(colours);
             framework::setKey(box, QStringLiteral("cat-") + qs(item.slug));
             const std::int64_t id = item.id;
             connect(box, &QCheckBox::clicked, this, [this, id] { toggle(id); });
@@ -882,7 +923,8 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     framework::setKey(explanation, QStringLiteral("cert-explanation"));
     column->addWidget(explanation);
     column->addSpacing(14);
-    pickButton_ = outlinedButton(QString(), QStringLiteral("cert-pick"), this);
+    pickButton_ =
+        outlinedButton(QString(), QStringLiteral("cert-pick"), this, new OneLineButton(this));
     pickButton_->setMinimumHeight(52);
     connect(pickButton_, &QAbstractButton::clicked, this, [this] { pick(); });
     column->addWidget(pickButton_);
@@ -924,13 +966,14 @@ void CertificateUploadSheet::refresh() {
     if (file_) {
         pickButton_->setIcon(
             glyphIcon(QStringLiteral("task"), framework::themeOf(this).palette.accentGreen));
-        pickButton_->setText(qs(file_->name) + QStringLiteral(" (") +
-                             qs(formatByteSize(static_cast<std::int64_t>(file_->bytes.size()))) +
-                             QStringLiteral(")"));
+        static_cast<OneLineButton*>(pickButton_)
+            ->setFullText(qs(file_->name) + QStringLiteral(" (") +
+                          qs(formatByteSize(static_cast<std::int64_t>(file_->bytes.size()))) +
+                          QStringLiteral(")"));
     } else {
         pickButton_->setIcon(
             glyphIcon(QStringLiteral("upload_file"), framework::themeOf(this).palette.accentGreen));
-        pickButton_->setText(QStringLiteral("ছবি বা PDF বাছুন"));
+        static_cast<OneLineButton*>(pickButton_)->setFullText(QStringLiteral("ছবি বা PDF বাছুন"));
     }
     pickButton_->setEnabled(!uploading_);
     regNo_->setEnabled(!uploading_);

@@ -9,6 +9,7 @@
 #include "community/experts/install_experts.h"
 #include "community/experts/join_expert_wizard.h"
 #include "framework/modal_route.h"
+#include "framework/theme.h"
 #include "my_expert_fixture.h"
 #include "services/account_hub/install_account_hub.h"
 #include "services/account_hub/profile_page.h"
@@ -316,8 +317,8 @@ TEST_F(MyExpertSectionTest, TheSheetsButtonsTurnAWhiteRingWhileTheirRequestRuns)
             pumpTurns(4);
         }
         click(QString::fromLatin1(c.button));
-        ASSERT_TRUE(pumpUntil([&] { return text(QString::fromLatin1(c.button)) ==
-                                           QString::fromUtf8(c.busyText); }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return text(QString::fromLatin1(c.button)) == QString::fromUtf8(c.busyText); }));
         QWidget* ring = find<QWidget>(QString::fromLatin1(c.ring));
         ASSERT_NE(ring, nullptr);
         auto* button = find<QAbstractButton>(QString::fromLatin1(c.button));
@@ -405,6 +406,64 @@ TEST_F(MyExpertSectionTest, CertificateSheetChecksPicksAndUploads) {
     pumpTurns(6);
     EXPECT_EQ(find<MyExpertActionTile>(QStringLiteral("my-expert-certificate"))->text(),
               QStringLiteral("সনদ বদলান"));
+}
+
+// A long file name stands on one line in the pick button, cut with an ellipsis, and the sheet
+// keeps its width; the whole name is the button's tooltip.
+TEST_F(MyExpertSectionTest, ALongCertificateFileNameIsCutOnOneLine) {
+    routeMe(meWith(expertJson("approved")));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    click(QStringLiteral("my-expert-certificate"));
+    ASSERT_TRUE(waitShown(QStringLiteral("certificate-upload-sheet")));
+    auto* sheet = find<QWidget>(QStringLiteral("certificate-upload-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    const int sheetWidth = sheet->width();
+    const std::string name = std::string(30, 'x') + "_" + std::string(60, 'y') + ".png";
+    picks.push_back({pickedFile(name, 1000), true});
+    click(QStringLiteral("cert-pick"));
+    pumpTurns(4);
+    auto* button = find<QAbstractButton>(QStringLiteral("cert-pick"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->text().startsWith(QStringLiteral("xxxx"))) << button->text().toStdString();
+    EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
+    EXPECT_FALSE(button->text().contains(QLatin1Char('\n')));
+    EXPECT_TRUE(button->toolTip().startsWith(QString::fromStdString(name) + QStringLiteral(" (")));
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width());
+    EXPECT_EQ(sheet->width(), sheetWidth);
+    EXPECT_LE(button->geometry().right(), sheet->width());
+}
+
+// The category rows: a ticked box is drawn in gold, an empty one has no gold in it.
+TEST_F(MyExpertSectionTest, ATickedCategoryBoxIsGold) {
+    Json expert = expertJson("approved");
+    expert["category_ids"] = {2};
+    routeMe(meWith(expert, 1));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    click(QStringLiteral("my-expert-categories"));
+    ASSERT_TRUE(waitShown(QStringLiteral("expert-category-sheet")));
+    pumpTurns(6);
+    const auto goldIn = [&](const QString& key) {
+        auto* box = find<QCheckBox>(key);
+        if (box == nullptr) return -1;
+        const QImage picture = box->grab().toImage();
+        const QColor gold = framework::themeOf(box).palette.gold;
+        int count = 0;
+        // The box leads the row: its first 30 pixels.
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < std::min(30, picture.width()); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - gold.red()) + std::abs(c.green() - gold.green()) +
+                        std::abs(c.blue() - gold.blue()) <
+                    60)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(goldIn(QStringLiteral("cat-survey")), 10);
+    EXPECT_EQ(goldIn(QStringLiteral("cat-mutation")), 0);
 }
 
 TEST_F(MyExpertSectionTest, CertificateUploadFailuresShowInTheSheet) {
