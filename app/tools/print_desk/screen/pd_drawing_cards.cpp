@@ -1,6 +1,5 @@
 #include "tools/print_desk/screen/pd_drawing_cards.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -13,6 +12,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/pd_json.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
@@ -321,9 +321,10 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
         showFold(toggle, nowOpen);
     });
 
+    // A row of the four checks, 150 wide each, that wraps onto further lines as the card narrows.
     auto* checks = new QWidget();
-    auto* grid = new QGridLayout(checks);
-    grid->setContentsMargins(0, 0, 0, 0);
+    auto* wrap = new kit::WrapLayout(checks, 0, 0, Qt::AlignLeft);
+    wrap->setContentsMargins(0, 0, 0, 0);
     struct Check {
         const char* key;
         const char* label;
@@ -333,7 +334,6 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
                                     {"showPlotTable", "৩-কলাম ছক", true},
                                     {"showPoints", "Corner points", false},
                                     {"showDiagonals", "কর্ণ ও মান", false}};
-    int index = 0;
     for (const Check& check : kChecks) {
         const PdJson& stored = e.at(check.key);
         const bool value = stored.is_boolean() ? stored.get<bool>() : check.fallback;
@@ -342,9 +342,9 @@ PdPlotSetCard::PdPlotSetCard(PdController& controller, QWidget* parent)
             QString::fromUtf8(check.label), value,
             [&c, key](bool on) { setPlotSetStyle(c, key, on); },
             QStringLiteral("pd-plot-") + q(key));
-        row->setMinimumWidth(150);
-        grid->addWidget(row, index / 2, index % 2);
-        ++index;
+        row->setFixedWidth(150);
+        row->setSizePolicy(QSizePolicy::Fixed, row->sizePolicy().verticalPolicy());
+        wrap->addWidget(row);
     }
     addChild(checks);
 

@@ -197,6 +197,31 @@ TEST_F(DrawingCardsTest, TheCardsSlidersAndChecksChangeTheDrawingOnceEach) {
     EXPECT_FALSE(key("pd-plot-dim-max")->isVisible());
 }
 
+// The card's four checks stand in a row that wraps, each 150 wide: all four on one line on a wide
+// card, two lines of two on a narrow one.
+TEST_F(DrawingCardsTest, TheFourChecksWrapInARowOfFixedWidths) {
+    plotSet({});
+    settle();
+    struct Case {
+        int width;
+        int lines;
+    };
+    for (const Case c : {Case{760, 1}, Case{420, 2}}) {
+        show(new PdPlotSetCard(*controller), QRect(0, 0, c.width, 1400));
+        pumpTurns(3);
+        std::set<int> tops;
+        for (const char* name :
+             {"showDimensions", "showPlotTable", "showPoints", "showDiagonals"}) {
+            const std::string rowKey = std::string("pd-plot-") + name;
+            QWidget* row = key(rowKey.c_str());
+            ASSERT_NE(row, nullptr) << name;
+            EXPECT_EQ(row->width(), 150) << name << " at " << c.width;
+            tops.insert(row->mapTo(shown, QPoint(0, 0)).y());
+        }
+        EXPECT_EQ(static_cast<int>(tops.size()), c.lines) << c.width;
+    }
+}
+
 TEST_F(DrawingCardsTest, PerfectDefaultRestoresTheStyleOnly) {
     struct Case {
         const char* tool;
