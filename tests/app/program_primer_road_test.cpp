@@ -1019,6 +1019,27 @@ TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
     EXPECT_EQ(own->property("glyph").toString(), QStringLiteral("colorize"));
     EXPECT_GT(inked(own->icon().pixmap(18, 18).toImage()), 12);
     EXPECT_EQ(own->text(), QStringLiteral("নিজের রং"));
+    // It opens the program's colour picker titled "নিজের রং"; a colour typed there and applied
+    // becomes the hatch's colour, offered as the chosen swatch.
+    click(own);
+    auto* code = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("colour-picker-code")));
+    ASSERT_NE(code, nullptr) << shownKeys("colour");
+    // The title of the frame that holds the code field.
+    QWidget* title = nullptr;
+    for (QWidget* up = code->parentWidget(); up && !title; up = up->parentWidget()) {
+        title = up->findChild<QWidget*>(QStringLiteral("dialog-frame-title"));
+    }
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("নিজের রং"));
+    code->selectAll();
+    QTest::keyClicks(code, QStringLiteral("#1a6b3c"));
+    click(waitShown(QStringLiteral("colour-picker-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("colour-picker-code")));
+    auto* chosen = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-color-1a6b3c")));
+    ASSERT_NE(chosen, nullptr) << shownKeys("hatch-color");
+    EXPECT_TRUE(chosen->isChecked());
+    own = qobject_cast<QPushButton*>(waitShown(QStringLiteral("hatch-color-own")));
+    ASSERT_NE(own, nullptr);
     QTest::keyClick(own->window(), Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("hatch-color-own")));
 }

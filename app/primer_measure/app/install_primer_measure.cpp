@@ -4,8 +4,10 @@
 
 #include "primer_measure/app/measure_dxf_arguments.h"
 #include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/document/measure_colour_picker.h"
 #include "primer_measure/handoff/pm_plot_merge.h"
 #include "primer_measure/screen/measure_editor_screen.h"
+#include "shell/kits/hatch_sheet.h"
 #include "shell/registry/tool_registry.h"
 #include "shell/registry/tool_scope.h"
 #include "shell/tabs/tool_session_manager.h"
@@ -42,6 +44,8 @@ void installPrimerMeasure() {
     // editor's own hand-off to the divider does.
     ExternalFileServices& services = externalFileServices();
     if (!services.mergeSelectedPlots) services.mergeSelectedPlots = mergeSelectedPlots;
+    // Every hatch sheet's own colour is chosen in the editors' colour picker.
+    kit::setOwnColourPicker(showColorPicker);
 }
 
 }  // namespace quillmark::primer

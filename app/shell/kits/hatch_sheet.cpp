@@ -1,6 +1,5 @@
 #include "shell/kits/hatch_sheet.h"
 
-#include <QColorDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +27,19 @@
 #include "shell/kits/sheet_labels.h"
 
 namespace quillmark::kit {
+
+namespace {
+
+OwnColourPicker& ownColourPicker() {
+    static OwnColourPicker picker;
+    return picker;
+}
+
+}  // namespace
+
+void setOwnColourPicker(OwnColourPicker picker) {
+    ownColourPicker() = std::move(picker);
+}
 
 namespace {
 
@@ -64,8 +76,8 @@ QString patternName(const std::string& pattern) {
 
 // The name of a palette colour ("লাল" for red); a free colour is named by its code in capitals.
 QString colourName(const std::string& colour) {
-    static const char* const keys[] = {"color.red",    "color.blue",  "color.green", "color.yellow",
-                                       "color.orange", "color.pink",  "color.purple", "color.sky",
+    static const char* const keys[] = {"color.red",    "color.blue", "color.green",  "color.yellow",
+                                       "color.orange", "color.pink", "color.purple", "color.sky",
                                        "color.grey",   "color.black"};
     const auto& palette = hatchChooserColours();
     for (std::size_t i = 0; i < palette.size() && i < std::size(keys); ++i) {
@@ -514,16 +526,16 @@ void HatchSheet::rebuildColours() {
     own->setCursor(Qt::PointingHandCursor);
     own->setFont(partitionTextStyle(11.5, 600).font());
     QObject::connect(own, &QPushButton::clicked, this, [self] {
-        if (!self) return;
-        auto* dialog = new QColorDialog(QColor(qs(self->colour_)), self);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(label("hatch.ownColor"));
-        QObject::connect(dialog, &QColorDialog::colorSelected, self, [self](const QColor& c) {
-            if (self && self->onColour_ && c.isValid()) {
-                self->onColour_(c.name(QColor::HexRgb).toLower().toStdString());
-            }
-        });
-        dialog->open();
+        if (!self || !ownColourPicker()) return;
+        ownColourPicker()(self, qs(self->colour_), label("hatch.ownColor"))
+            .onComplete([self](const framework::Future<std::optional<QString>>& chosen) {
+                // A dismissed dialog changes nothing.
+                if (!self || chosen.hasError() || !chosen.value() || !self->onColour_) return;
+                const QColor colour(*chosen.value());
+                if (colour.isValid()) {
+                    self->onColour_(colour.name(QColor::HexRgb).toLower().toStdString());
+                }
+            });
     });
     row->addWidget(own);
     static_cast<QHBoxLayout*>(row)->addStretch(1);

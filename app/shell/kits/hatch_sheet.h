@@ -31,6 +31,13 @@ struct HatchChoice {
     std::optional<HatchSpec> spec;
 };
 
+// The program's colour picker dialog, opened by the chooser's "নিজের রং": over a context, from an
+// initial colour and with a title, it answers the chosen "#rrggbb" or none when dismissed. The
+// dialog belongs to the drawing editors, above this kit, so the program hands it in at start.
+using OwnColourPicker = std::function<framework::Future<std::optional<QString>>(
+    QWidget* context, const QString& initialColour, const QString& title)>;
+void setOwnColourPicker(OwnColourPicker picker);
+
 // The patterns in the order the chooser offers them.
 const std::vector<std::string>& hatchChooserPatterns();
 // The colours the chooser offers, in order.
