@@ -1,5 +1,6 @@
 #include "calculators/inheritance/rules_page.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,11 +160,11 @@ void RulesPage::fill() {
                 cells->setVerticalSpacing(0);
                 const int columns = static_cast<int>(block.header.size());
                 const std::vector<int> stretches = rulesTableStretches(block.header.size());
-                auto* band = new QWidget();
-                band->setAutoFillBackground(true);
-                QPalette tint = band->palette();
-                tint.setColor(QPalette::Window, QColor(0xEE, 0xF2, 0xFF));
-                band->setPalette(tint);
+                // Its top corners follow the card's.
+                auto* band = new QFrame();
+                band->setStyleSheet(QStringLiteral(
+                    "QFrame { background: #EEF2FF; border-top-left-radius: 15px; "
+                    "border-top-right-radius: 15px; }"));
                 framework::setKey(band, key + QStringLiteral("-band"));
                 cells->addWidget(band, 0, 0, 1, columns);
                 // A cell takes its share of the width by the column's weight alone, whatever
