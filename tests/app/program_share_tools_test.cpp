@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "tests/app/program_fixture.h"
 
@@ -203,6 +205,159 @@ TEST_F(InheritanceProgramTest, TheKhatianPickListShowsItsIconsAndTakesAValueOfIt
         }
         return false;
     }));
+}
+
+// Scrolls the page that holds the widget until it is in view.
+void bringIntoView(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(widget);
+            break;
+        }
+    }
+    pumpTurns(6);
+}
+
+// The colour painted at the middle of `inner`, as the window shows it.
+QColor paintedAtMiddle(QWidget* outer, QWidget* inner) {
+    const QImage picture = outer->grab().toImage();
+    const QPoint at = inner->mapTo(outer, inner->rect().center());
+    const qreal ratio = picture.devicePixelRatio();
+    return picture.pixelColor(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)));
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+           std::abs(a.blue() - b.blue()) <= 6;
+}
+
+// The result of two sons over the sample land: the amount chips carry the land's own icon, and
+// the later-phases section lays its two legal links side by side and starts the next phase with
+// the play icon.
+TEST_F(InheritanceProgramTest, TheResultsChipsAndTheLaterPhasesSectionShowTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("inheritance-muslim")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-picker")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(raise(QStringLiteral("son")));
+    ASSERT_NO_FATAL_FAILURE(raise(QStringLiteral("son")));
+    click(waitShown(QStringLiteral("inheritance-next")));
+    click(waitShown(QStringLiteral("inheritance-show-result")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-result")), nullptr);
+    pumpTurns(20);
+    EXPECT_EQ(iconOf(QStringLiteral("person-chip-0-0")), QStringLiteral("landscape"));
+
+    QWidget* start = waitShown(QStringLiteral("later-start"));
+    ASSERT_NO_FATAL_FAILURE(bringIntoView(start));
+    EXPECT_EQ(iconOf(QStringLiteral("later-start")), QStringLiteral("play_arrow"));
+    QWidget* first = waitShown(QStringLiteral("legal-link-0"));
+    QWidget* second = waitShown(QStringLiteral("legal-link-1"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const QPoint a = first->mapTo(programView(), QPoint(0, 0));
+    const QPoint b = second->mapTo(programView(), QPoint(0, 0));
+    EXPECT_EQ(a.y(), b.y()) << "the links stand in one row while they fit";
+    EXPECT_GT(b.x(), a.x() + first->width() - 1);
+    shootPage(QStringLiteral("inh-later-phases"), QStringLiteral("later-start"));
+
+    // The report sheet's switches and its button carry the icons of what they do, for saving
+    // and for sharing.
+    for (const auto& [tile, button] : {std::pair{0, "download"}, std::pair{1, "share"}}) {
+        SCOPED_TRACE(button);
+        QWidget* actions = waitShown(QStringLiteral("result-actions"));
+        ASSERT_NE(actions, nullptr);
+        ASSERT_NO_FATAL_FAILURE(bringIntoView(actions));
+        click(actions->findChild<QWidget*>(QStringLiteral("action-tile-") + QString::number(tile)));
+        QWidget* sheet = waitShown(QStringLiteral("inheritance-report-sheet"));
+        ASSERT_NE(sheet, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(sheet));
+        expectIcons({{"report-sheet-warning", "warning"},
+                     {"report-sheet-names", "badge"},
+                     {"report-sheet-confirm", button}});
+        shoot(QStringLiteral("inh-report-sheet-%1").arg(QString::fromLatin1(button)));
+        QTest::keyClick(sheet->window(), Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QStringLiteral("inheritance-report-sheet")));
+    }
+}
+
+// The rules page of either law: a table's columns take their weights (2 : 5 with two columns,
+// 3 : 3 : 5 with three), its header lies on one tinted band and a thin line runs under every
+// row; an opened question's answer has only its lead word in bold.
+TEST_F(InheritanceProgramTest, TheRulesPagesTablesAndAnswersAreLaidOutByTheirKinds) {
+    struct Case {
+        const char* slug;
+        std::vector<double> weights;  // of the detail tab's first table
+        int rows;
+        const char* answer;  // of the FAQ tab's second question
+    };
+    const Case cases[] = {
+        {"inheritance-hindu", {2, 5}, 4, "স্ত্রী সম্পূর্ণ সম্পত্তির অধিকারী হবেন।"},
+        {"inheritance-muslim", {3, 3, 5}, 10,
+         "পুত্রের উপস্থিতির কারণে বোন সম্পূর্ণ বঞ্চিত হবে (হাজব)। পুত্র ও কন্যা ২:১ অনুপাতে পাবে।"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slug);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
+        click(waitShown(QStringLiteral("inheritance-rules")));
+        QWidget* page = waitShown(QStringLiteral("inheritance-rules-page"));
+        ASSERT_NE(page, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(page));
+        QWidget* tabs = waitShown(QStringLiteral("rules-tabs"));
+        ASSERT_NE(tabs, nullptr);
+        auto chooseTab = [tabs](int index) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(tabs->width() * (2 * index + 1) / 6, tabs->height() / 2));
+            pumpTurns(6);
+        };
+        chooseTab(1);
+        std::vector<QWidget*> heads;
+        double total = 0;
+        for (std::size_t i = 0; i < c.weights.size(); ++i) {
+            heads.push_back(waitShown(QStringLiteral("rules-block-2-head-") + QString::number(i)));
+            ASSERT_NE(heads.back(), nullptr) << i << shownKeys();
+            total += c.weights[i];
+        }
+        int width = 0;
+        for (QWidget* head : heads) width += head->width();
+        for (std::size_t i = 0; i < heads.size(); ++i) {
+            EXPECT_NEAR(heads[i]->width(), width * c.weights[i] / total, 2.0) << "column " << i;
+        }
+        QWidget* table = waitShown(QStringLiteral("rules-block-2"));
+        ASSERT_NE(table, nullptr);
+        ASSERT_NO_FATAL_FAILURE(bringIntoView(table));
+        // Between two titles the band's tint shows as well as behind them.
+        QWidget* band = findShown(QStringLiteral("rules-block-2-band"));
+        ASSERT_NE(band, nullptr);
+        const QImage picture = table->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        const QPoint gap = heads[0]->mapTo(table, QPoint(heads[0]->width() - 1, 2));
+        EXPECT_TRUE(near(picture.pixelColor(QPoint(qRound(gap.x() * ratio), qRound(gap.y() * ratio))),
+                         QColor(0xEE, 0xF2, 0xFF)));
+        for (int r = 0; r < c.rows; ++r) {
+            QWidget* line = findShown(QStringLiteral("rules-block-2-line-") + QString::number(r));
+            ASSERT_NE(line, nullptr) << "row " << r;
+            EXPECT_EQ(line->width(), band->width()) << "row " << r;
+            EXPECT_TRUE(near(paintedAtMiddle(table, line), QColor(0xE5, 0xE7, 0xEB))) << "row " << r;
+        }
+        EXPECT_EQ(findShown(QStringLiteral("rules-block-2-line-") + QString::number(c.rows)),
+                  nullptr);
+        shoot(QStringLiteral("inh-rules-table-%1").arg(QString::fromLatin1(c.slug)));
+
+        chooseTab(2);
+        click(waitShown(QStringLiteral("rules-block-2")));
+        auto* answer = qobject_cast<QLabel*>(waitShown(QStringLiteral("rules-block-2-answer")));
+        ASSERT_NE(answer, nullptr) << shownKeys();
+        QTextDocument shown;
+        shown.setHtml(answer->text());
+        const QString lead = QStringLiteral("সমাধান: ");
+        EXPECT_EQ(shown.toPlainText(), lead + QString::fromUtf8(c.answer));
+        QTextCursor cursor(&shown);
+        cursor.setPosition(1);
+        EXPECT_GE(cursor.charFormat().fontWeight(), QFont::Bold) << "the lead word";
+        cursor.setPosition(static_cast<int>(lead.size()) + 2);
+        EXPECT_LT(cursor.charFormat().fontWeight(), QFont::DemiBold) << "the answer itself";
+        shoot(QStringLiteral("inh-rules-answer-%1").arg(QString::fromLatin1(c.slug)));
+        closeEveryTool();
+    }
 }
 
 }  // namespace

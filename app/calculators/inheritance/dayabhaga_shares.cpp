@@ -147,7 +147,7 @@ InheritanceResult DayabhagaComputation::run() {
     readInputs();
     r_.steps.push_back(kOpeningStep);
     r_.notes = {kIntestateNote, kNetEstateNote};
-    if (n("widow") > 99) return InheritanceResult::failedWith(kWidowCountError);
+    if (n("widow") > 99) return InheritanceResult::failed(kWidowCountError);
 
     const bool widow = n("widow") > 0;
     const std::int64_t units = n("son") + static_cast<std::int64_t>(branches_.size());
@@ -189,7 +189,7 @@ InheritanceResult DayabhagaComputation::run() {
                 "কন্যার বৈবাহিক অবস্থা, পুত্রসন্তান থাকা/সম্ভাবনা এবং বিধবা বা নিঃসন্তান অবস্থার প্রমাণ ভুল "
                 "হলে অগ্রাধিকার বদলে যাবে।");
         } else if (!shareAmongFurtherHeirs()) {
-            return InheritanceResult::failedWith(kNoHeirError);
+            return InheritanceResult::failed(kNoHeirError);
         }
     }
 

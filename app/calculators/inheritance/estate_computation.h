@@ -39,7 +39,7 @@ struct EstateComputation {
     // The timing of the input's dead heirs as they were when the estate was computed.
     DeathTimingLookup deathTiming;
 
-    bool hasError() const { return result.failed(); }
+    bool hasError() const { return result.hasError(); }
 };
 
 // Computes the estate. The input's detail lists are extended with default details up to each

@@ -52,7 +52,7 @@ std::int64_t readHeirCount(const HeirCountValue& value) {
     return 0;
 }
 
-InheritanceResult InheritanceResult::failedWith(std::string errorText) {
+InheritanceResult InheritanceResult::failed(std::string errorText) {
     InheritanceResult result;
     result.distributed = Frac::zero();
     result.unallocated = Frac::one();

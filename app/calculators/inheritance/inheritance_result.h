@@ -57,10 +57,10 @@ struct InheritanceResult {
     OrderedMap<std::vector<std::string>> rulesByHeir;
     std::optional<std::string> error;
 
-    bool failed() const { return error.has_value(); }
+    bool hasError() const { return error.has_value(); }
 
     // The result of an invalid input: nothing shared, everything unallocated.
-    static InheritanceResult failedWith(std::string errorText);
+    static InheritanceResult failed(std::string errorText);
 };
 
 }  // namespace quillmark

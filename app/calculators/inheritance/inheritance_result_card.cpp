@@ -15,6 +15,7 @@
 #include "calculators/shares/explanation_card.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
@@ -31,34 +32,45 @@ namespace {
 
 using namespace inheritance_ui;
 
-// A rounded square with the text on a light tint of the colour.
-QLabel* badge(const QString& text, const QColor& colour, int size = 28) {
+// A rounded square (or, round, a disc) with the text on a light tint of the colour.
+QLabel* badge(const QString& text, const QColor& colour, int size = 28, bool round = false) {
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(size, size);
     const QColor tint = withOpacity(colour, 0.14);
     label->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1,%2,%3,%4); color: %5; "
-                                        "border-radius: 8px; font-weight: 700; }")
+                                        "border-radius: %6px; font-weight: 700; }")
                              .arg(tint.red())
                              .arg(tint.green())
                              .arg(tint.blue())
                              .arg(tint.alpha())
-                             .arg(colour.name()));
+                             .arg(colour.name())
+                             .arg(round ? size / 2 : 8));
     return label;
 }
 
-QString assetBadgeText(AssetKind kind) {
+// The glyph that stands for an asset kind on its amount chip.
+const char* assetIconName(AssetKind kind) {
     switch (kind) {
         case AssetKind::land:
-            return QStringLiteral("জ");
+            return "landscape";
         case AssetKind::gold:
-            return QStringLiteral("স");
+            return "diamond";
         case AssetKind::silver:
-            return QStringLiteral("রৌ");
+            return "toll";
         case AssetKind::money:
-            return QStringLiteral("৳");
+            return "payments";
     }
-    return {};
+    return "landscape";
+}
+
+// A row of widgets that starts a new line when the next one does not fit.
+QWidget* wrappingRow(const std::vector<QWidget*>& children, int spacing, int lineSpacing) {
+    auto* holder = new QWidget();
+    auto* layout = new kit::WrapLayout(holder, spacing, lineSpacing, Qt::AlignLeft);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* child : children) layout->addWidget(child);
+    return holder;
 }
 
 QString fracPercentBengali(const Frac& f) {
@@ -222,8 +234,10 @@ QWidget* InheritanceScreenState::buildPersonCard(const EstatePersonRow& person, 
             const EstateAssetLine& line = lines[j];
             const QString amount = q(personAmountText(line, person.personShare));
             const QString unit = q(assetUnitText(input_, line.kind));
+            auto* kindIcon = new QLabel();
+            kindIcon->setPixmap(inhIcon(assetIconName(line.kind), colour).pixmap(16, 16));
             auto* content = row(
-                {badge(assetBadgeText(line.kind), colour, 20),
+                {kindIcon,
                  makeText(q(formatBengaliDigits(amount.toStdString())) + QStringLiteral(" ") + unit,
                           13, kitweight::semibold, kitColor(kitcolor::ink),
                           QStringLiteral("person-amount-") + s + QStringLiteral("-") +
@@ -236,11 +250,10 @@ QWidget* InheritanceScreenState::buildPersonCard(const EstatePersonRow& person, 
                                       [this, amount, unit] { copyAmount(amount, unit); });
             framework::setKey(chip, QStringLiteral("person-chip-") + s + QStringLiteral("-") +
                                         QString::number(j));
+            markIcon(chip, assetIconName(line.kind));
             chips.push_back(chip);
         }
-        auto* chipRow = row(chips, 6);
-        static_cast<QHBoxLayout*>(chipRow->layout())->addStretch(1);
-        parts.push_back(chipRow);
+        parts.push_back(wrappingRow(chips, 6, 6));
     }
     if (writeNames_) {
         auto* nameField = new TextAreaField(personNameText(id), QStringLiteral("নাম লিখুন"),
@@ -310,7 +323,7 @@ QWidget* InheritanceScreenState::buildLaterPhases() {
         {"২", QStringLiteral("তাঁর মৃত্যুর সময় জীবিত ওয়ারিশ দিন")},
         {"৩", QStringLiteral("হিসাব ও রিপোর্ট তৈরি করুন")}};
     for (const auto& [number, text] : stepLines) {
-        auto* line = row({badge(QString::fromUtf8(number), kitColor(kitcolor::accent), 20),
+        auto* line = row({badge(QString::fromUtf8(number), kitColor(kitcolor::accent), 20, true),
                           makeText(text, 12.5, kitweight::regular, kitColor(kitcolor::ink))},
                          8);
         static_cast<QHBoxLayout*>(line->layout())->setStretch(1, 1);
@@ -321,6 +334,7 @@ QWidget* InheritanceScreenState::buildLaterPhases() {
                  QStringLiteral("legal-basis-title")),
         makeText(q(legalBasisText(law_)), 12, kitweight::regular, kitColor(kitcolor::slate))};
     const std::vector<LegalReference> references = legalReferencesOf(law_);
+    std::vector<QWidget*> links;
     for (std::size_t i = 0; i < references.size(); ++i) {
         const std::string url = references[i].url;
         auto* text =
@@ -330,8 +344,9 @@ QWidget* InheritanceScreenState::buildLaterPhases() {
         text->setTextFont(font);
         auto* link = new TapArea(text, [this, url] { openLink(url); });
         framework::setKey(link, QStringLiteral("legal-link-") + QString::number(i));
-        basis.push_back(link);
+        links.push_back(link);
     }
+    basis.push_back(wrappingRow(links, 12, 4));
     intro.push_back(new ToolCard(column(basis, 4), QMargins(10, 8, 10, 8), kAmberBackground));
     parts.push_back(new ToolCard(column(intro, 8), QMargins(14, 12, 14, 12)));
 
@@ -404,9 +419,10 @@ QWidget* InheritanceScreenState::buildLaterPhases() {
     parts.push_back(new ToolCard(column(cards, 4), QMargins(14, 6, 14, 6)));
 
     auto* start = new ToolPrimaryButton(QStringLiteral("পরবর্তী ব্যক্তির হিসাব শুরু করুন"),
-                                        glyphIcon(KitGlyph::forward, Qt::white),
+                                        inhIcon("play_arrow", Qt::white),
                                         [this] { startLaterPhase(); });
     framework::setKey(start, QStringLiteral("later-start"));
+    markIcon(start, "play_arrow");
     parts.push_back(start);
     if (phases_.error) {
         auto* error =

@@ -476,8 +476,8 @@ void MuslimComputation::finish() {
 
 InheritanceResult MuslimComputation::run() {
     readInputs();
-    if (n("husband") > 0 && n("wife") > 0) return InheritanceResult::failedWith(kHusbandAndWife);
-    if (n("husband") > 1 || n("wife") > 4) return InheritanceResult::failedWith(kSpouseLimits);
+    if (n("husband") > 0 && n("wife") > 0) return InheritanceResult::failed(kHusbandAndWife);
+    if (n("husband") > 1 || n("wife") > 4) return InheritanceResult::failed(kSpouseLimits);
 
     siblings_ = n("fullBrother") + n("fullSister") + n("consanguineBrother") +
                 n("consanguineSister") + n("uterineBrother") + n("uterineSister");

@@ -9,8 +9,8 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/choices.h"
-#include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/tool_buttons.h"
@@ -119,8 +119,9 @@ ReportOptionsSheet::ReportOptionsSheet(Setup setup, QWidget* parent)
             values->keepWarning = on;
             warning_->setSelected(on);
         },
-        glyphIcon(KitGlyph::info));
+        namedFontIcon("warning", kitColor(kitcolor::grey), 24));
     framework::setKey(warning_, QStringLiteral("report-sheet-warning"));
+    warning_->setProperty("iconName", QStringLiteral("warning"));
     column->addWidget(warning_);
 
     const QString namesSubtitle =
@@ -134,15 +135,17 @@ ReportOptionsSheet::ReportOptionsSheet(Setup setup, QWidget* parent)
             values->namesColumn = on;
             names_->setSelected(on);
         },
-        glyphIcon(KitGlyph::document));
+        namedFontIcon("badge", kitColor(kitcolor::grey), 24));
     framework::setKey(names_, QStringLiteral("report-sheet-names"));
+    names_->setProperty("iconName", QStringLiteral("badge"));
     column->addWidget(names_);
 
     confirm_ = new ToolPrimaryButton(
         share ? QStringLiteral("PDF তৈরি করে শেয়ার করুন") : QStringLiteral("PDF তৈরি করে সেভ করুন"),
-        glyphIcon(share ? KitGlyph::forward : KitGlyph::document, Qt::white),
+        namedFontIcon(share ? "share" : "download", Qt::white, 24),
         [this] { framework::closeModal(this, std::any(true)); });
     framework::setKey(confirm_, QStringLiteral("report-sheet-confirm"));
+    confirm_->setProperty("iconName", share ? QStringLiteral("share") : QStringLiteral("download"));
     column->addWidget(confirm_);
     column->addStretch(1);
 }

@@ -1,5 +1,6 @@
 #include "calculators/inheritance/rules_page.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,9 @@ KitText* makeText(const QString& text, double size, int weight, const QColor& co
     label->setColour(colour);
     return label;
 }
+
+// The thin line under each row of a table.
+const QColor kRowLine(0xE5, 0xE7, 0xEB);
 
 QWidget* bulletLine(const QString& text) {
     auto* line = new QWidget();
@@ -147,32 +151,61 @@ void RulesPage::fill() {
                 break;
             }
             case RulesBlock::Kind::table: {
+                // Row r of the block stands on grid row 2r + 1, the thin line under it on
+                // 2r + 2; the header's tint lies under its titles across the whole row.
                 auto* grid = new QWidget();
                 auto* cells = new QGridLayout(grid);
-                cells->setContentsMargins(10, 8, 10, 8);
-                cells->setHorizontalSpacing(10);
-                cells->setVerticalSpacing(6);
+                cells->setContentsMargins(0, 0, 0, 0);
+                cells->setHorizontalSpacing(0);
+                cells->setVerticalSpacing(0);
+                const int columns = static_cast<int>(block.header.size());
                 const std::vector<int> stretches = rulesTableStretches(block.header.size());
-                for (std::size_t c = 0; c < block.header.size(); ++c) {
-                    cells->setColumnStretch(static_cast<int>(c), stretches[c]);
-                    auto* title = makeText(q(block.header[c]), 13, kitweight::bold,
-                                           kitColor(kitcolor::deepIndigo));
-                    title->setAutoFillBackground(true);
-                    QPalette band = title->palette();
-                    band.setColor(QPalette::Window, QColor(0xEE, 0xF2, 0xFF));
-                    title->setPalette(band);
-                    cells->addWidget(title, 0, static_cast<int>(c));
+                // Its top corners follow the card's.
+                auto* band = new QFrame();
+                band->setStyleSheet(QStringLiteral(
+                    "QFrame { background: #EEF2FF; border-top-left-radius: 15px; "
+                    "border-top-right-radius: 15px; }"));
+                framework::setKey(band, key + QStringLiteral("-band"));
+                cells->addWidget(band, 0, 0, 1, columns);
+                // A cell takes its share of the width by the column's weight alone, whatever
+                // the length of its text.
+                auto cell = [](KitText* text) {
+                    auto* holder = new QWidget();
+                    auto* padding = new QVBoxLayout(holder);
+                    padding->setContentsMargins(10, 7, 10, 7);
+                    padding->addWidget(text);
+                    QSizePolicy policy = holder->sizePolicy();
+                    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+                    holder->setSizePolicy(policy);
+                    return holder;
+                };
+                for (int c = 0; c < columns; ++c) {
+                    cells->setColumnStretch(c, stretches[static_cast<std::size_t>(c)]);
+                    QWidget* title =
+                        cell(makeText(q(block.header[static_cast<std::size_t>(c)]), 13,
+                                      kitweight::bold, kitColor(kitcolor::deepIndigo)));
+                    framework::setKey(title, key + QStringLiteral("-head-") + QString::number(c));
+                    cells->addWidget(title, 0, c);
                 }
                 for (std::size_t r = 0; r < block.rows.size(); ++r) {
+                    const int at = static_cast<int>(2 * r + 1);
                     for (std::size_t c = 0; c < block.rows[r].size(); ++c) {
                         const bool first = c == 0;
                         const bool accent = c == 1 && block.header.size() == 3;
-                        auto* cell =
+                        QWidget* text = cell(
                             makeText(q(block.rows[r][c]), 13,
                                      first || accent ? kitweight::bold : kitweight::regular,
-                                     accent ? kitColor(kitcolor::accent) : kitColor(kitcolor::ink));
-                        cells->addWidget(cell, static_cast<int>(r + 1), static_cast<int>(c));
+                                     accent ? kitColor(kitcolor::accent) : kitColor(kitcolor::ink)));
+                        cells->addWidget(text, at, static_cast<int>(c));
                     }
+                    auto* line = new QWidget();
+                    line->setFixedHeight(1);
+                    line->setAutoFillBackground(true);
+                    QPalette ink = line->palette();
+                    ink.setColor(QPalette::Window, kRowLine);
+                    line->setPalette(ink);
+                    framework::setKey(line, key + QStringLiteral("-line-") + QString::number(r));
+                    cells->addWidget(line, at + 1, 0, 1, columns);
                 }
                 shown = new ToolCard(grid, QMargins(0, 0, 0, 0));
                 break;
@@ -200,8 +233,15 @@ void RulesPage::fill() {
                 column->addWidget(questionLine);
                 if (open) {
                     if (block.answer) {
-                        auto* answer = makeText(QStringLiteral("সমাধান: ") + q(*block.answer), 13.5,
-                                                kitweight::semibold, kitColor(kitcolor::ink));
+                        // Only the lead word is bold; the answer runs on after it.
+                        auto* answer = new QLabel(QStringLiteral("<b>সমাধান: </b>") +
+                                                  q(*block.answer).toHtmlEscaped());
+                        answer->setTextFormat(Qt::RichText);
+                        answer->setWordWrap(true);
+                        answer->setFont(kitFont(nullptr, 13.5, kitweight::regular));
+                        QPalette ink = answer->palette();
+                        ink.setColor(QPalette::WindowText, kitColor(kitcolor::ink));
+                        answer->setPalette(ink);
                         framework::setKey(answer, key + QStringLiteral("-answer"));
                         column->addWidget(answer);
                         for (const std::string& line : block.lines)

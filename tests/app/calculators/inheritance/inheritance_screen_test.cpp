@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 
 #include "calculators/common/turning_chevron.h"
 #include "calculators/inheritance/install_inheritance.h"
@@ -676,15 +677,17 @@ TEST_F(InheritanceScreenTest, RulesPageOpensOnItsFirstTabWithQuestionsClosed) {
     ASSERT_NE(question, nullptr);
     tap(question);
     EXPECT_EQ(rules->openedQuestions(), std::set<std::size_t>{2});
-    auto* answer = findByKey<KitText>(rules, "rules-block-2-answer");
+    auto* answer = findByKey<QLabel>(rules, "rules-block-2-answer");
     ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(answer->text(), QStringLiteral("সমাধান: পুত্রের উপস্থিতির কারণে বোন সম্পূর্ণ বঞ্চিত হবে "
-                                             "(হাজব)। পুত্র ও কন্যা ২:১ অনুপাতে পাবে।"));
+    QTextDocument shown;
+    shown.setHtml(answer->text());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("সমাধান: পুত্রের উপস্থিতির কারণে বোন সম্পূর্ণ বঞ্চিত হবে "
+                                                  "(হাজব)। পুত্র ও কন্যা ২:১ অনুপাতে পাবে।"));
     rules->selectTab(1);
     rules->selectTab(2);
     pumpTurns();
     EXPECT_TRUE(rules->openedQuestions().empty());
-    EXPECT_EQ(findByKey<KitText>(rules, "rules-block-2-answer"), nullptr);
+    EXPECT_EQ(findByKey<QLabel>(rules, "rules-block-2-answer"), nullptr);
     rules->selectTab(7);
     EXPECT_EQ(rules->selectedTab(), 2);
     EXPECT_EQ(rulesTableStretches(3), (std::vector<int>{3, 3, 5}));

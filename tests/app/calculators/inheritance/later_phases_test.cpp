@@ -72,7 +72,7 @@ TEST(LaterPhasesTest, CandidatesFollowTheSharesOfTheComputedEstate) {
 
 TEST(LaterPhasesTest, FailedEstateLeavesNoCandidates) {
     EstateComputation failed;
-    failed.result = InheritanceResult::failedWith("ভুল");
+    failed.result = InheritanceResult::failed("ভুল");
     LaterPhasesModel model;
     model.candidates.push_back(candidate("পুত্র", Frac(1, 1), 1));
     model.takeCandidatesFrom(failed);
