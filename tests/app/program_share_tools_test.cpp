@@ -205,5 +205,111 @@ TEST_F(InheritanceProgramTest, TheKhatianPickListShowsItsIconsAndTakesAValueOfIt
     }));
 }
 
+// The shown widget inside `within` whose text is `text`.
+QWidget* shownText(QWidget* within, const QString& text) {
+    for (QWidget* w : within->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->property("text").toString() == text) return w;
+    }
+    return nullptr;
+}
+
+// The coloured pixels (an icon's ink, not a card's pale fill or white) that `within` paints left
+// of the text widget, level with it, with the hue of the strongest of them: what an icon before
+// the text leaves on the screen.
+struct InkBefore {
+    int pixels = 0;
+    bool reddish = false;
+};
+InkBefore inkBefore(QWidget* within, QWidget* text) {
+    const QImage painted = within->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = text->mapTo(within, QPoint(0, 0));
+    InkBefore ink;
+    int strongest = 0;
+    for (int y = std::max(0, at.y() - 6); y < std::min(painted.height(), at.y() + text->height() + 6); ++y) {
+        for (int x = 0; x < std::min(at.x(), painted.width()); ++x) {
+            const QColor c = QColor::fromRgb(painted.pixel(x, y));
+            const int spread = std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+            if (spread < 60) continue;
+            ++ink.pixels;
+            if (spread > strongest) {
+                strongest = spread;
+                ink.reddish = c.red() > c.blue();
+            }
+        }
+    }
+    return ink;
+}
+
+// The "আরও" menu: its entries stand in order, each with its icon before its label, the reset
+// entry (after the divider) with a red one.
+TEST_F(InheritanceProgramTest, TheKhatianToolMenuShowsEachEntryWithItsIcon) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    ASSERT_NE(waitShown(QStringLiteral("khatian-step-0")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("khatian-more")));
+    QWidget* menu = waitShown(QStringLiteral("khatian-menu"));
+    ASSERT_NE(menu, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(menu));
+    shoot(QStringLiteral("kh-tool-menu"));
+    struct Entry {
+        const char* key;
+        QString label;
+        bool red;
+    };
+    const Entry entries[] = {
+        {"sample", QStringLiteral("নমুনা তথ্য লোড করুন"), false},
+        {"projects", QStringLiteral("প্রজেক্ট (সংরক্ষণ / লোড)"), false},
+        {"download", QStringLiteral("ডেটা সংরক্ষণ করুন (JSON)"), false},
+        {"upload", QStringLiteral("ডেটা আপলোড করুন (JSON)"), false},
+        {"reset", QStringLiteral("রিসেট"), true},
+    };
+    int above = -1;
+    for (const Entry& entry : entries) {
+        QWidget* row = waitShown(QStringLiteral("khatian-menu-") + QString::fromLatin1(entry.key));
+        ASSERT_NE(row, nullptr) << entry.key;
+        QWidget* label = shownText(row, entry.label);
+        ASSERT_NE(label, nullptr) << entry.key;
+        const int top = row->mapTo(menu, QPoint(0, 0)).y();
+        EXPECT_GT(top, above) << entry.key;
+        above = top;
+        const InkBefore ink = inkBefore(row, label);
+        EXPECT_GT(ink.pixels, 20) << entry.key << ": no icon before the label";
+        if (ink.pixels > 0) {
+            EXPECT_EQ(ink.reddish, entry.red) << entry.key;
+        }
+    }
+}
+
+// The sample card opens with its flask before the invitation and keeps its three buttons at
+// their own widths in a row that wraps; the owner step's count line carries its group icon.
+TEST_F(InheritanceProgramTest, TheKhatianSampleCardAndOwnerCountCarryTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    QWidget* card = waitShown(QStringLiteral("khatian-sample-card"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    QWidget* invitation =
+        shownText(card, QStringLiteral("নমুনা তথ্য দিয়ে টুলটি পরীক্ষা করুন — একটি বাস্তবমুখী খতিয়ানের উদাহরণ লোড হবে।"));
+    ASSERT_NE(invitation, nullptr);
+    EXPECT_GT(inkBefore(card, invitation).pixels, 20) << "no flask before the text";
+    QWidget* load = waitShown(QStringLiteral("khatian-sample-load"));
+    QWidget* projects = waitShown(QStringLiteral("khatian-sample-projects"));
+    QWidget* reset = waitShown(QStringLiteral("khatian-sample-reset"));
+    ASSERT_TRUE(load && projects && reset);
+    // Side by side from the card's start, each as wide as its label needs.
+    EXPECT_EQ(load->y(), reset->y());
+    EXPECT_LT(load->x(), projects->x());
+    EXPECT_LT(projects->x(), reset->x());
+    EXPECT_EQ(load->width(), load->sizeHint().width());
+    EXPECT_LT(reset->x() + reset->width(), card->width() / 2);
+
+    click(load);
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* status = waitShown(QStringLiteral("khatian-owner-status"));
+    ASSERT_NE(status, nullptr) << shownKeys();
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("মোট ৪ জনের মধ্যে ৩ জনের বিশ্লেষণ"));
+    QWidget* box = status->parentWidget() ? status->parentWidget()->parentWidget() : nullptr;
+    ASSERT_NE(box, nullptr);
+    shootPage(QStringLiteral("kh-owner-count"), QStringLiteral("khatian-step-1"));
+    EXPECT_GT(inkBefore(box, status).pixels, 20) << "no group icon before the count";
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

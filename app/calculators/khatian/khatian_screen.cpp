@@ -31,6 +31,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/json_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/unsaved_work_guard.h"
 #include "shell/panels/choices.h"
@@ -81,6 +82,13 @@ QWidget* column(std::vector<QWidget*> children, int spacing) {
     for (QWidget* child : children)
         if (child) layout->addWidget(child);
     return holder;
+}
+
+QLabel* iconMark(const QIcon& glyph, int size) {
+    auto* mark = new QLabel();
+    mark->setPixmap(glyph.pixmap(size, size));
+    mark->setFixedSize(size, size);
+    return mark;
 }
 
 KitText* caption(const QString& text, double size, int weight, const QColor& colour) {
@@ -919,10 +927,16 @@ void KhatianAnalysisScreenState::refreshDynamic() {
 QWidget* KhatianAnalysisScreenState::buildSampleCard() {
     auto* text = caption(QStringLiteral("নমুনা তথ্য দিয়ে টুলটি পরীক্ষা করুন — একটি বাস্তবমুখী খতিয়ানের উদাহরণ লোড হবে।"), 13.5,
                          kitweight::regular, kitColor(kitcolor::ink));
+    auto* intro = new QWidget();
+    auto* introLine = new QHBoxLayout(intro);
+    introLine->setContentsMargins(0, 0, 0, 0);
+    introLine->setSpacing(10);
+    introLine->addWidget(keyed(iconMark(khatianIcon(KhatianGlyph::flask, kBlue), 22), QStringLiteral("khatian-sample-icon")),
+                         0, Qt::AlignTop);
+    introLine->addWidget(text, 1);
+    // The buttons keep their own widths and go on to a new line when the card is narrow.
     auto* buttons = new QWidget();
-    auto* line = new QHBoxLayout(buttons);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
+    auto* line = new kit::WrapLayout(buttons, 8, 8, Qt::AlignLeft);
     line->addWidget(keyed(new ToolSecondaryButton(QStringLiteral("নমুনা তথ্য লোড করুন"), khatianIcon(KhatianGlyph::sparkle, kBlue),
                                                   [this] { loadSampleKhatian(); }, kBlue),
                           QStringLiteral("khatian-sample-load")));
@@ -932,7 +946,7 @@ QWidget* KhatianAnalysisScreenState::buildSampleCard() {
     line->addWidget(keyed(new ToolSecondaryButton(QStringLiteral("রিসেট"), khatianIcon(KhatianGlyph::restart, kitColor(kitcolor::danger)),
                                                   [this] { resetKhatianTool(); }, kitColor(kitcolor::danger)),
                           QStringLiteral("khatian-sample-reset")));
-    auto* card = new ToolCard(column({text, buttons}, 10), QMargins(14, 12, 14, 12), QColor(khatiancolor::lightBlue));
+    auto* card = new ToolCard(column({intro, buttons}, 10), QMargins(14, 12, 14, 12), QColor(khatiancolor::lightBlue));
     return keyed(card, QStringLiteral("khatian-sample-card"));
 }
 
@@ -1010,7 +1024,15 @@ QWidget* KhatianAnalysisScreenState::buildOwnerStep() {
     if (!ownerCountStatusText(totalCount, analysed).isEmpty()) {
         ownerStatus_ = caption(QString(), 13.5, kitweight::semibold, QColor(khatiancolor::indigo));
         framework::setKey(ownerStatus_, QStringLiteral("khatian-owner-status"));
-        ownerStatusBox_ = new ToolCard(ownerStatus_, QMargins(12, 8, 12, 8), QColor(0xE0, 0xE7, 0xFF));
+        auto* statusLine = new QWidget();
+        auto* statusRow = new QHBoxLayout(statusLine);
+        statusRow->setContentsMargins(0, 0, 0, 0);
+        statusRow->setSpacing(8);
+        statusRow->addWidget(keyed(iconMark(khatianIcon(KhatianGlyph::group, QColor(khatiancolor::indigo)), 20),
+                                   QStringLiteral("khatian-owner-status-icon")),
+                             0, Qt::AlignVCenter);
+        statusRow->addWidget(ownerStatus_, 1, Qt::AlignVCenter);
+        ownerStatusBox_ = new ToolCard(statusLine, QMargins(12, 8, 12, 8), QColor(0xE0, 0xE7, 0xFF));
         children.push_back(ownerStatusBox_);
     }
     if (totalCount > 0 && analysed > 0 && analysed < totalCount)
