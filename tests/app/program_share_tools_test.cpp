@@ -311,5 +311,26 @@ TEST_F(InheritanceProgramTest, TheKhatianSampleCardAndOwnerCountCarryTheirIcons)
     EXPECT_GT(inkBefore(box, status).pixels, 20) << "no group icon before the count";
 }
 
+// The header's "আরও" button shows three dots side by side, not one above the other.
+TEST_F(InheritanceProgramTest, TheKhatianMoreButtonShowsItsDotsSideBySide) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    QWidget* more = waitShown(QStringLiteral("khatian-more"));
+    ASSERT_NE(more, nullptr) << shownKeys();
+    EXPECT_EQ(more->toolTip(), QStringLiteral("আরও"));
+    const QImage painted = more->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int left = painted.width(), right = -1, top = painted.height(), bottom = -1;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            if (qGray(painted.pixel(x, y)) >= 110) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, 0) << "nothing dark painted";
+    EXPECT_GT(right - left, 2 * (bottom - top)) << "the dots do not lie in a row";
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -32,6 +32,7 @@
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/json_text.h"
 #include "shell/frame/wrap_layout.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/unsaved_work_guard.h"
 #include "shell/panels/choices.h"
@@ -264,7 +265,8 @@ void KhatianAnalysisScreenState::createPage() {
     config.topStrip = strip;
     config.bottomBar = bottomHolder_;
     config.onHelp = [this] { showHelp(); };
-    config.actions.push_back({icon(KitGlyph::more, kitColor(kitcolor::ink)), QStringLiteral("আরও"),
+    // Three dots side by side: the tool's own menu, apart from the page frame's actions.
+    config.actions.push_back({namedFontIcon("more_horiz", kitColor(kitcolor::ink), 24), QStringLiteral("আরও"),
                               [this] { openToolMenu(); }, QStringLiteral("khatian-more")});
     page_ = new calc::CalculatorPage(std::move(config), root);
     framework::setKey(page_, QStringLiteral("khatian-page"));
