@@ -332,5 +332,42 @@ TEST_F(InheritanceProgramTest, TheKhatianMoreButtonShowsItsDotsSideBySide) {
     EXPECT_GT(right - left, 2 * (bottom - top)) << "the dots do not lie in a row";
 }
 
+// The owner step: the share box of an owner card holds the caption, 7 px, the share-type choice,
+// 10 px, the input of the chosen type, 6 px, the percentage line; the notes above stand apart.
+TEST_F(InheritanceProgramTest, TheKhatianOwnerStepSpacesItsNotesAndShareBox) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    click(waitShown(QStringLiteral("khatian-sample-load")));
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* card = waitShown(QStringLiteral("owner-1"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    QWidget* caption = shownText(card, QStringLiteral("মালিকের অংশ"));
+    QWidget* choice = waitShown(QStringLiteral("owner-1-share-type"));
+    QWidget* input = waitShown(QStringLiteral("owner-1-decimal"));
+    QWidget* percent = waitShown(QStringLiteral("owner-1-percent"));
+    ASSERT_TRUE(caption && choice && input && percent) << shownKeys();
+    pumpTurns(4);
+    const auto top = [card](QWidget* w) { return w->mapTo(card, QPoint(0, 0)).y(); };
+    const auto bottom = [card](QWidget* w) { return w->mapTo(card, QPoint(0, w->height())).y(); };
+    EXPECT_EQ(top(choice) - bottom(caption), 7);
+    EXPECT_EQ(top(input) - bottom(choice), 10);
+    EXPECT_EQ(top(percent) - bottom(input), 6);
+    EXPECT_EQ(percent->property("text").toString(), QStringLiteral("= ৩৩.৩০০% অংশ"));
+
+    // Above the cards: the status 10 px under the counts, the partial-analysis note 12 px under
+    // the status, and the share-method note right after the partial note's own space.
+    QWidget* step = waitShown(QStringLiteral("khatian-step-1"));
+    QWidget* counts = waitShown(QStringLiteral("khatian-total-owners"));
+    QWidget* status = waitShown(QStringLiteral("khatian-owner-status"));
+    QWidget* partial = waitShown(QStringLiteral("khatian-partial-note"));
+    QWidget* method = waitShown(QStringLiteral("khatian-share-note"));
+    ASSERT_TRUE(step && counts && status && partial && method) << shownKeys();
+    QWidget* statusBox = status->parentWidget()->parentWidget();
+    const auto at = [step](QWidget* w, int y) { return w->mapTo(step, QPoint(0, y)).y(); };
+    EXPECT_EQ(at(statusBox, 0) - at(counts, counts->height()), 10);
+    EXPECT_EQ(at(partial, 0) - at(statusBox, statusBox->height()), 12);
+    EXPECT_EQ(at(method, 0) - at(partial, partial->height()), 0);
+    shootPage(QStringLiteral("kh-owner-step"), QStringLiteral("khatian-step-1"));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -1046,9 +1046,22 @@ QWidget* KhatianAnalysisScreenState::buildOwnerStep() {
         new KhatianInfoNote(QStringLiteral("অংশ পদ্ধতি: <b>বি.এস./আর.এস./এস.এ.</b> খতিয়ানে দশমিক অংশ পদ্ধতি (যেমন ০.২৫০, ০.৫০০, ১.০০০)। <b>সি.এস./পুরনো খতিয়ানে</b> আনা-গণ্ডা পদ্ধতি।"),
                             khatianIcon(KhatianGlyph::lightbulb, QColor(khatiancolor::amber))),
         QStringLiteral("khatian-share-note")));
+    // The counts, the status 10 px below them, then 12 px before the notes; each note keeps its
+    // own space below it.
+    auto* countColumn = new QWidget();
+    auto* countLines = new QVBoxLayout(countColumn);
+    countLines->setContentsMargins(0, 0, 0, 0);
+    countLines->setSpacing(0);
+    countLines->addWidget(children.front());
+    if (ownerStatusBox_) {
+        countLines->addSpacing(10);
+        countLines->addWidget(ownerStatusBox_);
+    }
+    countLines->addSpacing(12);
+    for (std::size_t i = ownerStatusBox_ ? 2 : 1; i < children.size(); ++i) countLines->addWidget(children[i]);
     std::vector<QWidget*> items = {
         new KhatianStepCard(QStringLiteral("২"), QStringLiteral("মালিকের তথ্য ও অংশ"), khatianIcon(KhatianGlyph::people, kBlue),
-                            {column(children, 10)})};
+                            {countColumn})};
     for (std::size_t i = 0; i < ownerRows_.size(); ++i) items.push_back(buildOwnerCard(i, ownerRows_[i].get()));
     items.push_back(keyed(new ToolSecondaryButton(QStringLiteral("আরো মালিক যুক্ত করুন"), khatianIcon(KhatianGlyph::personAdd, kBlue),
                                                   [this] {
@@ -1175,8 +1188,18 @@ QWidget* KhatianAnalysisScreenState::buildOwnerCard(std::size_t position, OwnerI
     }
     parts->percent = caption(QString(), 12.5, 500, kitColor(kitcolor::ink));
     framework::setKey(parts->percent, key + QStringLiteral("-percent"));
-    auto* shareBox = new ToolCard(column({shareCaption, shareType, input, parts->percent}, 8), QMargins(12, 10, 12, 10),
-                                  QColor(0xF8, 0xFA, 0xFF));
+    auto* shareColumn = new QWidget();
+    auto* shareLines = new QVBoxLayout(shareColumn);
+    shareLines->setContentsMargins(0, 0, 0, 0);
+    shareLines->setSpacing(0);
+    shareLines->addWidget(shareCaption);
+    shareLines->addSpacing(7);
+    shareLines->addWidget(shareType);
+    shareLines->addSpacing(10);
+    shareLines->addWidget(input);
+    shareLines->addSpacing(6);
+    shareLines->addWidget(parts->percent);
+    auto* shareBox = new ToolCard(shareColumn, QMargins(12, 10, 12, 10), QColor(0xF8, 0xFA, 0xFF));
     ownerParts_.push_back(std::move(parts));
     auto* card = new ToolCard(column({header, name, column({relationLabel, relation}, 5), father, address, shareBox}, 10),
                               QMargins(14, 12, 14, 14));
