@@ -369,5 +369,79 @@ TEST_F(InheritanceProgramTest, TheKhatianOwnerStepSpacesItsNotesAndShareBox) {
     shootPage(QStringLiteral("kh-owner-step"), QStringLiteral("khatian-step-1"));
 }
 
+// The vertical gap from the foot of `upper` to the head of `lower`, as both stand on the screen.
+int gapBetween(QWidget* upper, QWidget* lower) {
+    return lower->mapToGlobal(QPoint(0, 0)).y() - upper->mapToGlobal(QPoint(0, upper->height())).y();
+}
+
+// The wizard's cards stand 10 px apart; inside them the share box keeps 12 px under the address
+// and a dag's own land class field 8 px under its number row; the report's paper row and actions
+// follow the format choice 10 px apart.
+TEST_F(InheritanceProgramTest, TheKhatianWizardKeepsItsCardGaps) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    click(waitShown(QStringLiteral("khatian-sample-load")));
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* owner1 = waitShown(QStringLiteral("owner-1"));
+    QWidget* owner2 = waitShown(QStringLiteral("owner-2"));
+    QWidget* address = waitShown(QStringLiteral("owner-1-address"));
+    ASSERT_TRUE(owner1 && owner2 && address) << shownKeys();
+    QWidget* shareCaption = shownText(owner1, QStringLiteral("মালিকের অংশ"));
+    ASSERT_NE(shareCaption, nullptr);
+    // The share box is the card around the caption's column.
+    QWidget* shareBox = shareCaption->parentWidget()->parentWidget();
+    pumpTurns(4);
+    EXPECT_EQ(gapBetween(owner1, owner2), 10);
+    EXPECT_EQ(gapBetween(address, shareBox), 12);
+
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* dag1 = waitShown(QStringLiteral("dag-1"));
+    QWidget* dag2 = waitShown(QStringLiteral("dag-2"));
+    ASSERT_TRUE(dag1 && dag2) << shownKeys();
+    pumpTurns(4);
+    EXPECT_EQ(gapBetween(dag1, dag2), 10);
+    // A land class of the user's own opens its field under the number row.
+    QWidget* landClass = waitShown(QStringLiteral("dag-1-class"));
+    ASSERT_NE(landClass, nullptr);
+    const QPoint onBox(landClass->width() / 2, landClass->height() - 14);
+    QWidget* target = landClass->childAt(onBox) ? landClass->childAt(onBox) : landClass;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(landClass, onBox));
+    QWidget* list = waitShown(QStringLiteral("khatian-pick-list"));
+    ASSERT_NE(list, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(list));
+    QWidget* other = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : list->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->property("text").toString() == QStringLiteral("অন্যান্য (নিজে লিখুন)")) other = w;
+        }
+        return other != nullptr;
+    }));
+    QWidget* row = other;
+    while (row && !row->objectName().startsWith(QStringLiteral("pick-item-"))) row = row->parentWidget();
+    ASSERT_NE(row, nullptr);
+    click(row);
+    ASSERT_TRUE(waitGone(QStringLiteral("khatian-pick-list")));
+    QWidget* custom = waitShown(QStringLiteral("dag-1-custom"));
+    QWidget* number = waitShown(QStringLiteral("dag-1-no"));
+    ASSERT_TRUE(custom && number) << shownKeys();
+    pumpTurns(4);
+    EXPECT_EQ(gapBetween(number->parentWidget(), custom), 8);
+
+    click(waitShown(QStringLiteral("khatian-next")));
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* format = waitShown(QStringLiteral("khatian-format"));
+    QWidget* paper = waitShown(QStringLiteral("khatian-paper"));
+    QWidget* save = waitShown(QStringLiteral("khatian-pdf-save"));
+    ASSERT_TRUE(format && paper && save) << shownKeys();
+    pumpTurns(4);
+    // The chips stand in their row, the action tile in its row: each row's head is its widget's.
+    EXPECT_EQ(gapBetween(format, paper->parentWidget()), 10);
+    QWidget* actions = save;
+    while (actions && actions->parentWidget() && actions->parentWidget() != paper->parentWidget()->parentWidget())
+        actions = actions->parentWidget();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(gapBetween(paper->parentWidget(), actions), 10);
+    shootPage(QStringLiteral("kh-report-controls"), QStringLiteral("khatian-step-3"));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

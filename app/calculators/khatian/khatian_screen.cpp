@@ -92,6 +92,23 @@ QLabel* iconMark(const QIcon& glyph, int size) {
     return mark;
 }
 
+// The children one under the other, each with the gap given before it (the first gap ignored);
+// null children and their gaps are left out.
+QWidget* spacedColumn(std::vector<std::pair<int, QWidget*>> children) {
+    auto* holder = new QWidget();
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bool first = true;
+    for (const auto& [gap, child] : children) {
+        if (!child) continue;
+        if (!first) layout->addSpacing(gap);
+        layout->addWidget(child);
+        first = false;
+    }
+    return holder;
+}
+
 KitText* caption(const QString& text, double size, int weight, const QColor& colour) {
     auto* label = new KitText(text);
     label->setTextFont(kitFont(nullptr, size, weight));
@@ -1062,7 +1079,10 @@ QWidget* KhatianAnalysisScreenState::buildOwnerStep() {
     std::vector<QWidget*> items = {
         new KhatianStepCard(QStringLiteral("২"), QStringLiteral("মালিকের তথ্য ও অংশ"), khatianIcon(KhatianGlyph::people, kBlue),
                             {countColumn})};
-    for (std::size_t i = 0; i < ownerRows_.size(); ++i) items.push_back(buildOwnerCard(i, ownerRows_[i].get()));
+    // The owner cards stand 10 px apart.
+    std::vector<QWidget*> ownerCards;
+    for (std::size_t i = 0; i < ownerRows_.size(); ++i) ownerCards.push_back(buildOwnerCard(i, ownerRows_[i].get()));
+    items.push_back(column(ownerCards, 10));
     items.push_back(keyed(new ToolSecondaryButton(QStringLiteral("আরো মালিক যুক্ত করুন"), khatianIcon(KhatianGlyph::personAdd, kBlue),
                                                   [this] {
                                                       addOwnerRow();
@@ -1201,7 +1221,8 @@ QWidget* KhatianAnalysisScreenState::buildOwnerCard(std::size_t position, OwnerI
     shareLines->addWidget(parts->percent);
     auto* shareBox = new ToolCard(shareColumn, QMargins(12, 10, 12, 10), QColor(0xF8, 0xFA, 0xFF));
     ownerParts_.push_back(std::move(parts));
-    auto* card = new ToolCard(column({header, name, column({relationLabel, relation}, 5), father, address, shareBox}, 10),
+    auto* card = new ToolCard(spacedColumn({{0, header}, {10, name}, {10, column({relationLabel, relation}, 5)}, {10, father},
+                                            {10, address}, {12, shareBox}}),
                               QMargins(14, 12, 14, 14));
     return keyed(card, key);
 }
@@ -1213,7 +1234,10 @@ QWidget* KhatianAnalysisScreenState::buildDagStep() {
     framework::setKey(note, QStringLiteral("khatian-dag-note"));
     std::vector<QWidget*> items = {
         new KhatianStepCard(QStringLiteral("৩"), QStringLiteral("দাগের তথ্য"), khatianIcon(KhatianGlyph::map, kBlue), {note})};
-    for (std::size_t i = 0; i < dagRows_.size(); ++i) items.push_back(buildDagCard(i, dagRows_[i].get()));
+    // The dag cards stand 10 px apart.
+    std::vector<QWidget*> dagCards;
+    for (std::size_t i = 0; i < dagRows_.size(); ++i) dagCards.push_back(buildDagCard(i, dagRows_[i].get()));
+    items.push_back(column(dagCards, 10));
     items.push_back(keyed(new ToolSecondaryButton(QStringLiteral("নতুন দাগ যোগ করুন"), icon(KitGlyph::plus, kGreen),
                                                   [this] {
                                                       addDagRow();
@@ -1275,7 +1299,8 @@ QWidget* KhatianAnalysisScreenState::buildDagCard(std::size_t position, DagInput
     auto* amount = textField(row->amount.get(), QStringLiteral("খতিয়ানে দাগের জমি"), QStringLiteral("খতিয়ানে পরিমাণ"),
                              [row](const QString& t) { row->dag.amount = ss(t); }, QStringLiteral("amount"), true, false,
                              true, QStringLiteral("শতক"));
-    auto* card = new ToolCard(column({header, pairRow(number, landClass, 2, 3), customField, pairRow(total, amount)}, 10),
+    auto* card = new ToolCard(spacedColumn({{0, header}, {10, pairRow(number, landClass, 2, 3)}, {8, customField},
+                                            {10, pairRow(total, amount)}}),
                               QMargins(14, 12, 14, 14));
     return keyed(card, key);
 }
@@ -1332,12 +1357,12 @@ QWidget* KhatianAnalysisScreenState::buildReporterStep() {
                                              kBlue),
                          QStringLiteral("khatian-format"));
     items.push_back(new FieldLabelRow(QStringLiteral("খতিয়ান বিশ্লেষণ রিপোর্ট")));
-    items.push_back(format);
+    QWidget* advice = nullptr;
     if (activeFormat_ == 2 && result.owners.size() > 5)
-        items.push_back(keyed(new NoticeBox(QStringLiteral("মালিক সংখ্যা বেশি হওয়ায় প্রিন্টে Legal বা A3 কাগজ ব্যবহারের পরামর্শ দেওয়া হচ্ছে।"),
-                                            khatianIcon(KhatianGlyph::lightbulb, QColor(khatiancolor::amber)), QColor(khatiancolor::amber),
-                                            QColor(khatiancolor::cream)),
-                              QStringLiteral("khatian-paper-advice")));
+        advice = keyed(new NoticeBox(QStringLiteral("মালিক সংখ্যা বেশি হওয়ায় প্রিন্টে Legal বা A3 কাগজ ব্যবহারের পরামর্শ দেওয়া হচ্ছে।"),
+                                     khatianIcon(KhatianGlyph::lightbulb, QColor(khatiancolor::amber)), QColor(khatiancolor::amber),
+                                     QColor(khatiancolor::cream)),
+                       QStringLiteral("khatian-paper-advice"));
     QStringList papers;
     for (const KbPaper paper : kPapers) papers.append(paperLabel(paper));
     auto* paperRow = new QWidget();
@@ -1349,15 +1374,16 @@ QWidget* KhatianAnalysisScreenState::buildReporterStep() {
                                                  [this](int index) { setPaper(kPapers[std::clamp(index, 0, 3)]); }),
                                QStringLiteral("khatian-paper")),
                          1);
-    items.push_back(paperRow);
-    items.push_back(new KhatianActionRow({
+    auto* actions = new KhatianActionRow({
         {khatianIcon(KhatianGlyph::pdf, kBlue), QStringLiteral("PDF সেভ"), [this] { exportKhatianPdf(false); },
          QStringLiteral("khatian-pdf-save")},
         {khatianIcon(KhatianGlyph::share, kBlue), QStringLiteral("শেয়ার"), [this] { exportKhatianPdf(true); },
          QStringLiteral("khatian-pdf-share")},
         {icon(KitGlyph::copy), QStringLiteral("কপি"), [this] { copyKhatianReport(); }, QStringLiteral("khatian-copy")},
         {icon(KitGlyph::close), QStringLiteral("বন্ধ করুন"), [this] { closeKhatianReport(); }, QStringLiteral("khatian-close")},
-    }));
+    });
+    // The paper row and the report actions follow the format choice (and its advice) 10 px apart.
+    items.push_back(spacedColumn({{0, format}, {12, advice}, {10, paperRow}, {10, actions}}));
     if (activeFormat_ == 2) {
         items.push_back(keyed(new KhatianShareTable(result), QStringLiteral("khatian-share-table")));
     } else {
