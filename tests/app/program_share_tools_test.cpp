@@ -1,6 +1,6 @@
 // The inheritance calculator and the khatian analysis as the launcher opens them: the
-// inheritance steps with the icons their notices, buttons and tiles carry, and the khatian
-// report's section titles.
+// inheritance steps with the icons their notices, buttons and tiles carry, the khatian
+// report's section titles, the khatian tool's menu and icons, and the gaps of its wizard.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
