@@ -1,6 +1,6 @@
 // The inheritance calculator and the khatian analysis as the launcher opens them: the
-// inheritance steps with the icons their notices, buttons and tiles carry, and the khatian
-// report's section titles.
+// inheritance steps with the icons their notices, buttons and tiles carry, the khatian
+// report's section titles, the khatian tool's menu and icons, and the gaps of its wizard.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -358,6 +358,244 @@ TEST_F(InheritanceProgramTest, TheRulesPagesTablesAndAnswersAreLaidOutByTheirKin
         shoot(QStringLiteral("inh-rules-answer-%1").arg(QString::fromLatin1(c.slug)));
         closeEveryTool();
     }
+}
+
+// The shown widget inside `within` whose text is `text`.
+QWidget* shownText(QWidget* within, const QString& text) {
+    for (QWidget* w : within->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->property("text").toString() == text) return w;
+    }
+    return nullptr;
+}
+
+// The coloured pixels (an icon's ink, not a card's pale fill or white) that `within` paints left
+// of the text widget, level with it, with the hue of the strongest of them: what an icon before
+// the text leaves on the screen.
+struct InkBefore {
+    int pixels = 0;
+    bool reddish = false;
+};
+InkBefore inkBefore(QWidget* within, QWidget* text) {
+    const QImage painted = within->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = text->mapTo(within, QPoint(0, 0));
+    InkBefore ink;
+    int strongest = 0;
+    for (int y = std::max(0, at.y() - 6); y < std::min(painted.height(), at.y() + text->height() + 6); ++y) {
+        for (int x = 0; x < std::min(at.x(), painted.width()); ++x) {
+            const QColor c = QColor::fromRgb(painted.pixel(x, y));
+            const int spread = std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+            if (spread < 60) continue;
+            ++ink.pixels;
+            if (spread > strongest) {
+                strongest = spread;
+                ink.reddish = c.red() > c.blue();
+            }
+        }
+    }
+    return ink;
+}
+
+// The "আরও" menu: its entries stand in order, each with its icon before its label, the reset
+// entry (after the divider) with a red one.
+TEST_F(InheritanceProgramTest, TheKhatianToolMenuShowsEachEntryWithItsIcon) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    ASSERT_NE(waitShown(QStringLiteral("khatian-step-0")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("khatian-more")));
+    QWidget* menu = waitShown(QStringLiteral("khatian-menu"));
+    ASSERT_NE(menu, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(menu));
+    shoot(QStringLiteral("kh-tool-menu"));
+    struct Entry {
+        const char* key;
+        QString label;
+        bool red;
+    };
+    const Entry entries[] = {
+        {"sample", QStringLiteral("নমুনা তথ্য লোড করুন"), false},
+        {"projects", QStringLiteral("প্রজেক্ট (সংরক্ষণ / লোড)"), false},
+        {"download", QStringLiteral("ডেটা সংরক্ষণ করুন (JSON)"), false},
+        {"upload", QStringLiteral("ডেটা আপলোড করুন (JSON)"), false},
+        {"reset", QStringLiteral("রিসেট"), true},
+    };
+    int above = -1;
+    for (const Entry& entry : entries) {
+        QWidget* row = waitShown(QStringLiteral("khatian-menu-") + QString::fromLatin1(entry.key));
+        ASSERT_NE(row, nullptr) << entry.key;
+        QWidget* label = shownText(row, entry.label);
+        ASSERT_NE(label, nullptr) << entry.key;
+        const int top = row->mapTo(menu, QPoint(0, 0)).y();
+        EXPECT_GT(top, above) << entry.key;
+        above = top;
+        const InkBefore ink = inkBefore(row, label);
+        EXPECT_GT(ink.pixels, 20) << entry.key << ": no icon before the label";
+        if (ink.pixels > 0) {
+            EXPECT_EQ(ink.reddish, entry.red) << entry.key;
+        }
+    }
+}
+
+// The sample card opens with its flask before the invitation and keeps its three buttons at
+// their own widths in a row that wraps; the owner step's count line carries its group icon.
+TEST_F(InheritanceProgramTest, TheKhatianSampleCardAndOwnerCountCarryTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    QWidget* card = waitShown(QStringLiteral("khatian-sample-card"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    QWidget* invitation =
+        shownText(card, QStringLiteral("নমুনা তথ্য দিয়ে টুলটি পরীক্ষা করুন — একটি বাস্তবমুখী খতিয়ানের উদাহরণ লোড হবে।"));
+    ASSERT_NE(invitation, nullptr);
+    EXPECT_GT(inkBefore(card, invitation).pixels, 20) << "no flask before the text";
+    QWidget* load = waitShown(QStringLiteral("khatian-sample-load"));
+    QWidget* projects = waitShown(QStringLiteral("khatian-sample-projects"));
+    QWidget* reset = waitShown(QStringLiteral("khatian-sample-reset"));
+    ASSERT_TRUE(load && projects && reset);
+    // Side by side from the card's start, each as wide as its label needs.
+    EXPECT_EQ(load->y(), reset->y());
+    EXPECT_LT(load->x(), projects->x());
+    EXPECT_LT(projects->x(), reset->x());
+    EXPECT_EQ(load->width(), load->sizeHint().width());
+    EXPECT_LT(reset->x() + reset->width(), card->width() / 2);
+
+    click(load);
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* status = waitShown(QStringLiteral("khatian-owner-status"));
+    ASSERT_NE(status, nullptr) << shownKeys();
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("মোট ৪ জনের মধ্যে ৩ জনের বিশ্লেষণ"));
+    QWidget* box = status->parentWidget() ? status->parentWidget()->parentWidget() : nullptr;
+    ASSERT_NE(box, nullptr);
+    shootPage(QStringLiteral("kh-owner-count"), QStringLiteral("khatian-step-1"));
+    EXPECT_GT(inkBefore(box, status).pixels, 20) << "no group icon before the count";
+}
+
+// The header's "আরও" button shows three dots side by side, not one above the other.
+TEST_F(InheritanceProgramTest, TheKhatianMoreButtonShowsItsDotsSideBySide) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    QWidget* more = waitShown(QStringLiteral("khatian-more"));
+    ASSERT_NE(more, nullptr) << shownKeys();
+    EXPECT_EQ(more->toolTip(), QStringLiteral("আরও"));
+    const QImage painted = more->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int left = painted.width(), right = -1, top = painted.height(), bottom = -1;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            if (qGray(painted.pixel(x, y)) >= 110) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, 0) << "nothing dark painted";
+    EXPECT_GT(right - left, 2 * (bottom - top)) << "the dots do not lie in a row";
+}
+
+// The owner step: the share box of an owner card holds the caption, 7 px, the share-type choice,
+// 10 px, the input of the chosen type, 6 px, the percentage line; the notes above stand apart.
+TEST_F(InheritanceProgramTest, TheKhatianOwnerStepSpacesItsNotesAndShareBox) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    click(waitShown(QStringLiteral("khatian-sample-load")));
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* card = waitShown(QStringLiteral("owner-1"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    QWidget* caption = shownText(card, QStringLiteral("মালিকের অংশ"));
+    QWidget* choice = waitShown(QStringLiteral("owner-1-share-type"));
+    QWidget* input = waitShown(QStringLiteral("owner-1-decimal"));
+    QWidget* percent = waitShown(QStringLiteral("owner-1-percent"));
+    ASSERT_TRUE(caption && choice && input && percent) << shownKeys();
+    pumpTurns(4);
+    const auto top = [card](QWidget* w) { return w->mapTo(card, QPoint(0, 0)).y(); };
+    const auto bottom = [card](QWidget* w) { return w->mapTo(card, QPoint(0, w->height())).y(); };
+    EXPECT_EQ(top(choice) - bottom(caption), 7);
+    EXPECT_EQ(top(input) - bottom(choice), 10);
+    EXPECT_EQ(top(percent) - bottom(input), 6);
+    EXPECT_EQ(percent->property("text").toString(), QStringLiteral("= ৩৩.৩০০% অংশ"));
+
+    // Above the cards: the status 10 px under the counts, the partial-analysis note 12 px under
+    // the status, and the share-method note right after the partial note's own space.
+    QWidget* step = waitShown(QStringLiteral("khatian-step-1"));
+    QWidget* counts = waitShown(QStringLiteral("khatian-total-owners"));
+    QWidget* status = waitShown(QStringLiteral("khatian-owner-status"));
+    QWidget* partial = waitShown(QStringLiteral("khatian-partial-note"));
+    QWidget* method = waitShown(QStringLiteral("khatian-share-note"));
+    ASSERT_TRUE(step && counts && status && partial && method) << shownKeys();
+    QWidget* statusBox = status->parentWidget()->parentWidget();
+    const auto at = [step](QWidget* w, int y) { return w->mapTo(step, QPoint(0, y)).y(); };
+    EXPECT_EQ(at(statusBox, 0) - at(counts, counts->height()), 10);
+    EXPECT_EQ(at(partial, 0) - at(statusBox, statusBox->height()), 12);
+    EXPECT_EQ(at(method, 0) - at(partial, partial->height()), 0);
+    shootPage(QStringLiteral("kh-owner-step"), QStringLiteral("khatian-step-1"));
+}
+
+// The vertical gap from the foot of `upper` to the head of `lower`, as both stand on the screen.
+int gapBetween(QWidget* upper, QWidget* lower) {
+    return lower->mapToGlobal(QPoint(0, 0)).y() - upper->mapToGlobal(QPoint(0, upper->height())).y();
+}
+
+// The wizard's cards stand 10 px apart; inside them the share box keeps 12 px under the address
+// and a dag's own land class field 8 px under its number row; the report's paper row and actions
+// follow the format choice 10 px apart.
+TEST_F(InheritanceProgramTest, TheKhatianWizardKeepsItsCardGaps) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    click(waitShown(QStringLiteral("khatian-sample-load")));
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* owner1 = waitShown(QStringLiteral("owner-1"));
+    QWidget* owner2 = waitShown(QStringLiteral("owner-2"));
+    QWidget* address = waitShown(QStringLiteral("owner-1-address"));
+    ASSERT_TRUE(owner1 && owner2 && address) << shownKeys();
+    QWidget* shareCaption = shownText(owner1, QStringLiteral("মালিকের অংশ"));
+    ASSERT_NE(shareCaption, nullptr);
+    // The share box is the card around the caption's column.
+    QWidget* shareBox = shareCaption->parentWidget()->parentWidget();
+    pumpTurns(4);
+    EXPECT_EQ(gapBetween(owner1, owner2), 10);
+    EXPECT_EQ(gapBetween(address, shareBox), 12);
+
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* dag1 = waitShown(QStringLiteral("dag-1"));
+    QWidget* dag2 = waitShown(QStringLiteral("dag-2"));
+    ASSERT_TRUE(dag1 && dag2) << shownKeys();
+    pumpTurns(4);
+    EXPECT_EQ(gapBetween(dag1, dag2), 10);
+    // A land class of the user's own opens its field under the number row.
+    QWidget* landClass = waitShown(QStringLiteral("dag-1-class"));
+    ASSERT_NE(landClass, nullptr);
+    const QPoint onBox(landClass->width() / 2, landClass->height() - 14);
+    QWidget* target = landClass->childAt(onBox) ? landClass->childAt(onBox) : landClass;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(landClass, onBox));
+    QWidget* list = waitShown(QStringLiteral("khatian-pick-list"));
+    ASSERT_NE(list, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(list));
+    QWidget* other = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : list->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->property("text").toString() == QStringLiteral("অন্যান্য (নিজে লিখুন)")) other = w;
+        }
+        return other != nullptr;
+    }));
+    QWidget* row = other;
+    while (row && !row->objectName().startsWith(QStringLiteral("pick-item-"))) row = row->parentWidget();
+    ASSERT_NE(row, nullptr);
+    click(row);
+    ASSERT_TRUE(waitGone(QStringLiteral("khatian-pick-list")));
+    QWidget* custom = waitShown(QStringLiteral("dag-1-custom"));
+    QWidget* number = waitShown(QStringLiteral("dag-1-no"));
+    ASSERT_TRUE(custom && number) << shownKeys();
+    pumpTurns(4);
+    EXPECT_EQ(gapBetween(number->parentWidget(), custom), 8);
+
+    click(waitShown(QStringLiteral("khatian-next")));
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* format = waitShown(QStringLiteral("khatian-format"));
+    QWidget* paper = waitShown(QStringLiteral("khatian-paper"));
+    QWidget* save = waitShown(QStringLiteral("khatian-pdf-save"));
+    ASSERT_TRUE(format && paper && save) << shownKeys();
+    pumpTurns(4);
+    // The chips stand in their row, the action tile in its row: each row's head is its widget's.
+    EXPECT_EQ(gapBetween(format, paper->parentWidget()), 10);
+    QWidget* actions = save;
+    while (actions && actions->parentWidget() && actions->parentWidget() != paper->parentWidget()->parentWidget())
+        actions = actions->parentWidget();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(gapBetween(paper->parentWidget(), actions), 10);
+    shootPage(QStringLiteral("kh-report-controls"), QStringLiteral("khatian-step-3"));
 }
 
 }  // namespace

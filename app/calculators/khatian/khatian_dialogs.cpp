@@ -108,11 +108,11 @@ framework::Future<std::optional<QString>> askProjectName(QWidget* context,
 
 const std::vector<KhatianMenuEntry>& khatianMenuEntries() {
     static const std::vector<KhatianMenuEntry> entries = {
-        {QStringLiteral("sample"), QStringLiteral("নমুনা তথ্য লোড করুন")},
-        {QStringLiteral("projects"), QStringLiteral("প্রজেক্ট (সংরক্ষণ / লোড)")},
-        {QStringLiteral("download"), QStringLiteral("ডেটা সংরক্ষণ করুন (JSON)")},
-        {QStringLiteral("upload"), QStringLiteral("ডেটা আপলোড করুন (JSON)")},
-        {QStringLiteral("reset"), QStringLiteral("রিসেট")},
+        {QStringLiteral("sample"), KhatianGlyph::sparkle, QStringLiteral("নমুনা তথ্য লোড করুন")},
+        {QStringLiteral("projects"), KhatianGlyph::folderOpen, QStringLiteral("প্রজেক্ট (সংরক্ষণ / লোড)")},
+        {QStringLiteral("download"), KhatianGlyph::download, QStringLiteral("ডেটা সংরক্ষণ করুন (JSON)")},
+        {QStringLiteral("upload"), KhatianGlyph::upload, QStringLiteral("ডেটা আপলোড করুন (JSON)")},
+        {QStringLiteral("reset"), KhatianGlyph::restart, QStringLiteral("রিসেট")},
     };
     return entries;
 }
@@ -136,12 +136,26 @@ framework::Future<std::optional<QString>> showKhatianToolMenu(QWidget* context) 
                 divider->setStyleSheet(QStringLiteral("background:#E5E7EB;"));
                 column->addWidget(divider);
             }
-            auto* label = new KitText(entry.label);
+            // The entry's icon, then its label; the reset entry in red, the others in ink with a
+            // blue icon.
+            const QColor colour = reset ? kitColor(kitcolor::danger) : kitColor(kitcolor::ink);
+            auto* content = new QWidget();
+            auto* line = new QHBoxLayout(content);
+            line->setContentsMargins(12, 12, 12, 12);
+            line->setSpacing(12);
+            auto* mark = new QLabel(content);
+            mark->setPixmap(khatianIcon(entry.icon, reset ? colour : QColor(khatiancolor::blue), 22)
+                                .pixmap(22, 22));
+            mark->setFixedSize(22, 22);
+            framework::setKey(mark, QStringLiteral("khatian-menu-icon-") + entry.key);
+            line->addWidget(mark, 0, Qt::AlignVCenter);
+            auto* label = new KitText(entry.label, content);
             label->setTextFont(kitFont(card, 15, kitweight::semibold));
-            label->setColour(reset ? kitColor(kitcolor::danger) : kitColor(kitcolor::ink));
-            label->setContentsMargins(12, 12, 12, 12);
+            label->setColour(colour);
+            framework::setKey(label, QStringLiteral("khatian-menu-label-") + entry.key);
+            line->addWidget(label, 1, Qt::AlignVCenter);
             const QString key = entry.key;
-            auto* row = new PressableCard(label, nullptr, 12, card);
+            auto* row = new PressableCard(content, nullptr, 12, card);
             row->setOnTap([row, key] { framework::closeModal(row, std::any(key)); });
             framework::setKey(row, QStringLiteral("khatian-menu-") + key);
             column->addWidget(row);

@@ -9,6 +9,7 @@
 
 #include "calculators/khatian/khatian_draft.h"
 #include "calculators/khatian/khatian_file_store.h"
+#include "calculators/khatian/khatian_icons.h"
 #include "framework/future.h"
 #include "shell/panels/kit_style.h"
 
@@ -28,9 +29,10 @@ framework::Future<bool> confirmKhatianAction(QWidget* context, const QString& co
 // "সেভ করুন", nothing on "বাতিল" or dismissal.
 framework::Future<std::optional<QString>> askProjectName(QWidget* context, const QString& suggestion);
 
-// The tool menu's entries: key and label, in order (the reset entry last, after a divider).
+// The tool menu's entries: key, icon and label, in order (the reset entry last, after a divider).
 struct KhatianMenuEntry {
     QString key;
+    KhatianGlyph icon;
     QString label;
 };
 const std::vector<KhatianMenuEntry>& khatianMenuEntries();

@@ -31,6 +31,8 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/json_text.h"
+#include "shell/frame/wrap_layout.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/unsaved_work_guard.h"
 #include "shell/panels/choices.h"
@@ -80,6 +82,30 @@ QWidget* column(std::vector<QWidget*> children, int spacing) {
     layout->setSpacing(spacing);
     for (QWidget* child : children)
         if (child) layout->addWidget(child);
+    return holder;
+}
+
+QLabel* iconMark(const QIcon& glyph, int size) {
+    auto* mark = new QLabel();
+    mark->setPixmap(glyph.pixmap(size, size));
+    mark->setFixedSize(size, size);
+    return mark;
+}
+
+// The children one under the other, each with the gap given before it (the first gap ignored);
+// null children and their gaps are left out.
+QWidget* spacedColumn(std::vector<std::pair<int, QWidget*>> children) {
+    auto* holder = new QWidget();
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bool first = true;
+    for (const auto& [gap, child] : children) {
+        if (!child) continue;
+        if (!first) layout->addSpacing(gap);
+        layout->addWidget(child);
+        first = false;
+    }
     return holder;
 }
 
@@ -256,7 +282,8 @@ void KhatianAnalysisScreenState::createPage() {
     config.topStrip = strip;
     config.bottomBar = bottomHolder_;
     config.onHelp = [this] { showHelp(); };
-    config.actions.push_back({icon(KitGlyph::more, kitColor(kitcolor::ink)), QStringLiteral("আরও"),
+    // Three dots side by side: the tool's own menu, apart from the page frame's actions.
+    config.actions.push_back({namedFontIcon("more_horiz", kitColor(kitcolor::ink), 24), QStringLiteral("আরও"),
                               [this] { openToolMenu(); }, QStringLiteral("khatian-more")});
     page_ = new calc::CalculatorPage(std::move(config), root);
     framework::setKey(page_, QStringLiteral("khatian-page"));
@@ -919,10 +946,16 @@ void KhatianAnalysisScreenState::refreshDynamic() {
 QWidget* KhatianAnalysisScreenState::buildSampleCard() {
     auto* text = caption(QStringLiteral("নমুনা তথ্য দিয়ে টুলটি পরীক্ষা করুন — একটি বাস্তবমুখী খতিয়ানের উদাহরণ লোড হবে।"), 13.5,
                          kitweight::regular, kitColor(kitcolor::ink));
+    auto* intro = new QWidget();
+    auto* introLine = new QHBoxLayout(intro);
+    introLine->setContentsMargins(0, 0, 0, 0);
+    introLine->setSpacing(10);
+    introLine->addWidget(keyed(iconMark(khatianIcon(KhatianGlyph::flask, kBlue), 22), QStringLiteral("khatian-sample-icon")),
+                         0, Qt::AlignTop);
+    introLine->addWidget(text, 1);
+    // The buttons keep their own widths and go on to a new line when the card is narrow.
     auto* buttons = new QWidget();
-    auto* line = new QHBoxLayout(buttons);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
+    auto* line = new kit::WrapLayout(buttons, 8, 8, Qt::AlignLeft);
     line->addWidget(keyed(new ToolSecondaryButton(QStringLiteral("নমুনা তথ্য লোড করুন"), khatianIcon(KhatianGlyph::sparkle, kBlue),
                                                   [this] { loadSampleKhatian(); }, kBlue),
                           QStringLiteral("khatian-sample-load")));
@@ -932,7 +965,7 @@ QWidget* KhatianAnalysisScreenState::buildSampleCard() {
     line->addWidget(keyed(new ToolSecondaryButton(QStringLiteral("রিসেট"), khatianIcon(KhatianGlyph::restart, kitColor(kitcolor::danger)),
                                                   [this] { resetKhatianTool(); }, kitColor(kitcolor::danger)),
                           QStringLiteral("khatian-sample-reset")));
-    auto* card = new ToolCard(column({text, buttons}, 10), QMargins(14, 12, 14, 12), QColor(khatiancolor::lightBlue));
+    auto* card = new ToolCard(column({intro, buttons}, 10), QMargins(14, 12, 14, 12), QColor(khatiancolor::lightBlue));
     return keyed(card, QStringLiteral("khatian-sample-card"));
 }
 
@@ -1010,7 +1043,15 @@ QWidget* KhatianAnalysisScreenState::buildOwnerStep() {
     if (!ownerCountStatusText(totalCount, analysed).isEmpty()) {
         ownerStatus_ = caption(QString(), 13.5, kitweight::semibold, QColor(khatiancolor::indigo));
         framework::setKey(ownerStatus_, QStringLiteral("khatian-owner-status"));
-        ownerStatusBox_ = new ToolCard(ownerStatus_, QMargins(12, 8, 12, 8), QColor(0xE0, 0xE7, 0xFF));
+        auto* statusLine = new QWidget();
+        auto* statusRow = new QHBoxLayout(statusLine);
+        statusRow->setContentsMargins(0, 0, 0, 0);
+        statusRow->setSpacing(8);
+        statusRow->addWidget(keyed(iconMark(khatianIcon(KhatianGlyph::group, QColor(khatiancolor::indigo)), 20),
+                                   QStringLiteral("khatian-owner-status-icon")),
+                             0, Qt::AlignVCenter);
+        statusRow->addWidget(ownerStatus_, 1, Qt::AlignVCenter);
+        ownerStatusBox_ = new ToolCard(statusLine, QMargins(12, 8, 12, 8), QColor(0xE0, 0xE7, 0xFF));
         children.push_back(ownerStatusBox_);
     }
     if (totalCount > 0 && analysed > 0 && analysed < totalCount)
@@ -1022,10 +1063,26 @@ QWidget* KhatianAnalysisScreenState::buildOwnerStep() {
         new KhatianInfoNote(QStringLiteral("অংশ পদ্ধতি: <b>বি.এস./আর.এস./এস.এ.</b> খতিয়ানে দশমিক অংশ পদ্ধতি (যেমন ০.২৫০, ০.৫০০, ১.০০০)। <b>সি.এস./পুরনো খতিয়ানে</b> আনা-গণ্ডা পদ্ধতি।"),
                             khatianIcon(KhatianGlyph::lightbulb, QColor(khatiancolor::amber))),
         QStringLiteral("khatian-share-note")));
+    // The counts, the status 10 px below them, then 12 px before the notes; each note keeps its
+    // own space below it.
+    auto* countColumn = new QWidget();
+    auto* countLines = new QVBoxLayout(countColumn);
+    countLines->setContentsMargins(0, 0, 0, 0);
+    countLines->setSpacing(0);
+    countLines->addWidget(children.front());
+    if (ownerStatusBox_) {
+        countLines->addSpacing(10);
+        countLines->addWidget(ownerStatusBox_);
+    }
+    countLines->addSpacing(12);
+    for (std::size_t i = ownerStatusBox_ ? 2 : 1; i < children.size(); ++i) countLines->addWidget(children[i]);
     std::vector<QWidget*> items = {
         new KhatianStepCard(QStringLiteral("২"), QStringLiteral("মালিকের তথ্য ও অংশ"), khatianIcon(KhatianGlyph::people, kBlue),
-                            {column(children, 10)})};
-    for (std::size_t i = 0; i < ownerRows_.size(); ++i) items.push_back(buildOwnerCard(i, ownerRows_[i].get()));
+                            {countColumn})};
+    // The owner cards stand 10 px apart.
+    std::vector<QWidget*> ownerCards;
+    for (std::size_t i = 0; i < ownerRows_.size(); ++i) ownerCards.push_back(buildOwnerCard(i, ownerRows_[i].get()));
+    items.push_back(column(ownerCards, 10));
     items.push_back(keyed(new ToolSecondaryButton(QStringLiteral("আরো মালিক যুক্ত করুন"), khatianIcon(KhatianGlyph::personAdd, kBlue),
                                                   [this] {
                                                       addOwnerRow();
@@ -1151,10 +1208,21 @@ QWidget* KhatianAnalysisScreenState::buildOwnerCard(std::size_t position, OwnerI
     }
     parts->percent = caption(QString(), 12.5, 500, kitColor(kitcolor::ink));
     framework::setKey(parts->percent, key + QStringLiteral("-percent"));
-    auto* shareBox = new ToolCard(column({shareCaption, shareType, input, parts->percent}, 8), QMargins(12, 10, 12, 10),
-                                  QColor(0xF8, 0xFA, 0xFF));
+    auto* shareColumn = new QWidget();
+    auto* shareLines = new QVBoxLayout(shareColumn);
+    shareLines->setContentsMargins(0, 0, 0, 0);
+    shareLines->setSpacing(0);
+    shareLines->addWidget(shareCaption);
+    shareLines->addSpacing(7);
+    shareLines->addWidget(shareType);
+    shareLines->addSpacing(10);
+    shareLines->addWidget(input);
+    shareLines->addSpacing(6);
+    shareLines->addWidget(parts->percent);
+    auto* shareBox = new ToolCard(shareColumn, QMargins(12, 10, 12, 10), QColor(0xF8, 0xFA, 0xFF));
     ownerParts_.push_back(std::move(parts));
-    auto* card = new ToolCard(column({header, name, column({relationLabel, relation}, 5), father, address, shareBox}, 10),
+    auto* card = new ToolCard(spacedColumn({{0, header}, {10, name}, {10, column({relationLabel, relation}, 5)}, {10, father},
+                                            {10, address}, {12, shareBox}}),
                               QMargins(14, 12, 14, 14));
     return keyed(card, key);
 }
@@ -1166,7 +1234,10 @@ QWidget* KhatianAnalysisScreenState::buildDagStep() {
     framework::setKey(note, QStringLiteral("khatian-dag-note"));
     std::vector<QWidget*> items = {
         new KhatianStepCard(QStringLiteral("৩"), QStringLiteral("দাগের তথ্য"), khatianIcon(KhatianGlyph::map, kBlue), {note})};
-    for (std::size_t i = 0; i < dagRows_.size(); ++i) items.push_back(buildDagCard(i, dagRows_[i].get()));
+    // The dag cards stand 10 px apart.
+    std::vector<QWidget*> dagCards;
+    for (std::size_t i = 0; i < dagRows_.size(); ++i) dagCards.push_back(buildDagCard(i, dagRows_[i].get()));
+    items.push_back(column(dagCards, 10));
     items.push_back(keyed(new ToolSecondaryButton(QStringLiteral("নতুন দাগ যোগ করুন"), icon(KitGlyph::plus, kGreen),
                                                   [this] {
                                                       addDagRow();
@@ -1228,7 +1299,8 @@ QWidget* KhatianAnalysisScreenState::buildDagCard(std::size_t position, DagInput
     auto* amount = textField(row->amount.get(), QStringLiteral("খতিয়ানে দাগের জমি"), QStringLiteral("খতিয়ানে পরিমাণ"),
                              [row](const QString& t) { row->dag.amount = ss(t); }, QStringLiteral("amount"), true, false,
                              true, QStringLiteral("শতক"));
-    auto* card = new ToolCard(column({header, pairRow(number, landClass, 2, 3), customField, pairRow(total, amount)}, 10),
+    auto* card = new ToolCard(spacedColumn({{0, header}, {10, pairRow(number, landClass, 2, 3)}, {8, customField},
+                                            {10, pairRow(total, amount)}}),
                               QMargins(14, 12, 14, 14));
     return keyed(card, key);
 }
@@ -1285,12 +1357,12 @@ QWidget* KhatianAnalysisScreenState::buildReporterStep() {
                                              kBlue),
                          QStringLiteral("khatian-format"));
     items.push_back(new FieldLabelRow(QStringLiteral("খতিয়ান বিশ্লেষণ রিপোর্ট")));
-    items.push_back(format);
+    QWidget* advice = nullptr;
     if (activeFormat_ == 2 && result.owners.size() > 5)
-        items.push_back(keyed(new NoticeBox(QStringLiteral("মালিক সংখ্যা বেশি হওয়ায় প্রিন্টে Legal বা A3 কাগজ ব্যবহারের পরামর্শ দেওয়া হচ্ছে।"),
-                                            khatianIcon(KhatianGlyph::lightbulb, QColor(khatiancolor::amber)), QColor(khatiancolor::amber),
-                                            QColor(khatiancolor::cream)),
-                              QStringLiteral("khatian-paper-advice")));
+        advice = keyed(new NoticeBox(QStringLiteral("মালিক সংখ্যা বেশি হওয়ায় প্রিন্টে Legal বা A3 কাগজ ব্যবহারের পরামর্শ দেওয়া হচ্ছে।"),
+                                     khatianIcon(KhatianGlyph::lightbulb, QColor(khatiancolor::amber)), QColor(khatiancolor::amber),
+                                     QColor(khatiancolor::cream)),
+                       QStringLiteral("khatian-paper-advice"));
     QStringList papers;
     for (const KbPaper paper : kPapers) papers.append(paperLabel(paper));
     auto* paperRow = new QWidget();
@@ -1302,15 +1374,16 @@ QWidget* KhatianAnalysisScreenState::buildReporterStep() {
                                                  [this](int index) { setPaper(kPapers[std::clamp(index, 0, 3)]); }),
                                QStringLiteral("khatian-paper")),
                          1);
-    items.push_back(paperRow);
-    items.push_back(new KhatianActionRow({
+    auto* actions = new KhatianActionRow({
         {khatianIcon(KhatianGlyph::pdf, kBlue), QStringLiteral("PDF সেভ"), [this] { exportKhatianPdf(false); },
          QStringLiteral("khatian-pdf-save")},
         {khatianIcon(KhatianGlyph::share, kBlue), QStringLiteral("শেয়ার"), [this] { exportKhatianPdf(true); },
          QStringLiteral("khatian-pdf-share")},
         {icon(KitGlyph::copy), QStringLiteral("কপি"), [this] { copyKhatianReport(); }, QStringLiteral("khatian-copy")},
         {icon(KitGlyph::close), QStringLiteral("বন্ধ করুন"), [this] { closeKhatianReport(); }, QStringLiteral("khatian-close")},
-    }));
+    });
+    // The paper row and the report actions follow the format choice (and its advice) 10 px apart.
+    items.push_back(spacedColumn({{0, format}, {12, advice}, {10, paperRow}, {10, actions}}));
     if (activeFormat_ == 2) {
         items.push_back(keyed(new KhatianShareTable(result), QStringLiteral("khatian-share-table")));
     } else {
