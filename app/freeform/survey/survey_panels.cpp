@@ -455,11 +455,11 @@ void SurveyPreviewPainter::paint(QPainter& painter, QSizeF size) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QColor gridInk = kSurveyInk;
-    gridInk.setAlphaF(0.07);
+    gridInk.setAlpha(17);
     painter.setPen(QPen(gridInk, 1));
-    for (double x = 0; x <= size.width(); x += 24)
+    for (double x = 0; x < size.width(); x += 24)
         painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
-    for (double y = 0; y <= size.height(); y += 24)
+    for (double y = 0; y < size.height(); y += 24)
         painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
 
     const std::size_t count = file ? file->points.size() : 0;

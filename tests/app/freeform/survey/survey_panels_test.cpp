@@ -335,6 +335,22 @@ bool closeTo(QColor a, QColor b, int tolerance = 40) {
            tolerance;
 }
 
+// The grid's lines stand every 24 px below the width and height, none on the far edges.
+TEST_F(SurveyPanelsTest, ThePreviewGridStopsShortOfTheFarEdges) {
+    const SurveyPreviewPainter painter{nullptr, {}, {}, false, {}};
+    QImage image(QSize(48, 48), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        painter.paint(p, QSizeF(48, 48));
+    }
+    // Lines at 0 and 24 are drawn; a line at 48 would reach into the last column and row.
+    EXPECT_GT(qAlpha(image.pixel(24, 10)), 0);
+    EXPECT_GT(qAlpha(image.pixel(10, 24)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(47, 10)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(10, 47)), 0);
+}
+
 TEST_F(SurveyPanelsTest, PainterDrawsOrderDiscsDotsAndTheTintedFigure) {
     auto file = std::make_shared<const ParsedPointFile>(
         fileOf({pointAt("1", 0, 0), pointAt("2", 10, 0), pointAt("3", 10, 10), pointAt("4", 0, 10),
