@@ -2351,6 +2351,9 @@ struct ShapeCase {
     const char* tag;   // the store, as in the sweep
     const char* text;  // the whole file
     bool keptAside;    // whether a value in it does not read as itself
+    // A file the store's record goes with (a pad's layout, a job's copy of its map), relative
+    // to the folder, when it needs one.
+    const char* beside = nullptr;
 };
 
 const ShapeCase kShapeCases[] = {
@@ -2365,7 +2368,7 @@ const ShapeCase kShapeCases[] = {
     {"khatian_draft", R"({"location":{"mouza":5}})", true},
     {"tetrawise_autosave", R"({"sides":{"N":10.5},"viewSettings":{"showAngle":true}})", false},
     {"tetrawise_autosave", R"({"currentStep":3,"tieLine":{"corner":"A"}})", false},
-    {"tetrawise_autosave", R"({"sides":{"N":"দশ"}})", true},
+    {"tetrawise_autosave", R"({"sides":{"N":"দশ"},"currentStep":3})", true},
     {"tetrawise_settings", R"({"edgeSize":14})", false},
     {"land_measure_autosave", R"({"snap":true})", false},
     {"print_desk_presets", R"({"user":{"title":[{"id":"t1","text":"শিরোনাম"}]}})", false},
@@ -2374,6 +2377,17 @@ const ShapeCase kShapeCases[] = {
     {"hissa_draft", R"({"share":"১/২"})", false},
     {"sketch_dimension_defaults", R"({"color":"#aa0000"})", false},
     {"measure_easy_settings", R"({"viewSettings":{"unit":"শতাংশ"}})", false},
+    {"scrubber_job", R"({"filename":"নকশা.pdf","file":"source.pdf","recipe":{"dpi":300}})", false,
+     "source.pdf"},
+    {"scrubber_job", R"({"filename":"নকশা.pdf","file":"source.pdf","recipe":{"dpi":"৩০০"}})", true,
+     "source.pdf"},
+    {"print_desk_state", R"({"elements":[],"paper":"a3","landscape":true})", false},
+    {"print_desk_pad", R"({"id":"pad-sweep-1","name":"প্যাড","createdAt":"2025-03-01T10:20:30Z"})",
+     false, "print_desk/pads/pad-sweep-1.json"},
+    {"print_desk_pad", R"({"id":"pad-sweep-1","name":"প্যাড","landscape":"yes"})", true,
+     "print_desk/pads/pad-sweep-1.json"},
+    {"print_desk_pad", R"({"id":17,"name":"প্যাড","sourceTool":"freeform"})", true,
+     "print_desk/pads/pad-sweep-1.json"},
 };
 
 void PrintTo(const ShapeCase& shape, std::ostream* out) {
@@ -2401,6 +2415,7 @@ TEST_P(StoreShapeTest, AFileOfAnOlderOrSmallerShapeIsReadWithoutAlarm) {
     const std::string path = (fs::path(folder) / found->file).string();
     fs::create_directories(fs::path(path).parent_path());
     writeWhole(path, shape.text);
+    if (shape.beside) writeWhole((fs::path(folder) / shape.beside).string(), "{}");
     const std::vector<QString> saidBefore = storeNoticesSaid();
     const Names offered = found->read(folder);
     const bool told = storeNoticesSaid() != saidBefore;
@@ -2409,6 +2424,8 @@ TEST_P(StoreShapeTest, AFileOfAnOlderOrSmallerShapeIsReadWithoutAlarm) {
         ASSERT_EQ(aside.size(), 1u) << shape.text;
         EXPECT_EQ(readWhole(aside[0]), shape.text);
         EXPECT_TRUE(told);
+        // What reads of it is offered all the same.
+        EXPECT_FALSE(offered.empty()) << shape.text << ": nothing of it is offered";
         return;
     }
     EXPECT_TRUE(aside.empty()) << shape.text << " is kept aside";
