@@ -2377,6 +2377,10 @@ const ShapeCase kShapeCases[] = {
     {"hissa_draft", R"({"share":"১/২"})", false},
     {"sketch_dimension_defaults", R"({"color":"#aa0000"})", false},
     {"measure_easy_settings", R"({"viewSettings":{"unit":"শতাংশ"}})", false},
+    {"tool_settings", R"({"decimals":4})", false},
+    {"measure_defaults_mine", R"({"state":"reset","line_width_scale":1.5})", false},
+    {"mouza_favorites", R"([{"token":"t","name":"প্রিয়"}])", false},
+    {"sheet_text_presets", R"({"মৌজা":"লেখা"})", false},
     {"scrubber_job", R"({"filename":"নকশা.pdf","file":"source.pdf","recipe":{"dpi":300}})", false,
      "source.pdf"},
     {"scrubber_job", R"({"filename":"নকশা.pdf","file":"source.pdf","recipe":{"dpi":"৩০০"}})", true,
@@ -2435,9 +2439,17 @@ TEST_P(StoreShapeTest, AFileOfAnOlderOrSmallerShapeIsReadWithoutAlarm) {
     // file is still in it.
     const std::optional<Json> before = readJsonText(shape.text);
     const std::optional<Json> now = readJsonText(readWhole(path));
-    ASSERT_TRUE(before && now && now->is_object()) << readWhole(path);
-    for (const auto& [key, value] : before->items()) {
-        EXPECT_TRUE(now->contains(key) && (*now)[key] == value) << key << " is not kept";
+    ASSERT_TRUE(before && now && before->type() == now->type()) << readWhole(path);
+    if (before->is_array()) {
+        for (const Json& item : *before) {
+            EXPECT_NE(std::find(now->begin(), now->end(), item), now->end())
+                << item.dump() << " is not kept";
+        }
+    }
+    if (before->is_object()) {
+        for (const auto& [key, value] : before->items()) {
+            EXPECT_TRUE(now->contains(key) && (*now)[key] == value) << key << " is not kept";
+        }
     }
     EXPECT_FALSE(offered.empty()) << shape.text << ": nothing of it is offered";
 }
