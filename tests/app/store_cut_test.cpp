@@ -1969,7 +1969,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/services/updates/push_registration.cpp", "native-push-settings.json", "",
      "written whole from what is live, never read back"},
     {"app/storage/workfolders/desk_prefs.cpp", "desk-prefs.json", "desk_prefs",
-     "store helper (the tools' record reader); one count, kept as it reads"},
+     "store helper, its message naming the desk preferences; one count, kept as it reads, the "
+     "other keys kept as they are"},
     {"app/storage/tool_stores/hand_sketch_store.cpp", "hand sketch autosave and settings", "",
      "autosave: store helper, the parts before the damage drawn again, a drawing the check "
      "refuses kept aside (its own cut test); the style defaults: swept (the next row)"},
