@@ -7,8 +7,10 @@
 // reads a damaged file as empty and saves over it (planted here) fails every one of these checks.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -30,7 +32,9 @@
 #include "calculators/hissa/hissa_store.h"
 #include "calculators/khatian/khatian_file_store.h"
 #include "community/reviews/helpful_marks.h"
+#include "easy_measure/workspace/easy_first_use.h"
 #include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_pad_files.h"
 #include "export/print_page/model/pd_presets.h"
 #include "freeform/store/project_index.h"
 #include "freeform/store/project_store.h"
@@ -40,6 +44,8 @@
 #include "memo/memo_store.h"
 #include "runner/window_placement.h"
 #include "services/client/measure_defaults_service.h"
+#include "services/client/qt_http_client.h"
+#include "services/updates/update_checker.h"
 #include "shell/app_services.h"
 #include "shell/common/json_reader.h"
 #include "shell/common/store_file.h"
@@ -47,13 +53,18 @@
 #include "shell/seams/app_folders.h"
 #include "shell/seams/store_saves.h"
 #include "shell/settings/local_lists.h"
+#include "storage/files/storage_folders.h"
+#include "storage/map_folders/map_tool_autosave.h"
 #include "storage/primer_store/easy_restore.h"
 #include "storage/tool_stores/hand_sketch_store.h"
+#include "storage/workfolders/desk_prefs.h"
+#include "tests/app/storage/files/storage_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/hand_sketch/editor/sketch_styles.h"
 #include "tools/land_measurement/lm_autosave.h"
 #include "tools/land_measurement/lm_document.h"
 #include "tools/map_scrubber/scr_job_folder.h"
+#include "tools/service_stand_in/service_stand_in.h"
 #include "tools/sheet_common/sheet_text_presets.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/tetrawise/solver/tw_display_settings.h"
@@ -112,10 +123,19 @@ struct StoreCase {
     std::size_t entries = 3;  // at least this many in the whole file
     // The name the save adds, when it depends on what was read (set by the save).
     std::shared_ptr<std::string> addedBySave;
+    // The one value the save writes is the store's own to set (the time of a check, a flag
+    // that something was shown): one in its place that does not read is written anew, not lost.
+    bool savedValueWrittenAnew = false;
     // Whether the store tells the user (the runner, below the application, has no bar to).
     bool tells = true;
+    // The words the store's message names its file by, when the case checks them.
+    std::string toldAs;
     bool planted = false;  // the faulty store of the negative control
 };
+
+void PrintTo(const StoreCase& store, std::ostream* out) {
+    *out << store.name;
+}
 
 struct Span {
     std::size_t begin = 0;  // the member's key, or the item's value
@@ -247,6 +267,7 @@ struct Damage {
     // The number put in a record's place: a store that keeps the record as it reads it keeps
     // the number in the file it writes, else the file as it was must lie aside.
     std::string marker = "";
+    std::string key = "";  // the key of the entry the number is in
 };
 
 // Bytes that can never close a string or a container: control characters and bytes that are
@@ -312,12 +333,14 @@ std::vector<Damage> damagesOf(const std::string& whole, const std::vector<Span>&
         if (const auto text = firstText(whole, spans[i], true)) {
             Damage wrongType{"a number for a text" + which, whole, spans.size() - 1, true};
             wrongType.marker = "9876543";
+            wrongType.key = spans[i].key;
             wrongType.bytes.replace(text->first, text->second - text->first, wrongType.marker);
             damages.push_back(wrongType);
         }
         // The whole record (a member's value, a list's item) of the wrong form.
         Damage wrongForm{"a number for the record" + which, whole, spans.size() - 1, true};
         wrongForm.marker = "7654321";
+        wrongForm.key = spans[i].key;
         std::size_t valueAt = spans[i].begin;
         if (objectFile) {
             valueAt = blanksFrom(whole, valueEndAt(whole, valueAt));
@@ -451,7 +474,10 @@ std::vector<std::string> faultsOf(const StoreCase& store, std::size_t step) {
                          [&](const std::string& f) { return readWhole(f) == bytes; })) {
             faults.push_back(at + "the save wrote over the damaged bytes");
         }
-        if (judgedAfter && readWhole(path).find(damage.marker) == std::string::npos) {
+        const bool setBySave = store.savedValueWrittenAnew && equals != std::string::npos &&
+                               added.compare(0, equals, damage.key) == 0 &&
+                               damage.key.size() == equals;
+        if (judgedAfter && !setBySave && readWhole(path).find(damage.marker) == std::string::npos) {
             faults.push_back(at + "the record of the wrong form is neither kept aside nor kept");
         }
     }
@@ -1607,6 +1633,227 @@ StoreCase sketchDimensionDefaults() {
     return c;
 }
 
+// A Print Desk pad's record: its name, source tool, paper and the rest, as the pads list shows
+// them. The page open from the pad is saved into it again with another paper: the record read is
+// the one written again (its name, its source and the time it was made).
+StoreCase printDeskPad() {
+    using namespace print_page;
+    StoreCase c;
+    c.tag = "print_desk_pad";
+    c.name = "a Print Desk pad's record";
+    const std::string id = "pad-sweep-1";
+    c.file = "print_desk/pads/" + id + ".meta.json";
+    c.onlyNamed = true;
+    const auto pads = [](const std::string& folder) {
+        return printDeskPadsFolder(printDeskFolder(folder));
+    };
+    // The time of each save is not an entry: every save writes it anew.
+    const auto namesOf = [](const PdPad& pad) {
+        Json record = pad.toJson();
+        Json defaults = PdPad().toJson();
+        record.erase("updatedAt");
+        defaults.erase("updatedAt");
+        return namesAwayFrom(record, defaults, false);
+    };
+    c.fill = [pads, id](const std::string& folder) {
+        // A pad made under a known id: the page names it, and its first record holds only that.
+        writeWhole(pads(folder) + "/" + id + ".meta.json", Json{{"id", id}}.dump());
+        PdDocument page = PdDocument::create();
+        page.padId = id;
+        page.landscape = true;
+        PdPadSaveOptions options;
+        options.name = "প্যাড \"১\"";
+        options.sourceTool = "freeform";
+        options.previewWanted = false;
+        savePad(pads(folder), page, options);
+    };
+    c.read = [pads, namesOf, id](const std::string& folder) {
+        Names names;
+        for (const PdPad& pad : listPads(pads(folder))) {
+            if (pad.id == id) names.merge(namesOf(pad));
+        }
+        return names;
+    };
+    c.save = [pads, id](const std::string& folder) {
+        PdDocument page = PdDocument::create();
+        page.padId = id;
+        page.landscape = true;
+        page.paper = pdPaperFromName(Json("a3"));
+        PdPadSaveOptions options;
+        options.previewWanted = false;
+        try {
+            savePad(pads(folder), page, options);
+        } catch (...) {
+            return false;
+        }
+        return true;
+    };
+    c.added = "paper=\"a3\"";
+    return c;
+}
+
+// The easy workspace's autosaved work in its work folder: the record ("project.json") beside the
+// copies of its maps. Its document's values are the entries, a record inside it one entry (half
+// of one is not offered); the autosave's own (when it was saved, until when it is offered, the
+// maps it names) are written anew by every save.
+StoreCase easyWorkspaceRecord() {
+    StoreCase c;
+    c.tag = "work_folder_record";
+    c.name = "the easy workspace's autosaved record";
+    c.file = "measure_easy/autosave/project.json";
+    c.onlyNamed = true;
+    const auto work = [](const std::string& folder) {
+        return workfolders::ToolWorkFolder(folder + "/measure_easy/autosave");
+    };
+    const auto document = [](const std::optional<primer_store::EasyAutosaveSnapshot>& snapshot) {
+        Json read = snapshot ? snapshot->project : Json::object();
+        for (const char* own : {"savedAt", "expiresAt", "maps"}) read.erase(own);
+        return read;
+    };
+    const auto readRecord = [work](const std::string& folder) {
+        return primer_store::readEasyWorkspaceAutosaveNow(work(folder).folder(),
+                                                          mapfolders::currentTimeMs());
+    };
+    const auto write = [work](const std::string& folder, Json read) {
+        workfolders::ToolWorkFolder into = work(folder);
+        mapfolders::EasyStoredWorkspace model;
+        model.document = std::move(read);
+        const auto written = mapfolders::writeEasyWorkspaceAutosave(into, model);
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return written.isCompleted(); }));
+        return !written.hasError();
+    };
+    c.fill = [write](const std::string& folder) {
+        write(folder, Json{{"unit", "শতাংশ"},
+                           {"title", "জমি \"১\""},
+                           {"view", {{"zoom", 2.5}, {"labels", false}}}});
+    };
+    c.read = [readRecord, document](const std::string& folder) {
+        return namesAwayFrom(document(readRecord(folder)), Json::object(), false);
+    };
+    c.save = [readRecord, document, write](const std::string& folder) {
+        Json read = document(readRecord(folder));
+        read["dag"] = "১২";
+        return write(folder, read);
+    };
+    c.added = "dag=\"১২\"";
+    return c;
+}
+
+// The record of the last update check: the time of the check, which each check writes anew.
+StoreCase updateState() {
+    StoreCase c;
+    c.tag = "update_state";
+    c.name = "the record of the last update check";
+    c.toldAs = "হালনাগাদ খোঁজার রেকর্ড";
+    c.file = std::string(kUpdateStateFile).substr(1);
+    c.onlyNamed = true;
+    c.entries = 1;
+    c.savedValueWrittenAnew = true;
+    const auto moment = [](std::int64_t ms) {
+        return QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs).toStdString();
+    };
+    const auto check = [](const std::string& folder, std::int64_t ms) {
+        ServiceUpdateChecker::Collaborators with;
+        with.appDataFolder = fixedFolder(folder);
+        with.clock = [ms] { return fromEpochMillis(ms); };
+        ServiceUpdateChecker checker(with);
+        settled(checker.recordUpdateCheck());
+        return true;
+    };
+    c.fill = [check](const std::string& folder) { check(folder, 1767225600123); };
+    c.read = [moment](const std::string& folder) {
+        Names names;
+        const auto last = settled(workfolders::lastUpdateCheckTimeIn(fixedFolder(folder)));
+        if (last) names.insert("last_check=" + moment(last->toMSecsSinceEpoch()));
+        return names;
+    };
+    c.save = [check](const std::string& folder) { return check(folder, 1767312000456); };
+    c.added = "last_check=" + moment(1767312000456);
+    return c;
+}
+
+// The desk preferences: how often the refine-settings hint was shown, counted as it shows.
+StoreCase deskPreferences() {
+    using namespace workfolders;
+    StoreCase c;
+    c.tag = "desk_prefs";
+    c.name = "the desk preferences";
+    c.toldAs = "ডেস্কের পছন্দের তথ্য";
+    c.file = kDeskPrefsFileName;
+    c.onlyNamed = true;
+    c.entries = 1;
+    c.addedBySave = std::make_shared<std::string>();
+    const auto namesOf = [](const DeskPrefs& prefs) {
+        Names names;
+        for (const auto& [key, value] : prefs.values().items())
+            names.insert(key + "=" + value.dump());
+        return names;
+    };
+    c.fill = [](const std::string& folder) {
+        DeskPrefs prefs(fixedFolder(folder));
+        settled(prefs.setRefineSettingsPeeks(1));
+    };
+    c.read = [namesOf](const std::string& folder) {
+        DeskPrefs prefs(fixedFolder(folder));
+        settled(prefs.ensureLoaded());
+        return namesOf(prefs);
+    };
+    // The hint shows once more when the count allows it; the count is written as it shows.
+    c.save = [added = c.addedBySave](const std::string& folder) {
+        DeskPrefs prefs(fixedFolder(folder));
+        settled(prefs.ensureLoaded());
+        const bool shows = settled(prefs.takeRefineSettingsPeek());
+        const std::string path = folder + "/" + kDeskPrefsFileName;
+        if (shows) {
+            EXPECT_TRUE(quillmark::testing::pumpUntil(
+                [&] { return readJsonText(readWhole(path)) == prefs.values(); }));
+        }
+        const auto count = prefs.values().find(kRefineSettingsPeeksKey);
+        *added = std::string(kRefineSettingsPeeksKey) + "=" +
+                 (count == prefs.values().end() ? std::string("none") : count->dump());
+        return true;
+    };
+    return c;
+}
+
+// The easy workspace's first-use mark, written when the hint shows (it shows when the mark does
+// not read as seen). Its folder is the one the native side names.
+StoreCase easyFirstUse() {
+    StoreCase c;
+    c.tag = "measure_easy_first_use";
+    c.name = "the easy workspace's first-use mark";
+    c.file = "measure_easy/first-use.json";
+    c.onlyNamed = true;
+    c.entries = 1;
+    c.savedValueWrittenAnew = true;
+    const auto inFolder = [](const std::string& folder, const auto& run) {
+        quillmark::testing::ScriptedNative native;
+        native.reply("quillmark/app_dir", "getFilesDir", embedding::EncodableValue(folder));
+        storage::forgetAppDataFolder();
+        const auto answer = run();
+        storage::forgetAppDataFolder();
+        return answer;
+    };
+    const auto seen = [](bool read) { return read ? Names{"firstUseHintSeen=true"} : Names(); };
+    c.fill = [inFolder](const std::string& folder) {
+        inFolder(folder, [] {
+            settled(easy::markEasyFirstUseSeen());
+            return true;
+        });
+    };
+    c.read = [inFolder, seen](const std::string& folder) {
+        return inFolder(folder, [&] { return seen(settled(easy::readEasyFirstUseSeen())); });
+    };
+    c.save = [inFolder](const std::string& folder) {
+        return inFolder(folder, [] {
+            if (!settled(easy::readEasyFirstUseSeen())) settled(easy::markEasyFirstUseSeen());
+            return true;
+        });
+    };
+    c.added = "firstUseHintSeen=true";
+    return c;
+}
+
 // The fault as it was: a file that is not valid JSON reads as an empty list, and the save writes
 // the list back holding only the new entry.
 StoreCase plantedFault() {
@@ -1683,9 +1930,11 @@ constexpr RewrittenFile kRewrittenFiles[] = {
      "measure_defaults_mine", "store helper, settings salvage; the server cache is fetched again"},
     {"runner/window_placement.cpp", "window.json", "window",
      "a file that does not read is moved aside"},
-    {"tools/service_stand_in/service_stand_in.cpp", "the stand-in's accounts file", "",
+    {"tools/service_stand_in/service_stand_in.cpp", "the stand-in's accounts file",
+     "stand_in_accounts",
      "own reader: a file of which anything does not read is kept aside whole and the records "
-     "that read are served (its own damage table; its accounts read only through the service)"},
+     "that read are served (its own damage table, and its sweep below: its accounts read only "
+     "through the service)"},
     {"app/shell/settings/local_lists.cpp",
      "recent-tabs.json, tool-favorites.json, mouza-favorites.json", "mouza_favorites",
      "store helper; an element that does not read is kept aside"},
@@ -1695,10 +1944,15 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/export/print_page/model/pd_files.cpp", "print_desk/state.json", "print_desk_state",
      "store helper; a file that holds no page, or a page value that does not read as itself, "
      "kept aside"},
-    {"app/export/print_page/model/pd_files.cpp", "print_desk/pads/<id>.json", "",
-     "store helper (each pad a file of its own, written from the page)"},
-    {"app/storage/workfolders/tool_work_folder.cpp", "the tools' autosave.json and project.json",
-     "", "store helper"},
+    {"app/export/print_page/model/pd_files.cpp",
+     "print_desk/pads/<id>.meta.json, <id>.json, <id>.png", "print_desk_pad",
+     "store helper; a record with a value that does not read as itself kept aside, one whose own "
+     "id is spoiled still its file's pad, and the page saved into a pad whose record was lost "
+     "keeps the pad's id; the layout is written from the open page"},
+    {"app/storage/workfolders/tool_work_folder.cpp",
+     "the map tools' project.json and the map copies beside it (the easy workspace, Map Splice, "
+     "the Rescaler)",
+     "work_folder_record", "store helper; what reads of a damaged record is restored"},
     {"app/tools/tetrawise/solver/tw_work_files.cpp", "tetrawise/autosave.json",
      "tetrawise_autosave", "store helper; work that does not read as itself kept aside"},
     {"app/tools/tetrawise/solver/tw_work_files.cpp", "tetrawise/settings.json",
@@ -1710,12 +1964,13 @@ constexpr RewrittenFile kRewrittenFiles[] = {
      "store helper; a value that is not a text is kept aside"},
     {"app/community/reviews/helpful_marks.cpp", "review-helpful.json", "helpful_marks",
      "store helper; a mark or identifier that does not read as itself kept aside"},
-    {"app/services/updates/update_checker.cpp", "update_state.json", "",
+    {"app/services/updates/update_checker.cpp", "update_state.json", "update_state",
      "store helper; the one value it holds is the time each check writes anew"},
     {"app/services/updates/push_registration.cpp", "native-push-settings.json", "",
      "written whole from what is live, never read back"},
-    {"app/storage/workfolders/desk_prefs.cpp", "desk-prefs.json", "",
-     "store helper (the tools' record reader); one count, kept as it reads"},
+    {"app/storage/workfolders/desk_prefs.cpp", "desk-prefs.json", "desk_prefs",
+     "store helper, its message naming the desk preferences; one count, kept as it reads, the "
+     "other keys kept as they are"},
     {"app/storage/tool_stores/hand_sketch_store.cpp", "hand sketch autosave and settings", "",
      "autosave: store helper, the parts before the damage drawn again, a drawing the check "
      "refuses kept aside (its own cut test); the style defaults: swept (the next row)"},
@@ -1727,8 +1982,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
      "project from being offered"},
     {"app/storage/primer_store/easy_restore.cpp", "measure_easy/settings.json",
      "measure_easy_settings", "store helper, settings salvage; a value of another type kept aside"},
-    {"app/easy_measure/workspace/easy_first_use.cpp", "measure_easy/first-use.json", "",
-     "store helper; one flag, the one its write sets"},
+    {"app/easy_measure/workspace/easy_first_use.cpp", "measure_easy/first-use.json",
+     "measure_easy_first_use", "store helper; one flag, the one its write sets"},
     {"app/tools/map_scrubber/scr_job_folder.cpp", "the scrubber job's state.json and copies",
      "scrubber_job", "store helper; a value that does not read as itself kept aside"},
     {"app/maps/georef/georef_projects.cpp", "the georeferencing projects and their index", "",
@@ -1871,45 +2126,58 @@ TEST_P(StoreCutTest, ACutFileKeepsWhatReadsAndIsKeptAsideAndNotWrittenOver) {
         ADD_FAILURE() << store.name << ": " << faults[i];
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults in all";
     if (store.tells) {
-        EXPECT_FALSE(storeNoticesSaid().empty()) << "the user is told";
+        const std::vector<QString> said = storeNoticesSaid();
+        EXPECT_FALSE(said.empty()) << "the user is told";
+        // The last damaged file of the sweep was this store's.
+        if (!store.toldAs.empty() && !said.empty()) {
+            EXPECT_TRUE(said.back().contains(QString::fromStdString(store.toldAs)))
+                << said.back().toStdString();
+        }
     }
 }
 
-// In rows of three, one for each shard of the sweep in CI, so that each shard's cases take
-// about as long as the others'.
+// In rows of four, one for each shard of the sweep in CI (the cases follow the table's checks
+// and the stand-in's sweep, one a shard), so that each shard's cases take about as long as the
+// others'.
 std::vector<StoreCase> everyStore() {
-    return {converterHistory(),
+    return {memoList(),
+            converterHistory(),
             khatianProjects(),
-            memoList(),
-            freeformIndex(),
+            memoDraft(),
+            mouzaSavedList(),
+            favouriteMouzaMaps(),
             scrubberJob(),
             landUnitPresets(),
-            mouzaSavedList(),
-            memoDraft(),
             memoSettings(),
-            landMeasureAutosave(),
-            tetrawiseAutosave(),
+            freeformIndex(),
             ownMeasureDefaults(),
+            tetrawiseAutosave(),
+            hissaHistory(),
+            printDeskState(),
+            sketchDimensionDefaults(),
+            khatianDraft(),
+            landMeasureAutosave(),
+            printDeskPad(),
+            easyWorkspaceRecord(),
+            tetrawiseSaves(),
+            mouzaDriveKeys(),
+            tetrawiseSettings(),
+            easyMeasureSettings(),
             helpfulMarks(),
             measurePreferences(),
-            khatianDraft(),
-            tetrawiseSaves(),
             hissaDraft(),
-            hissaHistory(),
+            deskPreferences(),
+            easyFirstUse(),
             printDeskPresets(),
-            mouzaDriveKeys(),
-            easyMeasureSettings(),
-            tetrawiseSettings(),
-            sheetTextPresets(),
-            plantedFault(),
-            sketchDimensionDefaults(),
             windowPlacement(),
-            printDeskState(),
-            favouriteMouzaMaps()};
+            sheetTextPresets(),
+            updateState(),
+            plantedFault()};
 }
 
 TEST(StoreSweepTable, EverySweptRowHasItsCase) {
-    std::set<std::string> tags;
+    // The stand-in's accounts are swept through the service, by a sweep of their own.
+    std::set<std::string> tags = {"stand_in_accounts"};
     for (const StoreCase& store : everyStore()) tags.insert(store.tag);
     for (const RewrittenFile& row : kRewrittenFiles) {
         if (*row.sweep) {
@@ -1917,6 +2185,278 @@ TEST(StoreSweepTable, EverySweptRowHasItsCase) {
         }
     }
 }
+
+// ---- the stand-in of the web service ----
+
+// The stand-in keeps its accounts in a file of its own, read once at its start: a sign-in writes
+// it whole. The file it wrote, with three accounts and their sessions, is cut at every Nth byte
+// (and about its structure) and filled with junk; the stand-in started on it serves every account
+// that was complete in the cut, keeps every complete session, has the damaged bytes aside before
+// its first write, and goes on saving.
+const char* const kStandInPassword = "secret-pw";
+
+std::string standInAccount(const std::string& email, const std::string& mobile,
+                           const std::string& name) {
+    const std::string salt = "0123456789abcdef";
+    const std::string hash =
+        QCryptographicHash::hash(QByteArray::fromStdString(salt + kStandInPassword),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .toStdString();
+    return Json{{"name", name}, {"email", email},          {"mobile", mobile},
+                {"salt", salt}, {"password_sha256", hash}, {"verified", true},
+                {"code", ""}}
+        .dump();
+}
+
+// Signs in at the stand-in; answers the status.
+int standInSignIn(const stand_in::ServiceStandIn& standIn, const std::string& identifier) {
+    QtHttpClient http(QtHttpClient::Connection::fresh);
+    HttpRequest request;
+    request.method = "POST";
+    request.url = standIn.origin() + "/wp-json/quillmark/v1/auth/login";
+    request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    request.body =
+        "identifier=" + QUrl::toPercentEncoding(QString::fromStdString(identifier)).toStdString() +
+        "&password=" + kStandInPassword;
+    auto reply = http.send(request);
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return reply.isCompleted(); }, 60000));
+    return reply.isCompleted() && !reply.hasError() ? reply.value().status : -1;
+}
+
+// The records of the list or object that is the value of `key` at the top of `text`.
+std::vector<Span> recordsUnder(const std::string& text, const std::string& key) {
+    std::vector<Span> records;
+    const std::size_t named = text.find("\"" + key + "\"");
+    if (named == std::string::npos) return records;
+    const std::size_t at = text.find_first_of("[{", named);
+    if (at != std::string::npos) containerSpans(text, at, 0, records);
+    return records;
+}
+
+std::vector<std::string> faultsOfStandInAccounts(std::size_t step) {
+    std::vector<std::string> faults;
+    QTemporaryDir home;
+    const QString folder = home.path();
+    const std::string path = (folder + QStringLiteral("/accounts.json")).toStdString();
+    std::vector<std::string> said;
+    const auto start = [&] {
+        return std::make_unique<stand_in::ServiceStandIn>(
+            folder, [&](const std::string& line) { said.push_back(line); });
+    };
+    const std::vector<std::string> emails = {"karim@example.com", "rahim.\"r\"@example.com",
+                                             "salma@example.com"};
+    writeWhole(path, R"({"accounts": [)" + standInAccount(emails[0], "01711111111", "করিম") + ", " +
+                         standInAccount(emails[1], "01722222222", "Rahim \"R\"") + ", " +
+                         standInAccount(emails[2], "01733333333", "সালমা") + R"(], "tokens": {}})");
+    {
+        // The file as the stand-in writes it: its sign-ins write the accounts and their sessions.
+        auto standIn = start();
+        for (const std::string& email : {emails[0], emails[2]}) {
+            if (standInSignIn(*standIn, email) != 200) return {"the sign-in of " + email};
+        }
+    }
+    const std::string whole = readWhole(path);
+    const std::optional<Json> intact = readJsonText(whole);
+    if (!intact) return {"the stand-in wrote no readable file"};
+    const std::vector<Span> accountSpans = recordsUnder(whole, "accounts");
+    const std::vector<Span> tokenSpans = recordsUnder(whole, "tokens");
+    if (accountSpans.size() != emails.size() || tokenSpans.size() != 4 ||
+        (*intact)["accounts"].size() != emails.size() || (*intact)["tokens"].size() != 4) {
+        return {"the whole file holds " + std::to_string(accountSpans.size()) + " accounts and " +
+                std::to_string(tokenSpans.size()) + " sessions"};
+    }
+
+    std::vector<std::pair<std::string, std::string>> damages;
+    for (const std::size_t cut : cutsOf(whole, step, 0)) {
+        const std::string head = whole.substr(0, cut);
+        const std::string at = " at " + std::to_string(cut);
+        damages.push_back({"cut" + at, head});
+        damages.push_back({"cut and random bytes" + at, head + junkBytes(whole.size() - cut, cut)});
+    }
+    damages.push_back({"zeros", std::string(whole.size(), '\0')});
+    damages.push_back({"random bytes", junkBytes(whole.size(), 7)});
+    const auto completeIn = [](const std::vector<Span>& spans, std::size_t cut) {
+        std::size_t n = 0;
+        while (n < spans.size() && spans[n].end <= cut) ++n;
+        return n;
+    };
+
+    for (const auto& [label, bytes] : damages) {
+        const std::string at = label + ": ";
+        for (const auto& entry : fs::directory_iterator(folder.toStdString())) {
+            fs::remove_all(entry.path());
+        }
+        writeWhole(path, bytes);
+        const std::size_t cut = label.rfind(" at ") == std::string::npos
+                                    ? 0
+                                    : std::stoul(label.substr(label.rfind(" at ") + 4));
+        const std::size_t accounts = completeIn(accountSpans, cut);
+        const std::size_t tokens = completeIn(tokenSpans, cut);
+        said.clear();
+        auto standIn = start();
+        const QString aside = standIn->keptAsidePath();
+        if (aside.isEmpty() || readWhole(aside.toStdString()) != bytes) {
+            faults.push_back(at + "the damaged file is not kept aside as it was");
+        }
+        if (said.empty()) faults.push_back(at + "nothing is said of the damaged file");
+        // Each complete account signs in (and each sign-in writes the file anew).
+        for (std::size_t i = 0; i < accounts; ++i) {
+            if (standInSignIn(*standIn, emails[i]) != 200)
+                faults.push_back(at + emails[i] + " is not served");
+        }
+        const std::optional<Json> written = readJsonText(readWhole(path));
+        if (!written || !written->is_object()) {
+            faults.push_back(at + "the stand-in wrote no readable file");
+            continue;
+        }
+        const Json& writtenAccounts = (*written)["accounts"];
+        for (std::size_t i = 0; i < accounts; ++i) {
+            const Json& record = (*intact)["accounts"][i];
+            const bool kept =
+                writtenAccounts.is_array() &&
+                std::any_of(writtenAccounts.begin(), writtenAccounts.end(), [&](const Json& a) {
+                    return a.value("email", "") == record["email"] &&
+                           a.value("password_sha256", "") == record["password_sha256"] &&
+                           a.value("name", "") == record["name"];
+                });
+            if (!kept) faults.push_back(at + emails[i] + " is not in the file it wrote");
+        }
+        for (std::size_t i = 0; i < tokens; ++i) {
+            const std::string& token = tokenSpans[i].key;
+            if (!(*written)["tokens"].contains(token) ||
+                (*written)["tokens"][token] != (*intact)["tokens"][token]) {
+                faults.push_back(at + "the session " + token + " is lost");
+            }
+        }
+        if (aside.isEmpty() || readWhole(aside.toStdString()) != bytes) continue;
+        standIn.reset();
+        if (readWhole(aside.toStdString()) != bytes)
+            faults.push_back(at + "the damaged bytes kept aside were written over");
+    }
+    return faults;
+}
+
+TEST(StandInAccountsSweep, ACutAccountsFileServesEveryCompleteAccountAndKeepsItsBytesAside) {
+    quillmark::testing::ensureCoreApp();
+    const std::vector<std::string> faults = faultsOfStandInAccounts(11);
+    for (std::size_t i = 0; i < faults.size() && i < 30; ++i) ADD_FAILURE() << faults[i];
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in all";
+}
+
+// A valid file of an older or smaller shape: the values it has are the store's, and those it has
+// not are filled with their defaults by the store's reader. None of it is lost when the store
+// writes its record back, so nothing is kept aside and the user is told nothing; a value in it
+// of another type still is kept aside.
+struct ShapeCase {
+    const char* tag;   // the store, as in the sweep
+    const char* text;  // the whole file
+    bool keptAside;    // whether a value in it does not read as itself
+    // A file the store's record goes with (a pad's layout, a job's copy of its map), relative
+    // to the folder, when it needs one.
+    const char* beside = nullptr;
+};
+
+const ShapeCase kShapeCases[] = {
+    {"memo_settings", R"({"profile":{"name":"সার্ভেয়ার"},"defaultProfileId":"custom"})", false},
+    {"memo_settings", R"({"profile":{"title":"আমিন","phone":"০১৭০০"}})", false},
+    {"memo_settings", R"({"customPresets":[{"id":"c1","name":"মাপ","fee":500}]})", false},
+    {"memo_settings", R"({"profile":{"name":7}})", true},
+    {"memo_draft", R"({"id":"memo-7","memo":{"memoNo":"৭","customer":{"name":"গ্রাহক"}}})", false},
+    {"memo_draft", R"({"memo":{"schedule":{"mouza":"মৌজা"},"scheduleEnabled":true}})", false},
+    {"memo_draft", R"({"memo":{"customer":{"name":["গ্রাহক"]}}})", true},
+    {"khatian_draft", R"({"location":{"mouza":"মৌজা"},"activeFormat":2})", false},
+    {"khatian_draft", R"({"location":{"mouza":5}})", true},
+    {"tetrawise_autosave", R"({"sides":{"N":10.5},"viewSettings":{"showAngle":true}})", false},
+    {"tetrawise_autosave", R"({"currentStep":3,"tieLine":{"corner":"A"}})", false},
+    {"tetrawise_autosave", R"({"sides":{"N":"দশ"},"currentStep":3})", true},
+    {"tetrawise_settings", R"({"edgeSize":14})", false},
+    {"land_measure_autosave", R"({"snap":true})", false},
+    {"print_desk_presets", R"({"user":{"title":[{"id":"t1","text":"শিরোনাম"}]}})", false},
+    {"print_desk_presets", R"({"defaults":{"scale":"1:2000"},"onboarded":true})", false},
+    {"helpful_marks", R"({"ids":[101,2024]})", false},
+    {"hissa_draft", R"({"share":"১/২"})", false},
+    {"sketch_dimension_defaults", R"({"color":"#aa0000"})", false},
+    {"measure_easy_settings", R"({"viewSettings":{"unit":"শতাংশ"}})", false},
+    {"tool_settings", R"({"decimals":4})", false},
+    {"measure_defaults_mine", R"({"state":"reset","line_width_scale":1.5})", false},
+    {"mouza_favorites", R"([{"token":"t","name":"প্রিয়"}])", false},
+    {"sheet_text_presets", R"({"মৌজা":"লেখা"})", false},
+    {"scrubber_job", R"({"filename":"নকশা.pdf","file":"source.pdf","recipe":{"dpi":300}})", false,
+     "source.pdf"},
+    {"scrubber_job", R"({"filename":"নকশা.pdf","file":"source.pdf","recipe":{"dpi":"৩০০"}})", true,
+     "source.pdf"},
+    {"print_desk_state", R"({"elements":[],"paper":"a3","landscape":true})", false},
+    {"print_desk_pad", R"({"id":"pad-sweep-1","name":"প্যাড","createdAt":"2025-03-01T10:20:30Z"})",
+     false, "print_desk/pads/pad-sweep-1.json"},
+    {"print_desk_pad", R"({"id":"pad-sweep-1","name":"প্যাড","landscape":"yes"})", true,
+     "print_desk/pads/pad-sweep-1.json"},
+    {"print_desk_pad", R"({"id":17,"name":"প্যাড","sourceTool":"freeform"})", true,
+     "print_desk/pads/pad-sweep-1.json"},
+};
+
+void PrintTo(const ShapeCase& shape, std::ostream* out) {
+    *out << shape.tag << ": " << shape.text;
+}
+
+std::string shapeCaseName(const ::testing::TestParamInfo<ShapeCase>& info) {
+    return std::string(info.param.tag) + "_" + std::to_string(info.index);
+}
+
+class StoreShapeTest : public ::testing::TestWithParam<ShapeCase> {
+  protected:
+    void SetUp() override { quillmark::testing::ensureCoreApp(); }
+};
+
+TEST_P(StoreShapeTest, AFileOfAnOlderOrSmallerShapeIsReadWithoutAlarm) {
+    const ShapeCase& shape = GetParam();
+    std::optional<StoreCase> found;
+    for (StoreCase& store : everyStore()) {
+        if (store.tag == std::string(shape.tag)) found = std::move(store);
+    }
+    ASSERT_TRUE(found.has_value()) << shape.tag;
+    QTemporaryDir disk;
+    const std::string folder = disk.path().toStdString();
+    const std::string path = (fs::path(folder) / found->file).string();
+    fs::create_directories(fs::path(path).parent_path());
+    writeWhole(path, shape.text);
+    if (shape.beside) writeWhole((fs::path(folder) / shape.beside).string(), "{}");
+    const std::vector<QString> saidBefore = storeNoticesSaid();
+    const Names offered = found->read(folder);
+    const bool told = storeNoticesSaid() != saidBefore;
+    const std::vector<std::string> aside = asideFiles(folder, found->file);
+    if (shape.keptAside) {
+        ASSERT_EQ(aside.size(), 1u) << shape.text;
+        EXPECT_EQ(readWhole(aside[0]), shape.text);
+        EXPECT_TRUE(told);
+        // What reads of it is offered all the same.
+        EXPECT_FALSE(offered.empty()) << shape.text << ": nothing of it is offered";
+        return;
+    }
+    EXPECT_TRUE(aside.empty()) << shape.text << " is kept aside";
+    EXPECT_FALSE(told) << shape.text << ": the user is told of a damaged file";
+    EXPECT_FALSE(storeFileHeld(path));
+    // A store may write its file as it reads it (an identifier made anew): every value of the
+    // file is still in it.
+    const std::optional<Json> before = readJsonText(shape.text);
+    const std::optional<Json> now = readJsonText(readWhole(path));
+    ASSERT_TRUE(before && now && before->type() == now->type()) << readWhole(path);
+    if (before->is_array()) {
+        for (const Json& item : *before) {
+            EXPECT_NE(std::find(now->begin(), now->end(), item), now->end())
+                << item.dump() << " is not kept";
+        }
+    }
+    if (before->is_object()) {
+        for (const auto& [key, value] : before->items()) {
+            EXPECT_TRUE(now->contains(key) && (*now)[key] == value) << key << " is not kept";
+        }
+    }
+    EXPECT_FALSE(offered.empty()) << shape.text << ": nothing of it is offered";
+}
+
+INSTANTIATE_TEST_SUITE_P(OlderShapes, StoreShapeTest, ::testing::ValuesIn(kShapeCases),
+                         shapeCaseName);
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, StoreCutTest, ::testing::ValuesIn(everyStore()),
                          [](const ::testing::TestParamInfo<StoreCase>& info) {

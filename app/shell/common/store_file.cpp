@@ -308,18 +308,37 @@ StoreFileRead readStoreText(std::string_view text, StoreShape shape) {
     return damagedRead(text, shape);
 }
 
+namespace {
+
+// Whether `readBack` holds the values of `stored` as they were, inside records and lists too. A
+// member the store's reader fills with its default where an older or smaller file has none is
+// no loss, nor is one the record written back has no member for (an older name it reads under
+// another): inside a record as at the top. A list comes back item for item.
+bool holdsAsStored(const nlohmann::ordered_json& stored, const nlohmann::ordered_json& readBack) {
+    if (stored.is_number() && readBack.is_number())
+        return stored.get<double>() == readBack.get<double>();
+    if (stored.is_object() && readBack.is_object()) {
+        for (const auto& [key, value] : stored.items()) {
+            const auto it = readBack.find(key);
+            if (it != readBack.end() && !holdsAsStored(value, *it)) return false;
+        }
+        return true;
+    }
+    if (stored.is_array() && readBack.is_array()) {
+        if (stored.size() != readBack.size()) return false;
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            if (!holdsAsStored(stored[i], readBack[i])) return false;
+        }
+        return true;
+    }
+    return stored == readBack;
+}
+
+}  // namespace
+
 bool membersReadBack(const nlohmann::ordered_json& stored, const nlohmann::ordered_json& readBack) {
     if (!stored.is_object() || !readBack.is_object()) return stored == readBack;
-    for (const auto& [key, value] : stored.items()) {
-        const auto it = readBack.find(key);
-        if (it == readBack.end()) continue;
-        if (value.is_number() && it->is_number()) {
-            if (value.get<double>() != it->get<double>()) return false;
-        } else if (value != *it) {
-            return false;
-        }
-    }
-    return true;
+    return holdsAsStored(stored, readBack);
 }
 
 std::string damagedStoreName(const std::string& path) {

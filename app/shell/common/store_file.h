@@ -87,9 +87,11 @@ std::optional<nlohmann::ordered_json> salvageSettingsText(std::string_view text)
 std::string keepStoreFileAside(const std::string& path, const QString& what);
 
 // Whether every member of `stored` (a file's object as read) that the store's record of it,
-// written out again as `readBack`, also has holds the same value there (numbers by value). A
-// member that does not (of another type, out of its range, a name the store has no use for)
-// would be lost when the store writes its record back: the file is then one to keep aside.
+// written out again as `readBack`, also has holds the same value there (numbers by value), the
+// members of a record inside it and the items of a list inside it alike. A member that does not
+// (of another type, out of its range) would be lost when the store writes its record back: the
+// file is then one to keep aside. A member the record has that the file has not (filled with
+// its default, as for a file of an older or smaller shape) is no loss.
 bool membersReadBack(const nlohmann::ordered_json& stored, const nlohmann::ordered_json& readBack);
 
 // The aside name chosen for `path` at this moment (no file is touched).

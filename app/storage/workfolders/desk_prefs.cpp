@@ -8,6 +8,7 @@
 
 #include "framework/background.h"
 #include "shell/app_services.h"
+#include "shell/common/store_file.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/storage_folders.h"
 #include "storage/workfolders/tool_work_folder.h"
@@ -27,11 +28,15 @@ framework::Future<std::optional<std::string>> fileIn(const FolderResolver& folde
         });
 }
 
-// The JSON object of `path`; nothing for a missing or unreadable file or another value.
-std::optional<Json> readObject(const std::string& path) {
+// The JSON object of `path`; nothing for a missing or unreadable file or another value. A damaged
+// one is moved aside with a word to the user naming `what` it holds, and what still reads of it
+// is answered; one that cannot be moved stays as it is and is not written over.
+std::optional<Json> readObject(const std::string& path, const QString& what) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    return readRecordObject(path);
+    StoreFileRead read = readStoreFile(path, StoreShape::object, what);
+    if (!read.value || !read.value->is_object()) return std::nullopt;
+    return std::move(read.value);
 }
 
 }  // namespace
@@ -49,7 +54,8 @@ framework::Future<void> DeskPrefs::ensureLoaded() {
     load_ = deskPrefsFile()
                 .then([](const std::optional<std::string>& file) {
                     if (!file) return framework::readyFuture(std::optional<Json>());
-                    return framework::runInBackground([file] { return readObject(*file); });
+                    return framework::runInBackground(
+                        [file] { return readObject(*file, QStringLiteral("ডেস্কের পছন্দের তথ্য")); });
                 })
                 .then([this, alive](const std::optional<Json>& loaded) {
                     if (!alive.lock() || !loaded) return;
@@ -146,7 +152,8 @@ framework::Future<std::optional<QDateTime>> lastUpdateCheckTimeIn(FolderResolver
     return fileIn(appFolder, "update_state.json")
         .then([](const std::optional<std::string>& file) -> std::optional<QDateTime> {
             if (!file) return std::nullopt;
-            const std::optional<Json> state = readObject(*file);
+            const std::optional<Json> state =
+                readObject(*file, QStringLiteral("হালনাগাদ খোঁজার রেকর্ড"));
             return state ? lastCheckOf(*state) : std::nullopt;
         })
         .catchError([](std::exception_ptr) { return std::optional<QDateTime>(); });

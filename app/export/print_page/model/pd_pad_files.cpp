@@ -17,13 +17,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
+QString padWhat() {
+    return QStringLiteral("প্রিন্ট ডেস্কের একটি সংরক্ষিত প্যাড");
+}
+
 // A damaged pad file is moved aside with a word to the user (what still reads of it answers);
 // one that cannot be moved stays and is not written over.
 std::optional<PdJson> readObjectFile(const std::string& path) {
-    StoreFileRead read =
-        readStoreFile(path, StoreShape::object, QStringLiteral("প্রিন্ট ডেস্কের একটি সংরক্ষিত প্যাড"));
+    StoreFileRead read = readStoreFile(path, StoreShape::object, padWhat());
     if (!read.value || !read.value->is_object()) return std::nullopt;
     return std::move(read.value);
+}
+
+// The record in `path`, the file of the pad `fileId`. A record whose own id was lost or spoiled
+// is still the record of its file's pad. A value the record does not read as itself would be
+// lost when the record is written again (a rename, the next save of the pad): the file as it
+// was is kept aside first.
+std::optional<PdPad> readPadRecord(const std::string& path, std::string_view fileId) {
+    StoreFileRead read = readStoreFile(path, StoreShape::object, padWhat());
+    if (!read.value || !read.value->is_object()) return std::nullopt;
+    PdPad pad = PdPad::fromJson(*read.value);
+    if (!isValidPadId(pad.id) && isValidPadId(fileId)) pad.id = std::string(fileId);
+    if (read.state == StoreFileRead::State::whole) {
+        // The times are read as any date and time and written in the record's own form: only
+        // one that is no text at all is compared.
+        PdJson stored = *read.value;
+        for (const char* time : {"createdAt", "updatedAt"}) {
+            if (stored.contains(time) && stored[time].is_string()) stored.erase(time);
+        }
+        if (!membersReadBack(stored, pad.toJson())) keepStoreFileAside(path, padWhat());
+    }
+    return pad;
 }
 
 std::optional<std::string> readBytes(const std::string& path) {
@@ -47,9 +71,7 @@ std::string padFilePath(const std::string& padsFolder, std::string_view padId,
 
 std::optional<PdPad> readPadMeta(const std::string& padsFolder, std::string_view padId) {
     if (!isValidPadId(padId)) return std::nullopt;
-    const auto record = readObjectFile(padFilePath(padsFolder, padId, ".meta.json"));
-    if (!record) return std::nullopt;
-    return PdPad::fromJson(*record);
+    return readPadRecord(padFilePath(padsFolder, padId, ".meta.json"), padId);
 }
 
 PdPad savePad(const std::string& padsFolder, PdDocument& page, const PdPadSaveOptions& options) {
@@ -60,7 +82,13 @@ PdPad savePad(const std::string& padsFolder, PdDocument& page, const PdPadSaveOp
 
     PdPad pad;
     // A record whose own id is no pad id is not reused: files are only written for valid ids.
-    pad.id = earlier && isValidPadId(earlier->id) ? earlier->id : newPadId();
+    // The page's own pad keeps its id when its record is lost (kept aside damaged): its layout
+    // is still there under that id, and a new pad beside it would leave it listed nowhere.
+    const bool ownLayout =
+        isValidPadId(currentId) && fs::exists(padFilePath(padsFolder, currentId, ".json"));
+    pad.id = earlier && isValidPadId(earlier->id) ? earlier->id
+             : ownLayout                          ? currentId
+                                                  : newPadId();
     std::string name = options.name ? trimmedBlanks(*options.name) : std::string();
     if (name.empty()) name = trimmedBlanks(page.padTitle);
     if (name.empty() && earlier) name = earlier->name;
@@ -104,9 +132,10 @@ std::vector<PdPad> listPads(const std::string& padsFolder) {
             file.compare(file.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
             continue;
         }
-        const auto record = readObjectFile(entry.path().string());
+        const auto record =
+            readPadRecord(entry.path().string(), file.substr(0, file.size() - kSuffix.size()));
         if (!record) continue;
-        PdPad pad = PdPad::fromJson(*record);
+        PdPad pad = *record;
         if (!isValidPadId(pad.id) || !fs::exists(padFilePath(padsFolder, pad.id, ".json")))
             continue;
         pads.push_back(std::move(pad));

@@ -70,6 +70,45 @@ TEST(SalvageJsonText, KeepsEveryCompleteMemberAndItem) {
     }
 }
 
+// A store's record written back holds a file's values when every value the file has comes back
+// as it was, inside records and lists too; what its reader fills in for values an older or
+// smaller file has not is no loss.
+TEST(MembersReadBack, EveryValueOfTheFileComesBackAsItWas) {
+    struct Case {
+        const char* what;
+        const char* stored;
+        const char* readBack;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"the same", R"({"a":1,"b":"x"})", R"({"a":1,"b":"x"})", true},
+        {"a value the reader fills in", R"({"a":1})", R"({"a":1,"b":"x"})", true},
+        {"a member the record has no place for", R"({"a":1,"old":2})", R"({"a":1})", true},
+        {"numbers by value", R"({"a":2,"r":{"w":1.0}})", R"({"a":2.0,"r":{"w":1}})", true},
+        {"a value of another type", R"({"a":"1"})", R"({"a":1})", false},
+        {"a value that changed", R"({"a":5})", R"({"a":4})", false},
+        {"a record with a value the reader fills in", R"({"r":{"name":"ক"}})",
+         R"({"r":{"name":"ক","phone":""}})", true},
+        {"a record under an older name inside", R"({"r":{"title":"ক"}})",
+         R"({"r":{"designation":"ক"}})", true},
+        {"a record whose value changed", R"({"r":{"name":"ক","n":2}})",
+         R"({"r":{"name":"ক","n":3,"phone":""}})", false},
+        {"a record read as something else", R"({"r":{"name":"ক"}})", R"({"r":"ক"})", false},
+        {"records in a list, filled in", R"({"l":[{"id":"a"},{"id":"b","fee":5}]})",
+         R"({"l":[{"id":"a","fee":0},{"id":"b","fee":5}]})", true},
+        {"a list item dropped", R"({"l":[{"id":"a"},{"id":"b"}]})", R"({"l":[{"id":"b"}]})", false},
+        {"a list item that changed", R"({"l":[1,2,3]})", R"({"l":[1,2,4]})", false},
+        {"a list item added", R"({"l":[1]})", R"({"l":[1,2]})", false},
+        {"deep inside", R"({"a":{"b":{"c":[{"d":"x"}]}}})",
+         R"({"a":{"b":{"c":[{"d":"y","e":1}]}}})", false},
+        {"not an object", R"([1])", R"({"a":1})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(membersReadBack(Json::parse(c.stored), Json::parse(c.readBack)), c.holds);
+    }
+}
+
 class StoreFileTest : public ::testing::Test {
   protected:
     std::string path(const std::string& name) const {

@@ -226,6 +226,38 @@ TEST_F(PdRecentWorkTest, ListsTheLastWorkThenPadsNewestFirstWithPreviews) {
     EXPECT_FALSE(hasPreview(last));
 }
 
+// A pad whose record lost its own id (a number where the id was) is still the pad of its files:
+// it is listed with what its record holds, and the record as it was lies aside before a rename or
+// a save writes it again.
+TEST_F(PdRecentWorkTest, APadWhoseRecordHasASpoiledIdIsListedAndItsRecordKeptAside) {
+    const PdPad pad = savePage("ভাঙা রেকর্ড", true, "tetrawise");
+    const std::string pads = PdPadLibrary(folder()).padsFolder();
+    const std::string record = padFilePath(pads, pad.id, ".meta.json");
+    PdJson spoiled = pad.toJson();
+    spoiled["id"] = 17;
+    writePrintDeskFile(record, spoiled.dump());
+
+    show();
+    ASSERT_TRUE(pumpUntil([&] { return !panel->loading(); }));
+    pumpTurns();
+    EXPECT_EQ(cardOrder(), (std::vector<std::string>{pad.id}));
+    QWidget* card = inPanel(QStringLiteral("pd-recent-card-") + QString::fromStdString(pad.id));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(framework::findByKey<QLabel>(card, QStringLiteral("pd-recent-name"))->text(),
+              QStringLiteral("ভাঙা রেকর্ড"));
+    EXPECT_EQ(framework::findByKey<QLabel>(card, QStringLiteral("pd-recent-source"))->text(),
+              QStringLiteral("কোন টুল থেকে: Tetrawise"));
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(pads)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(pad.id + ".meta.json.damaged-", 0) == 0) aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream in(aside[0], std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, spoiled.dump());
+}
+
 TEST_F(PdRecentWorkTest, ATapOpensTheEntryOnceAndAFailureStaysHere) {
     const PdPad pad = savePage("খোলার প্যাড", true);
     const PdPad gone = savePage("হারানো", false);
