@@ -101,6 +101,22 @@ void LevelCache::dropLevels() {
     // Freed outside the lock; a reader still copying from a level keeps its own reference.
 }
 
+void LevelCache::dropReducedLevels() {
+    std::vector<Entry> dropped;
+    {
+        std::lock_guard<std::mutex> guard(impl_->lock);
+        std::vector<Entry>& entries = impl_->entries;
+        const auto reduced = std::stable_partition(entries.begin(), entries.end(),
+                                                   [](const Entry& e) { return e.key <= 1; });
+        for (auto entry = reduced; entry != entries.end(); ++entry) {
+            impl_->bytesHeld -= entry->byteCount;
+            dropped.push_back(std::move(*entry));
+        }
+        entries.erase(reduced, entries.end());
+    }
+    // Freed outside the lock, as dropLevels does.
+}
+
 void LevelCache::markFailed(int32_t key) {
     std::lock_guard<std::mutex> guard(impl_->lock);
     impl_->failedKeys.push_back(key);
