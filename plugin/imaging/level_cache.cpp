@@ -127,6 +127,12 @@ bool LevelCache::contains(int32_t key) const {
     return impl_->find(key) != nullptr;
 }
 
+bool LevelCache::failed(int32_t key) const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    const auto& keys = impl_->failedKeys;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
 LevelCache::Pixels LevelCache::held(int32_t key) {
     std::lock_guard<std::mutex> guard(impl_->lock);
     Entry* hit = impl_->find(key);

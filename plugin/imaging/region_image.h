@@ -42,6 +42,8 @@ class LevelCache {
     void dropReducedLevels();
     // Whether the level is held now.
     bool contains(int32_t key) const;
+    // Whether a whole decode of the level failed before (it is not tried again).
+    bool failed(int32_t key) const;
     // The level when it is held now (counted as a use); none otherwise, and nothing is decoded.
     Pixels held(int32_t key);
 
