@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "plugin/imaging/image_limits.h"
@@ -319,10 +320,14 @@ std::vector<uint8_t> WicImage::encodeResizedOnce(const PixelRect& rect, int32_t 
     };
     LevelCache::Pixels level;
     if (growsPngLevel()) {
-        growing.resize(size_t(pngLevelBytes()));
-    } else if (!isJpeg_) {
-        level = pngLevel();
+        try {
+            growing.resize(size_t(pngLevelBytes()));
+        } catch (const std::bad_alloc&) {
+            // As for any level the memory will not take: the sampled rows come from the file.
+            growing = {};
+        }
     }
+    if (growing.empty() && !isJpeg_) level = pngLevel();
     std::vector<uint8_t> scratch;
     const int64_t levelW = levelWidth(g.s);
     const auto sampledRow = [&](int32_t i, uint8_t* row) {
