@@ -21,8 +21,10 @@
 //   bench_map_source_open --open IN [--session] [--bytes]
 //                                                   one opening, for /usr/bin/time -v
 //   bench_map_source_open --write-jpeg OUT W H      writes the sheet JPEG the comparison uses
-//   bench_map_source_open --write-png OUT W H       writes the smoothed sheet PNG the comparison
-//   uses bench_map_source_open --write-tiff OUT W H      writes the sheet tiled TIFF it uses
+//   bench_map_source_open --write-png OUT W H [--grainy]
+//                                                   writes the smoothed (or grainy) sheet PNG the
+//                                                   comparison uses
+//   bench_map_source_open --write-tiff OUT W H      writes the sheet tiled TIFF it uses
 
 #include <png.h>
 #include <tiffio.h>
@@ -401,10 +403,11 @@ int main(int argc, char** argv) {
         const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
         return writeScanJpeg(argv[2], w, h) ? 0 : 1;
     }
-    if (argc == 5 && std::strcmp(argv[1], "--write-png") == 0) {
+    if ((argc == 5 || (argc == 6 && std::strcmp(argv[5], "--grainy") == 0)) &&
+        std::strcmp(argv[1], "--write-png") == 0) {
         const auto w = uint32_t(std::strtoul(argv[3], nullptr, 10));
         const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
-        return writeSheetPng(argv[2], w, h) ? 0 : 1;
+        return writeSheetPng(argv[2], w, h, argc == 6 ? kJpegGrain : kLosslessGrain) ? 0 : 1;
     }
     if (argc == 5 && std::strcmp(argv[1], "--write-tiff") == 0) {
         const auto w = uint32_t(std::strtoul(argv[3], nullptr, 10));

@@ -5,8 +5,9 @@
 // by `vips bandjoin_const in out.tif[compression=lzw,predictor=horizontal] 255` (the same RGBA LZW
 // TIFF with the same predictor), run alternately; prints the median time and peak memory of each,
 // the ratios and the targets (time within 1.1 times vips', peak within 1.1 times vips' for the
-// JPEGs; for the PNGs, whose peer reads its rows as they come where the map source keeps restart
-// points and bands for the map view, time within vips' and peak within 1.5 times). Without --size
+// JPEGs; for the PNGs, whose peer reads its rows as they come where the map source keeps the whole
+// picture its preview decoded for the map view, time within vips' and peak within 1.5 times, and
+// what is left of our peak beside the file's bytes and that picture). Without --size
 // it climbs the heights 2,000, 4,000, 8,000 and 12,800 rows of the JPEG, where the export's own
 // part of the peak (beyond the file's bytes, which the source holds) must stay flat: it prints that
 // part at each height.
@@ -15,7 +16,8 @@
 //                                                   the comparison (default the height ladder
 //                                                   at 20,000 columns and the two PNG sizes,
 //                                                   3 runs)
-//   bench_map_tiff_export --export IN OUT.tif       one export, for /usr/bin/time -v
+//   bench_map_tiff_export --export IN OUT.tif       one export, for /usr/bin/time -v (prints
+//                                                   the open's and the export's times)
 
 #include "plugin/imaging/map_tiff_export.h"
 
@@ -49,6 +51,7 @@ int exportOnce(const char* in, const char* out) {
     const std::vector<uint8_t> bytes = quillmark::bench::readWholeFile(in);
     auto state = quillmark::createMapSourcesState();
     const auto start = std::chrono::steady_clock::now();
+    auto openedAt = start;
     try {
         EncodableMap arguments;
         arguments.emplace(EncodableValue("uri"),
@@ -66,13 +69,16 @@ int exportOnce(const char* in, const char* out) {
             return 1;
         }
         quillmark::SourcePtr source = state->sources.begin()->second;
+        openedAt = std::chrono::steady_clock::now();
         quillmark::writeSourceTiff(*source, quillmark::utf8ToWide(out));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "export failed: %s\n", e.what());
         return 1;
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("opened and exported in %.2f s\n", took.count());
+    const auto end = std::chrono::steady_clock::now();
+    const std::chrono::duration<double> opening = openedAt - start;
+    const std::chrono::duration<double> exporting = end - openedAt;
+    std::printf("opened in %.2f s, exported in %.2f s\n", opening.count(), exporting.count());
     return 0;
 }
 
@@ -95,11 +101,19 @@ bool comparePngExports(const quillmark::bench::ScratchFolder& folder, int runs,
             std::snprintf(job, sizeof job, "map TIFF export, %u x %u PNG %s, the file %.1f MB",
                           width, height, grain == kLosslessGrain ? "scan" : "noisy scan",
                           double(readWholeFile(in).size()) / 1e6);
-            ok = compareAlternating(job, {selfPath(), "--export", in, ours}, "vips",
+            const std::vector<std::string> self = {selfPath(), "--export", in, ours};
+            ok = compareAlternating(job, self, "vips",
                                     {"/usr/bin/vips", "bandjoin_const", in,
                                      theirs + "[compression=lzw,predictor=horizontal]", "255"},
                                     runs, {1.0, 1.5}) &&
                  ok;
+            // What the design holds whatever the export does: the application's copy of the
+            // file, and the whole picture the preview decodes and keeps (three bytes a pixel),
+            // which the export's bands are cut from.
+            const double fileMb = double(readWholeFile(in).size()) / 1e6;
+            const double pictureMb = double(width) * height * 3 / 1e6;
+            std::printf("  ours less the file (%.1f MB) and the kept picture (%.1f MB): %.1f MB\n",
+                        fileMb, pictureMb, runMeasured(self).peakMb - fileMb - pictureMb);
         }
     }
     return ok;

@@ -101,6 +101,22 @@ void LevelCache::dropLevels() {
     // Freed outside the lock; a reader still copying from a level keeps its own reference.
 }
 
+void LevelCache::dropReducedLevels() {
+    std::vector<Entry> dropped;
+    {
+        std::lock_guard<std::mutex> guard(impl_->lock);
+        std::vector<Entry>& entries = impl_->entries;
+        const auto reduced = std::stable_partition(entries.begin(), entries.end(),
+                                                   [](const Entry& e) { return e.key <= 1; });
+        for (auto entry = reduced; entry != entries.end(); ++entry) {
+            impl_->bytesHeld -= entry->byteCount;
+            dropped.push_back(std::move(*entry));
+        }
+        entries.erase(reduced, entries.end());
+    }
+    // Freed outside the lock, as dropLevels does.
+}
+
 void LevelCache::markFailed(int32_t key) {
     std::lock_guard<std::mutex> guard(impl_->lock);
     impl_->failedKeys.push_back(key);
@@ -109,6 +125,12 @@ void LevelCache::markFailed(int32_t key) {
 bool LevelCache::contains(int32_t key) const {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return impl_->find(key) != nullptr;
+}
+
+bool LevelCache::failed(int32_t key) const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    const auto& keys = impl_->failedKeys;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 LevelCache::Pixels LevelCache::held(int32_t key) {

@@ -115,13 +115,16 @@ void writeSourceTiff(Source& source, const std::u16string& path) {
     const int32_t width = truncToInt(source.width);
     const int32_t height = truncToInt(source.height);
     TiffWriterPtr writer = openTiffWriter(path, width, height, source.dpi.value_or(0));
-    // The levels the map view kept (a preview's, a zoomed-out view's) would stay beside the
-    // export's bands, and they grow with the sheet; the export needs none of them, and the view
-    // decodes again what it asks for next.
-    // So would the rows a decoder kept of the preview, which the bands of a sheet whose chroma
-    // is halved do not even read through.
+    // The reduced levels the map view kept (a preview's, a zoomed-out view's) would stay beside
+    // the export's bands, and they grow with the sheet; the export needs none of them, and the
+    // view decodes again what it asks for next. A full-size level is kept: the bands are cut from
+    // it instead of decoding the file again (a PNG's preview leaves the whole picture held).
+    // The rows a decoder kept of the preview go too, which the bands of a sheet whose chroma is
+    // halved do not even read through.
     for (const std::unique_ptr<RegionImage>& decoder : source.decoders) {
-        if (const std::shared_ptr<LevelCache> cache = decoder->levelCache()) cache->dropLevels();
+        if (const std::shared_ptr<LevelCache> cache = decoder->levelCache()) {
+            cache->dropReducedLevels();
+        }
         decoder->dropKeptRows();
     }
     // The next band is rendered on a thread of its own while this one is compressed and

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "plugin/imaging/image_bytes.h"
 
 namespace quillmark {
@@ -329,7 +333,42 @@ size_t filterDistance(const PngHeader& header) {
 // The Paeth filter undone with the pixel's size known to the compiler.
 template <size_t distance>
 void paethRow(uint8_t* row, const uint8_t* above, size_t count) {
-    for (size_t i = distance; i < count; ++i) {
+    size_t i = distance;
+#if defined(__SSE2__)
+    // Each pixel depends on the one before it, so the samples of one pixel are worked out side by
+    // side, in 16-bit lanes, and the pixel stays in a register for the next one. A pixel is
+    // loaded as four bytes; the last one or two pixels, whose four bytes would run past the row,
+    // go the plain way below.
+    static_assert(distance == 3 || distance == 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    const auto load = [](const uint8_t* p) {
+        int32_t word;
+        std::memcpy(&word, p, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+    };
+    const auto absolute = [zero](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(zero, x)); };
+    const auto choose = [](__m128i mask, __m128i yes, __m128i no) {
+        return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+    };
+    __m128i a = count >= 4 ? load(row) : zero;
+    __m128i c = count >= 4 ? load(above) : zero;
+    for (; i + 4 <= count; i += distance) {
+        const __m128i b = load(above + i);
+        const __m128i p = _mm_sub_epi16(b, c);
+        const __m128i q = _mm_sub_epi16(a, c);
+        const __m128i pa = absolute(p), pb = absolute(q), pc = absolute(_mm_add_epi16(p, q));
+        const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
+        // a when pa is the least, else b when pb is, else c: the scalar rule's order of ties.
+        const __m128i predicted =
+            choose(_mm_cmpeq_epi16(pa, least), a, choose(_mm_cmpeq_epi16(pb, least), b, c));
+        a = _mm_and_si128(_mm_add_epi16(load(row + i), predicted), low);
+        const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(a, zero));
+        std::memcpy(row + i, &word, distance);
+        c = b;
+    }
+#endif
+    for (; i < count; ++i) {
         const int a = row[i - distance], b = above[i], c = above[i - distance];
         const int p = b - c, q = a - c;
         const int pa = std::abs(p), pb = std::abs(q), pc = std::abs(p + q);
@@ -713,10 +752,12 @@ bool PngRowReader::readStreamed(int64_t y, int64_t h, int64_t width, Take&& take
         const int64_t bandEnd = std::min<int64_t>(header_.height, bandFirst + rows);
         const int64_t stop = std::min(end, bandEnd);
         PngRowIndex::Rows held = index_->band(band);
-        if (!held && (h >= rows || width < header_.width)) {
-            // A tall rectangle (a map tile), or one with neighbours in the same rows (a chunk of
-            // an export's band): its bands are kept for the rectangles beside it, which would
-            // otherwise each decode the same rows again from a restart point.
+        if (!held && width < header_.width) {
+            // A rectangle with neighbours in the same rows (a map tile, a chunk of an export's
+            // band): its bands are kept for the rectangles beside it, which would otherwise each
+            // decode the same rows again from a restart point. Whole rows (the whole level, a
+            // tile as wide as the sheet) have no neighbours: they come straight from the stream,
+            // which goes on down from there, and keeping them would only hold them twice.
             auto fresh = index_->bandBuffer(size_t(bandEnd - bandFirst) * keptBytes);
             uint8_t* to = fresh->data();
             // A band that cannot be decoded whole (a file cut short below the rectangle) leaves
@@ -733,7 +774,7 @@ bool PngRowReader::readStreamed(int64_t y, int64_t h, int64_t width, Take&& take
                 take(r - y, held->data() + size_t(r - bandFirst) * keptBytes);
             }
         } else {
-            // A few rows (one sampled row of a preview) come straight from the stream.
+            // Whole rows, and a few rows (one sampled row of a preview), come from the stream.
             const auto give = [&](int64_t r, const uint8_t* kept) { take(r - y, kept); };
             if (!decodeRows(row, stop, give)) return false;
         }

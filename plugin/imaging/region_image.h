@@ -37,8 +37,13 @@ class LevelCache {
     // Lets go of every level held (readers still using one keep it until they are done); the
     // levels are decoded again when next asked for. Failures stay known.
     void dropLevels();
+    // The same for every level but the full-size ones (the JPEG planes and the image at 1/1),
+    // which a pass over the sheet at full resolution cuts its rows from.
+    void dropReducedLevels();
     // Whether the level is held now.
     bool contains(int32_t key) const;
+    // Whether a whole decode of the level failed before (it is not tried again).
+    bool failed(int32_t key) const;
     // The level when it is held now (counted as a use); none otherwise, and nothing is decoded.
     Pixels held(int32_t key);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "plugin/imaging/image_limits.h"
@@ -292,28 +293,71 @@ std::optional<std::vector<uint8_t>> WicImage::encodeRegionResized(const PixelRec
     }
 }
 
+bool WicImage::growsPngLevel() const {
+    return !isJpeg_ && !png_.interlaced && !pngGrowFailed_ && !LevelCache::passingReads() &&
+           pngLevelBytes() <= LevelCache::kBudget && !cache_->contains(1) && !cache_->failed(1);
+}
+
 std::vector<uint8_t> WicImage::encodeResizedOnce(const PixelRect& rect, int32_t reduction,
                                                  int32_t width, int32_t height, PngEffort effort) {
     const Sampling g = samplingOf(rect, reduction);
-    const LevelCache::Pixels level = isJpeg_ ? nullptr : pngLevel();
+    // A PNG's picture that is not held yet (a preview's, the first time) is decoded down to each
+    // sampled row as the row is asked for, while the rows before it are compressed, instead of
+    // whole before the first row; it is kept once the pass has decoded its last rows.
+    std::vector<uint8_t> growing;
+    int64_t grownRows = 0;
+    const size_t keptRowBytes = pngKeptRowBytes(png_);
+    const auto growTo = [&](int64_t rows) {
+        if (rows <= grownRows) return;
+        if (!pngReader().readKept(0, grownRows, width_, rows - grownRows,
+                                  growing.data() + size_t(grownRows) * keptRowBytes,
+                                  keptRowBytes)) {
+            pngReader_.reset();
+            pngGrowFailed_ = true;
+            decodeFailed();
+        }
+        grownRows = rows;
+    };
+    LevelCache::Pixels level;
+    if (growsPngLevel()) {
+        try {
+            growing.resize(size_t(pngLevelBytes()));
+        } catch (const std::bad_alloc&) {
+            // As for any level the memory will not take: the sampled rows come from the file.
+            growing = {};
+        }
+    }
+    if (growing.empty() && !isJpeg_) level = pngLevel();
     std::vector<uint8_t> scratch;
     const int64_t levelW = levelWidth(g.s);
     const auto sampledRow = [&](int32_t i, uint8_t* row) {
         if (isJpeg_) {
             // Opaque rows: premultiplied as they come.
             readLevelPixels(g.s, 0, i, levelW, 1, row);
+        } else if (!growing.empty()) {
+            growTo(g.y0 + i * g.stepY + 1);
+            readSampledRow(g, &growing, i, scratch, row);
         } else {
             readSampledRow(g, level.get(), i, scratch, row);
         }
     };
+    const auto keepGrown = [&] {
+        if (growing.empty()) return;
+        growTo(height_);
+        cache_->getOrDecode(1, pngLevelBytes(), [&growing] { return std::move(growing); });
+    };
     // A preview's rows are decoded and resized while the rows before them are compressed.
     if (g.outW == width && g.outH == height) {
-        return encodeOpaquePngRowsBeside(width, height, effort, sampledRow);
+        std::vector<uint8_t> png = encodeOpaquePngRowsBeside(width, height, effort, sampledRow);
+        keepGrown();
+        return png;
     }
     BilinearRowResizer resizer(static_cast<int32_t>(g.outW), static_cast<int32_t>(g.outH), width,
                                height, sampledRow);
-    return encodeOpaquePngRowsBeside(width, height, effort,
-                                     [&resizer](int32_t y, uint8_t* row) { resizer.row(y, row); });
+    std::vector<uint8_t> png = encodeOpaquePngRowsBeside(
+        width, height, effort, [&resizer](int32_t y, uint8_t* row) { resizer.row(y, row); });
+    keepGrown();
+    return png;
 }
 
 // --- RGBA levels ---

@@ -68,6 +68,9 @@ class WicImage : public RegionImage {
     bool pngOpaque() const;
     std::vector<uint8_t> encodeResizedOnce(const PixelRect& rect, int32_t reduction, int32_t width,
                                            int32_t height, PngEffort effort);
+    // Whether a PNG's whole picture, not held yet, is to be decoded row by row as a sampled
+    // pass over it reaches the rows (and kept when the pass is done).
+    bool growsPngLevel() const;
     int64_t pngLevelBytes() const;
 
     // A JPEG level (or its planes, key 0) as the cache holds it, decoded into the cache when the
@@ -97,6 +100,8 @@ class WicImage : public RegionImage {
     std::unique_ptr<JpegLevelReader> levelReader_;
     std::unique_ptr<JpegPlaneReader> planeReader_;
     std::unique_ptr<PngRowReader> pngReader_;
+    // A picture decoded row by row failed: the retry decodes it whole first, as any level is.
+    bool pngGrowFailed_ = false;
     bool planarChecked_ = false;
     bool planar_ = false;
     int32_t chromaStepY_ = 1;

@@ -20,6 +20,7 @@
 #include "plugin/imaging/map_sources.h"
 #include "plugin/imaging/map_tiff_export.h"
 #include "plugin/imaging/map_tile_rendering.h"
+#include "plugin/imaging/png_readers.h"
 #include "plugin/imaging/tiff_io.h"
 #include "private_temp_folder.h"
 #include "tests/plugin/imaging/fake_region_image.h"
@@ -456,7 +457,8 @@ std::shared_ptr<Source> jpegSource(const std::vector<uint8_t>& jpeg, bool direct
     return source;
 }
 
-TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExportAndKeepsNoLevel) {
+TEST(MapTiffExport,
+     AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExportAndKeepsNoNewLevel) {
     struct Layout {
         const char* name;
         int lumaH, lumaV;
@@ -477,16 +479,23 @@ TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExport
         const std::string cachedPath = QFile::encodeName(dir.filePath("cached.tif")).toStdString();
         const std::string directPath = QFile::encodeName(dir.filePath("direct.tif")).toStdString();
         const std::string freshPath = QFile::encodeName(dir.filePath("fresh.tif")).toStdString();
-        // A tile shown before the export has put the whole level in the cache: the export lets
-        // go of it before it renders its bands (so its peak does not grow with the sheet), and
-        // the view decodes it again when it next needs it.
+        // A tile shown before the export has put the whole full-size level (or planes) in the
+        // cache, and a zoomed-out view a reduced one. The export cuts its bands from the first,
+        // which it would otherwise decode again beside it; it lets go of the reduced one before
+        // it renders (so its peak does not grow with the sheet), and the view decodes that again
+        // when it next needs it.
         const std::shared_ptr<Source> shown = jpegSource(jpeg, false);
         RegionImage& shownDecoder = *shown->decoders.front();
+        LevelCache& shownCache = *shownDecoder.levelCache();
         shownDecoder.decodeRegion(PixelRect{0, 0, 256, 64}, 1);
-        const int64_t heldBefore = shownDecoder.levelCache()->bytesHeld();
-        ASSERT_GT(heldBefore, 0);
+        const int64_t fullSize = shownCache.bytesHeld();
+        ASSERT_GT(fullSize, 0);
+        shownDecoder.decodeRegion(PixelRect{0, 0, 1100, 77}, 2);
+        ASSERT_TRUE(shownCache.contains(2));
         writeSourceTiff(*shown, utf8ToWide(cachedPath));
-        EXPECT_EQ(shownDecoder.levelCache()->bytesHeld(), 0);
+        EXPECT_FALSE(shownCache.contains(2));
+        EXPECT_EQ(shownCache.bytesHeld(), fullSize);
+        EXPECT_EQ(shownCache.entryCount(), 1);
         writeSourceTiff(*jpegSource(jpeg, true), utf8ToWide(directPath));
         // A source nothing was shown of yet: the export keeps no whole level of its own.
         const std::shared_ptr<Source> fresh = jpegSource(jpeg, false);
@@ -504,6 +513,71 @@ TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExport
             EXPECT_TRUE(direct.rgba == test::libjpegDecode(jpeg, 1).pixels);
         }
     }
+}
+
+// A source over a real PNG decoder, as jpegSource makes one.
+std::shared_ptr<Source> pngSource(const std::vector<uint8_t>& png) {
+    auto source = std::make_shared<Source>();
+    source->bytes = shareBytes(png);
+    source->addDecoder(createRegionImage(source->bytes, nullptr));
+    const RegionImage& decoder = *source->decoders.front();
+    source->rawWidth = decoder.width();
+    source->rawHeight = decoder.height();
+    source->width = source->rawWidth;
+    source->height = source->rawHeight;
+    source->orientation = 1;
+    return source;
+}
+
+// A PNG sheet's preview decodes and keeps its whole picture (there is no smaller level to read
+// a PNG at); the export that follows cuts its bands from that picture instead of decoding the
+// file a second time, keeps it for the view, and writes the file's own pixels, as an export of
+// a sheet whose picture is not kept does from the file.
+TEST(MapTiffExport, APngSheetsExportIsCutFromThePictureItsPreviewKept) {
+    test::PngSpec spec;
+    spec.width = 1300;  // wider than two chunks, and not a whole number of them
+    spec.height = 150;  // bands of 32 rows and a short last one
+    std::vector<uint16_t> samples;
+    for (int y = 0; y < spec.height; ++y) {
+        for (int x = 0; x < spec.width; ++x) {
+            // Smooth runs and grain, so that the rows are stored with every filter.
+            const bool grain = (y / 10) % 2 == 0;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t smooth = uint32_t(x / 3 + y * 2 + c * 50);
+                samples.push_back(
+                    uint16_t((grain ? smooth ^ ((x * 2654435761u) >> (27 - c)) : smooth) & 255));
+            }
+        }
+    }
+    const Bytes png = test::makePng(spec, samples);
+    const test::DecodedPng truth = test::decodePng(png);
+    ASSERT_EQ(truth.width, spec.width);
+
+    QTemporaryDir dir;
+    const std::string keptPath = QFile::encodeName(dir.filePath("kept.tif")).toStdString();
+    const std::string filePath = QFile::encodeName(dir.filePath("file.tif")).toStdString();
+    const std::shared_ptr<Source> source = pngSource(png);
+    LevelCache& cache = *source->decoders.front()->levelCache();
+    ASSERT_FALSE(makePreview(*source, 512).empty());
+    ASSERT_TRUE(cache.contains(1));
+    const int64_t picture = cache.bytesHeld();
+    const std::shared_ptr<PngRowIndex> index = cache.pngRowIndex();
+    const int64_t indexBytes = index->bytesHeld();
+    writeSourceTiff(*source, utf8ToWide(keptPath));
+    EXPECT_TRUE(cache.contains(1));
+    EXPECT_EQ(cache.bytesHeld(), picture);
+    // Nothing was read from the file: no row band kept, no restart point added.
+    EXPECT_EQ(index->bandsHeld(), 0);
+    EXPECT_EQ(index->bytesHeld(), indexBytes);
+
+    const std::shared_ptr<Source> fromFile = pngSource(png);
+    fromFile->decoders.front()->levelCache()->markFailed(1);
+    writeSourceTiff(*fromFile, utf8ToWide(filePath));
+    const TiffPixels kept = readTiffScanlines(keptPath);
+    ASSERT_EQ(kept.width, uint32_t(spec.width));
+    ASSERT_EQ(kept.height, uint32_t(spec.height));
+    EXPECT_TRUE(kept.rgba == truth.rgba);
+    EXPECT_TRUE(readTiffScanlines(filePath).rgba == truth.rgba);
 }
 
 TEST(MapTiffExport, AJpegSheetsExportHoldsItsBandsNotThePreviewsRows) {

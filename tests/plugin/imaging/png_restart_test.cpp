@@ -288,6 +288,8 @@ TEST(PngRestartPoints, ANarrowSheetKeepsTheBandsOfOneStripOfTiles) {
     const RgbaImage& whole = sheet.whole;
 
     auto decoder = createRegionImage(test::share(png), nullptr);
+    // A sheet whose whole picture is not kept (see above): the tiles come from the file.
+    decoder->levelCache()->markFailed(1);
     const std::shared_ptr<PngRowIndex> index = decoder->levelCache()->pngRowIndex();
     // Bands of 1 MiB are 233 rows of this sheet; 512 rows starting anywhere touch 4 of them,
     // while the 7 bands of the whole sheet would fit the budget.
@@ -317,6 +319,44 @@ TEST(PngRestartPoints, ANarrowSheetKeepsTheBandsOfOneStripOfTiles) {
               6 * band + points * (32768 + 2 * (int64_t(spec.width) * 3 + 1) + 1024));
 }
 
+// Rows read across the sheet's whole width have nothing beside them to keep their band for: the
+// whole picture (what a preview keeps) and a tile as wide as the sheet come straight from the
+// stream, which goes on down from where the last one stopped, and no band holds them a second
+// time.
+TEST(PngRestartPoints, WholeRowsComeFromTheStreamWithoutBands) {
+    const Sheet sheet = makeSheet();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const test::PngSpec& spec = sheet.spec;
+    PngHeader header;
+    ASSERT_TRUE(readPngHeader(sheet.png.data(), sheet.png.size(), header));
+    const size_t rowBytes = pngKeptRowBytes(header);
+    PngRowReader libpng(sheet.png.data(), sheet.png.size(), header);
+    const Bytes truth = readKeptWhole(libpng, header);
+
+    // The preview's way: the whole picture decoded into the kept level.
+    auto decoder = createRegionImage(test::share(sheet.png), nullptr);
+    EXPECT_TRUE(test::samePixels(decoder->decodeRegion({0, 0, spec.width, spec.height}, 2),
+                                 test::sampled(sheet.whole, 1, 1, 2, 2, 750, 700)));
+    EXPECT_TRUE(decoder->levelCache()->contains(1));
+    const std::shared_ptr<PngRowIndex> kept = decoder->levelCache()->pngRowIndex();
+    EXPECT_GE(kept->restartPoints(), 2);
+    EXPECT_EQ(kept->bandsHeld(), 0);
+
+    // Full-width rectangles one below the other, then one again from a restart point.
+    auto index = std::make_shared<PngRowIndex>();
+    PngRowReader reader(sheet.png.data(), sheet.png.size(), header, index);
+    for (const int64_t top : {int64_t(0), int64_t(512), int64_t(1024), int64_t(300)}) {
+        const int64_t rows = std::min<int64_t>(512, spec.height - top);
+        Bytes out(rowBytes * size_t(rows));
+        ASSERT_TRUE(reader.readKept(0, top, spec.width, rows, out.data(), rowBytes));
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), truth.begin() + long(top * rowBytes)))
+            << "rows from " << top;
+        EXPECT_EQ(index->bandsHeld(), 0) << "rows from " << top;
+    }
+    EXPECT_EQ(readKeptWhole(reader, header), truth);
+    EXPECT_EQ(index->bandsHeld(), 0);
+}
+
 // An export reads the sheet in bands a few dozen rows tall, each cut into chunks across its
 // width: the chunks beside the first take its rows from the band it kept, where each would
 // otherwise decode the same rows again from the restart point above them.
@@ -325,6 +365,8 @@ TEST(PngRestartPoints, ChunksAcrossOneShortBandDecodeItsRowsOnce) {
     ASSERT_FALSE(::testing::Test::HasFailure());
     const test::PngSpec& spec = sheet.spec;
     auto decoder = createRegionImage(test::share(sheet.png), nullptr);
+    // An export of a sheet whose whole picture is not kept (see above) reads from the file.
+    decoder->levelCache()->markFailed(1);
     const std::shared_ptr<PngRowIndex> index = decoder->levelCache()->pngRowIndex();
     // Shorter than a band of the sheet (233 rows), as an export's bands are.
     constexpr int kRows = 32;
