@@ -209,6 +209,26 @@ TEST_F(ProgramCommunityTest, TheOwnerReachesTheUpdateRulesFromTheProfilePage) {
     auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("rule-title-0"), 10000));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Windows · সব কপি · build ১২০-এর নিচে · বন্ধ");
+    ASSERT_TRUE(waitRested(title));
+    shoot(QStringLiteral("update-rules"));
+
+    // A rule is switched on and off by a switch (a track with its thumb), not a tick box.
+    QWidget* on = waitShown(QStringLiteral("rule-on-0"));
+    ASSERT_NE(on, nullptr);
+    EXPECT_TRUE(on->inherits("quillmark::kit::ToggleSwitch")) << on->metaObject()->className();
+    EXPECT_GT(on->width(), on->height());
+    EXPECT_TRUE(on->property("on").toBool());
+    auto* save = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("rules-save")));
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isEnabled());
+    click(on);
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* shown = findShown(QStringLiteral("rule-on-0"));
+        return shown && !shown->property("on").toBool();
+    }));
+    save = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("rules-save")));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled()) << "switching a rule off changes the list";
     click(waitShown(QStringLiteral("page-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("update-rules-screen")));
 }

@@ -1,6 +1,5 @@
 #include "services/notices/update_rules_console.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "framework/theme.h"
 #include "services/client/rest_clients.h"
 #include "services/client/service_errors.h"
 #include "services/notices/notice_page_frame.h"
@@ -28,6 +28,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark {
 
@@ -567,16 +568,16 @@ void UpdateRulesScreen::rebuild() {
         subtitle->setText(metrics.elidedText(subtitleText, Qt::ElideRight, room));
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);
-        auto* enabled = new QCheckBox(card);
-        framework::setKey(enabled, QStringLiteral("rule-on-") + n);
         auto on = rule.find("enabled");
-        enabled->setChecked(on != rule.end() && on->is_boolean() && on->get<bool>());
-        connect(enabled, &QCheckBox::toggled, this, [this, i](bool value) {
+        auto* enabled = new kit::ToggleSwitch(on != rule.end() && on->is_boolean() && on->get<bool>(),
+                                              framework::themeOf(this).palette.accentGreen, card);
+        framework::setKey(enabled, QStringLiteral("rule-on-") + n);
+        enabled->setOnToggle([this, i](bool value) {
             if (i >= rules_.size()) return;
             rules_[i]["enabled"] = value;
             markChanged();
         });
-        line->addWidget(enabled);
+        line->addWidget(enabled, 0, Qt::AlignVCenter);
         auto* remove = new QToolButton(card);
         framework::setKey(remove, QStringLiteral("rule-delete-") + n);
         remove->setIcon(namedFontIcon("delete_outline", QColor(0x64, 0x74, 0x8B), 20));

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,8 +109,8 @@ TEST_F(UpdateRulesConsoleTest, EditsTheListAndSavesItWholeWithTheRevision) {
     EXPECT_EQ(text("rule-subtitle-0"), "ডিফল্ট বার্তা");
     EXPECT_EQ(text("rule-title-1"), "Android · সব কপি · build ৫, ৬ · সতর্কতা");
     EXPECT_EQ(text("rule-subtitle-1"), "আপডেট করুন");
-    EXPECT_TRUE(find<QCheckBox>("rule-on-0")->isChecked());
-    EXPECT_FALSE(find<QCheckBox>("rule-on-1")->isChecked());
+    EXPECT_TRUE(find("rule-on-0")->property("on").toBool());
+    EXPECT_FALSE(find("rule-on-1")->property("on").toBool());
     EXPECT_EQ(find<QAbstractButton>("rule-delete-0")->toolTip(), "মুছুন");
     EXPECT_FALSE(find<QAbstractButton>("rules-save")->isEnabled()) << "nothing changed yet";
     ASSERT_NE(find("rules-add"), nullptr);
