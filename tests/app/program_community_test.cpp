@@ -848,6 +848,7 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
     ASSERT_TRUE(
         pumpUntil([&] { return requestsTo(kCommunity + "/notices").size() > notices; }, 10000));
 
+    shoot(QStringLiteral("notifications-page"));
     clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
     QWidget* inbox = waitShown(QStringLiteral("page-notices-inbox"), 10000);
     ASSERT_NE(inbox, nullptr);
@@ -869,13 +870,31 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
         10000));
     EXPECT_NE(waitShown(QStringLiteral("page-notice-preference")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("polled-notice-info")), nullptr);
-    EXPECT_NE(findShown(QStringLiteral("notification-settings")), nullptr);
+    // The settings button is a text button across the list: no frame is drawn round it.
+    auto* settings = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("notification-settings")));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_GT(settings->width(), inbox->width() * 9 / 10);
+    {
+        const QImage face = settings->grab().toImage();
+        const QColor ground = face.pixelColor(8, face.height() / 2);
+        for (const QPoint edge : {QPoint(0, face.height() / 2), QPoint(face.width() - 1, face.height() / 2),
+                                  QPoint(face.width() / 4, 0), QPoint(face.width() / 4, face.height() - 1)}) {
+            EXPECT_EQ(face.pixelColor(edge).name().toStdString(), ground.name().toStdString())
+                << "a frame line at " << edge.x() << "," << edge.y();
+        }
+    }
+    ASSERT_TRUE(waitRested(inbox));
+    pumpTurns(200);
+    shoot(QStringLiteral("notice-inbox"));
 
     QWidget* row = waitShown(QStringLiteral("app-notice-n1"), 10000);
     ASSERT_NE(row, nullptr);
     clickInList(row);
     ASSERT_NE(waitShown(QStringLiteral("app-page-notice"), 10000), nullptr);
     EXPECT_EQ(textOf(waitShown(QStringLiteral("page-notice-title"))), "নতুন নির্দেশনা");
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("page-notice-title"))));
+    pumpTurns(200);
+    shoot(QStringLiteral("notice-dialog"));
     QWidget* close = waitShown(QStringLiteral("page-notice-close"));
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(close->isEnabled()) << "opened from the inbox it has no countdown";
@@ -1167,7 +1186,8 @@ TEST_F(ProgramCommunityTest, ANoticesContentTakesItsHeightUpToItsShareOfTheWindo
                 "platform":"native","os":"windows"}]})"));
         openProfile();
         clickInList(waitShown(QStringLiteral("quick-notices")));
-        clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
+        shoot(QStringLiteral("notifications-page"));
+    clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
         QWidget* row = waitShown(QStringLiteral("app-notice-") + QString::fromStdString(id), 10000);
         ASSERT_NE(row, nullptr) << c.sentences;
         // The inbox row shows the body in two lines at most, the rest cut off.
