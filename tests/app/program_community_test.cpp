@@ -16,6 +16,7 @@
 
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
+#include "tests/app/program_painted_text.h"
 #include "tests/app/services/client/fake_web_service.h"
 
 namespace quillmark::program_test {
@@ -841,6 +842,8 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
     ASSERT_NE(waitShown(QStringLiteral("notifications-page"), 10000), nullptr);
     // F5, the desktop's pull, loads the notifications again.
     ASSERT_NE(waitShown(QStringLiteral("notices-empty"), 10000), nullptr);
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("notices-empty"))));
+    shoot(QStringLiteral("notifications-empty"));
     const std::size_t notices = requestsTo(kCommunity + "/notices").size();
     QWidget* list = waitShown(QStringLiteral("notifications-scroll"));
     ASSERT_NE(list, nullptr);
@@ -1277,11 +1280,48 @@ TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     QWidget* text = waitShown(QStringLiteral("notice-body-31"), 10000);
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(waitRested(text));
+    shoot(QStringLiteral("notifications-notice-card"));
     const double line = 13 * 1.4;
     EXPECT_LE(text->height(), static_cast<int>(4 * line) + 2);
     EXPECT_GT(text->height(), static_cast<int>(3 * line));
     click(waitShown(QStringLiteral("page-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// The home header's messages button counts the unread messages with the community's unread
+// badge: a gold pill whose count is in Bengali digits, "৯৯+" from 100 on.
+TEST_F(ProgramCommunityTest, TheMessagesButtonsBadgeCountsInBengaliDigits) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":7,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":150}],"role":"visitor"})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    QWidget* pill = waitShown(QStringLiteral("unread-7"), 10000);
+    ASSERT_NE(pill, nullptr);
+    ASSERT_TRUE(waitRested(pill));
+    // The gold of the thread's own unread pill.
+    const QImage pillFace = pill->grab().toImage();
+    const QColor gold = pillFace.pixelColor(pillFace.width() / 2, 2);
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* badge = waitShown(QStringLiteral("community-inbox-badge"), 10000);
+    ASSERT_NE(badge, nullptr);
+    ASSERT_TRUE(waitRested(badge));
+    QStringList texts;
+    for (const PaintedText& painted : paintedTexts(badge)) texts << painted.text;
+    EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(), "৯৯+");
+    const QImage face = badge->grab().toImage();
+    EXPECT_EQ(face.pixelColor(face.width() / 2, 2).name().toStdString(),
+              gold.name().toStdString());
+    shoot(QStringLiteral("home-header-badge"));
 }
 
 }  // namespace quillmark::program_test
