@@ -836,6 +836,8 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
         "GET", "/wp-json/quillmark/v1/page-notices",
         ScriptedReply::json(200, R"({"notices":[{"id":"n1","title":"নতুন নির্দেশনা",
             "body":"মাপের আগে সেটিংস দেখুন","target":"all","delivery":"inbox",
+            "platform":"native","os":"windows"},{"id":"n3","title":"তিন ধাপ",
+            "body":"প্রথমে খতিয়ান\nতারপর দাগ\nশেষে মাপ","target":"all","delivery":"inbox",
             "platform":"native","os":"windows"}]})"));
     openProfile();
     clickInList(waitShown(QStringLiteral("quick-notices")));
@@ -889,6 +891,19 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
     ASSERT_TRUE(waitRested(inbox));
     pumpTurns(200);
     shoot(QStringLiteral("notice-inbox"));
+    {
+        // A body of three lines shows its first two lines, each as it was written.
+        QWidget* three = waitShown(QStringLiteral("app-notice-n3"));
+        ASSERT_NE(three, nullptr);
+        QWidget* subtitle = three->findChild<QWidget*>(QStringLiteral("notice-row-subtitle"));
+        ASSERT_NE(subtitle, nullptr);
+        QStringList lines;
+        for (const PaintedText& painted : paintedTexts(subtitle)) lines << painted.text;
+        ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines[0].toStdString(), "প্রথমে খতিয়ান");
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("তারপর দাগ")))
+            << lines[1].toStdString();
+    }
 
     QWidget* row = waitShown(QStringLiteral("app-notice-n1"), 10000);
     ASSERT_NE(row, nullptr);
