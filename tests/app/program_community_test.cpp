@@ -1340,3 +1340,46 @@ TEST_F(ProgramCommunityTest, TheMessagesButtonsBadgeCountsInBengaliDigits) {
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// A plain notice without a body opens its details sheet: the title, the day, "বিস্তারিত নেই।" on
+// the sheet's own ground and a filled "ঠিক আছে" across the sheet that closes it.
+TEST_F(ProgramCommunityTest, ANoticeWithoutABodyOpensItsDetailsSheet) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":41,"title":"নিয়ম বদল","body":"",
+            "action":"info","read":true}],"unread":0})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    QWidget* card = waitShown(QStringLiteral("notice-41"), 10000);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    clickInList(card);
+    auto* ok = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("notice-detail-ok"), 10000));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(waitRested(ok));
+    pumpTurns(60);
+    shoot(QStringLiteral("notice-details"));
+    EXPECT_EQ(textOf(waitShown(QStringLiteral("notice-detail-body"))).toStdString(), "বিস্তারিত নেই।");
+    QWidget* title = waitShown(QStringLiteral("notice-detail-title"));
+    ASSERT_NE(title, nullptr);
+    QWidget* sheet = title->parentWidget();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GT(ok->width(), sheet->width() * 8 / 10) << "the button does not run across the sheet";
+    EXPECT_LT(faceLightness(ok), 110) << "the button is not filled";
+    // The body lies on the sheet's own ground, not on a tinted box.
+    QWidget* view = programView();
+    const QImage face = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget* body = waitShown(QStringLiteral("notice-detail-body"));
+    const QPoint below = body->mapTo(view, QPoint(body->width() - 4, body->height() - 4));
+    const QPoint ground = sheet->mapTo(view, QPoint(sheet->width() - 6, title->geometry().center().y()));
+    EXPECT_EQ(face.pixelColor(below).name().toStdString(), face.pixelColor(ground).name().toStdString());
+    click(ok);
+    ASSERT_TRUE(waitGone(QStringLiteral("notice-detail-sheet")));
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+}
+
+}  // namespace quillmark::program_test
