@@ -197,10 +197,17 @@ TEST_F(ProgramCommunityTest, TheProfilePagesNoticesEntryOpensTheNoticesAndTheirE
 }
 
 TEST_F(ProgramCommunityTest, TheOwnerReachesTheUpdateRulesFromTheProfilePage) {
+    // The second rule's message is far longer than two lines of its card.
+    const std::string longMessage =
+        QStringLiteral("পুরোনো সংস্করণে ম্যাপ সেভ করতে সমস্যা হয়, তাই নতুন সংস্করণ নামিয়ে নিন। ")
+            .repeated(20)
+            .toStdString();
     fakeService().replaceRoute(
         "GET", "/wp-json/quillmark/v1/admin/update-rules",
         ScriptedReply::json(200, R"({"rules":[{"enabled":true,"platform":"windows",
-            "channel":"all","match":"below","below":120,"action":"block"}],"revision":2})"));
+            "channel":"all","match":"below","below":120,"action":"block"},
+            {"enabled":false,"platform":"windows","channel":"all","match":"below","below":90,
+            "action":"warn","message":")" + longMessage + R"("}],"revision":2})"));
     // The page asks the service whether the user owns it each time it comes into view.
     click(waitShown(QStringLiteral("dock-home")));
     pumpTurns(4);
@@ -212,6 +219,22 @@ TEST_F(ProgramCommunityTest, TheOwnerReachesTheUpdateRulesFromTheProfilePage) {
     EXPECT_EQ(title->text(), "Windows · সব কপি · build ১২০-এর নিচে · বন্ধ");
     ASSERT_TRUE(waitRested(title));
     shoot(QStringLiteral("update-rules"));
+    {
+        // A long message keeps to two lines, the second cut with an ellipsis, also when the
+        // window is made narrower afterwards.
+        const QSize before = programView()->size();
+        programView()->resize(1024, 680);
+        pumpTurns(20);
+        QWidget* subtitle = waitShown(QStringLiteral("rule-subtitle-1"));
+        ASSERT_NE(subtitle, nullptr);
+        QStringList lines;
+        for (const PaintedText& painted : paintedTexts(subtitle)) lines << painted.text;
+        shoot(QStringLiteral("update-rules-narrow"));
+        programView()->resize(before);
+        pumpTurns(20);
+        ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines[1].endsWith(QStringLiteral("…"))) << lines[1].toStdString();
+    }
 
     // A rule is switched on and off by a switch (a track with its thumb), not a tick box.
     QWidget* on = waitShown(QStringLiteral("rule-on-0"));

@@ -26,6 +26,7 @@
 #include "services/updates/update_checker.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
+#include "shell/home/elided_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/kit_controls.h"
@@ -558,14 +559,12 @@ void UpdateRulesScreen::rebuild() {
         const std::string message = textOf(rule, "message");
         const QString subtitleText =
             message.empty() ? QStringLiteral("ডিফল্ট বার্তা") : q(message);
-        auto* subtitle = new QLabel(card);
+        // At most two lines at the card's own width, the rest cut with an ellipsis.
+        QFont small = card->font();
+        small.setPixelSize(12);
+        auto* subtitle =
+            new ElidedText(subtitleText, small, QColor(0x64, 0x74, 0x8B), 2, Qt::AlignLeft, card);
         framework::setKey(subtitle, QStringLiteral("rule-subtitle-") + n);
-        subtitle->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;"));
-        subtitle->setWordWrap(true);
-        // At most two lines, with an ellipsis.
-        const QFontMetrics metrics(subtitle->font());
-        const int room = std::max(120, width() - 160) * 2;
-        subtitle->setText(metrics.elidedText(subtitleText, Qt::ElideRight, room));
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);
         auto on = rule.find("enabled");

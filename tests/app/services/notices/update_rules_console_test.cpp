@@ -13,6 +13,7 @@
 
 #include "framework/keys.h"
 #include "services/client/rest_clients.h"
+#include "shell/home/elided_text.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/services/client/service_client_fixture.h"
 #include "tests/app/shell/kits/kit_fixture.h"
@@ -55,6 +56,7 @@ class UpdateRulesConsoleTest : public quillmark::testing::KitFixture {
     }
     QString text(const QString& key) {
         if (auto* label = find<QLabel>(key)) return label->text();
+        if (auto* elided = dynamic_cast<ElidedText*>(find(key))) return elided->text();
         if (auto* button = find<QAbstractButton>(key)) return button->text();
         return QStringLiteral("<missing %1>").arg(key);
     }
