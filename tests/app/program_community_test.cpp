@@ -207,7 +207,8 @@ TEST_F(ProgramCommunityTest, TheOwnerReachesTheUpdateRulesFromTheProfilePage) {
         ScriptedReply::json(200, R"({"rules":[{"enabled":true,"platform":"windows",
             "channel":"all","match":"below","below":120,"action":"block"},
             {"enabled":false,"platform":"windows","channel":"all","match":"below","below":90,
-            "action":"warn","message":")" + longMessage + R"("}],"revision":2})"));
+            "action":"warn","message":")" +
+                                     longMessage + R"("}],"revision":2})"));
     // The page asks the service whether the user owns it each time it comes into view.
     click(waitShown(QStringLiteral("dock-home")));
     pumpTurns(4);
@@ -876,7 +877,6 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
     ASSERT_TRUE(
         pumpUntil([&] { return requestsTo(kCommunity + "/notices").size() > notices; }, 10000));
 
-    shoot(QStringLiteral("notifications-page"));
     clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
     QWidget* inbox = waitShown(QStringLiteral("page-notices-inbox"), 10000);
     ASSERT_NE(inbox, nullptr);
@@ -899,20 +899,21 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
     EXPECT_NE(waitShown(QStringLiteral("page-notice-preference")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("polled-notice-info")), nullptr);
     // The settings button is a text button across the list: no frame is drawn round it.
-    auto* settings = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("notification-settings")));
+    auto* settings =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("notification-settings")));
     ASSERT_NE(settings, nullptr);
     EXPECT_GT(settings->width(), inbox->width() * 9 / 10);
     {
         const QImage face = settings->grab().toImage();
         const QColor ground = face.pixelColor(8, face.height() / 2);
-        for (const QPoint edge : {QPoint(0, face.height() / 2), QPoint(face.width() - 1, face.height() / 2),
-                                  QPoint(face.width() / 4, 0), QPoint(face.width() / 4, face.height() - 1)}) {
+        for (const QPoint edge :
+             {QPoint(0, face.height() / 2), QPoint(face.width() - 1, face.height() / 2),
+              QPoint(face.width() / 4, 0), QPoint(face.width() / 4, face.height() - 1)}) {
             EXPECT_EQ(face.pixelColor(edge).name().toStdString(), ground.name().toStdString())
                 << "a frame line at " << edge.x() << "," << edge.y();
         }
     }
     ASSERT_TRUE(waitRested(inbox));
-    pumpTurns(200);
     shoot(QStringLiteral("notice-inbox"));
     {
         // A body of three lines shows its first two lines, each as it was written.
@@ -924,8 +925,7 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
         for (const PaintedText& painted : paintedTexts(subtitle)) lines << painted.text;
         ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(lines[0].toStdString(), "প্রথমে খতিয়ান");
-        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("তারপর দাগ")))
-            << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("তারপর দাগ"))) << lines[1].toStdString();
     }
 
     QWidget* row = waitShown(QStringLiteral("app-notice-n1"), 10000);
@@ -934,7 +934,6 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
     ASSERT_NE(waitShown(QStringLiteral("app-page-notice"), 10000), nullptr);
     EXPECT_EQ(textOf(waitShown(QStringLiteral("page-notice-title"))), "নতুন নির্দেশনা");
     ASSERT_TRUE(waitRested(waitShown(QStringLiteral("page-notice-title"))));
-    pumpTurns(200);
     shoot(QStringLiteral("notice-dialog"));
     QWidget* close = waitShown(QStringLiteral("page-notice-close"));
     ASSERT_NE(close, nullptr);
@@ -1227,8 +1226,7 @@ TEST_F(ProgramCommunityTest, ANoticesContentTakesItsHeightUpToItsShareOfTheWindo
                 "platform":"native","os":"windows"}]})"));
         openProfile();
         clickInList(waitShown(QStringLiteral("quick-notices")));
-        shoot(QStringLiteral("notifications-page"));
-    clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
+        clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
         QWidget* row = waitShown(QStringLiteral("app-notice-") + QString::fromStdString(id), 10000);
         ASSERT_NE(row, nullptr) << c.sentences;
         // The inbox row shows the body in two lines at most, the rest cut off.
@@ -1357,8 +1355,7 @@ TEST_F(ProgramCommunityTest, TheMessagesButtonsBadgeCountsInBengaliDigits) {
     for (const PaintedText& painted : paintedTexts(badge)) texts << painted.text;
     EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(), "৯৯+");
     const QImage face = badge->grab().toImage();
-    EXPECT_EQ(face.pixelColor(face.width() / 2, 2).name().toStdString(),
-              gold.name().toStdString());
+    EXPECT_EQ(face.pixelColor(face.width() / 2, 2).name().toStdString(), gold.name().toStdString());
     shoot(QStringLiteral("home-header-badge"));
 }
 
@@ -1385,7 +1382,8 @@ TEST_F(ProgramCommunityTest, ANoticeWithoutABodyOpensItsDetailsSheet) {
     ASSERT_TRUE(waitRested(ok));
     pumpTurns(60);
     shoot(QStringLiteral("notice-details"));
-    EXPECT_EQ(textOf(waitShown(QStringLiteral("notice-detail-body"))).toStdString(), "বিস্তারিত নেই।");
+    EXPECT_EQ(textOf(waitShown(QStringLiteral("notice-detail-body"))).toStdString(),
+              "বিস্তারিত নেই।");
     QWidget* title = waitShown(QStringLiteral("notice-detail-title"));
     ASSERT_NE(title, nullptr);
     QWidget* sheet = title->parentWidget();
@@ -1397,8 +1395,10 @@ TEST_F(ProgramCommunityTest, ANoticeWithoutABodyOpensItsDetailsSheet) {
     const QImage face = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QWidget* body = waitShown(QStringLiteral("notice-detail-body"));
     const QPoint below = body->mapTo(view, QPoint(body->width() - 4, body->height() - 4));
-    const QPoint ground = sheet->mapTo(view, QPoint(sheet->width() - 6, title->geometry().center().y()));
-    EXPECT_EQ(face.pixelColor(below).name().toStdString(), face.pixelColor(ground).name().toStdString());
+    const QPoint ground =
+        sheet->mapTo(view, QPoint(sheet->width() - 6, title->geometry().center().y()));
+    EXPECT_EQ(face.pixelColor(below).name().toStdString(),
+              face.pixelColor(ground).name().toStdString());
     click(ok);
     ASSERT_TRUE(waitGone(QStringLiteral("notice-detail-sheet")));
     click(waitShown(QStringLiteral("page-back")));

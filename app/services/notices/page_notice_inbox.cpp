@@ -42,8 +42,7 @@ class NoticeRow : public QWidget {
             QFont font = this->font();
             font.setPixelSize(13);
             font.setWeight(QFont::Normal);
-            auto* sub = new ElidedText(subtitle, font, palette.mutedText, 2,
-                                       Qt::AlignLeft, this);
+            auto* sub = new ElidedText(subtitle, font, palette.mutedText, 2, Qt::AlignLeft, this);
             sub->setObjectName(QStringLiteral("notice-row-subtitle"));
             texts->addWidget(sub);
         }

@@ -568,8 +568,9 @@ void UpdateRulesScreen::rebuild() {
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);
         auto on = rule.find("enabled");
-        auto* enabled = new kit::ToggleSwitch(on != rule.end() && on->is_boolean() && on->get<bool>(),
-                                              framework::themeOf(this).palette.accentGreen, card);
+        auto* enabled =
+            new kit::ToggleSwitch(on != rule.end() && on->is_boolean() && on->get<bool>(),
+                                  framework::themeOf(this).palette.accentGreen, card);
         framework::setKey(enabled, QStringLiteral("rule-on-") + n);
         enabled->setOnToggle([this, i](bool value) {
             if (i >= rules_.size()) return;
