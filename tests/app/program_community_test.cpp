@@ -1406,3 +1406,44 @@ TEST_F(ProgramCommunityTest, ANoticeWithoutABodyOpensItsDetailsSheet) {
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// The messages list's two waiting states lead their buttons with the icons they name: a person
+// search on "বিশেষজ্ঞ খুঁজুন" of an empty list, the chat bubble on "WhatsApp" while the service
+// offers no messaging yet.
+TEST_F(ProgramCommunityTest, TheMessagesListsWaitingStatesShowTheirButtonsIcons) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute("GET", kCommunity + "/messages/threads",
+                               ScriptedReply::json(200, R"({"threads":[],"role":"visitor"})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    auto* find =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("inbox-find-expert"), 10000));
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(waitRested(find));
+    shoot(QStringLiteral("threads-empty"));
+    EXPECT_EQ(find->text().toStdString(), "বিশেষজ্ঞ খুঁজুন");
+    EXPECT_EQ(glyphOf(find).toStdString(), "person_search");
+    EXPECT_GT(materialGlyphBestMatch(find, QPoint(2, 2), QStringLiteral("person_search"), 18), 0.5)
+        << "the button does not paint the person search";
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(404, R"({"code":"rest_no_route","message":"No route"})"));
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    auto* whatsApp =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("coming-soon-whatsapp"), 10000));
+    ASSERT_NE(whatsApp, nullptr);
+    ASSERT_TRUE(waitRested(whatsApp));
+    shoot(QStringLiteral("threads-coming-soon"));
+    EXPECT_EQ(glyphOf(whatsApp).toStdString(), "chat");
+    EXPECT_GT(materialGlyphBestMatch(whatsApp, QPoint(2, 2), QStringLiteral("chat"), 18), 0.5)
+        << "the button does not paint the chat bubble";
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test
