@@ -16,6 +16,7 @@
 
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
+#include "tests/app/program_painted_text.h"
 #include "tests/app/services/client/fake_web_service.h"
 
 namespace quillmark::program_test {
@@ -196,10 +197,18 @@ TEST_F(ProgramCommunityTest, TheProfilePagesNoticesEntryOpensTheNoticesAndTheirE
 }
 
 TEST_F(ProgramCommunityTest, TheOwnerReachesTheUpdateRulesFromTheProfilePage) {
+    // The second rule's message is far longer than two lines of its card.
+    const std::string longMessage =
+        QStringLiteral("পুরোনো সংস্করণে ম্যাপ সেভ করতে সমস্যা হয়, তাই নতুন সংস্করণ নামিয়ে নিন। ")
+            .repeated(20)
+            .toStdString();
     fakeService().replaceRoute(
         "GET", "/wp-json/quillmark/v1/admin/update-rules",
         ScriptedReply::json(200, R"({"rules":[{"enabled":true,"platform":"windows",
-            "channel":"all","match":"below","below":120,"action":"block"}],"revision":2})"));
+            "channel":"all","match":"below","below":120,"action":"block"},
+            {"enabled":false,"platform":"windows","channel":"all","match":"below","below":90,
+            "action":"warn","message":")" +
+                                     longMessage + R"("}],"revision":2})"));
     // The page asks the service whether the user owns it each time it comes into view.
     click(waitShown(QStringLiteral("dock-home")));
     pumpTurns(4);
@@ -209,6 +218,42 @@ TEST_F(ProgramCommunityTest, TheOwnerReachesTheUpdateRulesFromTheProfilePage) {
     auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("rule-title-0"), 10000));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Windows · সব কপি · build ১২০-এর নিচে · বন্ধ");
+    ASSERT_TRUE(waitRested(title));
+    shoot(QStringLiteral("update-rules"));
+    {
+        // A long message keeps to two lines, the second cut with an ellipsis, also when the
+        // window is made narrower afterwards.
+        const QSize before = programView()->size();
+        programView()->resize(1024, 680);
+        pumpTurns(20);
+        QWidget* subtitle = waitShown(QStringLiteral("rule-subtitle-1"));
+        ASSERT_NE(subtitle, nullptr);
+        QStringList lines;
+        for (const PaintedText& painted : paintedTexts(subtitle)) lines << painted.text;
+        shoot(QStringLiteral("update-rules-narrow"));
+        programView()->resize(before);
+        pumpTurns(20);
+        ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines[1].endsWith(QStringLiteral("…"))) << lines[1].toStdString();
+    }
+
+    // A rule is switched on and off by a switch (a track with its thumb), not a tick box.
+    QWidget* on = waitShown(QStringLiteral("rule-on-0"));
+    ASSERT_NE(on, nullptr);
+    EXPECT_TRUE(on->inherits("quillmark::kit::ToggleSwitch")) << on->metaObject()->className();
+    EXPECT_GT(on->width(), on->height());
+    EXPECT_TRUE(on->property("on").toBool());
+    auto* save = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("rules-save")));
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isEnabled());
+    click(on);
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* shown = findShown(QStringLiteral("rule-on-0"));
+        return shown && !shown->property("on").toBool();
+    }));
+    save = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("rules-save")));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled()) << "switching a rule off changes the list";
     click(waitShown(QStringLiteral("page-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("update-rules-screen")));
 }
@@ -815,12 +860,16 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
         "GET", "/wp-json/quillmark/v1/page-notices",
         ScriptedReply::json(200, R"({"notices":[{"id":"n1","title":"নতুন নির্দেশনা",
             "body":"মাপের আগে সেটিংস দেখুন","target":"all","delivery":"inbox",
+            "platform":"native","os":"windows"},{"id":"n3","title":"তিন ধাপ",
+            "body":"প্রথমে খতিয়ান\nতারপর দাগ\nশেষে মাপ","target":"all","delivery":"inbox",
             "platform":"native","os":"windows"}]})"));
     openProfile();
     clickInList(waitShown(QStringLiteral("quick-notices")));
     ASSERT_NE(waitShown(QStringLiteral("notifications-page"), 10000), nullptr);
     // F5, the desktop's pull, loads the notifications again.
     ASSERT_NE(waitShown(QStringLiteral("notices-empty"), 10000), nullptr);
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("notices-empty"))));
+    shoot(QStringLiteral("notifications-empty"));
     const std::size_t notices = requestsTo(kCommunity + "/notices").size();
     QWidget* list = waitShown(QStringLiteral("notifications-scroll"));
     ASSERT_NE(list, nullptr);
@@ -849,13 +898,43 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
         10000));
     EXPECT_NE(waitShown(QStringLiteral("page-notice-preference")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("polled-notice-info")), nullptr);
-    EXPECT_NE(findShown(QStringLiteral("notification-settings")), nullptr);
+    // The settings button is a text button across the list: no frame is drawn round it.
+    auto* settings =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("notification-settings")));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_GT(settings->width(), inbox->width() * 9 / 10);
+    {
+        const QImage face = settings->grab().toImage();
+        const QColor ground = face.pixelColor(8, face.height() / 2);
+        for (const QPoint edge :
+             {QPoint(0, face.height() / 2), QPoint(face.width() - 1, face.height() / 2),
+              QPoint(face.width() / 4, 0), QPoint(face.width() / 4, face.height() - 1)}) {
+            EXPECT_EQ(face.pixelColor(edge).name().toStdString(), ground.name().toStdString())
+                << "a frame line at " << edge.x() << "," << edge.y();
+        }
+    }
+    ASSERT_TRUE(waitRested(inbox));
+    shoot(QStringLiteral("notice-inbox"));
+    {
+        // A body of three lines shows its first two lines, each as it was written.
+        QWidget* three = waitShown(QStringLiteral("app-notice-n3"));
+        ASSERT_NE(three, nullptr);
+        QWidget* subtitle = three->findChild<QWidget*>(QStringLiteral("notice-row-subtitle"));
+        ASSERT_NE(subtitle, nullptr);
+        QStringList lines;
+        for (const PaintedText& painted : paintedTexts(subtitle)) lines << painted.text;
+        ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines[0].toStdString(), "প্রথমে খতিয়ান");
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("তারপর দাগ"))) << lines[1].toStdString();
+    }
 
     QWidget* row = waitShown(QStringLiteral("app-notice-n1"), 10000);
     ASSERT_NE(row, nullptr);
     clickInList(row);
     ASSERT_NE(waitShown(QStringLiteral("app-page-notice"), 10000), nullptr);
     EXPECT_EQ(textOf(waitShown(QStringLiteral("page-notice-title"))), "নতুন নির্দেশনা");
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("page-notice-title"))));
+    shoot(QStringLiteral("notice-dialog"));
     QWidget* close = waitShown(QStringLiteral("page-notice-close"));
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(close->isEnabled()) << "opened from the inbox it has no countdown";
@@ -1237,11 +1316,134 @@ TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     QWidget* text = waitShown(QStringLiteral("notice-body-31"), 10000);
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(waitRested(text));
+    shoot(QStringLiteral("notifications-notice-card"));
     const double line = 13 * 1.4;
     EXPECT_LE(text->height(), static_cast<int>(4 * line) + 2);
     EXPECT_GT(text->height(), static_cast<int>(3 * line));
     click(waitShown(QStringLiteral("page-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// The home header's messages button counts the unread messages with the community's unread
+// badge: a gold pill whose count is in Bengali digits, "৯৯+" from 100 on.
+TEST_F(ProgramCommunityTest, TheMessagesButtonsBadgeCountsInBengaliDigits) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":7,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":150}],"role":"visitor"})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    QWidget* pill = waitShown(QStringLiteral("unread-7"), 10000);
+    ASSERT_NE(pill, nullptr);
+    ASSERT_TRUE(waitRested(pill));
+    // The gold of the thread's own unread pill.
+    const QImage pillFace = pill->grab().toImage();
+    const QColor gold = pillFace.pixelColor(pillFace.width() / 2, 2);
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* badge = waitShown(QStringLiteral("community-inbox-badge"), 10000);
+    ASSERT_NE(badge, nullptr);
+    ASSERT_TRUE(waitRested(badge));
+    QStringList texts;
+    for (const PaintedText& painted : paintedTexts(badge)) texts << painted.text;
+    EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(), "৯৯+");
+    const QImage face = badge->grab().toImage();
+    EXPECT_EQ(face.pixelColor(face.width() / 2, 2).name().toStdString(), gold.name().toStdString());
+    shoot(QStringLiteral("home-header-badge"));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// A plain notice without a body opens its details sheet: the title, the day, "বিস্তারিত নেই।" on
+// the sheet's own ground and a filled "ঠিক আছে" across the sheet that closes it.
+TEST_F(ProgramCommunityTest, ANoticeWithoutABodyOpensItsDetailsSheet) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":41,"title":"নিয়ম বদল","body":"",
+            "action":"info","read":true}],"unread":0})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    QWidget* card = waitShown(QStringLiteral("notice-41"), 10000);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    clickInList(card);
+    auto* ok = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("notice-detail-ok"), 10000));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(waitRested(ok));
+    pumpTurns(60);
+    shoot(QStringLiteral("notice-details"));
+    EXPECT_EQ(textOf(waitShown(QStringLiteral("notice-detail-body"))).toStdString(),
+              "বিস্তারিত নেই।");
+    QWidget* title = waitShown(QStringLiteral("notice-detail-title"));
+    ASSERT_NE(title, nullptr);
+    QWidget* sheet = title->parentWidget();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GT(ok->width(), sheet->width() * 8 / 10) << "the button does not run across the sheet";
+    EXPECT_LT(faceLightness(ok), 110) << "the button is not filled";
+    // The body lies on the sheet's own ground, not on a tinted box.
+    QWidget* view = programView();
+    const QImage face = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget* body = waitShown(QStringLiteral("notice-detail-body"));
+    const QPoint below = body->mapTo(view, QPoint(body->width() - 4, body->height() - 4));
+    const QPoint ground =
+        sheet->mapTo(view, QPoint(sheet->width() - 6, title->geometry().center().y()));
+    EXPECT_EQ(face.pixelColor(below).name().toStdString(),
+              face.pixelColor(ground).name().toStdString());
+    click(ok);
+    ASSERT_TRUE(waitGone(QStringLiteral("notice-detail-sheet")));
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// The messages list's two waiting states lead their buttons with the icons they name: a person
+// search on "বিশেষজ্ঞ খুঁজুন" of an empty list, the chat bubble on "WhatsApp" while the service
+// offers no messaging yet.
+TEST_F(ProgramCommunityTest, TheMessagesListsWaitingStatesShowTheirButtonsIcons) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute("GET", kCommunity + "/messages/threads",
+                               ScriptedReply::json(200, R"({"threads":[],"role":"visitor"})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    auto* find =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("inbox-find-expert"), 10000));
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(waitRested(find));
+    shoot(QStringLiteral("threads-empty"));
+    EXPECT_EQ(find->text().toStdString(), "বিশেষজ্ঞ খুঁজুন");
+    EXPECT_EQ(glyphOf(find).toStdString(), "person_search");
+    EXPECT_GT(materialGlyphBestMatch(find, QPoint(2, 2), QStringLiteral("person_search"), 18), 0.5)
+        << "the button does not paint the person search";
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(404, R"({"code":"rest_no_route","message":"No route"})"));
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    auto* whatsApp =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("coming-soon-whatsapp"), 10000));
+    ASSERT_NE(whatsApp, nullptr);
+    ASSERT_TRUE(waitRested(whatsApp));
+    shoot(QStringLiteral("threads-coming-soon"));
+    EXPECT_EQ(glyphOf(whatsApp).toStdString(), "chat");
+    EXPECT_GT(materialGlyphBestMatch(whatsApp, QPoint(2, 2), QStringLiteral("chat"), 18), 0.5)
+        << "the button does not paint the chat bubble";
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
 }
 
 }  // namespace quillmark::program_test

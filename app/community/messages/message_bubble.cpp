@@ -316,6 +316,7 @@ MessagesComingSoonCard::MessagesComingSoonCard(const std::string& supportPhone, 
     if (!number.empty()) {
         action = new QPushButton(QStringLiteral("WhatsApp"));
         action->setCursor(Qt::PointingHandCursor);
+        setGlyphIcon(action, CommunityGlyph::chat, framework::themeOf(this).palette.accentGreen, 18);
         framework::setKey(action, QStringLiteral("coming-soon-whatsapp"));
         const std::string link = whatsAppChatLink(number);
         connect(action, &QPushButton::clicked, this,

@@ -276,6 +276,8 @@ QWidget* MessageThreadsScreen::buildBody() {
         if (!expert && messagesScreenLinks().openExpertDirectory) {
             find = new QPushButton(QStringLiteral("বিশেষজ্ঞ খুঁজুন"));
             find->setCursor(Qt::PointingHandCursor);
+            setGlyphIcon(find, CommunityGlyph::personSearch,
+                         framework::themeOf(this).palette.accentGreen, 18);
             framework::setKey(find, QStringLiteral("inbox-find-expert"));
             connect(find, &QPushButton::clicked, this, [this] {
                 if (auto open = messagesScreenLinks().openExpertDirectory) open(this);

@@ -165,17 +165,27 @@ framework::Future<std::any> showNoticeDetailsSheet(QWidget* context,
             auto* scroll = new QScrollArea(sheet);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
+            // The body scrolls on the sheet's own ground.
+            scroll->setAutoFillBackground(false);
+            scroll->viewport()->setAutoFillBackground(false);
             const QString bodyText = notice.body.empty() ? QStringLiteral("বিস্তারিত নেই।")
                                                          : QString::fromStdString(notice.body);
             auto* body = noticeTextLabel(bodyText, 15, 400, palette.ink, scroll);
             framework::setKey(body, QStringLiteral("notice-detail-body"));
             body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
             scroll->setWidget(body);
+            body->setAutoFillBackground(false);
             column->addWidget(scroll, 1);
             auto* ok = new QPushButton(QStringLiteral("ঠিক আছে"), sheet);
             framework::setKey(ok, QStringLiteral("notice-detail-ok"));
             ok->setMinimumHeight(48);
             ok->setDefault(true);
+            ok->setCursor(Qt::PointingHandCursor);
+            // Filled in the theme's primary colour, across the sheet.
+            const framework::ThemeData& theme = framework::themeOf(parent);
+            ok->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;"
+                                             "border-radius:12px;font-weight:700;}")
+                                  .arg(theme.primary.name(), theme.onPrimary.name()));
             QObject::connect(ok, &QPushButton::clicked, ok, [ok] { framework::closeModal(ok); });
             column->addWidget(ok);
             return sheet;

@@ -37,12 +37,12 @@ class NoticeRow : public QWidget {
         texts->setSpacing(2);
         texts->addWidget(noticeTextLabel(title, 15, 700, palette.ink, this));
         if (!subtitle.isEmpty()) {
-            // At most two lines at the row's own width; the rest is cut with an ellipsis.
+            // At most two lines at the row's own width, its own line breaks kept; the rest is
+            // cut with an ellipsis.
             QFont font = this->font();
             font.setPixelSize(13);
             font.setWeight(QFont::Normal);
-            auto* sub = new ElidedText(subtitle.simplified(), font, palette.mutedText, 2,
-                                       Qt::AlignLeft, this);
+            auto* sub = new ElidedText(subtitle, font, palette.mutedText, 2, Qt::AlignLeft, this);
             sub->setObjectName(QStringLiteral("notice-row-subtitle"));
             texts->addWidget(sub);
         }

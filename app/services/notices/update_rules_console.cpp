@@ -1,6 +1,5 @@
 #include "services/notices/update_rules_console.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "framework/theme.h"
 #include "services/client/rest_clients.h"
 #include "services/client/service_errors.h"
 #include "services/notices/notice_page_frame.h"
@@ -26,8 +26,10 @@
 #include "services/updates/update_checker.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
+#include "shell/home/elided_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/kit_controls.h"
 
 namespace quillmark {
 
@@ -557,26 +559,25 @@ void UpdateRulesScreen::rebuild() {
         const std::string message = textOf(rule, "message");
         const QString subtitleText =
             message.empty() ? QStringLiteral("ডিফল্ট বার্তা") : q(message);
-        auto* subtitle = new QLabel(card);
+        // At most two lines at the card's own width, the rest cut with an ellipsis.
+        QFont small = card->font();
+        small.setPixelSize(12);
+        auto* subtitle =
+            new ElidedText(subtitleText, small, QColor(0x64, 0x74, 0x8B), 2, Qt::AlignLeft, card);
         framework::setKey(subtitle, QStringLiteral("rule-subtitle-") + n);
-        subtitle->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;"));
-        subtitle->setWordWrap(true);
-        // At most two lines, with an ellipsis.
-        const QFontMetrics metrics(subtitle->font());
-        const int room = std::max(120, width() - 160) * 2;
-        subtitle->setText(metrics.elidedText(subtitleText, Qt::ElideRight, room));
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);
-        auto* enabled = new QCheckBox(card);
-        framework::setKey(enabled, QStringLiteral("rule-on-") + n);
         auto on = rule.find("enabled");
-        enabled->setChecked(on != rule.end() && on->is_boolean() && on->get<bool>());
-        connect(enabled, &QCheckBox::toggled, this, [this, i](bool value) {
+        auto* enabled =
+            new kit::ToggleSwitch(on != rule.end() && on->is_boolean() && on->get<bool>(),
+                                  framework::themeOf(this).palette.accentGreen, card);
+        framework::setKey(enabled, QStringLiteral("rule-on-") + n);
+        enabled->setOnToggle([this, i](bool value) {
             if (i >= rules_.size()) return;
             rules_[i]["enabled"] = value;
             markChanged();
         });
-        line->addWidget(enabled);
+        line->addWidget(enabled, 0, Qt::AlignVCenter);
         auto* remove = new QToolButton(card);
         framework::setKey(remove, QStringLiteral("rule-delete-") + n);
         remove->setIcon(namedFontIcon("delete_outline", QColor(0x64, 0x74, 0x8B), 20));

@@ -96,6 +96,13 @@ DesktopNoticesSection::DesktopNoticesSection(std::function<void()> openNotificat
     framework::setKey(button, QStringLiteral("notification-settings"));
     button->setFont(homeFont(15, 700));
     button->setMinimumHeight(48);
+    // A text button: the label alone, in the accent colour, with no frame of its own.
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;background:transparent;"
+                                         "border-radius:12px;}"
+                                         "QPushButton:hover{background:%2;}")
+                              .arg(palette.accentGreen.name(), palette.raisedSurface.name()));
     connect(button, &QPushButton::clicked, this, [open = std::move(openNotificationSettings)] {
         if (open) open();
     });

@@ -9,6 +9,7 @@
 
 #include "framework/keys.h"
 #include "framework/theme.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_style.h"
 
@@ -19,7 +20,8 @@ namespace {
 constexpr int kSquare = 48;
 constexpr int kOutside = 4;
 
-// The small unread badge: a red pill with the count.
+// The unread badge as every community count shows it: a gold pill at least 18 wide with the
+// count in white, extra bold, in Bengali digits, "৯৯+" from 100 on.
 class CountBadgeView : public QWidget {
   public:
     explicit CountBadgeView(QWidget* parent) : QWidget(parent) {
@@ -27,8 +29,8 @@ class CountBadgeView : public QWidget {
         framework::setKey(this, QStringLiteral("community-inbox-badge"));
     }
     void setCount(int count) {
-        text_ = count > 99 ? QStringLiteral("99+") : QString::number(count);
-        const QFontMetrics metrics(kit::kitFont(10, 700));
+        text_ = formatBengaliDigits(count > 99 ? QStringLiteral("99+") : QString::number(count));
+        const QFontMetrics metrics(badgeFont());
         setFixedSize(std::max(18, metrics.horizontalAdvance(text_) + 10), 18);
         update();
     }
@@ -39,13 +41,20 @@ class CountBadgeView : public QWidget {
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath pill;
         pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        p.fillPath(pill, kit::kError);
-        p.setFont(kit::kitFont(10, 700));
+        p.fillPath(pill, framework::themeOf(this).palette.gold);
+        p.setFont(badgeFont());
         p.setPen(Qt::white);
         p.drawText(rect(), Qt::AlignCenter, text_);
     }
 
   private:
+    static QFont badgeFont() {
+        QFont font;
+        font.setPixelSize(11);
+        font.setWeight(QFont::ExtraBold);
+        return font;
+    }
+
     QString text_;
 };
 
@@ -64,7 +73,7 @@ class SquareIconButton : public QToolButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
         p.fillPath(shape, isDown() ? pal.raisedSurface : pal.cardSurface);
         p.setPen(QPen(hasFocus() ? pal.accentGreen : pal.border, 1));
         p.drawPath(shape);

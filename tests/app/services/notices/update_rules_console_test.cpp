@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 
 #include "framework/keys.h"
 #include "services/client/rest_clients.h"
+#include "shell/home/elided_text.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/services/client/service_client_fixture.h"
 #include "tests/app/shell/kits/kit_fixture.h"
@@ -56,6 +56,7 @@ class UpdateRulesConsoleTest : public quillmark::testing::KitFixture {
     }
     QString text(const QString& key) {
         if (auto* label = find<QLabel>(key)) return label->text();
+        if (auto* elided = dynamic_cast<ElidedText*>(find(key))) return elided->text();
         if (auto* button = find<QAbstractButton>(key)) return button->text();
         return QStringLiteral("<missing %1>").arg(key);
     }
@@ -110,8 +111,8 @@ TEST_F(UpdateRulesConsoleTest, EditsTheListAndSavesItWholeWithTheRevision) {
     EXPECT_EQ(text("rule-subtitle-0"), "ডিফল্ট বার্তা");
     EXPECT_EQ(text("rule-title-1"), "Android · সব কপি · build ৫, ৬ · সতর্কতা");
     EXPECT_EQ(text("rule-subtitle-1"), "আপডেট করুন");
-    EXPECT_TRUE(find<QCheckBox>("rule-on-0")->isChecked());
-    EXPECT_FALSE(find<QCheckBox>("rule-on-1")->isChecked());
+    EXPECT_TRUE(find("rule-on-0")->property("on").toBool());
+    EXPECT_FALSE(find("rule-on-1")->property("on").toBool());
     EXPECT_EQ(find<QAbstractButton>("rule-delete-0")->toolTip(), "মুছুন");
     EXPECT_FALSE(find<QAbstractButton>("rules-save")->isEnabled()) << "nothing changed yet";
     ASSERT_NE(find("rules-add"), nullptr);
