@@ -60,7 +60,9 @@ struct CadPackedHead {
         lwpolyline,
         text,
         seqend,
-        polyline2d
+        polyline2d,
+        // An ATTRIB, held as a TEXT is (CadPackedText) with its own keys after its text.
+        attrib
     };
     std::int64_t handle = 0;
     std::int32_t owner = 0;
@@ -210,8 +212,9 @@ struct CadPackedText : CadPackedHead {
     std::uint32_t textBytes = 0;
     std::uint8_t withAlignment = 0;  // 1 when the map has "alignment_pt"
     std::uint8_t withStyle = 0;      // 1 when the map has "style"
-    // The bytes after the text that hold the legacy font keys of a text typed in a legacy
-    // Bengali font (kCadLegacyTextKeys), 0 for any other text.
+    // The bytes after the text that hold an ATTRIB's own keys (below) and then the legacy font
+    // keys of a text typed in a legacy Bengali font (kCadLegacyTextKeys); 0 for a TEXT of
+    // neither.
     std::uint16_t legacyBytes = 0;
     double x = 0;  // "ins_pt"
     double y = 0;
@@ -228,6 +231,22 @@ struct CadPackedText : CadPackedHead {
     std::int64_t style = 0;  // the style's handle
 
     std::string_view text() const { return {reinterpret_cast<const char*>(this + 1), textBytes}; }
+    // An ATTRIB's own keys, held first among the bytes after its text (counted in `legacyBytes`):
+    // its "flags" and "field_length" in 8 bytes each, then its "tag" as its length in 4 bytes and
+    // its bytes. None for a TEXT.
+    std::size_t attribBytes() const {
+        if (kind != attrib || legacyBytes < 20) return 0;
+        std::uint32_t size = 0;
+        std::memcpy(&size, reinterpret_cast<const char*>(this + 1) + textBytes + 16, 4);
+        return std::min<std::size_t>(std::size_t{20} + size, legacyBytes);
+    }
+    std::int64_t attribFlags() const { return attribInteger(0); }
+    std::int64_t attribFieldLength() const { return attribInteger(8); }
+    std::string_view attribTag() const {
+        const std::size_t bytes = attribBytes();
+        if (bytes < 20) return {};
+        return {reinterpret_cast<const char*>(this + 1) + textBytes + 20, bytes - 20};
+    }
     static std::size_t bytesFor(std::size_t textBytes) {
         return sizeof(CadPackedText) + ((textBytes + 7) & ~std::size_t{7});
     }
@@ -239,6 +258,7 @@ struct CadPackedText : CadPackedHead {
         std::vector<std::string_view> values;
         const char* at = reinterpret_cast<const char*>(this + 1) + textBytes;
         const char* end = at + legacyBytes;
+        at += attribBytes();
         while (end - at >= 4) {
             std::uint32_t size = 0;
             std::memcpy(&size, at, 4);
@@ -256,6 +276,15 @@ struct CadPackedText : CadPackedHead {
             if (values.size() > 1) return values[1];
         }
         return text();
+    }
+
+  private:
+    std::int64_t attribInteger(std::size_t at) const {
+        std::int64_t value = 0;
+        if (attribBytes() >= 20) {
+            std::memcpy(&value, reinterpret_cast<const char*>(this + 1) + textBytes + at, 8);
+        }
+        return value;
     }
 };
 static_assert(sizeof(CadPackedText) == 136 && alignof(CadPackedText) == 8);
@@ -594,6 +623,8 @@ inline const char* cadPackedKind(CadPackedHead::Kind kind) {
             return "SEQEND";
         case CadPackedHead::polyline2d:
             return "POLYLINE_2D";
+        case CadPackedHead::attrib:
+            return "ATTRIB";
         case CadPackedHead::point:
             break;
     }
@@ -813,6 +844,11 @@ struct CadTextFields {
     bool withStyle = false;
     std::int64_t style = 0;
     std::int16_t flag = 0;  // kCadPlainMapFlag for the plain map
+    // An ATTRIB's own keys, for the kind `attrib`.
+    CadPackedHead::Kind kind = CadPackedHead::text;
+    std::string_view tag;
+    std::int64_t attribFlags = 0;
+    std::int64_t fieldLength = 0;
 
     CadTextFields() = default;
     explicit CadTextFields(const CadPackedText& packed)
@@ -836,12 +872,16 @@ struct CadTextFields {
           vertAlignment(packed.vertAlignment),
           withStyle(packed.withStyle != 0),
           style(packed.style),
-          flag(packed.flag) {}
+          flag(packed.flag),
+          kind(packed.kind == CadPackedHead::attrib ? CadPackedHead::attrib : CadPackedHead::text),
+          tag(packed.attribTag()),
+          attribFlags(packed.attribFlags()),
+          fieldLength(packed.attribFieldLength()) {}
 
     // The packed record of these fields (its text's size set when it is appended to a run).
     CadPackedText packed() const {
         CadPackedText record;
-        record.kind = CadPackedHead::text;
+        record.kind = kind;
         record.handle = handle;
         record.owner = static_cast<std::int32_t>(owner);
         record.layer = static_cast<std::int32_t>(layer);
@@ -871,7 +911,9 @@ struct CadTextFields {
 // "ownerhandle", "entmode", "layer", "color" {"index"}, "ins_pt" [x, y], "elevation",
 // "alignment_pt" [x, y] (when it has one), "height", "rotation", "width_factor",
 // "oblique_angle", "generation", "horiz_alignment", "vert_alignment", "text_value" and "style"
-// (when it has one), in that order. A text flagged kCadPlainMapFlag has the plain map.
+// (when it has one), in that order; an ATTRIB's map is the same but for its name and its "tag",
+// "flags" and "field_length" before its "text_value". A text flagged kCadPlainMapFlag has the
+// plain map.
 inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_view value) {
     using Json = nlohmann::ordered_json;
     const auto point2 = [](double x, double y) {
@@ -881,7 +923,8 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
         at.emplace_back(y);
         return Json(std::move(at));
     };
-    if (text.flag == kCadPlainMapFlag) {
+    const bool attrib = text.kind == CadPackedHead::attrib;
+    if (text.flag == kCadPlainMapFlag && !attrib) {
         Json::object_t map;
         map.reserve(6);
         auto& entries = static_cast<Json::object_t::Container&>(map);
@@ -899,10 +942,10 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
         return Json(std::move(map));
     }
     Json::object_t map;
-    map.reserve(text.withAlignment ? 18 : 17);
+    map.reserve((text.withAlignment ? 18 : 17) + (attrib ? 3 : 0));
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
-    appendCadEntityHead(entries, "TEXT", text.handle, text.owner, text.entmode, text.layer,
+    appendCadEntityHead(entries, attrib ? "ATTRIB" : "TEXT", text.handle, text.owner, text.entmode, text.layer,
                         text.colorIndex);
     entries.emplace_back("ins_pt", point2(text.x, text.y));
     entries.emplace_back("elevation", text.elevation);
@@ -914,6 +957,11 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
     entries.emplace_back("generation", text.generation);
     entries.emplace_back("horiz_alignment", text.horizAlignment);
     entries.emplace_back("vert_alignment", text.vertAlignment);
+    if (attrib) {
+        entries.emplace_back("tag", std::string(text.tag));
+        entries.emplace_back("flags", text.attribFlags);
+        entries.emplace_back("field_length", text.fieldLength);
+    }
     entries.emplace_back("text_value", std::string(value));
     if (text.withStyle) entries.emplace_back("style", cadHandleRef(text.style, 5));
     return Json(std::move(map));
@@ -936,6 +984,10 @@ inline nlohmann::ordered_json cadTextMap(const CadPackedText& packed) {
 // a drawing lettered in such a font holds its texts packed; false, with the run as it was, for
 // any map that would not unpack to itself exactly (its every key, kind and value).
 bool appendCadLegacyTextOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run);
+// The same for the map of an ATTRIB of the reader's kind (its keys those of cadTextMap for the
+// kind `attrib`, then none, the first one, or all of kCadLegacyTextKeys): a mouza drawing's marks
+// each carry their number as one, a map of some 2.3 KB where packed it takes a few hundred bytes.
+bool appendCadAttribOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run);
 
 // Calls `visit(map)` with the map of each record a run stands for, in order.
 template <typename Visit>

@@ -330,11 +330,12 @@ std::optional<std::int64_t> handleAt(const Json& map, const char* key) {
     return (*it)[2].get<std::int64_t>();
 }
 
-}  // namespace
-
-bool appendCadLegacyTextOf(const Json& map, Json& run) {
+// A TEXT's or ATTRIB's map appended to a run of texts when it gives the map back exactly; an
+// ATTRIB need not carry a legacy font's keys.
+bool appendPackedTextOf(const Json& map, Json& run, CadPackedHead::Kind kind) {
+    const bool attrib = kind == CadPackedHead::attrib;
     if (!map.is_object() || map.empty() || map.begin().key() != "entity" ||
-        map.front() != "TEXT" || !isCadTextRun(run)) {
+        map.front() != (attrib ? "ATTRIB" : "TEXT") || !isCadTextRun(run)) {
         return false;
     }
     const auto text = map.find("text_value");
@@ -377,6 +378,16 @@ bool appendCadLegacyTextOf(const Json& map, Json& run) {
     const std::optional<std::int64_t> style = handleAt(map, "style");
     fields.withStyle = style.has_value();
     fields.style = style.value_or(0);
+    fields.kind = kind;
+    std::size_t attribBytes = 0;
+    if (attrib) {
+        const auto tag = map.find("tag");
+        if (tag == map.end() || !tag->is_string()) return false;
+        fields.tag = tag->get_ref<const std::string&>();
+        fields.attribFlags = integerAt(map, "flags", 0);
+        fields.fieldLength = integerAt(map, "field_length", 0);
+        attribBytes = 20 + fields.tag.size();
+    }
     // The legacy keys after the others, in their order.
     std::vector<std::string_view> legacy;
     std::size_t legacyBytes = 0;
@@ -387,12 +398,12 @@ bool appendCadLegacyTextOf(const Json& map, Json& run) {
         legacyBytes += 4 + legacy.back().size();
     }
     const std::string& value = text->get_ref<const std::string&>();
-    if (legacy.empty() || legacyBytes > std::numeric_limits<std::uint16_t>::max() ||
+    legacyBytes += attribBytes;
+    if ((legacy.empty() && !attrib) || legacyBytes > std::numeric_limits<std::uint16_t>::max() ||
         value.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
         return false;
     }
     CadPackedText record = fields.packed();
-    record.kind = CadPackedHead::text;
     record.textBytes = static_cast<std::uint32_t>(value.size());
     record.legacyBytes = static_cast<std::uint16_t>(legacyBytes);
     auto& bytes = run.get_binary();
@@ -403,6 +414,14 @@ bool appendCadLegacyTextOf(const Json& map, Json& run) {
     std::size_t next = at + sizeof(CadPackedText);
     if (!value.empty()) std::memcpy(bytes.data() + next, value.data(), value.size());
     next += value.size();
+    if (attrib) {
+        const auto size = static_cast<std::uint32_t>(fields.tag.size());
+        std::memcpy(bytes.data() + next, &fields.attribFlags, 8);
+        std::memcpy(bytes.data() + next + 8, &fields.fieldLength, 8);
+        std::memcpy(bytes.data() + next + 16, &size, 4);
+        if (size != 0) std::memcpy(bytes.data() + next + 20, fields.tag.data(), size);
+        next += 20 + size;
+    }
     for (const std::string_view held : legacy) {
         const auto size = static_cast<std::uint32_t>(held.size());
         std::memcpy(bytes.data() + next, &size, 4);
@@ -416,6 +435,16 @@ bool appendCadLegacyTextOf(const Json& map, Json& run) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool appendCadLegacyTextOf(const Json& map, Json& run) {
+    return appendPackedTextOf(map, run, CadPackedHead::text);
+}
+
+bool appendCadAttribOf(const Json& map, Json& run) {
+    return appendPackedTextOf(map, run, CadPackedHead::attrib);
 }
 
 }  // namespace quillmark::cad

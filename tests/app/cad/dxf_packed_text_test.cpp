@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -436,6 +437,117 @@ TEST(DxfCompactEntities, AConvertedLegacyTextIsHeldPackedAndReadsAsItsMap) {
     appendWrittenCadFormText(writtenOfMaps, fromMaps.toJson());
     EXPECT_EQ(written, writtenOfMaps);
     EXPECT_EQ(writtenCadForm(model.toJson()).dump(), writtenCadForm(fromMaps.toJson()).dump());
+}
+
+// The ATTRIBs of block references (a mouza drawing's marks each carry their number as one, typed
+// in a legacy font) are held packed beside the texts: a plain one, one of a legacy font converted
+// and one turned and aligned read as the maps the map path makes, in the list, the model (texts
+// found, taps, bounds, painting) and the project written. One of a true colour stays a map.
+TEST(DxfCompactEntities, AttributesAreHeldPackedAndReadAsTheirMaps) {
+    const char* source = std::getenv("QM_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::string(source) + "/" + kLegacyTableAsset, std::ios::binary);
+    const LegacyBanglaConverter converter(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    const Pairs pairs = {
+        {0, "SECTION"}, {2, "HEADER"},  {9, "$HANDSEED"}, {5, "900"},   {0, "ENDSEC"},
+        {0, "SECTION"}, {2, "TABLES"},  {0, "TABLE"},     {2, "STYLE"}, {0, "STYLE"},
+        {5, "31"},      {2, "OLD"},     {70, "0"},        {40, "0"},    {3, "SutonnyMJ.ttf"},
+        {0, "ENDTAB"},  {0, "ENDSEC"},  {0, "SECTION"},   {2, "BLOCKS"}, {0, "BLOCK"},
+        {5, "20"},      {8, "0"},       {2, "MARK"},      {70, "2"},    {10, "0"},
+        {20, "0"},      {30, "0"},      {3, "MARK"},      {0, "CIRCLE"}, {5, "50"},
+        {8, "0"},       {10, "0"},      {20, "0"},        {40, "2"},    {0, "ATTDEF"},
+        {5, "51"},      {8, "0"},       {10, "3"},        {20, "0"},    {40, "2"},
+        {1, "?"},       {3, "No"},      {2, "NO"},        {70, "0"},    {0, "ENDBLK"},
+        {5, "21"},      {8, "0"},       {0, "ENDSEC"},    {0, "SECTION"}, {2, "ENTITIES"},
+        // A mark with its number, and its owner's name typed in the legacy font.
+        {0, "INSERT"},  {5, "60"},      {8, "0"},         {66, "1"},    {2, "MARK"},
+        {10, "30"},     {20, "40"},     {30, "0"},        {0, "ATTRIB"}, {5, "61"},
+        {8, "0"},       {10, "33"},     {20, "40"},       {40, "4"},    {1, "17"},
+        {2, "NO"},      {70, "0"},      {0, "ATTRIB"},    {5, "62"},    {8, "0"},
+        {10, "30"},     {20, "30"},     {40, "5"},        {7, "OLD"},   {1, "Avwg"},
+        {2, "NAME"},    {70, "8"},      {0, "SEQEND"},    {5, "63"},    {8, "0"},
+        // Another, its number turned and aligned, its note of a true colour.
+        {0, "INSERT"},  {5, "64"},      {8, "0"},         {66, "1"},    {2, "MARK"},
+        {10, "90"},     {20, "80"},     {30, "0"},        {0, "ATTRIB"}, {5, "65"},
+        {8, "0"},       {10, "93"},     {20, "80"},       {40, "4"},    {50, "30"},
+        {72, "1"},      {11, "95"},     {21, "82"},       {1, "18"},    {2, "NO"},
+        {70, "1"},      {73, "12"},     {0, "ATTRIB"},    {5, "66"},    {8, "0"},
+        {420, "16711680"}, {10, "90"},  {20, "70"},       {40, "4"},    {1, "note"},
+        {2, "NOTE"},    {70, "0"},      {0, "SEQEND"},    {5, "67"},    {8, "0"},
+        {0, "ENDSEC"},  {0, "EOF"}};
+    DxfDrawing drawing = readDxfDrawing(asciiDxf(pairs));
+    convertLegacyCadTextsWith(drawing, converter);
+    const Json maps = DxfDrawing(drawing).toObjectList();
+    Json packed = std::move(drawing).toPackedObjectList();
+
+    std::set<std::string> inRuns;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (!isCadTextRun(record)) continue;
+        forEachCadText(record, [&](const CadPackedText& text) {
+            EXPECT_EQ(cadPackedKind(text), std::string("ATTRIB"));
+            inRuns.insert(std::to_string(text.handle));
+        });
+    }
+    EXPECT_EQ(inRuns, (std::set<std::string>{"97", "98", "101"}));
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+    const auto mapOf = [&](const std::string& handle) {
+        for (const Json& record : maps["OBJECTS"]) {
+            if (cadHandleKey(record.value("handle", Json())) == handle) return record;
+        }
+        return Json();
+    };
+    // The values the map path read, as it read them.
+    EXPECT_EQ(mapOf("97")["tag"], "NO");
+    EXPECT_EQ(mapOf("98")["flags"], 8);
+    EXPECT_EQ(mapOf("101")["field_length"], 12);
+    EXPECT_EQ(mapOf("101")["alignment_pt"], Json::array({95.0, 82.0}));
+    const std::string unicode = mapOf("98").value("quillmarkUnicode", "");
+    ASSERT_FALSE(unicode.empty());
+    ASSERT_NE(unicode, mapOf("98")["text_value"].get<std::string>());
+    EXPECT_TRUE(mapOf("102")["color"].contains("rgb"));
+
+    cad::CadViewEdits edits;
+    edits.darkBackground = false;
+    edits.textOverrides = Json{{"97", "changed"}};
+    const CadDrawing fromMaps = buildCadDrawing(maps, edits);
+    const CadDrawing model = buildCadDrawing(std::move(packed), edits);
+    const CadRect& r = fromMaps.referenceBounds();
+    const double zoom = 260 / (std::max(r.right - r.left, r.bottom - r.top) + 40);
+    const std::set<std::string> bounded = {"96", "97", "98", "100", "101"};
+    expectSameModel(model, fromMaps, "the opening's model", bounded, zoom, 0);
+    // Each is read from its fields: the texts the user is offered (the converted one in Bengali,
+    // the changed one as changed).
+    std::map<std::string, std::string> texts;
+    for (const CadRecordRef& ref : model.records) {
+        if (!ref.packedText()) continue;
+        const std::string key = cadHandleKeyOf(ref);
+        texts[key] = model.entityText(ref);
+        EXPECT_EQ(texts[key], fromMaps.entityText(mapOf(key))) << key;
+    }
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{
+                         {"97", "changed"}, {"98", unicode}, {"101", "18"}}));
+    EXPECT_EQ(model.packedMaps->made(), 0u);
+
+    const auto stored = std::make_shared<const Json>(model.toJson());
+    EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    std::string written;
+    appendWrittenCadFormText(written, *stored);
+    std::string writtenOfMaps;
+    appendWrittenCadFormText(writtenOfMaps, fromMaps.toJson());
+    EXPECT_EQ(written, writtenOfMaps);
+    expectSameModel(cadDrawingOverStored(stored), fromMaps, "the workspace's model", bounded, zoom,
+                    0);
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        QImage image(780, 780, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        canvas.scale(3 * zoom, 3 * zoom);
+        CadPainter painter(model);
+        painter.paintLayer(canvas, QRectF(0, 0, 260 / zoom, 260 / zoom), 3 * zoom);
+        canvas.end();
+        image.save(shots + QStringLiteral("/packed_attributes.png"));
+    }
 }
 
 }  // namespace
