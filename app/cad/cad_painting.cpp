@@ -160,6 +160,7 @@ void drawShapeView(QPainter& canvas, const CadShapeView& shape, CadPoint anchor)
         case CadPackedHead::seqend:
         case CadPackedHead::polyline2d:
         case CadPackedHead::attrib:
+        case CadPackedHead::mtext:
             return;
     }
 }

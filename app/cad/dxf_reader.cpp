@@ -1026,15 +1026,20 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         // A text typed in a legacy Bengali font (never compact, so that the conversion found it)
         // joins a run of texts as the compact ones do: a drawing lettered in such a font is
         // mostly texts, each a map of some 1.8 KB where packed it takes a few hundred bytes.
-        // An ATTRIB joins one too, as a mouza drawing's marks each carry their number as one.
-        const bool attrib = packPoints && record.is_object() && !record.empty() &&
-                            record.begin().key() == "entity" && record.front() == "ATTRIB";
+        // An ATTRIB or MTEXT joins one too, as a mouza drawing's marks each carry their number
+        // as one and its notes are MTEXTs.
+        const bool named = packPoints && record.is_object() && !record.empty() &&
+                           record.begin().key() == "entity";
+        const bool attrib = named && record.front() == "ATTRIB";
+        const bool mtext = named && record.front() == "MTEXT";
         if (packPoints && record.is_object() &&
-            (attrib || record.contains("quillmarkLegacyFont"))) {
+            (attrib || mtext || record.contains("quillmarkLegacyFont"))) {
             const bool inRun = !objects.empty() && isCadTextRun(objects.back());
             Json run = inRun ? Json() : newCadTextRun(0);
             Json& to = inRun ? objects.back() : run;
-            if (attrib ? appendCadAttribOf(record, to) : appendCadLegacyTextOf(record, to)) {
+            if (attrib   ? appendCadAttribOf(record, to)
+                : mtext ? appendCadMtextOf(record, to)
+                        : appendCadLegacyTextOf(record, to)) {
                 if (!inRun) objects.push_back(std::move(run));
                 record = nullptr;
                 continue;

@@ -171,9 +171,22 @@ Json readerAttrib(int legacy) {
     return map;
 }
 
-// An ATTRIB joins a run of texts (after a TEXT) only when its packed record gives its map back
-// exactly, every key, kind and value in order; any other map leaves the run as it was.
-TEST(CadPackedRecord, AnAttributeJoinsARunOfTextsOnlyWhenItReadsBackExactly) {
+// An MTEXT's map as the reader makes it, with the keys of a legacy font's text when `legacy`.
+Json readerMtext(int legacy) {
+    Json map = signedIntegers(Json::parse(R"({"entity":"MTEXT","handle":[0,1,160],
+        "ownerhandle":[4,1,23,23],"entmode":2,"layer":[5,1,140,140],"color":{"index":3},
+        "ins_pt":[501498.1891891892,2500894.6756756757,0.5],"x_axis_dir":[0.6,0.8,0.0],
+        "rotation":0.9272952180016122,"text_height":1.6,"rect_width":12.5,"attachment":5,
+        "flow_dir":1,"linespace_style":2,"linespace_factor":1.25,"text":"emZevwo\\P`vM 7",
+        "style":[5,1,138,138]})"));
+    const char* values[] = {"sutonnymj.ttf", "বসতবাড়ি\\Pদাগ ৭", "sutonnymj.ttf"};
+    for (int i = 0; i < legacy; ++i) map[kCadLegacyTextKeys[i]] = values[i];
+    return map;
+}
+
+// An ATTRIB or MTEXT joins a run of texts (after a TEXT) only when its packed record gives its map
+// back exactly, every key, kind and value in order; any other map leaves the run as it was.
+TEST(CadPackedRecord, AnAttributeOrMtextJoinsARunOfTextsOnlyWhenItReadsBackExactly) {
     struct Case {
         const char* what;
         Json map;
@@ -215,7 +228,29 @@ TEST(CadPackedRecord, AnAttributeJoinsARunOfTextsOnlyWhenItReadsBackExactly) {
                  Json::array({std::int64_t{4}, std::int64_t{1}, std::int64_t{1} << 40,
                               std::int64_t{1} << 40})),
          false},
-        {"a TEXT's map", changed(readerAttrib(0), "entity", "TEXT"), false},
+        {"an ATTRIB as a TEXT", changed(readerAttrib(0), "entity", "TEXT"), false},
+        {"an MTEXT as the reader makes it", readerMtext(0), true},
+        {"an MTEXT marked with a legacy font", readerMtext(1), true},
+        {"an MTEXT converted from a legacy font", readerMtext(3), true},
+        {"an MTEXT with a rectangle's height",
+         [&] {
+             Json map = Json::object();
+             const Json plainMtext = readerMtext(0);
+             for (const auto& [key, value] : plainMtext.items()) {
+                 map[key] = value;
+                 if (key == "rect_width") map["rect_height"] = 4.0;
+             }
+             return map;
+         }(),
+         true},
+        {"an MTEXT without a style", without(readerMtext(0), "style"), true},
+        {"an MTEXT's insertion point without its z",
+         changed(readerMtext(0), "ins_pt", Json::array({1.0, 2.0})), false},
+        {"an MTEXT's attachment as a real", changed(readerMtext(0), "attachment", 5.0), false},
+        {"an MTEXT with a key of its own", changed(readerMtext(0), "bg_fill", std::int64_t{1}),
+         false},
+        {"an MTEXT's text that is no text", changed(readerMtext(0), "text", std::int64_t{7}),
+         false},
     };
     for (const Case& c : cases) {
         Json run = newCadTextRun(0);
@@ -224,7 +259,9 @@ TEST(CadPackedRecord, AnAttributeJoinsARunOfTextsOnlyWhenItReadsBackExactly) {
         for (const char* key : {"tag", "flags", "field_length"}) text.erase(key);
         ASSERT_TRUE(appendCadLegacyTextOf(text, run)) << c.what;
         const auto before = run.get_binary();
-        EXPECT_EQ(appendCadAttribOf(c.map, run), c.packs) << c.what;
+        const bool mtext = c.map.value("entity", "") == "MTEXT";
+        EXPECT_EQ(mtext ? appendCadMtextOf(c.map, run) : appendCadAttribOf(c.map, run), c.packs)
+            << c.what;
         if (!c.packs) {
             EXPECT_EQ(run.get_binary(), before) << c.what;
             continue;
@@ -238,7 +275,7 @@ TEST(CadPackedRecord, AnAttributeJoinsARunOfTextsOnlyWhenItReadsBackExactly) {
         forEachCadText(run, [&kinds](const CadPackedText& packed) {
             kinds.push_back(cadPackedKind(packed));
         });
-        EXPECT_EQ(kinds, (std::vector<std::string>{"TEXT", "ATTRIB"})) << c.what;
+        EXPECT_EQ(kinds, (std::vector<std::string>{"TEXT", mtext ? "MTEXT" : "ATTRIB"})) << c.what;
     }
 }
 

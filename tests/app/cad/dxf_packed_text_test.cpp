@@ -117,8 +117,8 @@ void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const 
 // A drawing of every form a TEXT takes: alignment codes and an alignment point, an alignment point
 // alone, rotation, a height of its own or its style's, a style named or none, a system turned
 // over, Bengali written out and escaped, %%c and %%d codes, a colour, paper space, a block's
-// text, a text of a legacy Bengali font; beside them an MTEXT and a text of a true colour, which
-// stay maps.
+// text, a text of a legacy Bengali font, an MTEXT of two lines; beside them a text of a true
+// colour, which stays a map.
 Pairs everyTextForm() {
     Pairs pairs = {{0, "SECTION"}, {2, "HEADER"},        {9, "$ACADVER"},
                    {1, "AC1021"},  {9, "$HANDSEED"},     {5, "900"},
@@ -195,7 +195,7 @@ Pairs everyTextForm() {
         {5, "65"},
         {8, "LABELS"},
         {1, ""},
-        // An MTEXT and a text of a true colour stay maps; the text of a legacy font is packed.
+        // An MTEXT, a text of a legacy font and one of a true colour, which stays a map.
         {0, "MTEXT"},
         {5, "66"},
         {8, "0"},
@@ -265,13 +265,14 @@ TEST(DxfCompactEntities, PackedTextsGiveTheSameListModelAndStoredForm) {
     for (const Json& record : packed["OBJECTS"]) {
         if (!isCadTextRun(record)) continue;
         forEachCadText(record, [&](const CadPackedText& text) {
-            EXPECT_EQ(cadPackedKind(text), std::string("TEXT"));
+            EXPECT_EQ(cadPackedKind(text), std::string(text.handle == 0x66 ? "MTEXT" : "TEXT"));
             inRuns.insert(std::to_string(text.handle));
         });
     }
-    // 0x50, 0x60 to 0x65, the legacy text 0x67 and 0x6B; the MTEXT and the true colour stay maps.
-    EXPECT_EQ(inRuns,
-              (std::set<std::string>{"80", "96", "97", "98", "99", "100", "101", "103", "107"}));
+    // 0x50, 0x60 to 0x65, the MTEXT 0x66, the legacy text 0x67 and 0x6B; the true colour stays a
+    // map.
+    EXPECT_EQ(inRuns, (std::set<std::string>{"80", "96", "97", "98", "99", "100", "101", "102",
+                                             "103", "107"}));
     EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
     for (const auto& [key, value] : maps.items()) {
         if (key != "OBJECTS") {
@@ -440,10 +441,11 @@ TEST(DxfCompactEntities, AConvertedLegacyTextIsHeldPackedAndReadsAsItsMap) {
 }
 
 // The ATTRIBs of block references (a mouza drawing's marks each carry their number as one, typed
-// in a legacy font) are held packed beside the texts: a plain one, one of a legacy font converted
-// and one turned and aligned read as the maps the map path makes, in the list, the model (texts
-// found, taps, bounds, painting) and the project written. One of a true colour stays a map.
-TEST(DxfCompactEntities, AttributesAreHeldPackedAndReadAsTheirMaps) {
+// in a legacy font) and its MTEXT notes are held packed beside the texts: a plain ATTRIB, one of a
+// legacy font converted, one turned and aligned, and an MTEXT of two lines in the legacy font read
+// as the maps the map path makes, in the list, the model (texts found, taps, bounds, painting) and
+// the project written. An ATTRIB of a true colour stays a map.
+TEST(DxfCompactEntities, AttributesAndNotesOfAMouzaDrawingAreHeldPackedAndReadAsTheirMaps) {
     const char* source = std::getenv("QM_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     std::ifstream in(std::string(source) + "/" + kLegacyTableAsset, std::ios::binary);
@@ -475,6 +477,9 @@ TEST(DxfCompactEntities, AttributesAreHeldPackedAndReadAsTheirMaps) {
         {70, "1"},      {73, "12"},     {0, "ATTRIB"},    {5, "66"},    {8, "0"},
         {420, "16711680"}, {10, "90"},  {20, "70"},       {40, "4"},    {1, "note"},
         {2, "NOTE"},    {70, "0"},      {0, "SEQEND"},    {5, "67"},    {8, "0"},
+        // A note of two lines in the legacy font, turned.
+        {0, "MTEXT"},   {5, "68"},      {8, "0"},         {10, "40"},   {20, "90"},
+        {30, "0"},      {40, "5"},      {50, "10"},       {7, "OLD"},   {1, "emZevwo\\P`vM 7"},
         {0, "ENDSEC"},  {0, "EOF"}};
     DxfDrawing drawing = readDxfDrawing(asciiDxf(pairs));
     convertLegacyCadTextsWith(drawing, converter);
@@ -485,11 +490,11 @@ TEST(DxfCompactEntities, AttributesAreHeldPackedAndReadAsTheirMaps) {
     for (const Json& record : packed["OBJECTS"]) {
         if (!isCadTextRun(record)) continue;
         forEachCadText(record, [&](const CadPackedText& text) {
-            EXPECT_EQ(cadPackedKind(text), std::string("ATTRIB"));
+            EXPECT_EQ(cadPackedKind(text), std::string(text.handle == 0x68 ? "MTEXT" : "ATTRIB"));
             inRuns.insert(std::to_string(text.handle));
         });
     }
-    EXPECT_EQ(inRuns, (std::set<std::string>{"97", "98", "101"}));
+    EXPECT_EQ(inRuns, (std::set<std::string>{"97", "98", "101", "104"}));
     EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
     const auto mapOf = [&](const std::string& handle) {
         for (const Json& record : maps["OBJECTS"]) {
@@ -506,6 +511,8 @@ TEST(DxfCompactEntities, AttributesAreHeldPackedAndReadAsTheirMaps) {
     ASSERT_FALSE(unicode.empty());
     ASSERT_NE(unicode, mapOf("98")["text_value"].get<std::string>());
     EXPECT_TRUE(mapOf("102")["color"].contains("rgb"));
+    EXPECT_TRUE(mapOf("104").contains("quillmarkLegacyFont"));
+    EXPECT_EQ(mapOf("104")["text_height"], 5.0);
 
     cad::CadViewEdits edits;
     edits.darkBackground = false;
@@ -514,7 +521,7 @@ TEST(DxfCompactEntities, AttributesAreHeldPackedAndReadAsTheirMaps) {
     const CadDrawing model = buildCadDrawing(std::move(packed), edits);
     const CadRect& r = fromMaps.referenceBounds();
     const double zoom = 260 / (std::max(r.right - r.left, r.bottom - r.top) + 40);
-    const std::set<std::string> bounded = {"96", "97", "98", "100", "101"};
+    const std::set<std::string> bounded = {"96", "97", "98", "100", "101", "104"};
     expectSameModel(model, fromMaps, "the opening's model", bounded, zoom, 0);
     // Each is read from its fields: the texts the user is offered (the converted one in Bengali,
     // the changed one as changed).
@@ -525,8 +532,11 @@ TEST(DxfCompactEntities, AttributesAreHeldPackedAndReadAsTheirMaps) {
         texts[key] = model.entityText(ref);
         EXPECT_EQ(texts[key], fromMaps.entityText(mapOf(key))) << key;
     }
-    EXPECT_EQ(texts, (std::map<std::string, std::string>{
-                         {"97", "changed"}, {"98", unicode}, {"101", "18"}}));
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{{"97", "changed"},
+                                                          {"98", unicode},
+                                                          {"101", "18"},
+                                                          {"104", fromMaps.entityText(mapOf("104"))}}));
+    EXPECT_NE(texts["104"].find('\n'), std::string::npos);
     EXPECT_EQ(model.packedMaps->made(), 0u);
 
     const auto stored = std::make_shared<const Json>(model.toJson());
