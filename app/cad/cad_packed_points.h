@@ -1,6 +1,7 @@
 #pragma once
 // The bulk records of the object list the editor holds as typed records instead of maps: POINT,
-// VERTEX_2D, LINE, CIRCLE, ARC, LWPOLYLINE and TEXT. A surveyor's drawing of a million points, or
+// VERTEX_2D, LINE, CIRCLE, ARC, LWPOLYLINE, TEXT, ATTRIB and MTEXT (the last two held as texts,
+// with their own keys after their text). A surveyor's drawing of a million points, or
 // of a few hundred thousand lines and plots, would hold a map of eight keys or more for each (about
 // 1 KB); packed, each starts with the same 24 bytes (CadPackedHead: its handle, its owner's and its
 // layer's handles, its colour index, entmode, flag and kind) and holds its numbers after them: a
