@@ -1481,11 +1481,17 @@ std::size_t DxfReader::append(Json record) {
         // A POLYLINE is given its "seqend" when its sequence closes and a 2D one its "points" and
         // perhaps "bulges": the room for them is kept, since a map full to its room would double
         // it for the first of them and hold room for twenty keys where it has twelve or thirteen.
+        // So is an INSERT's room for the "seqend" its attributes end with: a mouza drawing's marks
+        // would each hold room for twenty-six keys where they have fourteen.
         std::size_t room = map.size();
-        if (const Json* kind = fields::member(record, "entity");
-            kind && kind->is_string() &&
-            kind->get_ref<const std::string&>().starts_with("POLYLINE")) {
-            room += *kind == "POLYLINE_2D" ? 3 : 1;
+        if (const Json* kind = fields::member(record, "entity"); kind && kind->is_string()) {
+            const std::string& name = kind->get_ref<const std::string&>();
+            if (name.starts_with("POLYLINE")) {
+                room += name == "POLYLINE_2D" ? 3 : 1;
+            } else if ((name == "INSERT" || name == "MINSERT") && record.contains("has_attribs") &&
+                       !record.contains("seqend")) {
+                room += 1;
+            }
         }
         if (map.capacity() != room) {
             // The entries are copied into a map of that room (their keys are constant).
