@@ -240,7 +240,8 @@ const Json& CadPackedMaps::mapOf(const CadPackedHead& record) const {
         } else if (record.kind == CadPackedHead::lwpolyline) {
             made = std::make_unique<const Json>(
                 cadPolylineMap(static_cast<const CadPackedPolyline&>(record)));
-        } else if (record.kind == CadPackedHead::text) {
+        } else if (record.kind == CadPackedHead::text || record.kind == CadPackedHead::attrib ||
+                   record.kind == CadPackedHead::mtext) {
             made =
                 std::make_unique<const Json>(cadTextMap(static_cast<const CadPackedText&>(record)));
         } else if (record.kind == CadPackedHead::polyline2d) {

@@ -182,7 +182,7 @@ class CadRecordRef {
                    ? reinterpret_cast<const CadPackedPolyline*>(at_ & ~kTags)
                    : nullptr;
     }
-    // The packed TEXT, or null for any other record.
+    // The packed TEXT, ATTRIB or MTEXT (cadPackedKind tells which), or null for any other record.
     const CadPackedText* packedText() const {
         return (at_ & kTags) == kTextTag ? reinterpret_cast<const CadPackedText*>(at_ & ~kTags)
                                          : nullptr;

@@ -75,6 +75,8 @@ bool shapeHit(const CadShapeView& shape, CadPoint q, double t) {
         case CadPackedHead::text:
         case CadPackedHead::seqend:
         case CadPackedHead::polyline2d:
+        case CadPackedHead::attrib:
+        case CadPackedHead::mtext:
             break;
     }
     return false;
@@ -97,6 +99,7 @@ bool packedHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffi
     if (textHit && handle == handleKeyOf(*textHit)) return true;
     // A vertex is hit only through its polyline, a text only through its text box.
     if (packed.kind == CadPackedHead::vertex2d || packed.kind == CadPackedHead::text ||
+        packed.kind == CadPackedHead::attrib || packed.kind == CadPackedHead::mtext ||
         packed.kind == CadPackedHead::seqend) {
         return false;
     }

@@ -330,14 +330,16 @@ std::optional<std::int64_t> handleAt(const Json& map, const char* key) {
     return (*it)[2].get<std::int64_t>();
 }
 
-}  // namespace
-
-bool appendCadLegacyTextOf(const Json& map, Json& run) {
+// A TEXT's or ATTRIB's map appended to a run of texts when it gives the map back exactly; an
+// ATTRIB or MTEXT need not carry a legacy font's keys.
+bool appendPackedTextOf(const Json& map, Json& run, CadPackedHead::Kind kind) {
+    const bool attrib = kind == CadPackedHead::attrib;
+    const bool mtext = kind == CadPackedHead::mtext;
     if (!map.is_object() || map.empty() || map.begin().key() != "entity" ||
-        map.front() != "TEXT" || !isCadTextRun(run)) {
+        map.front() != cadPackedKind(kind) || !isCadTextRun(run)) {
         return false;
     }
-    const auto text = map.find("text_value");
+    const auto text = map.find(mtext ? "text" : "text_value");
     if (text == map.end() || !text->is_string()) return false;
     const std::optional<std::int64_t> handle = handleAt(map, "handle");
     const std::optional<std::int64_t> owner = handleAt(map, "ownerhandle");
@@ -363,20 +365,60 @@ bool appendCadLegacyTextOf(const Json& map, Json& run) {
         y = (*it)[1].get<double>();
         return true;
     };
-    if (!point("ins_pt", fields.x, fields.y)) return false;
-    fields.withAlignment = map.contains("alignment_pt");
-    if (fields.withAlignment && !point("alignment_pt", fields.alignX, fields.alignY)) return false;
-    fields.elevation = numberAt(map, "elevation", 0);
-    fields.height = numberAt(map, "height", 1);
-    fields.rotation = numberAt(map, "rotation", 0);
-    fields.widthFactor = numberAt(map, "width_factor", 1);
-    fields.oblique = numberAt(map, "oblique_angle", 0);
-    fields.generation = integerAt(map, "generation", 0);
-    fields.horizAlignment = integerAt(map, "horiz_alignment", 0);
-    fields.vertAlignment = integerAt(map, "vert_alignment", 0);
+    const auto point3 = [&map](const char* key, double& x, double& y, double& z) {
+        const auto it = map.find(key);
+        if (it == map.end() || !it->is_array() || it->size() != 3 || !(*it)[0].is_number() ||
+            !(*it)[1].is_number() || !(*it)[2].is_number()) {
+            return false;
+        }
+        x = (*it)[0].get<double>();
+        y = (*it)[1].get<double>();
+        z = (*it)[2].get<double>();
+        return true;
+    };
+    if (mtext) {
+        // Where CadPackedText holds an MTEXT's keys.
+        if (!point3("ins_pt", fields.x, fields.y, fields.elevation) ||
+            !point3("x_axis_dir", fields.alignX, fields.alignY, fields.oblique)) {
+            return false;
+        }
+        fields.rotation = numberAt(map, "rotation", 0);
+        fields.height = numberAt(map, "text_height", 1);
+        fields.widthFactor = numberAt(map, "rect_width", 0);
+        fields.withAlignment = map.contains("rect_height");
+        fields.rectHeight = numberAt(map, "rect_height", 0);
+        fields.generation = integerAt(map, "attachment", 1);
+        fields.horizAlignment = integerAt(map, "flow_dir", 1);
+        fields.vertAlignment = integerAt(map, "linespace_style", 1);
+        fields.linespaceFactor = numberAt(map, "linespace_factor", 1);
+    } else {
+        if (!point("ins_pt", fields.x, fields.y)) return false;
+        fields.withAlignment = map.contains("alignment_pt");
+        if (fields.withAlignment && !point("alignment_pt", fields.alignX, fields.alignY)) {
+            return false;
+        }
+        fields.elevation = numberAt(map, "elevation", 0);
+        fields.height = numberAt(map, "height", 1);
+        fields.rotation = numberAt(map, "rotation", 0);
+        fields.widthFactor = numberAt(map, "width_factor", 1);
+        fields.oblique = numberAt(map, "oblique_angle", 0);
+        fields.generation = integerAt(map, "generation", 0);
+        fields.horizAlignment = integerAt(map, "horiz_alignment", 0);
+        fields.vertAlignment = integerAt(map, "vert_alignment", 0);
+    }
     const std::optional<std::int64_t> style = handleAt(map, "style");
     fields.withStyle = style.has_value();
     fields.style = style.value_or(0);
+    fields.kind = kind;
+    std::size_t ownBytes = mtext ? 16 : 0;
+    if (attrib) {
+        const auto tag = map.find("tag");
+        if (tag == map.end() || !tag->is_string()) return false;
+        fields.tag = tag->get_ref<const std::string&>();
+        fields.attribFlags = integerAt(map, "flags", 0);
+        fields.fieldLength = integerAt(map, "field_length", 0);
+        ownBytes = 20 + fields.tag.size();
+    }
     // The legacy keys after the others, in their order.
     std::vector<std::string_view> legacy;
     std::size_t legacyBytes = 0;
@@ -387,12 +429,12 @@ bool appendCadLegacyTextOf(const Json& map, Json& run) {
         legacyBytes += 4 + legacy.back().size();
     }
     const std::string& value = text->get_ref<const std::string&>();
-    if (legacy.empty() || legacyBytes > std::numeric_limits<std::uint16_t>::max() ||
+    legacyBytes += ownBytes;
+    if ((legacy.empty() && kind == CadPackedHead::text) || legacyBytes > std::numeric_limits<std::uint16_t>::max() ||
         value.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
         return false;
     }
     CadPackedText record = fields.packed();
-    record.kind = CadPackedHead::text;
     record.textBytes = static_cast<std::uint32_t>(value.size());
     record.legacyBytes = static_cast<std::uint16_t>(legacyBytes);
     auto& bytes = run.get_binary();
@@ -403,6 +445,19 @@ bool appendCadLegacyTextOf(const Json& map, Json& run) {
     std::size_t next = at + sizeof(CadPackedText);
     if (!value.empty()) std::memcpy(bytes.data() + next, value.data(), value.size());
     next += value.size();
+    if (attrib) {
+        const auto size = static_cast<std::uint32_t>(fields.tag.size());
+        std::memcpy(bytes.data() + next, &fields.attribFlags, 8);
+        std::memcpy(bytes.data() + next + 8, &fields.fieldLength, 8);
+        std::memcpy(bytes.data() + next + 16, &size, 4);
+        if (size != 0) std::memcpy(bytes.data() + next + 20, fields.tag.data(), size);
+        next += 20 + size;
+    }
+    if (mtext) {
+        std::memcpy(bytes.data() + next, &fields.linespaceFactor, 8);
+        std::memcpy(bytes.data() + next + 8, &fields.rectHeight, 8);
+        next += 16;
+    }
     for (const std::string_view held : legacy) {
         const auto size = static_cast<std::uint32_t>(held.size());
         std::memcpy(bytes.data() + next, &size, 4);
@@ -416,6 +471,20 @@ bool appendCadLegacyTextOf(const Json& map, Json& run) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool appendCadLegacyTextOf(const Json& map, Json& run) {
+    return appendPackedTextOf(map, run, CadPackedHead::text);
+}
+
+bool appendCadAttribOf(const Json& map, Json& run) {
+    return appendPackedTextOf(map, run, CadPackedHead::attrib);
+}
+
+bool appendCadMtextOf(const Json& map, Json& run) {
+    return appendPackedTextOf(map, run, CadPackedHead::mtext);
 }
 
 }  // namespace quillmark::cad

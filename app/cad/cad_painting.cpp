@@ -159,6 +159,8 @@ void drawShapeView(QPainter& canvas, const CadShapeView& shape, CadPoint anchor)
         case CadPackedHead::text:
         case CadPackedHead::seqend:
         case CadPackedHead::polyline2d:
+        case CadPackedHead::attrib:
+        case CadPackedHead::mtext:
             return;
     }
 }

@@ -220,9 +220,12 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         if (type == "SEQEND") {
             PendingSequence closing = std::move(sequence);
             pendingSequence_.reset();
-            if (!closing.isInsert && closing.vertexKind == "VERTEX_2D" &&
+            // An INSERT's attributes end as a 2D POLYLINE's vertices do: a mouza drawing's marks
+            // each close their attributes with one, a map of some 0.8 KB where packed it takes 56
+            // bytes.
+            if ((closing.isInsert || closing.vertexKind == "VERTEX_2D") &&
                 readCompactSequenceEnd(record, closing)) {
-                finishPolylinePoints(closing);
+                if (!closing.isInsert) finishPolylinePoints(closing);
                 return;
             }
             Json seqend = readEntityCommon(record, "SEQEND", closing.ownerHandle, closing.entmode);

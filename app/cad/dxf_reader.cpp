@@ -1026,10 +1026,20 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         // A text typed in a legacy Bengali font (never compact, so that the conversion found it)
         // joins a run of texts as the compact ones do: a drawing lettered in such a font is
         // mostly texts, each a map of some 1.8 KB where packed it takes a few hundred bytes.
-        if (packPoints && record.is_object() && record.contains("quillmarkLegacyFont")) {
+        // An ATTRIB or MTEXT joins one too, as a mouza drawing's marks each carry their number
+        // as one and its notes are MTEXTs.
+        const bool named = packPoints && record.is_object() && !record.empty() &&
+                           record.begin().key() == "entity";
+        const bool attrib = named && record.front() == "ATTRIB";
+        const bool mtext = named && record.front() == "MTEXT";
+        if (packPoints && record.is_object() &&
+            (attrib || mtext || record.contains("quillmarkLegacyFont"))) {
             const bool inRun = !objects.empty() && isCadTextRun(objects.back());
             Json run = inRun ? Json() : newCadTextRun(0);
-            if (appendCadLegacyTextOf(record, inRun ? objects.back() : run)) {
+            Json& to = inRun ? objects.back() : run;
+            if (attrib   ? appendCadAttribOf(record, to)
+                : mtext ? appendCadMtextOf(record, to)
+                        : appendCadLegacyTextOf(record, to)) {
                 if (!inRun) objects.push_back(std::move(run));
                 record = nullptr;
                 continue;
@@ -1471,11 +1481,17 @@ std::size_t DxfReader::append(Json record) {
         // A POLYLINE is given its "seqend" when its sequence closes and a 2D one its "points" and
         // perhaps "bulges": the room for them is kept, since a map full to its room would double
         // it for the first of them and hold room for twenty keys where it has twelve or thirteen.
+        // So is an INSERT's room for the "seqend" its attributes end with: a mouza drawing's marks
+        // would each hold room for twenty-six keys where they have fourteen.
         std::size_t room = map.size();
-        if (const Json* kind = fields::member(record, "entity");
-            kind && kind->is_string() &&
-            kind->get_ref<const std::string&>().starts_with("POLYLINE")) {
-            room += *kind == "POLYLINE_2D" ? 3 : 1;
+        if (const Json* kind = fields::member(record, "entity"); kind && kind->is_string()) {
+            const std::string& name = kind->get_ref<const std::string&>();
+            if (name.starts_with("POLYLINE")) {
+                room += name == "POLYLINE_2D" ? 3 : 1;
+            } else if ((name == "INSERT" || name == "MINSERT") && record.contains("has_attribs") &&
+                       !record.contains("seqend")) {
+                room += 1;
+            }
         }
         if (map.capacity() != room) {
             // The entries are copied into a map of that room (their keys are constant).

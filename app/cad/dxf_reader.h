@@ -41,7 +41,8 @@ const std::string& dwgNotDxfMessage();
 // alignment codes and style handle as the bits of integers), `vertices` bytes of text in the
 // drawing's `texts`, `bulges` when it has an alignment point and `flag` 1 when it has a style.
 // A text of a legacy Bengali font is never compact, so that the conversion finds it among the maps.
-// A 2D POLYLINE's SEQEND holds nothing in the pool and is listed by none (its POLYLINE names it).
+// The SEQEND of a 2D POLYLINE or of an INSERT's attributes holds nothing in the pool and is
+// listed by none (its POLYLINE or INSERT names it).
 struct DxfCompactEntity {
     enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline, vertex2d, text, seqend };
     std::int64_t handle = 0;
@@ -347,8 +348,8 @@ class DxfReader {
                            std::size_t owner, int entmode);
     void readVertex(const DxfRecord& record);
     bool readCompactVertex(const DxfRecord& record);
-    // The SEQEND that closes a 2D POLYLINE's vertices, held compactly when it has none of the
-    // optional common keys; false leaves it to the map path.
+    // The SEQEND that closes a 2D POLYLINE's vertices or an INSERT's attributes, held compactly
+    // when it has none of the optional common keys; false leaves it to the map path.
     bool readCompactSequenceEnd(const DxfRecord& record, const PendingSequence& closing);
     std::uint32_t contextOf(const DxfEntityContext& context);
     // Gives a compact entity read from `record` its handle, its context (owner, entity mode, the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "../../support/large_dxf.h"
+#include "cad/cad_packed_points.h"
 #include "cad/dxf_reader.h"
 #include "dxf_test_support.h"
 
@@ -144,6 +146,137 @@ TEST(CadPackedRecord, TheReaderHoldsFinishedTextsPackedAndGivesThemBackAsMaps) {
     DxfDrawing unlisted = readDxfDrawing(loose);
     for (const Json& record : unlisted.records) EXPECT_TRUE(record.is_object());
     EXPECT_EQ(std::move(unlisted).toObjectList(), readDxf(loose));
+}
+
+// The value with its integers signed, as the reader writes them (parsing gives the unsigned kind
+// to those that are not negative).
+Json signedIntegers(Json value) {
+    if (value.is_number_unsigned()) return Json(value.get<std::int64_t>());
+    if (value.is_structured()) {
+        for (Json& inner : value) inner = signedIntegers(std::move(inner));
+    }
+    return value;
+}
+
+// An ATTRIB's map as the reader makes it, with the keys of a legacy font's text when `legacy`.
+Json readerAttrib(int legacy) {
+    Json map = signedIntegers(Json::parse(R"({"entity":"ATTRIB","handle":[0,1,164],"ownerhandle":[4,1,162,162],
+        "entmode":2,"layer":[5,1,39,39],"color":{"index":256},"ins_pt":[11.5,-20.25],
+        "elevation":0.0,"alignment_pt":[12.0,-20.0],"height":0.8,"rotation":0.5,
+        "width_factor":1.0,"oblique_angle":0.0,"generation":0,"horiz_alignment":1,
+        "vert_alignment":0,"tag":"NO","flags":8,"field_length":3,"text_value":"Avwg",
+        "style":[5,1,138,138]})"));
+    const char* values[] = {"sutonnymj.ttf", "আমি", "sutonnymj.ttf"};
+    for (int i = 0; i < legacy; ++i) map[kCadLegacyTextKeys[i]] = values[i];
+    return map;
+}
+
+// An MTEXT's map as the reader makes it, with the keys of a legacy font's text when `legacy`.
+Json readerMtext(int legacy) {
+    Json map = signedIntegers(Json::parse(R"({"entity":"MTEXT","handle":[0,1,160],
+        "ownerhandle":[4,1,23,23],"entmode":2,"layer":[5,1,140,140],"color":{"index":3},
+        "ins_pt":[501498.1891891892,2500894.6756756757,0.5],"x_axis_dir":[0.6,0.8,0.0],
+        "rotation":0.9272952180016122,"text_height":1.6,"rect_width":12.5,"attachment":5,
+        "flow_dir":1,"linespace_style":2,"linespace_factor":1.25,"text":"emZevwo\\P`vM 7",
+        "style":[5,1,138,138]})"));
+    const char* values[] = {"sutonnymj.ttf", "বসতবাড়ি\\Pদাগ ৭", "sutonnymj.ttf"};
+    for (int i = 0; i < legacy; ++i) map[kCadLegacyTextKeys[i]] = values[i];
+    return map;
+}
+
+// An ATTRIB or MTEXT joins a run of texts (after a TEXT) only when its packed record gives its map
+// back exactly, every key, kind and value in order; any other map leaves the run as it was.
+TEST(CadPackedRecord, AnAttributeOrMtextJoinsARunOfTextsOnlyWhenItReadsBackExactly) {
+    struct Case {
+        const char* what;
+        Json map;
+        bool packs;
+    };
+    const auto changed = [](Json map, const char* key, Json value) {
+        map[key] = std::move(value);
+        return map;
+    };
+    const auto without = [](Json map, const char* key) {
+        map.erase(key);
+        return map;
+    };
+    Json textFirst = Json::object();
+    const Json plain = readerAttrib(0);
+    for (const auto& [key, value] : plain.items()) {
+        if (key == "tag") textFirst["text_value"] = "Avwg";
+        if (key != "text_value") textFirst[key] = value;
+    }
+    const std::vector<Case> cases = {
+        {"as the reader makes it", readerAttrib(0), true},
+        {"marked with a legacy font", readerAttrib(1), true},
+        {"converted from a legacy font", readerAttrib(3), true},
+        {"an empty tag and text", changed(changed(readerAttrib(0), "tag", ""), "text_value", ""),
+         true},
+        {"without an alignment point or style",
+         without(without(readerAttrib(0), "alignment_pt"), "style"), true},
+        {"flags as a real", changed(readerAttrib(0), "flags", 8.0), false},
+        {"flags of the unsigned kind", changed(readerAttrib(0), "flags", 8u), false},
+        {"a field length as text", changed(readerAttrib(0), "field_length", "3"), false},
+        {"a tag that is no text", changed(readerAttrib(0), "tag", std::int64_t{5}), false},
+        {"without a tag", without(readerAttrib(0), "tag"), false},
+        {"a key of its own", changed(readerAttrib(0), "lock_position", std::int64_t{1}), false},
+        {"its text before its tag", textFirst, false},
+        {"a true colour", changed(readerAttrib(0), "color", Json{{"index", std::int64_t{256}}, {"rgb", "c2ff0000"}}),
+         false},
+        {"an owner beyond a packed handle",
+         changed(readerAttrib(0), "ownerhandle",
+                 Json::array({std::int64_t{4}, std::int64_t{1}, std::int64_t{1} << 40,
+                              std::int64_t{1} << 40})),
+         false},
+        {"an ATTRIB as a TEXT", changed(readerAttrib(0), "entity", "TEXT"), false},
+        {"an MTEXT as the reader makes it", readerMtext(0), true},
+        {"an MTEXT marked with a legacy font", readerMtext(1), true},
+        {"an MTEXT converted from a legacy font", readerMtext(3), true},
+        {"an MTEXT with a rectangle's height",
+         [&] {
+             Json map = Json::object();
+             const Json plainMtext = readerMtext(0);
+             for (const auto& [key, value] : plainMtext.items()) {
+                 map[key] = value;
+                 if (key == "rect_width") map["rect_height"] = 4.0;
+             }
+             return map;
+         }(),
+         true},
+        {"an MTEXT without a style", without(readerMtext(0), "style"), true},
+        {"an MTEXT's insertion point without its z",
+         changed(readerMtext(0), "ins_pt", Json::array({1.0, 2.0})), false},
+        {"an MTEXT's attachment as a real", changed(readerMtext(0), "attachment", 5.0), false},
+        {"an MTEXT with a key of its own", changed(readerMtext(0), "bg_fill", std::int64_t{1}),
+         false},
+        {"an MTEXT's text that is no text", changed(readerMtext(0), "text", std::int64_t{7}),
+         false},
+    };
+    for (const Case& c : cases) {
+        Json run = newCadTextRun(0);
+        Json text = readerAttrib(1);
+        text["entity"] = "TEXT";
+        for (const char* key : {"tag", "flags", "field_length"}) text.erase(key);
+        ASSERT_TRUE(appendCadLegacyTextOf(text, run)) << c.what;
+        const auto before = run.get_binary();
+        const bool mtext = c.map.value("entity", "") == "MTEXT";
+        EXPECT_EQ(mtext ? appendCadMtextOf(c.map, run) : appendCadAttribOf(c.map, run), c.packs)
+            << c.what;
+        if (!c.packs) {
+            EXPECT_EQ(run.get_binary(), before) << c.what;
+            continue;
+        }
+        std::vector<Json> maps;
+        forEachCadRunMap(run, [&maps](Json map) { maps.push_back(std::move(map)); });
+        ASSERT_EQ(maps.size(), 2u) << c.what;
+        expectSame(maps[0], text, c.what);
+        expectSame(maps[1], c.map, c.what);
+        std::vector<std::string> kinds;
+        forEachCadText(run, [&kinds](const CadPackedText& packed) {
+            kinds.push_back(cadPackedKind(packed));
+        });
+        EXPECT_EQ(kinds, (std::vector<std::string>{"TEXT", mtext ? "MTEXT" : "ATTRIB"})) << c.what;
+    }
 }
 
 }  // namespace

@@ -1029,6 +1029,62 @@ TEST(DxfCompactEntities, PackedVerticesGiveTheSameListModelAndStoredForm) {
                     {"96", "97", "102"});
 }
 
+// The SEQEND that ends an INSERT's attributes (each mark of a mouza drawing has one) is held in a
+// run of points as a polyline's is: its map is the map path's, the INSERT names it, and the list,
+// the model over it and the form a project writes read as the maps do. One with a line weight of
+// its own stays a map.
+TEST(DxfCompactEntities, AnInsertsAttributesEndIsHeldPackedAndReadsAsItsMap) {
+    const Pairs blocks = {
+        {0, "BLOCK"},  {5, "20"},    {8, "0"},   {2, "MARK"},  {70, "2"},    {10, "0"},
+        {20, "0"},     {30, "0"},    {3, "MARK"}, {0, "LINE"}, {5, "50"},    {8, "0"},
+        {10, "-1"},    {20, "0"},    {11, "1"},  {21, "0"},    {0, "ATTDEF"}, {5, "51"},
+        {8, "0"},      {10, "1"},    {20, "0"},  {40, "1"},    {1, "?"},     {3, "No"},
+        {2, "NO"},     {70, "0"},    {0, "ENDBLK"}, {5, "21"}, {8, "0"}};
+    const Pairs entities = {
+        {0, "INSERT"}, {5, "60"},    {8, "MARK"}, {66, "1"},   {2, "MARK"},  {10, "10"},
+        {20, "20"},    {30, "0"},    {0, "ATTRIB"}, {5, "61"}, {8, "MARK"},  {10, "11"},
+        {20, "20"},    {40, "1"},    {1, "7"},   {2, "NO"},    {70, "0"},    {0, "SEQEND"},
+        {5, "62"},     {8, "MARK"},  {62, "3"},  {0, "INSERT"}, {5, "63"},   {8, "MARK"},
+        {66, "1"},     {2, "MARK"},  {10, "40"}, {20, "50"},   {30, "0"},    {0, "ATTRIB"},
+        {5, "64"},     {8, "MARK"},  {10, "41"}, {20, "50"},   {40, "1"},    {1, "8"},
+        {2, "NO"},     {70, "0"},    {0, "SEQEND"}, {5, "65"}, {8, "MARK"},  {370, "25"},
+        {0, "POINT"},  {5, "66"},    {8, "0"},   {10, "80"},   {20, "5"},    {30, "0"}};
+    const std::vector<std::uint8_t> bytes = asciiDxf(drawing(entities, blocks));
+    const Json maps = readDxf(bytes);
+    // Read by the map path alone (a linetype on each), the list differs only by that key.
+    EXPECT_EQ(withoutLinetypes(readDxf(asciiDxf(drawing(withLinetypes(entities), blocks))))
+                  .dump(),
+              maps.dump());
+    const Json* insert = nullptr;
+    for (const Json& record : maps["OBJECTS"]) {
+        if (cadHandleKey(record.value("handle", Json())) == "96") insert = &record;
+    }
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(cadHandleKey(insert->value("seqend", Json())), "98");
+
+    Json packed = readDxfDrawing(bytes).toPackedObjectList();
+    std::vector<std::int64_t> ends;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (!isCadPointRun(record)) continue;
+        for (const CadPackedPoint& point : cadPointRun(record)) {
+            if (point.kind == CadPackedPoint::seqend) ends.push_back(point.handle);
+        }
+    }
+    EXPECT_EQ(ends, std::vector<std::int64_t>{0x62});
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+
+    cad::CadViewEdits edits;
+    edits.darkBackground = false;
+    const CadDrawing fromMaps = buildCadDrawing(maps, edits);
+    const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);
+    // 60 (hex) and 63 are the inserts, 62 the packed end, 66 the point.
+    const std::set<std::string> bounded = {"96", "98", "99", "102"};
+    expectSameModel(fromPacked, fromMaps, "the opening's model", bounded);
+    const auto stored = std::make_shared<const Json>(fromPacked.toJson());
+    EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    expectSameModel(cadDrawingOverStored(stored), fromMaps, "the workspace's model", bounded);
+}
+
 // A packed point holds its owner's and its layer's handles in 4 bytes each: points and vertices
 // whose owner or layer have handles beyond that stay maps, and every reading of the drawing is
 // the same as the map path's.

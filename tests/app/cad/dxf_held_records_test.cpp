@@ -3,7 +3,8 @@
 // entities take turns between two layers the file never lists: the records, their points,
 // bulges, widths, alignments and layers are those written out here, the editor's packed list
 // reads as the plain list, and a POLYLINE's map is made with room for its keys and no more (a map
-// that grows by doubling would hold room for twenty keys where it has twelve or thirteen).
+// that grows by doubling would hold room for twenty keys where it has twelve or thirteen); so is
+// an INSERT's, whose attributes' end comes after it.
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,68 @@ TEST(DxfHeldRecords, TextsKeepTheirAlignments) {
         const Json* line = recordOfKind(objects, "LINE");
         ASSERT_NE(line, nullptr) << what;
         EXPECT_EQ((*line)["layer"][2].get<std::int64_t>(), *b) << what;
+    }
+}
+
+// A block reference's map is made with room for its keys alone, the "seqend" its attributes end
+// with among them, in the plain list and in the editor's: an INSERT with attributes, one without,
+// one whose attributes end with the drawing, and a MINSERT with attributes.
+TEST(DxfHeldRecords, BlockReferencesHoldRoomForTheirKeysAlone) {
+    const Pairs block = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"},  {2, "M"},
+                         {70, "2"},      {10, "0"},     {20, "0"},    {3, "M"},  {0, "ATTDEF"},
+                         {8, "0"},       {1, "?"},      {3, "No"},    {2, "NO"}, {70, "0"},
+                         {0, "ENDBLK"},  {8, "0"},      {0, "ENDSEC"}};
+    const auto attrib = [](const char* value) {
+        return Pairs{{0, "ATTRIB"}, {8, "B"}, {10, "1"}, {20, "2"},
+                     {40, "1"},     {1, value}, {2, "NO"}, {70, "0"}};
+    };
+    // Two columns make the reference a MINSERT.
+    const auto insert = [](bool attributes, bool columns = false) {
+        Pairs pairs = {{0, "INSERT"}, {8, "A"}, {2, "M"}, {10, "5"}, {20, "6"}};
+        if (attributes) pairs.push_back({66, "1"});
+        if (columns) pairs.insert(pairs.end(), {{70, "2"}, {44, "3"}});
+        return pairs;
+    };
+    Pairs entities;
+    const auto add = [&entities](const Pairs& more) {
+        entities.insert(entities.end(), more.begin(), more.end());
+    };
+    add(insert(true));
+    add(attrib("7"));
+    add(attrib("8"));
+    add({{0, "SEQEND"}, {8, "B"}});
+    add(insert(false));
+    add(insert(true, true));
+    add(attrib("9"));
+    add({{0, "SEQEND"}, {8, "B"}});
+    add(insert(true));
+    add(attrib("10"));
+    Pairs pairs = block;
+    pairs.insert(pairs.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
+    pairs.insert(pairs.end(), entities.begin(), entities.end());
+    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    const std::vector<std::uint8_t> bytes = asciiDxf(pairs);
+    expectListAndLayers(bytes, "block references");
+    const Json plain = readDxf(bytes);
+    const Json packed = readDxfDrawing(bytes).toPackedObjectList();
+    for (const Json* list : {&plain, &packed}) {
+        std::vector<bool> ended;
+        std::vector<std::string> kinds;
+        for (const Json& record : (*list)["OBJECTS"]) {
+            if (!record.is_object()) continue;
+            const std::string kind = record.value("entity", "");
+            if (kind != "INSERT" && kind != "MINSERT") continue;
+            ended.push_back(record.contains("seqend"));
+            kinds.push_back(kind);
+            const auto& map = record.get_ref<const Json::object_t&>();
+            EXPECT_EQ(map.capacity(), map.size() + (record.contains("has_attribs") &&
+                                                            !record.contains("seqend")
+                                                        ? 1
+                                                        : 0))
+                << kind << " " << ended.size();
+        }
+        EXPECT_EQ(ended, (std::vector<bool>{true, false, true, false}));
+        EXPECT_EQ(kinds, (std::vector<std::string>{"INSERT", "INSERT", "MINSERT", "INSERT"}));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -116,8 +117,8 @@ void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const 
 // A drawing of every form a TEXT takes: alignment codes and an alignment point, an alignment point
 // alone, rotation, a height of its own or its style's, a style named or none, a system turned
 // over, Bengali written out and escaped, %%c and %%d codes, a colour, paper space, a block's
-// text, a text of a legacy Bengali font; beside them an MTEXT and a text of a true colour, which
-// stay maps.
+// text, a text of a legacy Bengali font, an MTEXT of two lines; beside them a text of a true
+// colour, which stays a map.
 Pairs everyTextForm() {
     Pairs pairs = {{0, "SECTION"}, {2, "HEADER"},        {9, "$ACADVER"},
                    {1, "AC1021"},  {9, "$HANDSEED"},     {5, "900"},
@@ -194,7 +195,7 @@ Pairs everyTextForm() {
         {5, "65"},
         {8, "LABELS"},
         {1, ""},
-        // An MTEXT and a text of a true colour stay maps; the text of a legacy font is packed.
+        // An MTEXT, a text of a legacy font and one of a true colour, which stays a map.
         {0, "MTEXT"},
         {5, "66"},
         {8, "0"},
@@ -264,13 +265,14 @@ TEST(DxfCompactEntities, PackedTextsGiveTheSameListModelAndStoredForm) {
     for (const Json& record : packed["OBJECTS"]) {
         if (!isCadTextRun(record)) continue;
         forEachCadText(record, [&](const CadPackedText& text) {
-            EXPECT_EQ(cadPackedKind(text), std::string("TEXT"));
+            EXPECT_EQ(cadPackedKind(text), std::string(text.handle == 0x66 ? "MTEXT" : "TEXT"));
             inRuns.insert(std::to_string(text.handle));
         });
     }
-    // 0x50, 0x60 to 0x65, the legacy text 0x67 and 0x6B; the MTEXT and the true colour stay maps.
-    EXPECT_EQ(inRuns,
-              (std::set<std::string>{"80", "96", "97", "98", "99", "100", "101", "103", "107"}));
+    // 0x50, 0x60 to 0x65, the MTEXT 0x66, the legacy text 0x67 and 0x6B; the true colour stays a
+    // map.
+    EXPECT_EQ(inRuns, (std::set<std::string>{"80", "96", "97", "98", "99", "100", "101", "102",
+                                             "103", "107"}));
     EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
     for (const auto& [key, value] : maps.items()) {
         if (key != "OBJECTS") {
@@ -436,6 +438,126 @@ TEST(DxfCompactEntities, AConvertedLegacyTextIsHeldPackedAndReadsAsItsMap) {
     appendWrittenCadFormText(writtenOfMaps, fromMaps.toJson());
     EXPECT_EQ(written, writtenOfMaps);
     EXPECT_EQ(writtenCadForm(model.toJson()).dump(), writtenCadForm(fromMaps.toJson()).dump());
+}
+
+// The ATTRIBs of block references (a mouza drawing's marks each carry their number as one, typed
+// in a legacy font) and its MTEXT notes are held packed beside the texts: a plain ATTRIB, one of a
+// legacy font converted, one turned and aligned, and an MTEXT of two lines in the legacy font read
+// as the maps the map path makes, in the list, the model (texts found, taps, bounds, painting) and
+// the project written. An ATTRIB of a true colour stays a map.
+TEST(DxfCompactEntities, AttributesAndNotesOfAMouzaDrawingAreHeldPackedAndReadAsTheirMaps) {
+    const char* source = std::getenv("QM_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::string(source) + "/" + kLegacyTableAsset, std::ios::binary);
+    const LegacyBanglaConverter converter(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    const Pairs pairs = {
+        {0, "SECTION"}, {2, "HEADER"},  {9, "$HANDSEED"}, {5, "900"},   {0, "ENDSEC"},
+        {0, "SECTION"}, {2, "TABLES"},  {0, "TABLE"},     {2, "STYLE"}, {0, "STYLE"},
+        {5, "31"},      {2, "OLD"},     {70, "0"},        {40, "0"},    {3, "SutonnyMJ.ttf"},
+        {0, "ENDTAB"},  {0, "ENDSEC"},  {0, "SECTION"},   {2, "BLOCKS"}, {0, "BLOCK"},
+        {5, "20"},      {8, "0"},       {2, "MARK"},      {70, "2"},    {10, "0"},
+        {20, "0"},      {30, "0"},      {3, "MARK"},      {0, "CIRCLE"}, {5, "50"},
+        {8, "0"},       {10, "0"},      {20, "0"},        {40, "2"},    {0, "ATTDEF"},
+        {5, "51"},      {8, "0"},       {10, "3"},        {20, "0"},    {40, "2"},
+        {1, "?"},       {3, "No"},      {2, "NO"},        {70, "0"},    {0, "ENDBLK"},
+        {5, "21"},      {8, "0"},       {0, "ENDSEC"},    {0, "SECTION"}, {2, "ENTITIES"},
+        // A mark with its number, and its owner's name typed in the legacy font.
+        {0, "INSERT"},  {5, "60"},      {8, "0"},         {66, "1"},    {2, "MARK"},
+        {10, "30"},     {20, "40"},     {30, "0"},        {0, "ATTRIB"}, {5, "61"},
+        {8, "0"},       {10, "33"},     {20, "40"},       {40, "4"},    {1, "17"},
+        {2, "NO"},      {70, "0"},      {0, "ATTRIB"},    {5, "62"},    {8, "0"},
+        {10, "30"},     {20, "30"},     {40, "5"},        {7, "OLD"},   {1, "Avwg"},
+        {2, "NAME"},    {70, "8"},      {0, "SEQEND"},    {5, "63"},    {8, "0"},
+        // Another, its number turned and aligned, its note of a true colour.
+        {0, "INSERT"},  {5, "64"},      {8, "0"},         {66, "1"},    {2, "MARK"},
+        {10, "90"},     {20, "80"},     {30, "0"},        {0, "ATTRIB"}, {5, "65"},
+        {8, "0"},       {10, "93"},     {20, "80"},       {40, "4"},    {50, "30"},
+        {72, "1"},      {11, "95"},     {21, "82"},       {1, "18"},    {2, "NO"},
+        {70, "1"},      {73, "12"},     {0, "ATTRIB"},    {5, "66"},    {8, "0"},
+        {420, "16711680"}, {10, "90"},  {20, "70"},       {40, "4"},    {1, "note"},
+        {2, "NOTE"},    {70, "0"},      {0, "SEQEND"},    {5, "67"},    {8, "0"},
+        // A note of two lines in the legacy font, turned.
+        {0, "MTEXT"},   {5, "68"},      {8, "0"},         {10, "40"},   {20, "90"},
+        {30, "0"},      {40, "5"},      {50, "10"},       {7, "OLD"},   {1, "emZevwo\\P`vM 7"},
+        {0, "ENDSEC"},  {0, "EOF"}};
+    DxfDrawing drawing = readDxfDrawing(asciiDxf(pairs));
+    convertLegacyCadTextsWith(drawing, converter);
+    const Json maps = DxfDrawing(drawing).toObjectList();
+    Json packed = std::move(drawing).toPackedObjectList();
+
+    std::set<std::string> inRuns;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (!isCadTextRun(record)) continue;
+        forEachCadText(record, [&](const CadPackedText& text) {
+            EXPECT_EQ(cadPackedKind(text), std::string(text.handle == 0x68 ? "MTEXT" : "ATTRIB"));
+            inRuns.insert(std::to_string(text.handle));
+        });
+    }
+    EXPECT_EQ(inRuns, (std::set<std::string>{"97", "98", "101", "104"}));
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+    const auto mapOf = [&](const std::string& handle) {
+        for (const Json& record : maps["OBJECTS"]) {
+            if (cadHandleKey(record.value("handle", Json())) == handle) return record;
+        }
+        return Json();
+    };
+    // The values the map path read, as it read them.
+    EXPECT_EQ(mapOf("97")["tag"], "NO");
+    EXPECT_EQ(mapOf("98")["flags"], 8);
+    EXPECT_EQ(mapOf("101")["field_length"], 12);
+    EXPECT_EQ(mapOf("101")["alignment_pt"], Json::array({95.0, 82.0}));
+    const std::string unicode = mapOf("98").value("quillmarkUnicode", "");
+    ASSERT_FALSE(unicode.empty());
+    ASSERT_NE(unicode, mapOf("98")["text_value"].get<std::string>());
+    EXPECT_TRUE(mapOf("102")["color"].contains("rgb"));
+    EXPECT_TRUE(mapOf("104").contains("quillmarkLegacyFont"));
+    EXPECT_EQ(mapOf("104")["text_height"], 5.0);
+
+    cad::CadViewEdits edits;
+    edits.darkBackground = false;
+    edits.textOverrides = Json{{"97", "changed"}};
+    const CadDrawing fromMaps = buildCadDrawing(maps, edits);
+    const CadDrawing model = buildCadDrawing(std::move(packed), edits);
+    const CadRect& r = fromMaps.referenceBounds();
+    const double zoom = 260 / (std::max(r.right - r.left, r.bottom - r.top) + 40);
+    const std::set<std::string> bounded = {"96", "97", "98", "100", "101", "104"};
+    expectSameModel(model, fromMaps, "the opening's model", bounded, zoom, 0);
+    // Each is read from its fields: the texts the user is offered (the converted one in Bengali,
+    // the changed one as changed).
+    std::map<std::string, std::string> texts;
+    for (const CadRecordRef& ref : model.records) {
+        if (!ref.packedText()) continue;
+        const std::string key = cadHandleKeyOf(ref);
+        texts[key] = model.entityText(ref);
+        EXPECT_EQ(texts[key], fromMaps.entityText(mapOf(key))) << key;
+    }
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{{"97", "changed"},
+                                                          {"98", unicode},
+                                                          {"101", "18"},
+                                                          {"104", fromMaps.entityText(mapOf("104"))}}));
+    EXPECT_NE(texts["104"].find('\n'), std::string::npos);
+    EXPECT_EQ(model.packedMaps->made(), 0u);
+
+    const auto stored = std::make_shared<const Json>(model.toJson());
+    EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    std::string written;
+    appendWrittenCadFormText(written, *stored);
+    std::string writtenOfMaps;
+    appendWrittenCadFormText(writtenOfMaps, fromMaps.toJson());
+    EXPECT_EQ(written, writtenOfMaps);
+    expectSameModel(cadDrawingOverStored(stored), fromMaps, "the workspace's model", bounded, zoom,
+                    0);
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        QImage image(780, 780, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        canvas.scale(3 * zoom, 3 * zoom);
+        CadPainter painter(model);
+        painter.paintLayer(canvas, QRectF(0, 0, 260 / zoom, 260 / zoom), 3 * zoom);
+        canvas.end();
+        image.save(shots + QStringLiteral("/packed_attributes.png"));
+    }
 }
 
 }  // namespace

@@ -368,7 +368,7 @@ TEST_F(CadOpening, SavedTextIsTheProjectMapsTextWrittenRecordByRecord) {
         {"mtext.dxf",
          "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
          "0\nMTEXT\n5\n40\n8\n0\n10\n1\n20\n2\n40\n2.5\n1\nদাগ \"7\"\\Pদুই\n0\nENDSEC\n0\nEOF\n",
-         false},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
