@@ -130,6 +130,89 @@ TEST_F(InheritanceProgramTest, TheKhatianReportsSectionTitlesCarryTheirIcons) {
     }
 }
 
+// Whether the widget paints a line along its foot: its last row differs from its own background
+// at the left edge, where nothing else is drawn.
+bool ruledAtFoot(QWidget* row) {
+    const QImage painted = row->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (painted.height() < 6) return false;
+    return painted.pixel(3, painted.height() - 1) != painted.pixel(3, 2);
+}
+
+// The khatian report of the sample, format 1: the location table's rows but the last, the dag
+// list's rows and each owner's dag rows carry a hairline; each owner card's header has a round
+// badge with the serial before the name and the share on a chip; the reporter's strip has its
+// badge icon before its title.
+TEST_F(InheritanceProgramTest, TheKhatianReportsRowsCardsAndReporterStripAreDrawnAsTheySay) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    ASSERT_NE(waitShown(QStringLiteral("khatian-step-0")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("khatian-sample-load")));
+    for (int i = 1; i <= 3; ++i) {
+        click(waitShown(QStringLiteral("khatian-next")));
+        ASSERT_NE(waitShown(QStringLiteral("khatian-step-") + QString::number(i)), nullptr);
+    }
+    click(waitShown(QStringLiteral("khatian-next")));
+    ASSERT_NE(waitShown(QStringLiteral("report-section-location")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shootPage(QStringLiteral("kh-report-format1"), QStringLiteral("khatian-step-3"));
+
+    for (int i = 1; i <= 10; ++i) {
+        QWidget* value = findKeyed(QStringLiteral("report-location-%1").arg(i));
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(ruledAtFoot(value->parentWidget()), i < 10) << "location row " << i;
+    }
+    for (int i = 1; i <= 3; ++i) {
+        QWidget* row = findKeyed(QStringLiteral("report-dag-%1").arg(i));
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_TRUE(ruledAtFoot(row)) << "dag row " << i;
+    }
+    for (int owner = 1; owner <= 3; ++owner) {
+        SCOPED_TRACE(owner);
+        const QString key = QStringLiteral("report-owner-%1").arg(owner);
+        for (int d = 1; d <= 3; ++d) {
+            QWidget* row = findKeyed(key + QStringLiteral("-row-%1").arg(d));
+            ASSERT_NE(row, nullptr) << d;
+            EXPECT_TRUE(ruledAtFoot(row)) << "owner dag row " << d;
+        }
+        QWidget* badge = findKeyed(key + QStringLiteral("-badge"));
+        QWidget* name = findKeyed(key + QStringLiteral("-name"));
+        ASSERT_NE(badge, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(badge->size(), QSize(28, 28));
+        const QString serials[] = {QStringLiteral("১"), QStringLiteral("২"), QStringLiteral("৩")};
+        EXPECT_EQ(badge->property("text").toString(), serials[owner - 1]);
+        EXPECT_FALSE(name->property("text").toString().contains(QStringLiteral(". ")));
+        const QRect badgeBox(badge->mapTo(programView(), QPoint(0, 0)), badge->size());
+        const QRect nameBox(name->mapTo(programView(), QPoint(0, 0)), name->size());
+        EXPECT_LT(badgeBox.right(), nameBox.left()) << "the badge stands before the name";
+        EXPECT_GT(std::min(badgeBox.bottom(), nameBox.bottom()),
+                  std::max(badgeBox.top(), nameBox.top()))
+            << "on the name's line";
+        // Round: its corner shows the header band, its middle the badge's own fill.
+        const QImage band = badge->parentWidget()->grab().toImage();
+        const QPoint at = badge->mapTo(badge->parentWidget(), QPoint(0, 0));
+        EXPECT_NE(band.pixel(at + QPoint(1, 1)), band.pixel(at + QPoint(14, 2)));
+        // The share on a chip only as wide as its text, tinted apart from the band around it.
+        QWidget* chip = findKeyed(key + QStringLiteral("-share-chip"));
+        QWidget* share = findKeyed(key + QStringLiteral("-share"));
+        ASSERT_NE(chip, nullptr);
+        ASSERT_NE(share, nullptr);
+        EXPECT_TRUE(chip->isAncestorOf(share));
+        EXPECT_LT(chip->width(), share->width() + 40);
+        const QImage chipBand = chip->parentWidget()->grab().toImage();
+        const QPoint c = chip->mapTo(chip->parentWidget(), QPoint(0, chip->height() / 2));
+        EXPECT_NE(chipBand.pixel(c + QPoint(3, 0)), chipBand.pixel(c + QPoint(chip->width() + 6, 0)));
+    }
+    QWidget* strip = findKeyed(QStringLiteral("report-reporter-strip"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->property("iconName").toString(), QStringLiteral("badge"));
+    const QImage painted = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int whiteAtLeft = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < 16 && x < painted.width(); ++x)
+            whiteAtLeft += qGray(painted.pixel(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(whiteAtLeft, 10) << "no icon before the strip's title";
+}
+
 // The icon a row of the pick list shows before its text: the named label's left edge lies left
 // of the text's.
 void expectIconBefore(const QString& rowKey, const char* icon, const QString& textKey) {
