@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QWheelEvent>
 
 #include "tests/app/program_fixture.h"
 
@@ -211,6 +212,58 @@ TEST_F(InheritanceProgramTest, TheKhatianReportsRowsCardsAndReporterStripAreDraw
         for (int x = 0; x < 16 && x < painted.width(); ++x)
             whiteAtLeft += qGray(painted.pixel(x, y)) > 200 ? 1 : 0;
     EXPECT_GT(whiteAtLeft, 10) << "no icon before the strip's title";
+
+    // Format 2: each owner's share stands on a chip narrower than its column, tinted apart from
+    // the header cell around it.
+    QWidget* format = findShown(QStringLiteral("khatian-format"));
+    ASSERT_NE(format, nullptr);
+    for (QWidget* up = format; up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            // The page stands at the report: wheeled back up to the chooser.
+            const auto inView = [&] {
+                const QRect box(format->mapTo(scroll->viewport(), QPoint(0, 0)), format->size());
+                return scroll->viewport()->rect().contains(box);
+            };
+            for (int i = 0; i < 40 && !inView(); ++i) {
+                const QPointF at(scroll->viewport()->width() / 2.0,
+                                 scroll->viewport()->height() / 2.0);
+                const bool above = format->mapTo(scroll->viewport(), QPoint(0, 0)).y() < 0;
+                QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(),
+                                  QPoint(0, above ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(scroll->viewport(), &wheel);
+                pumpTurns(2);
+            }
+            ASSERT_TRUE(inView());
+            break;
+        }
+    }
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(format, QPoint(format->width() * 3 / 4, format->height() / 2)));
+    ASSERT_NE(waitShown(QStringLiteral("table-grid")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shootPage(QStringLiteral("kh-report-format2"), QStringLiteral("table-grid"));
+    for (int owner = 1; owner <= 3; ++owner) {
+        SCOPED_TRACE(owner);
+        QWidget* chip = findKeyed(QStringLiteral("table-head-share-chip-%1").arg(owner));
+        QWidget* share = findKeyed(QStringLiteral("table-head-share-%1").arg(owner));
+        ASSERT_NE(chip, nullptr);
+        ASSERT_NE(share, nullptr);
+        EXPECT_TRUE(chip->isAncestorOf(share));
+        EXPECT_LT(chip->width(), 100);
+        QWidget* cell = chip->parentWidget()->parentWidget()->parentWidget();
+        const QImage painted = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = chip->mapTo(cell, QPoint(2, chip->height() / 2));
+        EXPECT_NE(painted.pixel(at), painted.pixel(QPoint(2, at.y())));
+        // The sample's names take two lines in a 112-pixel column, and the cell gives them both:
+        // the name is twice the height of the one-line guardian under it.
+        QWidget* name = findKeyed(QStringLiteral("table-head-owner-%1").arg(owner));
+        ASSERT_NE(name, nullptr);
+        QWidget* guardian = name->parentWidget()->layout()->itemAt(1)->widget();
+        ASSERT_NE(guardian, nullptr);
+        EXPECT_GT(name->height(), 1.8 * guardian->height());
+        EXPECT_GE(guardian->y(), name->y() + name->height());
+    }
 }
 
 // The icon a row of the pick list shows before its text: the named label's left edge lies left

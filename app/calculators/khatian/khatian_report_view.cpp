@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "calculators/khatian/khatian_controls.h"
 #include "calculators/khatian/khatian_report_text.h"
@@ -514,11 +515,13 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
         return QStringLiteral("<b>") + value.toHtmlEscaped() + QStringLiteral("</b>");
     };
     auto* location = new QLabel(
-        QStringLiteral("জেলা: ") + bold(qs(l.district)) + QStringLiteral("  |  উপজেলা: ") +
+        QStringLiteral("<p style=\"line-height:160%\">") + QStringLiteral("জেলা: ") +
+        bold(qs(l.district)) + QStringLiteral("  |  উপজেলা: ") +
         bold(qs(l.upazila)) + QStringLiteral("  |  মৌজা: ") + bold(qs(l.mouza)) +
         QStringLiteral("  |  জে.এল. নং: ") + bold(bn(dashIfBlank(l.jl))) +
         QStringLiteral("  |  খতিয়ানের ধরণ: ") + bold(dashIfBlank(khatianTypeText(l))) +
-        QStringLiteral("  |  খতিয়ান নং: ") + bold(bn(dashIfBlank(l.khatianNo))));
+        QStringLiteral("  |  খতিয়ান নং: ") + bold(bn(dashIfBlank(l.khatianNo))) +
+        QStringLiteral("</p>"));
     location->setWordWrap(true);
     location->setAlignment(Qt::AlignHCenter);
     location->setFont(kitFont(this, 12.5));
@@ -567,13 +570,24 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
             centred(text(QStringLiteral("অংশ: ") + ownerShareText(owner), 10, kitweight::semibold,
                          Qt::white, QStringLiteral("table-head-share-") + QString::number(i + 1)));
         share->setMaxLines(1);
+        // The share on a rounded chip, centred under the names.
+        auto* chipLine = new QWidget();
+        auto* chipRow = new QHBoxLayout(chipLine);
+        chipRow->setContentsMargins(0, 0, 0, 0);
+        chipRow->addStretch(1);
+        QWidget* chip = styledBox(share, QStringLiteral("background:rgba(255,255,255,46);"
+                                                        "border-radius:8px;"),
+                                  QMargins(6, 1, 6, 1));
+        framework::setKey(chip, QStringLiteral("table-head-share-chip-") + QString::number(i + 1));
+        chipRow->addWidget(chip, 0);
+        chipRow->addStretch(1);
         auto* holder = new QWidget();
         auto* holderColumn = new QVBoxLayout(holder);
         holderColumn->setContentsMargins(0, 0, 0, 0);
         holderColumn->setSpacing(2);
         holderColumn->addWidget(name);
         holderColumn->addWidget(guardian);
-        holderColumn->addWidget(share);
+        holderColumn->addWidget(chipLine);
         cell(0, i + 1, holder, QStringLiteral("#1D4ED8"), QString());
     }
     cell(0, owners + 1,
@@ -627,7 +641,11 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
     scroller->setWidget(table_);
     scroller->setWidgetResizable(false);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setMinimumHeight(table_->sizeHint().height() + 16);
+    // As high as its rows at its fixed width: an owner's name may take two lines.
+    const int tableHeight = grid->hasHeightForWidth() ? grid->totalHeightForWidth(tableWidth_)
+                                                      : table_->sizeHint().height();
+    table_->setFixedHeight(std::max(tableHeight, table_->sizeHint().height()));
+    scroller->setMinimumHeight(table_->height() + 16);
     // The table scrolls sideways inside the page; its width must not widen the page.
     scroller->setMinimumWidth(0);
     scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
