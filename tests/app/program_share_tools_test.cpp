@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "tests/app/program_fixture.h"
@@ -90,6 +91,40 @@ TEST_F(InheritanceProgramTest, EachStepShowsTheIconsItsRolesName) {
     click(waitShown(QStringLiteral("result-reset")));
     ASSERT_NE(waitShown(QStringLiteral("picker-hint")), nullptr);
     EXPECT_EQ(iconOf(QStringLiteral("picker-hint")), QStringLiteral("lightbulb"));
+}
+
+// Pixels of the choosers' blue-violet accent: the fill of a numbered option's disc.
+int accentPixels(QWidget* widget) {
+    const QImage painted = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            count += c.blue() > 170 && c.red() < 130 && c.green() < 130 ? 1 : 0;
+        }
+    return count;
+}
+
+// The inheritance steps are three plain options, on every step; the khatian wizard's steps,
+// numbered, show their discs.
+TEST_F(InheritanceProgramTest, TheInheritanceStepChooserCarriesNoNumberedDiscs) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("inheritance-muslim")));
+    QWidget* steps = waitShown(QStringLiteral("inheritance-steps"));
+    ASSERT_NE(steps, nullptr) << shownKeys();
+    pumpTurns(20);
+    EXPECT_EQ(accentPixels(steps), 0);
+    ASSERT_NO_FATAL_FAILURE(raise(QStringLiteral("son")));
+    click(waitShown(QStringLiteral("inheritance-next")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-estate")), nullptr);
+    pumpTurns(40);
+    EXPECT_EQ(accentPixels(steps), 0);
+    closeEveryTool();
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    QWidget* khatianSteps = waitShown(QStringLiteral("khatian-step-bar"));
+    ASSERT_NE(khatianSteps, nullptr) << shownKeys();
+    pumpTurns(20);
+    EXPECT_GT(accentPixels(khatianSteps), 40);
 }
 
 // The khatian analysis's report, from the sample khatian through the four steps: each section
@@ -219,7 +254,18 @@ TEST_F(InheritanceProgramTest, TheKhatianReportsRowsCardsAndReporterStripAreDraw
     ASSERT_NE(format, nullptr);
     for (QWidget* up = format; up; up = up->parentWidget()) {
         if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-            // The page stands at the report: wheeled back up to the chooser.
+            // Once the page has glided to the report, it is wheeled back up to the chooser.
+            const auto settle = [&] {
+                int last = -1, still = 0;
+                ASSERT_TRUE(pumpUntil([&] {
+                    pumpTurns(2);
+                    const int now = scroll->verticalScrollBar()->value();
+                    still = now == last ? still + 1 : 0;
+                    last = now;
+                    return still >= 5;
+                }));
+            };
+            ASSERT_NO_FATAL_FAILURE(settle());
             const auto inView = [&] {
                 const QRect box(format->mapTo(scroll->viewport(), QPoint(0, 0)), format->size());
                 return scroll->viewport()->rect().contains(box);
@@ -232,7 +278,7 @@ TEST_F(InheritanceProgramTest, TheKhatianReportsRowsCardsAndReporterStripAreDraw
                                   QPoint(0, above ? 120 : -120), Qt::NoButton, Qt::NoModifier,
                                   Qt::NoScrollPhase, false);
                 QApplication::sendEvent(scroll->viewport(), &wheel);
-                pumpTurns(2);
+                ASSERT_NO_FATAL_FAILURE(settle());
             }
             ASSERT_TRUE(inView());
             break;
