@@ -154,11 +154,12 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
     }
     // Anchored at the bottom centre of the area.
     QRect contentGeometry(const QRect& area, QWidget* content) const override {
-        const int width = std::min(maxWidth_, std::max(0, area.width() - 32));
+        // At most the width limit wide and the height share high, as tall as its content.
+        const int width = std::min(maxWidth_, std::max(0, area.width()));
         const int limit = static_cast<int>(std::floor(area.height() * heightFactor_));
         const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width)
                                                         : content->sizeHint().height();
-        const int height = std::clamp(wanted, std::min(120, limit), limit);
+        const int height = std::clamp(wanted, 0, std::max(0, limit));
         return QRect(area.x() + (area.width() - width) / 2, area.y() + area.height() - height,
                      width, height);
     }

@@ -102,6 +102,21 @@ TEST_F(WorkspaceDialogsTest, TheStandardDialogStandsAtTheBottomWithinItsHeightSh
     EXPECT_FALSE(answer.value().has_value());
 }
 
+// In a window narrower than the sheet's width limit the sheet takes the window's whole width,
+// and a short content gets a sheet only as tall as itself: its handle and the content.
+TEST_F(WorkspaceDialogsTest, TheStandardDialogIsAsWideAsANarrowWindowAndAsTallAsItsContent) {
+    resizeTo(500, 700);
+    FreeformWorkspace* found = nullptr;
+    showWorkspaceDialog(anchor, content(60, &found), *workspace);
+    QWidget* dialog = settledDialog("workspace-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->width(), 500);
+    QWidget* shown = framework::findByKey<QWidget>(window.get(), "dialog-content");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(dialog->height(), shown->mapTo(dialog, QPoint(0, shown->height())).y());
+    EXPECT_LT(dialog->height(), 100);
+}
+
 TEST_F(WorkspaceDialogsTest, TheCompactDialogKeepsToastsAboveItsCard) {
     FreeformWorkspace* found = nullptr;
     showCompactWorkspaceDialog(anchor, content(100, &found), *workspace, 380);
