@@ -343,6 +343,51 @@ TEST_F(LandCalculatorsTest, TheMemoListsCardAndHeaderPickerStandAsLaidOut) {
     shoot(QStringLiteral("memo-header-picker"));
 }
 
+// The converter's four result tiles: a 34 × 3 bar in the unit's colour over the unit's long
+// name, and the copy icon tinted in that colour (not grey), on a white card.
+TEST_F(LandCalculatorsTest, TheConvertersResultTilesCarryTheirUnitsBarAndCopyIcon) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-unit-converter")));
+    struct Case {
+        const char* key;
+        QRgb colour;
+    };
+    for (const Case& c : {Case{"shotok", qRgb(0x0D, 0x94, 0x88)}, Case{"katha", qRgb(0x02, 0x84, 0xC7)},
+                          Case{"bigha", qRgb(0x7C, 0x3A, 0xED)}, Case{"acre", qRgb(0xEA, 0x58, 0x0C)}}) {
+        SCOPED_TRACE(c.key);
+        QWidget* tile = waitShown(QStringLiteral("converter-result-") + QString::fromLatin1(c.key));
+        ASSERT_NE(tile, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(tile));
+        pumpTurns(4);
+        const QImage painted = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The bar: the pixels of exactly the unit's colour in the upper third.
+        QRect bar;
+        for (int y = 0; y < painted.height() / 3; ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                if (painted.pixel(x, y) == c.colour) bar |= QRect(x, y, 1, 1);
+        // 34 wide: its rounded ends are smoothed, the 32 pixels between them are the colour.
+        EXPECT_GE(bar.width(), 32);
+        EXPECT_LE(bar.width(), 34);
+        EXPECT_EQ(bar.height(), 3);
+        // The copy icon, right of the value's start: its ink is the unit's hue, lightened.
+        QWidget* value =
+            findKeyed(QStringLiteral("converter-result-value-") + QString::fromLatin1(c.key));
+        ASSERT_NE(value, nullptr);
+        const int top = value->mapTo(tile, QPoint(0, 0)).y();
+        int tinted = 0, grey = 0;
+        for (int y = top; y < top + value->height() && y < painted.height(); ++y)
+            for (int x = painted.width() - 40; x < painted.width() - 8; ++x) {
+                const QColor p = painted.pixelColor(x, y);
+                if (p.lightness() > 235) continue;
+                const int spread = std::max({p.red(), p.green(), p.blue()}) -
+                                   std::min({p.red(), p.green(), p.blue()});
+                (spread > 40 ? tinted : grey) += 1;
+            }
+        EXPECT_GT(tinted, 10);
+        EXPECT_LT(grey, tinted);
+    }
+    shoot(QStringLiteral("converter-tiles"));
+}
+
 // The converter's "আরও এককে ফলাফল" row: its arrow points down, turns half a turn as the four
 // further rows open and back as they close.
 TEST_F(LandCalculatorsTest, TheConvertersFurtherUnitsArrowTurns) {

@@ -16,6 +16,7 @@
 #include "calculators/converter/converter_outputs.h"
 #include "calculators/converter/converter_report.h"
 #include "calculators/converter/converter_settings_sheet.h"
+#include "calculators/shares/calculator_page_frame.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
@@ -54,21 +55,6 @@ KitText* kitText(const QString& text, double size, int weight, const QColor& col
     label->setTextFont(kitFont(parent, size, weight));
     label->setColour(colour);
     return label;
-}
-
-QColor unitColour(LucUnit unit) {
-    switch (unit) {
-        case LucUnit::shotok:
-            return QColor(0xFF0D9488);
-        case LucUnit::katha:
-            return QColor(0xFF0284C7);
-        case LucUnit::bigha:
-            return QColor(0xFF7C3AED);
-        case LucUnit::acre:
-            return QColor(0xFFEA580C);
-        default:
-            return kitColor(kitcolor::ink);
-    }
 }
 
 // A card's step header: a small badge, a bold title and a grey subtitle, with an optional
@@ -832,32 +818,12 @@ QWidget* LandUnitConverterState::buildResultCard() {
     tiles->setSpacing(8);
     int index = 0;
     for (LucUnit unit : kMainResultUnits) {
-        auto* tileContent = new QWidget();
-        auto* tileLayout = new QVBoxLayout(tileContent);
-        tileLayout->setContentsMargins(0, 0, 0, 0);
-        tileLayout->setSpacing(6);
-        auto* bar = new QWidget(tileContent);
-        bar->setFixedSize(26, 4);
-        bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setStyleSheet(
-            QStringLiteral("background:%1;border-radius:2px;").arg(unitColour(unit).name()));
-        tileLayout->addWidget(bar);
-        auto* titleRow = new QHBoxLayout();
-        KitText* title = kitText(q(landUnitTitle(unit)), 12, kitweight::semibold,
-                                 kitColor(kitcolor::slate), tileContent);
-        title->setMaxLines(2);
-        titleRow->addWidget(title, 1);
-        auto* copyIcon = new QLabel(tileContent);
-        copyIcon->setPixmap(glyphIcon(KitGlyph::copy, kitColor(kitcolor::grey), 16).pixmap(16, 16));
-        titleRow->addWidget(copyIcon, 0, Qt::AlignTop);
-        tileLayout->addLayout(titleRow);
-        KitText* value = kitText(QString(), 22, kitweight::bold, unitColour(unit), tileContent);
-        value->setShrinkToFit(true);
+        auto* tile = new calc::UnitResultTile(
+            {q(landUnitShortLabel(unit)), q(landUnitTitle(unit))}, QString(),
+            [this, unit] { copyUnit(unit); });
+        KitText* value = tile->valueLabel();
         framework::setKey(value, q("converter-result-value-" + landUnitKey(unit)));
-        tileLayout->addWidget(value);
         resultValues_[unit] = value;
-        auto* tile = new ToolCard(tileContent, QMargins(12, 12, 12, 12), std::nullopt,
-                                  [this, unit] { copyUnit(unit); });
         framework::setKey(tile, q("converter-result-" + landUnitKey(unit)));
         tiles->addWidget(tile, index / 2, index % 2);
         ++index;
