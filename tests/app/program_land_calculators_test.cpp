@@ -1,9 +1,12 @@
 // The land unit converter and the surveyor memo as the program opens them from the all-tools
 // page: the icons their buttons carry, how their rows share the width, and the arrow that turns
 // as the converter's further units open, driven with real clicks and keys.
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -341,6 +344,27 @@ TEST_F(LandCalculatorsTest, TheMemoListsCardAndHeaderPickerStandAsLaidOut) {
     ASSERT_FALSE(bulb.isNull());
     EXPECT_EQ(closestGlyph(bulb, {"lightbulb", "info", "error"}), "lightbulb");
     shoot(QStringLiteral("memo-header-picker"));
+}
+
+// The converter's amount field keeps the characters of an amount from a pasted text and drops
+// the rest: "2 a1/2" pasted leaves the mixed fraction 2 1/2.
+TEST_F(LandCalculatorsTest, TheConvertersAmountFieldDropsWhatIsNoAmountFromAPaste) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-unit-converter")));
+    QWidget* holder = waitShown(QStringLiteral("converter-amount-field"));
+    ASSERT_NE(holder, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(holder));
+    auto* line = holder->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    click(line);
+    line->setFocus();
+    pumpTurns(2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("2 a1/2"));
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    pumpTurns(4);
+    QString shown = line->text();
+    for (QChar& c : shown)
+        if (c.unicode() >= 0x09E6 && c.unicode() <= 0x09EF) c = QChar('0' + (c.unicode() - 0x09E6));
+    EXPECT_EQ(shown, QStringLiteral("2 1/2"));
 }
 
 // The converter's four result tiles: a 34 × 3 bar in the unit's colour over the unit's long

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -85,9 +84,10 @@ QWidget* stepHeader(const QString& badge, const QString& title, KitText** subtit
 
 // The amount fields take digits (Bengali or Latin), the point, the comma, the slash, spaces,
 // plus and the minus signs only.
+// Digits (Latin and Bengali), point, comma, slash, space, plus and the dashes pass; any other
+// character of an edit (a letter in a pasted text) is dropped, the rest of the edit kept.
 framework::InputFilter amountCharacterFilter() {
-    return framework::allowPatternFilter(
-        QRegularExpression(QStringLiteral("^[0-9\u09E6-\u09EF.,/ +\\-\u2212\u2013\u2014]*$")));
+    return calc::converterCharacterFilter();
 }
 
 NumberInputField* amountField(TextController* controller, const QString& hint,
