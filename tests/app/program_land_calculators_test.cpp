@@ -367,6 +367,31 @@ TEST_F(LandCalculatorsTest, TheConvertersAmountFieldDropsWhatIsNoAmountFromAPast
     EXPECT_EQ(shown, QStringLiteral("2 1/2"));
 }
 
+// On the mixed page the keyboard's action key totals the amounts and goes on to the next field:
+// from একর to বিঘা.
+TEST_F(LandCalculatorsTest, TheConvertersActionKeyGoesOnToTheNextField) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-unit-converter")));
+    QWidget* tabs = waitShown(QStringLiteral("converter-tabs"));
+    ASSERT_NE(tabs, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(tabs));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(tabs, QPoint(tabs->width() / 2, tabs->height() / 2)));
+    QWidget* acre = waitShown(QStringLiteral("converter-mixed-acre"));
+    QWidget* bigha = waitShown(QStringLiteral("converter-mixed-bigha"));
+    ASSERT_NE(acre, nullptr) << shownKeys();
+    ASSERT_NE(bigha, nullptr);
+    auto* acreLine = acre->findChild<QLineEdit*>();
+    auto* bighaLine = bigha->findChild<QLineEdit*>();
+    ASSERT_NE(acreLine, nullptr);
+    ASSERT_NE(bighaLine, nullptr);
+    click(acreLine);
+    acreLine->setFocus();
+    QTest::keyClicks(acreLine, QStringLiteral("1"));
+    QTest::keyClick(acreLine, Qt::Key_Return);
+    pumpTurns(4);
+    EXPECT_TRUE(bighaLine->hasFocus());
+    EXPECT_FALSE(acreLine->hasFocus());
+}
+
 // The converter's four result tiles: a 34 × 3 bar in the unit's colour over the unit's long
 // name, and the copy icon tinted in that colour (not grey), on a white card.
 TEST_F(LandCalculatorsTest, TheConvertersResultTilesCarryTheirUnitsBarAndCopyIcon) {

@@ -104,7 +104,11 @@ NumberInputField* amountField(TextController* controller, const QString& hint,
     field->field()->clearInputFilters();
     field->field()->addInputFilter(amountCharacterFilter());
     QObject::disconnect(field->field(), &QLineEdit::returnPressed, nullptr, nullptr);
-    QObject::connect(field->field(), &QLineEdit::returnPressed, field, [onSubmit] { onSubmit(); });
+    // The keyboard's action runs the field's submit and goes on to the next field.
+    QObject::connect(field->field(), &QLineEdit::returnPressed, field, [field, onSubmit] {
+        onSubmit();
+        focusNextField(field->field());
+    });
     return field;
 }
 
