@@ -228,8 +228,33 @@ TEST_F(CalculatorFieldsTest, AnaGandaCellTakesTheNumberPickedInItsSheet) {
     EXPECT_EQ(titleTexts, QStringList{QStringLiteral("কত গণ্ডা?")});
     EXPECT_NE(findShown(QStringLiteral("ana-pick-19")), nullptr);
     EXPECT_EQ(findShown(QStringLiteral("ana-pick-20")), nullptr);
+    // The cells stand four to a row, 8 apart, each 1.35 times as wide as it is high.
+    {
+        QWidget* view = programView();
+        QRect cells[6];
+        for (int n = 0; n < 6; ++n) {
+            QWidget* cell = findKeyed(QStringLiteral("ana-pick-%1").arg(n));
+            ASSERT_NE(cell, nullptr) << n;
+            cells[n] = QRect(cell->mapTo(view, QPoint(0, 0)), cell->size());
+        }
+        for (int n = 0; n < 6; ++n) {
+            EXPECT_NEAR(double(cells[n].width()) / cells[n].height(), 1.35, 0.03)
+                << n << ": " << cells[n].width() << " × " << cells[n].height();
+        }
+        EXPECT_EQ(cells[1].left() - cells[0].right() - 1, 8);
+        EXPECT_EQ(cells[4].left(), cells[0].left());
+        EXPECT_EQ(cells[4].top() - cells[0].bottom() - 1, 8);
+        EXPECT_EQ(cells[3].top(), cells[0].top());
+    }
     QWidget* twelve = findShown(QStringLiteral("ana-pick-12"));
     ASSERT_NE(twelve, nullptr);
+    // Cells of that size run past the sheet's height: the grid is wheeled to the cell.
+    for (QWidget* up = twelve; up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            wheelUntilShown(scroll, twelve);
+            break;
+        }
+    }
     ASSERT_NO_FATAL_FAILURE(clickOnTop(twelve, twelve->rect().center()));
     ASSERT_TRUE(waitGone(QStringLiteral("share-unit-picker")));
     ASSERT_TRUE(pumpUntil([&] {

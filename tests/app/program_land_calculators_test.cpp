@@ -1,9 +1,12 @@
 // The land unit converter and the surveyor memo as the program opens them from the all-tools
 // page: the icons their buttons carry, how their rows share the width, and the arrow that turns
 // as the converter's further units open, driven with real clicks and keys.
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -341,6 +344,97 @@ TEST_F(LandCalculatorsTest, TheMemoListsCardAndHeaderPickerStandAsLaidOut) {
     ASSERT_FALSE(bulb.isNull());
     EXPECT_EQ(closestGlyph(bulb, {"lightbulb", "info", "error"}), "lightbulb");
     shoot(QStringLiteral("memo-header-picker"));
+}
+
+// The converter's amount field keeps the characters of an amount from a pasted text and drops
+// the rest: "2 a1/2" pasted leaves the mixed fraction 2 1/2.
+TEST_F(LandCalculatorsTest, TheConvertersAmountFieldDropsWhatIsNoAmountFromAPaste) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-unit-converter")));
+    QWidget* holder = waitShown(QStringLiteral("converter-amount-field"));
+    ASSERT_NE(holder, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(holder));
+    auto* line = holder->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    click(line);
+    line->setFocus();
+    pumpTurns(2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("2 a1/2"));
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    pumpTurns(4);
+    QString shown = line->text();
+    for (QChar& c : shown)
+        if (c.unicode() >= 0x09E6 && c.unicode() <= 0x09EF) c = QChar('0' + (c.unicode() - 0x09E6));
+    EXPECT_EQ(shown, QStringLiteral("2 1/2"));
+}
+
+// On the mixed page the keyboard's action key totals the amounts and goes on to the next field:
+// from একর to বিঘা.
+TEST_F(LandCalculatorsTest, TheConvertersActionKeyGoesOnToTheNextField) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-unit-converter")));
+    QWidget* tabs = waitShown(QStringLiteral("converter-tabs"));
+    ASSERT_NE(tabs, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(tabs));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(tabs, QPoint(tabs->width() / 2, tabs->height() / 2)));
+    QWidget* acre = waitShown(QStringLiteral("converter-mixed-acre"));
+    QWidget* bigha = waitShown(QStringLiteral("converter-mixed-bigha"));
+    ASSERT_NE(acre, nullptr) << shownKeys();
+    ASSERT_NE(bigha, nullptr);
+    auto* acreLine = acre->findChild<QLineEdit*>();
+    auto* bighaLine = bigha->findChild<QLineEdit*>();
+    ASSERT_NE(acreLine, nullptr);
+    ASSERT_NE(bighaLine, nullptr);
+    click(acreLine);
+    acreLine->setFocus();
+    QTest::keyClicks(acreLine, QStringLiteral("1"));
+    QTest::keyClick(acreLine, Qt::Key_Return);
+    pumpTurns(4);
+    EXPECT_TRUE(bighaLine->hasFocus());
+    EXPECT_FALSE(acreLine->hasFocus());
+}
+
+// The converter's four result tiles: a 34 × 3 bar in the unit's colour over the unit's long
+// name, and the copy icon tinted in that colour (not grey), on a white card.
+TEST_F(LandCalculatorsTest, TheConvertersResultTilesCarryTheirUnitsBarAndCopyIcon) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-unit-converter")));
+    struct Case {
+        const char* key;
+        QRgb colour;
+    };
+    for (const Case& c : {Case{"shotok", qRgb(0x0D, 0x94, 0x88)}, Case{"katha", qRgb(0x02, 0x84, 0xC7)},
+                          Case{"bigha", qRgb(0x7C, 0x3A, 0xED)}, Case{"acre", qRgb(0xEA, 0x58, 0x0C)}}) {
+        SCOPED_TRACE(c.key);
+        QWidget* tile = waitShown(QStringLiteral("converter-result-") + QString::fromLatin1(c.key));
+        ASSERT_NE(tile, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(tile));
+        pumpTurns(4);
+        const QImage painted = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The bar: the pixels of exactly the unit's colour in the upper third.
+        QRect bar;
+        for (int y = 0; y < painted.height() / 3; ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                if (painted.pixel(x, y) == c.colour) bar |= QRect(x, y, 1, 1);
+        // 34 wide: its rounded ends are smoothed, the 32 pixels between them are the colour.
+        EXPECT_GE(bar.width(), 32);
+        EXPECT_LE(bar.width(), 34);
+        EXPECT_EQ(bar.height(), 3);
+        // The copy icon, right of the value's start: its ink is the unit's hue, lightened.
+        QWidget* value =
+            findKeyed(QStringLiteral("converter-result-value-") + QString::fromLatin1(c.key));
+        ASSERT_NE(value, nullptr);
+        const int top = value->mapTo(tile, QPoint(0, 0)).y();
+        int tinted = 0, grey = 0;
+        for (int y = top; y < top + value->height() && y < painted.height(); ++y)
+            for (int x = painted.width() - 40; x < painted.width() - 8; ++x) {
+                const QColor p = painted.pixelColor(x, y);
+                if (p.lightness() > 235) continue;
+                const int spread = std::max({p.red(), p.green(), p.blue()}) -
+                                   std::min({p.red(), p.green(), p.blue()});
+                (spread > 40 ? tinted : grey) += 1;
+            }
+        EXPECT_GT(tinted, 10);
+        EXPECT_LT(grey, tinted);
+    }
+    shoot(QStringLiteral("converter-tiles"));
 }
 
 // The converter's "আরও এককে ফলাফল" row: its arrow points down, turns half a turn as the four

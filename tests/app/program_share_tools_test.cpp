@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include "tests/app/program_fixture.h"
 
@@ -93,6 +95,40 @@ TEST_F(InheritanceProgramTest, EachStepShowsTheIconsItsRolesName) {
     EXPECT_EQ(iconOf(QStringLiteral("picker-hint")), QStringLiteral("lightbulb"));
 }
 
+// Pixels of the choosers' blue-violet accent: the fill of a numbered option's disc.
+int accentPixels(QWidget* widget) {
+    const QImage painted = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            count += c.blue() > 170 && c.red() < 130 && c.green() < 130 ? 1 : 0;
+        }
+    return count;
+}
+
+// The inheritance steps are three plain options, on every step; the khatian wizard's steps,
+// numbered, show their discs.
+TEST_F(InheritanceProgramTest, TheInheritanceStepChooserCarriesNoNumberedDiscs) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("inheritance-muslim")));
+    QWidget* steps = waitShown(QStringLiteral("inheritance-steps"));
+    ASSERT_NE(steps, nullptr) << shownKeys();
+    pumpTurns(20);
+    EXPECT_EQ(accentPixels(steps), 0);
+    ASSERT_NO_FATAL_FAILURE(raise(QStringLiteral("son")));
+    click(waitShown(QStringLiteral("inheritance-next")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-estate")), nullptr);
+    pumpTurns(40);
+    EXPECT_EQ(accentPixels(steps), 0);
+    closeEveryTool();
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    QWidget* khatianSteps = waitShown(QStringLiteral("khatian-step-bar"));
+    ASSERT_NE(khatianSteps, nullptr) << shownKeys();
+    pumpTurns(20);
+    EXPECT_GT(accentPixels(khatianSteps), 40);
+}
+
 // The khatian analysis's report, from the sample khatian through the four steps: each section
 // title carries its icon before its title, in the dark teal.
 TEST_F(InheritanceProgramTest, TheKhatianReportsSectionTitlesCarryTheirIcons) {
@@ -129,6 +165,152 @@ TEST_F(InheritanceProgramTest, TheKhatianReportsSectionTitlesCarryTheirIcons) {
             }
         }
         EXPECT_TRUE(inkBefore) << key << ": nothing painted before the title";
+    }
+}
+
+// Whether the widget paints a line along its foot: its last row differs from its own background
+// at the left edge, where nothing else is drawn.
+bool ruledAtFoot(QWidget* row) {
+    const QImage painted = row->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (painted.height() < 6) return false;
+    return painted.pixel(3, painted.height() - 1) != painted.pixel(3, 2);
+}
+
+// The khatian report of the sample, format 1: the location table's rows but the last, the dag
+// list's rows and each owner's dag rows carry a hairline; each owner card's header has a round
+// badge with the serial before the name and the share on a chip; the reporter's strip has its
+// badge icon before its title.
+TEST_F(InheritanceProgramTest, TheKhatianReportsRowsCardsAndReporterStripAreDrawnAsTheySay) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    ASSERT_NE(waitShown(QStringLiteral("khatian-step-0")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("khatian-sample-load")));
+    for (int i = 1; i <= 3; ++i) {
+        click(waitShown(QStringLiteral("khatian-next")));
+        ASSERT_NE(waitShown(QStringLiteral("khatian-step-") + QString::number(i)), nullptr);
+    }
+    click(waitShown(QStringLiteral("khatian-next")));
+    ASSERT_NE(waitShown(QStringLiteral("report-section-location")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shootPage(QStringLiteral("kh-report-format1"), QStringLiteral("khatian-step-3"));
+
+    for (int i = 1; i <= 10; ++i) {
+        QWidget* value = findKeyed(QStringLiteral("report-location-%1").arg(i));
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(ruledAtFoot(value->parentWidget()), i < 10) << "location row " << i;
+    }
+    for (int i = 1; i <= 3; ++i) {
+        QWidget* row = findKeyed(QStringLiteral("report-dag-%1").arg(i));
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_TRUE(ruledAtFoot(row)) << "dag row " << i;
+    }
+    for (int owner = 1; owner <= 3; ++owner) {
+        SCOPED_TRACE(owner);
+        const QString key = QStringLiteral("report-owner-%1").arg(owner);
+        for (int d = 1; d <= 3; ++d) {
+            QWidget* row = findKeyed(key + QStringLiteral("-row-%1").arg(d));
+            ASSERT_NE(row, nullptr) << d;
+            EXPECT_TRUE(ruledAtFoot(row)) << "owner dag row " << d;
+        }
+        QWidget* badge = findKeyed(key + QStringLiteral("-badge"));
+        QWidget* name = findKeyed(key + QStringLiteral("-name"));
+        ASSERT_NE(badge, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(badge->size(), QSize(28, 28));
+        const QString serials[] = {QStringLiteral("১"), QStringLiteral("২"), QStringLiteral("৩")};
+        EXPECT_EQ(badge->property("text").toString(), serials[owner - 1]);
+        EXPECT_FALSE(name->property("text").toString().contains(QStringLiteral(". ")));
+        const QRect badgeBox(badge->mapTo(programView(), QPoint(0, 0)), badge->size());
+        const QRect nameBox(name->mapTo(programView(), QPoint(0, 0)), name->size());
+        EXPECT_LT(badgeBox.right(), nameBox.left()) << "the badge stands before the name";
+        EXPECT_GT(std::min(badgeBox.bottom(), nameBox.bottom()),
+                  std::max(badgeBox.top(), nameBox.top()))
+            << "on the name's line";
+        // Round: its corner shows the header band, its middle the badge's own fill.
+        const QImage band = badge->parentWidget()->grab().toImage();
+        const QPoint at = badge->mapTo(badge->parentWidget(), QPoint(0, 0));
+        EXPECT_NE(band.pixel(at + QPoint(1, 1)), band.pixel(at + QPoint(14, 2)));
+        // The share on a chip only as wide as its text, tinted apart from the band around it.
+        QWidget* chip = findKeyed(key + QStringLiteral("-share-chip"));
+        QWidget* share = findKeyed(key + QStringLiteral("-share"));
+        ASSERT_NE(chip, nullptr);
+        ASSERT_NE(share, nullptr);
+        EXPECT_TRUE(chip->isAncestorOf(share));
+        EXPECT_LT(chip->width(), share->width() + 40);
+        const QImage chipBand = chip->parentWidget()->grab().toImage();
+        const QPoint c = chip->mapTo(chip->parentWidget(), QPoint(0, chip->height() / 2));
+        EXPECT_NE(chipBand.pixel(c + QPoint(3, 0)), chipBand.pixel(c + QPoint(chip->width() + 6, 0)));
+    }
+    QWidget* strip = findKeyed(QStringLiteral("report-reporter-strip"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->property("iconName").toString(), QStringLiteral("badge"));
+    const QImage painted = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int whiteAtLeft = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < 16 && x < painted.width(); ++x)
+            whiteAtLeft += qGray(painted.pixel(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(whiteAtLeft, 10) << "no icon before the strip's title";
+
+    // Format 2: each owner's share stands on a chip narrower than its column, tinted apart from
+    // the header cell around it.
+    QWidget* format = findShown(QStringLiteral("khatian-format"));
+    ASSERT_NE(format, nullptr);
+    for (QWidget* up = format; up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            // Once the page has glided to the report, it is wheeled back up to the chooser.
+            const auto settle = [&] {
+                int last = -1, still = 0;
+                ASSERT_TRUE(pumpUntil([&] {
+                    pumpTurns(2);
+                    const int now = scroll->verticalScrollBar()->value();
+                    still = now == last ? still + 1 : 0;
+                    last = now;
+                    return still >= 5;
+                }));
+            };
+            ASSERT_NO_FATAL_FAILURE(settle());
+            const auto inView = [&] {
+                const QRect box(format->mapTo(scroll->viewport(), QPoint(0, 0)), format->size());
+                return scroll->viewport()->rect().contains(box);
+            };
+            for (int i = 0; i < 40 && !inView(); ++i) {
+                const QPointF at(scroll->viewport()->width() / 2.0,
+                                 scroll->viewport()->height() / 2.0);
+                const bool above = format->mapTo(scroll->viewport(), QPoint(0, 0)).y() < 0;
+                QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(),
+                                  QPoint(0, above ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(scroll->viewport(), &wheel);
+                ASSERT_NO_FATAL_FAILURE(settle());
+            }
+            ASSERT_TRUE(inView());
+            break;
+        }
+    }
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(format, QPoint(format->width() * 3 / 4, format->height() / 2)));
+    ASSERT_NE(waitShown(QStringLiteral("table-grid")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shootPage(QStringLiteral("kh-report-format2"), QStringLiteral("table-grid"));
+    for (int owner = 1; owner <= 3; ++owner) {
+        SCOPED_TRACE(owner);
+        QWidget* chip = findKeyed(QStringLiteral("table-head-share-chip-%1").arg(owner));
+        QWidget* share = findKeyed(QStringLiteral("table-head-share-%1").arg(owner));
+        ASSERT_NE(chip, nullptr);
+        ASSERT_NE(share, nullptr);
+        EXPECT_TRUE(chip->isAncestorOf(share));
+        EXPECT_LT(chip->width(), 100);
+        QWidget* cell = chip->parentWidget()->parentWidget()->parentWidget();
+        const QImage painted = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = chip->mapTo(cell, QPoint(2, chip->height() / 2));
+        EXPECT_NE(painted.pixel(at), painted.pixel(QPoint(2, at.y())));
+        // The sample's names take two lines in a 112-pixel column, and the cell gives them both:
+        // the name is twice the height of the one-line guardian under it.
+        QWidget* name = findKeyed(QStringLiteral("table-head-owner-%1").arg(owner));
+        ASSERT_NE(name, nullptr);
+        QWidget* guardian = name->parentWidget()->layout()->itemAt(1)->widget();
+        ASSERT_NE(guardian, nullptr);
+        EXPECT_GT(name->height(), 1.8 * guardian->height());
+        EXPECT_GE(guardian->y(), name->y() + name->height());
     }
 }
 

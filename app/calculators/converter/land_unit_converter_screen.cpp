@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "calculators/converter/converter_outputs.h"
 #include "calculators/converter/converter_report.h"
 #include "calculators/converter/converter_settings_sheet.h"
+#include "calculators/shares/calculator_page_frame.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
@@ -56,21 +56,6 @@ KitText* kitText(const QString& text, double size, int weight, const QColor& col
     return label;
 }
 
-QColor unitColour(LucUnit unit) {
-    switch (unit) {
-        case LucUnit::shotok:
-            return QColor(0xFF0D9488);
-        case LucUnit::katha:
-            return QColor(0xFF0284C7);
-        case LucUnit::bigha:
-            return QColor(0xFF7C3AED);
-        case LucUnit::acre:
-            return QColor(0xFFEA580C);
-        default:
-            return kitColor(kitcolor::ink);
-    }
-}
-
 // A card's step header: a small badge, a bold title and a grey subtitle, with an optional
 // element at its end.
 QWidget* stepHeader(const QString& badge, const QString& title, KitText** subtitleOut,
@@ -99,9 +84,10 @@ QWidget* stepHeader(const QString& badge, const QString& title, KitText** subtit
 
 // The amount fields take digits (Bengali or Latin), the point, the comma, the slash, spaces,
 // plus and the minus signs only.
+// Digits (Latin and Bengali), point, comma, slash, space, plus and the dashes pass; any other
+// character of an edit (a letter in a pasted text) is dropped, the rest of the edit kept.
 framework::InputFilter amountCharacterFilter() {
-    return framework::allowPatternFilter(
-        QRegularExpression(QStringLiteral("^[0-9\u09E6-\u09EF.,/ +\\-\u2212\u2013\u2014]*$")));
+    return calc::converterCharacterFilter();
 }
 
 NumberInputField* amountField(TextController* controller, const QString& hint,
@@ -118,7 +104,11 @@ NumberInputField* amountField(TextController* controller, const QString& hint,
     field->field()->clearInputFilters();
     field->field()->addInputFilter(amountCharacterFilter());
     QObject::disconnect(field->field(), &QLineEdit::returnPressed, nullptr, nullptr);
-    QObject::connect(field->field(), &QLineEdit::returnPressed, field, [onSubmit] { onSubmit(); });
+    // The keyboard's action runs the field's submit and goes on to the next field.
+    QObject::connect(field->field(), &QLineEdit::returnPressed, field, [field, onSubmit] {
+        onSubmit();
+        focusNextField(field->field());
+    });
     return field;
 }
 
@@ -832,32 +822,12 @@ QWidget* LandUnitConverterState::buildResultCard() {
     tiles->setSpacing(8);
     int index = 0;
     for (LucUnit unit : kMainResultUnits) {
-        auto* tileContent = new QWidget();
-        auto* tileLayout = new QVBoxLayout(tileContent);
-        tileLayout->setContentsMargins(0, 0, 0, 0);
-        tileLayout->setSpacing(6);
-        auto* bar = new QWidget(tileContent);
-        bar->setFixedSize(26, 4);
-        bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setStyleSheet(
-            QStringLiteral("background:%1;border-radius:2px;").arg(unitColour(unit).name()));
-        tileLayout->addWidget(bar);
-        auto* titleRow = new QHBoxLayout();
-        KitText* title = kitText(q(landUnitTitle(unit)), 12, kitweight::semibold,
-                                 kitColor(kitcolor::slate), tileContent);
-        title->setMaxLines(2);
-        titleRow->addWidget(title, 1);
-        auto* copyIcon = new QLabel(tileContent);
-        copyIcon->setPixmap(glyphIcon(KitGlyph::copy, kitColor(kitcolor::grey), 16).pixmap(16, 16));
-        titleRow->addWidget(copyIcon, 0, Qt::AlignTop);
-        tileLayout->addLayout(titleRow);
-        KitText* value = kitText(QString(), 22, kitweight::bold, unitColour(unit), tileContent);
-        value->setShrinkToFit(true);
+        auto* tile = new calc::UnitResultTile(
+            {q(landUnitShortLabel(unit)), q(landUnitTitle(unit))}, QString(),
+            [this, unit] { copyUnit(unit); });
+        KitText* value = tile->valueLabel();
         framework::setKey(value, q("converter-result-value-" + landUnitKey(unit)));
-        tileLayout->addWidget(value);
         resultValues_[unit] = value;
-        auto* tile = new ToolCard(tileContent, QMargins(12, 12, 12, 12), std::nullopt,
-                                  [this, unit] { copyUnit(unit); });
         framework::setKey(tile, q("converter-result-" + landUnitKey(unit)));
         tiles->addWidget(tile, index / 2, index % 2);
         ++index;

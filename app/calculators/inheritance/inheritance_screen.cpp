@@ -97,7 +97,7 @@ void InheritanceScreenState::createWidgets() {
 
     stepChooser_ = new SegmentedChoice(
         {QStringLiteral("ওয়ারিশ"), QStringLiteral("সম্পত্তি"), QStringLiteral("ফলাফল")}, step_,
-        [this](int index) { goToStep(index); }, true);
+        [this](int index) { goToStep(index); });
     framework::setKey(stepChooser_, QStringLiteral("inheritance-steps"));
     QWidget* strip = column({stepChooser_}, 0, QMargins(14, 6, 14, 6));
 

@@ -3,8 +3,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "calculators/khatian/khatian_controls.h"
 #include "calculators/khatian/khatian_report_text.h"
@@ -70,6 +72,62 @@ QWidget* styledBox(QWidget* child, const QString& css, const QMargins& margins) 
     layout->setContentsMargins(margins);
     layout->addWidget(child);
     return box;
+}
+
+// A row of a list with a hairline along its foot unless it is the last of its list.
+class RuledRow : public QWidget {
+  public:
+    explicit RuledRow(bool ruled, QWidget* parent = nullptr) : QWidget(parent), ruled_(ruled) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!ruled_) return;
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), kitColor(kitcolor::hairline));
+    }
+
+  private:
+    bool ruled_;
+};
+
+// The 1.5-pixel grey line the seal and signature stand on.
+class SealRule : public QWidget {
+  public:
+    SealRule() { setFixedHeight(2); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRectF(0, 0, width(), 1.5), QColor(0x9C, 0xA3, 0xAF));
+    }
+};
+
+// A round badge `size` across holding `label` in white on white at 22 % opacity.
+QWidget* roundBadge(const QString& label, int size, const QString& key) {
+    auto* badge = new QLabel(label);
+    framework::setKey(badge, key);
+    badge->setFixedSize(size, size);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFont(kitFont(nullptr, 12, kitweight::bold));
+    badge->setStyleSheet(QStringLiteral("color:white;background:rgba(255,255,255,56);"
+                                        "border-radius:%1px;")
+                             .arg(size / 2));
+    return badge;
+}
+
+// `child` on a rounded chip of white at 18 % opacity, as wide as its content.
+QWidget* whiteChip(QWidget* child, const QString& key) {
+    auto* holder = new QWidget();
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    QWidget* chip = styledBox(child, QStringLiteral("background:rgba(255,255,255,46);"
+                                                    "border-radius:10px;"),
+                              QMargins(9, 3, 9, 3));
+    framework::setKey(chip, key);
+    line->addWidget(chip);
+    line->addStretch(1);
+    return holder;
 }
 
 QWidget* twoLines(QWidget* top, QWidget* bottom, Qt::Alignment alignment = Qt::AlignLeft) {
@@ -173,7 +231,7 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
     tableColumn->setSpacing(0);
     const auto rows = khatianLocationRows(r);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto* row = new QWidget();
+        auto* row = new RuledRow(i + 1 < rows.size());
         row->setAutoFillBackground(true);
         QPalette palette = row->palette();
         palette.setColor(QPalette::Window,
@@ -238,7 +296,8 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
     for (const KhatianDag& dag : r.dags) {
         ++serial;
         const QString key = QStringLiteral("report-dag-") + QString::number(serial);
-        auto* row = new QWidget();
+        auto* row = new RuledRow(true);
+        framework::setKey(row, key);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 6, 0, 6);
         auto* number = text(bn(serial), 11, kitweight::regular, kitColor(kitcolor::grey));
@@ -283,24 +342,31 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
         auto* head = new QWidget();
         auto* headColumn = new QVBoxLayout(head);
         headColumn->setContentsMargins(0, 0, 0, 0);
-        headColumn->addWidget(text(bn(serial) + QStringLiteral(". ") + qs(owner.owner.name), 14.5,
-                                   kitweight::semibold, Qt::white, key + QStringLiteral("-name")));
+        auto* nameLine = new QHBoxLayout();
+        nameLine->setSpacing(8);
+        nameLine->addWidget(roundBadge(bn(serial), 28, key + QStringLiteral("-badge")));
+        nameLine->addWidget(text(qs(owner.owner.name), 14.5, kitweight::semibold, Qt::white,
+                                 key + QStringLiteral("-name")),
+                            1);
+        headColumn->addLayout(nameLine);
         headColumn->addWidget(
             text(relationShortLabel(owner.owner.fatherType) + QStringLiteral(": ") +
                      dashIfBlank(owner.owner.father) + QStringLiteral("  |  সাং: ") +
                      dashIfBlank(owner.owner.address),
                  11.5, kitweight::regular, white70, key + QStringLiteral("-guardian")));
-        headColumn->addWidget(
+        headColumn->addWidget(whiteChip(
             text(QStringLiteral("অংশ: ") + ownerShareText(owner.owner) + QStringLiteral(" (") +
                      landText(owner.share * 100.0) + QStringLiteral("%)"),
-                 11.5, kitweight::semibold, Qt::white, key + QStringLiteral("-share")));
+                 11.5, kitweight::semibold, Qt::white, key + QStringLiteral("-share")),
+            key + QStringLiteral("-share-chip")));
         auto* body = new QWidget();
         auto* bodyColumn = new QVBoxLayout(body);
         bodyColumn->setContentsMargins(12, 6, 12, 8);
         int dagIndex = 0;
         for (const KhatianOwnerDagLand& land : owner.dagLands) {
             ++dagIndex;
-            auto* row = new QWidget();
+            auto* row = new RuledRow(true);
+            framework::setKey(row, key + QStringLiteral("-row-") + QString::number(dagIndex));
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 5, 0, 5);
             line->addWidget(twoLines(text(QStringLiteral("দাগ ") + bn(qs(land.dag.dagNo)) +
@@ -386,9 +452,8 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
         seal->setFixedWidth(96);
         auto* sealColumn = new QVBoxLayout(seal);
         sealColumn->setContentsMargins(0, 36, 0, 0);
-        auto* rule = new QWidget();
-        rule->setFixedHeight(2);
-        rule->setStyleSheet(QStringLiteral("background:#9CA3AF;"));
+        auto* rule = new SealRule();
+        framework::setKey(rule, QStringLiteral("report-seal-rule"));
         sealColumn->addWidget(rule);
         auto* sealText = text(QStringLiteral("সীল ও স্বাক্ষর"), 10.5, kitweight::semibold,
                               kitColor(kitcolor::slate));
@@ -403,8 +468,19 @@ KhatianReportView::KhatianReportView(const KhatianAnalysisResult& r, QWidget* pa
         auto* boxColumn = new QVBoxLayout(boxContent);
         boxColumn->setContentsMargins(0, 0, 0, 0);
         boxColumn->setSpacing(0);
+        auto* strip = new QWidget();
+        strip->setProperty("iconName", QStringLiteral("badge"));
+        framework::setKey(strip, QStringLiteral("report-reporter-strip"));
+        auto* stripLine = new QHBoxLayout(strip);
+        stripLine->setContentsMargins(0, 0, 0, 0);
+        stripLine->setSpacing(6);
+        auto* stripIcon = new QLabel(strip);
+        stripIcon->setPixmap(namedFontIcon("badge", Qt::white, 16).pixmap(16, 16));
+        stripLine->addWidget(stripIcon);
+        stripLine->addWidget(
+            text(QStringLiteral("রিপোর্টকারীর তথ্য"), 13, kitweight::semibold, Qt::white), 1);
         boxColumn->addWidget(styledBox(
-            text(QStringLiteral("রিপোর্টকারীর তথ্য"), 13, kitweight::semibold, Qt::white),
+            strip,
             QStringLiteral("border-top-left-radius:12px;border-top-right-radius:12px;"
                            "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #1D4ED8,"
                            "stop:1 #4F46E5);"),
@@ -439,11 +515,13 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
         return QStringLiteral("<b>") + value.toHtmlEscaped() + QStringLiteral("</b>");
     };
     auto* location = new QLabel(
-        QStringLiteral("জেলা: ") + bold(qs(l.district)) + QStringLiteral("  |  উপজেলা: ") +
+        QStringLiteral("<p style=\"line-height:160%\">") + QStringLiteral("জেলা: ") +
+        bold(qs(l.district)) + QStringLiteral("  |  উপজেলা: ") +
         bold(qs(l.upazila)) + QStringLiteral("  |  মৌজা: ") + bold(qs(l.mouza)) +
         QStringLiteral("  |  জে.এল. নং: ") + bold(bn(dashIfBlank(l.jl))) +
         QStringLiteral("  |  খতিয়ানের ধরণ: ") + bold(dashIfBlank(khatianTypeText(l))) +
-        QStringLiteral("  |  খতিয়ান নং: ") + bold(bn(dashIfBlank(l.khatianNo))));
+        QStringLiteral("  |  খতিয়ান নং: ") + bold(bn(dashIfBlank(l.khatianNo))) +
+        QStringLiteral("</p>"));
     location->setWordWrap(true);
     location->setAlignment(Qt::AlignHCenter);
     location->setFont(kitFont(this, 12.5));
@@ -492,13 +570,24 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
             centred(text(QStringLiteral("অংশ: ") + ownerShareText(owner), 10, kitweight::semibold,
                          Qt::white, QStringLiteral("table-head-share-") + QString::number(i + 1)));
         share->setMaxLines(1);
+        // The share on a rounded chip, centred under the names.
+        auto* chipLine = new QWidget();
+        auto* chipRow = new QHBoxLayout(chipLine);
+        chipRow->setContentsMargins(0, 0, 0, 0);
+        chipRow->addStretch(1);
+        QWidget* chip = styledBox(share, QStringLiteral("background:rgba(255,255,255,46);"
+                                                        "border-radius:8px;"),
+                                  QMargins(6, 1, 6, 1));
+        framework::setKey(chip, QStringLiteral("table-head-share-chip-") + QString::number(i + 1));
+        chipRow->addWidget(chip, 0);
+        chipRow->addStretch(1);
         auto* holder = new QWidget();
         auto* holderColumn = new QVBoxLayout(holder);
         holderColumn->setContentsMargins(0, 0, 0, 0);
         holderColumn->setSpacing(2);
         holderColumn->addWidget(name);
         holderColumn->addWidget(guardian);
-        holderColumn->addWidget(share);
+        holderColumn->addWidget(chipLine);
         cell(0, i + 1, holder, QStringLiteral("#1D4ED8"), QString());
     }
     cell(0, owners + 1,
@@ -552,7 +641,11 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
     scroller->setWidget(table_);
     scroller->setWidgetResizable(false);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setMinimumHeight(table_->sizeHint().height() + 16);
+    // As high as its rows at its fixed width: an owner's name may take two lines.
+    const int tableHeight = grid->hasHeightForWidth() ? grid->totalHeightForWidth(tableWidth_)
+                                                      : table_->sizeHint().height();
+    table_->setFixedHeight(std::max(tableHeight, table_->sizeHint().height()));
+    scroller->setMinimumHeight(table_->height() + 16);
     // The table scrolls sideways inside the page; its width must not widen the page.
     scroller->setMinimumWidth(0);
     scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -127,6 +127,46 @@ class FilledBox : public QWidget {
     double radius_;
 };
 
+// A grid of equal columns whose cells stand at a fixed width-to-height ratio: each as high as
+// its column is wide ÷ the ratio.
+class RatioGrid : public QWidget {
+  public:
+    RatioGrid(int columns, int spacing, double ratio, QWidget* parent = nullptr)
+        : QWidget(parent), columns_(columns), spacing_(spacing), ratio_(ratio) {
+        grid_ = new QGridLayout(this);
+        grid_->setContentsMargins(0, 0, 0, 0);
+        grid_->setSpacing(spacing_);
+        for (int c = 0; c < columns_; ++c) grid_->setColumnStretch(c, 1);
+    }
+    void add(QWidget* cell) {
+        const int n = static_cast<int>(cells_.size());
+        cells_.push_back(cell);
+        grid_->addWidget(cell, n / columns_, n % columns_);
+        fitCells(width());
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        fitCells(event->size().width());
+    }
+
+  private:
+    void fitCells(int width) {
+        const double column =
+            static_cast<double>(width - spacing_ * (columns_ - 1)) / static_cast<double>(columns_);
+        if (column <= 0) return;
+        const int height = static_cast<int>(std::lround(column / ratio_));
+        for (QWidget* cell : cells_) cell->setFixedHeight(height);
+    }
+
+    int columns_;
+    int spacing_;
+    double ratio_;
+    QGridLayout* grid_;
+    std::vector<QWidget*> cells_;
+};
+
 // A mark drawn at a fixed size, turned by a number of half turns.
 class MarkBox : public QWidget {
   public:
@@ -253,10 +293,8 @@ framework::ContentBuilder anaUnitPickerSheet(AnaUnit unit, std::int64_t current,
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
-        auto* gridHost = new QWidget();
-        auto* grid = new QGridLayout(gridHost);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(8);
+        // Four columns 8 apart, the cells 1.35 times as wide as they are high.
+        auto* gridHost = new RatioGrid(4, 8, 1.35);
         for (int n = 0; n <= anaUnitLargest(unit); ++n) {
             const bool selected = n == current;
             auto* cellContent =
@@ -280,9 +318,8 @@ framework::ContentBuilder anaUnitPickerSheet(AnaUnit unit, std::int64_t current,
             cell->setObjectName(QStringLiteral("ana-pick-%1").arg(n));
             cell->setProperty("selected", selected);
             cell->setOnTap([cell, n] { framework::closeModal(cell, n); });
-            grid->addWidget(cell, n / 4, n % 4);
+            gridHost->add(cell);
         }
-        for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
         scroll->setWidget(gridHost);
         column->addWidget(scroll, 1);
         return sheet;

@@ -48,7 +48,7 @@ CalculatorPage::CalculatorPage(Parts parts, QWidget* parent)
 
 QColor unitTileColour(const QString& shortLabel) {
     if (shortLabel == QStringLiteral("শতক")) return QColor(0x0D, 0x94, 0x88);
-    if (shortLabel == QStringLiteral("কাঠা")) return QColor(0x25, 0x63, 0xEB);
+    if (shortLabel == QStringLiteral("কাঠা")) return QColor(0x02, 0x84, 0xC7);
     if (shortLabel == QStringLiteral("বিঘা")) return QColor(0x7C, 0x3A, 0xED);
     if (shortLabel == QStringLiteral("একর")) return QColor(0xEA, 0x58, 0x0C);
     return kitColor(kitcolor::accent);

@@ -53,7 +53,7 @@ class WorkspaceCard : public QWidget {
             auto* handle = new QWidget(this);
             handle->setObjectName(QStringLiteral("workspace-sheet-handle"));
             handle->setAttribute(Qt::WA_TransparentForMouseEvents);
-            handle->setFixedSize(36, 4);
+            handle->setFixedSize(34, 4);
             handle_ = handle;
         }
     }
@@ -81,7 +81,7 @@ class WorkspaceCard : public QWidget {
         painter.drawPath(path.simplified());
         if (handle_) {
             painter.setBrush(QColor(0xCB, 0xD5, 0xE1));
-            painter.drawRoundedRect(QRectF(handle_->geometry()), 2, 2);
+            painter.drawRoundedRect(QRectF(handle_->geometry()), 3, 3);
         }
     }
 
@@ -154,11 +154,12 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
     }
     // Anchored at the bottom centre of the area.
     QRect contentGeometry(const QRect& area, QWidget* content) const override {
-        const int width = std::min(maxWidth_, std::max(0, area.width() - 32));
+        // At most the width limit wide and the height share high, as tall as its content.
+        const int width = std::min(maxWidth_, std::max(0, area.width()));
         const int limit = static_cast<int>(std::floor(area.height() * heightFactor_));
         const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width)
                                                         : content->sizeHint().height();
-        const int height = std::clamp(wanted, std::min(120, limit), limit);
+        const int height = std::clamp(wanted, 0, std::max(0, limit));
         return QRect(area.x() + (area.width() - width) / 2, area.y() + area.height() - height,
                      width, height);
     }
@@ -477,15 +478,17 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
     const QFont bold = toastFont(this);
     painter.setFont(bold);
     const QFontMetrics metrics(bold);
-    // Each row: 12 of padding, the kind's icon, 8, the text, 12; rows keep 12 from the sides.
-    constexpr int kIcon = 18;
+    // Each pill: 12 of padding, the kind's 15-pixel icon, 8, the text, 12; a pill is at most
+    // the layer's width less 28.
+    constexpr int kIcon = 15;
     constexpr int kChrome = 12 + kIcon + 8 + 12;
+    constexpr double kPillRadius = 18;
     int y = d_->topOffset;
     if (!drawsToasts()) return;
     for (const freeform::WorkspaceToast& toast : visibleToasts(d_->workspace)) {
         const QString text = QString::fromStdString(toast.text);
         const int advance = metrics.horizontalAdvance(text);
-        const int width = std::min(this->width() - 24, advance + kChrome);
+        const int width = std::min(this->width() - 28, advance + kChrome);
         const QRect box((this->width() - width) / 2, y, width, toastRowHeight(metrics));
         const QColor fill = toast.kind == ToastKind::error     ? QColor(0xEF, 0x44, 0x44)
                             : toast.kind == ToastKind::success ? QColor(0x05, 0x96, 0x69)
@@ -500,9 +503,19 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
             opacity = std::max(0.0, 1.0 - elapsed / 300.0);
         }
         painter.setOpacity(opacity);
+        // A small shadow under the pill.
+        QPainterPath pill;
+        pill.addRoundedRect(QRectF(box), kPillRadius, kPillRadius);
+        painter.save();
+        QPainterPath outside;
+        outside.addRect(QRectF(rect()));
+        painter.setClipPath(outside.subtracted(pill));
+        paintBlurredShadow(painter, QRectF(box), QColor(0x0F, 0x17, 0x2A), 0.22, 6,
+                           QPointF(0, 2));
+        painter.restore();
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawRoundedRect(box, 14, 14);
+        painter.drawPath(pill);
         paintGlyph(painter, icon,
                    QRectF(box.left() + 12, box.center().y() - kIcon / 2.0 + 0.5, kIcon, kIcon),
                    Qt::white);

@@ -22,9 +22,11 @@ namespace quillmark::kit {
 namespace {
 
 constexpr int kButtonPadding = 14;
-constexpr int kIconSize = 18;
 constexpr int kIconGap = 8;
-constexpr double kButtonRadius = 10;
+constexpr double kButtonRadius = 12;
+// The icon of a filled button is 17 pixels, that of an outlined one 16.
+constexpr int kFilledIcon = 17;
+constexpr int kOutlineIcon = 16;
 constexpr int kCardShadow = 3;  // room kept around a card for its shadow
 constexpr double kCardRadius = 14;
 
@@ -32,7 +34,7 @@ QFont filledFont() {
     return kit::kitFont(14, 700);
 }
 QFont outlineFont() {
-    return kit::kitFont(14, 600);
+    return kit::kitFont(13, 600);
 }
 
 // A soft shadow under a rounded card: a few widening translucent outlines.
@@ -46,7 +48,7 @@ void paintSoftShadow(QPainter& painter, const QRectF& card, double radius) {
 }
 
 // The icon and the label lines of a button, centred in `area`.
-void paintButtonContent(QPainter& painter, const QRect& area, const QIcon& icon,
+void paintButtonContent(QPainter& painter, const QRect& area, const QIcon& icon, int iconSize,
                         const QStringList& lines, const QFont& font, const QColor& colour,
                         qreal dpr) {
     const QFontMetrics metrics(font);
@@ -55,13 +57,13 @@ void paintButtonContent(QPainter& painter, const QRect& area, const QIcon& icon,
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const bool hasIcon = !icon.isNull();
     const int contentWidth =
-        textWidth + (hasIcon ? kIconSize + (lines.isEmpty() ? 0 : kIconGap) : 0);
+        textWidth + (hasIcon ? iconSize + (lines.isEmpty() ? 0 : kIconGap) : 0);
     int x = area.left() + std::max(0, (area.width() - contentWidth) / 2);
     if (hasIcon) {
-        const QPixmap pixmap = kit::tintedIcon(icon, kIconSize, colour, dpr);
-        painter.drawPixmap(QRect(x, area.center().y() - kIconSize / 2, kIconSize, kIconSize),
+        const QPixmap pixmap = kit::tintedIcon(icon, iconSize, colour, dpr);
+        painter.drawPixmap(QRect(x, area.center().y() - iconSize / 2, iconSize, iconSize),
                            pixmap);
-        x += kIconSize + kIconGap;
+        x += iconSize + kIconGap;
     }
     painter.setFont(font);
     painter.setPen(colour);
@@ -75,8 +77,8 @@ void paintButtonContent(QPainter& painter, const QRect& area, const QIcon& icon,
 }
 
 // The width left for the label of a button `width` wide.
-int labelWidth(int width, bool hasIcon) {
-    return std::max(1, width - 2 * kButtonPadding - (hasIcon ? kIconSize + kIconGap : 0));
+int labelWidth(int width, int iconSize) {
+    return std::max(1, width - 2 * kButtonPadding - (iconSize > 0 ? iconSize + kIconGap : 0));
 }
 
 // A button's label in at most two lines of `width`.
@@ -84,17 +86,17 @@ QStringList buttonLines(const QString& label, const QFont& font, int width) {
     return kit::elidedLines(label, font, width, 2).lines;
 }
 
-int buttonHeightForWidth(const QString& label, const QFont& font, bool hasIcon, int height,
+int buttonHeightForWidth(const QString& label, const QFont& font, int iconSize, int height,
                          int width) {
-    const auto lines = buttonLines(label, font, labelWidth(width, hasIcon));
+    const auto lines = buttonLines(label, font, labelWidth(width, iconSize));
     return std::max(height, static_cast<int>(lines.size()) * QFontMetrics(font).height() + 12);
 }
 
-QSize buttonSizeHint(const QString& label, const QFont& font, bool hasIcon, int height) {
+QSize buttonSizeHint(const QString& label, const QFont& font, int iconSize, int height) {
     // Rounded up from fractional advances, so that the label fits unbroken at this width.
     const QFontMetricsF metrics(font);
     const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(label))) + 1;
-    const int width = 2 * kButtonPadding + text + (hasIcon ? kIconSize + kIconGap : 0);
+    const int width = 2 * kButtonPadding + text + (iconSize > 0 ? iconSize + kIconGap : 0);
     return {width, std::max(height, static_cast<int>(std::ceil(metrics.height())) + 12)};
 }
 
@@ -115,8 +117,8 @@ void replaceChild(QWidget*& slot, QWidget* child, QLayout* layout) {
 
 ActionButton::ActionButton(const QString& key, const QString& label,
                            std::function<void()> onPressed, const QIcon& icon, int height,
-                           const QFont& font, QWidget* parent)
-    : QPushButton(label, parent), height_(height) {
+                           const QFont& font, int iconSize, QWidget* parent)
+    : QPushButton(label, parent), height_(height), iconSize_(iconSize) {
     framework::setKey(this, key);
     setIcon(icon);
     setFont(font);
@@ -137,25 +139,29 @@ void ActionButton::setOnPressed(std::function<void()> onPressed) {
     update();
 }
 
+int ActionButton::shownIconSize() const {
+    return icon().isNull() ? 0 : iconSize_;
+}
+
 QStringList ActionButton::shownLines() const {
-    return buttonLines(text(), font(), labelWidth(width(), !icon().isNull()));
+    return buttonLines(text(), font(), labelWidth(width(), shownIconSize()));
 }
 
 QSize ActionButton::sizeHint() const {
-    return buttonSizeHint(text(), font(), !icon().isNull(), height_);
+    return buttonSizeHint(text(), font(), shownIconSize(), height_);
 }
 
 int ActionButton::heightForWidth(int width) const {
-    return buttonHeightForWidth(text(), font(), !icon().isNull(), height_, width);
+    return buttonHeightForWidth(text(), font(), shownIconSize(), height_, width);
 }
 
 QSize ActionButton::minimumSizeHint() const {
-    return {2 * kButtonPadding + (icon().isNull() ? 0 : kIconSize), height_};
+    return {2 * kButtonPadding + shownIconSize(), height_};
 }
 
 void ActionButton::paintContent(QPainter& painter, const QColor& colour) {
     paintButtonContent(painter, rect().adjusted(kButtonPadding, 0, -kButtonPadding, 0), icon(),
-                       shownLines(), font(), colour, devicePixelRatioF());
+                       iconSize_, shownLines(), font(), colour, devicePixelRatioF());
 }
 
 // ---- FilledActionButton ----
@@ -163,7 +169,8 @@ void ActionButton::paintContent(QPainter& painter, const QColor& colour) {
 FilledActionButton::FilledActionButton(const QString& key, const QString& label,
                                        std::function<void()> onPressed, const QIcon& icon,
                                        std::optional<QColor> color, int height, QWidget* parent)
-    : ActionButton(key, label, std::move(onPressed), icon, height, filledFont(), parent),
+    : ActionButton(key, label, std::move(onPressed), icon, height, filledFont(), kFilledIcon,
+                   parent),
       color_(color) {}
 
 void FilledActionButton::setColor(std::optional<QColor> color) {
@@ -199,7 +206,8 @@ void FilledActionButton::paintEvent(QPaintEvent*) {
 OutlineActionButton::OutlineActionButton(const QString& key, const QString& label,
                                          std::function<void()> onPressed, const QIcon& icon,
                                          int height, bool danger, QWidget* parent)
-    : ActionButton(key, label, std::move(onPressed), icon, height, outlineFont(), parent),
+    : ActionButton(key, label, std::move(onPressed), icon, height, outlineFont(), kOutlineIcon,
+                   parent),
       danger_(danger) {}
 
 void OutlineActionButton::setDanger(bool danger) {

@@ -53,13 +53,16 @@ class ActionButton : public QPushButton {
 
   protected:
     ActionButton(const QString& key, const QString& label, std::function<void()> onPressed,
-                 const QIcon& icon, int height, const QFont& font, QWidget* parent);
+                 const QIcon& icon, int height, const QFont& font, int iconSize, QWidget* parent);
+    // The icon's size as painted; 0 without an icon.
+    int shownIconSize() const;
     // The icon and the label lines, centred in the button less its padding.
     void paintContent(QPainter& painter, const QColor& colour);
 
   private:
     std::function<void()> onPressed_;
     int height_;
+    int iconSize_;
 };
 
 // The filled main button of the Freeform sheets: fill `color` (the accent when none) with white

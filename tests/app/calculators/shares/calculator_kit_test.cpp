@@ -132,7 +132,7 @@ TEST_P(UnitTileColourTest, EachUnitHasItsColour) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UnitTileColourTest,
                          ::testing::Values(TileColourCase{"শতক", 0xFF0D9488},
-                                           TileColourCase{"কাঠা", 0xFF2563EB},
+                                           TileColourCase{"কাঠা", 0xFF0284C7},
                                            TileColourCase{"বিঘা", 0xFF7C3AED},
                                            TileColourCase{"একর", 0xFFEA580C},
                                            TileColourCase{"গজ", kitcolor::accent}));

@@ -292,5 +292,71 @@ TEST_F(FreeformDialogToasts, TheLivePatternPreviewLeavesThePlotInView) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-close")));
 }
 
+// A toast too long for its layer is a pill as wide as the layer less 28, with corners rounded
+// by 18; the project sheet's grab handle is a 34 × 4 bar.
+TEST_F(FreeformDialogToasts, ALongToastIsAPillAsWideAsTheLayerLess28) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    QString longText;
+    while (longText.size() < 400) longText += QStringLiteral("একটি অনেক লম্বা বার্তা ");
+    ws->showToast(longText.toStdString());
+    quillmark::testing::pumpTurns(6);
+    const WorkspaceToastLayer* layer = nullptr;
+    for (auto* candidate : screen->findChildren<WorkspaceToastLayer*>()) {
+        if (candidate->drawsToasts()) layer = candidate;
+    }
+    ASSERT_NE(layer, nullptr);
+    QWidget* top = canvas->window();
+    const QImage shot = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) shot.save(dir + "/freeform-long-toast.png");
+    const QRgb slate = qRgb(0x1E, 0x29, 0x3B);
+    // The pill's rows: where the slate fill runs longest.
+    int first = -1, last = -1, left = shot.width(), right = -1;
+    for (int y = 0; y < shot.height() / 2; ++y) {
+        int run = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) != slate) continue;
+            ++run;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (run < 200) continue;
+        if (first < 0) first = y;
+        last = y;
+    }
+    ASSERT_GE(first, 0) << "no toast drawn";
+    const QPoint origin = layer->mapTo(top, QPoint(0, 0));
+    EXPECT_EQ(right - left + 1, layer->width() - 28);
+    EXPECT_EQ(left - origin.x(), 14);
+    // Rounded by 18: three rows below the top edge the fill starts about 7 in from the side.
+    const int y3 = first + 3;
+    EXPECT_NE(shot.pixel(left + 7, y3), slate);
+    EXPECT_EQ(shot.pixel(left + 9, y3), slate);
+    EXPECT_NE(shot.pixel(left + 7, last - 3), slate);
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-project")));
+    QWidget* sheet = testing::waitShown<QWidget>(QStringLiteral("project-sheet-dialog"));
+    ASSERT_NE(sheet, nullptr);
+    quillmark::testing::pumpTurns(40);
+    QTest::qWait(350);
+    quillmark::testing::pumpTurns(10);
+    QWidget* handle = testing::findShown<QWidget>(QStringLiteral("workspace-sheet-handle"));
+    ASSERT_NE(handle, nullptr);
+    QWidget* card = handle->parentWidget();
+    const QImage sheetShot = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The handle's columns: those where it tints the white card, its rounded ends included.
+    const QRect at = handle->geometry();
+    int handleLeft = sheetShot.width(), handleRight = -1;
+    for (int x = at.left() - 10; x <= at.right() + 10; ++x) {
+        for (int y = at.top(); y <= at.bottom(); ++y) {
+            if (sheetShot.pixel(x, y) == qRgb(255, 255, 255)) continue;
+            handleLeft = std::min(handleLeft, x);
+            handleRight = std::max(handleRight, x);
+        }
+    }
+    EXPECT_EQ(handleRight - handleLeft + 1, 34);
+    EXPECT_EQ(at.height(), 4);
+}
+
 }  // namespace
 }  // namespace quillmark::freeform

@@ -102,6 +102,21 @@ TEST_F(WorkspaceDialogsTest, TheStandardDialogStandsAtTheBottomWithinItsHeightSh
     EXPECT_FALSE(answer.value().has_value());
 }
 
+// In a window narrower than the sheet's width limit the sheet takes the window's whole width,
+// and a short content gets a sheet only as tall as itself: its handle and the content.
+TEST_F(WorkspaceDialogsTest, TheStandardDialogIsAsWideAsANarrowWindowAndAsTallAsItsContent) {
+    resizeTo(500, 700);
+    FreeformWorkspace* found = nullptr;
+    showWorkspaceDialog(anchor, content(60, &found), *workspace);
+    QWidget* dialog = settledDialog("workspace-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->width(), 500);
+    QWidget* shown = framework::findByKey<QWidget>(window.get(), "dialog-content");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(dialog->height(), shown->mapTo(dialog, QPoint(0, shown->height())).y());
+    EXPECT_LT(dialog->height(), 100);
+}
+
 TEST_F(WorkspaceDialogsTest, TheCompactDialogKeepsToastsAboveItsCard) {
     FreeformWorkspace* found = nullptr;
     showCompactWorkspaceDialog(anchor, content(100, &found), *workspace, 380);
@@ -155,7 +170,8 @@ std::vector<QRgb> paintedToastRows(QWidget* layer) {
 }
 
 // Five toasts at once: the oldest four show, each in its kind's colour; the fifth shows once the
-// first has left. A row keeps 12 px from the sides however long its text.
+// first has left. The column keeps 12 px from the sides and a pill is at most the width less 28,
+// so the longest row stands 14 px from each side.
 TEST_F(WorkspaceDialogsTest, TheOldestFourToastsShowInTheirKindsColours) {
     auto* layer = place(new WorkspaceToastLayer(*workspace, 8), QRect(0, 0, 600, 400));
     workspace->showError("প্রথম");
@@ -171,7 +187,7 @@ TEST_F(WorkspaceDialogsTest, TheOldestFourToastsShowInTheirKindsColours) {
     EXPECT_EQ(paintedToastRows(layer),
               (std::vector<QRgb>{qRgb(0xEF, 0x44, 0x44), qRgb(0x05, 0x96, 0x69),
                                  qRgb(0x1E, 0x29, 0x3B), qRgb(0xEF, 0x44, 0x44)}));
-    // The long row runs from 12 px to 12 px short of the right side.
+    // The long row runs from 14 px to 14 px short of the right side.
     const QImage picture = layer->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // The middle line of the last red row, away from its rounded corners.
     std::vector<int> redLines;
@@ -182,10 +198,10 @@ TEST_F(WorkspaceDialogsTest, TheOldestFourToastsShowInTheirKindsColours) {
     std::size_t first = redLines.size() - 1;
     while (first > 0 && redLines[first - 1] == redLines[first] - 1) --first;
     const int longRowY = (redLines[first] + redLines.back()) / 2;
-    EXPECT_EQ(picture.pixel(13, longRowY), qRgb(0xEF, 0x44, 0x44));
-    EXPECT_NE(picture.pixel(10, longRowY), qRgb(0xEF, 0x44, 0x44));
-    EXPECT_EQ(picture.pixel(586, longRowY), qRgb(0xEF, 0x44, 0x44));
-    EXPECT_NE(picture.pixel(589, longRowY), qRgb(0xEF, 0x44, 0x44));
+    EXPECT_EQ(picture.pixel(14, longRowY), qRgb(0xEF, 0x44, 0x44));
+    EXPECT_NE(picture.pixel(13, longRowY), qRgb(0xEF, 0x44, 0x44));
+    EXPECT_EQ(picture.pixel(585, longRowY), qRgb(0xEF, 0x44, 0x44));
+    EXPECT_NE(picture.pixel(586, longRowY), qRgb(0xEF, 0x44, 0x44));
 
     // The first four leave together; the fifth, raised later, is then the only one.
     ASSERT_TRUE(pumpUntil([&] { return layer->shown().size() == 1; }, 5000));

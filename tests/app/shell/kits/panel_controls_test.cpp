@@ -131,6 +131,46 @@ TEST_F(PanelControls, AnOutlineButtonIsGreyOrRedByItsDangerFlag) {
     EXPECT_FALSE(none.isEnabled());
 }
 
+// The box of the pixels of `image` inside `area` that differ from `background`.
+QRect paintedBox(const QImage& image, const QRect& area, const QColor& background) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) != background) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Both buttons have 12-pixel corners; the filled one paints a 17-pixel icon and a 14-pixel bold
+// label, the outlined one a 16-pixel icon and a 13-pixel semibold label.
+TEST_F(PanelControls, ButtonsPaintTheirIconsAndCornersAtTheirSizes) {
+    struct Case {
+        bool filled;
+        int icon;
+        int labelSize;
+        QColor fill;
+    };
+    for (const Case& c : {Case{true, 17, 14, kAccent}, Case{false, 16, 13, QColor(Qt::white)}}) {
+        SCOPED_TRACE(c.filled ? "filled" : "outlined");
+        std::unique_ptr<ActionButton> button;
+        if (c.filled) {
+            button = std::make_unique<FilledActionButton>(QStringLiteral("k"), QString(),
+                                                          [] {}, squareIcon());
+        } else {
+            button = std::make_unique<OutlineActionButton>(QStringLiteral("k"), QString(),
+                                                           [] {}, squareIcon());
+        }
+        EXPECT_EQ(button->font().pixelSize(), c.labelSize);
+        const QImage image = render(*button, QSize(120, 44));
+        // The icon alone, inside the button well clear of its border.
+        const QRect icon = paintedBox(image, QRect(20, 6, 80, 32), c.fill);
+        EXPECT_EQ(icon.width(), c.icon);
+        EXPECT_EQ(icon.height(), c.icon);
+        // Rounded by 12: on the fourth row the edge crosses the sixth pixel from the side.
+        EXPECT_NE(image.pixelColor(5, 3), c.fill);
+        EXPECT_EQ(image.pixelColor(7, 3), c.fill);
+    }
+}
+
 TEST_F(PanelControls, LabelsTakeAtMostTwoLinesCutWithAnEllipsis) {
     const QFont font = partitionTextStyle(14, 700).font();
     const QString longText =
