@@ -6,6 +6,7 @@
 // video services and only starts their loads; what it shows follows from their values.
 
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ class TutorialBoard : public QWidget {
     QWidget* emptyCard(bool offline);
     QWidget* noMatchCard();
     QWidget* skeleton();
+    // Every row of a grid as tall as a column's 16:9 picture and the text under it.
+    void sizeCells(int width);
 
     ToolVideoService* toolVideos_;
     TutorialService* tutorials_;
@@ -69,6 +72,7 @@ class TutorialBoard : public QWidget {
     QHBoxLayout* chipRow_ = nullptr;
     QWidget* body_ = nullptr;
     std::vector<framework::ListenerHandle> listeners_;
+    std::vector<QPointer<QWidget>> cells_;
 };
 
 // The home screen's tutorials view: the board, with both loads started.
