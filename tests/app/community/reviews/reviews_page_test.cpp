@@ -224,6 +224,25 @@ TEST_F(ReviewsPageTest, AnEmptyFirstPageSaysNoReviewYet) {
     EXPECT_NE(find("reviews-summary"), nullptr);
     EXPECT_NE(find("rating-bar-5"), nullptr);
     EXPECT_NE(find("reviews-write"), nullptr);
+    // The empty state leads with an outlined star.
+    QStringList glyphs;
+    for (QWidget* w : find("reviews-empty")->findChildren<QWidget*>())
+        if (w->property("glyph").isValid()) glyphs << w->property("glyph").toString();
+    EXPECT_EQ(glyphs, QStringList{QStringLiteral("star_border")});
+}
+
+// While a next page loads, the list ends in a small turning ring, not a bar.
+TEST_F(ReviewsPageTest, ANextPageLoadingShowsASmallRing) {
+    service.route("GET", communityPath("/reviews"), ScriptedReply::json(200, reviewsBody(3, 2)));
+    service.route("GET", communityPath("/reviews"), ScriptedReply::hang());
+    auto& s = open();
+    ASSERT_TRUE(waitShown("reviews-load-more"));
+    click("reviews-load-more");
+    ASSERT_TRUE(waitShown("reviews-loading-more"));
+    EXPECT_TRUE(s.hasMore());
+    QWidget* ring = find("reviews-loading-more");
+    EXPECT_EQ(ring->width(), ring->height());
+    EXPECT_LE(ring->width(), 32);
 }
 
 namespace {
