@@ -792,6 +792,25 @@ TEST_F(ServicesLandingTest, TheServiceAnswersFillTilesFeaturedAndTotal) {
     EXPECT_TRUE(
         textsUnder(QStringLiteral("services-featured")).contains(QStringLiteral("সার্ভেয়ার")));
 
+    // The tiles share the grid's width evenly, each at most 260 wide and 168 high.
+    {
+        QWidget* grid = find<QWidget>(QStringLiteral("services-grid"));
+        ASSERT_NE(grid, nullptr);
+        const int width = grid->width();
+        const int columns = std::max(1, (width + 12 + 259) / 272);
+        const int tileWidth = (width - (columns - 1) * 12) / columns;
+        int rightmost = 0;
+        for (const NamedItem& c : fallbackServiceCategories()) {
+            auto* card = find<ServiceCard>(QStringLiteral("service-") + QString::fromStdString(c.slug));
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->width(), tileWidth) << c.slug;
+            EXPECT_LE(card->width(), 260) << c.slug;
+            EXPECT_EQ(card->height(), 168) << c.slug;
+            rightmost = std::max(rightmost, card->geometry().right());
+        }
+        EXPECT_GE(rightmost, width - columns) << "the row spans the grid";
+    }
+
     // The legal advice tile opens the directory for that category, verified off, page 1, 20.
     auto* tile = find<ServiceCard>(QStringLiteral("service-legal-advice"));
     QTest::mouseClick(tile, Qt::LeftButton);
