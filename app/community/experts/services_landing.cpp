@@ -26,6 +26,7 @@
 #include "shell/community_kit/community_pill.h"
 #include "shell/frame/app_style.h"
 #include "shell/kits/community_inbox_button.h"
+#include "shell/kits/surface_effect.h"
 #include "shell/kits/two_pane_layout.h"
 #include "shell/panels/progress_ring.h"
 #include "shell/settings_page/service_blocks.h"
@@ -46,7 +47,21 @@ QLabel* landingLabel(const QString& text, double size, int weight, const QColor&
 // The green card at the top of the page.
 class LandingHeroCard : public QWidget {
   public:
-    explicit LandingHeroCard(QWidget* parent) : QWidget(parent) {}
+    explicit LandingHeroCard(QWidget* parent) : QWidget(parent) {
+        // The raised card's two shadows in the card's own green: a wide one eight pixels down
+        // and a tight one a pixel down.
+        kit::SoftShadow wide;
+        wide.color = communityAlpha(QColor(0x1B, 0x5E, 0x20), 0.32);
+        wide.offset = QPointF(0, 8);
+        wide.blur = 18;
+        wide.cornerRadius = 22;
+        kit::SoftShadow tight;
+        tight.color = communityAlpha(QColor(0x0F, 0x1B, 0x2D), 0.06);
+        tight.offset = QPointF(0, 1);
+        tight.blur = 2;
+        tight.cornerRadius = 22;
+        kit::surfaceEffectOf(this)->setShadows({wide, tight});
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
