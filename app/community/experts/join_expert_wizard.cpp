@@ -680,6 +680,9 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
             if (!upazilas_.empty()) {
                 QPushButton* fromList = textButton(QStringLiteral("তালিকা থেকে বাছুন"),
                                                    QStringLiteral("join-upazila-list"), body);
+                fromList->setIcon(namedFontIcon("list", palette.accentGreen, 18));
+                fromList->setIconSize(QSize(18, 18));
+                fromList->setProperty("glyph", QStringLiteral("list"));
                 connect(fromList, &QPushButton::clicked, this, [this] { chooseUpazila(); });
                 column->addWidget(fromList, 0, Qt::AlignRight);
             }

@@ -273,6 +273,12 @@ TEST_F(JoinWizardTest, AnUpazilaNotInTheListOpensTyped) {
     wizard->goToStep(1);
     pumpTurns(4);
     EXPECT_EQ(wizard->input(Input::upazila)->text(), QStringLiteral("টঙ্গী"));
+    // The way back to the list leads with a list mark.
+    auto* fromList = find<QAbstractButton>(QStringLiteral("join-upazila-list"));
+    ASSERT_NE(fromList, nullptr);
+    EXPECT_EQ(fromList->text(), QStringLiteral("তালিকা থেকে বাছুন"));
+    EXPECT_EQ(fromList->property("glyph").toString(), QStringLiteral("list"));
+    EXPECT_FALSE(fromList->icon().isNull());
     click(QStringLiteral("join-upazila-list"));
     pickSheet(QStringLiteral("কাপাসিয়া"));
     EXPECT_FALSE(wizard->upazilaFreeText());
