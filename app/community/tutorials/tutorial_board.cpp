@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "community/tutorials/video_links.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
+#include "framework/motion.h"
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
@@ -55,6 +57,14 @@ QLabel* fontMark(const char* glyph, int size, const QColor& colour, QWidget* par
     mark->setFixedSize(size, size);
     mark->setProperty("glyph", QString::fromLatin1(glyph));
     return mark;
+}
+
+// The colour `t` of the way from `from` to `to`.
+QColor mixedColour(const QColor& from, const QColor& to, double t) {
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())),
+                            static_cast<float>(mix(from.greenF(), to.greenF())),
+                            static_cast<float>(mix(from.blueF(), to.blueF())));
 }
 
 QPushButton* flatButton(const QString& text, const QString& key, QWidget* parent) {
@@ -375,13 +385,38 @@ void TutorialBoard::rebuild() {
         chip->setChecked(selected);
         chip->setMaximumWidth(180 + 40);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(
-            selected ? QStringLiteral("background-color: %1; color: white; border-radius: 15px; "
-                                      "padding: 6px 12px;")
-                           .arg(theme.palette.ink.name())
-                     : QStringLiteral("border: 1px solid %1; border-radius: 15px; padding: 6px "
-                                      "12px;")
-                           .arg(theme.palette.border.name()));
+        // The selected look (ink fill, white text) laid over the plain one by `level`.
+        const QColor ink = theme.palette.ink;
+        const QColor border = theme.palette.border;
+        const QColor plainText = chip->palette().color(QPalette::ButtonText);
+        const auto look = [chip, ink, border, plainText](double level) {
+            QColor fill = ink;
+            fill.setAlphaF(static_cast<float>(level));
+            chip->setProperty("level", level);
+            chip->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border: 1px solid "
+                                               "%3; border-radius: 15px; padding: 6px 12px;")
+                                    .arg(fill.name(QColor::HexArgb),
+                                         mixedColour(plainText, Qt::white, level).name(),
+                                         mixedColour(border, ink, level).name()));
+        };
+        const auto known = chipStates_.find(key);
+        const bool was = known == chipStates_.end() ? selected : known->second;
+        chipStates_[key] = selected;
+        const double level = selected ? 1.0 : 0.0;
+        const auto duration = framework::motionDurationOf(this, std::chrono::milliseconds(150));
+        if (was != selected && duration.count() > 0) {
+            look(was ? 1.0 : 0.0);
+            auto* change = new QVariantAnimation(chip);
+            change->setStartValue(was ? 1.0 : 0.0);
+            change->setEndValue(level);
+            change->setDuration(static_cast<int>(duration.count()));
+            change->setEasingCurve(QEasingCurve::OutCubic);
+            QObject::connect(change, &QVariantAnimation::valueChanged, chip,
+                             [look](const QVariant& value) { look(value.toDouble()); });
+            change->start(QAbstractAnimation::DeleteWhenStopped);
+        } else {
+            look(level);
+        }
         QObject::connect(chip, &QPushButton::clicked, this,
                          [this, target] { selectGroup(target); });
         chipRow_->addWidget(chip);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ class TutorialBoard : public QWidget {
     QWidget* body_ = nullptr;
     std::vector<framework::ListenerHandle> listeners_;
     std::vector<QPointer<QWidget>> cells_;
+    // Whether each chip was selected when the row was last built, so a chip built for a new
+    // choice passes from its old look.
+    std::map<QString, bool> chipStates_;
 };
 
 // The home screen's tutorials view: the board, with both loads started.

@@ -103,6 +103,29 @@ TEST_F(TutorialBoardTest, ChipFiltersAndAnUpdateWithoutTheGroupDropsTheSelection
     EXPECT_TRUE(find("tutorial-group-cat-a"));
 }
 
+// A chip built for a new choice passes from its old look to the new one, the new selection
+// turning to the ink fill and the old one back to the plain pill.
+TEST_F(TutorialBoardTest, AChipChangesItsLookGradually) {
+    cacheCatalogue(twoChannelCatalogue());
+    makeBoard();
+    EXPECT_EQ(find<QPushButton>("tutorial-chip-all")->property("level").toDouble(), 1.0);
+    EXPECT_EQ(find<QPushButton>("tutorial-chip-cat-a")->property("level").toDouble(), 0.0);
+    find<QPushButton>("tutorial-chip-cat-a")->click();
+    QPushButton* chosen = nullptr;
+    for (QPushButton* chip : board->findChildren<QPushButton*>("tutorial-chip-cat-a"))
+        if (chip->isChecked()) chosen = chip;
+    ASSERT_TRUE(chosen);
+    EXPECT_LT(chosen->property("level").toDouble(), 1.0);
+    pumpTurns();
+    ASSERT_TRUE(find<QPushButton>("tutorial-chip-all"));
+    ASSERT_TRUE(pumpUntil([&] {
+        QPushButton* chip = find<QPushButton>("tutorial-chip-cat-a");
+        QPushButton* all = find<QPushButton>("tutorial-chip-all");
+        return chip && all && chip->property("level").toDouble() == 1.0 &&
+               all->property("level").toDouble() == 0.0;
+    }));
+}
+
 TEST_F(TutorialBoardTest, SearchWithoutMatchShowsNoMatchCardAndShowAllClearsBoth) {
     cacheCatalogue(twoChannelCatalogue());
     makeBoard();
