@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,6 +37,7 @@
 #include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings_page/settings_glyph.h"
 
@@ -132,8 +136,13 @@ class PickerField : public QAbstractButton {
         QLabel* cap = wizardLabel(caption, 11.5, 600, palette.mutedText, this, false);
         cap->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(cap);
-        QLabel* shown = value.isEmpty() ? wizardLabel(hint, 15, 400, palette.mutedText, this, false)
-                                        : wizardLabel(value, 15, 700, palette.ink, this, false);
+        // One line: a long value is cut with an ellipsis.
+        QLabel* shown = value.isEmpty()
+                            ? communityLinesLabel(hint, 1, 15, 400, palette.mutedText, this)
+                            : communityLinesLabel(value, 1, 15, 700, palette.ink, this);
+        shown->setObjectName(QStringLiteral("picker-value"));
+        // The field takes the width of the step, whatever the length of its value.
+        shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         shown->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(shown);
         row->addLayout(column, 1);
@@ -151,6 +160,68 @@ class PickerField : public QAbstractButton {
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
+};
+
+// The photo of step 4: 140 × 140 with rounded corners (24), the picture filling it (cropped to
+// cover), else a large person mark; a picture that cannot be shown leaves the mark.
+class JoinPhotoPreview : public QWidget {
+  public:
+    JoinPhotoPreview(const QImage& picked, const QString& address, QWidget* parent)
+        : QWidget(parent) {
+        setFixedSize(140, 140);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        mark_ = new SettingsGlyph(QStringLiteral("person"), 140,
+                                  framework::themeOf(this).palette.mutedText, this);
+        mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(mark_);
+        if (!picked.isNull()) {
+            setPicture(picked);
+            return;
+        }
+        if (address.isEmpty()) return;
+        const CommunityPictures& pictures = communityPictures();
+        if (pictures.cached) {
+            if (auto known = pictures.cached(address)) {
+                setPicture(*known);
+                return;
+            }
+        }
+        if (!pictures.load) return;
+        std::weak_ptr<bool> alive = alive_;
+        pictures.load(address).then([this, alive](const std::optional<QImage>& image) {
+            if (!alive.expired() && image) setPicture(*image);
+        });
+    }
+    ~JoinPhotoPreview() override { *alive_ = false; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (picture_.isNull()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 24, 24);
+        painter.setClipPath(shape);
+        const QSizeF size =
+            QSizeF(picture_.size()).scaled(QSizeF(QWidget::size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2,
+                            size.width(), size.height());
+        painter.drawImage(target, picture_);
+    }
+
+  private:
+    void setPicture(const QImage& image) {
+        if (image.isNull()) return;
+        picture_ = image;
+        mark_->hide();
+        setProperty("showsPhoto", true);
+        update();
+    }
+    QImage picture_;
+    QWidget* mark_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The error box under a step: tinted with the error colour, an icon and the text in bold.
@@ -397,6 +468,7 @@ void JoinExpertWizard::releaseInputs() {
 }
 
 void JoinExpertWizard::rebuild() {
+    shownScroll_ = stepScroll_ ? stepScroll_->verticalScrollBar()->value() : 0;
     releaseInputs();
     if (content_) {
         content_->hide();
@@ -481,6 +553,19 @@ QWidget* JoinExpertWizard::buildForm() {
     framework::setKey(scroll, QStringLiteral("join-step-") + QString::number(step_));
     scroll->setWidget(buildStep(step_, nullptr));
     column->addWidget(scroll, 1);
+    // Each step opens at its top; the same step built again (a ticked category, a picked file)
+    // stays where the user had scrolled it.
+    if (step_ == shownStep_ && shownScroll_ > 0) {
+        const int position = shownScroll_;
+        QPointer<QScrollArea> area(scroll);
+        scroll->widget()->adjustSize();
+        scroll->verticalScrollBar()->setValue(position);
+        QTimer::singleShot(0, scroll, [area, position] {
+            if (area) area->verticalScrollBar()->setValue(position);
+        });
+    }
+    stepScroll_ = scroll;
+    shownStep_ = step_;
 
     if (error_) {
         auto* holder = new QWidget(page);
@@ -510,6 +595,18 @@ QWidget* JoinExpertWizard::buildForm() {
         mainButtonLabel(), step_ == 6 ? QStringLiteral("join-submit") : QStringLiteral("join-next"),
         true, bottom);
     main->setEnabled(!submitting_);
+    if (submitting_) {
+        // A small white turning ring leads the label while the submission runs.
+        auto* inner = new QHBoxLayout(main);
+        inner->setContentsMargins(14, 0, 14, 0);
+        auto* ring = new ProgressRing(main, 18, Qt::white, 2);
+        framework::setKey(ring, QStringLiteral("join-busy"));
+        inner->addWidget(ring, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        inner->addStretch(1);
+    } else {
+        setGlyphIcon(main, step_ == 6 ? CommunityGlyph::send : CommunityGlyph::arrowForward,
+                     framework::themeOf(this).onPrimary, 18);
+    }
     connect(main, &QPushButton::clicked, this, [this] {
         if (step_ == 6)
             submit();
@@ -583,6 +680,9 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
             if (!upazilas_.empty()) {
                 QPushButton* fromList = textButton(QStringLiteral("তালিকা থেকে বাছুন"),
                                                    QStringLiteral("join-upazila-list"), body);
+                fromList->setIcon(namedFontIcon("list", palette.accentGreen, 18));
+                fromList->setIconSize(QSize(18, 18));
+                fromList->setProperty("glyph", QStringLiteral("list"));
                 connect(fromList, &QPushButton::clicked, this, [this] { chooseUpazila(); });
                 column->addWidget(fromList, 0, Qt::AlignRight);
             }
@@ -675,22 +775,10 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
                                        "ছবি আপনা-আপনি ছোট হয়ে যাবে।"),
             body));
         const std::string existing = me_.expert ? me_.expert->photoUrl : std::string();
-        QWidget* preview = nullptr;
-        if (photo_ && !photoPreview_.isNull()) {
-            auto* image = new QLabel(body);
-            image->setFixedSize(140, 140);
-            image->setPixmap(QPixmap::fromImage(photoPreview_));
-            preview = image;
-        } else if (!photo_ && !existing.empty()) {
-            CommunityAvatar::Options options;
-            options.name = qs(form_.name);
-            options.photoUrl = qs(existing);
-            options.radius = 70;
-            options.squared = true;
-            preview = new CommunityAvatar(options, body);
-        } else {
-            preview = new SettingsGlyph(QStringLiteral("person"), 140, palette.mutedText, body);
-        }
+        // The picked photo, else the listing's own; a picked photo that cannot be shown does not
+        // bring back the earlier one.
+        QWidget* preview = new JoinPhotoPreview(photo_ ? photoPreview_ : QImage(),
+                                                photo_ ? QString() : qs(existing).trimmed(), body);
         framework::setKey(preview, QStringLiteral("join-photo-preview"));
         column->addWidget(preview, 0, Qt::AlignHCenter);
         QPushButton* pick = button(photo_ || !existing.empty() ? QStringLiteral("অন্য ছবি বাছুন")
@@ -732,7 +820,7 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
         QLabel* statusLabel = wizardLabel(status, 13.5, 700, palette.ink, statusBody);
         framework::setKey(statusLabel, QStringLiteral("join-cert-status"));
         statusRow->addWidget(statusLabel, 1);
-        column->addWidget(new CommunityCard(statusBody, 0, {}, body));
+        column->addWidget(new CommunityCard(statusBody, 16, {}, body));
         QPushButton* pick = button(certificate_ ? QStringLiteral("অন্য ফাইল বাছুন")
                                                 : QStringLiteral("সনদের ছবি বা PDF বাছুন"),
                                    QStringLiteral("join-cert-pick"), false, body);

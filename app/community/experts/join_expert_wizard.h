@@ -5,6 +5,8 @@
 // waits for an administrator.
 
 #include <QImage>
+#include <QPointer>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -122,6 +124,10 @@ class JoinExpertWizard : public QWidget {
     framework::Future<void> started_;
     QVBoxLayout* holder_ = nullptr;
     QWidget* content_ = nullptr;
+    // The step's scrolling column as last built, and where it stood.
+    QPointer<QScrollArea> stepScroll_;
+    int shownStep_ = -1;
+    int shownScroll_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -256,9 +256,9 @@ MyExpertActionTile::MyExpertActionTile(const MyExpertAction& action, QWidget* pa
     auto* icon = new SettingsGlyph(action.icon, 20, iconColour, this);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon, 0, Qt::AlignVCenter);
-    label_ = sectionLabel(action.label, 12.5, 800, textColour, this);
+    // Two lines at most: a longer label ends its second line in an ellipsis.
+    label_ = communityLinesLabel(action.label, 2, 12.5, 800, textColour, this);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_->setMaximumHeight(label_->fontMetrics().lineSpacing() * 5 / 2);
     row->addWidget(label_, 1);
     if (action.onTap) connect(this, &QAbstractButton::clicked, this, action.onTap);
 }
@@ -431,7 +431,7 @@ QWidget* MyExpertSection::buildJoinBanner() {
     row->addLayout(column, 1);
     row->addSpacing(6);
     row->addWidget(new SettingsGlyph(QStringLiteral("chevron_right"), 22, palette.mutedText, body));
-    auto* card = new CommunityCard(body, 0, [self] {
+    auto* card = new CommunityCard(body, 16, [self] {
         if (!self) return;
         startJoinAsExpert(self, self->openWebPage_, self->client_).then([self](bool opened) {
             if (opened && self) self->load();
@@ -480,13 +480,14 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
     who->addWidget(new CommunityAvatar(avatar, body), 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    QLabel* name = sectionLabel(qs(e.name), 15.5, 800, palette.ink, body, false);
+    // Name, designation and place keep to one line each, cut with an ellipsis.
+    QLabel* name = communityLinesLabel(qs(e.name), 1, 15.5, 800, palette.ink, body);
     framework::setKey(name, QStringLiteral("my-expert-name"));
     lines->addWidget(name);
     const QString custom = qs(e.designationCustom).trimmed();
     const QString designation = custom.isEmpty() ? qs(e.designation) : custom;
     if (!designation.isEmpty()) {
-        QLabel* d = sectionLabel(designation, 12.5, 700, palette.accentGreen, body, false);
+        QLabel* d = communityLinesLabel(designation, 1, 12.5, 700, palette.accentGreen, body);
         framework::setKey(d, QStringLiteral("my-expert-designation"));
         lines->addWidget(d);
     }
@@ -494,7 +495,7 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
     if (const QString u = qs(e.upazila).trimmed(); !u.isEmpty()) place << u;
     if (const QString d = bengaliAreaName(qs(e.district)).trimmed(); !d.isEmpty()) place << d;
     QLabel* placeLine =
-        sectionLabel(place.join(QStringLiteral(", ")), 12, 400, palette.mutedText, body, false);
+        communityLinesLabel(place.join(QStringLiteral(", ")), 1, 12, 400, palette.mutedText, body);
     framework::setKey(placeLine, QStringLiteral("my-expert-place"));
     lines->addWidget(placeLine);
     who->addLayout(lines, 1);
@@ -594,7 +595,7 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
                        false});
     column->addWidget(new MyExpertActionGrid(actions, body));
 
-    auto* card = new CommunityCard(body, 0);
+    auto* card = new CommunityCard(body, 16);
     framework::setKey(card, QStringLiteral("my-expert-card"));
     return card;
 }

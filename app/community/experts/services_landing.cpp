@@ -6,9 +6,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "community/experts/community_expert_directory.h"
 #include "community/experts/expert_directory_screen.h"
@@ -22,8 +25,8 @@
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/frame/app_style.h"
-#include "shell/frame/wrap_layout.h"
 #include "shell/kits/community_inbox_button.h"
+#include "shell/kits/surface_effect.h"
 #include "shell/kits/two_pane_layout.h"
 #include "shell/panels/progress_ring.h"
 #include "shell/settings_page/service_blocks.h"
@@ -44,7 +47,21 @@ QLabel* landingLabel(const QString& text, double size, int weight, const QColor&
 // The green card at the top of the page.
 class LandingHeroCard : public QWidget {
   public:
-    explicit LandingHeroCard(QWidget* parent) : QWidget(parent) {}
+    explicit LandingHeroCard(QWidget* parent) : QWidget(parent) {
+        // The raised card's two shadows in the card's own green: a wide one eight pixels down
+        // and a tight one a pixel down.
+        kit::SoftShadow wide;
+        wide.color = communityAlpha(QColor(0x1B, 0x5E, 0x20), 0.32);
+        wide.offset = QPointF(0, 8);
+        wide.blur = 18;
+        wide.cornerRadius = 22;
+        kit::SoftShadow tight;
+        tight.color = communityAlpha(QColor(0x0F, 0x1B, 0x2D), 0.06);
+        tight.offset = QPointF(0, 1);
+        tight.blur = 2;
+        tight.cornerRadius = 22;
+        kit::surfaceEffectOf(this)->setShadows({wide, tight});
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -83,6 +100,59 @@ class JoinExpertBanner : public QWidget {
 
   private:
     std::function<void()> onTap_;
+};
+
+// The service tiles: as many columns as keep each tile at most 260 wide, the tiles sharing the
+// row's width evenly, every tile 168 high, 12 apart both ways.
+class ServiceTileGrid : public QWidget {
+  public:
+    explicit ServiceTileGrid(QWidget* parent) : QWidget(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void addTile(QWidget* tile) {
+        tile->setParent(this);
+        tiles_.push_back(tile);
+        place(width());
+    }
+    static int columnsFor(int width) {
+        return std::max(1, (width + kGap + kMaxWidth + kGap - 1) / (kMaxWidth + kGap));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        if (tiles_.empty()) return 0;
+        const int columns = columnsFor(width);
+        const int rows = (static_cast<int>(tiles_.size()) + columns - 1) / columns;
+        return rows * kHeight + (rows - 1) * kGap;
+    }
+    QSize sizeHint() const override { return {kMaxWidth, heightForWidth(kMaxWidth)}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(std::max(1, width()))}; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        place(event->size().width());
+    }
+
+  private:
+    static constexpr int kMaxWidth = 260;
+    static constexpr int kHeight = 168;
+    static constexpr int kGap = 12;
+    void place(int width) {
+        if (width <= 0) return;
+        const int columns = columnsFor(width);
+        const int tileWidth = (width - (columns - 1) * kGap) / columns;
+        for (std::size_t i = 0; i < tiles_.size(); ++i) {
+            const int row = static_cast<int>(i) / columns;
+            const int column = static_cast<int>(i) % columns;
+            tiles_[i]->setGeometry(column * (tileWidth + kGap), row * (kHeight + kGap), tileWidth,
+                                   kHeight);
+        }
+        const int height = heightForWidth(width);
+        if (minimumHeight() != height) setMinimumHeight(height);
+    }
+    std::vector<QWidget*> tiles_;
 };
 
 QWidget* sectionHeader(const QString& title, const std::optional<QString>& subtitle,
@@ -300,9 +370,8 @@ QWidget* ServicesLanding::buildGroupA(QWidget* parent) {
         framework::setKey(placeholders, QStringLiteral("services-grid-loading"));
         column->addWidget(placeholders);
     } else {
-        auto* grid = new QWidget(group);
+        auto* grid = new ServiceTileGrid(group);
         framework::setKey(grid, QStringLiteral("services-grid"));
-        auto* wrap = new kit::WrapLayout(grid, 12, 12, Qt::AlignLeft);
         // The loads never fail; a failure would already have become the built-in list.
         const std::vector<NamedItem> categories =
             categories_.hasError() ? fallbackServiceCategories() : categories_.value();
@@ -316,9 +385,7 @@ QWidget* ServicesLanding::buildGroupA(QWidget* parent) {
                     links_.openDirectory(this, query);
                 },
                 grid);
-            // Tiles keep one width, at most 260, so that a row of them fills the page evenly.
-            card->setFixedSize(200, 168);
-            wrap->addWidget(card);
+            grid->addTile(card);
         }
         column->addWidget(grid);
     }

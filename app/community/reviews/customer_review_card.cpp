@@ -1,12 +1,10 @@
 #include "community/reviews/customer_review_card.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QList>
 #include <QPushButton>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_icons.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines_label.h"
 
 namespace quillmark {
 
@@ -39,31 +38,11 @@ QString bn(long long value) {
     return QString::fromStdString(bengaliDigitsOf(std::to_string(value)));
 }
 
-// Cuts the label's text to `lines` lines of its present width, the last one ending in an
-// ellipsis.
-void limitLines(QLabel* target, int lines) {
-    const QFontMetrics metrics(target->font());
-    const QString full = target->text();
-    const int width =
-        std::max(120, target->parentWidget() ? target->parentWidget()->width() - 60 : 240);
-    QTextLayout layout(full, target->font());
-    layout.beginLayout();
-    int shown = 0;
-    int end = 0;
-    while (shown < lines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        end = line.textStart() + line.textLength();
-        ++shown;
-    }
-    layout.endLayout();
-    if (end < full.size() && shown == lines) {
-        const QTextLine last = layout.lineAt(lines - 1);
-        const QString tail = full.mid(last.textStart());
-        target->setText(full.left(last.textStart()) +
-                        metrics.elidedText(tail, Qt::ElideRight, width));
-    }
+// A label kept to `lines` lines of the width it is given, the last one ending in an ellipsis.
+QLabel* linesLabel(const QString& text, int lines, const QString& key, QWidget* parent) {
+    auto* l = new kit::ElidedLinesLabel(text, lines, parent);
+    framework::setKey(l, key);
+    return l;
 }
 
 // The helpful mark of a card: "উপকারী" or, once given, a disabled "ধন্যবাদ", with the count.
@@ -225,10 +204,11 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
     head->addWidget(photo, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
-    QLabel* name = reviewCardLabel(review.name, QStringLiteral("review-name"), content);
-    // A compact card lets a long name take two lines; a full card keeps it on one.
-    name->setWordWrap(compact);
-    if (compact) limitLines(name, 2);
+    // A compact card lets a long name take two lines of the width it gets, ending in an
+    // ellipsis; a full card keeps it on one.
+    QLabel* name = compact ? linesLabel(review.name, 2, QStringLiteral("review-name"), content)
+                           : reviewCardLabel(review.name, QStringLiteral("review-name"), content);
+    name->setWordWrap(false);
     name->setStyleSheet(QStringLiteral("font-weight:700;color:%1;").arg(palette.ink.name()));
     texts->addWidget(name);
     const bool verifiedBadge =
@@ -244,7 +224,8 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
     auto* metaRow = new QHBoxLayout();
     metaRow->setSpacing(4);
     if (verifiedBadge) {
-        auto* mark = new CommunityIcon(CommunityGlyph::verified, 14, palette.accentGreen, content);
+        auto* mark =
+            new CommunityIcon(CommunityGlyph::verifiedUser, 14, palette.accentGreen, content);
         framework::setKey(mark, QStringLiteral("review-verified-%1").arg(review.id));
         metaRow->addWidget(mark);
     }
@@ -258,11 +239,12 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
     framework::setKey(stars, QStringLiteral("review-stars"));
     texts->addWidget(stars, 0, Qt::AlignLeft);
     // The comment stands in the column beside the photo, under the stars.
-    QLabel* comment = reviewCardLabel(review.text, QStringLiteral("review-comment"), content);
+    QLabel* comment =
+        compact ? linesLabel(review.text, 4, QStringLiteral("review-comment"), content)
+                : reviewCardLabel(review.text, QStringLiteral("review-comment"), content);
     comment->setStyleSheet(QStringLiteral("color:%1;").arg(palette.ink.name()));
     if (compact) {
-        // At most four lines, and the comment takes the card's free height.
-        limitLines(comment, 4);
+        // At most four lines of the card's width, and the comment takes the card's free height.
         comment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         texts->addWidget(comment, 1);
     } else {

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,6 +35,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/panels/kit_style.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark {
 
@@ -537,7 +537,7 @@ void CustomerReviewsScreenState::buildList() {
     if (!showList) return;
     if (reviews_.empty()) {
         auto* empty =
-            new EmptyState(CommunityGlyph::verified, QStringLiteral("এখনও কোনো রিভিউ নেই"),
+            new EmptyState(CommunityGlyph::starOutline, QStringLiteral("এখনও কোনো রিভিউ নেই"),
                            QStringLiteral("আপনার অভিজ্ঞতা প্রথম জানান"), nullptr, list);
         framework::setKey(empty, QStringLiteral("reviews-empty"));
         listLayout_->addWidget(empty);
@@ -575,11 +575,8 @@ void CustomerReviewsScreenState::buildList() {
         listLayout_->addWidget(whatsApp);
     } else if (hasMore_) {
         if (loadingMore_) {
-            auto* spinner = new QProgressBar(list);
+            auto* spinner = new ProgressRing(list, 22);
             framework::setKey(spinner, QStringLiteral("reviews-loading-more"));
-            spinner->setRange(0, 0);
-            spinner->setFixedSize(120, 6);
-            spinner->setTextVisible(false);
             listLayout_->addWidget(spinner, 0, Qt::AlignHCenter);
         } else {
             auto* more = new QPushButton(QStringLiteral("আরও দেখুন"), list);

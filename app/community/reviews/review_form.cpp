@@ -15,6 +15,7 @@
 #include <any>
 #include <stdexcept>
 
+#include "community/reviews/customer_review_card.h"
 #include "community/reviews/star_picker.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -241,7 +242,8 @@ void ReviewFormState::createWidgets() {
         number_ = field;
         framework::setKey(number_, QStringLiteral("review-whatsapp-number"));
         number_->setPlaceholderText(QStringLiteral("০১XXXXXXXXX"));
-        QAction* chat = number_->addAction(namedFontIcon("chat", QColor(0x25, 0xD3, 0x66), 20),
+        // The green of the review cards' WhatsApp contact button.
+        QAction* chat = number_->addAction(namedFontIcon("chat", whatsAppGreen(body), 20),
                                            QLineEdit::LeadingPosition);
         chat->setObjectName(QStringLiteral("review-whatsapp-icon"));
         chat->setProperty("glyph", QStringLiteral("chat"));

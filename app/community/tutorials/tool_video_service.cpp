@@ -1,5 +1,6 @@
 #include "community/tutorials/tool_video_service.h"
 
+#include <QFile>
 #include <nlohmann/json.hpp>
 
 #include "services/client/future_steps.h"
@@ -8,7 +9,6 @@
 #include "services/client/service_endpoints.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
-#include "shell/seams/atomic_file.h"
 #include "shell/seams/service_files.h"
 
 namespace quillmark {
@@ -56,7 +56,12 @@ framework::Future<void> writeVideoCache(const FolderResolver& folder, const std:
     if (!folder) return framework::readyFuture();
     return ignoringFailure(
         folder().then([name, text = std::move(text)](const std::optional<std::string>& path) {
-            if (path) writeFileAtomically(*path + name, text);
+            if (!path) return;
+            // Written over in place: the file is only a copy of the service's list, which a
+            // torn write costs no more than one fetch.
+            QFile file(QString::fromStdString(*path + name));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+            file.write(text.data(), static_cast<qint64>(text.size()));
         }));
 }
 

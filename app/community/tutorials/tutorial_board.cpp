@@ -9,8 +9,10 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "community/tutorials/remote_image.h"
 #include "community/tutorials/tool_video_service.h"
@@ -18,10 +20,15 @@
 #include "community/tutorials/tutorial_service.h"
 #include "community/tutorials/video_links.h"
 #include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "framework/motion.h"
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/appear_transition.h"
+#include "shell/kits/elided_lines_label.h"
+#include "shell/kits/kit_style.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/settings/service_links.h"
 #include "shell/tabs/desktop_tab_strip.h"
@@ -41,6 +48,23 @@ const QColor kGoldBar(0xD4, 0xA0, 0x17);
 QString pillStyle(const QColor& fill, const QColor& ink) {
     return QStringLiteral("background-color: %1; color: %2; border-radius: 9px; padding: 2px 8px;")
         .arg(fill.name(QColor::HexArgb), ink.name(QColor::HexArgb));
+}
+
+// A mark of the icon font, named in its "glyph" property.
+QLabel* fontMark(const char* glyph, int size, const QColor& colour, QWidget* parent) {
+    auto* mark = new QLabel(parent);
+    mark->setPixmap(namedFontIcon(glyph, colour, size).pixmap(size, size));
+    mark->setFixedSize(size, size);
+    mark->setProperty("glyph", QString::fromLatin1(glyph));
+    return mark;
+}
+
+// The colour `t` of the way from `from` to `to`.
+QColor mixedColour(const QColor& from, const QColor& to, double t) {
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())),
+                            static_cast<float>(mix(from.greenF(), to.greenF())),
+                            static_cast<float>(mix(from.blueF(), to.blueF())));
 }
 
 QPushButton* flatButton(const QString& text, const QString& key, QWidget* parent) {
@@ -196,9 +220,8 @@ QWidget* TutorialBoard::emptyCard(bool offline) {
     auto* box = new QVBoxLayout(card);
     box->setContentsMargins(18, 18, 18, 18);
     box->setSpacing(6);
-    auto* icon =
-        new CatalogueGlyphView(offline ? CatalogueGlyph::errorOutline : CatalogueGlyph::sparkle, 36,
-                               theme.palette.mutedText, card);
+    QLabel* icon = fontMark(offline ? "wifi_off" : "video_library", 36, theme.palette.mutedText,
+                            card);
     framework::setKey(icon, offline ? QStringLiteral("tutorials-empty-offline-icon")
                                     : QStringLiteral("tutorials-empty-video-icon"));
     box->addWidget(icon, 0, Qt::AlignHCenter);
@@ -281,10 +304,11 @@ QWidget* TutorialBoard::videoCard(const TutorialCatalog& shown, const TutorialVi
         badge->setStyleSheet(pillStyle(fresh ? kBadgeGreen : kBadgeAmber, Qt::white));
         badge->move(8, 8);
     }
-    auto* title = catalogueLabel(qs(video.title), 13.5, 700, theme.palette.ink, content);
+    // Two lines at most, a longer title ending in an ellipsis.
+    auto* title = new kit::ElidedLinesLabel(qs(video.title), 2, content);
+    title->setFont(kit::kitFont(13.5, 700));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.palette.ink.name()));
     framework::setKey(title, QStringLiteral("tutorial-video-title"));
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     box->addWidget(title);
     QString label;
     if (!video.toolSlugs.empty()) {
@@ -310,6 +334,7 @@ QWidget* TutorialBoard::videoCard(const TutorialCatalog& shown, const TutorialVi
 
 void TutorialBoard::rebuild() {
     clearAll();
+    cells_.clear();
     const framework::ThemeData& theme = framework::themeOf(this);
     const TutorialCatalog& catalog = tutorials_->catalog().value();
     const TutorialCatalog shown =
@@ -360,13 +385,38 @@ void TutorialBoard::rebuild() {
         chip->setChecked(selected);
         chip->setMaximumWidth(180 + 40);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(
-            selected ? QStringLiteral("background-color: %1; color: white; border-radius: 15px; "
-                                      "padding: 6px 12px;")
-                           .arg(theme.palette.ink.name())
-                     : QStringLiteral("border: 1px solid %1; border-radius: 15px; padding: 6px "
-                                      "12px;")
-                           .arg(theme.palette.border.name()));
+        // The selected look (ink fill, white text) laid over the plain one by `level`.
+        const QColor ink = theme.palette.ink;
+        const QColor border = theme.palette.border;
+        const QColor plainText = chip->palette().color(QPalette::ButtonText);
+        const auto look = [chip, ink, border, plainText](double level) {
+            QColor fill = ink;
+            fill.setAlphaF(static_cast<float>(level));
+            chip->setProperty("level", level);
+            chip->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border: 1px solid "
+                                               "%3; border-radius: 15px; padding: 6px 12px;")
+                                    .arg(fill.name(QColor::HexArgb),
+                                         mixedColour(plainText, Qt::white, level).name(),
+                                         mixedColour(border, ink, level).name()));
+        };
+        const auto known = chipStates_.find(key);
+        const bool was = known == chipStates_.end() ? selected : known->second;
+        chipStates_[key] = selected;
+        const double level = selected ? 1.0 : 0.0;
+        const auto duration = framework::motionDurationOf(this, std::chrono::milliseconds(150));
+        if (was != selected && duration.count() > 0) {
+            look(was ? 1.0 : 0.0);
+            auto* change = new QVariantAnimation(chip);
+            change->setStartValue(was ? 1.0 : 0.0);
+            change->setEndValue(level);
+            change->setDuration(static_cast<int>(duration.count()));
+            change->setEasingCurve(QEasingCurve::OutCubic);
+            QObject::connect(change, &QVariantAnimation::valueChanged, chip,
+                             [look](const QVariant& value) { look(value.toDouble()); });
+            change->start(QAbstractAnimation::DeleteWhenStopped);
+        } else {
+            look(level);
+        }
         QObject::connect(chip, &QPushButton::clicked, this,
                          [this, target] { selectGroup(target); });
         chipRow_->addWidget(chip);
@@ -389,6 +439,7 @@ void TutorialBoard::rebuild() {
     }
     const bool channelNames = shown.channels.size() >= 2 && !shown.fromToolVideos;
     bool first = true;
+    bool firstGroup = true;
     for (const TutorialGroup& group : visible) {
         body->addSpacing(first ? 10 : 22);
         first = false;
@@ -430,20 +481,41 @@ void TutorialBoard::rebuild() {
         cells->setVerticalSpacing(12);
         for (int c = 0; c < columns_; ++c) cells->setColumnStretch(c, 1);
         for (std::size_t i = 0; i < group.videos.size(); ++i) {
-            cells->addWidget(videoCard(shown, group.videos[i], grid),
-                             static_cast<int>(i) / columns_, static_cast<int>(i) % columns_);
+            // The first group's cards enter one after another; later groups' at once.
+            const int position = firstGroup ? static_cast<int>(i) : 99;
+            auto* cell =
+                new AppearTransition(videoCard(shown, group.videos[i], nullptr), position, 4, grid);
+            cells_.emplace_back(cell);
+            cells->addWidget(cell, static_cast<int>(i) / columns_, static_cast<int>(i) % columns_);
         }
+        firstGroup = false;
         body->addWidget(grid);
     }
+    sizeCells(width());
 
     body->addSpacing(16);
     const QString footerText =
         (shown.fromToolVideos ? QStringLiteral("টুলের ভিডিও গাইড · ")
                               : QStringLiteral("ওয়েবসাইটের ব্যবহারবিধি থেকে · ")) +
         QString::number(total) + QStringLiteral("টি ভিডিও");
+    auto* footerRow = new QHBoxLayout();
+    footerRow->setSpacing(6);
+    QLabel* cloud = fontMark("cloud_done", 16, theme.palette.mutedText, body_);
+    framework::setKey(cloud, QStringLiteral("tutorials-footer-icon"));
+    footerRow->addWidget(cloud);
     auto* footer = catalogueLabel(footerText, 12, 400, theme.palette.mutedText, body_);
     framework::setKey(footer, QStringLiteral("tutorials-footer"));
-    body->addWidget(footer);
+    footerRow->addWidget(footer, 1);
+    body->addLayout(footerRow);
+}
+
+void TutorialBoard::sizeCells(int width) {
+    const double scale = framework::mediaSettingsOf(this).textScale;
+    const double column = std::max(0.0, (width - 12.0 * (columns_ - 1)) / columns_);
+    const int height = static_cast<int>(std::lround(column * 9.0 / 16.0 + 26 + 58 * scale));
+    for (const QPointer<QWidget>& cell : cells_) {
+        if (cell) cell->setFixedHeight(height);
+    }
 }
 
 void TutorialBoard::resizeEvent(QResizeEvent* event) {
@@ -452,7 +524,9 @@ void TutorialBoard::resizeEvent(QResizeEvent* event) {
     if (wanted != columns_) {
         columns_ = wanted;
         rebuild();
+        return;
     }
+    sizeCells(event->size().width());
 }
 
 QWidget* buildTutorialsView(QWidget* parent) {

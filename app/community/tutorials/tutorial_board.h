@@ -6,7 +6,9 @@
 // video services and only starts their loads; what it shows follows from their values.
 
 #include <QString>
+#include <QPointer>
 #include <QWidget>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +56,8 @@ class TutorialBoard : public QWidget {
     QWidget* emptyCard(bool offline);
     QWidget* noMatchCard();
     QWidget* skeleton();
+    // Every row of a grid as tall as a column's 16:9 picture and the text under it.
+    void sizeCells(int width);
 
     ToolVideoService* toolVideos_;
     TutorialService* tutorials_;
@@ -69,6 +73,10 @@ class TutorialBoard : public QWidget {
     QHBoxLayout* chipRow_ = nullptr;
     QWidget* body_ = nullptr;
     std::vector<framework::ListenerHandle> listeners_;
+    std::vector<QPointer<QWidget>> cells_;
+    // Whether each chip was selected when the row was last built, so a chip built for a new
+    // choice passes from its old look.
+    std::map<QString, bool> chipStates_;
 };
 
 // The home screen's tutorials view: the board, with both loads started.

@@ -15,6 +15,7 @@
 #include "shell/catalogue/update_check_card.h"
 #include "shell/common/bengali_text.h"
 #include "shell/home/support_badges.h"
+#include "shell/icons/font_icon.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/service_links.h"
 #include "shell/settings/support_contact.h"
@@ -76,11 +77,13 @@ class MessagingButton : public QPushButton {
     }
 };
 
-QPushButton* outlinedButton(const QString& key, const QString& label, const QString& iconName,
+// `glyph` names a mark of the icon font, which every platform draws alike.
+QPushButton* outlinedButton(const QString& key, const QString& label, const char* glyph,
                             QWidget* parent) {
     auto* button = new QPushButton(label, parent);
     framework::setKey(button, key);
-    button->setIcon(QIcon::fromTheme(iconName));
+    button->setIcon(namedFontIcon(glyph, button->palette().color(QPalette::ButtonText), 18));
+    button->setProperty("glyph", QString::fromLatin1(glyph));
     button->setIconSize(QSize(18, 18));
     button->setMinimumHeight(48);
     button->setCursor(Qt::PointingHandCursor);
@@ -221,7 +224,7 @@ SupportContactCard::SupportContactCard(QString contextLabel, SupportContact cont
         row->setSpacing(10);
         if (!contact_.email.empty()) {
             auto* email = outlinedButton(QStringLiteral("support-email"), QStringLiteral("ইমেইল"),
-                                         QStringLiteral("mail-message-new"), this);
+                                         "mail_outline", this);
             connect(email, &QPushButton::clicked, this, [guard] {
                 if (!guard) return;
                 openLinkOrExplain(guard, guard->emailLink(),
@@ -232,7 +235,7 @@ SupportContactCard::SupportContactCard(QString contextLabel, SupportContact cont
         if (contact_.call) {
             auto* copy =
                 outlinedButton(QStringLiteral("support-call"), QStringLiteral("নম্বর কপি করুন"),
-                               QStringLiteral("edit-copy"), this);
+                               "content_copy", this);
             connect(copy, &QPushButton::clicked, this, [guard] {
                 if (!guard) return;
                 copyContactNumber(guard, {guard->contact_.number, guard->contact_.displayNumber()});

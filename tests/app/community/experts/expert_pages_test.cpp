@@ -756,6 +756,31 @@ TEST_F(ServicesLandingTest, BeforeAnswersThenTheBuiltInCategoriesWithTheirCounts
     EXPECT_FALSE(openedQueries[0].has_value());
 }
 
+// The green card at the top casts its shadow in its own green: the page just under the card is
+// darker, and greener, than the page just above it.
+TEST_F(ServicesLandingTest, TheHeroCardCastsItsGreenShadow) {
+    service.route("GET", directoryPath("/experts/categories"), ScriptedReply::hang());
+    service.route("GET", directoryPath("/experts/marquee"), ScriptedReply::hang());
+    service.route("GET", directoryPath("/experts"), ScriptedReply::hang());
+    auto* landing = openLanding();
+    ASSERT_NE(landing, nullptr);
+    QWidget* hero = find<QWidget>(QStringLiteral("services-hero"));
+    ASSERT_NE(hero, nullptr);
+    QTest::qWait(600);
+    QWidget* page = landing;
+    const QImage shot = page->grab().toImage();
+    const QRect box(hero->mapTo(page, QPoint(0, 0)), hero->size());
+    const auto at = [&](int x, int y) {
+        return shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio());
+    };
+    const int x = box.center().x();
+    const QColor above = at(x, std::max(0, box.top() - 3));
+    const QColor below = at(x, box.bottom() + 5);
+    EXPECT_LT(below.lightness() + 6, above.lightness())
+        << "above " << above.name().toStdString() << " below " << below.name().toStdString();
+    EXPECT_GT(below.green() - below.red(), above.green() - above.red());
+}
+
 TEST_F(ServicesLandingTest, TheServiceAnswersFillTilesFeaturedAndTotal) {
     service.route("GET", directoryPath("/experts/categories"), ScriptedReply::json(200, "[]"));
     service.route(
@@ -791,6 +816,25 @@ TEST_F(ServicesLandingTest, TheServiceAnswersFillTilesFeaturedAndTotal) {
     EXPECT_TRUE(categoryQueries.count("sort=newest&per_page=1&page=1"));
     EXPECT_TRUE(
         textsUnder(QStringLiteral("services-featured")).contains(QStringLiteral("সার্ভেয়ার")));
+
+    // The tiles share the grid's width evenly, each at most 260 wide and 168 high.
+    {
+        QWidget* grid = find<QWidget>(QStringLiteral("services-grid"));
+        ASSERT_NE(grid, nullptr);
+        const int width = grid->width();
+        const int columns = std::max(1, (width + 12 + 259) / 272);
+        const int tileWidth = (width - (columns - 1) * 12) / columns;
+        int rightmost = 0;
+        for (const NamedItem& c : fallbackServiceCategories()) {
+            auto* card = find<ServiceCard>(QStringLiteral("service-") + QString::fromStdString(c.slug));
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->width(), tileWidth) << c.slug;
+            EXPECT_LE(card->width(), 260) << c.slug;
+            EXPECT_EQ(card->height(), 168) << c.slug;
+            rightmost = std::max(rightmost, card->geometry().right());
+        }
+        EXPECT_GE(rightmost, width - columns) << "the row spans the grid";
+    }
 
     // The legal advice tile opens the directory for that category, verified off, page 1, 20.
     auto* tile = find<ServiceCard>(QStringLiteral("service-legal-advice"));

@@ -6,7 +6,11 @@
 #include <QAction>
 #include <QBuffer>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include "shell/community_kit/community_badges.h"
 
 #include "my_expert_fixture.h"
 
@@ -269,6 +273,12 @@ TEST_F(JoinWizardTest, AnUpazilaNotInTheListOpensTyped) {
     wizard->goToStep(1);
     pumpTurns(4);
     EXPECT_EQ(wizard->input(Input::upazila)->text(), QStringLiteral("টঙ্গী"));
+    // The way back to the list leads with a list mark.
+    auto* fromList = find<QAbstractButton>(QStringLiteral("join-upazila-list"));
+    ASSERT_NE(fromList, nullptr);
+    EXPECT_EQ(fromList->text(), QStringLiteral("তালিকা থেকে বাছুন"));
+    EXPECT_EQ(fromList->property("glyph").toString(), QStringLiteral("list"));
+    EXPECT_FALSE(fromList->icon().isNull());
     click(QStringLiteral("join-upazila-list"));
     pickSheet(QStringLiteral("কাপাসিয়া"));
     EXPECT_FALSE(wizard->upazilaFreeText());
@@ -357,8 +367,8 @@ TEST_F(JoinWizardTest, PicksAreCheckedAndBackOnTheFirstStepCloses) {
     click(QStringLiteral("join-photo-pick"));
     EXPECT_TRUE(wizard->photo().has_value());
     EXPECT_FALSE(shown(QStringLiteral("join-error")));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("join-photo-preview")), nullptr);
     EXPECT_TRUE(shown(QStringLiteral("join-photo-preview")));
+    EXPECT_FALSE(find(QStringLiteral("join-photo-preview"))->property("showsPhoto").toBool());
     QImage picture(300, 200, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     QByteArray png;
@@ -369,9 +379,10 @@ TEST_F(JoinWizardTest, PicksAreCheckedAndBackOnTheFirstStepCloses) {
     real.bytes.assign(png.begin(), png.end());
     picks.push_back({real, true});
     click(QStringLiteral("join-photo-pick"));
-    auto* preview = find<QLabel>(QStringLiteral("join-photo-preview"));
+    QWidget* preview = find(QStringLiteral("join-photo-preview"));
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->pixmap().size(), QSize(210, 140));
+    EXPECT_TRUE(preview->property("showsPhoto").toBool());
+    EXPECT_EQ(preview->size(), QSize(140, 140));
     EXPECT_EQ(text(QStringLiteral("join-photo-pick")), QStringLiteral("অন্য ছবি বাছুন"));
     click(QStringLiteral("join-photo-clear"));
     EXPECT_FALSE(wizard->photo().has_value());
@@ -385,4 +396,131 @@ TEST_F(JoinWizardTest, PicksAreCheckedAndBackOnTheFirstStepCloses) {
     EXPECT_FALSE(result.value());
 }
 
+
+// The main button leads with its arrow, the last step's with a send mark, and while the
+// submission runs a small turning ring stands in the icon's place.
+TEST_F(JoinWizardTest, TheMainButtonCarriesItsIconAndARingWhileSending) {
+    routeAreas();
+    service.route("POST", communityPath("/experts/me"), ScriptedReply::hang());
+    ASSERT_NE(open(joining()), nullptr);
+    auto* next = find<QAbstractButton>(QStringLiteral("join-next"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->property("glyph").toString(), QStringLiteral("arrow_forward"));
+    EXPECT_FALSE(next->icon().isNull());
+    fillNewApplication();
+    auto* submit = find<QAbstractButton>(QStringLiteral("join-submit"));
+    ASSERT_NE(submit, nullptr);
+    EXPECT_EQ(submit->property("glyph").toString(), QStringLiteral("send"));
+    EXPECT_FALSE(shown(QStringLiteral("join-busy")));
+    click(QStringLiteral("join-submit"));
+    ASSERT_TRUE(pumpUntil([&] { return wizard->submitting(); }));
+    pumpTurns(4);
+    submit = find<QAbstractButton>(QStringLiteral("join-submit"));
+    ASSERT_NE(submit, nullptr);
+    EXPECT_EQ(submit->text(), QStringLiteral("জমা হচ্ছে…"));
+    EXPECT_TRUE(submit->icon().isNull());
+    EXPECT_TRUE(shown(QStringLiteral("join-busy")));
+}
+
+// Step 4's preview: the picture fills a square with rounded corners; the listing's own photo
+// shows when none is picked, and an address that gives no picture leaves the person mark.
+TEST_F(JoinWizardTest, ThePhotoPreviewFillsItsRoundedSquare) {
+    const auto blueIn = [](QWidget* w, QPoint at) {
+        const QImage shot = w->grab().toImage();
+        const QColor c = shot.pixelColor(at * shot.devicePixelRatio());
+        return c.blue() > 200 && c.red() < 60 && c.green() < 60;
+    };
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    CommunityPictures& pictures = communityPictures();
+    const CommunityPictures saved = pictures;
+    pictures.cached = [picture](const QString& address) -> std::optional<QImage> {
+        if (address == QStringLiteral("https://img.test/p.jpg")) return picture;
+        return std::nullopt;
+    };
+    pictures.load = [](const QString&) {
+        return framework::readyFuture(std::optional<QImage>());
+    };
+    MyExpertState me = joining();
+    me.expert = existing();
+    ASSERT_NE(open(me), nullptr);
+    wizard->goToStep(4);
+    pumpTurns(4);
+    QWidget* preview = find(QStringLiteral("join-photo-preview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->size(), QSize(140, 140));
+    EXPECT_TRUE(preview->property("showsPhoto").toBool());
+    EXPECT_TRUE(blueIn(preview, {70, 70}));
+    EXPECT_TRUE(blueIn(preview, {70, 2}));
+    EXPECT_FALSE(blueIn(preview, {2, 2})) << "the corner is rounded";
+
+    navigator->pop();
+    pumpTurns(4);
+    me.expert->photoUrl = "https://img.test/missing.jpg";
+    ASSERT_NE(open(me), nullptr);
+    wizard->goToStep(4);
+    pumpTurns(4);
+    preview = find(QStringLiteral("join-photo-preview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->property("showsPhoto").toBool());
+    EXPECT_FALSE(blueIn(preview, {70, 70}));
+    pictures = saved;
+}
+
+// Ticking a category builds the step again without scrolling it back to its top; another step
+// opens at its top.
+TEST_F(JoinWizardTest, TickingACategoryKeepsTheStepWhereItWasScrolled) {
+    MyExpertState me = joining();
+    me.categories.clear();
+    for (int i = 0; i < 60; ++i)
+        me.categories.push_back(NamedItem{100 + i, QStringLiteral("ক্যাটাগরি নম্বর %1").arg(i),
+                                          "c" + std::to_string(i)});
+    window->resize(480, 420);
+    pumpTurns(4);
+    ASSERT_NE(open(me), nullptr);
+    wizard->goToStep(3);
+    pumpTurns(4);
+    auto* area = find<QScrollArea>(QStringLiteral("join-step-3"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const int position = area->verticalScrollBar()->value();
+    pumpTurns(2);
+    QWidget* chip = find(QStringLiteral("join-cat-c59"));
+    ASSERT_NE(chip, nullptr);
+    click(QStringLiteral("join-cat-c59"));
+    pumpTurns(4);
+    EXPECT_TRUE(wizard->form().hasCategory(159));
+    area = find<QScrollArea>(QStringLiteral("join-step-3"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->verticalScrollBar()->value(), position);
+    click(QStringLiteral("join-next"));
+    wizard->goToStep(3);
+    pumpTurns(4);
+    area = find<QScrollArea>(QStringLiteral("join-step-3"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+}
+
+// A chosen value longer than its field stands on one line cut with an ellipsis.
+TEST_F(JoinWizardTest, APickerFieldCutsALongValueOnOneLine) {
+    const QString longName = QStringLiteral("ময়মনসিংহ বিভাগের উত্তর-পূর্বাঞ্চলীয় প্রশাসনিক এলাকা ") +
+                             QString(40, QLatin1Char('x'));
+    service.route("GET", directoryPath("/geo/divisions"),
+                  ScriptedReply::json(200, "[\"" + longName.toStdString() + "\"]"));
+    ASSERT_NE(open(joining()), nullptr);
+    wizard->goToStep(1);
+    pumpTurns(4);
+    click(QStringLiteral("join-division"));
+    pickSheet(longName);
+    QWidget* field = find(QStringLiteral("join-division"));
+    ASSERT_NE(field, nullptr);
+    auto* value = field->findChild<QLabel*>(QStringLiteral("picker-value"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->text().endsWith(QChar(0x2026))) << value->text().toStdString();
+    EXPECT_FALSE(value->text().contains(QLatin1Char('\n')));
+    EXPECT_LE(field->width(), window->width());
+}
+
 }  // namespace
+

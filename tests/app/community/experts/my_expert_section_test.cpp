@@ -434,6 +434,54 @@ TEST_F(MyExpertSectionTest, ALongCertificateFileNameIsCutOnOneLine) {
     EXPECT_LE(button->geometry().right(), sheet->width());
 }
 
+// The card's name, designation and place each keep to one line cut with an ellipsis, however long
+// they are, and the card keeps the window's width.
+TEST_F(MyExpertSectionTest, TheCardsNameDesignationAndPlaceKeepToOneLine) {
+    Json expert = expertJson("approved");
+    expert["name"] = "মোহাম্মদ আবদুর রহমান চৌধুরী " + std::string(40, 'x');
+    expert["designation_custom"] = "সিনিয়র সার্ভেয়ার ও ভূমি পরামর্শক " + std::string(40, 'y');
+    expert["upazila"] = "কালীগঞ্জ " + std::string(60, 'z');
+    routeMe(meWith(expert));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(shown(QStringLiteral("my-expert-card")));
+    for (const char* key : {"my-expert-name", "my-expert-designation", "my-expert-place"}) {
+        auto* label = find<QLabel>(QString::fromLatin1(key));
+        ASSERT_NE(label, nullptr) << key;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << key << " " << label->text().toStdString();
+        EXPECT_FALSE(label->text().contains(QLatin1Char('\n'))) << key;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << key;
+    }
+    auto* card = find<CommunityCard>(QStringLiteral("my-expert-card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->width(), window->width());
+    // The content stands inside the card's rounded edge, not on it.
+    const QRect inner = card->child()->geometry();
+    EXPECT_GE(inner.left(), 12);
+    EXPECT_GE(inner.top(), 12);
+    EXPECT_LE(inner.right(), card->width() - 12);
+}
+
+// An action's label takes two lines at most, the second ending in an ellipsis.
+TEST_F(MyExpertSectionTest, AnActionsLabelTakesTwoLinesAtMost) {
+    const QString label = QStringLiteral("কাজের ক্যাটাগরি আপডেট করুন এবং তালিকায় নতুন সেবা যোগ করুন, "
+                                         "তারপর অ্যাডমিনের অনুমোদনের জন্য অপেক্ষা করুন");
+    MyExpertActionGrid grid({{QStringLiteral("long"), QStringLiteral("edit"), label, {}, false}});
+    grid.resize(200, 300);
+    grid.show();
+    pumpTurns(4);
+    auto* tile = framework::findByKey<QWidget>(&grid, QStringLiteral("long"));
+    ASSERT_NE(tile, nullptr);
+    QLabel* shownLabel = nullptr;
+    for (QLabel* l : tile->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) shownLabel = l;
+    ASSERT_NE(shownLabel, nullptr);
+    const QStringList lines = shownLabel->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 2) << shownLabel->text().toStdString();
+    EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << shownLabel->text().toStdString();
+    EXPECT_LE(tile->height(), 2 * shownLabel->fontMetrics().lineSpacing() + 2 * 8 + 4);
+}
+
 // The category rows: a ticked box is drawn in gold, an empty one has no gold in it.
 TEST_F(MyExpertSectionTest, ATickedCategoryBoxIsGold) {
     Json expert = expertJson("approved");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
+#include "community/reviews/customer_review_card.h"
 #include "community/reviews/customer_reviews_screen.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
@@ -502,3 +504,41 @@ TEST_F(ReviewWritingTest, ThePreviewsWriteActionOpensTheReviewsPageWithTheFormOn
     EXPECT_EQ(countRequests(*web, "GET", kMinePath), 1u);
     installCommunityPreviewActions({});
 }
+
+namespace {
+
+// The number field's chat mark is drawn in the WhatsApp green of the review cards' contact
+// button.
+TEST(ReviewFormLook, TheNumberFieldsChatMarkIsTheCardsWhatsAppGreen) {
+    ReviewFormOptions options;
+    options.title = QStringLiteral("আপনার রিভিউ দিন");
+    options.onSubmit = [](const ReviewSubmission&) { return framework::readyFuture(); };
+    options.whatsAppOptions = WhatsAppOptions{false, QString(), true};
+    QWidget holder;
+    holder.resize(420, 700);
+    framework::Screen* form = buildReviewForm(options, &holder);
+    form->resize(420, 700);
+    holder.show();
+    QCoreApplication::processEvents();
+    auto* field = framework::findByKey<QLineEdit>(form, QStringLiteral("review-whatsapp-number"));
+    ASSERT_NE(field, nullptr);
+    QAction* mark = field->findChild<QAction*>(QStringLiteral("review-whatsapp-icon"));
+    ASSERT_NE(mark, nullptr);
+    const QImage picture = mark->icon().pixmap(20, 20).toImage();
+    const QColor green = whatsAppGreen(field);
+    int inGreen = 0;
+    int other = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.alpha() < 250) continue;
+            const int off = std::abs(c.red() - green.red()) + std::abs(c.green() - green.green()) +
+                            std::abs(c.blue() - green.blue());
+            (off < 12 ? inGreen : other) += 1;
+        }
+    }
+    EXPECT_GT(inGreen, 10);
+    EXPECT_EQ(other, 0);
+}
+
+}  // namespace

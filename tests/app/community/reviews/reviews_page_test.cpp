@@ -9,8 +9,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "community/messages/messages_screens.h"
+#include "community/reviews/customer_review_card.h"
 #include "community/reviews/customer_reviews_screen.h"
 #include "community/reviews/helpful_marks.h"
 #include "framework/keys.h"
@@ -222,4 +224,63 @@ TEST_F(ReviewsPageTest, AnEmptyFirstPageSaysNoReviewYet) {
     EXPECT_NE(find("reviews-summary"), nullptr);
     EXPECT_NE(find("rating-bar-5"), nullptr);
     EXPECT_NE(find("reviews-write"), nullptr);
+    // The empty state leads with an outlined star.
+    QStringList glyphs;
+    for (QWidget* w : find("reviews-empty")->findChildren<QWidget*>())
+        if (w->property("glyph").isValid()) glyphs << w->property("glyph").toString();
+    EXPECT_EQ(glyphs, QStringList{QStringLiteral("star_border")});
 }
+
+// While a next page loads, the list ends in a small turning ring, not a bar.
+TEST_F(ReviewsPageTest, ANextPageLoadingShowsASmallRing) {
+    service.route("GET", communityPath("/reviews"), ScriptedReply::json(200, reviewsBody(3, 2)));
+    service.route("GET", communityPath("/reviews"), ScriptedReply::hang());
+    auto& s = open();
+    ASSERT_TRUE(waitShown("reviews-load-more"));
+    click("reviews-load-more");
+    ASSERT_TRUE(waitShown("reviews-loading-more"));
+    EXPECT_TRUE(s.hasMore());
+    QWidget* ring = find("reviews-loading-more");
+    EXPECT_EQ(ring->width(), ring->height());
+    EXPECT_LE(ring->width(), 32);
+}
+
+namespace {
+
+// A compact card keeps the name to two lines and the comment to four, however narrow the card,
+// the last line ending in an ellipsis; a verified customer's line leads with the verified-user
+// mark.
+TEST(CustomerReviewCardLook, ACompactCardKeepsItsNameAndCommentToTheirLines) {
+    CustomerReview review;
+    review.id = 41;
+    review.name = QStringLiteral("মোহাম্মদ আবদুর রহমান চৌধুরী সাহেব বাড়ির বড় ছেলে ও তাঁর পরিবারের সবাই");
+    review.rating = 5;
+    review.status = QStringLiteral("verified");
+    QString comment;
+    for (int i = 0; i < 30; ++i) comment += QStringLiteral("জমি মেপে খতিয়ানের সাথে মিলিয়ে দিয়েছে। ");
+    review.text = comment.trimmed();
+    QWidget holder;
+    holder.resize(260, 420);
+    auto* layout = new QVBoxLayout(&holder);
+    QWidget* card = customerReviewCard(review, false, {}, {}, true, {}, &holder);
+    layout->addWidget(card);
+    holder.show();
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    const struct {
+        const char* key;
+        int lines;
+    } cases[] = {{"review-name", 2}, {"review-comment", 4}};
+    for (const auto& c : cases) {
+        auto* label = framework::findByKey<QLabel>(card, QString::fromLatin1(c.key));
+        ASSERT_NE(label, nullptr) << c.key;
+        const int shown = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
+        EXPECT_LE(shown, c.lines) << c.key;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << c.key;
+        EXPECT_LE(label->text().split(QLatin1Char('\n')).size(), c.lines) << c.key;
+    }
+    QWidget* mark = framework::findByKey<QWidget>(card, QStringLiteral("review-verified-41"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->property("glyph").toString(), QStringLiteral("verified_user"));
+}
+
+}  // namespace

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 #include "community/tutorials/tutorial_install.h"
 #include "framework/keys.h"
 #include "guides_fixture.h"
 #include "shell/home/home_screen.h"
+#include "shell/kits/appear_transition.h"
 #include "shell/tabs/desktop_tab_strip.h"
 
 namespace quillmark::testing {
@@ -101,6 +103,29 @@ TEST_F(TutorialBoardTest, ChipFiltersAndAnUpdateWithoutTheGroupDropsTheSelection
     EXPECT_TRUE(find("tutorial-group-cat-a"));
 }
 
+// A chip built for a new choice passes from its old look to the new one, the new selection
+// turning to the ink fill and the old one back to the plain pill.
+TEST_F(TutorialBoardTest, AChipChangesItsLookGradually) {
+    cacheCatalogue(twoChannelCatalogue());
+    makeBoard();
+    EXPECT_EQ(find<QPushButton>("tutorial-chip-all")->property("level").toDouble(), 1.0);
+    EXPECT_EQ(find<QPushButton>("tutorial-chip-cat-a")->property("level").toDouble(), 0.0);
+    find<QPushButton>("tutorial-chip-cat-a")->click();
+    QPushButton* chosen = nullptr;
+    for (QPushButton* chip : board->findChildren<QPushButton*>("tutorial-chip-cat-a"))
+        if (chip->isChecked()) chosen = chip;
+    ASSERT_TRUE(chosen);
+    EXPECT_LT(chosen->property("level").toDouble(), 1.0);
+    pumpTurns();
+    ASSERT_TRUE(find<QPushButton>("tutorial-chip-all"));
+    ASSERT_TRUE(pumpUntil([&] {
+        QPushButton* chip = find<QPushButton>("tutorial-chip-cat-a");
+        QPushButton* all = find<QPushButton>("tutorial-chip-all");
+        return chip && all && chip->property("level").toDouble() == 1.0 &&
+               all->property("level").toDouble() == 0.0;
+    }));
+}
+
 TEST_F(TutorialBoardTest, SearchWithoutMatchShowsNoMatchCardAndShowAllClearsBoth) {
     cacheCatalogue(twoChannelCatalogue());
     makeBoard();
@@ -180,6 +205,62 @@ TEST_F(TutorialBoardTest, GridHasThreeColumnsOnlyAbove680) {
     board->resize(500, 900);
     pumpTurns();
     EXPECT_EQ(board->columns(), 2);
+}
+
+// A card's title keeps to two lines with an ellipsis; every row of a grid is as tall as a
+// column's 16:9 picture plus the text under it; the first group's cards enter one after
+// another, later groups' at once; the footer leads with a cloud mark.
+TEST_F(TutorialBoardTest, CardsKeepTheirRowHeightTitlesAndEntrance) {
+    std::string catalogue = twoChannelCatalogue();
+    const std::string longTitle(
+        "একাধিক মৌজা ম্যাপের শিট জোড়া দেওয়া, মাপ মেলানো, কোণ ঘুরিয়ে বসানো এবং শেষে জোড়া ম্যাপটি ছবি বা "
+        "পিডিএফ হিসেবে সেভ করার পুরো নিয়ম");
+    const std::string first = "\"title\": \"প্রথম\"";
+    catalogue.replace(catalogue.find(first), first.size(), "\"title\": \"" + longTitle + "\"");
+    cacheCatalogue(catalogue);
+    makeBoard(600);
+    QWidget* card = find("tutorial-video-v1");
+    ASSERT_TRUE(card);
+    auto* title = card->findChild<QLabel*>("tutorial-video-title");
+    ASSERT_TRUE(title);
+    const QStringList lines = title->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 2) << title->text().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << title->text().toStdString();
+
+    const int column = (600 - 12) / 2;
+    const int row = static_cast<int>(std::lround(column * 9.0 / 16.0 + 26 + 58));
+    for (const char* key : {"tutorial-video-v1", "tutorial-video-v2", "tutorial-video-v3"}) {
+        QWidget* tile = find(QString::fromLatin1(key));
+        ASSERT_TRUE(tile) << key;
+        QWidget* cell = tile->parentWidget();
+        ASSERT_TRUE(cell) << key;
+        EXPECT_NEAR(cell->height(), row, 1) << key;
+    }
+    const auto entranceOf = [](QWidget* tile) {
+        return qobject_cast<AppearTransition*>(tile->parentWidget());
+    };
+    ASSERT_TRUE(entranceOf(find("tutorial-video-v2")));
+    EXPECT_EQ(entranceOf(find("tutorial-video-v1"))->index(), 0);
+    EXPECT_EQ(entranceOf(find("tutorial-video-v2"))->index(), 1);
+    EXPECT_EQ(entranceOf(find("tutorial-video-v3"))->index(), 99);
+
+    QWidget* cloud = find("tutorials-footer-icon");
+    ASSERT_TRUE(cloud);
+    EXPECT_EQ(cloud->property("glyph").toString(), QStringLiteral("cloud_done"));
+}
+
+// The empty card leads with a video-collection mark, and while offline with a no-connection one.
+TEST_F(TutorialBoardTest, TheEmptyCardsMarkFollowsTheStatus) {
+    cacheCatalogue(R"({"videos": []})");
+    makeBoard();
+    QWidget* icon = find("tutorials-empty-video-icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->property("glyph").toString(), QStringLiteral("video_library"));
+    tutorials->status().setValue(TutorialStatus::offline);
+    pumpTurns();
+    icon = find("tutorials-empty-offline-icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->property("glyph").toString(), QStringLiteral("wifi_off"));
 }
 
 TEST_F(TutorialBoardTest, GuideButtonCountsAVideoListedTwiceOnce) {

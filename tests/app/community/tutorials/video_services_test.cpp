@@ -3,6 +3,10 @@
 
 #include "guides_fixture.h"
 
+#include <unistd.h>
+
+#include <QFile>
+
 namespace quillmark::testing {
 namespace {
 
@@ -102,6 +106,31 @@ TEST_F(ToolVideoServiceTest, AnswerWithoutVideosObjectEmptiesTheMap) {
     const auto cache = readJsonFile("/tool-videos.json");
     ASSERT_TRUE(cache);
     EXPECT_EQ((*cache)["videos"], Json::object());
+}
+
+// Both cache files are written over in place: a second name of the file (a hard link) reads the
+// new content, which a write through a temporary file renamed over it would not give.
+TEST_F(ToolVideoServiceTest, BothCacheFilesAreWrittenInPlace) {
+    service.route("GET", kToolVideosPath,
+                  ScriptedReply::json(200, R"({"videos": {"a": [{"url": "https://x.org/1"}]}})"));
+    service.route("GET", kTutorialsPath,
+                  ScriptedReply::json(200, R"({"videos": [{"url": "https://x.org/2"}]})"));
+    for (const char* name : {"/tool-videos.json", "/tutorials.json"}) {
+        writeFile(name, "{}");
+        const std::string second = path(name) + ".link";
+        ASSERT_EQ(::link(path(name).c_str(), second.c_str()), 0) << name;
+    }
+    auto videos = makeToolVideos();
+    auto tutorials = makeTutorials();
+    ASSERT_TRUE(awaitFuture(videos->ensureLoaded()));
+    ASSERT_TRUE(awaitFuture(tutorials->ensureLoaded()));
+    for (const char* name : {"/tool-videos.json", "/tutorials.json"}) {
+        QFile linked(QString::fromStdString(path(name) + ".link"));
+        ASSERT_TRUE(linked.open(QIODevice::ReadOnly)) << name;
+        const QByteArray text = linked.readAll();
+        EXPECT_TRUE(text.contains("https://x.org/")) << name << " " << text.toStdString();
+        EXPECT_TRUE(text.contains("fetched_at")) << name;
+    }
 }
 
 class TutorialServiceTest : public GuidesFixture {};

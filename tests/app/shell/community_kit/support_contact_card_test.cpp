@@ -88,6 +88,27 @@ TEST_F(SupportCardUi, ButtonsFollowTheContact) {
     EXPECT_EQ(number->text(), QStringLiteral("মোবাইল: ০১৮২২২২২২২২"));
 }
 
+// The e-mail and copy buttons lead with the icon font's mail and copy marks, drawn on every
+// platform (no desktop icon theme is asked for them).
+TEST_F(SupportCardUi, TheEmailAndCopyButtonsLeadWithTheirMarks) {
+    SupportContact contact;
+    contact.number = "01712345678";
+    contact.email = "help@example.org";
+    contact.call = true;
+    SupportContactCard card(QStringLiteral("প্রোফাইল"), contact);
+    const struct {
+        const char* key;
+        const char* glyph;
+    } cases[] = {{"support-email", "mail_outline"}, {"support-call", "content_copy"}};
+    for (const auto& c : cases) {
+        auto* button = framework::findByKey<QPushButton>(&card, QString::fromLatin1(c.key));
+        ASSERT_NE(button, nullptr) << c.key;
+        EXPECT_EQ(button->property("glyph").toString(), QString::fromLatin1(c.glyph)) << c.key;
+        EXPECT_FALSE(button->icon().isNull()) << c.key;
+        EXPECT_EQ(button->iconSize(), QSize(18, 18)) << c.key;
+    }
+}
+
 TEST_F(SupportCardUi, LinksCarryTheReport) {
     SupportContact contact;
     contact.number = "017 1234 5678";
