@@ -121,7 +121,7 @@ int readPointFile(const char* path, const char* dump) {
     // With room for its keys, as the install makes it.
     document.projectMap.get_ref<Json::object_t&>().reserve(8);
     document.projectMap["cadDrawing"] = nullptr;
-    document.projectMap["surveyPoints"] = survey::surveyPointsJson(result.points);
+    document.projectMap["surveyPoints"] = survey::packSurveyPoints(result.points);
     document.projectMap["surveyCrs"] = "Local / Unknown";
     document.projectMap["surveySourceName"] = "field.csv";
     document.projectMap["surveyLayout"] = "pnezd";

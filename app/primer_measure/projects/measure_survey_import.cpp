@@ -172,11 +172,12 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
     Json map = Json::object();
     // Room for the keys set here and the one a first save adds: the map's entries keep their keys
     // const, so a map that grows copies its values to their new place, the list of survey points
-    // (some 100 MB for a file of 200,000 points) among them, and holds both copies while it does.
+    // (some 10 MB packed for a file of 200,000 points) among them, and holds both copies while it
+    // does.
     map.get_ref<Json::object_t&>().reserve(kSurveyProjectKeys);
     // Its place in the map's order; the document shares the editor's form as its value.
     map["cadDrawing"] = nullptr;
-    map["surveyPoints"] = surveyPointsJson(install.points);
+    map["surveyPoints"] = survey::packSurveyPoints(install.points);
     map["surveyCrs"] = install.crs;
     std::string sourceName = "survey";
     if (install.file) {
