@@ -99,20 +99,30 @@ std::size_t heapInUse() {
 // One import of the file at `path`, as the editor's survey import makes it; with `dump`, what the
 // workspace's model holds is written there.
 int readPointFile(const char* path, const char* dump) {
+    // The file's bytes at their size, as the file picker hands them over.
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(path, failed);
+    if (failed) return 1;
+    std::vector<std::uint8_t> bytes(size);
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (!in.eof() && !in) return 1;
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        return 1;
+    }
     const auto start = std::chrono::steady_clock::now();
     const std::size_t heapBefore = heapInUse();
     using namespace quillmark;
     // The reading, and the table the column dialog is shown with.
-    const survey::ParsedPointFile parsed = survey::readSurveyPointBytes(bytes);
-    const survey::ParsedPointTable table = survey::parsePointTable(bytes);
-    // The dialog's answer with the columns it recognised.
+    auto parsed = std::make_unique<survey::ParsedPointFile>(survey::readSurveyPointBytes(bytes));
+    auto table = std::make_unique<survey::ParsedPointTable>(survey::parsePointTable(bytes));
+    const std::size_t parsedPoints = parsed->points.size();
+    const std::size_t tableRows = table->rows.size();
+    // The dialog's answer with the columns it recognised; the dialog, closing, lets its reading
+    // and its table go.
     survey::PointImportResult result;
-    result.points = survey::surveyPointsFromParsedFile(parsed);
-    result.feetPerUnit = survey::parsedFileFeetPerUnit(parsed);
+    result.points = survey::surveyPointsFromParsedFile(*parsed);
+    result.feetPerUnit = survey::parsedFileFeetPerUnit(*parsed);
+    parsed.reset();
+    table.reset();
     // The install: the drawing built first, then held as the document's stored form.
     cad::CadDrawing drawing = cad::buildCadDrawingToStore(
         primer::surveyPointsAsCad(result.points, result.feetPerUnit, 2.5));
@@ -147,9 +157,9 @@ int readPointFile(const char* path, const char* dump) {
     std::printf(
         "%zu points (%zu table rows) in %.2f s; the result holds %.1f MB of the heap (the "
         "file %.1f MB)\n",
-        parsed.points.size(), table.rows.size(), took.count(), static_cast<double>(held) / 1e6,
+        parsedPoints, tableRows, took.count(), static_cast<double>(held) / 1e6,
         static_cast<double>(bytes.size()) / 1e6);
-    return workspace.pointIndex.empty() && !parsed.points.empty() ? 1 : 0;
+    return workspace.pointIndex.empty() && parsedPoints > 0 ? 1 : 0;
 }
 
 }  // namespace

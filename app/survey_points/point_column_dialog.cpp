@@ -436,11 +436,20 @@ void PointColumnImportDialog::rebuild() {
 framework::Future<std::optional<PointImportResult>> showPointColumnImportDialog(
     QWidget* context, std::optional<ParsedPointTable> table, ParsedPointFile file,
     std::optional<std::vector<std::uint8_t>> bytes) {
+    // The dialog takes the table, the reading and the bytes over rather than a copy of each beside
+    // the builder's: for a file at the reader's limit they are some ten times its size. A dialog's
+    // content is built once, when it opens.
+    struct Inputs {
+        std::optional<ParsedPointTable> table;
+        ParsedPointFile file;
+        std::optional<std::vector<std::uint8_t>> bytes;
+    };
+    auto inputs =
+        std::make_shared<Inputs>(Inputs{std::move(table), std::move(file), std::move(bytes)});
     return showLightThemedDialogFor<PointImportResult>(
-        context,
-        [table = std::move(table), file = std::move(file),
-         bytes = std::move(bytes)](QWidget* parent) -> QWidget* {
-            return new PointColumnImportDialog(table, file, bytes, parent);
+        context, [inputs](QWidget* parent) -> QWidget* {
+            return new PointColumnImportDialog(std::move(inputs->table), std::move(inputs->file),
+                                               std::move(inputs->bytes), parent);
         });
 }
 

@@ -3,9 +3,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
@@ -67,16 +68,23 @@ double parsedFileFeetPerUnit(const ParsedPointFile& file) {
 
 std::vector<SurveyPoint> surveyPointsFromParsedFile(const ParsedPointFile& file) {
     std::vector<SurveyPoint> out;
-    std::map<std::string, int> seen;
+    // At its size: a list grown point by point holds up to twice the room it needs, and the
+    // names counted below are views of the ids in it, which must stay where they are.
+    out.reserve(file.points.size());
+    // How often each name has been met, keyed by the id of its first point (which is the name
+    // itself): a map of copies of 200,000 names held some 16 MB more while the points were made.
+    std::unordered_map<std::string_view, int> seen;
+    seen.reserve(file.points.size());
     const bool rtk = isRtkFile(file);
     const bool northFirst = isNorthFirst(file.layout);
     const double toFileUnit = feetPerUnit(file.unit);
     for (const auto& point : file.points) {
         std::string base = trimmedBlanks(point.name);
         if (base.empty()) base = std::to_string(seen.size() + 1);
-        const int occurrence = ++seen[base];
+        const auto met = seen.find(base);
+        const bool first = met == seen.end();
         SurveyPoint p;
-        p.id = occurrence == 1 ? base : base + "-" + std::to_string(occurrence);
+        p.id = first ? std::move(base) : base + "-" + std::to_string(++met->second);
         p.description = point.code;
         if (rtk) {
             p.easting = roundTo9(point.x);
@@ -90,6 +98,7 @@ std::vector<SurveyPoint> surveyPointsFromParsedFile(const ParsedPointFile& file)
             if (point.z) p.elevation = roundTo9(*point.z / toFileUnit);
         }
         out.push_back(std::move(p));
+        if (first) seen.emplace(out.back().id, 1);
     }
     return out;
 }

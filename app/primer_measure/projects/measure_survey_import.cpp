@@ -101,6 +101,13 @@ MeasureSurveyImportServices resolved(MeasureSurveyImportServices services,
     return services;
 }
 
+// What the import's steps hand on, held once for all of them: the file and its reading are each
+// several times the size of the file, and each step's closure would otherwise hold its own copy.
+struct ImportInputs {
+    std::optional<SurveyFile> survey;
+    PickedAnswer file;
+};
+
 // True while the state's editor is on screen.
 std::function<bool()> liveCheck(MeasureEditorState& state) {
     std::weak_ptr<MeasureEditor> weak = state.editorPtr();
@@ -260,22 +267,26 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
     MeasureEditorState* target = &state;
 
     // 1. The file, unless the call brought the points or the file.
-    Future<PickedAnswer> picked = readyFuture(PickedAnswer(file));
-    if (!parsed && !file) {
+    const bool brought = parsed || file;
+    Future<PickedAnswer> picked = readyFuture(PickedAnswer(std::move(file)));
+    if (!brought) {
         picked = services.pickFile().catchError([live, target](std::exception_ptr) {
             if (live()) target->toast(u8(survey::kFileOpenFailedMessage), true);
             return PickedAnswer();
         });
     }
-    return picked.then([=](const PickedAnswer& chosen) -> Future<bool> {
-        if (!live() || (!parsed && !chosen)) return readyFuture(false);
+    return picked.then([=](const PickedAnswer& given) -> Future<bool> {
+        if (!live() || (!parsed && !given)) return readyFuture(false);
 
         // 2. The points of the file; anything unreadable is not a point file.
-        std::optional<SurveyFile> survey = parsed;
+        auto held = std::make_shared<ImportInputs>();
+        held->file = given;
+        std::optional<SurveyFile>& survey = held->survey;
+        survey = parsed;
         if (!survey) {
             std::string why;
             try {
-                survey = survey::readSurveyPointBytes(chosen->bytes);
+                survey = survey::readSurveyPointBytes(held->file->bytes);
             } catch (const survey::NotSurveyFileError& refused) {
                 why = refused.detail();
             } catch (...) {
@@ -287,17 +298,20 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
                 });
             }
         }
+        const std::string layoutName(enumName(survey->layout));
 
         // 3. New work replaces an open drawing only when the user says so.
         Future<bool> go = target->editor().documentOpen
                               ? confirmInMeasureEditor(target->editorPtr())
                               : readyFuture(true);
         return go.then([=](bool yes) -> Future<bool> {
+            const PickedAnswer& chosen = held->file;
             if (!yes || !live()) return readyFuture(false);
             // 4. The project's name (the folder is secured with it).
             const QString initial = QString::fromStdString(surveyProjectNameFor(chosen, name));
             return services.askName(initial).then(
                 [=](const std::optional<std::string>& projectName) -> Future<bool> {
+                    const PickedAnswer& chosen = held->file;
                     if (!projectName || !live()) return readyFuture(false);
                     // 5. The columns confirmed in the import dialog, with the plain table of
                     // the file when it reads as one.
@@ -311,7 +325,14 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
                             table.reset();
                         }
                     }
-                    return services.importDialog(target->editor().view(), table, *survey, bytes)
+                    // The dialog is given the only reading of the file and the only table: the
+                    // steps after it hold neither, so both are let go with the dialog, before the
+                    // drawing is built.
+                    SurveyFile reading = std::move(*held->survey);
+                    held->survey.reset();
+                    return services
+                        .importDialog(target->editor().view(), std::move(table), std::move(reading),
+                                      std::move(bytes))
                         .then([=](const std::optional<survey::PointImportResult>& result)
                                   -> Future<bool> {
                             if (!result || !live()) return readyFuture(false);
@@ -323,8 +344,10 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
                             install.crs = result->crsName;
                             install.summary = result->summary;
                             install.givenName = name;
-                            install.file = chosen;
-                            install.layoutName = std::string(enumName(survey->layout));
+                            // The file's one copy goes to the project (its data URL).
+                            install.file = std::move(held->file);
+                            held->file.reset();
+                            install.layoutName = layoutName;
                             install.labelHeightFt = labelHeightOf(target->editor().document);
                             if (services.releaseMaps) services.releaseMaps(*target);
                             applyMeasureSurveyImport(*target, install);
