@@ -1,12 +1,13 @@
 // A total-station point file taken into the editor as a survey drawing: the file's bytes as the
 // file picker hands them over, read by the point reader, its plain table read for the column
-// dialog, the points the dialog answers with when the recognised columns are confirmed, then
-// what the editor's install makes of them (the CAD object list of the points and their names,
-// the model built over it, the document's stored form, the project map's survey points and the
-// file's data URL) and the CAD workspace's own model over that stored form, with its snapping
-// points. PNEZD files (point, northing, easting, elevation, code; no header, as total stations
-// write them) of 20,000 and 200,000 rows, the reader's limit, are made at the start and deleted
-// after.
+// dialog, the points the dialog answers with when the recognised columns are confirmed (the
+// dialog, answering, lets its reading and table go), then what the editor's install makes of them,
+// taking the answer's points over and letting them go once it is made: the CAD object list of the
+// points and their names, the model built over it, the document's stored form, the project map's
+// survey points and the file's data URL; last the CAD workspace's own model over that stored
+// form, with its snapping points. PNEZD files (point, northing, easting, elevation, code; no
+// header, as total stations write them) of 20,000 and 200,000 rows, the reader's limit, are made
+// at the start and deleted after.
 //
 // The peer is GDAL's `ogrinfo -ro -al -so` on the same file, told the columns with open options
 // and their types by a .csvt beside the file: the summary reads every row into a feature with its
@@ -123,21 +124,27 @@ int readPointFile(const char* path, const char* dump) {
     result.feetPerUnit = survey::parsedFileFeetPerUnit(*parsed);
     parsed.reset();
     table.reset();
-    // The install: the drawing built first, then held as the document's stored form.
-    cad::CadDrawing drawing = cad::buildCadDrawingToStore(
-        primer::surveyPointsAsCad(result.points, result.feetPerUnit, 2.5));
+    // The install gives their pages back before it builds the drawing.
+    ::malloc_trim(0);
+    // The install, which takes the answer's points over: the drawing built first, then held as
+    // the document's stored form.
+    std::vector<survey::SurveyPoint> points = std::move(result.points);
+    cad::CadDrawing drawing =
+        cad::buildCadDrawingToStore(primer::surveyPointsAsCad(points, result.feetPerUnit, 2.5));
     const auto stored = std::make_shared<const Json>(std::move(drawing).toJson());
     primer::MeasureDocument document;
     // With room for its keys, as the install makes it.
     document.projectMap.get_ref<Json::object_t&>().reserve(8);
     document.projectMap["cadDrawing"] = nullptr;
-    document.projectMap["surveyPoints"] = survey::packSurveyPoints(result.points);
+    document.projectMap["surveyPoints"] = survey::packSurveyPoints(points);
     document.projectMap["surveyCrs"] = "Local / Unknown";
     document.projectMap["surveySourceName"] = "field.csv";
     document.projectMap["surveyLayout"] = "pnezd";
     document.projectMap["surveySourceDataUrl"] =
         primer::dataUrlOf("data:text/plain;base64,", bytes);
     primer::shareCadDrawing(document, stored);
+    // The install is made, and its points go with it.
+    points = std::vector<survey::SurveyPoint>();
     // The CAD workspace's model over the stored form.
     const cad::CadDrawing workspace = cad::cadDrawingOverStored(stored);
     const std::size_t held = heapInUse() - heapBefore;

@@ -166,7 +166,17 @@ PointColumnImportDialog::PointColumnImportDialog(std::optional<ParsedPointTable>
     actions->addWidget(dialogButton(QStringLiteral("বাতিল"), DialogButtonKind::text,
                                     [this] { framework::closeModal(this); }));
     auto* confirmButton = dialogButton(confirmLabel(), DialogButtonKind::filled, [this] {
-        if (auto result = confirm()) framework::closeModal(this, std::any(*result));
+        if (answered_) return;
+        auto result = confirm();
+        if (!result) return;
+        // Answered, the dialog only fades out with what it shows: the reading, the table and the
+        // bytes (for a file at the reader's limit some ten times its size) go now, before the
+        // import builds its drawing, not when the dialog is gone.
+        answered_ = true;
+        table_.reset();
+        bytes_.reset();
+        current_ = ParsedPointFile();
+        framework::closeModal(this, std::any(std::move(*result)));
     });
     framework::setKey(confirmButton, QStringLiteral("survey-import-confirm"));
     actions->addWidget(confirmButton);
@@ -203,6 +213,8 @@ void PointColumnImportDialog::applyLayoutColumns(SurveyLayout layout) {
 }
 
 void PointColumnImportDialog::reread() {
+    // Fading out after its answer, it keeps what it shows.
+    if (answered_) return;
     if (!bytes_) return;
     try {
         ParsedPointFile next = readSurveyPointBytes(*bytes_, layout_, unit_);
@@ -267,6 +279,8 @@ std::optional<PointImportResult> PointColumnImportDialog::confirm() {
 }
 
 void PointColumnImportDialog::rebuild() {
+    // Fading out after its answer, it keeps what it shows.
+    if (answered_) return;
     // Everything but the CRS field is made again from the state; the field keeps what was typed.
     crs_->setParent(nullptr);
     while (QLayoutItem* item = body_->takeAt(0)) {

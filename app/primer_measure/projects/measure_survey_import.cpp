@@ -1,5 +1,7 @@
 #include "primer_measure/projects/measure_survey_import.h"
 
+#include <malloc.h>
+
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -43,6 +45,7 @@ using Json = nlohmann::ordered_json;
 using SurveyFile = survey::ParsedPointFile;
 using SurveyTable = survey::ParsedPointTable;
 using PickedAnswer = std::optional<storage::PickedFile>;
+using Answer = std::optional<survey::PointImportResult>;
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
@@ -163,6 +166,12 @@ QString surveyImportedStatus(const std::string& summary, std::size_t pointCount)
 
 void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInstall& install) {
     MeasureEditor& editor = state.editor();
+#ifdef __GLIBC__
+    // The import dialog let its reading of the file and its table go as it answered, piece by
+    // piece (for a file at the reader's limit some 60 MB); their pages go back to the system now,
+    // before the drawing takes room of its own (the heap would keep them).
+    ::malloc_trim(0);
+#endif
     // The drawing is built first: nothing changes when it cannot be. It is built only to give
     // the document its stored form and extent; the CAD workspace indexes that form itself.
     cad::CadDrawing drawing = cad::buildCadDrawingToStore(
@@ -338,7 +347,9 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
                             if (!result || !live()) return readyFuture(false);
                             // 6. The points become the project.
                             MeasureSurveyInstall install;
-                            install.points = result->points;
+                            // This step is the answer's one reader: its points are taken
+                            // over, not copied (a file at the reader's limit has 30 MB).
+                            install.points = std::move(const_cast<Answer&>(result)->points);
                             install.feetPerUnit = result->feetPerUnit > 0 ? result->feetPerUnit : 1;
                             install.name = *projectName;
                             install.crs = result->crsName;
