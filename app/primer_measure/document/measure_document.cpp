@@ -386,7 +386,7 @@ class SurveyPointsTextReader {
   public:
     explicit SurveyPointsTextReader(const Json& packed) : points_(packed) {}
 
-    // Appends the next piece; false (nothing appended) once the list is all given.
+    // Appends what comes next; false (nothing appended) once the list is all given.
     bool next(std::string& out) {
         if (done_) return false;
         if (written_ == 0) out += '[';

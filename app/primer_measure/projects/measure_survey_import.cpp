@@ -167,8 +167,8 @@ QString surveyImportedStatus(const std::string& summary, std::size_t pointCount)
 void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInstall& install) {
     MeasureEditor& editor = state.editor();
 #ifdef __GLIBC__
-    // The import dialog let its reading of the file and its table go as it answered, piece by
-    // piece (for a file at the reader's limit some 60 MB); their pages go back to the system now,
+    // The import dialog let its reading of the file and its table go as it answered, block by
+    // block (for a file at the reader's limit some 60 MB); their pages go back to the system now,
     // before the drawing takes room of its own (the heap would keep them).
     ::malloc_trim(0);
 #endif

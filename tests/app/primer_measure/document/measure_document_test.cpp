@@ -276,8 +276,8 @@ TEST(MeasureDocumentBundle, BlockListsAreWrittenInSlicesAsTheirReferences) {
 }
 
 // A document holding its survey points packed is saved to the very text of one holding their list
-// of maps: whole, a piece at a time (a few thousand points a piece, around a piece's count), in the
-// full layout, and counted before a save.
+// of maps: whole, in the slices a save writes (a few thousand points each, at counts around one
+// slice's), in the full layout, and counted before a save.
 TEST(MeasureDocumentBundle, PackedSurveyPointsAreSavedAsTheirList) {
     namespace survey = quillmark::survey;
     const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
@@ -311,9 +311,9 @@ TEST(MeasureDocumentBundle, PackedSurveyPointsAreSavedAsTheirList) {
         const auto read = measureProjectTextReader(save);
         std::string text;
         std::size_t largest = 0;
-        for (std::string piece; read(piece); piece.clear()) {
-            largest = std::max(largest, piece.size());
-            text += piece;
+        for (std::string slice; read(slice); slice.clear()) {
+            largest = std::max(largest, slice.size());
+            text += slice;
         }
         EXPECT_EQ(text, expected) << count;
         if (count == 9000) {
