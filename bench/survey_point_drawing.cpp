@@ -1,12 +1,13 @@
 // A total-station point file taken into the editor as a survey drawing: the file's bytes as the
 // file picker hands them over, read by the point reader, its plain table read for the column
-// dialog, the points the dialog answers with when the recognised columns are confirmed, then
-// what the editor's install makes of them (the CAD object list of the points and their names,
-// the model built over it, the document's stored form, the project map's survey points and the
-// file's data URL) and the CAD workspace's own model over that stored form, with its snapping
-// points. PNEZD files (point, northing, easting, elevation, code; no header, as total stations
-// write them) of 20,000 and 200,000 rows, the reader's limit, are made at the start and deleted
-// after.
+// dialog, the points the dialog answers with when the recognised columns are confirmed (the
+// dialog, answering, lets its reading and table go), then what the editor's install makes of them,
+// taking the answer's points over and letting them go once it is made: the CAD object list of the
+// points and their names, the model built over it, the document's stored form, the project map's
+// survey points and the file's data URL; last the CAD workspace's own model over that stored
+// form, with its snapping points. PNEZD files (point, northing, easting, elevation, code; no
+// header, as total stations write them) of 20,000 and 200,000 rows, the reader's limit, are made
+// at the start and deleted after.
 //
 // The peer is GDAL's `ogrinfo -ro -al -so` on the same file, told the columns with open options
 // and their types by a .csvt beside the file: the summary reads every row into a feature with its
@@ -99,35 +100,51 @@ std::size_t heapInUse() {
 // One import of the file at `path`, as the editor's survey import makes it; with `dump`, what the
 // workspace's model holds is written there.
 int readPointFile(const char* path, const char* dump) {
+    // The file's bytes at their size, as the file picker hands them over.
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(path, failed);
+    if (failed) return 1;
+    std::vector<std::uint8_t> bytes(size);
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (!in.eof() && !in) return 1;
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        return 1;
+    }
     const auto start = std::chrono::steady_clock::now();
     const std::size_t heapBefore = heapInUse();
     using namespace quillmark;
     // The reading, and the table the column dialog is shown with.
-    const survey::ParsedPointFile parsed = survey::readSurveyPointBytes(bytes);
-    const survey::ParsedPointTable table = survey::parsePointTable(bytes);
-    // The dialog's answer with the columns it recognised.
+    auto parsed = std::make_unique<survey::ParsedPointFile>(survey::readSurveyPointBytes(bytes));
+    auto table = std::make_unique<survey::ParsedPointTable>(survey::parsePointTable(bytes));
+    const std::size_t parsedPoints = parsed->points.size();
+    const std::size_t tableRows = table->rows.size();
+    // The dialog's answer with the columns it recognised; the dialog, closing, lets its reading
+    // and its table go.
     survey::PointImportResult result;
-    result.points = survey::surveyPointsFromParsedFile(parsed);
-    result.feetPerUnit = survey::parsedFileFeetPerUnit(parsed);
-    // The install: the drawing built first, then held as the document's stored form.
-    cad::CadDrawing drawing = cad::buildCadDrawingToStore(
-        primer::surveyPointsAsCad(result.points, result.feetPerUnit, 2.5));
+    result.points = survey::surveyPointsFromParsedFile(*parsed);
+    result.feetPerUnit = survey::parsedFileFeetPerUnit(*parsed);
+    parsed.reset();
+    table.reset();
+    // The install gives their pages back before it builds the drawing.
+    ::malloc_trim(0);
+    // The install, which takes the answer's points over: the drawing built first, then held as
+    // the document's stored form.
+    std::vector<survey::SurveyPoint> points = std::move(result.points);
+    cad::CadDrawing drawing =
+        cad::buildCadDrawingToStore(primer::surveyPointsAsCad(points, result.feetPerUnit, 2.5));
     const auto stored = std::make_shared<const Json>(std::move(drawing).toJson());
     primer::MeasureDocument document;
     // With room for its keys, as the install makes it.
     document.projectMap.get_ref<Json::object_t&>().reserve(8);
     document.projectMap["cadDrawing"] = nullptr;
-    document.projectMap["surveyPoints"] = survey::surveyPointsJson(result.points);
+    document.projectMap["surveyPoints"] = survey::packSurveyPoints(points);
     document.projectMap["surveyCrs"] = "Local / Unknown";
     document.projectMap["surveySourceName"] = "field.csv";
     document.projectMap["surveyLayout"] = "pnezd";
     document.projectMap["surveySourceDataUrl"] =
         primer::dataUrlOf("data:text/plain;base64,", bytes);
     primer::shareCadDrawing(document, stored);
+    // The install is made, and its points go with it.
+    points = std::vector<survey::SurveyPoint>();
     // The CAD workspace's model over the stored form.
     const cad::CadDrawing workspace = cad::cadDrawingOverStored(stored);
     const std::size_t held = heapInUse() - heapBefore;
@@ -147,9 +164,9 @@ int readPointFile(const char* path, const char* dump) {
     std::printf(
         "%zu points (%zu table rows) in %.2f s; the result holds %.1f MB of the heap (the "
         "file %.1f MB)\n",
-        parsed.points.size(), table.rows.size(), took.count(), static_cast<double>(held) / 1e6,
+        parsedPoints, tableRows, took.count(), static_cast<double>(held) / 1e6,
         static_cast<double>(bytes.size()) / 1e6);
-    return workspace.pointIndex.empty() && !parsed.points.empty() ? 1 : 0;
+    return workspace.pointIndex.empty() && parsedPoints > 0 ? 1 : 0;
 }
 
 }  // namespace

@@ -166,7 +166,17 @@ PointColumnImportDialog::PointColumnImportDialog(std::optional<ParsedPointTable>
     actions->addWidget(dialogButton(QStringLiteral("বাতিল"), DialogButtonKind::text,
                                     [this] { framework::closeModal(this); }));
     auto* confirmButton = dialogButton(confirmLabel(), DialogButtonKind::filled, [this] {
-        if (auto result = confirm()) framework::closeModal(this, std::any(*result));
+        if (answered_) return;
+        auto result = confirm();
+        if (!result) return;
+        // Answered, the dialog only fades out with what it shows: the reading, the table and the
+        // bytes (for a file at the reader's limit some ten times its size) go now, before the
+        // import builds its drawing, not when the dialog is gone.
+        answered_ = true;
+        table_.reset();
+        bytes_.reset();
+        current_ = ParsedPointFile();
+        framework::closeModal(this, std::any(std::move(*result)));
     });
     framework::setKey(confirmButton, QStringLiteral("survey-import-confirm"));
     actions->addWidget(confirmButton);
@@ -203,6 +213,8 @@ void PointColumnImportDialog::applyLayoutColumns(SurveyLayout layout) {
 }
 
 void PointColumnImportDialog::reread() {
+    // Fading out after its answer, it keeps what it shows.
+    if (answered_) return;
     if (!bytes_) return;
     try {
         ParsedPointFile next = readSurveyPointBytes(*bytes_, layout_, unit_);
@@ -267,6 +279,8 @@ std::optional<PointImportResult> PointColumnImportDialog::confirm() {
 }
 
 void PointColumnImportDialog::rebuild() {
+    // Fading out after its answer, it keeps what it shows.
+    if (answered_) return;
     // Everything but the CRS field is made again from the state; the field keeps what was typed.
     crs_->setParent(nullptr);
     while (QLayoutItem* item = body_->takeAt(0)) {
@@ -436,11 +450,20 @@ void PointColumnImportDialog::rebuild() {
 framework::Future<std::optional<PointImportResult>> showPointColumnImportDialog(
     QWidget* context, std::optional<ParsedPointTable> table, ParsedPointFile file,
     std::optional<std::vector<std::uint8_t>> bytes) {
+    // The dialog takes the table, the reading and the bytes over rather than a copy of each beside
+    // the builder's: for a file at the reader's limit they are some ten times its size. A dialog's
+    // content is built once, when it opens.
+    struct Inputs {
+        std::optional<ParsedPointTable> table;
+        ParsedPointFile file;
+        std::optional<std::vector<std::uint8_t>> bytes;
+    };
+    auto inputs =
+        std::make_shared<Inputs>(Inputs{std::move(table), std::move(file), std::move(bytes)});
     return showLightThemedDialogFor<PointImportResult>(
-        context,
-        [table = std::move(table), file = std::move(file),
-         bytes = std::move(bytes)](QWidget* parent) -> QWidget* {
-            return new PointColumnImportDialog(table, file, bytes, parent);
+        context, [inputs](QWidget* parent) -> QWidget* {
+            return new PointColumnImportDialog(std::move(inputs->table), std::move(inputs->file),
+                                               std::move(inputs->bytes), parent);
         });
 }
 

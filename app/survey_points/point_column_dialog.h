@@ -63,6 +63,8 @@ class PointColumnImportDialog : public QWidget {
     SurveyUnit unit_;
     bool manual_ = false;
     bool columnsOpen_ = false;
+    // Once it has answered, the dialog takes no second answer.
+    bool answered_ = false;
     PointColumnChoice columns_;
     std::optional<std::string> error_;
     QLineEdit* crs_ = nullptr;

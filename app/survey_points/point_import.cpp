@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <map>
+#include <functional>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
@@ -54,6 +56,62 @@ std::optional<double> plainNumber(const std::string& text) {
     return value;
 }
 
+// How often each point name has been met. A name met for the first time becomes the id of the
+// point about to be added, so the table keeps only that point's index and the count: a map of
+// copies of 200,000 names held some 16 MB more while the points were made, this one 4 MB.
+class NameCounts {
+  public:
+    explicit NameCounts(std::size_t names) {
+        std::size_t room = 16;
+        while (room < 2 * names) room *= 2;
+        slots_.assign(room, Slot{});
+    }
+
+    // Distinct names met so far.
+    std::size_t size() const { return names_; }
+
+    // Counts one more of `name` and answers how many have been met, this one included. When it
+    // is the first, `points` is about to get the point whose id is `name`.
+    int meet(const std::string& name, const std::vector<SurveyPoint>& points) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>()(name) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.count == 0) {
+                // Past the reserved names the table would fill up: grow it first.
+                if (2 * (names_ + 1) > slots_.size()) {
+                    grow(points);
+                    return meet(name, points);
+                }
+                slot = {static_cast<std::uint32_t>(points.size()), 1};
+                ++names_;
+                return 1;
+            }
+            if (points[slot.point].id == name) return static_cast<int>(++slot.count);
+        }
+    }
+
+  private:
+    struct Slot {
+        std::uint32_t point = 0;
+        std::uint32_t count = 0;  // 0 for an empty slot
+    };
+
+    void grow(const std::vector<SurveyPoint>& points) {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.count == 0) continue;
+            std::size_t at = std::hash<std::string_view>()(points[slot.point].id) & mask;
+            while (slots_[at].count != 0) at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t names_ = 0;
+};
+
 }  // namespace
 
 bool isRtkFile(const ParsedPointFile& file) {
@@ -67,16 +125,18 @@ double parsedFileFeetPerUnit(const ParsedPointFile& file) {
 
 std::vector<SurveyPoint> surveyPointsFromParsedFile(const ParsedPointFile& file) {
     std::vector<SurveyPoint> out;
-    std::map<std::string, int> seen;
+    // At its size: a list grown point by point holds up to twice the room it needs.
+    out.reserve(file.points.size());
+    NameCounts seen(file.points.size());
     const bool rtk = isRtkFile(file);
     const bool northFirst = isNorthFirst(file.layout);
     const double toFileUnit = feetPerUnit(file.unit);
     for (const auto& point : file.points) {
         std::string base = trimmedBlanks(point.name);
         if (base.empty()) base = std::to_string(seen.size() + 1);
-        const int occurrence = ++seen[base];
         SurveyPoint p;
-        p.id = occurrence == 1 ? base : base + "-" + std::to_string(occurrence);
+        const int occurrence = seen.meet(base, out);
+        p.id = occurrence == 1 ? std::move(base) : base + "-" + std::to_string(occurrence);
         p.description = point.code;
         if (rtk) {
             p.easting = roundTo9(point.x);

@@ -578,6 +578,10 @@ ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> lay
     std::vector<ParsedPoint> points;
     int skipped = 0;
     if (read) {
+        // Room for a point a line break (no more than the reader takes): a list grown point by
+        // point holds up to twice the room its points need.
+        const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        points.reserve(std::min<std::size_t>(breaks + 1, kSurveyPointFileMaxPoints));
         PointCells cells(*read);
         forEachRow([&](std::string_view line, std::size_t) {
             cells.read(line, delimiter, scratch);

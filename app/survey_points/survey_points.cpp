@@ -1,5 +1,10 @@
 #include "survey_points/survey_points.h"
 
+#include <cstring>
+#include <stdexcept>
+
+#include "shell/common/json_text.h"
+
 namespace quillmark::survey {
 
 using Json = nlohmann::ordered_json;
@@ -63,8 +68,187 @@ Json surveyPointsJson(const std::vector<SurveyPoint>& points) {
     return Json(std::move(out));
 }
 
+namespace {
+
+// A packed list: the number of points (8 bytes), then each point as a byte of flags (which of
+// elevation, latitude and longitude it has), the byte counts of its id, description and group
+// (4 bytes each), its easting, northing and those of the three numbers it has (8 bytes each), then
+// the bytes of its three texts. Nothing is aligned: every field is copied out.
+enum PackedFlag : std::uint8_t { hasElevation = 1, hasLatitude = 2, hasLongitude = 4 };
+constexpr std::size_t kCountBytes = sizeof(std::uint64_t);
+constexpr std::size_t kHeadBytes = 1 + 3 * sizeof(std::uint32_t);
+
+using Bytes = Json::binary_t::container_type;
+
+template <typename T>
+void put(Bytes& bytes, const T& value) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
+}
+
+void putText(Bytes& bytes, const std::string& text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+std::uint32_t textBytes(const std::string& text) {
+    if (text.size() > UINT32_MAX) throw std::length_error("a survey point text is too long");
+    return static_cast<std::uint32_t>(text.size());
+}
+
+std::size_t packedBytes(const SurveyPoint& point) {
+    return kHeadBytes +
+           sizeof(double) * (2 + (point.elevation ? 1 : 0) + (point.latitude ? 1 : 0) +
+                             (point.longitude ? 1 : 0)) +
+           point.id.size() + point.description.size() + point.group.size();
+}
+
+[[noreturn]] void unreadable() {
+    throw std::invalid_argument("a packed survey point list that does not read");
+}
+
+}  // namespace
+
+Json packSurveyPoints(const std::vector<SurveyPoint>& points) {
+    std::size_t size = kCountBytes;
+    for (const SurveyPoint& point : points) size += packedBytes(point);
+    Bytes bytes;
+    bytes.reserve(size);
+    put(bytes, static_cast<std::uint64_t>(points.size()));
+    for (const SurveyPoint& point : points) {
+        const std::uint8_t flags = (point.elevation ? hasElevation : 0) |
+                                   (point.latitude ? hasLatitude : 0) |
+                                   (point.longitude ? hasLongitude : 0);
+        put(bytes, flags);
+        put(bytes, textBytes(point.id));
+        put(bytes, textBytes(point.description));
+        put(bytes, textBytes(point.group));
+        put(bytes, point.easting);
+        put(bytes, point.northing);
+        if (point.elevation) put(bytes, *point.elevation);
+        if (point.latitude) put(bytes, *point.latitude);
+        if (point.longitude) put(bytes, *point.longitude);
+        putText(bytes, point.id);
+        putText(bytes, point.description);
+        putText(bytes, point.group);
+    }
+    return Json::binary(std::move(bytes), kSurveyPointListSubtype);
+}
+
+PackedSurveyPointReader::PackedSurveyPointReader(const Json& packed) {
+    if (!isPackedSurveyPoints(packed)) unreadable();
+    bytes_ = &packed.get_binary();
+    std::uint64_t count = 0;
+    take(&count, kCountBytes);
+    // Each point takes at least its head and two numbers.
+    if (count > (bytes_->size() - at_) / (kHeadBytes + 2 * sizeof(double))) unreadable();
+    count_ = left_ = static_cast<std::size_t>(count);
+}
+
+bool PackedSurveyPointReader::next(SurveyPoint& point) {
+    if (left_ == 0) {
+        if (at_ != bytes_->size()) unreadable();
+        return false;
+    }
+    --left_;
+    std::uint8_t flags = 0;
+    std::uint32_t sizes[3] = {0, 0, 0};
+    take(&flags, 1);
+    take(sizes, sizeof sizes);
+    take(&point.easting, sizeof(double));
+    take(&point.northing, sizeof(double));
+    point.elevation = optionalNumber(flags & hasElevation);
+    point.latitude = optionalNumber(flags & hasLatitude);
+    point.longitude = optionalNumber(flags & hasLongitude);
+    text(point.id, sizes[0]);
+    text(point.description, sizes[1]);
+    text(point.group, sizes[2]);
+    return true;
+}
+
+void PackedSurveyPointReader::take(void* out, std::size_t size) {
+    if (size > bytes_->size() - at_) unreadable();
+    std::memcpy(out, bytes_->data() + at_, size);
+    at_ += size;
+}
+
+std::optional<double> PackedSurveyPointReader::optionalNumber(bool present) {
+    if (!present) return std::nullopt;
+    double value = 0;
+    take(&value, sizeof value);
+    return value;
+}
+
+void PackedSurveyPointReader::text(std::string& out, std::uint32_t size) {
+    if (size > bytes_->size() - at_) unreadable();
+    out.assign(reinterpret_cast<const char*>(bytes_->data() + at_), size);
+    at_ += size;
+}
+
+bool isPackedSurveyPoints(const Json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kSurveyPointListSubtype;
+}
+
+bool isSurveyPointList(const Json& value) {
+    return value.is_array() || isPackedSurveyPoints(value);
+}
+
+std::size_t surveyPointListSize(const Json& value) {
+    if (value.is_array()) return value.size();
+    if (!isPackedSurveyPoints(value)) return 0;
+    return PackedSurveyPointReader(value).count();
+}
+
+void forEachSurveyPointEntry(const Json& list, const std::function<void(const Json&)>& entry) {
+    if (list.is_array()) {
+        for (const Json& item : list) entry(item);
+        return;
+    }
+    if (!isPackedSurveyPoints(list)) return;
+    PackedSurveyPointReader reader(list);
+    SurveyPoint point;
+    while (reader.next(point)) entry(surveyPointJson(point));
+}
+
+Json plainSurveyPointList(const Json& value) {
+    if (!isPackedSurveyPoints(value)) return value;
+    PackedSurveyPointReader reader(value);
+    Json::array_t out;
+    out.reserve(reader.count());
+    SurveyPoint point;
+    while (reader.next(point)) out.push_back(surveyPointJson(point));
+    return Json(std::move(out));
+}
+
+std::uint64_t packedSurveyPointsTextBytesAtLeast(const Json& value) {
+    if (!isPackedSurveyPoints(value)) return 0;
+    // The shortest map a point is written as, its texts empty and its numbers one digit: each
+    // text's bytes are written at least once (an escape or a replaced byte only adds to them).
+    static const std::uint64_t least = [] {
+        SurveyPoint shortest;
+        shortest.elevation = 0;
+        return static_cast<std::uint64_t>(encodeJsonText(surveyPointJson(shortest)).size());
+    }();
+    PackedSurveyPointReader reader(value);
+    const std::uint64_t count = reader.count();
+    std::uint64_t total = count == 0 ? 2 : 1 + count;
+    SurveyPoint point;
+    while (reader.next(point)) {
+        total += least + point.id.size() + point.description.size() + point.group.size();
+    }
+    return total;
+}
+
 std::vector<SurveyPoint> surveyPointsFromJson(const Json& list) {
     std::vector<SurveyPoint> out;
+    if (isPackedSurveyPoints(list)) {
+        PackedSurveyPointReader reader(list);
+        out.reserve(reader.count());
+        SurveyPoint point;
+        while (reader.next(point)) out.push_back(point);
+        return out;
+    }
     if (!list.is_array()) return out;
     for (const Json& entry : list) {
         if (auto point = surveyPointFromJson(entry)) out.push_back(std::move(*point));

@@ -16,6 +16,7 @@
 #include "storage/core/project_id.h"
 #include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::primer {
 
@@ -292,8 +293,10 @@ std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> byt
 namespace {
 
 // The project map with `drawing` as its "cadDrawing" (where the project map has the key).
+// A packed survey point list is kept packed when `keepPacked` (the text reader writes it a point
+// at a time) and made its plain list otherwise.
 Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers,
-                      const std::function<Json(const Json&)>& drawing) {
+                      const std::function<Json(const Json&)>& drawing, bool keepPacked) {
     // Room for the keys set below as well: the map's entries keep their keys const, so a map
     // that grows copies every value to its new place, a drawing's data URL of tens of megabytes
     // with them, and holds both copies while it does.
@@ -304,7 +307,9 @@ Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers
         // Not one conditional expression: with the const value on one side it would be a const
         // copy, which the map then copies once more instead of taking it over.
         for (const auto& [key, value] : document.projectMap.items()) {
-            if (key != "cadDrawing") {
+            if (!keepPacked && survey::isPackedSurveyPoints(value)) {
+                copied.emplace_back(key, survey::plainSurveyPointList(value));
+            } else if (key != "cadDrawing") {
                 copied.emplace_back(key, value);
             } else {
                 copied.emplace_back(key, drawing(value));
@@ -339,24 +344,28 @@ Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers
 Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers) {
     // The drawing is written with its polyline points nested, whichever form the editor holds.
     const Json* shared = sharedCadForm(document);
-    return projectMapAround(document, encodedLayers, [shared](const Json& value) {
-        return cad::writtenCadForm(shared ? *shared : value);
-    });
+    return projectMapAround(
+        document, encodedLayers,
+        [shared](const Json& value) { return cad::writtenCadForm(shared ? *shared : value); },
+        false);
 }
 
 MeasureProjectSave measureProjectSave(const MeasureDocument& document, const Json& encodedLayers) {
     MeasureProjectSave save;
     const Json* shared = sharedCadForm(document);
-    save.map = projectMapAround(document, encodedLayers, [&](const Json& value) {
-        // The editor's form is shared as it is (it is never changed in place); a drawing held in
-        // the project map itself is copied once, in its packed form.
-        if (shared) {
-            save.drawing = document.cadForm.current();
-        } else {
-            save.drawing = std::make_shared<const Json>(value);
-        }
-        return Json();
-    });
+    save.map = projectMapAround(
+        document, encodedLayers,
+        [&](const Json& value) {
+            // The editor's form is shared as it is (it is never changed in place); a drawing held
+            // in the project map itself is copied once, in its packed form.
+            if (shared) {
+                save.drawing = document.cadForm.current();
+            } else {
+                save.drawing = std::make_shared<const Json>(value);
+            }
+            return Json();
+        },
+        true);
     return save;
 }
 
@@ -370,6 +379,35 @@ bool writtenAsItsBytes(const std::string& text) {
         return byte >= 0x20 && byte < 0x80 && ch != '"' && ch != '\\';
     });
 }
+
+// A packed survey point list's text, its plain list's, some thousand points at a time: the maps
+// of a file of points are never held together.
+class SurveyPointsTextReader {
+  public:
+    explicit SurveyPointsTextReader(const Json& packed) : points_(packed) {}
+
+    // Appends what comes next; false (nothing appended) once the list is all given.
+    bool next(std::string& out) {
+        if (done_) return false;
+        if (written_ == 0) out += '[';
+        survey::SurveyPoint point;
+        for (std::size_t n = 0; n < kPoints && points_.next(point); ++n) {
+            if (written_++ > 0) out += ',';
+            out += encodeJsonText(survey::surveyPointJson(point));
+        }
+        if (written_ == points_.count()) {
+            out += ']';
+            done_ = true;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kPoints = 4096;
+    survey::PackedSurveyPointReader points_;
+    std::size_t written_ = 0;
+    bool done_ = false;
+};
 
 // The project's text a piece at a time: each key with its value's text, the drawing a record at
 // a time, and a long text such as the source file's data URL in slices of its bytes.
@@ -397,6 +435,11 @@ class ProjectTextReader {
             drawing_.reset();
             ++entry_;
         }
+        if (surveyPoints_) {
+            if (surveyPoints_->next(out)) return true;
+            surveyPoints_.reset();
+            ++entry_;
+        }
         if (slice_) {
             const std::string& text = entries_[entry_].value->get_ref<const std::string&>();
             const std::size_t take = std::min(kSlice, text.size() - *slice_);
@@ -421,6 +464,8 @@ class ProjectTextReader {
         out += ':';
         if (*key == "cadDrawing" && save_->drawing) {
             drawing_.emplace(*save_->drawing);
+        } else if (survey::isPackedSurveyPoints(*value)) {
+            surveyPoints_.emplace(*value);
         } else if (value->is_string() && value->get_ref<const std::string&>().size() > kSlice &&
                    writtenAsItsBytes(value->get_ref<const std::string&>())) {
             out += '"';
@@ -443,6 +488,7 @@ class ProjectTextReader {
     std::vector<Entry> entries_;
     std::size_t entry_ = 0;
     std::optional<cad::CadWrittenTextReader> drawing_;
+    std::optional<SurveyPointsTextReader> surveyPoints_;
     std::optional<std::size_t> slice_;
     bool whole_ = false;
     bool done_ = false;
@@ -668,9 +714,14 @@ void refuseOversizedMeasureDocument(const MeasureDocument& document) {
         atLeast += 2 + storage::jsonTextBytesAtLeast(Json(key), limit);
         // The shared form is written nested, which only adds brackets to its flat points.
         const Json& written = key == "cadDrawing" && shared ? *shared : value;
-        atLeast += key == "cadDrawing"
-                       ? cadFormTextBytesAtLeast(written, limit - std::min(atLeast, limit))
-                       : storage::jsonTextBytesAtLeast(written, limit - std::min(atLeast, limit));
+        if (survey::isPackedSurveyPoints(written)) {
+            atLeast += survey::packedSurveyPointsTextBytesAtLeast(written);
+        } else {
+            atLeast +=
+                key == "cadDrawing"
+                    ? cadFormTextBytesAtLeast(written, limit - std::min(atLeast, limit))
+                    : storage::jsonTextBytesAtLeast(written, limit - std::min(atLeast, limit));
+        }
         if (atLeast > limit) throw storage::StorageFormatError(storage::qmkDocumentTooBigMessage());
     }
 }

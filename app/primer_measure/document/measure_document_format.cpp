@@ -7,6 +7,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::primer {
 
@@ -161,6 +162,10 @@ Json measureDocumentToJson(const MeasureDocument& document, const Json& mapLayer
         out["cadDrawing"] = cad::writtenCadForm(*stored);
     } else if (auto at = out.find("cadDrawing"); at != out.end() && at->is_object()) {
         *at = cad::writtenCadForm(*at);
+    }
+    // A packed survey point list is written as the list it stands for.
+    if (auto at = out.find("surveyPoints"); at != out.end() && survey::isPackedSurveyPoints(*at)) {
+        *at = survey::plainSurveyPointList(*at);
     }
     // The store's own copies of name, style and items would go stale beside the keys below.
     for (const char* duplicate : {"name", "drawingSettings", "items"}) out.erase(duplicate);

@@ -7,6 +7,7 @@
 #include "primer_measure/document/measure_document_format.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "shell/common/json_limits.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::primer {
 
@@ -141,8 +142,9 @@ Json measureSnapshotObject(const MeasureEditorState& state) {
     record["cadUnitCodeOverride"] = unit;
     if (project.is_object()) {
         auto it = project.find("surveyPoints");
-        if (it != project.end() && it->is_array() && it->size() <= kMaxRecordedSurveyPoints) {
-            record["surveyPoints"] = *it;
+        if (it != project.end() && survey::isSurveyPointList(*it) &&
+            survey::surveyPointListSize(*it) <= kMaxRecordedSurveyPoints) {
+            record["surveyPoints"] = survey::plainSurveyPointList(*it);
         }
     }
     Json layout = Json::array();
@@ -191,7 +193,10 @@ void applyMeasureSnapshot(MeasureEditorState& state, const std::string& record) 
 
     if (auto it = snapshot.find("surveyPoints"); it != snapshot.end() && it->is_array()) {
         auto current = project.find("surveyPoints");
-        if (current != project.end() && current->is_array() && current->dump() != it->dump()) {
+        // A packed list is compared as the list it stands for; one of another length differs.
+        if (current != project.end() && survey::isSurveyPointList(*current) &&
+            (survey::surveyPointListSize(*current) != it->size() ||
+             survey::plainSurveyPointList(*current).dump() != it->dump())) {
             // Only map entries are survey points.
             Json points = Json::array();
             for (const Json& entry : *it) {

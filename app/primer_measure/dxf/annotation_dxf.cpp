@@ -30,6 +30,7 @@
 #include "primer_measure/export/drawing_export.h"
 #include "shell/common/number_text.h"
 #include "storage/core/storage_errors.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::primer {
 
@@ -290,33 +291,38 @@ class Writer {
     void surveyPoints() {
         const Json* list = present(doc_.projectMap, "surveyPoints");
         if (!list) return;
-        if (!list->is_array()) throw MeasureTypeError("\"surveyPoints\" is not a list");
-        const double h = settingsNumber("fontHeightFt") * k_;
-        for (const Json& point : *list) {
-            if (!point.is_object()) throw MeasureTypeError("a survey point is not a map");
-            const Json* easting = present(point, "easting");
-            const Json* northing = present(point, "northing");
-            if (!easting || !northing || !easting->is_number() || !northing->is_number()) {
-                throw MeasureTypeError("a survey point's easting or northing is not a number");
-            }
-            entity("POINT", "SURVEY_POINTS");
-            out_.tag(100, "AcDbPoint");
-            out_.tag(10, storedValueText(*easting));
-            out_.tag(20, storedValueText(*northing));
-            const Json* elevation = present(point, "elevation");
-            out_.tag(30, elevation ? storedValueText(*elevation) : "0");
-            const Json* id = present(point, "id");
-            const std::string label = id ? storedValueText(*id) : "";
-            if (label.empty()) continue;
-            const double e = easting->get<double>(), n = northing->get<double>();
-            entity("TEXT", "SURVEY_LABELS");
-            out_.tag(100, "AcDbText");
-            xyz(10, {e + 0.3 * h, n + 0.3 * h});
-            out_.real(40, h);
-            out_.tag(7, "QUILLMARK_UNICODE");
-            out_.tag(1, label);
-            out_.tag(100, "AcDbText");
+        if (!survey::isSurveyPointList(*list)) {
+            throw MeasureTypeError("\"surveyPoints\" is not a list");
         }
+        const double h = settingsNumber("fontHeightFt") * k_;
+        // A packed list gives its points' maps one at a time.
+        survey::forEachSurveyPointEntry(*list, [&](const Json& point) { surveyPoint(point, h); });
+    }
+
+    void surveyPoint(const Json& point, double h) {
+        if (!point.is_object()) throw MeasureTypeError("a survey point is not a map");
+        const Json* easting = present(point, "easting");
+        const Json* northing = present(point, "northing");
+        if (!easting || !northing || !easting->is_number() || !northing->is_number()) {
+            throw MeasureTypeError("a survey point's easting or northing is not a number");
+        }
+        entity("POINT", "SURVEY_POINTS");
+        out_.tag(100, "AcDbPoint");
+        out_.tag(10, storedValueText(*easting));
+        out_.tag(20, storedValueText(*northing));
+        const Json* elevation = present(point, "elevation");
+        out_.tag(30, elevation ? storedValueText(*elevation) : "0");
+        const Json* id = present(point, "id");
+        const std::string label = id ? storedValueText(*id) : "";
+        if (label.empty()) return;
+        const double e = easting->get<double>(), n = northing->get<double>();
+        entity("TEXT", "SURVEY_LABELS");
+        out_.tag(100, "AcDbText");
+        xyz(10, {e + 0.3 * h, n + 0.3 * h});
+        out_.real(40, h);
+        out_.tag(7, "QUILLMARK_UNICODE");
+        out_.tag(1, label);
+        out_.tag(100, "AcDbText");
     }
 
     // ---- items ----

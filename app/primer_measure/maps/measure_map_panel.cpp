@@ -13,6 +13,7 @@
 #include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::primer {
 
@@ -179,7 +180,7 @@ void selectMapLayer(MeasureEditorState& state, std::size_t index) {
 bool hasSurveyPoints(const MeasureEditorState& state) {
     const auto& map = state.editor().document.projectMap;
     const auto it = map.is_object() ? map.find("surveyPoints") : map.end();
-    return it != map.end() && it->is_array();
+    return it != map.end() && survey::isSurveyPointList(*it);
 }
 
 bool surveyLabelsVisible(const MeasureEditorState& state) {

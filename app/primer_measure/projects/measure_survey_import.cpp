@@ -1,5 +1,7 @@
 #include "primer_measure/projects/measure_survey_import.h"
 
+#include <malloc.h>
+
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -43,6 +45,7 @@ using Json = nlohmann::ordered_json;
 using SurveyFile = survey::ParsedPointFile;
 using SurveyTable = survey::ParsedPointTable;
 using PickedAnswer = std::optional<storage::PickedFile>;
+using Answer = std::optional<survey::PointImportResult>;
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
@@ -101,6 +104,13 @@ MeasureSurveyImportServices resolved(MeasureSurveyImportServices services,
     return services;
 }
 
+// What the import's steps hand on, held once for all of them: the file and its reading are each
+// several times the size of the file, and each step's closure would otherwise hold its own copy.
+struct ImportInputs {
+    std::optional<SurveyFile> survey;
+    PickedAnswer file;
+};
+
 // True while the state's editor is on screen.
 std::function<bool()> liveCheck(MeasureEditorState& state) {
     std::weak_ptr<MeasureEditor> weak = state.editorPtr();
@@ -156,6 +166,12 @@ QString surveyImportedStatus(const std::string& summary, std::size_t pointCount)
 
 void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInstall& install) {
     MeasureEditor& editor = state.editor();
+#ifdef __GLIBC__
+    // The import dialog let its reading of the file and its table go as it answered, block by
+    // block (for a file at the reader's limit some 60 MB); their pages go back to the system now,
+    // before the drawing takes room of its own (the heap would keep them).
+    ::malloc_trim(0);
+#endif
     // The drawing is built first: nothing changes when it cannot be. It is built only to give
     // the document its stored form and extent; the CAD workspace indexes that form itself.
     cad::CadDrawing drawing = cad::buildCadDrawingToStore(
@@ -172,11 +188,12 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
     Json map = Json::object();
     // Room for the keys set here and the one a first save adds: the map's entries keep their keys
     // const, so a map that grows copies its values to their new place, the list of survey points
-    // (some 100 MB for a file of 200,000 points) among them, and holds both copies while it does.
+    // (some 10 MB packed for a file of 200,000 points) among them, and holds both copies while it
+    // does.
     map.get_ref<Json::object_t&>().reserve(kSurveyProjectKeys);
     // Its place in the map's order; the document shares the editor's form as its value.
     map["cadDrawing"] = nullptr;
-    map["surveyPoints"] = surveyPointsJson(install.points);
+    map["surveyPoints"] = survey::packSurveyPoints(install.points);
     map["surveyCrs"] = install.crs;
     std::string sourceName = "survey";
     if (install.file) {
@@ -259,22 +276,26 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
     MeasureEditorState* target = &state;
 
     // 1. The file, unless the call brought the points or the file.
-    Future<PickedAnswer> picked = readyFuture(PickedAnswer(file));
-    if (!parsed && !file) {
+    const bool brought = parsed || file;
+    Future<PickedAnswer> picked = readyFuture(PickedAnswer(std::move(file)));
+    if (!brought) {
         picked = services.pickFile().catchError([live, target](std::exception_ptr) {
             if (live()) target->toast(u8(survey::kFileOpenFailedMessage), true);
             return PickedAnswer();
         });
     }
-    return picked.then([=](const PickedAnswer& chosen) -> Future<bool> {
-        if (!live() || (!parsed && !chosen)) return readyFuture(false);
+    return picked.then([=](const PickedAnswer& given) -> Future<bool> {
+        if (!live() || (!parsed && !given)) return readyFuture(false);
 
         // 2. The points of the file; anything unreadable is not a point file.
-        std::optional<SurveyFile> survey = parsed;
+        auto held = std::make_shared<ImportInputs>();
+        held->file = given;
+        std::optional<SurveyFile>& survey = held->survey;
+        survey = parsed;
         if (!survey) {
             std::string why;
             try {
-                survey = survey::readSurveyPointBytes(chosen->bytes);
+                survey = survey::readSurveyPointBytes(held->file->bytes);
             } catch (const survey::NotSurveyFileError& refused) {
                 why = refused.detail();
             } catch (...) {
@@ -286,17 +307,20 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
                 });
             }
         }
+        const std::string layoutName(enumName(survey->layout));
 
         // 3. New work replaces an open drawing only when the user says so.
         Future<bool> go = target->editor().documentOpen
                               ? confirmInMeasureEditor(target->editorPtr())
                               : readyFuture(true);
         return go.then([=](bool yes) -> Future<bool> {
+            const PickedAnswer& chosen = held->file;
             if (!yes || !live()) return readyFuture(false);
             // 4. The project's name (the folder is secured with it).
             const QString initial = QString::fromStdString(surveyProjectNameFor(chosen, name));
             return services.askName(initial).then(
                 [=](const std::optional<std::string>& projectName) -> Future<bool> {
+                    const PickedAnswer& chosen = held->file;
                     if (!projectName || !live()) return readyFuture(false);
                     // 5. The columns confirmed in the import dialog, with the plain table of
                     // the file when it reads as one.
@@ -310,20 +334,31 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
                             table.reset();
                         }
                     }
-                    return services.importDialog(target->editor().view(), table, *survey, bytes)
+                    // The dialog is given the only reading of the file and the only table: the
+                    // steps after it hold neither, so both are let go with the dialog, before the
+                    // drawing is built.
+                    SurveyFile reading = std::move(*held->survey);
+                    held->survey.reset();
+                    return services
+                        .importDialog(target->editor().view(), std::move(table), std::move(reading),
+                                      std::move(bytes))
                         .then([=](const std::optional<survey::PointImportResult>& result)
                                   -> Future<bool> {
                             if (!result || !live()) return readyFuture(false);
                             // 6. The points become the project.
                             MeasureSurveyInstall install;
-                            install.points = result->points;
+                            // This step is the answer's one reader: its points are taken
+                            // over, not copied (a file at the reader's limit has 30 MB).
+                            install.points = std::move(const_cast<Answer&>(result)->points);
                             install.feetPerUnit = result->feetPerUnit > 0 ? result->feetPerUnit : 1;
                             install.name = *projectName;
                             install.crs = result->crsName;
                             install.summary = result->summary;
                             install.givenName = name;
-                            install.file = chosen;
-                            install.layoutName = std::string(enumName(survey->layout));
+                            // The file's one copy goes to the project (its data URL).
+                            install.file = std::move(held->file);
+                            held->file.reset();
+                            install.layoutName = layoutName;
                             install.labelHeightFt = labelHeightOf(target->editor().document);
                             if (services.releaseMaps) services.releaseMaps(*target);
                             applyMeasureSurveyImport(*target, install);

@@ -23,6 +23,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::primer {
 
@@ -91,7 +92,7 @@ QString cadInfoText(const MeasureEditorState& state) {
     const Json& project = editor.document.projectMap;
     if (project.is_object()) {
         if (auto it = project.find("surveyPoints"); it != project.end()) {
-            const std::size_t count = it->is_array() ? it->size() : 0;
+            const std::size_t count = survey::surveyPointListSize(*it);
             return u8("জরিপ · ") + QString::number(count) + u8(" পয়েন্ট");
         }
     }
@@ -254,7 +255,7 @@ CadInfoStrip::CadInfoStrip(MeasureEditorState& state, const MeasureEditorCommand
     const Json& project = editor.document.projectMap;
     const bool hasSource = project.is_object() && project.contains("cadSourceDataUrl");
     const bool hasSurvey = project.is_object() && project.contains("surveyPoints") &&
-                           project.at("surveyPoints").is_array();
+                           survey::isSurveyPointList(project.at("surveyPoints"));
     const bool hasMaps = !editor.mapLayers.empty();
 
     std::vector<QWidget*> children;

@@ -29,6 +29,7 @@
 #include "shell/kits/kit_style.h"
 #include "storage/primer_store/measure_saving.h"
 #include "storage/workfolders/storage_setup_dialog.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::primer {
 
@@ -126,7 +127,7 @@ const std::vector<SectionLook>& sectionLooks() {
 bool hasSurveyPoints(const MeasureEditorState& state) {
     const Json& project = state.editor().document.projectMap;
     return project.is_object() && project.contains("surveyPoints") &&
-           project.at("surveyPoints").is_array();
+           survey::isSurveyPointList(project.at("surveyPoints"));
 }
 
 // A section's icon as a small picture for its heading.

@@ -158,7 +158,7 @@ Json surveyPointsAsCad(const std::vector<SurveyPoint>& points, double feetPerUni
 bool projectHasSurveyPoints(const MeasureDocument& document) {
     const Json& map = document.projectMap;
     const auto it = map.is_object() ? map.find("surveyPoints") : map.end();
-    return it != map.end() && it->is_array();
+    return it != map.end() && survey::isSurveyPointList(*it);
 }
 
 std::string surveyUnitLabel(const MeasureDocument& document) {
@@ -224,7 +224,7 @@ void storeSurveyPoints(MeasureEditorState& state, const std::vector<SurveyPoint>
     MeasureEditor& editor = state.editor();
     Json& map = editor.document.projectMap;
     if (!map.is_object()) map = Json::object();
-    map["surveyPoints"] = surveyPointsJson(points);
+    map["surveyPoints"] = survey::packSurveyPoints(points);
     if (!editor.cadDrawing || !editor.cadDrawing->is_object()) return;
     const auto source = map.find("cadSourceDataUrl");
     if (source != map.end() && !source->is_null()) return;
@@ -497,16 +497,19 @@ framework::Future<void> openSurveyPointsPanel(MeasureEditorState& state,
 std::string writeSurveyPointsCsv(const MeasureDocument& document) {
     const Json& map = document.projectMap;
     const auto list = map.is_object() ? map.find("surveyPoints") : map.end();
-    if (list == map.end() || list->is_null() || (list->is_array() && list->empty())) {
+    if (list == map.end() || list->is_null() ||
+        (survey::isSurveyPointList(*list) && survey::surveyPointListSize(*list) == 0)) {
         throw storage::StorageFormatError(kNoSurveyPointsToExport);
     }
-    if (!list->is_array()) throw std::invalid_argument("surveyPoints is not a list");
+    if (!survey::isSurveyPointList(*list)) {
+        throw std::invalid_argument("surveyPoints is not a list");
+    }
     bool latitude = false;
-    for (const Json& entry : *list) {
+    survey::forEachSurveyPointEntry(*list, [&latitude](const Json& entry) {
         if (!entry.is_object()) throw std::invalid_argument("a survey point is not a map");
         const auto it = entry.find("latitude");
         if (it != entry.end() && !it->is_null()) latitude = true;
-    }
+    });
     const auto layout = map.find("surveyLayout");
     const std::string unit = layout != map.end() && *layout == Json("latLon")
                                  ? "ft (local)"
@@ -516,7 +519,7 @@ std::string writeSurveyPointsCsv(const MeasureDocument& document) {
     std::string out = "\xEF\xBB\xBF";
     out += "PointID,Easting,Northing,Elevation,Description,Group,CRS,Unit";
     if (latitude) out += ",Latitude,Longitude";
-    for (const Json& entry : *list) {
+    survey::forEachSurveyPointEntry(*list, [&](const Json& entry) {
         out += "\r\n";
         const auto field = [&entry](const char* key) {
             const auto it = entry.find(key);
@@ -526,7 +529,7 @@ std::string writeSurveyPointsCsv(const MeasureDocument& document) {
                field("elevation") + "," + field("description") + "," + field("group") + "," +
                quoted(crsText) + "," + quoted(unit);
         if (latitude) out += "," + field("latitude") + "," + field("longitude");
-    }
+    });
     return out;
 }
 

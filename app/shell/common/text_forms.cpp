@@ -19,23 +19,36 @@ std::string compactNumberText(double value) {
 }
 
 namespace {
-constexpr std::string_view kBlanks = " \t\r\n\f\v";
+
+// The space, tab, line feed, vertical tab, form feed and carriage return, tested at once: a point
+// file of 200,000 rows trims every cell of every row several times, and a search of the six bytes
+// for each of its bytes took a tenth of its reading.
+constexpr bool blank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The index of the first byte that is no blank; the size when there is none.
+std::size_t firstNonBlank(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && blank(text[at])) ++at;
+    return at;
+}
+
 }  // namespace
 
 bool isBlankByte(char c) {
-    return kBlanks.find(c) != std::string_view::npos;
+    return blank(c);
 }
 
 std::string_view blankTrimmedView(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return text.substr(text.size());
-    const auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
+    const std::size_t first = firstNonBlank(text);
+    std::size_t end = text.size();
+    while (end > first && blank(text[end - 1])) --end;
+    return text.substr(first, end - first);
 }
 
 std::string_view blankTrimmedStart(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    return first == std::string_view::npos ? text.substr(text.size()) : text.substr(first);
+    return text.substr(firstNonBlank(text));
 }
 
 std::string trimmedBlanks(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "storage/core/json_bytes.h"
 
+#include <cstring>
+
 #include "shell/common/json_limits.h"
 
 namespace quillmark::storage {
@@ -7,6 +9,15 @@ namespace quillmark::storage {
 bool isStrictUtf8(std::span<const std::uint8_t> bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // Plain ASCII, eight bytes at a time: a file of many megabytes is mostly that.
+        std::uint64_t eight = 0;
+        if (bytes.size() - i >= sizeof eight) {
+            std::memcpy(&eight, bytes.data() + i, sizeof eight);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                i += sizeof eight;
+                continue;
+            }
+        }
         const std::uint8_t lead = bytes[i];
         if (lead < 0x80) {
             ++i;

@@ -109,7 +109,7 @@ void installSurveyProject(MeasureEditor& editor, const SurveyProjectInstall& ins
     Json map = Json::object();
     // Its place in the map's order; the document shares the editor's form as its value.
     map["cadDrawing"] = nullptr;
-    map["surveyPoints"] = surveyPointsJson(install.points);
+    map["surveyPoints"] = survey::packSurveyPoints(install.points);
     map["surveyCrs"] = install.crs;
     std::string sourceName = "survey";
     if (install.file) {

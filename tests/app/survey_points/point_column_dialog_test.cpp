@@ -239,3 +239,25 @@ TEST(PointColumnDialog, TheDetectedCardsBadgeAndTheColumnToggleAreIcons) {
     ASSERT_FALSE(toggle->icon().isNull());
     EXPECT_NE(toggle->icon().pixmap(20, 20).toImage(), closed) << "the arrow does not turn";
 }
+
+// Once it has answered, the dialog keeps only what it shows while it fades out: the reading of
+// the file is let go before the import builds its drawing, and a second press gives no second
+// answer.
+TEST(PointColumnDialog, AnsweringLetsTheReadingGoAndKeepsWhatIsShown) {
+    Dialog d(kStation);
+    const QStringList preview = d.texts("survey-preview");
+    ASSERT_TRUE(preview.contains(QStringLiteral("১,০০০.৫০০")));
+    auto* confirm = d.find<QPushButton>("survey-import-confirm");
+    ASSERT_NE(confirm, nullptr);
+    const QImage painted = d.widget->grab().toImage();
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_TRUE(d.widget->currentFile().points.empty());
+    EXPECT_EQ(d.texts("survey-preview"), preview);
+    // A choice made while it fades changes nothing it shows.
+    d.widget->chooseLayout(SurveyLayout::penzd);
+    pumpTurns();
+    EXPECT_EQ(d.texts("survey-preview"), preview);
+    EXPECT_EQ(d.widget->grab().toImage(), painted);
+    EXPECT_TRUE(d.widget->currentFile().points.empty());
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/common/json_text.h"
+
 using quillmark::survey::SurveyPoint;
 using Json = nlohmann::ordered_json;
 
@@ -36,4 +38,88 @@ TEST(SurveyPointRecord, ReadsOnlyPointsWithAnIdAndBothCoordinates) {
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0].id, "7");
     EXPECT_EQ(points[0].elevation, std::optional<double>(3.0));
+}
+
+// The packed list a project holds stands for the list of its points' maps: the same maps, the
+// same text, the same points read back, for points with and without elevation and position,
+// with Bengali and long texts, and for no points at all.
+TEST(PackedSurveyPointList, ReadsAndWritesAsTheMapsOfItsPoints) {
+    using quillmark::encodeJsonText;
+    namespace s = quillmark::survey;
+    const SurveyPoint plain{"P1", 1000.5, 2000.25,      std::nullopt,
+                            "BM", "",     std::nullopt, std::nullopt};
+    const SurveyPoint rtk{"2", 0, 0, 0.0, "", "L1", 23.7806123456789, 90.4193456789012};
+    const SurveyPoint latitudeOnly{"৩",      -5e-7, 1e21,        -12.125, "খুঁটি \"উত্তর\"",
+                                   "দাগ ১২", 23.5,  std::nullopt};
+    const SurveyPoint longText{std::string(300, 'x'),   601234.1234, 2512345.5678, 9.876,
+                               std::string(70000, 'd'), "",          std::nullopt, 90.25};
+    const std::vector<std::vector<SurveyPoint>> cases = {
+        {},         {plain},
+        {rtk},      {latitudeOnly},
+        {longText}, {plain, rtk, latitudeOnly, longText, plain}};
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<SurveyPoint>& points = cases[c];
+        const Json packed = s::packSurveyPoints(points);
+        const Json list = s::surveyPointsJson(points);
+        EXPECT_TRUE(s::isPackedSurveyPoints(packed)) << c;
+        EXPECT_TRUE(s::isSurveyPointList(packed)) << c;
+        EXPECT_EQ(s::surveyPointListSize(packed), points.size()) << c;
+        EXPECT_EQ(s::plainSurveyPointList(packed), list) << c;
+        EXPECT_EQ(encodeJsonText(s::plainSurveyPointList(packed)), encodeJsonText(list)) << c;
+        EXPECT_EQ(s::surveyPointsFromJson(packed), s::surveyPointsFromJson(list)) << c;
+        EXPECT_EQ(s::surveyPointsFromJson(packed), points) << c;
+        Json given = Json::array();
+        s::forEachSurveyPointEntry(packed, [&given](const Json& entry) { given.push_back(entry); });
+        EXPECT_EQ(given, list) << c;
+        // The least count of its text never passes the text.
+        EXPECT_LE(s::packedSurveyPointsTextBytesAtLeast(packed), encodeJsonText(list).size()) << c;
+        // A plain list is the list it is.
+        EXPECT_FALSE(s::isPackedSurveyPoints(list)) << c;
+        EXPECT_EQ(s::plainSurveyPointList(list), list) << c;
+    }
+}
+
+// Bytes that are not a whole packed list are refused when read, whatever reads them; a value of
+// another kind is no list of survey points.
+TEST(PackedSurveyPointList, BytesThatDoNotReadAreRefused) {
+    namespace s = quillmark::survey;
+    const SurveyPoint point{"7", 1, 2, 3.0, "CNR", "", std::nullopt, std::nullopt};
+    const auto bytesOf = [&point](int count) {
+        return s::packSurveyPoints(std::vector<SurveyPoint>(count, point)).get_binary();
+    };
+    auto cut = bytesOf(2);
+    cut.resize(cut.size() - 1);
+    auto longer = bytesOf(2);
+    longer.push_back(0);
+    auto counted = bytesOf(2);
+    counted[0] = 3;  // three points said, two held
+    auto hugeText = bytesOf(1);
+    hugeText[9] = 0xFF;  // the id's byte count well past the end
+    for (const auto& bytes : {cut, longer, counted, hugeText}) {
+        const Json packed = Json::binary(bytes, s::kSurveyPointListSubtype);
+        EXPECT_THROW(s::plainSurveyPointList(packed), std::invalid_argument);
+        EXPECT_THROW(s::surveyPointsFromJson(packed), std::invalid_argument);
+        EXPECT_THROW(s::forEachSurveyPointEntry(packed, [](const Json&) {}), std::invalid_argument);
+    }
+    for (const Json& other : {Json::binary(bytesOf(2)), Json::binary(bytesOf(2), 0x51),
+                              Json::object(), Json("[]"), Json()}) {
+        EXPECT_FALSE(s::isSurveyPointList(other));
+        EXPECT_EQ(s::surveyPointListSize(other), 0u);
+        EXPECT_TRUE(s::surveyPointsFromJson(other).empty());
+    }
+}
+
+// A file of the reader's 200,000 total-station points is held in well under a tenth of what their
+// maps took (some 500 bytes a point).
+TEST(PackedSurveyPointList, AFileOfPointsTakesAFewDozenBytesAPoint) {
+    namespace s = quillmark::survey;
+    constexpr std::size_t kPoints = 200'000;
+    std::vector<SurveyPoint> points(kPoints);
+    for (std::size_t i = 0; i < kPoints; ++i) {
+        points[i] = {std::to_string(i + 1), 601234.5 + i, 2512345.25 + i, 8.5, "BND", "",
+                     std::nullopt,          std::nullopt};
+    }
+    const Json packed = s::packSurveyPoints(points);
+    EXPECT_LE(packed.get_binary().size(), 48 * kPoints);
+    EXPECT_EQ(s::surveyPointListSize(packed), kPoints);
 }

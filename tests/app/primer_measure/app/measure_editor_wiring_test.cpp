@@ -30,6 +30,7 @@
 #include "shell/registry/tool_registry.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/primer_store/measure_start.h"
+#include "survey_points/survey_points.h"
 #include "wired_screen_support.h"
 
 namespace quillmark::testing {
@@ -471,12 +472,14 @@ TEST_F(WiredScreenTest, UndoOfADeletedSurveyPointRegeneratesTheDrawing) {
 
     press("measure-undo");
     pumpTurns();
-    EXPECT_EQ(state.editor().document.projectMap.at("surveyPoints").size(), 2u);
+    EXPECT_EQ(survey::surveyPointListSize(state.editor().document.projectMap.at("surveyPoints")),
+              2u);
     EXPECT_EQ(drawing(), withBoth);
 
     press("measure-redo");
     pumpTurns();
-    EXPECT_EQ(state.editor().document.projectMap.at("surveyPoints").size(), 1u);
+    EXPECT_EQ(survey::surveyPointListSize(state.editor().document.projectMap.at("surveyPoints")),
+              1u);
     EXPECT_EQ(drawing(), withOne);
 }
 

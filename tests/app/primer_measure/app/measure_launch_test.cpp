@@ -16,6 +16,7 @@
 #include "storage/handoffs/external_file_router.h"
 #include "storage/primer_store/measure_saving.h"
 #include "survey_points/survey_point_file.h"
+#include "survey_points/survey_points.h"
 #include "tests/app/primer_measure/dxf/dxf_test_support.h"
 #include "wired_screen_support.h"
 
@@ -271,7 +272,7 @@ TEST_F(MeasureLaunch, APointFileFromOutsideRunsTheSurveyImport) {
     EXPECT_TRUE(e.cadDrawing.has_value());
     EXPECT_EQ(e.document.name, "মাঠ");
     ASSERT_TRUE(e.document.projectMap.contains("surveyPoints"));
-    EXPECT_EQ(e.document.projectMap.at("surveyPoints").size(), 4u);
+    EXPECT_EQ(survey::surveyPointListSize(e.document.projectMap.at("surveyPoints")), 4u);
     EXPECT_EQ(e.document.projectMap.at("surveySourceName"), "field");
     EXPECT_FALSE(callsOf("saveProjectDocument").empty());
     EXPECT_NE(messageText(), handoffUnavailableMessage());

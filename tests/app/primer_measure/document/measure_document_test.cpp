@@ -8,9 +8,11 @@
 #include <QImage>
 
 #include "cad/cad_packed_points.h"
+#include "primer_measure/document/measure_document_format.h"
 #include "shell/common/json_text.h"
 #include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
+#include "survey_points/survey_points.h"
 
 namespace {
 
@@ -270,6 +272,58 @@ TEST(MeasureDocumentBundle, BlockListsAreWrittenInSlicesAsTheirReferences) {
         if (count == 10000) {
             EXPECT_LT(largest, listText / 2) << count;
         }
+    }
+}
+
+// A document holding its survey points packed is saved to the very text of one holding their list
+// of maps: whole, in the slices a save writes (a few thousand points each, at counts around one
+// slice's), in the full layout, and counted before a save.
+TEST(MeasureDocumentBundle, PackedSurveyPointsAreSavedAsTheirList) {
+    namespace survey = quillmark::survey;
+    const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{4095},
+                                    std::size_t{4096}, std::size_t{4097}, std::size_t{9000}}) {
+        std::vector<survey::SurveyPoint> points;
+        for (std::size_t i = 0; i < count; ++i) {
+            survey::SurveyPoint point{"P" + std::to_string(i),
+                                      601234.125 + 0.5 * i,
+                                      2512345.75 - 0.25 * i,
+                                      std::nullopt,
+                                      "সীমানা",
+                                      "",
+                                      std::nullopt,
+                                      std::nullopt};
+            if (i % 3 != 0) point.elevation = 8.5 + i;
+            if (i % 5 == 0) point.latitude = 23.75, point.longitude = 90.375;
+            points.push_back(point);
+        }
+        MeasureDocument plain;
+        plain.projectMap["cadDrawing"] = nullptr;
+        plain.projectMap["surveyPoints"] = survey::surveyPointsJson(points);
+        plain.projectMap["surveyCrs"] = "Local / Unknown";
+        MeasureDocument packed = plain;
+        packed.projectMap["surveyPoints"] = survey::packSurveyPoints(points);
+
+        const std::string expected = encodeJsonText(measureProjectMap(plain, Json::array()));
+        EXPECT_EQ(encodeJsonText(measureProjectMap(packed, Json::array())), expected) << count;
+        const auto save =
+            std::make_shared<const MeasureProjectSave>(measureProjectSave(packed, Json::array()));
+        const auto read = measureProjectTextReader(save);
+        std::string text;
+        std::size_t largest = 0;
+        for (std::string slice; read(slice); slice.clear()) {
+            largest = std::max(largest, slice.size());
+            text += slice;
+        }
+        EXPECT_EQ(text, expected) << count;
+        if (count == 9000) {
+            EXPECT_LT(largest, expected.size() / 2) << count;
+        }
+        EXPECT_EQ(measureProjectTextBytes(packed, UINT64_MAX), expected.size()) << count;
+        EXPECT_NO_THROW(refuseOversizedMeasureDocument(packed)) << count;
+        EXPECT_EQ(encodeJsonText(measureDocumentToJson(packed, Json::array(), when)),
+                  encodeJsonText(measureDocumentToJson(plain, Json::array(), when)))
+            << count;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "state_test_support.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::testing {
 namespace {
@@ -79,6 +80,33 @@ TEST_F(History, SurveyPointsBeyondFiveThousandStayOut) {
         editor->document.projectMap["surveyPoints"] = points;
         EXPECT_EQ(record().contains("surveyPoints"), count == 5000) << count;
     }
+}
+
+// Points the project holds packed are recorded as their list of maps, to the text, up to the
+// same five thousand; an undo puts the recorded points back over them.
+TEST_F(History, PackedSurveyPointsAreRecordedAsTheirList) {
+    const auto pointsOf = [](std::size_t count) {
+        std::vector<survey::SurveyPoint> points;
+        for (std::size_t i = 0; i < count; ++i) {
+            points.push_back({std::to_string(i + 1), 100.5 + i, 200.25, 3.0 + i, "BND", "",
+                              std::nullopt, std::nullopt});
+        }
+        return points;
+    };
+    auto& map = editor->document.projectMap;
+    for (const std::size_t count : {std::size_t{3}, std::size_t{5000}, std::size_t{5001}}) {
+        map["surveyPoints"] = survey::surveyPointsJson(pointsOf(count));
+        const std::string plain = primer::buildMeasureSnapshot(*state);
+        map["surveyPoints"] = survey::packSurveyPoints(pointsOf(count));
+        EXPECT_EQ(primer::buildMeasureSnapshot(*state), plain) << count;
+        EXPECT_EQ(record().contains("surveyPoints"), count <= 5000) << count;
+    }
+
+    map["surveyPoints"] = survey::packSurveyPoints(pointsOf(3));
+    primer::pushMeasureUndo(*state, "জরিপের পয়েন্ট");
+    map["surveyPoints"] = survey::packSurveyPoints(pointsOf(2));
+    ASSERT_TRUE(primer::undoMeasure(*state));
+    EXPECT_EQ(survey::surveyPointsFromJson(map.at("surveyPoints")), pointsOf(3));
 }
 
 TEST_F(History, MapLayoutKeepsPositionAndClampedOpacity) {

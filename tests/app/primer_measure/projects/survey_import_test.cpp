@@ -164,8 +164,11 @@ TEST_F(SurveyImportTest, PointFileBecomesTheSurveyDrawingOfANewProject) {
 
     // The project map keeps the points and where they came from.
     const Json& map = editor->document.projectMap;
-    ASSERT_TRUE(map.at("surveyPoints").is_array());
-    EXPECT_EQ(map.at("surveyPoints").size(), 4u);
+    // The points are held packed, and written as the list of their maps.
+    ASSERT_TRUE(survey::isPackedSurveyPoints(map.at("surveyPoints")));
+    EXPECT_EQ(survey::surveyPointListSize(map.at("surveyPoints")), 4u);
+    EXPECT_EQ(primer::measureProjectMap(editor->document, Json::array()).at("surveyPoints"),
+              survey::surveyPointsJson(primer_store::measureSurveyPoints(*editor)));
     EXPECT_EQ(map.at("surveyCrs"), "Local / Unknown");
     EXPECT_EQ(map.at("surveySourceName"), "মাঠ-১.csv");
     EXPECT_EQ(map.at("surveyLayout"), "pnezd");
