@@ -88,7 +88,7 @@ using quillmark::bench::heapInUse;
 using quillmark::bench::openedStoredForm;
 using quillmark::bench::selfPath;
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return quillmark::bench::dxfBytesOf(text);
 }
 
@@ -256,10 +256,23 @@ int readFile(int argc, char** argv) {
         (std::strcmp(argv[4], "--document") == 0 || std::strcmp(argv[4], "--save") == 0);
     // The readings of the opening alone are those bench_dxf_opening runs.
     if (!phases && !objectList && !document) return quillmark::bench::readDxfOpening(argc, argv);
-    std::optional<std::string> read = quillmark::bench::wholeDxfFile(argv[2]);
-    if (!read) return 1;
-    std::string file = std::move(*read);
-    const std::size_t fileBytes = file.size();
+    // The editor's opening holds the picked file's bytes as the file picker gave them, and the
+    // document keeps them as its source file.
+    std::shared_ptr<const std::vector<std::uint8_t>> picked;
+    std::string file;
+    if (document) {
+        std::optional<std::vector<std::uint8_t>> bytes = quillmark::bench::wholeDxfBytes(argv[2]);
+        if (!bytes) return 1;
+        picked = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    } else {
+        std::optional<std::string> read = quillmark::bench::wholeDxfFile(argv[2]);
+        if (!read) return 1;
+        file = std::move(*read);
+    }
+    const std::string_view text =
+        picked ? std::string_view(reinterpret_cast<const char*>(picked->data()), picked->size())
+               : std::string_view(file);
+    const std::size_t fileBytes = text.size();
     const auto start = std::chrono::steady_clock::now();
     const std::size_t heapBefore = heapInUse();
     std::size_t heldBytes = 0;
@@ -310,7 +323,7 @@ int readFile(int argc, char** argv) {
               [&] { decltype(workspace.blockEntities)().swap(workspace.blockEntities); });
         freed("model space", [&] { decltype(workspace.modelSpace)().swap(workspace.modelSpace); });
         freed("snapping points",
-              [&] { decltype(workspace.pointIndex)().swap(workspace.pointIndex); });
+              [&] { workspace.pointIndex.release(); });
         freed("record list", [&] { decltype(workspace.records)().swap(workspace.records); });
         workspace.sharedForm.reset();
         freed("stored form", [&] { stored.reset(); });
@@ -321,7 +334,7 @@ int readFile(int argc, char** argv) {
         // document its stored form, and the CAD workspace then makes its own model over that form,
         // reading its records in place.
         using namespace quillmark::cad;
-        const auto stored = openedStoredForm(file);
+        const auto stored = openedStoredForm(text);
         const CadDrawing workspace = cadDrawingOverStored(stored);
         heldBytes = heapInUse() - heapBefore;
         benchmark::DoNotOptimize(workspace.pointIndex.size());
@@ -330,7 +343,8 @@ int readFile(int argc, char** argv) {
         const bool copied = held && argc > 5 && std::strcmp(argv[5], "--copied") == 0;
         if (held) {
             // The document as the opening leaves it: the drawing's stored form, then the source
-            // file as a data URL (what the project map keeps of the file).
+            // file (what the project map keeps of the file): the picked bytes themselves, or with
+            // --copied their data URL, as the document once held it.
             quillmark::primer::MeasureDocument document;
             // With room for its keys, as the opening makes it.
             document.projectMap.get_ref<nlohmann::ordered_json::object_t&>().reserve(8);
@@ -364,8 +378,13 @@ int readFile(int argc, char** argv) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - counted).count(),
                 fits ? "within the bundle's limit"
                      : "past the bundle's limit, the opening refuses it");
-            document.projectMap["cadSourceDataUrl"] =
-                quillmark::primer::dataUrlOf("data:application/acad;base64,", bytesOf(file));
+            if (copied) {
+                document.projectMap["cadSourceDataUrl"] =
+                    quillmark::primer::dataUrlOf("data:application/acad;base64,", bytesOf(text));
+            } else {
+                quillmark::primer::shareCadSource(document, "data:application/acad;base64,",
+                                                  picked);
+            }
             if (!save) {
                 std::printf("the document holds the drawing; nothing saved\n");
                 return 0;

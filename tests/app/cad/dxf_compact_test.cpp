@@ -300,10 +300,12 @@ TEST(CadPointForms, FlatAndNestedPointsReadTheSame) {
     EXPECT_EQ(flat.referenceBounds().right, nested.referenceBounds().right);
     EXPECT_EQ(flat.referenceBounds().top, nested.referenceBounds().top);
     EXPECT_EQ(flat.referenceBounds().bottom, nested.referenceBounds().bottom);
+    const std::vector<CadPointRecord> flatPoints = flat.snapPointsInOrder();
+    const std::vector<CadPointRecord> nestedPoints = nested.snapPointsInOrder();
     ASSERT_EQ(flat.pointIndex.size(), nested.pointIndex.size());
     ASSERT_EQ(flat.pointIndex.size(), 6u);
     for (std::size_t i = 0; i < flat.pointIndex.size(); ++i) {
-        EXPECT_EQ(flat.pointIndex[i].page(), nested.pointIndex[i].page()) << i;
+        EXPECT_EQ(flatPoints[i].page(), nestedPoints[i].page()) << i;
     }
     // Bounds (the bulge's arc included), the painted path and picking.
     const Json* flatLw = flat.handleIndex.at("161");
@@ -612,17 +614,19 @@ void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const 
     }
     EXPECT_EQ(model.referenceBounds(), fromMaps.referenceBounds()) << what;
     EXPECT_EQ(model.skippedKinds, fromMaps.skippedKinds) << what;
+    const std::vector<CadPointRecord> modelPoints = model.snapPointsInOrder();
+    const std::vector<CadPointRecord> fromMapsPoints = fromMaps.snapPointsInOrder();
     ASSERT_EQ(model.pointIndex.size(), fromMaps.pointIndex.size()) << what;
     for (std::size_t i = 0; i < model.pointIndex.size(); ++i) {
-        EXPECT_EQ(model.pointIndex[i].page(), fromMaps.pointIndex[i].page()) << what << i;
-        EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])),
-                  cadHandleKeyOf(fromMaps.recordOf(fromMaps.pointIndex[i])))
+        EXPECT_EQ(modelPoints[i].page(), fromMapsPoints[i].page()) << what << i;
+        EXPECT_EQ(cadHandleKeyOf(model.recordOf(modelPoints[i])),
+                  cadHandleKeyOf(fromMaps.recordOf(fromMapsPoints[i])))
             << what << i;
-        EXPECT_EQ(model.isSnapPointHidden(model.pointIndex[i]),
-                  fromMaps.isSnapPointHidden(fromMaps.pointIndex[i]))
+        EXPECT_EQ(model.isSnapPointHidden(modelPoints[i]),
+                  fromMaps.isSnapPointHidden(fromMapsPoints[i]))
             << what << i;
         // What a tap on the point finds.
-        const CadPoint at = model.pointIndex[i].page();
+        const CadPoint at = modelPoints[i].page();
         EXPECT_EQ(cadEntityAt(model, at, 0.5), cadEntityAt(fromMaps, at, 0.5)) << what << i;
     }
     for (std::size_t i = 0; i < model.modelSpace.size(); ++i) {
@@ -923,8 +927,9 @@ TEST(DxfCompactEntities, AnAutoCad2004MixOpensInTheEditorWithItsRecordsPacked) {
             painter.paintLayer(canvas, QRectF(0, 0, 200 / zoom, 200 / zoom), zoom);
         }
         std::size_t hits = 0;
+        const std::vector<CadPointRecord> workspacePoints = workspace.snapPointsInOrder();
         for (std::size_t i = 0; i < workspace.pointIndex.size(); i += 997) {
-            if (cadEntityAt(workspace, workspace.pointIndex[i].page(), 0.5)) ++hits;
+            if (cadEntityAt(workspace, workspacePoints[i].page(), 0.5)) ++hits;
         }
         std::set<std::string> handles;
         for (const CadRecordRef& ref : workspace.modelSpace) handles.insert(cadHandleKeyOf(ref));

@@ -176,8 +176,15 @@ TEST_F(CadOpening, DxfReplacesTheDrawingAndItsMaps) {
     EXPECT_TRUE(cad::holdsCadPackedRecords(editor->cadDrawing->at("source").at("OBJECTS")));
     EXPECT_EQ(primer::measureProjectMap(editor->document, Json::array()).at("cadDrawing"),
               cad::writtenCadForm(*editor->cadDrawing));
-    const std::string url = map["cadSourceDataUrl"];
+    // The source file is held as the picked bytes, not as their base64 beside them; a save
+    // writes its data URL in the key's place.
     const std::string prefix = "data:application/acad;base64,";
+    const primer::DocumentCadSource* source = primer::sharedCadSource(editor->document);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(*source->bytes, file.bytes);
+    EXPECT_EQ(map["cadSourceDataUrl"], prefix);
+    const std::string url =
+        primer::measureProjectMap(editor->document, Json::array()).at("cadSourceDataUrl");
     ASSERT_EQ(url.rfind(prefix, 0), 0u);
     const QByteArray back =
         QByteArray::fromBase64(QByteArray::fromStdString(url.substr(prefix.size())));
