@@ -1,6 +1,7 @@
 // Reading a large DXF: drawings of our own generator (3 million points (54 MB) as LWPOLYLINE
-// vertices, 1 million POINT entities (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB) and 1
-// million old-style POLYLINE vertices (36 MB)) and drawings another program writes, made with ezdxf
+// vertices, 1 million POINT entities (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB), 1
+// million old-style POLYLINE vertices (36 MB), and 800,000 and 3 million POINT entities in records
+// as short as a file holds them (19 and 71 MB)) and drawings another program writes, made with ezdxf
 // by bench/dxf_inputs.py at the start (an AC1018 survey drawing of 50,000 and 200,000 entities, 9.5
 // and 38 MB, an R12 drawing of two-thirds TEXT of 25,000 and 100,000 entities, 5.4 and 21.5 MB, and
 // a mouza drawing lettered in the legacy SutonnyMJ font of 35,000 and 200,000 entities, about 8 and
@@ -26,28 +27,29 @@
 // 4 times the file's size at the peak, and faster than ogrinfo. With --editor, each is also
 // opened as the editor opens one (the object list made from the decoded drawing as the model takes
 // its records over, the document's stored form, the text a save would write of it counted as
-// the opening counts it, the workspace's model, and the document holding the source file's data
-// URL beside it): at most 6 times the file, and faster than ogrinfo. With
+// the opening counts it, the workspace's model, and the document holding the picked file's bytes
+// as its source beside it): at most 6 times the file, and faster than ogrinfo. With
 // --route, each is taken as a DXF handed in from outside is taken to the Freeform divider or the
 // easy workspace (the picked file's bytes handed to the worker, plots and lines asked for without a
 // unit and again with the user's, the divider's choice holding the plots beside the answer): at
 // most 6 times the file. With --map-view, the whole object list is made as one map, as a reader
 // that asks for it gets it. With --save, each is opened in the editor as above, the document then
-// holding the drawing as the opening leaves it (the stored form shared, the source file's data URL
-// beside it), and saved as a save writes it (the project map, then the bundle's bytes): also at
-// most 6 times the file.
+// holding the drawing as the opening leaves it (the stored form shared, the picked file's bytes
+// beside it), and saved as a save writes it (the project map, then the bundle's bytes, the source
+// file's data URL written into them a piece at a time): also at most 6 times the file.
 //
 //   bench_dxf_reader [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save]
 //       the comparison (F times the usual counts, 3 runs)
-//   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
+//   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12|short]   writes the file
 //   bench_dxf_reader --read PATH [--object-list|--phases|--route [--dump OUT]|--model
-//       [--document|--save [--copied]]|--dump OUT]
+//       [--document|--save [--copied] [--text OUT]]|--dump OUT]
 //       one reading (the decoded drawing, the whole object list, the heap after each phase of the
 //       editor's opening and what each part of its model holds, the outside-file route to the
 //       divider, or the editor's opening, with the document as the opening leaves it, then
 //       saved), for /usr/bin/time -v; --copied holds the drawing as the document once did, a copy
-//       of the stored form in its project map, and saves as a save once did, the whole project
-//       map made before its text, to compare with; --route --dump OUT writes the plots and lines
+//       of the stored form in its project map and the source file's data URL as text, and saves
+//       as a save once did, the whole project map made before its text, to compare with; --text
+//       OUT writes the project's text the save wrote to OUT; --route --dump OUT writes the plots and lines
 //       the divider is given to OUT, to compare two builds with
 
 #include "cad/dxf_reader.h"
@@ -78,6 +80,7 @@
 #include "dxf_opening.h"
 #include "primer_measure/document/measure_document.h"
 #include "process_cost.h"
+#include "shell/common/json_text.h"
 #include "storage/files/qmk_bundle.h"
 
 namespace {
@@ -237,9 +240,29 @@ bool compareCase(const char* job, std::size_t count, Reading reading, const std:
     return ok;
 }
 
+// POINT entities as short as a file can hold them: the entities section alone, each on layer 0 at
+// whole-number coordinates of one or two digits (about 24 bytes a point), so that the file is
+// small beside what each point costs the reading.
+std::string shortPointRecords(std::size_t points) {
+    std::string out = "0\nSECTION\n2\nENTITIES\n";
+    out.reserve(points * 24 + 64);
+    char record[64];
+    for (std::size_t i = 0; i < points; ++i) {
+        const int n = std::snprintf(record, sizeof record, "0\nPOINT\n8\n0\n10\n%zu\n20\n%zu\n",
+                                    i % 100, i / 100 % 100);
+        out.append(record, static_cast<std::size_t>(n));
+    }
+    out += "0\nENDSEC\n0\nEOF\n";
+    return out;
+}
+
 int writeFile(int argc, char** argv) {
     const std::size_t points = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 3'000'000;
     const char* shape = argc > 4 ? argv[4] : "polylines";
+    if (std::strcmp(shape, "short") == 0) {
+        std::ofstream(argv[2], std::ios::binary) << shortPointRecords(points);
+        return 0;
+    }
     const LargeDxfShape chosen = std::strcmp(shape, "points") == 0   ? LargeDxfShape::pointEntities
                                  : std::strcmp(shape, "ac1018") == 0 ? LargeDxfShape::ac1018Mix
                                  : std::strcmp(shape, "r12") == 0    ? LargeDxfShape::r12Polylines
@@ -341,6 +364,9 @@ int readFile(int argc, char** argv) {
         const bool save = argc > 4 && std::strcmp(argv[4], "--save") == 0;
         const bool held = save || (argc > 4 && std::strcmp(argv[4], "--document") == 0);
         const bool copied = held && argc > 5 && std::strcmp(argv[5], "--copied") == 0;
+        // "--text OUT" last: the project's text a save writes, written to OUT as well.
+        const char* textOut =
+            save && argc > 4 && std::strcmp(argv[argc - 2], "--text") == 0 ? argv[argc - 1] : nullptr;
         if (held) {
             // The document as the opening leaves it: the drawing's stored form, then the source
             // file (what the project map keeps of the file): the picked bytes themselves, or with
@@ -416,6 +442,7 @@ int readFile(int argc, char** argv) {
                     const nlohmann::ordered_json job = map;
                     bundle = quillmark::storage::writeMeasureBundle(
                         job, "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
+                    if (textOut) std::ofstream(textOut, std::ios::binary) << quillmark::encodeJsonText(map);
                 } else {
                     // As the program saves: the map around the drawing as the editor holds it,
                     // its text written a packed record at a time into the bundle's compressor.
@@ -425,6 +452,10 @@ int readFile(int argc, char** argv) {
                     bundle = quillmark::storage::writeMeasureBundlePieces(
                         [held] { return quillmark::primer::measureProjectTextReader(held); },
                         "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
+                    if (textOut) {
+                        std::ofstream(textOut, std::ios::binary)
+                            << quillmark::primer::measureProjectText(*held);
+                    }
                 }
                 std::printf("saved: a bundle of %.1f MB\n",
                             static_cast<double>(bundle.size()) / 1e6);
@@ -490,7 +521,7 @@ int main(int argc, char** argv) {
                 "--write PATH [N] [SHAPE] | "
                 "--read PATH [--object-list|--phases|--route [--dump OUT]|--model "
                 "[--document|--save "
-                "[--copied]]|--dump OUT]\n",
+                "[--copied] [--text OUT]]|--dump OUT]\n",
                 argv[0]);
             return 2;
         }
@@ -504,12 +535,15 @@ int main(int argc, char** argv) {
         LargeDxfShape shape;
         std::size_t count;
         const char* ezdxf = nullptr;
+        bool shortPoints = false;
     };
     const Drawing drawings[] = {
         {"LWPOLYLINE vertices", LargeDxfShape::polylineVertices, count(3'000'000)},
         {"POINT entities", LargeDxfShape::pointEntities, count(1'000'000)},
         {"AC1018 survey mix entities", LargeDxfShape::ac1018Mix, count(200'000)},
         {"R12 POLYLINE vertices", LargeDxfShape::r12Polylines, count(1'000'000)},
+        {"POINT entities, short records", {}, count(800'000), nullptr, true},
+        {"POINT entities, short records", {}, count(3'000'000), nullptr, true},
         {"ezdxf AC1018 survey entities", {}, count(50'000), "ac1018"},
         {"ezdxf AC1018 survey entities", {}, count(200'000), "ac1018"},
         {"ezdxf R12 entities, two-thirds TEXT", {}, count(25'000), "r12text"},
@@ -560,6 +594,10 @@ int main(int argc, char** argv) {
                 ok = false;
                 continue;
             }
+        } else if (d.shortPoints) {
+            std::ofstream out(path, std::ios::binary);
+            out << shortPointRecords(d.count);
+            if (!out) return 1;
         } else {
             std::ofstream out(path, std::ios::binary);
             out << quillmark::testing::largeDxfText(d.count, d.shape);
