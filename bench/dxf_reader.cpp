@@ -1,14 +1,15 @@
 // Reading a large DXF: drawings of our own generator (3 million points (54 MB) as LWPOLYLINE
 // vertices, 1 million POINT entities (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB), 1
 // million old-style POLYLINE vertices (36 MB), and 800,000 and 3 million POINT entities in records
-// as short as a file holds them (19 and 71 MB)) and drawings another program writes, made with ezdxf
-// by bench/dxf_inputs.py at the start (an AC1018 survey drawing of 50,000 and 200,000 entities, 9.5
-// and 38 MB, an R12 drawing of two-thirds TEXT of 25,000 and 100,000 entities, 5.4 and 21.5 MB, and
-// a mouza drawing lettered in the legacy SutonnyMJ font of 35,000 and 200,000 entities, about 8 and
-// 47 MB, whose texts every reading converts as the program does). Each file is made on the spot and
-// deleted after; a whole process of ours reads it from disk, as the program opens one, and GDAL's
-// ogrinfo reads the same file, the two run alternately; the medians of time and peak memory of
-// both, the ratios to the peer and to the file's size, and whether the targets are met are printed.
+// as short as a file holds them (19 and 71 MB)) and drawings another program writes, made with
+// ezdxf by bench/dxf_inputs.py at the start (an AC1018 survey drawing of 50,000 and 200,000
+// entities, 9.5 and 38 MB, an R12 drawing of two-thirds TEXT of 25,000 and 100,000 entities, 5.4
+// and 21.5 MB, and a mouza drawing lettered in the legacy SutonnyMJ font of 35,000 and 200,000
+// entities, about 8 and 47 MB, whose texts every reading converts as the program does). Each file
+// is made on the spot and deleted after; a whole process of ours reads it from disk, as the program
+// opens one, and GDAL's ogrinfo reads the same file, the two run alternately; the medians of time
+// and peak memory of both, the ratios to the peer and to the file's size, and whether the targets
+// are met are printed.
 //
 // The decoded drawing, the editor's opening and the outside-file route are read by
 // bench_dxf_opening (dxf_opening.h), which links only what they call: the reader, the editor's
@@ -49,8 +50,8 @@
 //       saved), for /usr/bin/time -v; --copied holds the drawing as the document once did, a copy
 //       of the stored form in its project map and the source file's data URL as text, and saves
 //       as a save once did, the whole project map made before its text, to compare with; --text
-//       OUT writes the project's text the save wrote to OUT; --route --dump OUT writes the plots and lines
-//       the divider is given to OUT, to compare two builds with
+//       OUT writes the project's text the save wrote to OUT; --route --dump OUT writes the plots
+//       and lines the divider is given to OUT, to compare two builds with
 
 #include "cad/dxf_reader.h"
 
@@ -345,8 +346,7 @@ int readFile(int argc, char** argv) {
         freed("block entities",
               [&] { decltype(workspace.blockEntities)().swap(workspace.blockEntities); });
         freed("model space", [&] { decltype(workspace.modelSpace)().swap(workspace.modelSpace); });
-        freed("snapping points",
-              [&] { workspace.pointIndex.release(); });
+        freed("snapping points", [&] { workspace.pointIndex.release(); });
         freed("record list", [&] { decltype(workspace.records)().swap(workspace.records); });
         workspace.sharedForm.reset();
         freed("stored form", [&] { stored.reset(); });
@@ -365,8 +365,9 @@ int readFile(int argc, char** argv) {
         const bool held = save || (argc > 4 && std::strcmp(argv[4], "--document") == 0);
         const bool copied = held && argc > 5 && std::strcmp(argv[5], "--copied") == 0;
         // "--text OUT" last: the project's text a save writes, written to OUT as well.
-        const char* textOut =
-            save && argc > 4 && std::strcmp(argv[argc - 2], "--text") == 0 ? argv[argc - 1] : nullptr;
+        const char* textOut = save && argc > 4 && std::strcmp(argv[argc - 2], "--text") == 0
+                                  ? argv[argc - 1]
+                                  : nullptr;
         if (held) {
             // The document as the opening leaves it: the drawing's stored form, then the source
             // file (what the project map keeps of the file): the picked bytes themselves, or with
@@ -442,7 +443,9 @@ int readFile(int argc, char** argv) {
                     const nlohmann::ordered_json job = map;
                     bundle = quillmark::storage::writeMeasureBundle(
                         job, "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
-                    if (textOut) std::ofstream(textOut, std::ios::binary) << quillmark::encodeJsonText(map);
+                    if (textOut) {
+                        std::ofstream(textOut, std::ios::binary) << quillmark::encodeJsonText(map);
+                    }
                 } else {
                     // As the program saves: the map around the drawing as the editor holds it,
                     // its text written a packed record at a time into the bundle's compressor.

@@ -1000,8 +1000,7 @@ void CadDrawing::rebuildPointIndex() {
             const std::uint32_t entity = points[i].entity;
             const std::uint64_t key = placeKey(points[i].x);
             std::size_t end = i + 1;
-            while (end < to && points[end].entity == entity &&
-                   placeKey(points[end].x) == key) {
+            while (end < to && points[end].entity == entity && placeKey(points[end].x) == key) {
                 ++end;
             }
             if (end - i > 1) {
@@ -1096,9 +1095,9 @@ void CadDrawing::forEachSnapPointBetween(
         const bool pointIn = p != points.end() && p->x <= high;
         if (!pointIn && !nextSingle) return;
         const bool singleFirst =
-            nextSingle && (!pointIn || placeKey(nextSingle->x) < placeKey(p->x) ||
-                           (placeKey(nextSingle->x) == placeKey(p->x) &&
-                            nextSingle->entity < p->entity));
+            nextSingle &&
+            (!pointIn || placeKey(nextSingle->x) < placeKey(p->x) ||
+             (placeKey(nextSingle->x) == placeKey(p->x) && nextSingle->entity < p->entity));
         if (singleFirst) {
             visit(*nextSingle);
             ++s;

@@ -373,16 +373,19 @@ Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayer
 MeasureProjectSave measureProjectSave(const MeasureDocument& document, const Json& encodedLayers) {
     MeasureProjectSave save;
     const Json* shared = sharedCadForm(document);
-    save.map = projectMapAround(document, encodedLayers, [&](const Json& value) {
-        // The editor's form is shared as it is (it is never changed in place); a drawing held in
-        // the project map itself is copied once, in its packed form.
-        if (shared) {
-            save.drawing = document.cadForm.current();
-        } else {
-            save.drawing = std::make_shared<const Json>(value);
-        }
-        return Json();
-    }, false);
+    save.map = projectMapAround(
+        document, encodedLayers,
+        [&](const Json& value) {
+            // The editor's form is shared as it is (it is never changed in place); a drawing held
+            // in the project map itself is copied once, in its packed form.
+            if (shared) {
+                save.drawing = document.cadForm.current();
+            } else {
+                save.drawing = std::make_shared<const Json>(value);
+            }
+            return Json();
+        },
+        false);
     if (const DocumentCadSource* source = sharedCadSource(document)) save.source = *source;
     return save;
 }
@@ -738,7 +741,9 @@ void refuseOversizedMeasureDocument(const MeasureDocument& document) {
                        ? cadFormTextBytesAtLeast(written, limit - std::min(atLeast, limit))
                        : storage::jsonTextBytesAtLeast(written, limit - std::min(atLeast, limit));
         // The source file held as bytes is written as its whole data URL.
-        if (source && key == "cadSourceDataUrl") atLeast += source->dataUrlBytes() - source->prefix.size();
+        if (source && key == "cadSourceDataUrl") {
+            atLeast += source->dataUrlBytes() - source->prefix.size();
+        }
         if (atLeast > limit) throw storage::StorageFormatError(storage::qmkDocumentTooBigMessage());
     }
 }

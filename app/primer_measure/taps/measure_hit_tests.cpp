@@ -132,16 +132,16 @@ std::optional<MeasurePoint> nearestCadSnapPoint(const cad::CadDrawing& drawing, 
                                                 double tolerance) {
     std::optional<MeasurePoint> found;
     double best = tolerance;
-    drawing.forEachSnapPointBetween(
-        point.first - tolerance, point.first + tolerance, [&](const cad::CadPointRecord& at) {
-            const MeasurePoint candidate{at.x, at.y};
-            const double d = pointDistance(point, candidate);
-            // Only a point that would win is looked up in its record.
-            if (d < best && !drawing.isSnapPointHidden(at)) {
-                best = d;
-                found = candidate;
-            }
-        });
+    drawing.forEachSnapPointBetween(point.first - tolerance, point.first + tolerance,
+                                    [&](const cad::CadPointRecord& at) {
+                                        const MeasurePoint candidate{at.x, at.y};
+                                        const double d = pointDistance(point, candidate);
+                                        // Only a point that would win is looked up in its record.
+                                        if (d < best && !drawing.isSnapPointHidden(at)) {
+                                            best = d;
+                                            found = candidate;
+                                        }
+                                    });
     return found;
 }
 

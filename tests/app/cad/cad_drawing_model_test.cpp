@@ -794,13 +794,11 @@ TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
         const std::vector<CadPointRecord> points = model.snapPointsInOrder();
         ASSERT_EQ(model.pointIndex.size(), expected.size()) << odd;
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(cadHandleKey(model.recordOf(points[i])->at("handle")),
-                      expected[i].handle)
+            EXPECT_EQ(cadHandleKey(model.recordOf(points[i])->at("handle")), expected[i].handle)
                 << odd << " " << i;
             // Page y is 100 - y + margin (not a number either where x is not one).
             if (!std::isnan(expected[i].model.x)) {
-                EXPECT_DOUBLE_EQ(points[i].y, 140 - expected[i].model.y)
-                    << odd << " " << i;
+                EXPECT_DOUBLE_EQ(points[i].y, 140 - expected[i].model.y) << odd << " " << i;
             }
         }
     }

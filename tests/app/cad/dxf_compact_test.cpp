@@ -959,29 +959,50 @@ TEST(DxfCompactEntities, PackedPointsSnapInOrderWithTheOtherRecordsPoints) {
         switch (i % 6) {
             case 0:
             case 1:
-                entities.insert(entities.end(), {{0, "POINT"}, {5, key}, {8, "0"}, {10, x},
-                                                 {20, y}, {30, "0"}});
+                entities.insert(entities.end(),
+                                {{0, "POINT"}, {5, key}, {8, "0"}, {10, x}, {20, y}, {30, "0"}});
                 ++onePoint;
                 break;
             case 2:
-                entities.insert(entities.end(), {{0, "TEXT"}, {5, key}, {8, "0"}, {10, x},
-                                                 {20, y}, {30, "0"}, {40, "2.5"}, {1, "P"}});
+                entities.insert(entities.end(), {{0, "TEXT"},
+                                                 {5, key},
+                                                 {8, "0"},
+                                                 {10, x},
+                                                 {20, y},
+                                                 {30, "0"},
+                                                 {40, "2.5"},
+                                                 {1, "P"}});
                 ++onePoint;
                 break;
             case 3:
-                entities.insert(entities.end(), {{0, "LINE"}, {5, key}, {8, "0"}, {10, x},
-                                                 {20, y}, {30, "0"}, {11, x2}, {21, "-" + y},
+                entities.insert(entities.end(), {{0, "LINE"},
+                                                 {5, key},
+                                                 {8, "0"},
+                                                 {10, x},
+                                                 {20, y},
+                                                 {30, "0"},
+                                                 {11, x2},
+                                                 {21, "-" + y},
                                                  {31, "0"}});
                 break;
             case 4:
-                entities.insert(entities.end(), {{0, "LWPOLYLINE"}, {5, key}, {8, "0"}, {90, "3"},
-                                                 {70, "0"}, {10, x}, {20, y}, {10, x2},
-                                                 {20, y}, {10, x}, {20, "-" + y}});
+                entities.insert(entities.end(), {{0, "LWPOLYLINE"},
+                                                 {5, key},
+                                                 {8, "0"},
+                                                 {90, "3"},
+                                                 {70, "0"},
+                                                 {10, x},
+                                                 {20, y},
+                                                 {10, x2},
+                                                 {20, y},
+                                                 {10, x},
+                                                 {20, "-" + y}});
                 break;
             default:
                 // A linetype of its own keeps the point a map.
-                entities.insert(entities.end(), {{0, "POINT"}, {5, key}, {8, "0"}, {6, "DASHED"},
-                                                 {10, x}, {20, y}, {30, "0"}});
+                entities.insert(
+                    entities.end(),
+                    {{0, "POINT"}, {5, key}, {8, "0"}, {6, "DASHED"}, {10, x}, {20, y}, {30, "0"}});
                 break;
         }
     }
@@ -1004,9 +1025,9 @@ TEST(DxfCompactEntities, PackedPointsSnapInOrderWithTheOtherRecordsPoints) {
         double from;
         double to;
     };
-    for (const Stretch stretch : {Stretch{0, 0}, Stretch{-0.0, -0.0}, Stretch{0, 1},
-                                  Stretch{1, 2.5}, Stretch{2.5, 2.5}, Stretch{3, 3},
-                                  Stretch{-5, 10}, Stretch{3.5, 9}, Stretch{0.5, 0.9}}) {
+    for (const Stretch stretch :
+         {Stretch{0, 0}, Stretch{-0.0, -0.0}, Stretch{0, 1}, Stretch{1, 2.5}, Stretch{2.5, 2.5},
+          Stretch{3, 3}, Stretch{-5, 10}, Stretch{3.5, 9}, Stretch{0.5, 0.9}}) {
         const double low = packed.toPage({stretch.from, 0}).x;
         const double high = packed.toPage({stretch.to, 0}).x;
         std::vector<CadPointRecord> want;

@@ -156,8 +156,8 @@ TEST_F(CadOpening, TheDocumentKeepsThePickedFilesOwnBytesAsItsSource) {
     EXPECT_EQ(editor->document.projectMap.at("cadSourceDataUrl"), "data:application/acad;base64,");
     const std::string text =
         primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
-    const std::string url = encodeJsonText(
-        Json(primer::dataUrlOf("data:application/acad;base64,", picked->bytes)));
+    const std::string url =
+        encodeJsonText(Json(primer::dataUrlOf("data:application/acad;base64,", picked->bytes)));
     EXPECT_NE(text.find("\"cadSourceDataUrl\":" + url), std::string::npos);
 }
 

@@ -233,9 +233,8 @@ TEST(MeasureDocumentBundle, ProjectTextInPiecesIsTheMapsText) {
 TEST(MeasureDocumentBundle, ASourceFileHeldAsItsBytesIsWrittenAsItsDataUrl) {
     const std::string prefix = "data:application/acad;base64,";
     constexpr std::size_t kPiece = 3 << 18;
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2},
-                                   std::size_t{3}, kPiece - 1, kPiece, kPiece + 1,
-                                   2 * kPiece + 2}) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                   kPiece - 1, kPiece, kPiece + 1, 2 * kPiece + 2}) {
         std::vector<std::uint8_t> bytes(size);
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
         Sample asText = sample();
@@ -266,11 +265,13 @@ TEST(MeasureDocumentBundle, ASourceFileHeldAsItsBytesIsWrittenAsItsDataUrl) {
     }
 
     Sample replaced = sample();
-    shareCadSource(replaced.document, prefix,
-                   std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(9, 1)));
+    shareCadSource(
+        replaced.document, prefix,
+        std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(9, 1)));
     replaced.document.projectMap["cadSourceDataUrl"] = "data:application/dxf;base64,QUFB";
     EXPECT_EQ(sharedCadSource(replaced.document), nullptr);
-    const std::string text = measureProjectText(measureProjectSave(replaced.document, Json::array()));
+    const std::string text =
+        measureProjectText(measureProjectSave(replaced.document, Json::array()));
     EXPECT_NE(text.find(R"("cadSourceDataUrl":"data:application/dxf;base64,QUFB")"),
               std::string::npos);
 }
