@@ -152,8 +152,9 @@ TEST_F(HitTests, CadSnapOverPackedPointsFindsWhatItFindsOverTheirMaps) {
         const std::string y = std::to_string((i * 11) % 40);
         const std::string layer = i % 3 == 0 ? "B" : "0";
         if (i % 10 == 9) {
-            pairs.insert(pairs.end(), {{0, "LINE"}, {5, handle}, {8, layer}, {10, x}, {20, y},
-                                       {11, y}, {21, x}});
+            pairs.insert(
+                pairs.end(),
+                {{0, "LINE"}, {5, handle}, {8, layer}, {10, x}, {20, y}, {11, y}, {21, x}});
         } else {
             pairs.insert(pairs.end(), {{0, "POINT"}, {5, handle}, {8, layer}, {10, x}, {20, y}});
         }
