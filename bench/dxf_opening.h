@@ -44,7 +44,7 @@
 
 namespace quillmark::bench {
 
-inline std::span<const std::uint8_t> dxfBytesOf(const std::string& text) {
+inline std::span<const std::uint8_t> dxfBytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
@@ -69,7 +69,7 @@ inline const quillmark::cad::LegacyBanglaConverter& legacyConverter() {
 // Whether the file names a legacy Bengali font (a SutonnyMJ or Bijoy text style): only then does
 // the program's opening load the table and convert, as only such a drawing has marked texts.
 // The file is searched in place, without a lower-cased copy that would add its size to the peak.
-inline bool namesLegacyFont(const std::string& file) {
+inline bool namesLegacyFont(std::string_view file) {
     const auto holds = [&file](std::string_view word) {
         return std::search(file.begin(), file.end(), word.begin(), word.end(), [](char a, char b) {
                    return std::tolower(static_cast<unsigned char>(a)) == b;
@@ -80,7 +80,7 @@ inline bool namesLegacyFont(const std::string& file) {
 
 // The drawing as the program's opening has it: decoded, then its texts typed in a legacy Bengali
 // font converted.
-inline quillmark::cad::DxfDrawing decodedDxfDrawing(const std::string& file) {
+inline quillmark::cad::DxfDrawing decodedDxfDrawing(std::string_view file) {
     quillmark::cad::DxfDrawing drawing = quillmark::cad::readDxfDrawing(dxfBytesOf(file));
     if (namesLegacyFont(file)) {
         quillmark::cad::convertLegacyCadTextsWith(drawing, legacyConverter());
@@ -91,7 +91,7 @@ inline quillmark::cad::DxfDrawing decodedDxfDrawing(const std::string& file) {
 // The stored form the editor's opening gives a drawing: the decoder's drawing becomes the object
 // list (its points packed) as the opening's model takes its records over, and the model gives
 // the document its stored form.
-inline std::shared_ptr<const nlohmann::ordered_json> openedStoredForm(const std::string& file) {
+inline std::shared_ptr<const nlohmann::ordered_json> openedStoredForm(std::string_view file) {
     using namespace quillmark::cad;
     CadDrawing opened = buildCadDrawingToStore(decodedDxfDrawing(file).toPackedObjectList());
     return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
@@ -112,6 +112,18 @@ inline std::optional<std::string> wholeDxfFile(const char* path) {
     std::string file(static_cast<std::size_t>(size), '\0');
     in.seekg(0);
     in.read(file.data(), static_cast<std::streamsize>(size));
+    if (!in) return std::nullopt;
+    return file;
+}
+
+// The same file's bytes as the file picker hands them over (PickedFile::bytes).
+inline std::optional<std::vector<std::uint8_t>> wholeDxfBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (!in || size < 0) return std::nullopt;
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(size));
     if (!in) return std::nullopt;
     return file;
 }
@@ -168,7 +180,7 @@ inline int readDxfOpening(int argc, char** argv) {
         appendWrittenCadFormText(text, *workspace.sharedForm);
         out << text << "\n";
         char line[128];
-        for (const CadPointRecord& point : workspace.pointIndex) {
+        for (const CadPointRecord& point : workspace.snapPointsInOrder()) {
             const int n = std::snprintf(line, sizeof line, "%.17g %.17g %s\n", point.x, point.y,
                                         cadHandleKeyOf(workspace.recordOf(point)).c_str());
             out.write(line, n);

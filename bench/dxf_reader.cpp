@@ -1,13 +1,15 @@
 // Reading a large DXF: drawings of our own generator (3 million points (54 MB) as LWPOLYLINE
-// vertices, 1 million POINT entities (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB) and 1
-// million old-style POLYLINE vertices (36 MB)) and drawings another program writes, made with ezdxf
-// by bench/dxf_inputs.py at the start (an AC1018 survey drawing of 50,000 and 200,000 entities, 9.5
-// and 38 MB, an R12 drawing of two-thirds TEXT of 25,000 and 100,000 entities, 5.4 and 21.5 MB, and
-// a mouza drawing lettered in the legacy SutonnyMJ font of 35,000 and 200,000 entities, about 8 and
-// 47 MB, whose texts every reading converts as the program does). Each file is made on the spot and
-// deleted after; a whole process of ours reads it from disk, as the program opens one, and GDAL's
-// ogrinfo reads the same file, the two run alternately; the medians of time and peak memory of
-// both, the ratios to the peer and to the file's size, and whether the targets are met are printed.
+// vertices, 1 million POINT entities (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB), 1
+// million old-style POLYLINE vertices (36 MB), and 800,000 and 3 million POINT entities in records
+// as short as a file holds them (19 and 71 MB)) and drawings another program writes, made with
+// ezdxf by bench/dxf_inputs.py at the start (an AC1018 survey drawing of 50,000 and 200,000
+// entities, 9.5 and 38 MB, an R12 drawing of two-thirds TEXT of 25,000 and 100,000 entities, 5.4
+// and 21.5 MB, and a mouza drawing lettered in the legacy SutonnyMJ font of 35,000 and 200,000
+// entities, about 8 and 47 MB, whose texts every reading converts as the program does). Each file
+// is made on the spot and deleted after; a whole process of ours reads it from disk, as the program
+// opens one, and GDAL's ogrinfo reads the same file, the two run alternately; the medians of time
+// and peak memory of both, the ratios to the peer and to the file's size, and whether the targets
+// are met are printed.
 //
 // The decoded drawing, the editor's opening and the outside-file route are read by
 // bench_dxf_opening (dxf_opening.h), which links only what they call: the reader, the editor's
@@ -26,29 +28,30 @@
 // 4 times the file's size at the peak, and faster than ogrinfo. With --editor, each is also
 // opened as the editor opens one (the object list made from the decoded drawing as the model takes
 // its records over, the document's stored form, the text a save would write of it counted as
-// the opening counts it, the workspace's model, and the document holding the source file's data
-// URL beside it): at most 6 times the file, and faster than ogrinfo. With
+// the opening counts it, the workspace's model, and the document holding the picked file's bytes
+// as its source beside it): at most 6 times the file, and faster than ogrinfo. With
 // --route, each is taken as a DXF handed in from outside is taken to the Freeform divider or the
 // easy workspace (the picked file's bytes handed to the worker, plots and lines asked for without a
 // unit and again with the user's, the divider's choice holding the plots beside the answer): at
 // most 6 times the file. With --map-view, the whole object list is made as one map, as a reader
 // that asks for it gets it. With --save, each is opened in the editor as above, the document then
-// holding the drawing as the opening leaves it (the stored form shared, the source file's data URL
-// beside it), and saved as a save writes it (the project map, then the bundle's bytes): also at
-// most 6 times the file.
+// holding the drawing as the opening leaves it (the stored form shared, the picked file's bytes
+// beside it), and saved as a save writes it (the project map, then the bundle's bytes, the source
+// file's data URL written into them a piece at a time): also at most 6 times the file.
 //
 //   bench_dxf_reader [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save]
 //       the comparison (F times the usual counts, 3 runs)
-//   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
+//   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12|short]   writes the file
 //   bench_dxf_reader --read PATH [--object-list|--phases|--route [--dump OUT]|--model
-//       [--document|--save [--copied]]|--dump OUT]
+//       [--document|--save [--copied] [--text OUT]]|--dump OUT]
 //       one reading (the decoded drawing, the whole object list, the heap after each phase of the
 //       editor's opening and what each part of its model holds, the outside-file route to the
 //       divider, or the editor's opening, with the document as the opening leaves it, then
 //       saved), for /usr/bin/time -v; --copied holds the drawing as the document once did, a copy
-//       of the stored form in its project map, and saves as a save once did, the whole project
-//       map made before its text, to compare with; --route --dump OUT writes the plots and lines
-//       the divider is given to OUT, to compare two builds with
+//       of the stored form in its project map and the source file's data URL as text, and saves
+//       as a save once did, the whole project map made before its text, to compare with; --text
+//       OUT writes the project's text the save wrote to OUT; --route --dump OUT writes the plots
+//       and lines the divider is given to OUT, to compare two builds with
 
 #include "cad/dxf_reader.h"
 
@@ -78,6 +81,7 @@
 #include "dxf_opening.h"
 #include "primer_measure/document/measure_document.h"
 #include "process_cost.h"
+#include "shell/common/json_text.h"
 #include "storage/files/qmk_bundle.h"
 
 namespace {
@@ -88,7 +92,7 @@ using quillmark::bench::heapInUse;
 using quillmark::bench::openedStoredForm;
 using quillmark::bench::selfPath;
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return quillmark::bench::dxfBytesOf(text);
 }
 
@@ -237,9 +241,29 @@ bool compareCase(const char* job, std::size_t count, Reading reading, const std:
     return ok;
 }
 
+// POINT entities as short as a file can hold them: the entities section alone, each on layer 0 at
+// whole-number coordinates of one or two digits (about 24 bytes a point), so that the file is
+// small beside what each point costs the reading.
+std::string shortPointRecords(std::size_t points) {
+    std::string out = "0\nSECTION\n2\nENTITIES\n";
+    out.reserve(points * 24 + 64);
+    char record[64];
+    for (std::size_t i = 0; i < points; ++i) {
+        const int n = std::snprintf(record, sizeof record, "0\nPOINT\n8\n0\n10\n%zu\n20\n%zu\n",
+                                    i % 100, i / 100 % 100);
+        out.append(record, static_cast<std::size_t>(n));
+    }
+    out += "0\nENDSEC\n0\nEOF\n";
+    return out;
+}
+
 int writeFile(int argc, char** argv) {
     const std::size_t points = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 3'000'000;
     const char* shape = argc > 4 ? argv[4] : "polylines";
+    if (std::strcmp(shape, "short") == 0) {
+        std::ofstream(argv[2], std::ios::binary) << shortPointRecords(points);
+        return 0;
+    }
     const LargeDxfShape chosen = std::strcmp(shape, "points") == 0   ? LargeDxfShape::pointEntities
                                  : std::strcmp(shape, "ac1018") == 0 ? LargeDxfShape::ac1018Mix
                                  : std::strcmp(shape, "r12") == 0    ? LargeDxfShape::r12Polylines
@@ -256,10 +280,23 @@ int readFile(int argc, char** argv) {
         (std::strcmp(argv[4], "--document") == 0 || std::strcmp(argv[4], "--save") == 0);
     // The readings of the opening alone are those bench_dxf_opening runs.
     if (!phases && !objectList && !document) return quillmark::bench::readDxfOpening(argc, argv);
-    std::optional<std::string> read = quillmark::bench::wholeDxfFile(argv[2]);
-    if (!read) return 1;
-    std::string file = std::move(*read);
-    const std::size_t fileBytes = file.size();
+    // The editor's opening holds the picked file's bytes as the file picker gave them, and the
+    // document keeps them as its source file.
+    std::shared_ptr<const std::vector<std::uint8_t>> picked;
+    std::string file;
+    if (document) {
+        std::optional<std::vector<std::uint8_t>> bytes = quillmark::bench::wholeDxfBytes(argv[2]);
+        if (!bytes) return 1;
+        picked = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    } else {
+        std::optional<std::string> read = quillmark::bench::wholeDxfFile(argv[2]);
+        if (!read) return 1;
+        file = std::move(*read);
+    }
+    const std::string_view text =
+        picked ? std::string_view(reinterpret_cast<const char*>(picked->data()), picked->size())
+               : std::string_view(file);
+    const std::size_t fileBytes = text.size();
     const auto start = std::chrono::steady_clock::now();
     const std::size_t heapBefore = heapInUse();
     std::size_t heldBytes = 0;
@@ -309,8 +346,7 @@ int readFile(int argc, char** argv) {
         freed("block entities",
               [&] { decltype(workspace.blockEntities)().swap(workspace.blockEntities); });
         freed("model space", [&] { decltype(workspace.modelSpace)().swap(workspace.modelSpace); });
-        freed("snapping points",
-              [&] { decltype(workspace.pointIndex)().swap(workspace.pointIndex); });
+        freed("snapping points", [&] { workspace.pointIndex.release(); });
         freed("record list", [&] { decltype(workspace.records)().swap(workspace.records); });
         workspace.sharedForm.reset();
         freed("stored form", [&] { stored.reset(); });
@@ -321,16 +357,21 @@ int readFile(int argc, char** argv) {
         // document its stored form, and the CAD workspace then makes its own model over that form,
         // reading its records in place.
         using namespace quillmark::cad;
-        const auto stored = openedStoredForm(file);
+        const auto stored = openedStoredForm(text);
         const CadDrawing workspace = cadDrawingOverStored(stored);
         heldBytes = heapInUse() - heapBefore;
         benchmark::DoNotOptimize(workspace.pointIndex.size());
         const bool save = argc > 4 && std::strcmp(argv[4], "--save") == 0;
         const bool held = save || (argc > 4 && std::strcmp(argv[4], "--document") == 0);
         const bool copied = held && argc > 5 && std::strcmp(argv[5], "--copied") == 0;
+        // "--text OUT" last: the project's text a save writes, written to OUT as well.
+        const char* textOut = save && argc > 4 && std::strcmp(argv[argc - 2], "--text") == 0
+                                  ? argv[argc - 1]
+                                  : nullptr;
         if (held) {
             // The document as the opening leaves it: the drawing's stored form, then the source
-            // file as a data URL (what the project map keeps of the file).
+            // file (what the project map keeps of the file): the picked bytes themselves, or with
+            // --copied their data URL, as the document once held it.
             quillmark::primer::MeasureDocument document;
             // With room for its keys, as the opening makes it.
             document.projectMap.get_ref<nlohmann::ordered_json::object_t&>().reserve(8);
@@ -364,8 +405,13 @@ int readFile(int argc, char** argv) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - counted).count(),
                 fits ? "within the bundle's limit"
                      : "past the bundle's limit, the opening refuses it");
-            document.projectMap["cadSourceDataUrl"] =
-                quillmark::primer::dataUrlOf("data:application/acad;base64,", bytesOf(file));
+            if (copied) {
+                document.projectMap["cadSourceDataUrl"] =
+                    quillmark::primer::dataUrlOf("data:application/acad;base64,", bytesOf(text));
+            } else {
+                quillmark::primer::shareCadSource(document, "data:application/acad;base64,",
+                                                  picked);
+            }
             if (!save) {
                 std::printf("the document holds the drawing; nothing saved\n");
                 return 0;
@@ -397,6 +443,9 @@ int readFile(int argc, char** argv) {
                     const nlohmann::ordered_json job = map;
                     bundle = quillmark::storage::writeMeasureBundle(
                         job, "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
+                    if (textOut) {
+                        std::ofstream(textOut, std::ios::binary) << quillmark::encodeJsonText(map);
+                    }
                 } else {
                     // As the program saves: the map around the drawing as the editor holds it,
                     // its text written a packed record at a time into the bundle's compressor.
@@ -406,6 +455,10 @@ int readFile(int argc, char** argv) {
                     bundle = quillmark::storage::writeMeasureBundlePieces(
                         [held] { return quillmark::primer::measureProjectTextReader(held); },
                         "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
+                    if (textOut) {
+                        std::ofstream(textOut, std::ios::binary)
+                            << quillmark::primer::measureProjectText(*held);
+                    }
                 }
                 std::printf("saved: a bundle of %.1f MB\n",
                             static_cast<double>(bundle.size()) / 1e6);
@@ -471,7 +524,7 @@ int main(int argc, char** argv) {
                 "--write PATH [N] [SHAPE] | "
                 "--read PATH [--object-list|--phases|--route [--dump OUT]|--model "
                 "[--document|--save "
-                "[--copied]]|--dump OUT]\n",
+                "[--copied] [--text OUT]]|--dump OUT]\n",
                 argv[0]);
             return 2;
         }
@@ -485,12 +538,15 @@ int main(int argc, char** argv) {
         LargeDxfShape shape;
         std::size_t count;
         const char* ezdxf = nullptr;
+        bool shortPoints = false;
     };
     const Drawing drawings[] = {
         {"LWPOLYLINE vertices", LargeDxfShape::polylineVertices, count(3'000'000)},
         {"POINT entities", LargeDxfShape::pointEntities, count(1'000'000)},
         {"AC1018 survey mix entities", LargeDxfShape::ac1018Mix, count(200'000)},
         {"R12 POLYLINE vertices", LargeDxfShape::r12Polylines, count(1'000'000)},
+        {"POINT entities, short records", {}, count(800'000), nullptr, true},
+        {"POINT entities, short records", {}, count(3'000'000), nullptr, true},
         {"ezdxf AC1018 survey entities", {}, count(50'000), "ac1018"},
         {"ezdxf AC1018 survey entities", {}, count(200'000), "ac1018"},
         {"ezdxf R12 entities, two-thirds TEXT", {}, count(25'000), "r12text"},
@@ -541,6 +597,10 @@ int main(int argc, char** argv) {
                 ok = false;
                 continue;
             }
+        } else if (d.shortPoints) {
+            std::ofstream out(path, std::ios::binary);
+            out << shortPointRecords(d.count);
+            if (!out) return 1;
         } else {
             std::ofstream out(path, std::ios::binary);
             out << quillmark::testing::largeDxfText(d.count, d.shape);

@@ -155,7 +155,7 @@ int readPointFile(const char* path, const char* dump) {
         cad::appendWrittenCadFormText(text, *workspace.sharedForm);
         out << text << "\n";
         char line[160];
-        for (const cad::CadPointRecord& point : workspace.pointIndex) {
+        for (const cad::CadPointRecord& point : workspace.snapPointsInOrder()) {
             const int n = std::snprintf(line, sizeof line, "%.17g %.17g %s\n", point.x, point.y,
                                         cad::cadHandleKeyOf(workspace.recordOf(point)).c_str());
             out.write(line, n);

@@ -822,24 +822,116 @@ void sortByPlace(CadPointRecord* first, std::size_t n) {
     }
 }
 
+// Whether a record has one snapping point, read from its packed fields: the index holds such a
+// record by its place alone.
+bool isSingleSnapRecord(const CadRecordRef& ref) {
+    if (const CadPackedPoint* point = ref.packedPoint()) {
+        return point->kind != CadPackedPoint::seqend;
+    }
+    return ref.packedText() != nullptr;
+}
+
+// That point, as forEachSnapPoint gives it.
+CadPoint singleSnapPoint(const CadRecordRef& ref) {
+    if (const CadPackedPoint* point = ref.packedPoint()) return {point->x, point->y};
+    const CadPackedText* text = ref.packedText();
+    return {text->x, text->y};
+}
+
+// Sorts the places of records of one point by their points' places along x on the page, then by
+// record (the order a stable sort by x leaves). The places are dealt into buckets of places in
+// passes over the records in their order, and each bucket is then sorted over its points' keys,
+// read once each: the records lie in the order of their places, where the sorted places would
+// visit them out of turn at every comparison.
+void sortSinglesByPlace(std::vector<std::uint32_t>& singles,
+                        const std::vector<CadRecordRef>& modelSpace, const CadAffine& toPage) {
+    const auto keyOf = [&](std::uint32_t place) {
+        return placeKey(toPage.map(singleSnapPoint(modelSpace[place])).x);
+    };
+    const std::size_t n = singles.size();
+    if (n < 2) return;
+    std::uint64_t low = ~std::uint64_t{0};
+    std::uint64_t high = 0;
+    bool sorted = true;
+    std::uint64_t previous = 0;
+    // The key of a coordinate that is not a number.
+    constexpr std::uint64_t kLast = ~std::uint64_t{0};
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = keyOf(singles[i]);
+        sorted = sorted && (i == 0 || previous <= key);
+        previous = key;
+        if (key == kLast) continue;
+        low = std::min(low, key);
+        high = std::max(high, key);
+    }
+    if (sorted) return;
+    if (low > high) low = high = 0;
+    // The numbers' places split evenly by their keys' leading bits, those that are not numbers in
+    // a bucket of their own after them.
+    const int bucketBits = std::clamp(static_cast<int>(std::bit_width(n / 4)), 8, 18);
+    const int shift = std::max(0, static_cast<int>(std::bit_width(high - low)) - bucketBits);
+    const std::size_t numbers = static_cast<std::size_t>((high - low) >> shift) + 1;
+    const auto bucketOf = [&](std::uint64_t key) {
+        return key == kLast ? numbers : static_cast<std::size_t>((key - low) >> shift);
+    };
+    const std::size_t buckets = numbers + 1;
+    // next[b + 1] counts bucket b's places; then next[b] is where the bucket's next place goes.
+    std::vector<std::uint32_t> next(buckets + 1, 0);
+    for (const std::uint32_t place : singles) ++next[bucketOf(keyOf(place)) + 1];
+    for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
+    std::vector<std::uint32_t> starts(next.begin(), next.end());
+    // The places are in the order of their records: dealt out again from the records
+    // themselves, each bucket holds its places in that order.
+    for (std::size_t place = 0; place < modelSpace.size(); ++place) {
+        if (!isSingleSnapRecord(modelSpace[place])) continue;
+        singles[next[bucketOf(keyOf(static_cast<std::uint32_t>(place)))]++] =
+            static_cast<std::uint32_t>(place);
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+    for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+        const std::size_t from = starts[b];
+        const std::size_t to = starts[b + 1];
+        if (to - from < 2) continue;
+        keyed.clear();
+        for (std::size_t i = from; i < to; ++i) keyed.emplace_back(keyOf(singles[i]), singles[i]);
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t i = from; i < to; ++i) singles[i] = keyed[i - from].second;
+    }
+}
+
 }  // namespace
 
 void CadDrawing::rebuildPointIndex() {
     // Made at its final size: an index that grows holds its old and its new room at once.
     std::size_t count = 0;
-    for (const CadRecordRef& ref : modelSpace) count += snapPointCount(ref);
-    pointIndex.clear();
-    pointIndex.shrink_to_fit();
-    pointIndex.reserve(count);
+    std::size_t singles = 0;
+    for (const CadRecordRef& ref : modelSpace) {
+        if (isSingleSnapRecord(ref)) {
+            ++singles;
+        } else {
+            count += snapPointCount(ref);
+        }
+    }
+    pointIndex.release();
+    pointIndex.singles.reserve(singles);
+    for (std::size_t place = 0; place < modelSpace.size(); ++place) {
+        if (isSingleSnapRecord(modelSpace[place])) {
+            pointIndex.singles.push_back(static_cast<std::uint32_t>(place));
+        }
+    }
+    sortSinglesByPlace(pointIndex.singles, modelSpace, pageTransform());
+    std::vector<CadPointRecord>& points = pointIndex.points;
+    points.reserve(count);
     const CadAffine toPageSpace = pageTransform();
     // The points in the order of their records, and of each record's own points.
     const auto generate = [&] {
-        pointIndex.clear();
+        points.clear();
         for (std::size_t place = 0; place < modelSpace.size(); ++place) {
+            if (isSingleSnapRecord(modelSpace[place])) continue;
             const auto entity = static_cast<std::uint32_t>(place);
             forEachSnapPoint(modelSpace[place], [&](CadPoint model) {
                 const CadPoint page = toPageSpace.map(model);
-                pointIndex.push_back({page.x, page.y, entity});
+                points.push_back({page.x, page.y, entity});
             });
         }
     };
@@ -852,7 +944,7 @@ void CadDrawing::rebuildPointIndex() {
     };
     generate();
     if (std::is_sorted(
-            pointIndex.begin(), pointIndex.end(),
+            points.begin(), points.end(),
             [&](const CadPointRecord& l, const CadPointRecord& r) { return before(l.x, r.x); })) {
         return;
     }
@@ -862,10 +954,10 @@ void CadDrawing::rebuildPointIndex() {
     // each into the next free place of its bucket. The buckets split the places of the numbers
     // evenly by their keys' leading bits, the points that are not numbers in a bucket of their
     // own after them. (A model's points are counted in 32 bits, as their records are.)
-    const std::size_t n = pointIndex.size();
+    const std::size_t n = points.size();
     std::uint64_t low = ~std::uint64_t{0};
     std::uint64_t high = 0;
-    for (const CadPointRecord& point : pointIndex) {
+    for (const CadPointRecord& point : points) {
         if (std::isnan(point.x)) continue;
         const std::uint64_t key = placeKey(point.x);
         low = std::min(low, key);
@@ -881,14 +973,15 @@ void CadDrawing::rebuildPointIndex() {
     };
     // next[b + 1] counts bucket b's points; then next[b] is where the bucket's next point goes.
     std::vector<std::uint32_t> next(numbers + 2, 0);
-    for (const CadPointRecord& point : pointIndex) ++next[bucketOf(point.x) + 1];
+    for (const CadPointRecord& point : points) ++next[bucketOf(point.x) + 1];
     for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
     const std::vector<std::uint32_t> starts(next.begin(), next.end());
     for (std::size_t place = 0; place < modelSpace.size(); ++place) {
+        if (isSingleSnapRecord(modelSpace[place])) continue;
         const auto entity = static_cast<std::uint32_t>(place);
         forEachSnapPoint(modelSpace[place], [&](CadPoint model) {
             const CadPoint page = toPageSpace.map(model);
-            pointIndex[next[bucketOf(page.x)]++] = {page.x, page.y, entity};
+            points[next[bucketOf(page.x)]++] = {page.x, page.y, entity};
         });
     }
     const auto keyBefore = [](const CadPointRecord& l, const CadPointRecord& r) {
@@ -905,11 +998,10 @@ void CadDrawing::rebuildPointIndex() {
     std::vector<CadPointRecord> remade;
     const auto repairGroups = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i + 1 < to;) {
-            const std::uint32_t entity = pointIndex[i].entity;
-            const std::uint64_t key = placeKey(pointIndex[i].x);
+            const std::uint32_t entity = points[i].entity;
+            const std::uint64_t key = placeKey(points[i].x);
             std::size_t end = i + 1;
-            while (end < to && pointIndex[end].entity == entity &&
-                   placeKey(pointIndex[end].x) == key) {
+            while (end < to && points[end].entity == entity && placeKey(points[end].x) == key) {
                 ++end;
             }
             if (end - i > 1) {
@@ -922,7 +1014,7 @@ void CadDrawing::rebuildPointIndex() {
                     if (placeKey(page.x) == key) remade.push_back({page.x, page.y, entity});
                 });
                 if (remade.size() != end - i) return false;
-                std::copy(remade.begin(), remade.end(), pointIndex.begin() + std::ptrdiff_t(i));
+                std::copy(remade.begin(), remade.end(), points.begin() + std::ptrdiff_t(i));
             }
             i = end;
         }
@@ -930,7 +1022,7 @@ void CadDrawing::rebuildPointIndex() {
     };
     bool repaired = true;
     for (std::size_t b = 0; b + 1 < starts.size() && repaired; ++b) {
-        CadPointRecord* first = pointIndex.data() + starts[b];
+        CadPointRecord* first = points.data() + starts[b];
         const std::size_t size = starts[b + 1] - starts[b];
         if (size < 2 || std::is_sorted(first, first + size, keyBefore)) continue;
         if (size <= 48) {
@@ -948,11 +1040,11 @@ void CadDrawing::rebuildPointIndex() {
     }
     if (repaired) return;
     generate();
-    std::vector<std::uint32_t> order(pointIndex.size());
+    std::vector<std::uint32_t> order(points.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     std::sort(order.begin(), order.end(), [&](std::uint32_t l, std::uint32_t r) {
-        const double lx = pointIndex[l].x;
-        const double rx = pointIndex[r].x;
+        const double lx = points[l].x;
+        const double rx = points[r].x;
         if (before(lx, rx)) return true;
         if (before(rx, lx)) return false;
         return l < r;
@@ -961,19 +1053,81 @@ void CadDrawing::rebuildPointIndex() {
     // place done is marked by pointing to itself.
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
-        const CadPointRecord held = pointIndex[start];
+        const CadPointRecord held = points[start];
         std::size_t place = start;
         while (true) {
             const std::size_t from = order[place];
             order[place] = static_cast<std::uint32_t>(place);
             if (from == start) {
-                pointIndex[place] = held;
+                points[place] = held;
                 break;
             }
-            pointIndex[place] = pointIndex[from];
+            points[place] = points[from];
             place = from;
         }
     }
+}
+
+void CadDrawing::forEachSnapPointBetween(
+    double low, double high, const std::function<void(const CadPointRecord&)>& visit) const {
+    const CadAffine toPage = pageTransform();
+    const auto single = [&](std::uint32_t place) {
+        const CadPoint page = toPage.map(singleSnapPoint(modelSpace[place]));
+        return CadPointRecord{page.x, page.y, place};
+    };
+    const std::vector<CadPointRecord>& points = pointIndex.points;
+    const std::vector<std::uint32_t>& singles = pointIndex.singles;
+    // Both lists are in the order of (place along x, record); so is their merge. A coordinate
+    // that is not a number is never between.
+    auto p = std::lower_bound(points.begin(), points.end(), low,
+                              [](const CadPointRecord& record, double x) { return record.x < x; });
+    auto s = std::lower_bound(singles.begin(), singles.end(), low,
+                              [&](std::uint32_t place, double x) { return single(place).x < x; });
+    std::optional<CadPointRecord> nextSingle;
+    const auto takeSingle = [&] {
+        nextSingle.reset();
+        if (s != singles.end()) {
+            const CadPointRecord candidate = single(*s);
+            if (candidate.x <= high) nextSingle = candidate;
+        }
+    };
+    takeSingle();
+    while (true) {
+        const bool pointIn = p != points.end() && p->x <= high;
+        if (!pointIn && !nextSingle) return;
+        const bool singleFirst =
+            nextSingle &&
+            (!pointIn || placeKey(nextSingle->x) < placeKey(p->x) ||
+             (placeKey(nextSingle->x) == placeKey(p->x) && nextSingle->entity < p->entity));
+        if (singleFirst) {
+            visit(*nextSingle);
+            ++s;
+            takeSingle();
+        } else {
+            visit(*p);
+            ++p;
+        }
+    }
+}
+
+std::vector<CadPointRecord> CadDrawing::snapPointsInOrder() const {
+    std::vector<CadPointRecord> all;
+    all.reserve(pointIndex.size());
+    const CadAffine toPage = pageTransform();
+    const std::vector<CadPointRecord>& points = pointIndex.points;
+    auto p = points.begin();
+    for (const std::uint32_t place : pointIndex.singles) {
+        const CadPoint page = toPage.map(singleSnapPoint(modelSpace[place]));
+        const CadPointRecord single{page.x, page.y, place};
+        while (p != points.end() &&
+               (placeKey(p->x) < placeKey(single.x) ||
+                (placeKey(p->x) == placeKey(single.x) && p->entity < single.entity))) {
+            all.push_back(*p++);
+        }
+        all.push_back(single);
+    }
+    all.insert(all.end(), p, points.end());
+    return all;
 }
 
 bool CadDrawing::isSnapPointHidden(const CadPointRecord& point) const {
@@ -1016,8 +1170,7 @@ Json CadDrawing::toJson() && {
     blockEntities.clear();
     modelSpaceBlock.reset();
     modelSpace.clear();
-    pointIndex.clear();
-    pointIndex.shrink_to_fit();
+    pointIndex.release();
     selection.clear();
     // Without records of its own the form takes the source's "OBJECTS" (emptied when the model
     // took them over) in its place; the records then take that place, or the last one, as the

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,35 @@ struct CadPointRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(CadPointRecord) == 20);
+
+// The snapping points of a model's top-level records in the order of their x on the page (points
+// at one x in the order of their records, and a record's own points in their order, as a stable
+// sort by x leaves them). A record of one point read from its packed fields (a POINT, a TEXT's
+// insertion point) is held by its place in `CadDrawing::modelSpace` alone, 4 bytes where a point
+// of its own takes 20: a surveyor's drawing of a million points is mostly such records. Read the
+// points through CadDrawing::forEachSnapPointBetween or snapPointsInOrder.
+struct CadPointIndex {
+    // The points of the other records, in the order above.
+    std::vector<CadPointRecord> points;
+    // The places of the records of one packed point, in the order above.
+    std::vector<std::uint32_t> singles;
+
+    CadPointIndex() = default;
+    // An index of these points alone.
+    CadPointIndex(std::vector<CadPointRecord> given) : points(std::move(given)) {}
+
+    std::size_t size() const { return points.size() + singles.size(); }
+    bool empty() const { return points.empty() && singles.empty(); }
+    void clear() {
+        points.clear();
+        singles.clear();
+    }
+    // Gives back the room too.
+    void release() {
+        std::vector<CadPointRecord>().swap(points);
+        std::vector<std::uint32_t>().swap(singles);
+    }
+};
 
 // The text key of a handle [0, size, value] or reference [code, size, value, value]: its last
 // element as text; "0" for null. Any other value is keyed by its own text form.
@@ -414,7 +444,7 @@ class CadDrawing {
     // The key of the space block whose members are `modelSpace` itself (the block that owns
     // every record drawn at top level, none of them hidden in paper space): they are held once.
     std::optional<std::string> modelSpaceBlock;
-    std::vector<CadPointRecord> pointIndex;
+    CadPointIndex pointIndex;
     std::map<std::string, int> skippedKinds;
 
     // Never stored.
@@ -453,6 +483,12 @@ class CadDrawing {
     }
     // Whether a snapping point is left out: its record deleted or its layer hidden.
     bool isSnapPointHidden(const CadPointRecord& point) const;
+    // Calls `visit(const CadPointRecord&)` for each snapping point whose page x is in
+    // [low, high], in the index's order.
+    void forEachSnapPointBetween(double low, double high,
+                                 const std::function<void(const CadPointRecord&)>& visit) const;
+    // Every snapping point in the index's order.
+    std::vector<CadPointRecord> snapPointsInOrder() const;
 
     // The stored form: "source" with the records now as "OBJECTS", then the edits.
     Json toJson() const&;

@@ -110,7 +110,8 @@ void refuseDrawingTooBigToSave(const MeasureDocument& current,
 
 // Everything the editor held for the previous drawing goes; the new drawing takes its place.
 void applyOpenedCad(MeasureMapSession& session, CadStoredForm&& form, const cad::CadRect& reference,
-                    const PickedFile& file, double feetPerUnit) {
+                    const std::shared_ptr<const PickedFile>& picked, double feetPerUnit) {
+    const PickedFile& file = *picked;
     MeasureEditorState& state = session.state();
     MeasureEditor& editor = state.editor();
     // Forgets the layers and the main map source too; the caller released nothing before.
@@ -129,7 +130,9 @@ void applyOpenedCad(MeasureMapSession& session, CadStoredForm&& form, const cad:
     // among them, and holds both copies while it does.
     document.projectMap.get_ref<Json::object_t&>().reserve(kOpenedProjectKeys);
     editor.shareCadDrawingWithDocument();
-    document.projectMap["cadSourceDataUrl"] = dataUrlOf(kCadSourceDataUrlPrefix, file.bytes);
+    // The picked file's own bytes, which the opening holds already: a save writes their data URL.
+    shareCadSource(document, kCadSourceDataUrlPrefix,
+                   std::shared_ptr<const std::vector<std::uint8_t>>(picked, &picked->bytes));
     document.projectMap["cadFilename"] = file.name;
     document.projectMap["cadFormat"] = "dxf";
 
@@ -371,7 +374,7 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session,
         .then([weak, decoded, picked](const std::optional<double>& factor) {
             auto s = weak.lock();
             if (!factor || !open(s)) return false;
-            applyOpenedCad(*s, std::move(decoded->form), decoded->reference, *picked, *factor);
+            applyOpenedCad(*s, std::move(decoded->form), decoded->reference, picked, *factor);
             decoded->form.reset();
             framework::afterThisFrame([weak] {
                 if (auto later = weak.lock(); open(later)) later->state().zoomToFit();

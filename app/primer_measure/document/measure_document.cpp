@@ -273,6 +273,26 @@ void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const Json> form
     document.cadForm.hold(std::move(form));
 }
 
+void shareCadSource(MeasureDocument& document, std::string_view prefix,
+                    std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+    if (!document.projectMap.is_object()) document.projectMap = Json::object();
+    document.projectMap["cadSourceDataUrl"] = std::string(prefix);
+    document.cadSource = DocumentCadSource{std::string(prefix), std::move(bytes)};
+}
+
+const DocumentCadSource* sharedCadSource(const MeasureDocument& document) {
+    const DocumentCadSource& source = document.cadSource;
+    if (!source.bytes || !document.projectMap.is_object()) return nullptr;
+    const auto at = document.projectMap.find("cadSourceDataUrl");
+    // A map put in the document's place since (a project read, a new drawing) has a data URL of
+    // its own, or none.
+    if (at == document.projectMap.end() || !at->is_string() ||
+        at->get_ref<const std::string&>() != source.prefix) {
+        return nullptr;
+    }
+    return &source;
+}
+
 std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> bytes) {
     std::string out;
     out.reserve(prefix.size() + (bytes.size() + 2) / 3 * 4);
@@ -294,9 +314,12 @@ namespace {
 
 // The project map with `drawing` as its "cadDrawing" (where the project map has the key).
 // A packed survey point list is kept packed when `keepPacked` (the text reader writes it a point
-// at a time) and made its plain list otherwise.
+// at a time) and made its plain list otherwise. The source file held as bytes is spelled out as
+// its data URL when `spellSource` is set, else left as its bare prefix.
 Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers,
-                      const std::function<Json(const Json&)>& drawing, bool keepPacked) {
+                      const std::function<Json(const Json&)>& drawing, bool keepPacked,
+                      bool spellSource) {
+    const DocumentCadSource* source = spellSource ? sharedCadSource(document) : nullptr;
     // Room for the keys set below as well: the map's entries keep their keys const, so a map
     // that grows copies every value to its new place, a drawing's data URL of tens of megabytes
     // with them, and holds both copies while it does.
@@ -309,6 +332,8 @@ Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers
         for (const auto& [key, value] : document.projectMap.items()) {
             if (!keepPacked && survey::isPackedSurveyPoints(value)) {
                 copied.emplace_back(key, survey::plainSurveyPointList(value));
+            } else if (source && key == "cadSourceDataUrl") {
+                copied.emplace_back(key, dataUrlOf(source->prefix, *source->bytes));
             } else if (key != "cadDrawing") {
                 copied.emplace_back(key, value);
             } else {
@@ -347,7 +372,7 @@ Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayer
     return projectMapAround(
         document, encodedLayers,
         [shared](const Json& value) { return cad::writtenCadForm(shared ? *shared : value); },
-        false);
+        false, true);
 }
 
 MeasureProjectSave measureProjectSave(const MeasureDocument& document, const Json& encodedLayers) {
@@ -365,7 +390,8 @@ MeasureProjectSave measureProjectSave(const MeasureDocument& document, const Jso
             }
             return Json();
         },
-        true);
+        true, false);
+    if (const DocumentCadSource* source = sharedCadSource(document)) save.source = *source;
     return save;
 }
 
@@ -440,6 +466,24 @@ class ProjectTextReader {
             surveyPoints_.reset();
             ++entry_;
         }
+        if (sourceAt_) {
+            // The source file's base64, a piece of a multiple of 3 bytes at a time: the pieces'
+            // base64 put together is the whole file's.
+            const std::vector<std::uint8_t>& bytes = *save_->source.bytes;
+            const std::size_t take = std::min(kSourcePiece, bytes.size() - *sourceAt_);
+            const QByteArray piece =
+                QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data() + *sourceAt_),
+                                        static_cast<qsizetype>(take))
+                    .toBase64();
+            out.append(piece.constData(), static_cast<std::size_t>(piece.size()));
+            *sourceAt_ += take;
+            if (*sourceAt_ == bytes.size()) {
+                out += '"';
+                sourceAt_.reset();
+                ++entry_;
+            }
+            return true;
+        }
         if (slice_) {
             const std::string& text = entries_[entry_].value->get_ref<const std::string&>();
             const std::size_t take = std::min(kSlice, text.size() - *slice_);
@@ -466,6 +510,15 @@ class ProjectTextReader {
             drawing_.emplace(*save_->drawing);
         } else if (survey::isPackedSurveyPoints(*value)) {
             surveyPoints_.emplace(*value);
+        } else if (*key == "cadSourceDataUrl" && heldSource(*value)) {
+            out += '"';
+            out += save_->source.prefix;
+            if (save_->source.bytes->empty()) {
+                out += '"';
+                ++entry_;
+            } else {
+                sourceAt_ = 0;
+            }
         } else if (value->is_string() && value->get_ref<const std::string&>().size() > kSlice &&
                    writtenAsItsBytes(value->get_ref<const std::string&>())) {
             out += '"';
@@ -478,7 +531,17 @@ class ProjectTextReader {
     }
 
   private:
+    // Whether `value` is the bare prefix the save's source file stands in for, one that the text
+    // writes as its own bytes (as it does the base64 after it).
+    bool heldSource(const Json& value) const {
+        const DocumentCadSource& source = save_->source;
+        return source.bytes && value.is_string() &&
+               value.get_ref<const std::string&>() == source.prefix &&
+               writtenAsItsBytes(source.prefix);
+    }
+
     static constexpr std::size_t kSlice = 1 << 20;
+    static constexpr std::size_t kSourcePiece = 3 << 18;
     struct Entry {
         const std::string* key;
         const Json* value;
@@ -490,6 +553,7 @@ class ProjectTextReader {
     std::optional<cad::CadWrittenTextReader> drawing_;
     std::optional<SurveyPointsTextReader> surveyPoints_;
     std::optional<std::size_t> slice_;
+    std::optional<std::size_t> sourceAt_;
     bool whole_ = false;
     bool done_ = false;
 };
@@ -706,6 +770,7 @@ void refuseOversizedMeasureDocument(const MeasureDocument& document) {
         "uploadedFileName", "version",    "name",          "feetPerPixel",
         "drawingSettings",  "items",      "mapLayersData", "imageDataUrl"};
     const Json* shared = sharedCadForm(document);
+    const DocumentCadSource* source = sharedCadSource(document);
     // The braces; each kept key comes with its name, its colon and a comma (the map always goes
     // on with the keys measureProjectMap sets).
     std::uint64_t atLeast = 2;
@@ -721,6 +786,10 @@ void refuseOversizedMeasureDocument(const MeasureDocument& document) {
                 key == "cadDrawing"
                     ? cadFormTextBytesAtLeast(written, limit - std::min(atLeast, limit))
                     : storage::jsonTextBytesAtLeast(written, limit - std::min(atLeast, limit));
+        }
+        // The source file held as bytes is written as its whole data URL.
+        if (source && key == "cadSourceDataUrl") {
+            atLeast += source->dataUrlBytes() - source->prefix.size();
         }
         if (atLeast > limit) throw storage::StorageFormatError(storage::qmkDocumentTooBigMessage());
     }

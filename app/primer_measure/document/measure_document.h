@@ -167,6 +167,19 @@ class DocumentCadForm {
     std::weak_ptr<const CadStoredForm> followed_;
 };
 
+// The source file of a drawing the editor opened, held as its bytes: its data URL is the prefix
+// (the text before the base64) and the bytes' base64 after it. A data URL held as text would be a
+// third larger than the file, held beside the file's own bytes, and copied by every save.
+struct DocumentCadSource {
+    std::string prefix;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+
+    // The length of the data URL the source stands for.
+    std::uint64_t dataUrlBytes() const {
+        return prefix.size() + (bytes ? (bytes->size() + 2) / 3 * 4 : 0);
+    }
+};
+
 struct MeasureDocument {
     std::string name = kNewProjectName;
     double feetPerPixel = 1;
@@ -186,6 +199,10 @@ struct MeasureDocument {
     // "cadDrawing" there is null, this form is its value (the key keeps its place in the map's
     // order, so a save writes the same text). Read it through storedCadDrawing().
     DocumentCadForm cadForm;
+    // The source file standing in for the project map's "cadSourceDataUrl" while that is the bare
+    // prefix of `cadSource`: every text written of the map has the whole data URL there. Set it
+    // with shareCadSource().
+    DocumentCadSource cadSource;
 };
 
 // The stored CAD drawing of the document: the shared form standing in for a null "cadDrawing",
@@ -195,6 +212,15 @@ const nlohmann::ordered_json* storedCadDrawing(const MeasureDocument& document);
 // Makes `form` the document's stored CAD drawing without copying it: "cadDrawing" of the project
 // map keeps (or takes, at the end) its place as null. A null form only clears the shared one.
 void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const nlohmann::ordered_json> form);
+
+// Makes `bytes` the document's CAD source file without encoding them: "cadSourceDataUrl" of the
+// project map becomes `prefix` alone, and a save writes `prefix` and the bytes' base64 there.
+void shareCadSource(MeasureDocument& document, std::string_view prefix,
+                    std::shared_ptr<const std::vector<std::uint8_t>> bytes);
+
+// The source file standing in for the document's "cadSourceDataUrl"; none when the map's value is
+// the data URL itself (or there is none).
+const DocumentCadSource* sharedCadSource(const MeasureDocument& document);
 
 // The project's "qmkProjectId", filled with a new id when it is missing or not a non-empty text.
 std::string ensureProjectId(MeasureDocument& document);
@@ -212,9 +238,12 @@ std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> byt
 
 // What a save writes of the document, its drawing left as the editor holds it: `map` is
 // measureProjectMap's map with a null "cadDrawing", and `drawing` the stored form written there.
+// When the document holds its CAD source file as bytes, `map`'s "cadSourceDataUrl" is the bare
+// prefix and `source` the file, written as its data URL there.
 struct MeasureProjectSave {
     nlohmann::ordered_json map;
     std::shared_ptr<const nlohmann::ordered_json> drawing;
+    DocumentCadSource source;
 };
 MeasureProjectSave measureProjectSave(const MeasureDocument& document,
                                       const nlohmann::ordered_json& encodedLayers);

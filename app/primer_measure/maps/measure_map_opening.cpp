@@ -94,6 +94,8 @@ void startAfreshOnMap(MeasureMapSession& session, const mapfolders::MapSourcePtr
     document.nativeDraftBulge = Json::object();
     document.nativeLineDraftBulge = Json::object();
     document.projectMap = Json::object();
+    // The drawing's source file goes with the map that named it.
+    document.cadSource = {};
     state.history.clear();
     editor.selection.clear();
     state.pickedPoints.clear();

@@ -207,6 +207,8 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
         map["surveySourceDataUrl"] = dataUrlOf("data:text/plain;base64,", install.file->bytes);
     }
     document.projectMap = std::move(map);
+    // The previous drawing's source file goes with the map that named it.
+    document.cadSource = {};
     editor.shareCadDrawingWithDocument();
     document.feetPerPixel = install.feetPerUnit;
     document.name = install.name;

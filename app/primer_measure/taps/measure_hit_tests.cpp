@@ -130,21 +130,18 @@ std::optional<MeasurePoint> draftClosingPoint(const MeasureEditorState& state, M
 
 std::optional<MeasurePoint> nearestCadSnapPoint(const cad::CadDrawing& drawing, MeasurePoint point,
                                                 double tolerance) {
-    const std::vector<cad::CadPointRecord>& points = drawing.pointIndex;
-    auto it =
-        std::lower_bound(points.begin(), points.end(), point.first - tolerance,
-                         [](const cad::CadPointRecord& record, double x) { return record.x < x; });
     std::optional<MeasurePoint> found;
     double best = tolerance;
-    for (; it != points.end() && it->x <= point.first + tolerance; ++it) {
-        const MeasurePoint candidate{it->x, it->y};
-        const double d = pointDistance(point, candidate);
-        // Only a point that would win is looked up in its record.
-        if (d < best && !drawing.isSnapPointHidden(*it)) {
-            best = d;
-            found = candidate;
-        }
-    }
+    drawing.forEachSnapPointBetween(point.first - tolerance, point.first + tolerance,
+                                    [&](const cad::CadPointRecord& at) {
+                                        const MeasurePoint candidate{at.x, at.y};
+                                        const double d = pointDistance(point, candidate);
+                                        // Only a point that would win is looked up in its record.
+                                        if (d < best && !drawing.isSnapPointHidden(at)) {
+                                            best = d;
+                                            found = candidate;
+                                        }
+                                    });
     return found;
 }
 

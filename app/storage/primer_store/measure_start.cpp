@@ -80,6 +80,8 @@ void applyNewDxfDrawing(MeasureEditor& editor, double feetPerUnit, const std::st
     editor.documentOpen = true;
     editor.restoreCandidate.reset();
     editor.document.projectMap = Json::object();
+    // The drawing's source file goes with the map that named it.
+    editor.document.cadSource = {};
     editor.document.projectMap["cadFormat"] = "dxf-new";
     editor.document.feetPerPixel = feetPerUnit;
     editor.document.name = name;

@@ -125,6 +125,8 @@ void installSurveyProject(MeasureEditor& editor, const SurveyProjectInstall& ins
         map["surveySourceDataUrl"] = "data:text/plain;base64," + bytes.toBase64().toStdString();
     }
     editor.document.projectMap = std::move(map);
+    // The previous drawing's source file goes with the map that named it.
+    editor.document.cadSource = {};
     editor.shareCadDrawingWithDocument();
     editor.document.feetPerPixel = install.feetPerUnit;
     editor.document.name = install.name;

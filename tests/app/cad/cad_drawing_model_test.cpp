@@ -256,11 +256,12 @@ TEST(CadDrawingModel, SnappingPointsAtTheSameXKeepTheirRecordsOrder) {
                      [](const Point& l, const Point& r) { return l.x < r.x; });
 
     const CadDrawing model = buildCadDrawing(readDxf(asciiDxf(pairs)));
+    const std::vector<CadPointRecord> points = model.snapPointsInOrder();
     ASSERT_EQ(model.pointIndex.size(), wants.size());
     for (std::size_t i = 0; i < wants.size(); ++i) {
         const CadPoint page = model.toPage({wants[i].x, wants[i].y});
-        EXPECT_EQ(model.pointIndex[i].page(), page) << i;
-        EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])), wants[i].handle) << i;
+        EXPECT_EQ(points[i].page(), page) << i;
+        EXPECT_EQ(cadHandleKeyOf(model.recordOf(points[i])), wants[i].handle) << i;
     }
 }
 
@@ -348,9 +349,9 @@ TEST(CadDrawingModel, SnappingPointsOfLargeDrawingsAreInTheOrderOfAStableSort) {
         std::stable_sort(wants.begin(), wants.end(), [](const Want& l, const Want& r) {
             return !std::isnan(l.page.x) && (std::isnan(r.page.x) || l.page.x < r.page.x);
         });
-        EXPECT_TRUE(sameAs(model, model.pointIndex, wants)) << c.name;
+        EXPECT_TRUE(sameAs(model, model.snapPointsInOrder(), wants)) << c.name;
         // The check tells a swap of two points of one record at one place.
-        std::vector<CadPointRecord> swapped = model.pointIndex;
+        std::vector<CadPointRecord> swapped = model.snapPointsInOrder();
         for (std::size_t i = 1; i < swapped.size(); ++i) {
             if (swapped[i].entity == swapped[i - 1].entity &&
                 bits(swapped[i].x) == bits(swapped[i - 1].x) && swapped[i].y != swapped[i - 1].y) {
@@ -512,11 +513,12 @@ TEST_P(ReadDrawingModel, ModelSpaceBlocksExtentAndPagePlacement) {
 
     EXPECT_EQ(model.layerNameOf(*model.modelSpace.front()), "PLOTS");
     EXPECT_EQ(model.layerNameOf(*model.modelSpace[2]), "0");
+    const std::vector<CadPointRecord> points = model.snapPointsInOrder();
     ASSERT_FALSE(model.pointIndex.empty());
     for (std::size_t i = 1; i < model.pointIndex.size(); ++i) {
-        EXPECT_LE(model.pointIndex[i - 1].x, model.pointIndex[i].x);
+        EXPECT_LE(points[i - 1].x, points[i].x);
     }
-    EXPECT_EQ(model.pointIndex.front().x, model.toPage({-3, 4}).x);  // the circle's centre
+    EXPECT_EQ(points.front().x, model.toPage({-3, 4}).x);  // the circle's centre
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, ReadDrawingModel,
@@ -731,15 +733,16 @@ TEST(CadDrawingModel, PointIndexInPageCoordinates) {
             return l;
         }(),
     })));
+    const std::vector<CadPointRecord> points = model.snapPointsInOrder();
     ASSERT_EQ(model.pointIndex.size(), 2u);
-    EXPECT_DOUBLE_EQ(model.pointIndex[0].x, 40);
-    EXPECT_DOUBLE_EQ(model.pointIndex[0].y, 50.001);
-    EXPECT_DOUBLE_EQ(model.pointIndex[1].x, 50);
-    EXPECT_DOUBLE_EQ(model.pointIndex[1].y, 40.001);
-    const Json& owner = *model.recordOf(model.pointIndex[0]);
+    EXPECT_DOUBLE_EQ(points[0].x, 40);
+    EXPECT_DOUBLE_EQ(points[0].y, 50.001);
+    EXPECT_DOUBLE_EQ(points[1].x, 50);
+    EXPECT_DOUBLE_EQ(points[1].y, 40.001);
+    const Json& owner = *model.recordOf(points[0]);
     EXPECT_EQ(cadHandleKey(owner.at("handle")), "10");
     EXPECT_EQ(model.layerNameOf(owner), "PLOTS");
-    EXPECT_EQ(model.recordOf(model.pointIndex[1]).get(), &owner);
+    EXPECT_EQ(model.recordOf(points[1]).get(), &owner);
 
     const CadDrawing empty = buildCadDrawing(Json::object());
     EXPECT_TRUE(empty.pointIndex.empty());
@@ -754,11 +757,12 @@ TEST(CadDrawingModel, PointIndexSortsPointsThatAreNotNumbersLast) {
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     const CadDrawing model = buildCadDrawing(
         listOf(Json::array({line(10, pt(nan, 0), pt(5, 0)), line(11, pt(3, 0), pt(1, 0))})), edits);
+    const std::vector<CadPointRecord> points = model.snapPointsInOrder();
     ASSERT_EQ(model.pointIndex.size(), 4u);
-    EXPECT_DOUBLE_EQ(model.pointIndex[0].x, 41);
-    EXPECT_DOUBLE_EQ(model.pointIndex[1].x, 43);
-    EXPECT_DOUBLE_EQ(model.pointIndex[2].x, 45);
-    EXPECT_TRUE(std::isnan(model.pointIndex[3].x));
+    EXPECT_DOUBLE_EQ(points[0].x, 41);
+    EXPECT_DOUBLE_EQ(points[1].x, 43);
+    EXPECT_DOUBLE_EQ(points[2].x, 45);
+    EXPECT_TRUE(std::isnan(points[3].x));
 }
 
 TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
@@ -787,15 +791,14 @@ TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
             if (std::isnan(l.model.x)) return false;
             return std::isnan(r.model.x) || l.model.x < r.model.x;
         });
+        const std::vector<CadPointRecord> points = model.snapPointsInOrder();
         ASSERT_EQ(model.pointIndex.size(), expected.size()) << odd;
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(cadHandleKey(model.recordOf(model.pointIndex[i])->at("handle")),
-                      expected[i].handle)
+            EXPECT_EQ(cadHandleKey(model.recordOf(points[i])->at("handle")), expected[i].handle)
                 << odd << " " << i;
             // Page y is 100 - y + margin (not a number either where x is not one).
             if (!std::isnan(expected[i].model.x)) {
-                EXPECT_DOUBLE_EQ(model.pointIndex[i].y, 140 - expected[i].model.y)
-                    << odd << " " << i;
+                EXPECT_DOUBLE_EQ(points[i].y, 140 - expected[i].model.y) << odd << " " << i;
             }
         }
     }
@@ -1053,10 +1056,12 @@ TEST(CadDrawingModel, AModelOverASharedStoredFormReadsItInPlace) {
             ASSERT_TRUE(shared.blockEntities.count(owner)) << owner;
             EXPECT_EQ(keysOf(shared.blockEntities.at(owner)), keysOf(members)) << owner;
         }
+        const std::vector<CadPointRecord> sharedPoints = shared.snapPointsInOrder();
+        const std::vector<CadPointRecord> copiedPoints = copied.snapPointsInOrder();
         ASSERT_EQ(shared.pointIndex.size(), copied.pointIndex.size());
         for (std::size_t i = 0; i < shared.pointIndex.size(); ++i) {
-            EXPECT_EQ(shared.pointIndex[i].page(), copied.pointIndex[i].page()) << i;
-            EXPECT_EQ(shared.pointIndex[i].entity, copied.pointIndex[i].entity) << i;
+            EXPECT_EQ(sharedPoints[i].page(), copiedPoints[i].page()) << i;
+            EXPECT_EQ(sharedPoints[i].entity, copiedPoints[i].entity) << i;
         }
         const Json written = copied.toJson();
         EXPECT_EQ(shared.toJson(), written);

@@ -6,11 +6,14 @@
 // drawings are read under an address-space cap of a few times the file's size.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <bit>
+#include <cstdio>
 #include <map>
 #include <numbers>
 #include <set>
@@ -300,10 +303,12 @@ TEST(CadPointForms, FlatAndNestedPointsReadTheSame) {
     EXPECT_EQ(flat.referenceBounds().right, nested.referenceBounds().right);
     EXPECT_EQ(flat.referenceBounds().top, nested.referenceBounds().top);
     EXPECT_EQ(flat.referenceBounds().bottom, nested.referenceBounds().bottom);
+    const std::vector<CadPointRecord> flatPoints = flat.snapPointsInOrder();
+    const std::vector<CadPointRecord> nestedPoints = nested.snapPointsInOrder();
     ASSERT_EQ(flat.pointIndex.size(), nested.pointIndex.size());
     ASSERT_EQ(flat.pointIndex.size(), 6u);
     for (std::size_t i = 0; i < flat.pointIndex.size(); ++i) {
-        EXPECT_EQ(flat.pointIndex[i].page(), nested.pointIndex[i].page()) << i;
+        EXPECT_EQ(flatPoints[i].page(), nestedPoints[i].page()) << i;
     }
     // Bounds (the bulge's arc included), the painted path and picking.
     const Json* flatLw = flat.handleIndex.at("161");
@@ -612,17 +617,19 @@ void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const 
     }
     EXPECT_EQ(model.referenceBounds(), fromMaps.referenceBounds()) << what;
     EXPECT_EQ(model.skippedKinds, fromMaps.skippedKinds) << what;
+    const std::vector<CadPointRecord> modelPoints = model.snapPointsInOrder();
+    const std::vector<CadPointRecord> fromMapsPoints = fromMaps.snapPointsInOrder();
     ASSERT_EQ(model.pointIndex.size(), fromMaps.pointIndex.size()) << what;
     for (std::size_t i = 0; i < model.pointIndex.size(); ++i) {
-        EXPECT_EQ(model.pointIndex[i].page(), fromMaps.pointIndex[i].page()) << what << i;
-        EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])),
-                  cadHandleKeyOf(fromMaps.recordOf(fromMaps.pointIndex[i])))
+        EXPECT_EQ(modelPoints[i].page(), fromMapsPoints[i].page()) << what << i;
+        EXPECT_EQ(cadHandleKeyOf(model.recordOf(modelPoints[i])),
+                  cadHandleKeyOf(fromMaps.recordOf(fromMapsPoints[i])))
             << what << i;
-        EXPECT_EQ(model.isSnapPointHidden(model.pointIndex[i]),
-                  fromMaps.isSnapPointHidden(fromMaps.pointIndex[i]))
+        EXPECT_EQ(model.isSnapPointHidden(modelPoints[i]),
+                  fromMaps.isSnapPointHidden(fromMapsPoints[i]))
             << what << i;
         // What a tap on the point finds.
-        const CadPoint at = model.pointIndex[i].page();
+        const CadPoint at = modelPoints[i].page();
         EXPECT_EQ(cadEntityAt(model, at, 0.5), cadEntityAt(fromMaps, at, 0.5)) << what << i;
     }
     for (std::size_t i = 0; i < model.modelSpace.size(); ++i) {
@@ -898,6 +905,145 @@ TEST(DxfCompactEntities, APointHeavyDrawingOpensInTheEditorWithItsPointsPacked) 
     EXPECT_EQ(run.signal, 0);
 }
 
+// The workspace over a stored drawing of points holds each point's record twice by reference
+// (the record list and the model space, 8 bytes each) and its snapping point by the record's
+// place alone (4 bytes): about 20 bytes a point of the heap, where a snapping point of its own
+// took 20 more.
+TEST(DxfCompactEntities, AWorkspaceOverStoredPointsHoldsTheirSnappingPointsByPlace) {
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers keep a heap of their own";
+    constexpr std::size_t kPoints = 500'000;
+    const auto stored = [] {
+        const std::string file =
+            testing::largeDxfText(kPoints, testing::LargeDxfShape::pointEntities);
+        CadDrawing opened =
+            buildCadDrawingToStore(readDxfDrawing(spanOf(file)).toPackedObjectList());
+        return std::make_shared<const Json>(std::move(opened).toJson());
+    }();
+    const auto inUse = [] {
+        const struct mallinfo2 info = ::mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const std::size_t before = inUse();
+    const CadDrawing workspace = cadDrawingOverStored(stored);
+    const std::size_t held = inUse() - before;
+    EXPECT_LT(held, kPoints * 28) << held / kPoints << " bytes a point";
+    EXPECT_EQ(workspace.modelSpace.size(), kPoints);
+    EXPECT_EQ(workspace.pointIndex.size(), kPoints);
+    // The generator's points lie at x = 100 + (i mod 9000) / 10: those at 100 are every 9000th,
+    // and a tap there finds each of them.
+    const double x = workspace.toPage({100.0, 0}).x;
+    std::size_t found = 0;
+    workspace.forEachSnapPointBetween(x, x, [&](const CadPointRecord& point) {
+        found += point.x == x && cadHandleKeyOf(workspace.recordOf(point)) != "0" ? 1 : 0;
+    });
+    EXPECT_EQ(found, (kPoints + 8999) / 9000);
+}
+
+// The snapping points of packed points and texts, held by their records' places, read in one
+// order with those of the other records (lines, polylines, a point held as a map), as the model
+// over the maps reads them all: by x on the page, the points at one x (both zeros among them) in
+// the order of their records and of each record's points. A stretch of x gives the points of
+// that order within it.
+TEST(DxfCompactEntities, PackedPointsSnapInOrderWithTheOtherRecordsPoints) {
+    const char* const places[] = {"0", "-0.0", "1", "2.5", "3"};
+    Pairs entities;
+    int handle = 0x100;
+    std::size_t onePoint = 0;  // the packed points and texts
+    for (int i = 0; i < 400; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%X", handle++);
+        const std::string x = places[(i * 7) % 5];
+        const std::string y = std::to_string(i);
+        const std::string x2 = places[(i + 2) % 5];
+        switch (i % 6) {
+            case 0:
+            case 1:
+                entities.insert(entities.end(),
+                                {{0, "POINT"}, {5, key}, {8, "0"}, {10, x}, {20, y}, {30, "0"}});
+                ++onePoint;
+                break;
+            case 2:
+                entities.insert(entities.end(), {{0, "TEXT"},
+                                                 {5, key},
+                                                 {8, "0"},
+                                                 {10, x},
+                                                 {20, y},
+                                                 {30, "0"},
+                                                 {40, "2.5"},
+                                                 {1, "P"}});
+                ++onePoint;
+                break;
+            case 3:
+                entities.insert(entities.end(), {{0, "LINE"},
+                                                 {5, key},
+                                                 {8, "0"},
+                                                 {10, x},
+                                                 {20, y},
+                                                 {30, "0"},
+                                                 {11, x2},
+                                                 {21, "-" + y},
+                                                 {31, "0"}});
+                break;
+            case 4:
+                entities.insert(entities.end(), {{0, "LWPOLYLINE"},
+                                                 {5, key},
+                                                 {8, "0"},
+                                                 {90, "3"},
+                                                 {70, "0"},
+                                                 {10, x},
+                                                 {20, y},
+                                                 {10, x2},
+                                                 {20, y},
+                                                 {10, x},
+                                                 {20, "-" + y}});
+                break;
+            default:
+                // A linetype of its own keeps the point a map.
+                entities.insert(
+                    entities.end(),
+                    {{0, "POINT"}, {5, key}, {8, "0"}, {6, "DASHED"}, {10, x}, {20, y}, {30, "0"}});
+                break;
+        }
+    }
+    const std::vector<std::uint8_t> bytes = asciiDxf(drawing(entities));
+    const CadDrawing fromMaps = buildCadDrawing(readDxf(bytes));
+    const CadDrawing packed = buildCadDrawing(readDxfDrawing(bytes).toPackedObjectList());
+    EXPECT_EQ(packed.pointIndex.singles.size(), onePoint);
+    EXPECT_TRUE(fromMaps.pointIndex.singles.empty());
+    const std::vector<CadPointRecord> all = fromMaps.snapPointsInOrder();
+    const auto same = [&](const CadPointRecord& a, const CadPointRecord& b) {
+        return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
+               a.y == b.y && a.entity == b.entity &&
+               cadHandleKeyOf(packed.recordOf(a)) == cadHandleKeyOf(fromMaps.recordOf(b));
+    };
+    const std::vector<CadPointRecord> read = packed.snapPointsInOrder();
+    ASSERT_EQ(read.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_TRUE(same(read[i], all[i])) << i;
+
+    struct Stretch {
+        double from;
+        double to;
+    };
+    for (const Stretch stretch :
+         {Stretch{0, 0}, Stretch{-0.0, -0.0}, Stretch{0, 1}, Stretch{1, 2.5}, Stretch{2.5, 2.5},
+          Stretch{3, 3}, Stretch{-5, 10}, Stretch{3.5, 9}, Stretch{0.5, 0.9}}) {
+        const double low = packed.toPage({stretch.from, 0}).x;
+        const double high = packed.toPage({stretch.to, 0}).x;
+        std::vector<CadPointRecord> want;
+        for (const CadPointRecord& point : all) {
+            if (point.x >= low && point.x <= high) want.push_back(point);
+        }
+        std::vector<CadPointRecord> got;
+        packed.forEachSnapPointBetween(low, high,
+                                       [&](const CadPointRecord& point) { got.push_back(point); });
+        ASSERT_EQ(got.size(), want.size()) << stretch.from << " " << stretch.to;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_TRUE(same(got[i], want[i])) << stretch.from << " " << stretch.to << " " << i;
+        }
+    }
+}
+
 // An AutoCAD 2004 drawing opens in the editor (its lines, circles, arcs, polylines and points
 // packed), and its workspace model is painted whole, tapped at its snapping points and bounded
 // within 2 KB an entity (the painter's fonts included) and without a map made of a packed record.
@@ -923,8 +1069,9 @@ TEST(DxfCompactEntities, AnAutoCad2004MixOpensInTheEditorWithItsRecordsPacked) {
             painter.paintLayer(canvas, QRectF(0, 0, 200 / zoom, 200 / zoom), zoom);
         }
         std::size_t hits = 0;
+        const std::vector<CadPointRecord> workspacePoints = workspace.snapPointsInOrder();
         for (std::size_t i = 0; i < workspace.pointIndex.size(); i += 997) {
-            if (cadEntityAt(workspace, workspace.pointIndex[i].page(), 0.5)) ++hits;
+            if (cadEntityAt(workspace, workspacePoints[i].page(), 0.5)) ++hits;
         }
         std::set<std::string> handles;
         for (const CadRecordRef& ref : workspace.modelSpace) handles.insert(cadHandleKeyOf(ref));

@@ -74,16 +74,18 @@ void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const 
     }
     EXPECT_EQ(model.referenceBounds(), fromMaps.referenceBounds()) << what;
     EXPECT_EQ(model.skippedKinds, fromMaps.skippedKinds) << what;
+    const std::vector<CadPointRecord> modelPoints = model.snapPointsInOrder();
+    const std::vector<CadPointRecord> fromMapsPoints = fromMaps.snapPointsInOrder();
     ASSERT_EQ(model.pointIndex.size(), fromMaps.pointIndex.size()) << what;
     for (std::size_t i = 0; i < model.pointIndex.size(); ++i) {
-        EXPECT_EQ(model.pointIndex[i].page(), fromMaps.pointIndex[i].page()) << what << i;
-        EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])),
-                  cadHandleKeyOf(fromMaps.recordOf(fromMaps.pointIndex[i])))
+        EXPECT_EQ(modelPoints[i].page(), fromMapsPoints[i].page()) << what << i;
+        EXPECT_EQ(cadHandleKeyOf(model.recordOf(modelPoints[i])),
+                  cadHandleKeyOf(fromMaps.recordOf(fromMapsPoints[i])))
             << what << i;
-        EXPECT_EQ(model.isSnapPointHidden(model.pointIndex[i]),
-                  fromMaps.isSnapPointHidden(fromMaps.pointIndex[i]))
+        EXPECT_EQ(model.isSnapPointHidden(modelPoints[i]),
+                  fromMaps.isSnapPointHidden(fromMapsPoints[i]))
             << what << i;
-        const CadPoint at = model.pointIndex[i].page();
+        const CadPoint at = modelPoints[i].page();
         EXPECT_EQ(cadEntityAt(model, at, 0.5), cadEntityAt(fromMaps, at, 0.5)) << what << i;
         EXPECT_EQ(cadTextAt(model, at, 0.5), cadTextAt(fromMaps, at, 0.5)) << what << i;
     }

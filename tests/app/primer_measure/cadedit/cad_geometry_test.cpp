@@ -174,7 +174,7 @@ TEST_F(CadGeometry, UndoAndRedoBringBackTheEditsAndTheGeometry) {
     ASSERT_TRUE(primer::undoMeasure(*state));
     auto model = primer::measureCadModel(*state);
     ASSERT_TRUE(model);
-    const auto& points = model->pointIndex;
+    const std::vector<cad::CadPointRecord> points = model->snapPointsInOrder();
     ASSERT_FALSE(points.empty());
     EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
                                [](const auto& l, const auto& r) { return l.x < r.x; }));

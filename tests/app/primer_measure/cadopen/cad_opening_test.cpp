@@ -141,6 +141,26 @@ class CadOpening : public MapsFixture {
     std::vector<std::string> savedNames;
 };
 
+// The document keeps the picked file's own bytes as the drawing's source, with no copy of them
+// and no base64 text beside them; the project a save writes holds the file's data URL.
+TEST_F(CadOpening, TheDocumentKeepsThePickedFilesOwnBytesAsItsSource) {
+    const auto picked =
+        std::make_shared<const storage::PickedFile>(pickedText("site.dxf", dxfText(4)));
+    auto done = primer::openCadFile(session, picked, services);
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    ASSERT_FALSE(done.hasError());
+    ASSERT_TRUE(done.value());
+    const primer::DocumentCadSource* source = primer::sharedCadSource(editor->document);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->bytes->data(), picked->bytes.data());
+    EXPECT_EQ(editor->document.projectMap.at("cadSourceDataUrl"), "data:application/acad;base64,");
+    const std::string text =
+        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string url =
+        encodeJsonText(Json(primer::dataUrlOf("data:application/acad;base64,", picked->bytes)));
+    EXPECT_NE(text.find("\"cadSourceDataUrl\":" + url), std::string::npos);
+}
+
 TEST_F(CadOpening, DxfReplacesTheDrawingAndItsMaps) {
     drawingWithOneMap();
     const storage::PickedFile file = pickedText("site.v2.dxf", dxfText(4));
@@ -176,8 +196,15 @@ TEST_F(CadOpening, DxfReplacesTheDrawingAndItsMaps) {
     EXPECT_TRUE(cad::holdsCadPackedRecords(editor->cadDrawing->at("source").at("OBJECTS")));
     EXPECT_EQ(primer::measureProjectMap(editor->document, Json::array()).at("cadDrawing"),
               cad::writtenCadForm(*editor->cadDrawing));
-    const std::string url = map["cadSourceDataUrl"];
+    // The source file is held as the picked bytes, not as their base64 beside them; a save
+    // writes its data URL in the key's place.
     const std::string prefix = "data:application/acad;base64,";
+    const primer::DocumentCadSource* source = primer::sharedCadSource(editor->document);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(*source->bytes, file.bytes);
+    EXPECT_EQ(map["cadSourceDataUrl"], prefix);
+    const std::string url =
+        primer::measureProjectMap(editor->document, Json::array()).at("cadSourceDataUrl");
     ASSERT_EQ(url.rfind(prefix, 0), 0u);
     const QByteArray back =
         QByteArray::fromBase64(QByteArray::fromStdString(url.substr(prefix.size())));

@@ -228,6 +228,56 @@ TEST(MeasureDocumentBundle, ProjectTextInPiecesIsTheMapsText) {
     EXPECT_FALSE(read(text));
 }
 
+// A drawing's source file held as its bytes is written as its data URL, to the byte of the text
+// of a document holding that URL as text, at sizes around the pieces it is encoded in; the
+// document and its save hold only the URL's prefix beside the bytes. A map put in its place since
+// is written with its own URL.
+TEST(MeasureDocumentBundle, ASourceFileHeldAsItsBytesIsWrittenAsItsDataUrl) {
+    const std::string prefix = "data:application/acad;base64,";
+    constexpr std::size_t kPiece = 3 << 18;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                   kPiece - 1, kPiece, kPiece + 1, 2 * kPiece + 2}) {
+        std::vector<std::uint8_t> bytes(size);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
+        Sample asText = sample();
+        asText.document.projectMap["cadSourceDataUrl"] = dataUrlOf(prefix, bytes);
+        asText.document.projectMap["cadFormat"] = "dxf";
+        Sample asBytes = sample();
+        shareCadSource(asBytes.document, prefix,
+                       std::make_shared<const std::vector<std::uint8_t>>(bytes));
+        asBytes.document.projectMap["cadFormat"] = "dxf";
+
+        EXPECT_EQ(asBytes.document.projectMap["cadSourceDataUrl"], prefix) << size;
+        const Json layers = Json::array();
+        const std::string expected = encodeJsonText(measureProjectMap(asText.document, layers));
+        EXPECT_EQ(encodeJsonText(measureProjectMap(asBytes.document, layers)), expected) << size;
+        const auto save = std::make_shared<const MeasureProjectSave>(
+            measureProjectSave(asBytes.document, layers));
+        EXPECT_EQ(save->map["cadSourceDataUrl"], prefix) << size;
+        EXPECT_EQ(measureProjectText(*save), expected) << size;
+        const auto read = measureProjectTextReader(save);
+        std::string text;
+        for (std::string piece; read(piece); piece.clear()) {
+            // A piece's base64 and the closing quote at most: the URL is never given whole.
+            EXPECT_LE(piece.size(), (std::size_t{1} << 20) + 1) << size;
+            text += piece;
+        }
+        EXPECT_EQ(text, expected) << size;
+        EXPECT_EQ(measureProjectTextBytes(asBytes.document, 1u << 30), expected.size()) << size;
+    }
+
+    Sample replaced = sample();
+    shareCadSource(
+        replaced.document, prefix,
+        std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(9, 1)));
+    replaced.document.projectMap["cadSourceDataUrl"] = "data:application/dxf;base64,QUFB";
+    EXPECT_EQ(sharedCadSource(replaced.document), nullptr);
+    const std::string text =
+        measureProjectText(measureProjectSave(replaced.document, Json::array()));
+    EXPECT_NE(text.find(R"("cadSourceDataUrl":"data:application/dxf;base64,QUFB")"),
+              std::string::npos);
+}
+
 // A block that lists every entity of a big drawing is written a slice of its references at a
 // time, to the byte of its stored form (the packed lists as their references, the flat points
 // nested, the fields in their order), at every count around a slice's.

@@ -35,6 +35,22 @@ class SurveyEditing : public MapsFixture {
     }
 };
 
+// The drawing a survey project replaces takes its source file with it: the bytes the document
+// held for it are let go, and no save writes them.
+TEST_F(SurveyEditing, ImportLetsThePreviousDrawingsSourceFileGo) {
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(4096, std::uint8_t{'A'});
+    const std::weak_ptr<const std::vector<std::uint8_t>> held = bytes;
+    primer::shareCadSource(editor->document, "data:application/acad;base64,", std::move(bytes));
+    ASSERT_FALSE(held.expired());
+
+    importField();
+    EXPECT_TRUE(held.expired());
+    EXPECT_EQ(primer::sharedCadSource(editor->document), nullptr);
+    const std::string text =
+        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    EXPECT_EQ(text.find("cadSourceDataUrl"), std::string::npos);
+}
+
 TEST_F(SurveyEditing, ImportReplacesTheDrawingAndItsHistory) {
     ASSERT_EQ(open(pickedPicture("map.png", 10, 10), false), "");
     editor->document.items.push_back(plot({{0, 0}, {1, 0}, {1, 1}}));

@@ -451,7 +451,7 @@ std::vector<std::string> readingsOf(const cad::CadDrawing& drawing) {
             (bounds ? Json::array({bounds->left, bounds->top, bounds->right, bounds->bottom}).dump()
                     : std::string("none")));
     }
-    for (const cad::CadPointRecord& point : drawing.pointIndex) {
+    for (const cad::CadPointRecord& point : drawing.snapPointsInOrder()) {
         out.push_back(Json::array({point.x, point.y}).dump() + " " +
                       cad::cadHandleKeyOf(drawing.recordOf(point)));
     }

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "cad/cad_drawing_model.h"
+#include "cad/dxf_reader.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/taps/measure_hit_tests.h"
 #include "taps_fixture.h"
 #include "tests/app/cad/cad_model_support.h"
+#include "tests/app/cad/dxf_test_support.h"
 
 namespace quillmark::testing {
 namespace {
@@ -135,6 +138,59 @@ TEST_F(HitTests, CadSnapSkipsDeletedEntitiesAndKeepsTheFirstOnATie) {
     model.edits.deletedHandles = {"12", "13"};
     EXPECT_EQ(primer::nearestCadSnapPoint(model, {10, 0}, 5), MeasurePoint(9, 3));
     EXPECT_FALSE(primer::nearestCadSnapPoint(model, {10, 0}, 1).has_value());
+}
+
+// Snapping over a drawing whose points are packed (held in the snapping index by their records'
+// places) finds what it finds over the same drawing read as maps, with deleted records and a
+// hidden layer left out, at every place of a grid over the drawing.
+TEST_F(HitTests, CadSnapOverPackedPointsFindsWhatItFindsOverTheirMaps) {
+    cad::test::Pairs pairs = {{0, "SECTION"}, {2, "ENTITIES"}};
+    for (int i = 0; i < 300; ++i) {
+        char handle[16];
+        std::snprintf(handle, sizeof handle, "%X", 0x100 + i);
+        const std::string x = std::to_string((i * 37) % 50);
+        const std::string y = std::to_string((i * 11) % 40);
+        const std::string layer = i % 3 == 0 ? "B" : "0";
+        if (i % 10 == 9) {
+            pairs.insert(
+                pairs.end(),
+                {{0, "LINE"}, {5, handle}, {8, layer}, {10, x}, {20, y}, {11, y}, {21, x}});
+        } else {
+            pairs.insert(pairs.end(), {{0, "POINT"}, {5, handle}, {8, layer}, {10, x}, {20, y}});
+        }
+    }
+    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    const std::vector<std::uint8_t> bytes = cad::test::asciiDxf(pairs);
+    cad::CadDrawing packed = cad::buildCadDrawing(cad::readDxfDrawing(bytes).toPackedObjectList());
+    cad::CadDrawing maps = cad::buildCadDrawing(cad::readDxf(bytes));
+    ASSERT_EQ(packed.pointIndex.singles.size(), 270u);
+
+    struct Edits {
+        const char* what;
+        std::vector<std::string> deleted;  // handles by value
+        Json visibility;
+    };
+    const std::vector<Edits> table = {
+        {"as drawn", {}, Json::object()},
+        {"some deleted", {"256", "300", "301", "302", "400", "555"}, Json::object()},
+        {"layer B hidden", {"257"}, Json{{"B", false}}},
+    };
+    for (const Edits& edits : table) {
+        for (cad::CadDrawing* model : {&packed, &maps}) {
+            model->edits.deletedHandles = edits.deleted;
+            model->edits.visibility = edits.visibility;
+        }
+        std::size_t found = 0;
+        for (double x = 30; x < 110; x += 0.7) {
+            for (double y = 30; y < 110; y += 0.9) {
+                const auto fromPacked = primer::nearestCadSnapPoint(packed, {x, y}, 1.5);
+                ASSERT_EQ(fromPacked, primer::nearestCadSnapPoint(maps, {x, y}, 1.5))
+                    << edits.what << " at " << x << ", " << y;
+                found += fromPacked ? 1 : 0;
+            }
+        }
+        EXPECT_GT(found, 1000u) << edits.what;
+    }
 }
 
 // ---- Vertex pin -------------------------------------------------------------------------------
