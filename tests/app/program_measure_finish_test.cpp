@@ -340,7 +340,8 @@ TEST_F(ProgramMeasureFinishTest, TheSimpleWorkspaceSendsItsDrawingFittedToThePri
             EXPECT_LE(printed, 9.45);
         }
         EXPECT_EQ(sides, 4);
-        shoot(QStringLiteral("simple-workspace-drawing-on-%1").arg(QString::fromLatin1(c.templateId)));
+        shoot(QStringLiteral("simple-workspace-drawing-on-%1")
+                  .arg(QString::fromLatin1(c.templateId)));
         closeEveryToolDiscardingWork();
         ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
     }

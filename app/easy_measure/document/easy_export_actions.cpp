@@ -77,8 +77,8 @@ framework::Future<std::optional<PayloadBodySize>> printDeskPageBody() {
             std::optional<PayloadBodySize> body;
             try {
                 const std::string desk = print_page::printDeskFolder(folder);
-                if (const auto size = print_page::printDeskBodySize(
-                        desk, [&desk](print_page::PdDocument& page) {
+                if (const auto size =
+                        print_page::printDeskBodySize(desk, [&desk](print_page::PdDocument& page) {
                             (void)print_page::applySavedTemplate(page, desk);
                         })) {
                     body = PayloadBodySize{size->width, size->height};
@@ -95,18 +95,16 @@ framework::Future<void> openDesk(EasyWorkspace* ws, std::function<bool()> alive,
                                  IndexList lines) {
     if (!alive()) return framework::readyFuture();
     // The drawing is fitted to the page it lands on, so its labels print at their set height.
-    return printDeskPageBody().then(
-        [ws, alive, plots = std::move(plots),
-         lines = std::move(lines)](const std::optional<PayloadBodySize>& body) {
-            if (!alive()) return framework::readyFuture();
-            const auto payload = primerDrawingToPayload(ws->model(), body, lines, plots);
-            if (!payload) {
-                ws->showHint(kNoFinishedPlot);
-                return framework::readyFuture();
-            }
-            return openPrintDesk(ws->screen(), *payload, kSenderSlug)
-                .then([](const std::any&) {});
-        });
+    return printDeskPageBody().then([ws, alive, plots = std::move(plots), lines = std::move(lines)](
+                                        const std::optional<PayloadBodySize>& body) {
+        if (!alive()) return framework::readyFuture();
+        const auto payload = primerDrawingToPayload(ws->model(), body, lines, plots);
+        if (!payload) {
+            ws->showHint(kNoFinishedPlot);
+            return framework::readyFuture();
+        }
+        return openPrintDesk(ws->screen(), *payload, kSenderSlug).then([](const std::any&) {});
+    });
 }
 
 }  // namespace
