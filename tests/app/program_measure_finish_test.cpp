@@ -8,6 +8,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -266,6 +269,80 @@ TEST_F(ProgramMeasureFinishTest, TheFirstPlotStaysInViewBesideTheStyleSheetThatO
             }
             pumpUntil([] { return !anyTabCloseButton(); }, 3000);
         }
+        ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
+    }
+}
+
+// The simple workspace sends its drawing fitted to the page Print Desk lays it on: with the design
+// template the surveyor chose there, small or large, the side lengths print at the workspace's
+// label height (1.4 to 2.5 mm, 5.29 to 9.45 page units), not at a height shrunk or grown by the
+// body of some other page.
+TEST_F(ProgramMeasureFinishTest, TheSimpleWorkspaceSendsItsDrawingFittedToThePrintDeskPage) {
+    struct Case {
+        const char* templateId;
+        const char* paper;
+    };
+    for (const Case& c : {Case{"bd-royal-a4", "a4"}, Case{"bd-a1-top", "a1"}}) {
+        SCOPED_TRACE(c.templateId);
+        const QString desk = appDataFolder() + QStringLiteral("/print_desk");
+        ASSERT_FALSE(appDataFolder().isEmpty());
+        QDir(desk).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(desk));
+        {
+            QFile choice(desk + QStringLiteral("/template.json"));
+            ASSERT_TRUE(choice.open(QIODevice::WriteOnly));
+            choice.write(QByteArray(R"({"id": ")") + c.templateId + R"(", "settings": {}})");
+        }
+        ASSERT_NO_FATAL_FAILURE(surveySquare());
+        if (waitShown(QStringLiteral("easy-style-close"), 3000)) {
+            ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-style-close")));
+            ASSERT_TRUE(waitGone(QStringLiteral("easy-style-sheet")));
+        }
+        ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-bottom-print")));
+        ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("easy-hub-desk")));
+        ASSERT_NE(waitShown(QStringLiteral("print-desk-screen"), 30000), nullptr) << shownKeys();
+        if (QWidget* sample = waitShown(QStringLiteral("pd-profile-sample"), 3000)) click(sample);
+
+        // The page Print Desk keeps after taking the drawing in.
+        QJsonObject page;
+        QJsonObject drawing;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                QFile state(desk + QStringLiteral("/state.json"));
+                if (!state.open(QIODevice::ReadOnly)) return false;
+                page = QJsonDocument::fromJson(state.readAll()).object();
+                for (const QJsonValue& e : page.value(QStringLiteral("elements")).toArray()) {
+                    if (e.toObject().value(QStringLiteral("id")) ==
+                        QStringLiteral("pd2-drawing-main"))
+                        drawing = e.toObject();
+                }
+                return !drawing.isEmpty();
+            },
+            20000))
+            << "no drawing kept on the page";
+        EXPECT_EQ(page.value(QStringLiteral("paper")).toString(), QString::fromLatin1(c.paper));
+        const QJsonObject raw = drawing.value(QStringLiteral("raw")).toObject();
+        const double W = raw.value(QStringLiteral("W")).toDouble();
+        const double H = raw.value(QStringLiteral("H")).toDouble();
+        ASSERT_GT(W, 0);
+        ASSERT_GT(H, 0);
+        // Page units per drawing unit: the drawing is scaled into its frame keeping its
+        // proportions.
+        const double scale = std::min(drawing.value(QStringLiteral("w")).toDouble() / W,
+                                      drawing.value(QStringLiteral("h")).toDouble() / H);
+        int sides = 0;
+        for (const QJsonValue& v : raw.value(QStringLiteral("labels")).toArray()) {
+            const QJsonObject label = v.toObject();
+            if (label.value(QStringLiteral("kind")).toString() != QStringLiteral("seg")) continue;
+            ++sides;
+            const double printed = label.value(QStringLiteral("fontSize")).toDouble() * scale;
+            EXPECT_GE(printed, 5.29);
+            EXPECT_LE(printed, 9.45);
+        }
+        EXPECT_EQ(sides, 4);
+        shoot(QStringLiteral("simple-workspace-drawing-on-%1")
+                  .arg(QString::fromLatin1(c.templateId)));
+        closeEveryToolDiscardingWork();
         ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
     }
 }

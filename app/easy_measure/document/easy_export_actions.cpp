@@ -15,7 +15,10 @@
 #include "easy_measure/document/easy_svg_export.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_template_apply.h"
 #include "shell/common/bengali_qstring.h"
+#include "storage/files/storage_folders.h"
 #include "storage/handoffs/freeform_print_desk.h"
 
 namespace quillmark::easy {
@@ -65,17 +68,43 @@ double plotAreaSqft(const EasyPlot& plot, double fpp) {
 
 using IndexList = std::optional<std::vector<int>>;
 
+// The body of the page Print Desk opens a drawing on (its last work, else a new page, with the
+// saved template choice laid over it); none when it cannot be measured, and the fit then takes
+// its default page.
+framework::Future<std::optional<PayloadBodySize>> printDeskPageBody() {
+    return storage::appDataFolder()
+        .then([](const std::string& folder) {
+            std::optional<PayloadBodySize> body;
+            try {
+                const std::string desk = print_page::printDeskFolder(folder);
+                if (const auto size =
+                        print_page::printDeskBodySize(desk, [&desk](print_page::PdDocument& page) {
+                            (void)print_page::applySavedTemplate(page, desk);
+                        })) {
+                    body = PayloadBodySize{size->width, size->height};
+                }
+            } catch (...) {
+                body.reset();
+            }
+            return body;
+        })
+        .catchError([](std::exception_ptr) { return std::optional<PayloadBodySize>(); });
+}
+
 framework::Future<void> openDesk(EasyWorkspace* ws, std::function<bool()> alive, IndexList plots,
                                  IndexList lines) {
     if (!alive()) return framework::readyFuture();
-    // Print Desk's page body is measured by Print Desk itself when it opens; the payload is
-    // fitted to its default page here.
-    const auto payload = primerDrawingToPayload(ws->model(), std::nullopt, lines, plots);
-    if (!payload) {
-        ws->showHint(kNoFinishedPlot);
-        return framework::readyFuture();
-    }
-    return openPrintDesk(ws->screen(), *payload, kSenderSlug).then([](const std::any&) {});
+    // The drawing is fitted to the page it lands on, so its labels print at their set height.
+    return printDeskPageBody().then([ws, alive, plots = std::move(plots), lines = std::move(lines)](
+                                        const std::optional<PayloadBodySize>& body) {
+        if (!alive()) return framework::readyFuture();
+        const auto payload = primerDrawingToPayload(ws->model(), body, lines, plots);
+        if (!payload) {
+            ws->showHint(kNoFinishedPlot);
+            return framework::readyFuture();
+        }
+        return openPrintDesk(ws->screen(), *payload, kSenderSlug).then([](const std::any&) {});
+    });
 }
 
 }  // namespace

@@ -180,7 +180,9 @@ PayloadFit fitPayloadScale(std::optional<PayloadBodySize> body, const PayloadBou
         const double height = bounds.maxY - bounds.minY + D;
         const auto [fw, fh] = drawing_export::drawingFrameSize(
             itemCount, anyPlot, trueScale, height, width, size.height, size.width, rotationDeg);
-        const double E = std::min(fw / (width + D), fh / (height + D));
+        // The canvas is the bounds grown by the margin on both sides (width and height hold D
+        // already): the frame holds the whole canvas.
+        const double E = std::min(fw / width, fh / height);
         if (!std::isfinite(E) || E <= 0) break;
         double v = 9;
         if (g) {

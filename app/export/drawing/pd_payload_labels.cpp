@@ -132,8 +132,10 @@ bool PayloadLabelLayout::claimSegment(LayoutPoint a, LayoutPoint b, double key) 
                           (near(a, claim.b, tolerance) && near(b, claim.a, tolerance));
         if (!same) continue;
         if (claim.labelIndex >= labels_.size()) return true;
-        // An infinite key (a line segment) never takes a side over, and never loses one.
-        if (!std::isfinite(key) || !std::isfinite(claim.key) || key >= claim.key) return true;
+        // A line segment's infinite key never takes a side over; a side claimed with one (a
+        // plot of two points) goes to a plot with an area. A key that is no number decides
+        // nothing.
+        if (std::isnan(key) || std::isnan(claim.key) || key >= claim.key) return true;
         labels_[claim.labelIndex]["dropped"] = true;
         claim = {a, b, key, labels_.size()};
         return false;

@@ -951,6 +951,56 @@ const PdTemplateTheme& pdTemplateTheme(const PdTemplate& tpl) {
     return themeSets()[static_cast<std::size_t>(dressOf(tpl).theme)];
 }
 
+PdJson pdTemplateMetricsJson(const PdTemplateMetrics& m) {
+    PdJson out = PdJson::object();
+    out["headerH"] = m.headerH;
+    out["columns"] = PdJson::array({m.columns[0], m.columns[1], m.columns[2], m.columns[3]});
+    out["gap"] = m.gap;
+    out["ayatH"] = m.ayatH;
+    out["titleBandH"] = m.titleBandH;
+    out["sideTitleH"] = m.sideTitleH;
+    out["rulerBand"] = m.rulerBand;
+    out["sidePanelW"] = m.sidePanelW;
+    out["footerH"] = m.footerH;
+    out["maxRulerX"] = m.maxRulerX;
+    out["maxRulerY"] = m.maxRulerY;
+    out["scale"] = m.scale;
+    return out;
+}
+
+PdJson pdTemplateThemeJson(const PdTemplateTheme& t) {
+    PdJson out = PdJson::object();
+    out["band"] = t.band;
+    out["accent"] = t.accent;
+    out["title"] = t.title;
+    out["body"] = t.body;
+    out["tint"] = t.tint;
+    out["stripe"] = t.stripe;
+    out["rulerBand"] = t.rulerBand;
+    out["border"] = t.border;
+    out["titleStyle"] = t.titleStyle;
+    return out;
+}
+
+PdJson pdTemplateJson(const PdTemplate& tpl) {
+    PdJson out = PdJson::object();
+    out["id"] = tpl.id;
+    out["name"] = tpl.name;
+    out["description"] = tpl.description;
+    out["family"] = std::string(enumName(tpl.family));
+    out["paper"] = std::string(enumName(tpl.paper));
+    out["landscape"] = tpl.landscape;
+    out["variant"] = std::string(enumName(tpl.variant));
+    out["ruler"] = tpl.ruler;
+    out["qrSlot"] = tpl.qrSlot;
+    out["fields"] = PdJson(tpl.fields);
+    out["defaults"] = tpl.defaultsJson();
+    out["metrics"] = pdTemplateMetricsJson(pdTemplateMetrics(tpl));
+    out["theme"] = pdTemplateThemeJson(pdTemplateTheme(tpl));
+    out["group"] = std::string(enumName(tpl.group));
+    return out;
+}
+
 void setTemplateTextMeasure(PdTextMeasure measure) {
     textMeasure() = std::move(measure);
 }

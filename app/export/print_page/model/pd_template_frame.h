@@ -50,6 +50,12 @@ struct PdTemplateTheme {
 const PdTemplateMetrics& pdTemplateMetrics(const PdTemplate& tpl);
 const PdTemplateTheme& pdTemplateTheme(const PdTemplate& tpl);
 
+// The JSON forms of a template, its geometry and its colours, keys in their fixed order; the
+// enumerations by value name.
+PdJson pdTemplateMetricsJson(const PdTemplateMetrics& metrics);
+PdJson pdTemplateThemeJson(const PdTemplateTheme& theme);
+PdJson pdTemplateJson(const PdTemplate& tpl);
+
 // How texts are broken into lines and measured; the page renderer supplies its own so that the
 // frame fits its texts exactly as they are drawn. Without one, texts break only at line breaks
 // and count as zero wide.

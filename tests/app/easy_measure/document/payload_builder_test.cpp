@@ -365,9 +365,11 @@ TEST_F(SurveyReportFromPayload, CarriesDimensionsHatchesAndTheCollisionPass) {
 TEST_F(SurveyReportFromPayload, TrueScaleAndPrintRatioStayTheMapScale) {
     model.maps.push_back(mapfolders::MapImageLayer{});
     model.project.inchPerMile = 16;
-    // Plots about 1100 feet wide: at 16 inches to the mile they fit the report's body as they are.
+    // Plots about 1200 feet wide: at 16 inches to the mile, with their margins, they take more than
+    // the nine tenths of the body beside the plot table that two plots are grown to, and fit it as
+    // they are.
     model.drawing().plots[0] = rectangle(0, 0, 700, 300, "ক");
-    model.drawing().plots[1] = rectangle(700, 0, 400, 300, "খ");
+    model.drawing().plots[1] = rectangle(700, 0, 500, 300, "খ");
     const PrintReportSelection selection = chosen({"plot:0", "plot:1"});
     const print_page::PdDocument document = buildSurveyReportDocument(model, selection, {});
     const print_page::PdElement* e = document.elementById("pd2-drawing-main");

@@ -77,22 +77,27 @@ TEST(PayloadLabelBoxes, SideLabelCarriesItsMidpointAngleAndSegment) {
 }
 
 TEST(PayloadLabelClaims, SharedSidesAreLabelledOnceBySmallerItems) {
-    // A side of area 100 first, then the same side reversed with key `second`.
+    // A side of key `first` (an area; infinite for a plot of two points) first, then the same side
+    // reversed with key `second`.
+    constexpr double kInfinite = std::numeric_limits<double>::infinity();
     struct Case {
         const char* name;
+        double first;
         double second;
         bool answer;        // true: the second item must not label it
         bool firstDropped;  // the first label lost its side
     };
     const std::vector<Case> cases{
-        {"smaller takes over", 50, false, true},
-        {"equal keeps the earlier", 100, true, false},
-        {"larger keeps the earlier", 400, true, false},
-        {"a line never takes a side", std::numeric_limits<double>::infinity(), true, false},
+        {"smaller takes over", 100, 50, false, true},
+        {"equal keeps the earlier", 100, 100, true, false},
+        {"larger keeps the earlier", 100, 400, true, false},
+        {"a line never takes a side", 100, kInfinite, true, false},
+        {"a plot takes the side of a two-point plot", kInfinite, 100, false, true},
+        {"a line never takes a two-point plot's side", kInfinite, kInfinite, true, false},
     };
     for (const Case& c : cases) {
         PayloadLabelLayout layout({0, 0}, 1);
-        EXPECT_FALSE(layout.claimSegment({0, 0}, {40, 0}, 100)) << c.name;
+        EXPECT_FALSE(layout.claimSegment({0, 0}, {40, 0}, c.first)) << c.name;
         layout.addLabel(sideLabel({0, 0}, {40, 0}, 1));
         // Ends within 3 u count as the same side.
         EXPECT_EQ(layout.claimSegment({42.5, 1}, {-2, -2.5}, c.second), c.answer) << c.name;

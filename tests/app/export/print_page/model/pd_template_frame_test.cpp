@@ -407,3 +407,59 @@ TEST(PdTemplateFrame, AFreeformDrawingLeavesTheTemplatesDagAndDateAsTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> keysOf(const quillmark::print_page::PdJson& map) {
+    std::vector<std::string> keys;
+    for (auto it = map.begin(); it != map.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+}  // namespace
+
+// A template's JSON form names every field in its fixed order, the enumerations by value name,
+// its geometry and colours as their own maps.
+TEST(PdTemplateJson, EveryFieldInItsOrderWithTheSetsOfTheEntry) {
+    const PdTemplate* indigo = pdTemplateById("bd-indigo-a3");
+    ASSERT_NE(indigo, nullptr);
+    const PdJson json = pdTemplateJson(*indigo);
+    EXPECT_EQ(keysOf(json),
+              (std::vector<std::string>{"id", "name", "description", "family", "paper", "landscape",
+                                        "variant", "ruler", "qrSlot", "fields", "defaults",
+                                        "metrics", "theme", "group"}));
+    EXPECT_EQ(json.at("id"), "bd-indigo-a3");
+    EXPECT_EQ(json.at("name"), "ইন্ডিগো বড় রুলার (A3 আড়াআড়ি)");
+    EXPECT_EQ(json.at("family"), "top");
+    EXPECT_EQ(json.at("paper"), "a3");
+    EXPECT_EQ(json.at("landscape"), true);
+    EXPECT_EQ(json.at("variant"), "organisation");
+    EXPECT_EQ(json.at("group"), "unique");
+    EXPECT_EQ(json.at("fields").size(), 15u);
+    EXPECT_EQ(json.at("fields").back(), "owner");
+    EXPECT_EQ(json.at("defaults").at("owner"), true);
+    const PdJson& metrics = json.at("metrics");
+    EXPECT_EQ(keysOf(metrics),
+              (std::vector<std::string>{"headerH", "columns", "gap", "ayatH", "titleBandH",
+                                        "sideTitleH", "rulerBand", "sidePanelW", "footerH",
+                                        "maxRulerX", "maxRulerY", "scale"}));
+    EXPECT_DOUBLE_EQ(metrics.at("headerH").get<double>(), 196);
+    EXPECT_EQ(metrics.at("columns"), PdJson::array({230.0, 210.0, 210.0, 170.0}));
+    EXPECT_EQ(metrics.at("maxRulerX"), 0);
+    const PdJson& theme = json.at("theme");
+    EXPECT_EQ(keysOf(theme),
+              (std::vector<std::string>{"band", "accent", "title", "body", "tint", "stripe",
+                                        "rulerBand", "border", "titleStyle"}));
+    EXPECT_EQ(theme.at("band"), "#312e81");
+    EXPECT_EQ(theme.at("border"), "solid");
+    EXPECT_EQ(theme.at("titleStyle"), "tint");
+
+    // The classic entry offers no blocks and has no defaults; the A1 sheet is drawn twice as large.
+    const PdJson classic = pdTemplateJson(pdClassicTemplate());
+    EXPECT_EQ(classic.at("family"), "classic");
+    EXPECT_TRUE(classic.at("fields").is_array() && classic.at("fields").empty());
+    EXPECT_TRUE(classic.at("defaults").is_object() && classic.at("defaults").empty());
+    EXPECT_EQ(classic.at("group"), "sample");
+    EXPECT_DOUBLE_EQ(
+        pdTemplateJson(*pdTemplateById("bd-a1-top")).at("metrics").at("scale").get<double>(), 2.0);
+}
