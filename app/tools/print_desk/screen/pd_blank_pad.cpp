@@ -229,17 +229,8 @@ void layoutBlankPad(PdDocument& page) {
         double base;
         bool accent;
     };
-    // The profile texts belong to the classic frame; a page whose frame lacks one still shows
-    // the surveyor's header, so a missing text is made here (the frame keeps what it finds).
-    for (const ProfileSlot& slot : kProfileSlots) {
-        if (page.elementById(slot.element)) continue;
-        PdElement text;
-        text.set("id", slot.element);
-        text.set("type", "text");
-        text.set("zone", "header");
-        text.set("visible", false);
-        page.elements.push_back(std::move(text));
-    }
+    // The profile texts belong to the classic frame: only its build makes them, so a slot whose
+    // text the page lacks is left out of the stack.
     std::vector<Taking> taking;
     for (const ProfileSlot& slot : kProfileSlots) {
         PdElement* element = page.elementById(slot.element);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_classic_frame.h"
 #include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tools/print_desk/output/pd_data_files.h"
 #include "tools/print_desk/print_page_names.h"
@@ -48,7 +49,14 @@ class PdBlankPadTest : public ::testing::Test {
     void SetUp() override {
         folder = printDeskFolder(dir.path().toStdString());
         controller = makeController(folder);
-        // As in the app: every commit lays a blank pad out.
+        // As in the app: the classic frame is built and refreshed, and every commit lays a
+        // blank pad out.
+        pdFrameHooks().buildClassicFrame = [](PdDocument& page, bool force) {
+            print_page::buildClassicFrame(page, force);
+        };
+        pdFrameHooks().refreshFrameElements = [](PdDocument& page) {
+            print_page::refreshClassicFrame(page);
+        };
         installBlankPadFrameHooks();
     }
     void TearDown() override { pdFrameHooks() = saved; }
@@ -220,6 +228,26 @@ TEST(PdBlankPadLayout, ShowsOnlyTheChosenBlocksAndPlacesTheProfile) {
     EXPECT_EQ(decorations, (std::vector<std::string>{"pd2-blank-rule", "pd2-blank-accent"}));
     EXPECT_DOUBLE_EQ(looseDoubleOr(page.elementById("pd2-blank-rule")->at("h"), 0), 3);
     EXPECT_FALSE(page.elementById("pd2-legend-heading")->flag("visible"));
+}
+
+TEST(PdBlankPadLayout, AProfileTextTheFrameLacksIsSkippedNotMade) {
+    PdDocumentInit init;
+    std::vector<PdElement> frame = framedPage();
+    std::erase_if(frame, [](const PdElement& e) { return e.id() == "pd2-profile-designation"; });
+    init.elements = frame;
+    init.header["profileName"] = "রহিম উদ্দিন";
+    init.header["profileDesignation"] = "সার্ভেয়ার";
+    init.header["profileCompany"] = "রহিম সার্ভে";
+    init.header["blankPad"] = PdJson::parse(R"({"variant":"minimal"})");
+    PdDocument page = PdDocument::create(init);
+    const std::size_t before = page.elements.size();
+    layoutBlankPad(page);
+
+    EXPECT_EQ(page.elementById("pd2-profile-designation"), nullptr);
+    EXPECT_EQ(page.elements.size(), before);
+    // The company follows the name directly: the missing slot takes no room.
+    EXPECT_DOUBLE_EQ(looseDoubleOr(page.elementById("pd2-profile-company")->at("y"), 0),
+                     40 + 1.35 * 24 + 4);
 }
 
 TEST(PdBlankPadLayout, TallProfilesShrinkToTheHeaderAndTheTableKeepsItsRows) {
