@@ -169,6 +169,14 @@ TEST(HandSketchScreen, HistorySheetShowsTheCountsAndUndoes) {
     EXPECT_EQ(page.editor().document.plots.size(), 2u);
     EXPECT_EQ(page.editor().redoStack.size(), 1u);
     EXPECT_TRUE(page.find("hs-redo")->isEnabled());
+    // The sheet's last button leads to the project list.
+    page.editor().showHistory();
+    pumpTurns();
+    EXPECT_NE(page.find("hs-history-icon"), nullptr);
+    ASSERT_NE(page.find("hs-history-projects"), nullptr);
+    tap(page.find("hs-history-projects"));
+    ASSERT_TRUE(pumpUntil([&] { return page.find("hs-projects-name") != nullptr; }));
+    EXPECT_TRUE(page.editor().sheetOpen);
 }
 
 TEST(HandSketchScreen, ResetWithBackupSavesTheProjectFileAndStartsAnew) {
