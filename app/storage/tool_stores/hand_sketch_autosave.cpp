@@ -76,6 +76,10 @@ void HandSketchAutosave::scheduleAutosave() {
     chain_->changed();
 }
 
+void HandSketchAutosave::cancelScheduled() {
+    chain_->cancelPending();
+}
+
 framework::Future<void> HandSketchAutosave::autosave() {
     return chain_->saveNow();
 }

@@ -43,6 +43,8 @@ class HandSketchAutosave {
 
     // After a change: restarts the 0.5 s timer, unless an operation is in progress.
     void scheduleAutosave();
+    // Drops a save still waiting for its timer: a new sketch replaces the one it would have saved.
+    void cancelScheduled();
     // Saves now (the timer is cancelled). Completes when done; never fails.
     framework::Future<void> autosave();
     // Leaving the resumed state saves while the editor page is shown.

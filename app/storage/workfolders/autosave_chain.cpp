@@ -16,6 +16,10 @@ AutosaveChain::~AutosaveChain() {
     if (periodTimer_) periodTimer_->cancel();
 }
 
+void AutosaveChain::cancelPending() {
+    if (debounceTimer_) debounceTimer_->cancel();
+}
+
 bool AutosaveChain::debouncing() const {
     return debounceTimer_ && debounceTimer_->isActive();
 }

@@ -54,6 +54,8 @@ class AutosaveChain {
 
     // A change of the tool's state: restarts the debounce timer.
     void changed();
+    // Drops a change still waiting for its timer (the state it would have saved is given up).
+    void cancelPending();
     // Saves now (the debounce timer is cancelled). With `skipFingerprint` the state is written even
     // when it equals the last queued one. Completes when this save has finished; never fails.
     framework::Future<void> saveNow(bool skipFingerprint = false);

@@ -598,31 +598,49 @@ void HandSketchState::showHelp() {
 QWidget* HandSketchState::historyBody(QWidget* parent, std::function<void(std::any)> close) {
     auto* body = new QWidget(parent);
     auto* column = new QVBoxLayout(body);
-    auto* counts = new QLabel(q(editor_->historySummary()), body);
+    auto* card = new QWidget(body);
+    card->setObjectName(QStringLiteral("hs-history-card"));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(QStringLiteral(
+        "#hs-history-card{background:#F3F7F5;border:1px solid #E0E3DE;border-radius:14px;}"));
+    auto* cardColumn = new QVBoxLayout(card);
+    auto* headRow = new QHBoxLayout();
+    auto* sign = new QLabel(card);
+    sign->setObjectName(QStringLiteral("hs-history-icon"));
+    sign->setPixmap(namedFontIcon("history", QColor(0x10, 0x3D, 0x32), 20).pixmap(20, 20));
+    auto* counts = new QLabel(q(editor_->historySummary()), card);
     counts->setObjectName(QStringLiteral("hs-history-counts"));
     counts->setStyleSheet(QStringLiteral("font-size:15px;font-weight:700;"));
-    column->addWidget(counts);
+    headRow->addWidget(sign);
+    headRow->addWidget(counts, 1);
+    cardColumn->addLayout(headRow);
     auto* note = new QLabel(
         QStringLiteral("প্রতিটি drawing action device-এ সঙ্গে সঙ্গে থাকে এবং বর্তমান Project এই "
                        "কম্পিউটারের Project তালিকায় update হয়।"),
-        body);
+        card);
     note->setWordWrap(true);
-    column->addWidget(note);
-    auto* row = new QHBoxLayout();
+    cardColumn->addWidget(note);
+    column->addWidget(card);
+    // The four buttons wrap onto a second line on a narrow sheet.
+    auto* rowHolder = new QWidget(body);
+    auto* row = new kit::WrapLayout(rowHolder, 8, 8, Qt::AlignLeft);
+    row->setContentsMargins(0, 0, 0, 0);
     auto closeWith = [close](const char* result) {
         return [close, result] { close(std::string(result)); };
     };
     row->addWidget(
         makeSheetButton(QStringLiteral("Undo"),
                         editor_->undoStack.empty() ? std::function<void()>() : closeWith("undo"),
-                        QStringLiteral("hs-history-undo"), body));
+                        QStringLiteral("hs-history-undo"), rowHolder));
     row->addWidget(
         makeSheetButton(QStringLiteral("Redo"),
                         editor_->redoStack.empty() ? std::function<void()>() : closeWith("redo"),
-                        QStringLiteral("hs-history-redo"), body));
+                        QStringLiteral("hs-history-redo"), rowHolder));
     row->addWidget(makeSheetButton(QStringLiteral("এখন Save"), closeWith("save"),
-                                   QStringLiteral("hs-history-save"), body));
-    column->addLayout(row);
+                                   QStringLiteral("hs-history-save"), rowHolder));
+    row->addWidget(makeSheetButton(QStringLiteral("Projects"), closeWith("projects"),
+                                   QStringLiteral("hs-history-projects"), rowHolder));
+    column->addWidget(rowHolder);
     column->addStretch(1);
     return body;
 }

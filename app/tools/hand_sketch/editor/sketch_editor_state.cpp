@@ -298,6 +298,9 @@ void SketchEditor::resetEditingState() {
 }
 
 void SketchEditor::startNewProject() {
+    // A save still waiting for its timer is dropped: it would write the autosave deleted below
+    // again, now holding the new empty drawing.
+    autosave_->cancelScheduled();
     document = SketchDocument();
     document.project = newSketchProjectEntry();
     document.tool = "plot";

@@ -1,7 +1,6 @@
 #include "tools/hand_sketch/editor/sketch_marks_sheet.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -10,6 +9,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "shell/frame/wrap_layout.h"
+#include "shell/kits/elided_lines_label.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
 #include "tools/hand_sketch/editor/sketch_qt_text.h"
@@ -42,24 +43,49 @@ class MarkSymbolPreview : public QWidget {
     std::string kind_;
 };
 
+// A tile of the kind grid: a little narrower than it is high (0.95 of its height), whatever
+// width the four columns leave it.
+class MarkTile : public QPushButton {
+  public:
+    explicit MarkTile(QWidget* parent) : QPushButton(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return qRound(width / 0.95); }
+    QSize sizeHint() const override { return {72, heightForWidth(72)}; }
+    QSize minimumSizeHint() const override { return {44, heightForWidth(44)}; }
+
+  protected:
+    // The sheet's scrolling body does not ask for heights by width: the tile keeps its own.
+    void resizeEvent(QResizeEvent* event) override {
+        QPushButton::resizeEvent(event);
+        const int wanted = heightForWidth(width());
+        if (minimumHeight() != wanted || maximumHeight() != wanted) setFixedHeight(wanted);
+    }
+};
+
 QPushButton* markTile(const std::string& kind, const std::string& name, std::function<void()> onTap,
                       QWidget* parent) {
-    auto* tile = new QPushButton(parent);
+    auto* tile = new MarkTile(parent);
     tile->setObjectName(QStringLiteral("hs-mark-") + q(kind));
     tile->setToolTip(q(name));
-    tile->setMinimumHeight(72);
     tile->setStyleSheet(QStringLiteral(
         "QPushButton{background:white;border:1px solid #E0E3DE;border-radius:12px;}"));
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(4, 6, 4, 6);
     column->setSpacing(4);
+    column->addStretch(1);
     column->addWidget(new MarkSymbolPreview(kind, tile), 0, Qt::AlignHCenter);
-    auto* label = new QLabel(tile);
+    // One line, cut with an ellipsis where the tile is too narrow for the name.
+    auto* label = new kit::ElidedLinesLabel(q(name), 1, tile);
+    label->setObjectName(QStringLiteral("hs-mark-name"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("font-size:12px;color:#0F1B2D;background:transparent;"));
-    label->setText(label->fontMetrics().elidedText(q(name), Qt::ElideRight, 70));
     column->addWidget(label);
+    column->addStretch(1);
     QObject::connect(tile, &QPushButton::clicked, tile, std::move(onTap));
     return tile;
 }
@@ -95,6 +121,7 @@ QWidget* makeSketchMarksPanel(SketchEditor& editor, int target, std::function<vo
         makeSketchSectionHeader(QStringLiteral("চিহ্ন বসান — বেছে নিয়ে নকশায় ট্যাপ করুন"), body));
     auto* grid = new QGridLayout();
     grid->setSpacing(6);
+    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
     int i = 0;
     for (const auto& [kind, name] : sketchMarkNames()) {
         const std::string k(kind);
@@ -113,8 +140,11 @@ QWidget* makeSketchMarksPanel(SketchEditor& editor, int target, std::function<vo
                                 body));
     if (hasTarget) {
         const std::string plotId = plots[target].id;
-        auto* chips = new QHBoxLayout();
-        chips->setSpacing(6);
+        // The chips wrap onto a second line on a narrow sheet.
+        auto* chipRow = new QWidget(body);
+        chipRow->setObjectName(QStringLiteral("hs-corner-chips"));
+        auto* chips = new kit::WrapLayout(chipRow, 6, 6, Qt::AlignLeft);
+        chips->setContentsMargins(0, 0, 0, 0);
         const std::pair<const char*, const char*> styles[] = {
             {"none", "নেই"}, {"number", "১ ২ ৩"}, {"letter", "ক খ গ"}, {"latin", "A B C"}};
         for (const auto& [style, label] : styles) {
@@ -132,10 +162,9 @@ QWidget* makeSketchMarksPanel(SketchEditor& editor, int target, std::function<vo
                     }
                     if (rebuild) rebuild();
                 },
-                QStringLiteral("hs-corner-") + q(s), body));
+                QStringLiteral("hs-corner-") + q(s), chipRow));
         }
-        chips->addStretch(1);
-        column->addLayout(chips);
+        column->addWidget(chipRow);
         column->addSpacing(8);
         column->addWidget(makeSheetButton(
             QStringLiteral("প্লটের নাম / দাগ"), [close] { close("name"); },

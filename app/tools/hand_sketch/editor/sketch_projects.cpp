@@ -80,8 +80,6 @@ const Json& validateSketchJson(const Json& value) {
     std::size_t count = 0;
     for (const char* key : {"plots", "lines", "dims", "texts"}) {
         const Json& list = fieldOf(value, key);
-        // Files of older versions may leave out a kind they did not have yet.
-        if (list.is_null() && value.find(key) == value.end()) continue;
         if (!list.is_array() || list.size() > kSketchObjectLimit) refuse("Invalid objects");
         const std::string kind = key;
         for (const Json& entry : list) {
@@ -182,8 +180,9 @@ Json withWholeParts(Json value, std::string_view text) {
             break;
         }
     }
-    // A drawing cut before its plots has none.
-    if (!value.contains("plots")) value["plots"] = Json::array();
+    // A drawing cut before one of its lists has none of that kind.
+    for (const char* list : {"plots", "lines", "dims", "texts"})
+        if (!value.contains(list)) value[list] = Json::array();
     return value;
 }
 

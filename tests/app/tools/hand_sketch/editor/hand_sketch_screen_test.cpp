@@ -50,9 +50,10 @@ struct HandSketchPage {
     HandSketchState* state = nullptr;
     std::vector<std::pair<std::string, std::string>> saved;  // name, text
 
-    explicit HandSketchPage(const std::function<void(const std::string&)>& prepare = {}) {
+    explicit HandSketchPage(const std::function<void(const std::string&)>& prepare = {},
+                            int width = 480) {
         if (prepare) prepare(folder());
-        window = std::make_unique<KitWindow>(QSize(480, 900));
+        window = std::make_unique<KitWindow>(QSize(width, 900));
         screen = window->place(
             new HandSketchScreen(nullptr, HandSketchStore(fixedFolder(home.path() + "/app"))),
             true);
@@ -169,6 +170,46 @@ TEST(HandSketchScreen, HistorySheetShowsTheCountsAndUndoes) {
     EXPECT_EQ(page.editor().document.plots.size(), 2u);
     EXPECT_EQ(page.editor().redoStack.size(), 1u);
     EXPECT_TRUE(page.find("hs-redo")->isEnabled());
+    // The sheet's last button leads to the project list.
+    page.editor().showHistory();
+    pumpTurns();
+    EXPECT_NE(page.find("hs-history-icon"), nullptr);
+    ASSERT_NE(page.find("hs-history-projects"), nullptr);
+    tap(page.find("hs-history-projects"));
+    ASSERT_TRUE(pumpUntil([&] { return page.find("hs-projects-name") != nullptr; }));
+    EXPECT_TRUE(page.editor().sheetOpen);
+}
+
+TEST(HandSketchScreen, CornerNameChipsWrapOntoASecondLineOnANarrowWindow) {
+    for (const int width : {480, 280}) {
+        HandSketchPage page({}, width);
+        page.openWithPlots({squarePlot(0, 0, 40)});
+        page.editor().openMarksPanel();
+        pumpTurns();
+        auto* none = page.find("hs-corner-none");
+        auto* latin = page.find("hs-corner-latin");
+        ASSERT_NE(none, nullptr);
+        ASSERT_NE(latin, nullptr);
+        const QPoint first = none->mapTo(page.window->window.get(), QPoint(0, 0));
+        const QPoint last = latin->mapTo(page.window->window.get(), QPoint(0, 0));
+        // Every chip shows whole: on one line where there is room, the last on a line below.
+        EXPECT_EQ(last.y() > first.y(), width < 300) << width;
+        EXPECT_GE(latin->width(), latin->sizeHint().width()) << width;
+    }
+}
+
+TEST(HandSketchScreen, MarkKindTilesAreALittleNarrowerThanHigh) {
+    for (const int width : {480, 900}) {
+        HandSketchPage page({}, width);
+        page.openWithPlots({squarePlot(0, 0, 40)});
+        page.editor().openMarksPanel();
+        pumpTurns();
+        for (const char* kind : {"north", "well"}) {
+            auto* tile = page.find(QStringLiteral("hs-mark-") + QString::fromLatin1(kind));
+            ASSERT_NE(tile, nullptr) << kind;
+            EXPECT_NEAR(tile->width(), tile->height() * 0.95, 1.0) << kind << " " << width;
+        }
+    }
 }
 
 TEST(HandSketchScreen, ResetWithBackupSavesTheProjectFileAndStartsAnew) {

@@ -400,6 +400,11 @@ TEST(SketchEditorSaving, NewProjectStartsEmptyOnTheEditorPage) {
     EXPECT_EQ(f.editor->saveStatus(), "নতুন Project · autosave প্রস্তুত");
     ASSERT_FALSE(f.toasts.empty());
     EXPECT_EQ(f.toasts.back().first, "নতুন খালি Project প্রস্তুত");
+    // The change made just before was still waiting for its save: that save is dropped, so the
+    // autosave stays deleted.
+    EXPECT_FALSE(f.editor->autosavePending());
+    pumpUntil([&] { return f.exists("autosave.json"); }, 900);
+    EXPECT_FALSE(f.exists("autosave.json"));
 }
 
 namespace {
