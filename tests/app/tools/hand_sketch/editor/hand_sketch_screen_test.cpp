@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 #include "framework/app_lifecycle.h"
@@ -471,6 +472,59 @@ TEST(SketchSheetRows, ChipsSwatchesSwitchesAndMenuTilesAnswerByKey) {
     auto* menu = window.place(makeSketchMenuSheet({{u("মুছুন"), [&] { ++deleted; }}}));
     tap(findByKey<QWidget>(menu, u("hs-menu-মুছুন")));
     EXPECT_EQ(deleted, 1);
+}
+
+// Chips and swatches flow onto as few lines as the sheet's width allows, six points apart: on a
+// wide sheet the no-fill chip and all sixteen swatches stand on one line, on a narrow one they
+// wrap before the right edge.
+TEST(SketchSheetRows, SwatchesAndChipsWrapByTheSheetsWidth) {
+    const struct {
+        int width;
+        bool oneLine;
+    } cases[] = {{900, true}, {260, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        KitWindow window(QSize(c.width, 700));
+        auto* swatches = window.place(makeSketchColorSwatches(
+            u("রং"), "#2563eb", [](const std::string&) {}, [] {}));
+        pumpTurns();
+        std::vector<QWidget*> items = {findByKey<QWidget>(swatches, u("hs-color-রং-none"))};
+        for (const std::string& colour : sketchSwatchColors())
+            items.push_back(findByKey<QWidget>(swatches, u("hs-color-রং-") + QString::fromStdString(colour)));
+        std::set<int> lines;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            QWidget* item = items[i];
+            ASSERT_NE(item, nullptr) << i;
+            const QPoint at = item->mapTo(swatches, QPoint(0, 0));
+            lines.insert(at.y());
+            EXPECT_LE(at.x() + item->width(), swatches->width()) << i;
+            if (i > 0) {
+                const QPoint before = items[i - 1]->mapTo(swatches, QPoint(0, 0));
+                // Six points after the one before on the same line, or the start of a new line.
+                if (before.y() == at.y()) {
+                    EXPECT_EQ(at.x(), before.x() + items[i - 1]->width() + 6) << i;
+                } else {
+                    EXPECT_EQ(at.x(), 0) << i;
+                }
+            }
+        }
+        // In their order, a line takes every item that still fits its width.
+        std::size_t fewest = 1;
+        int x = 0;
+        for (QWidget* item : items) {
+            if (x > 0 && x + item->width() > swatches->width()) {
+                ++fewest;
+                x = 0;
+            }
+            x += item->width() + 6;
+        }
+        EXPECT_EQ(lines.size(), fewest) << "as few lines as the width allows";
+        if (c.oneLine) {
+            EXPECT_EQ(lines.size(), 1u);
+        }
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+            swatches->grab().save(dir + QStringLiteral("/hs-swatches-%1.png").arg(c.width));
+    }
 }
 
 TEST(HandSketchScreen, PreciseInputPlacesTheNextCorner) {
