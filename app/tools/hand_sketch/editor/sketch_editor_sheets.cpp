@@ -285,6 +285,15 @@ QWidget* makeSketchSliderRow(const QString& label, const QString& valueText, dou
     top->addWidget(shown);
     column->addLayout(top);
     auto* slider = new QSlider(Qt::Horizontal, holder);
+    // A thin track, dark green up to the thumb and light grey after it, and a dark green thumb.
+    slider->setStyleSheet(QStringLiteral(
+        "QSlider{min-height:28px;}"
+        "QSlider::groove:horizontal{height:4px;background:#E0E3DE;border-radius:2px;}"
+        "QSlider::sub-page:horizontal{background:%1;border-radius:2px;}"
+        "QSlider::add-page:horizontal{background:#E0E3DE;border-radius:2px;}"
+        "QSlider::handle:horizontal{background:%1;width:16px;height:16px;margin:-6px 0;"
+        "border-radius:8px;}")
+                              .arg(QString::fromLatin1(kGreen)));
     const int steps = std::max(divisions, 1);
     slider->setRange(0, steps);
     const double span = max > min ? max - min : 1;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <filesystem>
 #include <set>
@@ -525,6 +526,40 @@ TEST(SketchSheetRows, SwatchesAndChipsWrapByTheSheetsWidth) {
         if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
             swatches->grab().save(dir + QStringLiteral("/hs-swatches-%1.png").arg(c.width));
     }
+}
+
+// A slider row: its track is thin, dark green from the start up to the thumb and light grey
+// after it, and the thumb is dark green too.
+TEST(SketchSheetRows, SliderTrackIsGreenUpToTheThumbAndGreyAfterIt) {
+    KitWindow window(QSize(400, 300));
+    double moved = -1;
+    auto* row = window.place(makeSketchSliderRow(u("Opacity"), u("২৫%"), 0.25, 0, 1, 100,
+                                                 [&](double value) { moved = value; }));
+    pumpTurns();
+    auto* slider = row->findChild<QSlider*>();
+    ASSERT_NE(slider, nullptr);
+    const QImage picture = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = picture.devicePixelRatio();
+    const auto at = [&](double fx) {
+        return picture.pixelColor(QPoint(qRound(slider->width() * fx * ratio),
+                                         qRound(slider->height() / 2.0 * ratio)));
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+               std::abs(a.blue() - b.blue()) <= 12;
+    };
+    const QColor green(0x10, 0x3D, 0x32);
+    EXPECT_TRUE(near(at(0.1), green)) << at(0.1).name().toStdString();
+    EXPECT_TRUE(near(at(0.25), green)) << "the thumb " << at(0.25).name().toStdString();
+    EXPECT_TRUE(near(at(0.8), QColor(0xE0, 0xE3, 0xDE))) << at(0.8).name().toStdString();
+    // Thin: a few pixels above the track's middle the slider shows its ground.
+    const QColor above = picture.pixelColor(
+        QPoint(qRound(slider->width() * 0.8 * ratio), qRound((slider->height() / 2.0 - 5) * ratio)));
+    EXPECT_FALSE(near(above, QColor(0xE0, 0xE3, 0xDE))) << above.name().toStdString();
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        row->grab().save(dir + QStringLiteral("/hs-slider-row.png"));
+    slider->setValue(slider->maximum());
+    EXPECT_DOUBLE_EQ(moved, 1.0);
 }
 
 TEST(HandSketchScreen, PreciseInputPlacesTheNextCorner) {
