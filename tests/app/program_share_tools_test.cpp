@@ -363,6 +363,27 @@ TEST_F(InheritanceProgramTest, ALaterPhasesHeadingCountersAndTableAreDrawnAsThei
     ASSERT_NO_FATAL_FAILURE(bringIntoView(desc));
     click(desc);
     ASSERT_NO_FATAL_FAILURE(plusOf(QStringLiteral("phase-count-") + id + QStringLiteral("-son")));
+    // The section's count of filled kinds stands on a small tinted pill with round ends.
+    {
+        QWidget* pill = waitShown(QStringLiteral("phase-pill-box-") + id + QStringLiteral("-desc"));
+        ASSERT_NE(pill, nullptr) << shownKeys();
+        QWidget* head = waitShown(QStringLiteral("phase-section-") + id + QStringLiteral("-desc"));
+        ASSERT_NE(head, nullptr);
+        const QImage picture = head->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = picture.devicePixelRatio();
+        const QPoint origin = pill->mapTo(head, QPoint(0, 0));
+        const auto at = [&](int x, int y) {
+            return picture.pixelColor(
+                QPoint(qRound((origin.x() + x) * ratio), qRound((origin.y() + y) * ratio)));
+        };
+        const QColor ground = at(-3, pill->height() / 2);
+        const QColor inside = at(3, pill->height() / 2);
+        EXPECT_FALSE(near(inside, ground)) << inside.name().toStdString();
+        EXPECT_GT(inside.blue(), inside.red() + 15) << inside.name().toStdString();
+        EXPECT_TRUE(near(at(0, 0), ground)) << "a round end: " << at(0, 0).name().toStdString();
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+            picture.save(dir + QStringLiteral("/inh-phase-section-head.png"));
+    }
     const QString deadKey = QStringLiteral("phase-dead-") + id + QStringLiteral("-son");
     QWidget* dead = waitShown(deadKey);
     ASSERT_NE(dead, nullptr) << shownKeys();

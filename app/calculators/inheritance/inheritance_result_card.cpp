@@ -512,11 +512,25 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
         std::int64_t filled = 0;
         for (const HeirCountEntry& entry : group.entries)
             filled += node->counts.value(entry.key, 0) > 0 ? 1 : 0;
-        KitText* pill = nullptr;
+        // How many kinds of the section have someone living, on a small tinted pill.
+        QWidget* pill = nullptr;
         if (filled >= 1) {
-            pill =
+            auto* box = new QFrame();
+            const QColor tint = withOpacity(kitColor(kitcolor::accent), 0.14);
+            box->setStyleSheet(QStringLiteral("QFrame { background: rgba(%1,%2,%3,%4); "
+                                              "border-radius: 9px; }")
+                                   .arg(tint.red())
+                                   .arg(tint.green())
+                                   .arg(tint.blue())
+                                   .arg(tint.alpha()));
+            auto* inside = new QHBoxLayout(box);
+            inside->setContentsMargins(7, 1, 7, 1);
+            inside->addWidget(
                 makeText(bn(filled), 11, kitweight::bold, kitColor(kitcolor::accent),
-                         QStringLiteral("phase-pill-") + id + QStringLiteral("-") + q(group.key));
+                         QStringLiteral("phase-pill-") + id + QStringLiteral("-") + q(group.key)));
+            framework::setKey(box, QStringLiteral("phase-pill-box-") + id + QStringLiteral("-") +
+                                       q(group.key));
+            pill = box;
         }
         auto* arrow = new QLabel();
         arrow->setPixmap(glyphIcon(KitGlyph::expandMore, kitColor(kitcolor::grey))
