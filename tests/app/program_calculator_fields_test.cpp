@@ -124,6 +124,7 @@ TEST_F(CalculatorFieldsTest, TheShareCalculatorsButtonsCarryTheirNamedIcons) {
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(iconShape(print->property("icon").value<QIcon>(), 48),
               glyphShape(QStringLiteral("print"), 48));
+    shootPage(QStringLiteral("ana-ganda-distribution"), QStringLiteral("ana-dist-add"));
     closeEveryTool();
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("dag-portion")));
     const auto noticePicture = [](const char* key) {

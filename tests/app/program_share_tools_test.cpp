@@ -461,6 +461,169 @@ TEST_F(InheritanceProgramTest, TheResultsChipsAndTheLaterPhasesSectionShowTheirI
     }
 }
 
+// The id of the first later-phase card shown ("node-" and its number), or empty.
+QString shownPhaseId() {
+    QWidget* view = programView();
+    if (!view) return {};
+    for (QWidget* w : view->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (w->isVisible() && name.startsWith(QStringLiteral("phase-panel-")))
+            return name.mid(QStringLiteral("phase-panel-").size());
+    }
+    return {};
+}
+
+// Clicks the + of the counter keyed `key`, brought into view first.
+void plusOf(const QString& key) {
+    QWidget* counter = waitShown(key);
+    ASSERT_NE(counter, nullptr) << key.toStdString() << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(bringIntoView(counter));
+    QWidget* plus = counter->findChild<QWidget*>(QStringLiteral("stepper-plus"));
+    ASSERT_NE(plus, nullptr) << key.toStdString();
+    click(plus);
+}
+
+// How many pixels of the picture lie within `tolerance` of the colour in every channel.
+int pixelsNear(const QImage& picture, const QColor& colour, int tolerance) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance &&
+                std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// A son who died after the deceased, through his own phase: the picker's heading number stands
+// on a dark disc, the line for heirs who died later in turn is written in amber, and the
+// computed phase's table lays its titles on a light band with a thin line under every row.
+TEST_F(InheritanceProgramTest, ALaterPhasesHeadingCountersAndTableAreDrawnAsTheirRolesSay) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("inheritance-muslim")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-picker")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(raise(QStringLiteral("son")));
+    ASSERT_NO_FATAL_FAILURE(raise(QStringLiteral("son")));
+    click(waitShown(QStringLiteral("inheritance-next")));
+    click(waitShown(QStringLiteral("inheritance-show-result")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-result")), nullptr);
+    pumpTurns(20);
+
+    // The picker's heading: its number in white on a dark disc.
+    QWidget* number = waitShown(QStringLiteral("later-picker-number"));
+    ASSERT_NE(number, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(bringIntoView(number));
+    {
+        // As the page paints it, behind and around the disc.
+        QWidget* holder = number->parentWidget();
+        const QImage page = holder->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = page.devicePixelRatio();
+        const QPoint origin = number->mapTo(holder, QPoint(0, 0));
+        const auto at = [&](int x, int y) {
+            return page.pixelColor(QPoint(qRound((origin.x() + x) * ratio),
+                                          qRound((origin.y() + y) * ratio)));
+        };
+        const QColor edge = at(number->width() / 2, 3);
+        EXPECT_LT(edge.lightness(), 80) << edge.name().toStdString();
+        const QImage disc = page.copy(QRect(origin * ratio, number->size() * ratio));
+        EXPECT_GT(pixelsNear(disc, Qt::white, 40), 0) << "the number is drawn in white";
+        // A disc: its corners show what lies behind it.
+        EXPECT_GT(at(0, 0).lightness(), 200) << at(0, 0).name().toStdString();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(plusOf(QStringLiteral("candidate-stepper-0")));
+    click(waitShown(QStringLiteral("later-start")));
+    ASSERT_TRUE(pumpUntil([] { return !shownPhaseId().isEmpty(); })) << shownKeys();
+    const QString id = shownPhaseId();
+
+    // A wife and a son alive at his death; the son died later in turn.
+    ASSERT_NO_FATAL_FAILURE(plusOf(QStringLiteral("phase-count-") + id + QStringLiteral("-wife")));
+    QWidget* desc = waitShown(QStringLiteral("phase-section-") + id + QStringLiteral("-desc"));
+    ASSERT_NE(desc, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(bringIntoView(desc));
+    click(desc);
+    ASSERT_NO_FATAL_FAILURE(plusOf(QStringLiteral("phase-count-") + id + QStringLiteral("-son")));
+    // The section's count of filled kinds stands on a small tinted pill with round ends.
+    {
+        QWidget* pill = waitShown(QStringLiteral("phase-pill-box-") + id + QStringLiteral("-desc"));
+        ASSERT_NE(pill, nullptr) << shownKeys();
+        QWidget* head = waitShown(QStringLiteral("phase-section-") + id + QStringLiteral("-desc"));
+        ASSERT_NE(head, nullptr);
+        const QImage picture = head->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = picture.devicePixelRatio();
+        const QPoint origin = pill->mapTo(head, QPoint(0, 0));
+        const auto at = [&](int x, int y) {
+            return picture.pixelColor(
+                QPoint(qRound((origin.x() + x) * ratio), qRound((origin.y() + y) * ratio)));
+        };
+        const QColor ground = at(-3, pill->height() / 2);
+        const QColor inside = at(3, pill->height() / 2);
+        EXPECT_FALSE(near(inside, ground)) << inside.name().toStdString();
+        EXPECT_GT(inside.blue(), inside.red() + 15) << inside.name().toStdString();
+        EXPECT_TRUE(near(at(0, 0), ground)) << "a round end: " << at(0, 0).name().toStdString();
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+            picture.save(dir + QStringLiteral("/inh-phase-section-head.png"));
+    }
+    const QString deadKey = QStringLiteral("phase-dead-") + id + QStringLiteral("-son");
+    QWidget* dead = waitShown(deadKey);
+    ASSERT_NE(dead, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(bringIntoView(dead));
+    {
+        QWidget* text = dead->findChild<QWidget*>(QStringLiteral("counter-row-label"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->property("text").toString(),
+                  QStringLiteral("তাঁদের মধ্যে পরে মারা গেছেন"));
+        const QImage painted = text->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_GT(pixelsNear(painted, QColor(0xB4, 0x53, 0x09), 24), 0) << "amber ink";
+        EXPECT_EQ(pixelsNear(painted, QColor(0x0F, 0x1B, 0x2D), 24), 0) << "no dark ink";
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+            dead->parentWidget()->grab().save(dir + QStringLiteral("/inh-phase-counters.png"));
+    }
+    ASSERT_NO_FATAL_FAILURE(plusOf(deadKey));
+
+    QWidget* compute = waitShown(QStringLiteral("phase-compute-") + id);
+    ASSERT_NE(compute, nullptr);
+    ASSERT_NO_FATAL_FAILURE(bringIntoView(compute));
+    click(compute);
+    QWidget* table = waitShown(QStringLiteral("phase-table-") + id);
+    ASSERT_NE(table, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(bringIntoView(table));
+    shootPage(QStringLiteral("inh-phase-table"), QStringLiteral("phase-table-") + id);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        table->grab().save(dir + QStringLiteral("/inh-phase-table-alone.png"));
+    }
+
+    // The band lies under the titles across the whole row, also between them.
+    QWidget* band = findShown(QStringLiteral("phase-table-") + id + QStringLiteral("-band"));
+    QWidget* firstHead = findShown(QStringLiteral("phase-table-") + id + QStringLiteral("-head-0"));
+    QWidget* secondHead = findShown(QStringLiteral("phase-table-") + id + QStringLiteral("-head-1"));
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(firstHead, nullptr);
+    ASSERT_NE(secondHead, nullptr);
+    EXPECT_EQ(band->mapTo(table, QPoint(0, 0)).x(), 0);
+    EXPECT_EQ(band->width(), table->width());
+    EXPECT_LE(band->mapTo(table, QPoint(0, 0)).y(), firstHead->mapTo(table, QPoint(0, 0)).y());
+    const QImage picture = table->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = picture.devicePixelRatio();
+    const QPoint between((secondHead->mapTo(table, QPoint(0, 0)).x() - 2),
+                         firstHead->mapTo(table, QPoint(0, 2)).y());
+    EXPECT_TRUE(near(picture.pixelColor(QPoint(qRound(between.x() * ratio),
+                                               qRound(between.y() * ratio))),
+                     QColor(0xEE, 0xF2, 0xFF)))
+        << "the band's tint";
+    // Two lines: the wife, and the son who died later; a thin line under each.
+    for (int r = 0; r < 2; ++r) {
+        QWidget* line = findShown(QStringLiteral("phase-table-") + id + QStringLiteral("-line-") +
+                                  QString::number(r));
+        ASSERT_NE(line, nullptr) << r;
+        EXPECT_EQ(line->height(), 1);
+        EXPECT_EQ(line->width(), table->width());
+        EXPECT_TRUE(near(paintedAtMiddle(table, line), QColor(0xE5, 0xE7, 0xEB))) << r;
+    }
+}
+
 // The rules page of either law: a table's columns take their weights (2 : 5 with two columns,
 // 3 : 3 : 5 with three), its header lies on one tinted band and a thin line runs under every
 // row; an opened question's answer has only its lead word in bold.

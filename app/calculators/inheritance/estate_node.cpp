@@ -1,5 +1,6 @@
 #include "calculators/inheritance/estate_node.h"
 
+#include <QString>
 #include <algorithm>
 #include <atomic>
 #include <regex>
@@ -94,7 +95,9 @@ std::string nodeShareText(const EstateNode& node) {
 }
 
 std::string nodeReportName(const EstateNode& node) {
-    return node.deceasedName.empty() ? node.displayName : node.deceasedName;
+    // The name as typed may carry blanks around it; blanks alone are no name.
+    const QString typed = QString::fromStdString(node.deceasedName).trimmed();
+    return typed.isEmpty() ? node.displayName : typed.toStdString();
 }
 
 std::optional<std::string> checkLaterDeadCounts(InheritanceLaw law, const EstateNode& node) {

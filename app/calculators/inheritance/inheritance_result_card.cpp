@@ -1,5 +1,6 @@
 // The result step of the inheritance screen: the result card with one card per person, and the
 // later-phases section beneath it.
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -350,7 +351,13 @@ QWidget* InheritanceScreenState::buildLaterPhases() {
     intro.push_back(new ToolCard(column(basis, 4), QMargins(10, 8, 10, 8), kAmberBackground));
     parts.push_back(new ToolCard(column(intro, 8), QMargins(14, 12, 14, 12)));
 
-    auto* heading = row({badge(QStringLiteral("১"), kitColor(kitcolor::accent), 22),
+    auto* number = new QLabel(QStringLiteral("১"));
+    number->setAlignment(Qt::AlignCenter);
+    number->setFixedSize(22, 22);
+    number->setStyleSheet(QStringLiteral("QLabel { background: #0F1B2D; color: white; "
+                                         "border-radius: 11px; font-weight: 700; }"));
+    framework::setKey(number, QStringLiteral("later-picker-number"));
+    auto* heading = row({number,
                          makeText(QStringLiteral("প্রথম বণ্টনের পরে কে মারা গেছেন?"), 14,
                                   kitweight::bold, kitColor(kitcolor::ink))},
                         8);
@@ -505,11 +512,25 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
         std::int64_t filled = 0;
         for (const HeirCountEntry& entry : group.entries)
             filled += node->counts.value(entry.key, 0) > 0 ? 1 : 0;
-        KitText* pill = nullptr;
+        // How many kinds of the section have someone living, on a small tinted pill.
+        QWidget* pill = nullptr;
         if (filled >= 1) {
-            pill =
+            auto* box = new QFrame();
+            const QColor tint = withOpacity(kitColor(kitcolor::accent), 0.14);
+            box->setStyleSheet(QStringLiteral("QFrame { background: rgba(%1,%2,%3,%4); "
+                                              "border-radius: 9px; }")
+                                   .arg(tint.red())
+                                   .arg(tint.green())
+                                   .arg(tint.blue())
+                                   .arg(tint.alpha()));
+            auto* inside = new QHBoxLayout(box);
+            inside->setContentsMargins(7, 1, 7, 1);
+            inside->addWidget(
                 makeText(bn(filled), 11, kitweight::bold, kitColor(kitcolor::accent),
-                         QStringLiteral("phase-pill-") + id + QStringLiteral("-") + q(group.key));
+                         QStringLiteral("phase-pill-") + id + QStringLiteral("-") + q(group.key)));
+            framework::setKey(box, QStringLiteral("phase-pill-box-") + id + QStringLiteral("-") +
+                                       q(group.key));
+            pill = box;
         }
         auto* arrow = new QLabel();
         arrow->setPixmap(glyphIcon(KitGlyph::expandMore, kitColor(kitcolor::grey))
@@ -561,6 +582,8 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
                                                     n->laterDeadCounts.set(key, v);
                                                 setState();
                                             });
+                // Written in amber: these persons' shares go on to a phase of their own.
+                dead->setLabelColour(kAmber);
                 framework::setKey(
                     dead, QStringLiteral("phase-dead-") + id + QStringLiteral("-") + q(key));
                 rows.push_back(dead);
@@ -668,20 +691,42 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
     }
     if (node->computed) {
         // The phase's result table: heir, the share in this phase, the share of the main estate.
+        // Titles on a light band across the row, a thin line under every line of the result.
+        const QString tableKey = QStringLiteral("phase-table-") + id;
         auto* table = new QWidget();
+        framework::setKey(table, tableKey);
         auto* grid = new QGridLayout(table);
-        grid->setContentsMargins(10, 8, 10, 8);
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(6);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(0);
+        grid->setVerticalSpacing(0);
         grid->setColumnStretch(0, 5);
         grid->setColumnStretch(1, 3);
         grid->setColumnStretch(2, 4);
+        // A cell takes its column's share of the width whatever the length of its text.
+        auto cell = [](KitText* text) {
+            auto* holder = new QWidget();
+            auto* padding = new QVBoxLayout(holder);
+            padding->setContentsMargins(10, 7, 10, 7);
+            padding->addWidget(text);
+            QSizePolicy policy = holder->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Ignored);
+            holder->setSizePolicy(policy);
+            return holder;
+        };
+        auto* band = new QFrame();
+        band->setStyleSheet(QStringLiteral("QFrame { background: #EEF2FF; "
+                                           "border-top-left-radius: 15px; "
+                                           "border-top-right-radius: 15px; }"));
+        framework::setKey(band, tableKey + QStringLiteral("-band"));
+        grid->addWidget(band, 0, 0, 1, 3);
         const QString heads[] = {QStringLiteral("উত্তরাধিকারী"), QStringLiteral("এই পর্বের অংশ"),
                                  QStringLiteral("মূল সম্পত্তিতে")};
         for (int c = 0; c < 3; ++c) {
             auto* head = makeText(heads[c], 12, kitweight::bold, kitColor(kitcolor::slate));
             if (c > 0) head->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
-            grid->addWidget(head, 0, c);
+            QWidget* holder = cell(head);
+            framework::setKey(holder, tableKey + QStringLiteral("-head-") + QString::number(c));
+            grid->addWidget(holder, 0, c);
         }
         for (std::size_t r = 0; r < node->groupRows.size(); ++r) {
             const HeirGroupRow& g = node->groupRows[r];
@@ -703,10 +748,18 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
             auto* ofWhole =
                 makeText(whole, 12.5, kitweight::bold, tone, cellKey + QStringLiteral("-whole"));
             ofWhole->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
-            const int at = static_cast<int>(r) + 1;
-            grid->addWidget(who, at, 0);
-            grid->addWidget(inPhase, at, 1);
-            grid->addWidget(ofWhole, at, 2);
+            const int at = 2 * static_cast<int>(r) + 1;
+            grid->addWidget(cell(who), at, 0);
+            grid->addWidget(cell(inPhase), at, 1);
+            grid->addWidget(cell(ofWhole), at, 2);
+            auto* line = new QWidget();
+            line->setFixedHeight(1);
+            line->setAutoFillBackground(true);
+            QPalette ink = line->palette();
+            ink.setColor(QPalette::Window, QColor(0xE5, 0xE7, 0xEB));
+            line->setPalette(ink);
+            framework::setKey(line, tableKey + QStringLiteral("-line-") + QString::number(r));
+            grid->addWidget(line, at + 1, 0, 1, 3);
         }
         parts.push_back(new ToolCard(table, QMargins(0, 0, 0, 0)));
         if (!node->steps.empty()) {

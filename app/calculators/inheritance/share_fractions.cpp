@@ -1,5 +1,9 @@
 #include "calculators/inheritance/share_fractions.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "shell/common/bengali_text.h"
 
 namespace quillmark {
@@ -60,23 +64,18 @@ std::string formatFracBengali(const Frac& f) {
 }
 
 std::string formatSharePercent(const Frac& f) {
-    // value × 100 × 10^6, rounded half away from zero, as an integer count of millionths of a
-    // percent.
-    const mpz_class scaled = f.numerator() * 100'000'000;
-    const mpz_class magnitude = abs(scaled);
-    mpz_class rounded;
-    mpz_class twice = magnitude * 2 + f.denominator();
-    mpz_class twiceDen = f.denominator() * 2;
-    mpz_fdiv_q(rounded.get_mpz_t(), twice.get_mpz_t(), twiceDen.get_mpz_t());
-    const bool negative = scaled < 0 && rounded != 0;
-
-    std::string digits = rounded.get_str();
-    if (digits.size() < 7) digits.insert(0, 7 - digits.size(), '0');
-    std::string whole = digits.substr(0, digits.size() - 6);
-    std::string fraction = digits.substr(digits.size() - 6);
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    std::string text = (negative ? "-" : "") + whole;
-    if (!fraction.empty()) text += "." + fraction;
+    // The share's value as a double, in percent to six places; a tie at the last place goes
+    // the way the double's exact decimal text rounds.
+    const double percent = f.toDouble() * 100;
+    const int size = std::snprintf(nullptr, 0, "%.6f", percent);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.6f", percent);
+    if (text.find('.') != std::string::npos) {
+        while (text.ends_with('0')) text.pop_back();
+        if (text.ends_with('.')) text.pop_back();
+    }
+    // A value that rounds to zero is shown without its sign.
+    if (text == "-0") text = "0";
     return formatBengaliDigits(text) + "%";
 }
 

@@ -240,9 +240,14 @@ CounterRow::CounterRow(const QString& label, const QString& subtitle, int value,
     refreshLook();
 }
 
+void CounterRow::setLabelColour(const QColor& colour) {
+    labelColour_ = colour;
+    label_->setColour(colour);
+}
+
 void CounterRow::refreshLook() {
     label_->setTextFont(kitFont(this, 13, kitweight::semibold));
-    label_->setColour(kitColor(kitcolor::ink));
+    label_->setColour(labelColour_.value_or(kitColor(kitcolor::ink)));
     subtitle_->setTextFont(kitFont(this, 12));
     subtitle_->setColour(kitColor(kitcolor::grey));
 }

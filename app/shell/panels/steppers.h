@@ -2,7 +2,9 @@
 // Steppers and the counting rows built on them.
 
 #include <QString>
+#include <QColor>
 #include <functional>
+#include <optional>
 
 #include "shell/panels/kit_style.h"
 
@@ -112,8 +114,8 @@ class StepperRow : public KitWidget {
     RangeStepper* stepper_;
 };
 
-// A row with the label (13, semibold, ink), the subtitle below it when given, and an always
-// enabled count stepper. The row itself is not tappable.
+// A row with the label (13, semibold, ink unless the caller gives another colour), the subtitle
+// below it when given, and an always enabled count stepper. The row itself is not tappable.
 class CounterRow : public KitWidget {
     Q_OBJECT
   public:
@@ -121,12 +123,14 @@ class CounterRow : public KitWidget {
                IntChanged onChange, QWidget* parent = nullptr);
 
     CountStepper* stepper() const { return stepper_; }
+    void setLabelColour(const QColor& colour);
     void refreshLook() override;
 
   private:
     KitText* label_;
     KitText* subtitle_;
     CountStepper* stepper_;
+    std::optional<QColor> labelColour_;
 };
 
 }  // namespace quillmark

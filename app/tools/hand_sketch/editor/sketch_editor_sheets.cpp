@@ -20,6 +20,7 @@
 #include <cmath>
 #include <memory>
 
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
 #include "shell/kits/kit_controls.h"
@@ -31,18 +32,13 @@ namespace {
 constexpr const char* kGreen = "#103D32";
 constexpr const char* kInk = "#0F1B2D";
 
-// A row that lays its children out left to right and wraps onto new lines.
+// A row that lays its children out left to right and starts a new line where the next one no
+// longer fits the width.
 QWidget* wrapRow(const std::vector<QWidget*>& children, int gap, QWidget* parent) {
     auto* holder = new QWidget(parent);
-    auto* grid = new QGridLayout(holder);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(gap);
-    grid->setVerticalSpacing(gap);
-    // Six to a line keeps the chips and swatches readable at the sheet's width.
-    constexpr int perLine = 6;
-    for (int i = 0; i < static_cast<int>(children.size()); ++i)
-        grid->addWidget(children[i], i / perLine, i % perLine, Qt::AlignLeft);
-    grid->setColumnStretch(perLine, 1);
+    auto* flow = new kit::WrapLayout(holder, gap, gap, Qt::AlignLeft);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* child : children) flow->addWidget(child);
     return holder;
 }
 
@@ -289,6 +285,15 @@ QWidget* makeSketchSliderRow(const QString& label, const QString& valueText, dou
     top->addWidget(shown);
     column->addLayout(top);
     auto* slider = new QSlider(Qt::Horizontal, holder);
+    // A thin track, dark green up to the thumb and light grey after it, and a dark green thumb.
+    slider->setStyleSheet(QStringLiteral(
+        "QSlider{min-height:28px;}"
+        "QSlider::groove:horizontal{height:4px;background:#E0E3DE;border-radius:2px;}"
+        "QSlider::sub-page:horizontal{background:%1;border-radius:2px;}"
+        "QSlider::add-page:horizontal{background:#E0E3DE;border-radius:2px;}"
+        "QSlider::handle:horizontal{background:%1;width:16px;height:16px;margin:-6px 0;"
+        "border-radius:8px;}")
+                              .arg(QString::fromLatin1(kGreen)));
     const int steps = std::max(divisions, 1);
     slider->setRange(0, steps);
     const double span = max > min ? max - min : 1;

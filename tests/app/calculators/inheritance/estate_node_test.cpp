@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "calculators/inheritance/later_phases.h"
 #include "calculators/inheritance/share_fractions.h"
 
 namespace quillmark {
@@ -337,6 +338,29 @@ TEST(EstateNode, PanelTexts) {
     EXPECT_EQ(nodeReportName(node), "পুত্র ২");
     node.deceasedName = "করিম";
     EXPECT_EQ(nodeReportName(node), "করিম");
+}
+
+// The name typed for a later-dead person titles that person's report and names its file: the
+// blanks around it go, and a name of blanks alone leaves the person's label.
+TEST(EstateNode, ReportNameOfTypedName) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"  করিম ", "করিম"},
+        {"\tকরিম উদ্দিন\n", "করিম উদ্দিন"},
+        {"   ", "পুত্র ২"},
+        {"", "পুত্র ২"},
+    };
+    for (const auto& c : cases) {
+        EstateNode node(2, false, Frac(1, 3), "পুত্র ২");
+        node.deceasedName = c.typed;
+        EXPECT_EQ(nodeReportName(node), c.shown) << '"' << c.typed << '"';
+    }
+    EstateNode blank(2, false, Frac(1, 3), "কন্যা");
+    blank.deceasedName = "  ";
+    EXPECT_EQ(nodeReportFileName(InheritanceLaw::muslim, blank, QDate(2026, 3, 5)),
+              "উত্তরাধিকার-মুসলিম-কন্যা-20260305.pdf");
 }
 
 }  // namespace

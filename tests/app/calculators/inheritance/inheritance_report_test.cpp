@@ -268,6 +268,49 @@ TEST_F(ReportTest, LegalReferencesOfAStep) {
     }
 }
 
+// A later phase's table gives the heir column the widest share: heir, the share in the phase and
+// the share of the main estate over 0.46, 0.24 and 0.30 of the content width.
+TEST_F(ReportTest, LaterPhaseTableColumns) {
+    auto node = std::make_shared<EstateNode>(2, false, Frac(1, 2), "পুত্র ১");
+    node->counts.set("wife", 1);
+    node->counts.set("son", 1);
+    ASSERT_TRUE(computeEstateNode(InheritanceLaw::muslim, *node));
+    const auto pages = buildNodeReportPages(InheritanceLaw::muslim, {}, *node, kDate);
+    ASSERT_FALSE(pages.empty());
+    const std::vector<DrawnText> texts = textsOf(pages[0]);
+    const auto find = [&](const std::string& text) -> const DrawnText* {
+        for (const DrawnText& t : texts)
+            if (t.text == text) return &t;
+        return nullptr;
+    };
+    const double left = 40;
+    const double width = 515.2756;
+    const double split1 = left + 0.46 * width;
+    const double split2 = split1 + 0.24 * width;
+    // The header titles stand in the middle of their columns.
+    const struct {
+        const char* title;
+        double centre;
+    } heads[] = {{"উত্তরাধিকারী", (left + split1) / 2},
+                 {"এই পর্বের অংশ", (split1 + split2) / 2},
+                 {"মূল সম্পত্তিতে চূড়ান্ত অংশ", (split2 + left + width) / 2}};
+    for (const auto& h : heads) {
+        const DrawnText* head = find(h.title);
+        ASSERT_NE(head, nullptr) << h.title;
+        EXPECT_NEAR(head->x, h.centre, 0.01) << h.title;
+    }
+    // A line's cells start five points into their columns.
+    const DrawnText* heir = find("স্ত্রী (১ জন)");
+    const DrawnText* inPhase = find("১২.৫% করে");
+    const DrawnText* ofWhole = find("৬.২৫% করে  (১/১৬)");
+    ASSERT_NE(heir, nullptr);
+    ASSERT_NE(inPhase, nullptr);
+    ASSERT_NE(ofWhole, nullptr);
+    EXPECT_NEAR(heir->x, left + 5, 0.01);
+    EXPECT_NEAR(inPhase->x, split1 + 5, 0.01);
+    EXPECT_NEAR(ofWhole->x, split2 + 5, 0.01);
+}
+
 TEST_F(ReportTest, ComputedPhasePersonsDepthFirst) {
     LaterPhasesModel empty;
     EXPECT_TRUE(computedPhaseNodes(empty).empty());

@@ -49,8 +49,10 @@ TEST(ShareFractions, BengaliTexts) {
         {Frac(1, 8), "১২.৫%"},
         {Frac::one(), "১০০%"},
         {Frac::zero(), "০%"},
-        // Half a millionth of a percent rounds up.
-        {Frac(1, 200'000'000), "০.০০০০০১%"},
+        // The double's six places: 1/512 is 0.1953125 % exactly, and the tie goes to the even
+        // digit; 1/300,000,000 is below half a millionth of a percent.
+        {Frac(1, 512), "০.১৯৫৩১২%"},
+        {Frac(3, 512), "০.৫৮৫৯৩৮%"},
         {Frac(1, 300'000'000), "০%"},
     };
     for (const auto& c : cases) {

@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 #include "framework/app_lifecycle.h"
@@ -512,6 +514,93 @@ TEST(SketchSheetRows, ChipsSwatchesSwitchesAndMenuTilesAnswerByKey) {
     auto* menu = window.place(makeSketchMenuSheet({{u("মুছুন"), [&] { ++deleted; }}}));
     tap(findByKey<QWidget>(menu, u("hs-menu-মুছুন")));
     EXPECT_EQ(deleted, 1);
+}
+
+// Chips and swatches flow onto as few lines as the sheet's width allows, six points apart: on a
+// wide sheet the no-fill chip and all sixteen swatches stand on one line, on a narrow one they
+// wrap before the right edge.
+TEST(SketchSheetRows, SwatchesAndChipsWrapByTheSheetsWidth) {
+    const struct {
+        int width;
+        bool oneLine;
+    } cases[] = {{900, true}, {260, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        KitWindow window(QSize(c.width, 700));
+        auto* swatches = window.place(makeSketchColorSwatches(
+            u("রং"), "#2563eb", [](const std::string&) {}, [] {}));
+        pumpTurns();
+        std::vector<QWidget*> items = {findByKey<QWidget>(swatches, u("hs-color-রং-none"))};
+        for (const std::string& colour : sketchSwatchColors())
+            items.push_back(findByKey<QWidget>(swatches, u("hs-color-রং-") + QString::fromStdString(colour)));
+        std::set<int> lines;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            QWidget* item = items[i];
+            ASSERT_NE(item, nullptr) << i;
+            const QPoint at = item->mapTo(swatches, QPoint(0, 0));
+            lines.insert(at.y());
+            EXPECT_LE(at.x() + item->width(), swatches->width()) << i;
+            if (i > 0) {
+                const QPoint before = items[i - 1]->mapTo(swatches, QPoint(0, 0));
+                // Six points after the one before on the same line, or the start of a new line.
+                if (before.y() == at.y()) {
+                    EXPECT_EQ(at.x(), before.x() + items[i - 1]->width() + 6) << i;
+                } else {
+                    EXPECT_EQ(at.x(), 0) << i;
+                }
+            }
+        }
+        // In their order, a line takes every item that still fits its width.
+        std::size_t fewest = 1;
+        int x = 0;
+        for (QWidget* item : items) {
+            if (x > 0 && x + item->width() > swatches->width()) {
+                ++fewest;
+                x = 0;
+            }
+            x += item->width() + 6;
+        }
+        EXPECT_EQ(lines.size(), fewest) << "as few lines as the width allows";
+        if (c.oneLine) {
+            EXPECT_EQ(lines.size(), 1u);
+        }
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+            swatches->grab().save(dir + QStringLiteral("/hs-swatches-%1.png").arg(c.width));
+    }
+}
+
+// A slider row: its track is thin, dark green from the start up to the thumb and light grey
+// after it, and the thumb is dark green too.
+TEST(SketchSheetRows, SliderTrackIsGreenUpToTheThumbAndGreyAfterIt) {
+    KitWindow window(QSize(400, 300));
+    double moved = -1;
+    auto* row = window.place(makeSketchSliderRow(u("Opacity"), u("২৫%"), 0.25, 0, 1, 100,
+                                                 [&](double value) { moved = value; }));
+    pumpTurns();
+    auto* slider = row->findChild<QSlider*>();
+    ASSERT_NE(slider, nullptr);
+    const QImage picture = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = picture.devicePixelRatio();
+    const auto at = [&](double fx) {
+        return picture.pixelColor(QPoint(qRound(slider->width() * fx * ratio),
+                                         qRound(slider->height() / 2.0 * ratio)));
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+               std::abs(a.blue() - b.blue()) <= 12;
+    };
+    const QColor green(0x10, 0x3D, 0x32);
+    EXPECT_TRUE(near(at(0.1), green)) << at(0.1).name().toStdString();
+    EXPECT_TRUE(near(at(0.25), green)) << "the thumb " << at(0.25).name().toStdString();
+    EXPECT_TRUE(near(at(0.8), QColor(0xE0, 0xE3, 0xDE))) << at(0.8).name().toStdString();
+    // Thin: a few pixels above the track's middle the slider shows its ground.
+    const QColor above = picture.pixelColor(
+        QPoint(qRound(slider->width() * 0.8 * ratio), qRound((slider->height() / 2.0 - 5) * ratio)));
+    EXPECT_FALSE(near(above, QColor(0xE0, 0xE3, 0xDE))) << above.name().toStdString();
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        row->grab().save(dir + QStringLiteral("/hs-slider-row.png"));
+    slider->setValue(slider->maximum());
+    EXPECT_DOUBLE_EQ(moved, 1.0);
 }
 
 TEST(HandSketchScreen, PreciseInputPlacesTheNextCorner) {
