@@ -15,6 +15,7 @@
 #include "framework/tween.h"
 #include "shell/enums/home_enums.h"
 #include "shell/home/tool_tile.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/registry/tool_catalog.h"
 
 namespace quillmark {
@@ -22,9 +23,6 @@ namespace quillmark {
 class CatalogueGlyphView;
 class ElidedText;
 class ToolGlyph;
-namespace kit {
-class ElidedLinesLabel;
-}
 
 // A label in the app's Bengali face at `size` and `weight`.
 QLabel* catalogueLabel(const QString& text, double size, int weight, const QColor& colour,
