@@ -14,7 +14,6 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/elided_lines_label.h"
 #include "shell/panels/choices.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_model.h"
@@ -191,9 +190,10 @@ QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent) {
         QStringLiteral("background: #4F46E5; color: white; font-size: 11px; "
                        "border-radius: 9px; padding: 2px 7px;"));
     header->addWidget(step, 0, Qt::AlignTop);
-    // At most four lines; a longer instruction (long sheet names) ends in an ellipsis.
-    auto* instruction = new kit::ElidedLinesLabel(q(c.instruction), 4);
+    auto* instruction = new QLabel(q(c.instruction));
     framework::setKey(instruction, QStringLiteral("splice-wizard-instruction"));
+    instruction->setWordWrap(true);
+    instruction->setMaximumHeight(instruction->fontMetrics().lineSpacing() * 4 + 4);
     instruction->setStyleSheet(
         QStringLiteral("font-size: 13.5px; font-weight: 600; color: #0F1B2D;"));
     header->addWidget(instruction, 1);

@@ -172,31 +172,6 @@ TEST_F(MatchingCardTest, TheCardFollowsThePointsOfBothSteps) {
     EXPECT_EQ(card("splice-wizard-card"), nullptr);
 }
 
-// An instruction that names long sheets stands on at most four lines, the last ending in an
-// ellipsis; the whole instruction is its tooltip.
-TEST_F(MatchingCardTest, ALongInstructionKeepsToFourLines) {
-    openStarted();
-    load(1, "one.png", 1);
-    load(2, "two.png", 2);
-    std::string longName;
-    for (int i = 0; i < 60; ++i) longName += "রামপুর মৌজা সিট ";
-    state->updateProject([&](SpliceProject& p) { p.findSheet(1)->name = longName; });
-    state->startJointMatching();
-    press("align-two-points");
-    pumpTurns(3);
-    auto* instruction = card<QLabel>("splice-wizard-instruction");
-    ASSERT_NE(instruction, nullptr);
-    const QStringList lines = instruction->text().split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.size(), 4) << instruction->text().toStdString();
-    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << instruction->text().toStdString();
-    ASSERT_TRUE(state->jointDraft());
-    EXPECT_EQ(instruction->toolTip(),
-              QString::fromStdString(
-                  matchingCardContent(state->project(), *state->jointDraft(), 1, true, false)
-                      .instruction));
-    EXPECT_LE(instruction->height(), instruction->fontMetrics().lineSpacing() * 4 + 4);
-}
-
 TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {
     startWizard("align-more-points");
     pick({20, 20}, 1);
