@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "shell/common/bengali_text.h"
+#include "shell/kits/elided_lines_label.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -172,8 +173,12 @@ SketchCurvePanel::SketchCurvePanel(SketchEditor& editor, QWidget* parent)
     column->addWidget(hint);
 
     auto* row = new QHBoxLayout();
-    auto* label = new QLabel(QStringLiteral("ভেতরে / বাইরে বাঁক"), this);
-    label->setStyleSheet(QStringLiteral("font-size:13px;"));
+    // One line: on a narrow panel the label gives way to the value chip and ends in an ellipsis.
+    auto* label = new kit::ElidedLinesLabel(QStringLiteral("ভেতরে / বাইরে বাঁক"), 1, this);
+    label->setObjectName(QStringLiteral("hs-curve-label"));
+    QFont labelFont = label->font();
+    labelFont.setPixelSize(13);
+    label->setFont(labelFont);
     value_ = new QPushButton(this);
     value_->setObjectName(QStringLiteral("hs-curve-value"));
     value_->setStyleSheet(

@@ -329,7 +329,7 @@ void refreshReadout(SketchEditor& editor, QWidget* canvas) {
     int top = 10;
     if (auto* hint = canvas->findChild<QWidget*>(QStringLiteral("hs-hint"));
         hint && hint->isVisible())
-        top = hint->geometry().bottom() + 6;
+        top = hint->y() + hint->height() + 6;
     hud->move(10, top);
     hud->show();
     hud->raise();
