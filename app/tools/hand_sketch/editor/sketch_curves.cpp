@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -194,6 +195,10 @@ SketchCurvePanel::SketchCurvePanel(SketchEditor& editor, QWidget* parent)
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(QStringLiteral("hs-curve-slider"));
     slider_->setRange(-kSliderSteps / 2, kSliderSteps / 2);
+    // Violet like the handle on the canvas that it moves.
+    QPalette violet = slider_->palette();
+    violet.setColor(QPalette::Highlight, QColor(0x7C, 0x3A, 0xED));
+    slider_->setPalette(violet);
     connect(slider_, &QSlider::valueChanged, this,
             [this](int step) { editor_.setCurveBend(range_ * step / (kSliderSteps / 2.0)); });
     column->addWidget(slider_);

@@ -121,3 +121,37 @@ TEST(SketchCanvasPanelsScreen, CurvePanelLabelStaysOnOneLineCutWithAnEllipsis) {
             << c.width;
     }
 }
+
+TEST(SketchCanvasPanelsScreen, CurveSliderIsPaintedViolet) {
+    CanvasPage page(QSize(480, 900));
+    auto& doc = page.editor().document;
+    doc.plots.push_back(SketchPlot::make(
+        "P", {SketchVertex::make(-60, -50), SketchVertex::make(60, -50), SketchVertex::make(60, 50),
+              SketchVertex::make(-60, 50)}));
+    page.editor().refresh();
+    pumpTurns();
+    tap(page.find("hs-tool-curve"));
+    page.click(page.screenOf(0, -50));
+    ASSERT_TRUE(page.editor().curveEdit.has_value());
+    auto* slider = page.find("hs-curve-slider");
+    ASSERT_NE(slider, nullptr);
+    // Bent far inwards, the filled part of the groove runs over most of its width.
+    page.editor().setCurveBend(100);
+    pumpTurns();
+    const QImage image = slider->grab().toImage();
+    // Columns in which the groove shows violet, and pixels of any blue.
+    int violet = 0, blue = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        bool seen = false;
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.saturation() < 80 || c.value() < 80) continue;
+            const int hue = c.hslHue();
+            if (hue >= 250 && hue <= 290) seen = true;
+            if (hue >= 190 && hue < 240) ++blue;
+        }
+        violet += seen ? 1 : 0;
+    }
+    EXPECT_GT(violet, image.width() / 2);
+    EXPECT_EQ(blue, 0);
+}
