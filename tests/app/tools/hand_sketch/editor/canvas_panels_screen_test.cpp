@@ -155,3 +155,21 @@ TEST(SketchCanvasPanelsScreen, CurveSliderIsPaintedViolet) {
     EXPECT_GT(violet, image.width() / 2);
     EXPECT_EQ(blue, 0);
 }
+
+TEST(SketchCanvasPanelsScreen, TwoLineHintPillIsRoundAtBothEnds) {
+    CanvasPage page(QSize(480, 900));
+    tap(page.find("hs-tool-select"));
+    auto* hint = page.find<QLabel>("hs-hint");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->text().contains(QChar::LineSeparator)) << "the select hint takes two lines";
+    const QImage pill = hint->grab().toImage();
+    const int h = pill.height();
+    ASSERT_GT(h, 36);
+    // Round ends: a point 5 px in from a corner lies outside a pill whose corner radius is half
+    // its height, so it is not painted like the inside at the middle of each end.
+    const QColor inside = pill.pixelColor(3, h / 2);
+    EXPECT_EQ(pill.pixelColor(pill.width() - 4, h / 2), inside);
+    for (const QPoint corner : {QPoint(5, 5), QPoint(pill.width() - 6, 5), QPoint(5, h - 6),
+                                QPoint(pill.width() - 6, h - 6)})
+        EXPECT_NE(pill.pixelColor(corner), inside) << corner.x() << "," << corner.y();
+}
