@@ -135,7 +135,7 @@ TEST(SketchCanvasPanelsScreen, CurveSliderIsPaintedViolet) {
     ASSERT_TRUE(page.editor().curveEdit.has_value());
     auto* slider = page.find("hs-curve-slider");
     ASSERT_NE(slider, nullptr);
-    // Bent far inwards, the filled part of the groove runs over most of its width.
+    // Bent far inwards, the filled stretch of the groove runs over most of its width.
     page.editor().setCurveBend(100);
     pumpTurns();
     const QImage image = slider->grab().toImage();
