@@ -31,6 +31,8 @@ namespace quillmark::sketch {
 namespace {
 
 constexpr int kLoupeSize = 150;
+const QString kHintStyle = QStringLiteral(
+    "background:rgba(255,255,255,242);border:1px solid #E0E3DE;padding:6px 10px;color:#0F1B2D;");
 
 QPushButton* roundButton(const char* icon, const QString& tooltip, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -50,6 +52,19 @@ QPushButton* roundButton(const char* icon, const QString& tooltip, QWidget* pare
     button->setGraphicsEffect(shadow);
     return button;
 }
+
+}  // namespace
+
+// A pill is round at both ends however many lines it holds: its corner radius is half its
+// height (a style sheet radius above that is not drawn).
+void roundPill(QLabel* pill, const QString& style) {
+    const int radius = std::max(pill->height() / 2, 1);
+    if (pill->property("pillRadius").toInt() == radius) return;
+    pill->setProperty("pillRadius", radius);
+    pill->setStyleSheet(QStringLiteral("QLabel{%1border-radius:%2px;}").arg(style).arg(radius));
+}
+
+namespace {
 
 SketchPointerDevice deviceOf(const QPointingDevice* device) {
     if (!device) return SketchPointerDevice::mouse;
@@ -79,9 +94,7 @@ SketchCanvasView::SketchCanvasView(SketchEditor& editor, QWidget* parent)
     hintFont.setPixelSize(12);
     hintFont.setWeight(QFont::DemiBold);
     hint_->setFont(hintFont);
-    hint_->setStyleSheet(QStringLiteral(
-        "QLabel{background:rgba(255,255,255,242);border:1px solid #E0E3DE;border-radius:14px;"
-        "padding:6px 10px;color:#0F1B2D;}"));
+    roundPill(hint_, kHintStyle);
 
     zoomColumn_ = new QWidget(this);
     auto* column = new QVBoxLayout(zoomColumn_);
@@ -241,6 +254,7 @@ void SketchCanvasView::placeOverlays() {
     hint_->setFixedWidth(hintWidth);
     elideHint();
     hint_->adjustSize();
+    roundPill(hint_, kHintStyle);
     hint_->move(10, 10);
     zoomColumn_->adjustSize();
     zoomColumn_->move(w - 10 - zoomColumn_->width(), 10);

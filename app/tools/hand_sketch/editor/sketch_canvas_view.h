@@ -4,6 +4,7 @@
 // the bar of a selected plot or else the "Shapes" button. Mouse, pen and touch pointers and the
 // wheel go to the editor's pointer handlers.
 
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -12,6 +13,9 @@ class QPushButton;
 namespace quillmark::sketch {
 
 class SketchEditor;
+
+// Styles a one- or two-line pill label and rounds both its ends to its present height.
+void roundPill(QLabel* pill, const QString& style);
 
 class SketchCanvasView : public QWidget {
     Q_OBJECT

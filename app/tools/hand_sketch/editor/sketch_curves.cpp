@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "shell/common/bengali_text.h"
+#include "shell/kits/elided_lines_label.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -172,8 +174,12 @@ SketchCurvePanel::SketchCurvePanel(SketchEditor& editor, QWidget* parent)
     column->addWidget(hint);
 
     auto* row = new QHBoxLayout();
-    auto* label = new QLabel(QStringLiteral("ভেতরে / বাইরে বাঁক"), this);
-    label->setStyleSheet(QStringLiteral("font-size:13px;"));
+    // One line: on a narrow panel the label gives way to the value chip and ends in an ellipsis.
+    auto* label = new kit::ElidedLinesLabel(QStringLiteral("ভেতরে / বাইরে বাঁক"), 1, this);
+    label->setObjectName(QStringLiteral("hs-curve-label"));
+    QFont labelFont = label->font();
+    labelFont.setPixelSize(13);
+    label->setFont(labelFont);
     value_ = new QPushButton(this);
     value_->setObjectName(QStringLiteral("hs-curve-value"));
     value_->setStyleSheet(
@@ -189,6 +195,10 @@ SketchCurvePanel::SketchCurvePanel(SketchEditor& editor, QWidget* parent)
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(QStringLiteral("hs-curve-slider"));
     slider_->setRange(-kSliderSteps / 2, kSliderSteps / 2);
+    // Violet like the handle on the canvas that it moves.
+    QPalette violet = slider_->palette();
+    violet.setColor(QPalette::Highlight, QColor(0x7C, 0x3A, 0xED));
+    slider_->setPalette(violet);
     connect(slider_, &QSlider::valueChanged, this,
             [this](int step) { editor_.setCurveBend(range_ * step / (kSliderSteps / 2.0)); });
     column->addWidget(slider_);

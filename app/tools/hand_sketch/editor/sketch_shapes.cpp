@@ -19,6 +19,7 @@
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
 #include "tools/hand_sketch/editor/sketch_chip_button.h"
+#include "tools/hand_sketch/editor/sketch_canvas_view.h"
 #include "tools/hand_sketch/editor/sketch_curves.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -315,21 +316,22 @@ void refreshReadout(SketchEditor& editor, QWidget* canvas) {
         if (hud) hud->hide();
         return;
     }
+    const QString style = QStringLiteral(
+        "background:rgba(15,118,110,0.9);color:white;font-weight:700;padding:6px 10px;"
+        "font-size:12px;");
     if (!hud) {
         hud = new QLabel(canvas);
         hud->setObjectName(QStringLiteral("hs-hud"));
         hud->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-        hud->setStyleSheet(
-            QStringLiteral("background:rgba(15,118,110,0.9);color:white;"
-                           "font-weight:700;border-radius:12px;padding:6px 10px;"
-                           "font-size:12px;"));
+        roundPill(hud, style);
     }
     hud->setText(QString::fromStdString(*text));
     hud->adjustSize();
+    roundPill(hud, style);
     int top = 10;
     if (auto* hint = canvas->findChild<QWidget*>(QStringLiteral("hs-hint"));
         hint && hint->isVisible())
-        top = hint->geometry().bottom() + 6;
+        top = hint->y() + hint->height() + 6;
     hud->move(10, top);
     hud->show();
     hud->raise();
