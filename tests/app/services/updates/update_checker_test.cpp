@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "services/client/qt_http_client.h"
 #include "shell/seams/service_files.h"
@@ -293,8 +293,9 @@ TEST(ServiceUpdateChecker, AnInstalledBuildThatCannotBeReadOffersNothing) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        f.service.route("GET", "/wp-json/quillmark/v1/app-update",
-                        ScriptedReply::json(200, manifestWith(trustedWindowsJson("127.0.0.1")).dump()));
+        f.service.route(
+            "GET", "/wp-json/quillmark/v1/app-update",
+            ScriptedReply::json(200, manifestWith(trustedWindowsJson("127.0.0.1")).dump()));
         ServiceUpdateChecker::Collaborators with;
         with.webHost = f.service.origin();
         with.http = std::make_shared<QtHttpClient>();
