@@ -716,6 +716,7 @@ TEST_F(ProgramCommunityTest, TheHomeTutorialsSectionRefreshesItsBoardOnF5) {
         10000));
     ASSERT_NE(waitShown(QStringLiteral("tutorial-video-v2"), 10000), nullptr);
     EXPECT_NE(findShown(QStringLiteral("tutorial-group-start")), nullptr);
+    shoot(QStringLiteral("home-tutorials"));
 
     // The search field leads with a lens; typing shows its clear button, an icon, not a sign.
     auto* search = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tutorials-search")));

@@ -2008,8 +2008,6 @@ constexpr RewrittenFile kRewrittenFiles[] = {
      "server cache, fetched again"},
     {"app/services/updates/release_check.cpp", "release_control.json", "",
      "server cache, fetched again"},
-    {"app/community/tutorials/tool_video_service.cpp", "tool-videos.json", "",
-     "server cache, fetched again"},
     {"app/maps/base_map/map_hub_service.cpp", "map_hub_state.json", "",
      "server cache, fetched again"},
     {"app/maps/base_map/tile_cache.cpp", "map-tiles/index.json and the tiles", "",
