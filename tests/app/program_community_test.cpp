@@ -36,6 +36,11 @@ FakeWebService& fakeService() {
                  ScriptedReply::json(200, R"({"videos":{"tetrawise":[
                      {"title":"চার বাহুর জমি ভাগ","url":"https://youtu.be/abcdef123"}],
                      "map-splice":[{"title":"একাধিক মৌজা ম্যাপের শিট জোড়া দেওয়া, মাপ মেলানো, কোণ ঘুরিয়ে বসানো এবং শেষে জোড়া ম্যাপটি ছবি বা পিডিএফ হিসেবে সেভ করার পুরো নিয়ম ধাপে ধাপে দেখানো হয়েছে এই ভিডিওতে","url":"https://youtu.be/splice12345"}]}})"));
+        // The home screen's review strip asks for its page at start.
+        s->route("GET", "/wp-json/quillmark-community/v1/reviews",
+                 ScriptedReply::json(200, R"({"reviews":[
+                     {"id":31,"name":"হাসান","rating":5,"comment":"ঠিক মাপ","status":"verified"}],
+                     "total":9,"pages":2,"average":4.5,"count":9,"distribution":{"5":9}})"));
         qputenv("QUILLMARK_SERVICE_HOST", QByteArray::fromStdString(s->origin()));
         // The maker's support number, which the home header's helpline pill shows.
         qputenv("QUILLMARK_SUPPORT_NUMBER", "01712345678");
@@ -352,6 +357,27 @@ QString ownChipGlyph(const QString& key) {
         if (!glyph.isEmpty()) return glyph;
     }
     return {};
+}
+
+// The home screen's review strip shows the service's own reviews with their average and count,
+// asked for as the top eight.
+TEST_F(ProgramCommunityTest, TheHomeReviewStripShowsTheServicesReviews) {
+    click(waitShown(QStringLiteral("dock-home")));
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    page->ensureWidgetVisible(waitShown(QStringLiteral("home-community")), 0, 0);
+    ASSERT_NE(waitShown(QStringLiteral("home-review-31"), 10000), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("home-review--1")), nullptr) << "no sample beside it";
+    auto* summary = findShown(QStringLiteral("home-reviews-summary"));
+    ASSERT_NE(summary, nullptr);
+    QStringList texts;
+    for (auto* label : summary->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("৪.৫ · ৯টি যাচাইকৃত রিভিউ")))
+        << texts.join('|').toStdString();
+    const auto asked = requestsTo(kCommunity + "/reviews");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front().query, "page=1&per_page=8&sort=top");
+    shoot(QStringLiteral("home-review-strip"));
 }
 
 TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRefreshes) {
@@ -716,6 +742,7 @@ TEST_F(ProgramCommunityTest, TheHomeTutorialsSectionRefreshesItsBoardOnF5) {
         10000));
     ASSERT_NE(waitShown(QStringLiteral("tutorial-video-v2"), 10000), nullptr);
     EXPECT_NE(findShown(QStringLiteral("tutorial-group-start")), nullptr);
+    shoot(QStringLiteral("home-tutorials"));
 
     // The search field leads with a lens; typing shows its clear button, an icon, not a sign.
     auto* search = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tutorials-search")));

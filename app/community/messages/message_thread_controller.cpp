@@ -1,5 +1,6 @@
 #include "community/messages/message_thread_controller.h"
 
+#include <QString>
 #include <algorithm>
 #include <set>
 
@@ -10,11 +11,10 @@ namespace quillmark::community {
 
 namespace {
 
+// Blanks of every script are trimmed, as the composer does before it sends: a no-break space
+// typed around a word must not reach the service, nor make a blank text count as one.
 std::string trimmedText(const std::string& text) {
-    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto begin = std::find_if_not(text.begin(), text.end(), blank);
-    auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), blank);
-    return std::string(begin, end.base());
+    return QString::fromStdString(text).trimmed().toStdString();
 }
 
 // The failure of a finished future: its CommunityRestError, or none for any other failure.

@@ -63,14 +63,10 @@ framework::Future<std::vector<ExpertProfile>> defaultExpertShowcase() {
     });
 }
 
+// The home strip's page: the top eight, read as the reviews page reads its pages, so the strip
+// shows the service's reviews with their average and count.
 framework::Future<CustomerReviewPage> defaultReviewPreview() {
-    HttpRequest request;
-    request.url = communityRestClient().communityBase() + "/reviews";
-    request.query = {{"page", "1"}, {"per_page", "8"}, {"sort", "top"}};
-    return httpClient()->send(std::move(request)).then([](const HttpResponse& response) {
-        failFor(response);
-        return CustomerReviewPage{};
-    });
+    return fetchCustomerReviews(communityRestClient(), 8, ReviewSort::top, 1);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QUrl>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -20,11 +19,9 @@ namespace {
 
 constexpr const char* kDefaultVideoTitle = "ভিডিও গাইড";
 
+// Blanks of every script: a no-break space around a title or an id is no part of it.
 std::string trimmed(const std::string& text) {
-    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    const auto begin = std::find_if(text.begin(), text.end(), notSpace);
-    const auto end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
-    return begin < end ? std::string(begin, end) : std::string();
+    return QString::fromStdString(text).trimmed().toStdString();
 }
 
 const Json* member(const Json& object, const char* key) {

@@ -212,20 +212,19 @@ void RootGateState::runUpdateCheck(bool force) {
         fetchUpdate();
         return;
     }
-    framework::Future<std::optional<QDateTime>> last;
+    using Moment = std::optional<std::chrono::microseconds>;
+    framework::Future<Moment> last;
     try {
-        last = workfolders::lastUpdateCheckTimeIn(env_.appDataFolder);
+        last = workfolders::lastUpdateCheckMomentIn(env_.appDataFolder);
     } catch (...) {
-        last = framework::readyFuture(std::optional<QDateTime>());
+        last = framework::readyFuture(Moment());
     }
-    last.onComplete(guarded([this](const framework::Future<std::optional<QDateTime>>& read) {
-        std::optional<QDateTime> when;
-        if (!read.hasError()) when = read.value();
+    last.onComplete(guarded([this](const framework::Future<Moment>& read) {
+        Moment then;
+        if (!read.hasError()) then = read.value();
         const auto now =
             std::chrono::duration_cast<std::chrono::microseconds>(env_.clock().time_since_epoch());
-        const auto then = when ? std::chrono::microseconds(when->toMSecsSinceEpoch() * 1000)
-                               : std::chrono::microseconds::min();
-        if (!shell_ || (when && now - then <= kUpdateCheckSpacing)) {
+        if (!shell_ || (then && now - *then <= kUpdateCheckSpacing)) {
             finishUpdateCheck();
             return;
         }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <stdexcept>
 
 #include "services/client/http_client.h"
 #include "services/client/service_endpoints.h"
@@ -250,8 +251,11 @@ framework::Future<std::optional<UpdateCheckResult>> ServiceUpdateChecker::checkF
                 UpdateCheckResult result;
                 result.manifest = received;
                 try {
-                    const std::int64_t installed =
-                        package ? decimalOf(package->buildNumber).value_or(0) : 0;
+                    // Without the installed build nothing shows the offered one to be newer; a
+                    // mandatory entry would otherwise hold an up-to-date program behind its
+                    // prompt. A build number that is there but not a number still counts as 0.
+                    if (!package) throw std::runtime_error("the installed build is unknown");
+                    const std::int64_t installed = decimalOf(package->buildNumber).value_or(0);
                     const std::optional<WindowsUpdateEntry>& entry = received.windows;
                     result.available = entry && installed < entry->versionCode &&
                                        isTrustedInstaller(*entry, hostNameOf(c_.webHost));

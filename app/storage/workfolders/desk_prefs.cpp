@@ -141,6 +141,26 @@ std::optional<QDateTime> lastCheckOf(const Json& updateState) {
     return moment;
 }
 
+std::optional<std::chrono::microseconds> lastCheckMomentOf(const Json& updateState) {
+    const std::optional<QDateTime> moment = lastCheckOf(updateState);
+    if (!moment) return std::nullopt;
+    const std::chrono::microseconds rounded(moment->toMSecsSinceEpoch() * 1000);
+    const QString text =
+        QString::fromStdString(updateState["last_check"].get<std::string>()).trimmed();
+    const qsizetype time = text.indexOf(u'T');
+    const qsizetype point = time < 0 ? -1 : text.indexOf(u'.', time);
+    if (point < 0) return rounded;
+    qsizetype end = point + 1;
+    while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128) ++end;
+    // The whole second with the zone the record may name, then its fraction read to the
+    // microsecond (further digits are below what the record's writer keeps).
+    const QDateTime whole = QDateTime::fromString(text.left(point) + text.mid(end), Qt::ISODate);
+    if (!whole.isValid()) return rounded;
+    const QString fraction = text.mid(point + 1, std::min<qsizetype>(end - point - 1, 6));
+    return std::chrono::microseconds(whole.toMSecsSinceEpoch() * 1000 +
+                                     fraction.leftJustified(6, u'0').toLongLong());
+}
+
 framework::Future<std::optional<QDateTime>> lastUpdateCheckTime() {
     return storage::readUpdateState()
         .then([](const Json& state) { return lastCheckOf(state); })
@@ -157,6 +177,20 @@ framework::Future<std::optional<QDateTime>> lastUpdateCheckTimeIn(FolderResolver
             return state ? lastCheckOf(*state) : std::nullopt;
         })
         .catchError([](std::exception_ptr) { return std::optional<QDateTime>(); });
+}
+
+framework::Future<std::optional<std::chrono::microseconds>> lastUpdateCheckMomentIn(
+    FolderResolver appFolder) {
+    using Moment = std::optional<std::chrono::microseconds>;
+    if (!appFolder) return framework::readyFuture(Moment());
+    return fileIn(appFolder, "update_state.json")
+        .then([](const std::optional<std::string>& file) -> Moment {
+            if (!file) return std::nullopt;
+            const std::optional<Json> state =
+                readObject(*file, QStringLiteral("হালনাগাদ খোঁজার রেকর্ড"));
+            return state ? lastCheckMomentOf(*state) : std::nullopt;
+        })
+        .catchError([](std::exception_ptr) { return Moment(); });
 }
 
 }  // namespace quillmark::workfolders

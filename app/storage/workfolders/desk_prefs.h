@@ -4,6 +4,7 @@
 // helpful marks ("review-helpful.json") and the time of the last update check.
 
 #include <QDateTime>
+#include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -72,5 +73,12 @@ framework::Future<std::optional<QDateTime>> lastUpdateCheckTime();
 framework::Future<std::optional<QDateTime>> lastUpdateCheckTimeIn(FolderResolver appFolder);
 // The same, from an update state already read.
 std::optional<QDateTime> lastCheckOf(const nlohmann::ordered_json& updateState);
+// The same moment to the microsecond since the epoch: the record keeps digits beyond the
+// millisecond, which a date and time of the toolkit would round away.
+std::optional<std::chrono::microseconds> lastCheckMomentOf(
+    const nlohmann::ordered_json& updateState);
+// The same, from "update_state.json" of `appFolder`.
+framework::Future<std::optional<std::chrono::microseconds>> lastUpdateCheckMomentIn(
+    FolderResolver appFolder);
 
 }  // namespace quillmark::workfolders

@@ -194,12 +194,15 @@ TEST_F(MessageThreadControllerTest, BlankTextSendsNothingAndClearsNothing) {
     ASSERT_TRUE(await(controller->loadMessages(true)));
     ASSERT_TRUE(controller->error());
     const std::size_t before = service.requests.size();
-    auto sent = controller->sendText(" \n\t ");
-    ASSERT_TRUE(awaitFuture(sent));
-    EXPECT_FALSE(sent.value());
-    EXPECT_EQ(service.requests.size(), before);
-    EXPECT_TRUE(controller->error());
-    EXPECT_TRUE(controller->messages().empty());
+    // Blanks of any script count: a no-break space or an ideographic space is no text either.
+    for (const char* blank : {" \n\t ", "\u00A0\u3000 \u2007"}) {
+        auto sent = controller->sendText(blank);
+        ASSERT_TRUE(awaitFuture(sent));
+        EXPECT_FALSE(sent.value()) << blank;
+        EXPECT_EQ(service.requests.size(), before) << blank;
+        EXPECT_TRUE(controller->error()) << blank;
+        EXPECT_TRUE(controller->messages().empty()) << blank;
+    }
 }
 
 TEST_F(MessageThreadControllerTest, PollsIncrementallyAndReloadsInFullEverySixthTick) {

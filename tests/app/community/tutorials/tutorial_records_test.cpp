@@ -81,6 +81,14 @@ TEST(TutorialRecordsTest, ChannelSectionAndRequiredFields) {
     EXPECT_EQ(community->section, "community");
     EXPECT_EQ(community->name, "ভিডিও গাইড");
     EXPECT_FALSE(VideoChannel::fromJson(Json::parse(R"({"id": " "})")));
+    // Blanks of every script are trimmed: a no-break space is no id, no name and no title.
+    EXPECT_FALSE(VideoChannel::fromJson(Json::parse("{\"id\": \"\u00A0\u3000\"}")));
+    EXPECT_FALSE(VideoCategory::fromJson(Json::parse("{\"id\": \"x\", \"name\": \"\u00A0\"}")));
+    const auto titled = ToolVideo::fromJson(
+        Json::parse("{\"url\": \"\u00A0https://x.org/v\u00A0\", \"title\": \"\u00A0\"}"));
+    ASSERT_TRUE(titled);
+    EXPECT_EQ(titled->title, "ভিডিও গাইড");
+    EXPECT_EQ(titled->url, "https://x.org/v");
     EXPECT_FALSE(VideoCategory::fromJson(Json::parse(R"({"id": "x"})")));
     EXPECT_FALSE(VideoCategory::fromJson(Json::parse(R"({"name": "x"})")));
 }

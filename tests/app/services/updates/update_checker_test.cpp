@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "services/client/qt_http_client.h"
 #include "shell/seams/service_files.h"
@@ -269,6 +271,44 @@ TEST(ServiceUpdateChecker, DecidesAvailabilityByBuildTrustAndWindowsEntry) {
         EXPECT_EQ(result.value()->windowsEntry.has_value(), c.available) << c.what;
         // The app entry never decides anything here.
         EXPECT_EQ(result.value()->manifest.app.versionCode, 999) << c.what;
+        EXPECT_TRUE(readWholeFile(f.stateFile())) << c.what;
+    }
+}
+
+TEST(ServiceUpdateChecker, AnInstalledBuildThatCannotBeReadOffersNothing) {
+    // Without the installed build nothing says the offered one is newer: a mandatory entry
+    // would otherwise hold an up-to-date program behind its prompt at every start.
+    struct Case {
+        const char* what;
+        std::function<framework::Future<std::optional<ClientHeaders::PackageInfo>>()> source;
+    };
+    const std::vector<Case> cases = {
+        {"the platform call fails",
+         [] {
+             return framework::Future<std::optional<ClientHeaders::PackageInfo>>::failed(
+                 std::make_exception_ptr(std::runtime_error("no package information")));
+         }},
+        {"the platform gives no package information",
+         [] { return framework::readyFuture(std::optional<ClientHeaders::PackageInfo>()); }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.service.route(
+            "GET", "/wp-json/quillmark/v1/app-update",
+            ScriptedReply::json(200, manifestWith(trustedWindowsJson("127.0.0.1")).dump()));
+        ServiceUpdateChecker::Collaborators with;
+        with.webHost = f.service.origin();
+        with.http = std::make_shared<QtHttpClient>();
+        with.packageInfo = c.source;
+        with.appDataFolder = fixedFolder(f.dir.path().toStdString());
+        ServiceUpdateChecker checker(std::move(with));
+        auto result = checker.checkForUpdate();
+        ASSERT_TRUE(awaitFuture(result)) << c.what;
+        ASSERT_TRUE(result.value()) << c.what;
+        EXPECT_FALSE(result.value()->available) << c.what;
+        EXPECT_FALSE(result.value()->mandatory) << c.what;
+        EXPECT_FALSE(result.value()->windowsEntry) << c.what;
+        // The manifest did arrive, so the check still counts as made.
         EXPECT_TRUE(readWholeFile(f.stateFile())) << c.what;
     }
 }

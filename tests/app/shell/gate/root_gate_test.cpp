@@ -1,6 +1,8 @@
 // The root gate: its place as the frame's home, the start-up after the first frame, the refresh
 // timers, the lifecycle, sign-out, tear-down and the sign-out hook.
+#include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -166,6 +168,44 @@ TEST_F(RootGateTest, RefreshTimerRunsTheUpdateCheckEveryThirtyMinutes) {
     ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
     EXPECT_EQ(timers.fire(1800s), 1) << "periodic: it fires again";
     EXPECT_TRUE(pumpUntil([&] { return count("updates.check") == 3; }));
+}
+
+// The last fetch is recorded to the microsecond, and the spacing of unforced checks is measured
+// to the microsecond too: a record's digits beyond the millisecond neither hide nor add time.
+TEST_F(RootGateTest, AnUnforcedCheckMeasuresTheSpacingFromTheRecordedMicrosecond) {
+    struct Case {
+        int recordedMicros;  // beyond the whole millisecond of the record
+        std::int64_t sinceRecord;
+        int checks;
+    };
+    const std::vector<Case> cases = {
+        {456, 1'799'999'999, 0}, {456, 1'800'000'000, 1}, {789, 1'799'999'999, 0},
+        {789, 1'800'000'000, 1}, {0, 1'799'999'999, 0},
+    };
+    configure(native.call());
+    start();
+    settle();
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+    const std::int64_t recordMillis = epochMillis(clock.now) - 3'600'000;
+    QString recorded = QDateTime::fromMSecsSinceEpoch(recordMillis, Qt::LocalTime)
+                           .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    for (const Case& c : cases) {
+        const QString text =
+            c.recordedMicros ? recorded + QString::number(c.recordedMicros).rightJustified(3, u'0')
+                             : recorded;
+        QFile state(appFolder.path() + QStringLiteral("/update_state.json"));
+        ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        state.write(QByteArray("{\"last_check\":\"") + text.toUtf8() + "\"}");
+        state.close();
+        clock.now = SystemTime(
+            std::chrono::microseconds(recordMillis * 1000 + c.recordedMicros + c.sinceRecord));
+        const int before = count("updates.check");
+        ASSERT_EQ(timers.fire(1800s), 1);
+        ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+        pumpTurns();
+        EXPECT_EQ(count("updates.check") - before, c.checks)
+            << text.toStdString() << " and " << c.sinceRecord << " µs later";
+    }
 }
 
 TEST_F(RootGateTest, ASecondUpdateCheckIsRefusedWhileOneRuns) {
