@@ -637,7 +637,18 @@ TEST_F(ProgramPrimerCanvasTest, APointDeletedFromTheSheetLeavesTheCanvas) {
         return std::count_if(ring.begin(), ring.end(), [&](QPoint p) { return light(seen, p); });
     };
     click(waitShown(QStringLiteral("measure-undo")));
-    EXPECT_EQ(lit(painted()), static_cast<long>(ring.size())) << "undo paints it again";
+    const QImage undone = painted();
+    EXPECT_EQ(lit(undone), static_cast<long>(ring.size())) << "undo paints it again";
+    // The drawing made again holds what the import drew: the names at the same height.
+    const auto lightCount = [&](const QImage& seen) {
+        long count = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) count += light(seen, {x, y}) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(lightCount(undone), lightCount(allThree))
+        << "the import drew its names as a rebuild does";
     click(waitShown(QStringLiteral("measure-redo")));
     EXPECT_EQ(lit(painted()), 0) << "redo takes it away";
 }
@@ -1710,8 +1721,8 @@ TEST_F(ProgramPrimerCanvasTest, ThePickedSidesCommandRowKeepsItsOrder) {
     ASSERT_NE(solid, nullptr) << shownKeys();
     pumpTurns(6);
     shootPrimer("primer-side-row");
-    const QStringList order = {"selection-side-solid",  "selection-side-dashed",
-                               "selection-side-dotted", "selection-side-bend",
+    const QStringList order = {"selection-side-solid",      "selection-side-dashed",
+                               "selection-side-dotted",     "selection-side-bend",
                                "selection-side-straighten", "selection-side-follow",
                                "selection-side-whole"};
     int last = -1;

@@ -70,12 +70,6 @@ QIcon errorMark() {
     return QIcon(pixmap);
 }
 
-double labelHeightOf(const MeasureDocument& document) {
-    const Json& style = document.drawingStyle;
-    const auto it = style.is_object() ? style.find("fontHeightFt") : style.end();
-    return it != style.end() && it->is_number() ? it->get<double>() : 2.5;
-}
-
 // The import's services with every empty entry filled by the editor's own.
 MeasureSurveyImportServices resolved(MeasureSurveyImportServices services,
                                      const MeasureEditorPtr& editor) {
@@ -361,7 +355,7 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
                             install.file = std::move(held->file);
                             held->file.reset();
                             install.layoutName = layoutName;
-                            install.labelHeightFt = labelHeightOf(target->editor().document);
+                            install.labelHeightFt = surveyLabelHeightFt(target->editor().document);
                             if (services.releaseMaps) services.releaseMaps(*target);
                             applyMeasureSurveyImport(*target, install);
                             framework::afterThisFrame([live, target] {

@@ -20,6 +20,7 @@
 #include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/let_run.h"
 #include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/store_names.h"
 #include "primer_measure/export/drawing_export.h"
 #include "primer_measure/maps/measure_map_panel.h"
@@ -71,12 +72,6 @@ QLabel* panelText(const QString& text, double size, int weight, const QString& c
     return label;
 }
 
-double labelHeightFt(const MeasureDocument& document) {
-    const Json& style = document.drawingStyle;
-    const auto it = style.is_object() ? style.find("fontHeightFt") : style.end();
-    return it != style.end() && it->is_number() ? it->get<double>() : 2.5;
-}
-
 // The CSV text of one stored value.
 std::string csvValueText(const Json* value) {
     if (!value || value->is_null()) return {};
@@ -110,6 +105,15 @@ void runExport(MeasureEditorState& state, const std::string& kind,
 }
 
 }  // namespace
+
+double surveyLabelHeightFt(const MeasureDocument& document) {
+    // Read as the editor reads its style, so that a style without a label height (the start
+    // page's) gives the height the opened project's style has, not a smaller one of its own.
+    const Json style = normalizeDrawingSettings(document.drawingStyle.is_object()
+                                                    ? std::optional<Json>(document.drawingStyle)
+                                                    : std::nullopt);
+    return style["fontHeightFt"].get<double>();
+}
 
 Json surveyPointsAsCad(const std::vector<SurveyPoint>& points, double feetPerUnit,
                        double labelHeightFt) {
@@ -229,7 +233,8 @@ void storeSurveyPoints(MeasureEditorState& state, const std::vector<SurveyPoint>
     const auto source = map.find("cadSourceDataUrl");
     if (source != map.end() && !source->is_null()) return;
     const auto build = services.pointsAsCad ? services.pointsAsCad : surveyPointsAsCad;
-    Json generated = build(points, editor.document.feetPerPixel, labelHeightFt(editor.document));
+    Json generated =
+        build(points, editor.document.feetPerPixel, surveyLabelHeightFt(editor.document));
     // The service may answer the object list itself or a stored drawing around it.
     if (generated.is_object() && generated.contains("source")) generated = generated["source"];
     const Json& old = *editor.cadDrawing;

@@ -39,6 +39,10 @@ inline constexpr std::size_t kSurveyPanelRowLimit = 500;
 nlohmann::ordered_json surveyPointsAsCad(const std::vector<SurveyPoint>& points, double feetPerUnit,
                                          double labelHeightFt);
 
+// The height of the points' names: the drawing style's "fontHeightFt" as the editor's style
+// normaliser reads it (its default where the style has none or no positive number).
+double surveyLabelHeightFt(const MeasureDocument& document);
+
 // What the survey commands use from elsewhere; each may be left empty.
 struct SurveyPointServices {
     // The CAD object list of the points for points, the feet per survey unit and the label height
