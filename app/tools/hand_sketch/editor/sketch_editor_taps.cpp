@@ -264,6 +264,9 @@ void SketchEditor::handleTap(Vec2 point) {
     static const std::set<std::string> elsewhere = {"edge",  "text",    "side",   "curve",
                                                     "hatch", "angular", "radius", "arc"};
     if (elsewhere.count(tool)) {
+        // These tools read the point from the cursor: it is set to the tap, which may lie a
+        // few pixels from where the press began, or come from the coordinate sheet.
+        cursorPoint = point;
         if (host_.command) host_.command("tap:" + tool);
         return;
     }

@@ -211,3 +211,40 @@ TEST(SketchToolBarScreen, HatchToolTapInsideAPlotOpensItsHatchSheet) {
     EXPECT_EQ(doc.plots[0].hatch->preset, "bari");
     EXPECT_EQ(page.editor().undoStack.size(), 1u);
 }
+
+// A tap acts where the pointer is let go: a press a few pixels outside the plot released inside
+// it is a tap inside, and the other way round a tap outside.
+TEST(SketchToolBarScreen, HatchToolTapActsWhereThePointerIsReleased) {
+    struct Case {
+        int pressX, releaseX;
+        bool opensSheet;
+    };
+    // The plot's left side lies at x = 40 on the canvas; both taps stay within 6 px.
+    for (const Case& c : {Case{38, 42, true}, Case{42, 38, false}}) {
+        SCOPED_TRACE(c.pressX);
+        ToolBarScreenPage page;
+        auto& doc = page.editor().document;
+        doc.plots.push_back(
+            SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(200, 0),
+                                   SketchVertex::make(200, 200), SketchVertex::make(0, 200)}));
+        tap(page.tool("hatch"));
+        doc.zoom = 1;
+        doc.panX = 40;
+        doc.panY = 40;
+        page.editor().refresh();
+        QWidget* canvas = page.find("hs-canvas");
+        ASSERT_NE(canvas, nullptr);
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(c.pressX, 140));
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(c.releaseX, 140));
+        pumpTurns();
+        if (c.opensSheet) {
+            ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("প্লট হ্যাচ"); }, 3000));
+            EXPECT_NE(page.window->messageText(), u("প্লটের ভেতরে ট্যাপ করুন"));
+            page.closeSheet();
+        } else {
+            EXPECT_FALSE(page.editor().sheetOpen);
+            EXPECT_EQ(page.window->messageText(), u("প্লটের ভেতরে ট্যাপ করুন"));
+        }
+        EXPECT_FALSE(doc.plots[0].hatch.has_value());
+    }
+}
