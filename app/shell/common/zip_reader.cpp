@@ -227,6 +227,15 @@ void ZipReader::unpack(const ZipEntry& entry,
 
 std::vector<std::uint8_t> ZipReader::read(const ZipEntry& entry) const {
     std::vector<std::uint8_t> bytes;
+    // The declared size at once (it is never unpacked past): grown a piece at a time, a project's
+    // text of 150 MB would be held twice over as it doubled. No more than Deflate can make of the
+    // entry's stored bytes (1032 to 1), so a size nobody vouches for reserves no more than that.
+    constexpr std::uint64_t kMostDeflateRatio = 1032;
+    const std::uint64_t most = entry.compressedSize > UINT64_MAX / kMostDeflateRatio
+                                   ? entry.size
+                                   : std::max<std::uint64_t>(entry.compressedSize, 1) *
+                                         kMostDeflateRatio;
+    bytes.reserve(static_cast<std::size_t>(std::min(entry.size, most)));
     unpack(entry, [&bytes](const std::uint8_t* data, std::size_t length) {
         bytes.insert(bytes.end(), data, data + length);
     });

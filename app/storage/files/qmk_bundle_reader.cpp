@@ -63,6 +63,11 @@ bool isValidToolSlug(std::string_view slug) {
 }
 
 QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes) {
+    return readQmkBundleBytes(bytes, {});
+}
+
+QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes,
+                             const QmkDocumentDecoder& decodeDocument) {
     if (bytes.size() > kQmkMaxBundleBytes) throw StorageFormatError(kFileTooBig);
     if (bytes.size() < 4 || bytes[0] != 'P' || bytes[1] != 'K') throw StorageFormatError(kNotQmk);
 
@@ -140,7 +145,15 @@ QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes) {
     }
 
     if (!documentFits) throw StorageFormatError(kDataMissing);
-    bundle.document = decodeObject(documentBytes);
+    if (decodeDocument) {
+        std::optional<nlohmann::ordered_json> document = decodeDocument(documentBytes);
+        // The text is not needed once it is read: a drawing's project is of a hundred megabytes.
+        std::vector<std::uint8_t>().swap(documentBytes);
+        if (!document || !document->is_object()) throw StorageFormatError(kBadData);
+        bundle.document = std::move(*document);
+    } else {
+        bundle.document = decodeObject(documentBytes);
+    }
     return bundle;
 }
 
