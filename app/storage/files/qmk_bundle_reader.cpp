@@ -105,7 +105,7 @@ QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes,
     for (const ZipEntry& entry : entries) {
         if (&entry == manifestEntry && manifestFits) {
             manifestBytes = zip.read(entry);
-        } else if (&entry == documentEntry && documentFits) {
+        } else if (&entry == documentEntry && documentFits && !decodeDocument) {
             documentBytes = zip.read(entry);
         } else {
             zip.verify(entry);
@@ -146,9 +146,11 @@ QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes,
 
     if (!documentFits) throw StorageFormatError(kDataMissing);
     if (decodeDocument) {
-        std::optional<nlohmann::ordered_json> document = decodeDocument(documentBytes);
-        // The text is not needed once it is read: a drawing's project is of a hundred megabytes.
-        std::vector<std::uint8_t>().swap(documentBytes);
+        // Unpacked a second time, as it is read: a drawing's project is a text of a hundred
+        // megabytes, held whole only to be read once.
+        ZipEntryReader text(zip, *documentEntry);
+        std::optional<nlohmann::ordered_json> document =
+            decodeDocument([&text] { return text.next(); });
         if (!document || !document->is_object()) throw StorageFormatError(kBadData);
         bundle.document = std::move(*document);
     } else {

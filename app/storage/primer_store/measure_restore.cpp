@@ -293,22 +293,123 @@ class ProjectTextBuilder {
 
 }  // namespace
 
-std::optional<Json> decodeMeasureProjectText(std::span<const std::uint8_t> bytes) {
-    if (!storage::isStrictUtf8(bytes)) return std::nullopt;
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-        return std::nullopt;
+namespace {
+
+// The project's text as the reader takes it, a piece at a time, checked as strict UTF-8 without a
+// byte-order mark as it comes (a sequence cut between two pieces is checked with the next);
+// text that fails ends the input there, and `bad` tells the reading so.
+class ProjectTextInput {
+  public:
+    explicit ProjectTextInput(const std::function<std::span<const std::uint8_t>()>& next)
+        : next_(next) {}
+
+    bool bad() const { return bad_; }
+    // Whether a byte is there to read, the next piece taken when this one is all read.
+    bool fill() {
+        while (at_ == piece_.size()) {
+            if (ended_) return false;
+            piece_ = next_();
+            at_ = 0;
+            if (piece_.empty()) {
+                ended_ = true;
+                if (!carry_.empty()) bad_ = true;
+                return false;
+            }
+            if (!checked(piece_)) {
+                bad_ = ended_ = true;
+                piece_ = {};
+                return false;
+            }
+        }
+        return true;
     }
+    char byte() const { return static_cast<char>(piece_[at_]); }
+    void step() { ++at_; }
+
+  private:
+    bool checked(std::span<const std::uint8_t> piece) {
+        for (std::size_t i = 0; i < piece.size() && head_ < 3; ++i) {
+            static constexpr std::uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
+            markSoFar_ = markSoFar_ && piece[i] == kMark[head_];
+            if (++head_ == 3 && markSoFar_) return false;
+        }
+        std::vector<std::uint8_t> joined;
+        if (!carry_.empty()) {
+            joined = std::move(carry_);
+            joined.insert(joined.end(), piece.begin(), piece.end());
+            piece = joined;
+        }
+        // A sequence the piece ends in the middle of waits for the rest.
+        std::size_t cut = piece.size();
+        for (std::size_t back = 1; back <= std::min<std::size_t>(3, piece.size()); ++back) {
+            const std::uint8_t lead = piece[piece.size() - back];
+            if ((lead & 0xC0) == 0x80) continue;
+            const std::size_t length = (lead & 0xE0) == 0xC0   ? 2
+                                       : (lead & 0xF0) == 0xE0 ? 3
+                                       : (lead & 0xF8) == 0xF0 ? 4
+                                                               : 1;
+            if (length > back) cut = piece.size() - back;
+            break;
+        }
+        carry_.assign(piece.begin() + static_cast<std::ptrdiff_t>(cut), piece.end());
+        return storage::isStrictUtf8(piece.first(cut));
+    }
+
+    const std::function<std::span<const std::uint8_t>()>& next_;
+    std::span<const std::uint8_t> piece_;
+    std::size_t at_ = 0;
+    std::vector<std::uint8_t> carry_;
+    int head_ = 0;
+    bool markSoFar_ = true;
+    bool ended_ = false;
+    bool bad_ = false;
+};
+
+// The input's bytes as nlohmann's reader takes them: an iterator that is at its end once the
+// input has no more.
+struct ProjectTextIterator {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = char;
+
+    ProjectTextInput* input = nullptr;
+
+    char operator*() const { return input->byte(); }
+    ProjectTextIterator& operator++() {
+        input->step();
+        return *this;
+    }
+    bool atEnd() const { return !input || !input->fill(); }
+    bool operator==(const ProjectTextIterator& other) const { return atEnd() == other.atEnd(); }
+};
+
+}  // namespace
+
+std::optional<Json> decodeMeasureProjectText(
+    const std::function<std::span<const std::uint8_t>()>& nextPiece) {
+    ProjectTextInput input(nextPiece);
     Json value;
     ProjectTextBuilder builder(value);
-    if (!Json::sax_parse(bytes.begin(), bytes.end(), &builder, Json::input_format_t::json, true)) {
-        return std::nullopt;
-    }
-    if (!value.is_object()) return std::nullopt;
+    const bool read = Json::sax_parse(ProjectTextIterator{&input}, ProjectTextIterator{}, &builder,
+                                      Json::input_format_t::json, true);
+    if (!read || input.bad() || !value.is_object()) return std::nullopt;
     return value;
 }
 
+std::optional<Json> decodeMeasureProjectText(std::span<const std::uint8_t> bytes) {
+    bool given = false;
+    return decodeMeasureProjectText([&]() -> std::span<const std::uint8_t> {
+        if (given) return {};
+        given = true;
+        return bytes;
+    });
+}
+
 Json readMeasureAutosaveBundleNow(std::span<const std::uint8_t> bytes) {
-    storage::QmkBundle bundle = storage::readQmkBundleBytes(bytes, decodeMeasureProjectText);
+    storage::QmkBundle bundle = storage::readQmkBundleBytes(
+        bytes, [](const storage::QmkDocumentPieces& text) { return decodeMeasureProjectText(text); });
     const Json& manifest = bundle.manifest;
     Json& document = bundle.document;
     const bool primer =
