@@ -16,6 +16,8 @@
 #include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
+#include "../files/zip_fixture.h"
+#include "shell/common/zip_reader.h"
 #include "primer_test_support.h"
 #include "storage/core/json_bytes.h"
 #include "shell/common/json_text.h"
@@ -357,6 +359,38 @@ TEST_F(MeasureRestore, ASavedDrawingOfPointsOpensPackedAndSavesTheSameTextAgain)
         ADD_FAILURE() << "a cut-off project was read";
     } catch (const storage::StorageFormatError& refused) {
         EXPECT_STREQ(refused.what(), "অবৈধ প্রজেক্ট ডেটা");
+    }
+}
+
+// The project's text is read as it is unpacked, from a stored entry as from a deflated one; a
+// text whose bytes do not match their checksum is refused as the archive's damage, as before.
+TEST(MeasureProjectText, ADocumentStoredOrDeflatedIsReadAsItIsUnpacked) {
+    const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    const std::string text = savedDrawingText(pointsDxf(120), id);
+    const Json manifest =
+        storage::readQmkBundleBytes(storage::writeMeasureBundleText(text, id, "দাগ")).manifest;
+    const struct {
+        const char* name;
+        bool deflated;
+        std::optional<std::uint32_t> crc;
+    } cases[] = {{"stored", false, std::nullopt},
+                 {"deflated", true, std::nullopt},
+                 {"stored, a wrong checksum", false, 1234u},
+                 {"deflated, a wrong checksum", true, 1234u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> zip =
+            buildZip({{"manifest.json", encodeJsonText(manifest)},
+                      {"document.json", text, c.deflated, std::nullopt, c.crc}});
+        if (c.crc) {
+            EXPECT_THROW(primer_store::readMeasureAutosaveBundleNow(zip), ZipFormatError);
+            continue;
+        }
+        const Json map = primer_store::readMeasureAutosaveBundleNow(zip);
+        EXPECT_EQ(packedPointsOf(map["cadDrawing"]), 120u);
+        Json written = map;
+        written["cadDrawing"] = cad::writtenCadForm(map["cadDrawing"]);
+        EXPECT_EQ(encodeJsonText(written), text);
     }
 }
 
