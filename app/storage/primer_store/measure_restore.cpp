@@ -431,7 +431,25 @@ Future<Json> readMeasureAutosaveBundle(Bytes bytes) {
 }
 
 void loadMeasureProjectMap(MeasureEditor& editor, const Json& projectMap) {
-    editor.document = measureDocumentFromMap(projectMap);
+    const auto drawing = projectMap.is_object() ? projectMap.find("cadDrawing") : projectMap.end();
+    if (drawing != projectMap.end() && drawing->is_object()) {
+        // The document's map without the drawing, which the document shares with the editor
+        // below (a null in its place, as the sharing leaves it): a drawing of many points would
+        // otherwise be copied into the document only to be dropped.
+        Json::object_t rest;
+        rest.reserve(projectMap.size());
+        auto& entries = static_cast<Json::object_t::Container&>(rest);
+        for (const auto& [key, value] : projectMap.items()) {
+            if (key == "cadDrawing") {
+                entries.emplace_back(key, nullptr);
+            } else {
+                entries.emplace_back(key, value);
+            }
+        }
+        editor.document = measureDocumentFromMap(Json(std::move(rest)));
+    } else {
+        editor.document = measureDocumentFromMap(projectMap);
+    }
     editor.cadDrawing.reset();
     if (auto cad = projectMap.find("cadDrawing"); cad != projectMap.end() && cad->is_object()) {
         // Held with its polyline points flat, as a drawing opened from DXF is; a save nests them
