@@ -227,7 +227,7 @@ void ZipReader::unpack(const ZipEntry& entry,
 
 std::vector<std::uint8_t> ZipReader::read(const ZipEntry& entry) const {
     std::vector<std::uint8_t> bytes;
-    // The declared size at once (it is never unpacked past): grown a piece at a time, a project's
+    // The declared size at once (it is never unpacked past): grown a chunk at a time, a project's
     // text of 150 MB would be held twice over as it doubled. No more than Deflate can make of the
     // entry's stored bytes (1032 to 1), so a size nobody vouches for reserves no more than that.
     constexpr std::uint64_t kMostDeflateRatio = 1032;
@@ -287,25 +287,25 @@ std::span<const std::uint8_t> ZipEntryReader::next() {
     if (done_) return {};
     if (!inflating_) {
         if (inputLeft_ == 0) return finish();
-        const std::size_t piece =
+        const std::size_t chunk =
             static_cast<std::size_t>(std::min<std::uint64_t>(inputLeft_, 1 << 20));
-        const std::span<const std::uint8_t> out(input_, piece);
-        crc_ = ::crc32(crc_, input_, static_cast<uInt>(piece));
-        input_ += piece;
-        inputLeft_ -= piece;
-        produced_ += piece;
+        const std::span<const std::uint8_t> out(input_, chunk);
+        crc_ = ::crc32(crc_, input_, static_cast<uInt>(chunk));
+        input_ += chunk;
+        inputLeft_ -= chunk;
+        produced_ += chunk;
         return out;
     }
     Inflating& z = *inflating_;
     z_stream& stream = z.stream;
     while (z.status != Z_STREAM_END) {
         if (stream.avail_in == 0 && inputLeft_ > 0) {
-            const auto piece = static_cast<uInt>(
+            const auto chunk = static_cast<uInt>(
                 std::min<std::uint64_t>(inputLeft_, std::numeric_limits<uInt>::max() / 2));
             stream.next_in = const_cast<Bytef*>(input_);
-            stream.avail_in = piece;
-            input_ += piece;
-            inputLeft_ -= piece;
+            stream.avail_in = chunk;
+            input_ += chunk;
+            inputLeft_ -= chunk;
         }
         stream.next_out = z.buffer.data();
         stream.avail_out = static_cast<uInt>(z.buffer.size());

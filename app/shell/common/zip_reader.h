@@ -110,9 +110,9 @@ class ZipReader {
     std::vector<ZipEntry> entries_;
 };
 
-// An entry unpacked a piece at a time, for a reader that takes its bytes as they come instead of
+// An entry unpacked a chunk at a time, for a reader that takes its bytes as they come instead of
 // holding them whole: the same checks as ZipReader::read, the size and CRC-32 checked once the
-// last piece is given. The reader and its archive must outlive it.
+// last chunk is given. The reader and its archive must outlive it.
 class ZipEntryReader {
   public:
     // Throws ZipFormatError for an entry listed with a damage or of a method that is neither
@@ -122,7 +122,7 @@ class ZipEntryReader {
     ZipEntryReader(const ZipEntryReader&) = delete;
     ZipEntryReader& operator=(const ZipEntryReader&) = delete;
 
-    // The next piece of the entry's bytes (valid until the next call); empty once every byte has
+    // The next chunk of the entry's bytes (valid until the next call); empty once every byte has
     // been given and the entry's size and CRC-32 found right. Throws ZipFormatError as
     // ZipReader::read does.
     std::span<const std::uint8_t> next();

@@ -77,11 +77,11 @@ std::vector<std::uint8_t> writeMeasureBundlePieces(
 QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes);
 // The same with the document's text decoded by `decodeDocument` (none for text that is not a
 // JSON object: the bundle's "invalid data" refusal), for a reader that holds a document in a form
-// of its own as it is read. The text is given a piece at a time as it is unpacked (an empty piece
+// of its own as it is read. The text is given a chunk at a time as it is unpacked (an empty chunk
 // at its end), never whole; every entry, the document's too, is checked first as always.
-using QmkDocumentPieces = std::function<std::span<const std::uint8_t>()>;
+using QmkDocumentChunks = std::function<std::span<const std::uint8_t>()>;
 using QmkDocumentDecoder =
-    std::function<std::optional<nlohmann::ordered_json>(const QmkDocumentPieces&)>;
+    std::function<std::optional<nlohmann::ordered_json>(const QmkDocumentChunks&)>;
 QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes,
                              const QmkDocumentDecoder& decodeDocument);
 

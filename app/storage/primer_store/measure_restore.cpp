@@ -295,8 +295,8 @@ class ProjectTextBuilder {
 
 namespace {
 
-// The project's text as the reader takes it, a piece at a time, checked as strict UTF-8 without a
-// byte-order mark as it comes (a sequence cut between two pieces is checked with the next);
+// The project's text as the reader takes it, a chunk at a time, checked as strict UTF-8 without a
+// byte-order mark as it comes (a sequence cut between two chunks is checked with the next);
 // text that fails ends the input there, and `bad` tells the reading so.
 class ProjectTextInput {
   public:
@@ -304,59 +304,59 @@ class ProjectTextInput {
         : next_(next) {}
 
     bool bad() const { return bad_; }
-    // Whether a byte is there to read, the next piece taken when this one is all read.
+    // Whether a byte is there to read, the next chunk taken when this one is all read.
     bool fill() {
-        while (at_ == piece_.size()) {
+        while (at_ == chunk_.size()) {
             if (ended_) return false;
-            piece_ = next_();
+            chunk_ = next_();
             at_ = 0;
-            if (piece_.empty()) {
+            if (chunk_.empty()) {
                 ended_ = true;
                 if (!carry_.empty()) bad_ = true;
                 return false;
             }
-            if (!checked(piece_)) {
+            if (!checked(chunk_)) {
                 bad_ = ended_ = true;
-                piece_ = {};
+                chunk_ = {};
                 return false;
             }
         }
         return true;
     }
-    char byte() const { return static_cast<char>(piece_[at_]); }
+    char byte() const { return static_cast<char>(chunk_[at_]); }
     void step() { ++at_; }
 
   private:
-    bool checked(std::span<const std::uint8_t> piece) {
-        for (std::size_t i = 0; i < piece.size() && head_ < 3; ++i) {
+    bool checked(std::span<const std::uint8_t> chunk) {
+        for (std::size_t i = 0; i < chunk.size() && head_ < 3; ++i) {
             static constexpr std::uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
-            markSoFar_ = markSoFar_ && piece[i] == kMark[head_];
+            markSoFar_ = markSoFar_ && chunk[i] == kMark[head_];
             if (++head_ == 3 && markSoFar_) return false;
         }
         std::vector<std::uint8_t> joined;
         if (!carry_.empty()) {
             joined = std::move(carry_);
-            joined.insert(joined.end(), piece.begin(), piece.end());
-            piece = joined;
+            joined.insert(joined.end(), chunk.begin(), chunk.end());
+            chunk = joined;
         }
-        // A sequence the piece ends in the middle of waits for the rest.
-        std::size_t cut = piece.size();
-        for (std::size_t back = 1; back <= std::min<std::size_t>(3, piece.size()); ++back) {
-            const std::uint8_t lead = piece[piece.size() - back];
+        // A sequence the chunk ends in the middle of waits for the rest.
+        std::size_t cut = chunk.size();
+        for (std::size_t back = 1; back <= std::min<std::size_t>(3, chunk.size()); ++back) {
+            const std::uint8_t lead = chunk[chunk.size() - back];
             if ((lead & 0xC0) == 0x80) continue;
             const std::size_t length = (lead & 0xE0) == 0xC0   ? 2
                                        : (lead & 0xF0) == 0xE0 ? 3
                                        : (lead & 0xF8) == 0xF0 ? 4
                                                                : 1;
-            if (length > back) cut = piece.size() - back;
+            if (length > back) cut = chunk.size() - back;
             break;
         }
-        carry_.assign(piece.begin() + static_cast<std::ptrdiff_t>(cut), piece.end());
-        return storage::isStrictUtf8(piece.first(cut));
+        carry_.assign(chunk.begin() + static_cast<std::ptrdiff_t>(cut), chunk.end());
+        return storage::isStrictUtf8(chunk.first(cut));
     }
 
     const std::function<std::span<const std::uint8_t>()>& next_;
-    std::span<const std::uint8_t> piece_;
+    std::span<const std::uint8_t> chunk_;
     std::size_t at_ = 0;
     std::vector<std::uint8_t> carry_;
     int head_ = 0;
@@ -388,8 +388,8 @@ struct ProjectTextIterator {
 }  // namespace
 
 std::optional<Json> decodeMeasureProjectText(
-    const std::function<std::span<const std::uint8_t>()>& nextPiece) {
-    ProjectTextInput input(nextPiece);
+    const std::function<std::span<const std::uint8_t>()>& nextChunk) {
+    ProjectTextInput input(nextChunk);
     Json value;
     ProjectTextBuilder builder(value);
     const bool read = Json::sax_parse(ProjectTextIterator{&input}, ProjectTextIterator{}, &builder,
@@ -409,7 +409,7 @@ std::optional<Json> decodeMeasureProjectText(std::span<const std::uint8_t> bytes
 
 Json readMeasureAutosaveBundleNow(std::span<const std::uint8_t> bytes) {
     storage::QmkBundle bundle = storage::readQmkBundleBytes(
-        bytes, [](const storage::QmkDocumentPieces& text) { return decodeMeasureProjectText(text); });
+        bytes, [](const storage::QmkDocumentChunks& text) { return decodeMeasureProjectText(text); });
     const Json& manifest = bundle.manifest;
     Json& document = bundle.document;
     const bool primer =

@@ -29,10 +29,10 @@ nlohmann::ordered_json readMeasureAutosaveBundleNow(std::span<const std::uint8_t
 // strict JSON reading, with the drawing's records held as the editor holds them; none for text
 // that is not a JSON object of strict UTF-8.
 std::optional<nlohmann::ordered_json> decodeMeasureProjectText(std::span<const std::uint8_t> bytes);
-// The same for the text given a piece at a time by `nextPiece` (an empty piece at its end), never
+// The same for the text given a chunk at a time by `nextChunk` (an empty chunk at its end), never
 // held whole.
 std::optional<nlohmann::ordered_json> decodeMeasureProjectText(
-    const std::function<std::span<const std::uint8_t>()>& nextPiece);
+    const std::function<std::span<const std::uint8_t>()>& nextChunk);
 
 // The same on a worker.
 framework::Future<nlohmann::ordered_json> readMeasureAutosaveBundle(
