@@ -50,8 +50,13 @@
 //       saved), for /usr/bin/time -v; --copied holds the drawing as the document once did, a copy
 //       of the stored form in its project map and the source file's data URL as text, and saves
 //       as a save once did, the whole project map made before its text, to compare with; --text
-//       OUT writes the project's text the save wrote to OUT; --route --dump OUT writes the plots
-//       and lines the divider is given to OUT, to compare two builds with
+//       OUT writes the project's text the save wrote to OUT (and its bundle to OUT.qmk); --route
+//       --dump OUT writes the plots and lines the divider is given to OUT, to compare two builds
+//       with
+//   bench_dxf_reader --reopen OUT.qmk [--text AGAIN]
+//       the saved project opened again as the program opens one (the bundle read, the project
+//       map, the editor's load, the workspace's model), the heap after each phase printed, for
+//       /usr/bin/time -v; --text AGAIN writes the text a save then writes, the same as OUT
 
 #include "cad/dxf_reader.h"
 
@@ -80,9 +85,12 @@
 #include "cad/cad_drawing_model.h"
 #include "dxf_opening.h"
 #include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/measure_editor.h"
 #include "process_cost.h"
 #include "shell/common/json_text.h"
 #include "storage/files/qmk_bundle.h"
+#include "storage/primer_store/measure_restore.h"
+#include "cad/cad_point_list.h"
 
 namespace {
 
@@ -383,6 +391,9 @@ int readFile(int argc, char** argv) {
             document.projectMap["cadSourceDataUrl"] = "";
             document.projectMap["cadFilename"] = "drawing.dxf";
             document.projectMap["cadFormat"] = "dxf";
+            // The bundle's id, which a project opened again holds: saved again, its text is the
+            // same.
+            if (textOut) document.projectMap["qmkProjectId"] = "aa11aa11aa11aa11aa11aa11aa11aa11";
             // As the opening does before it takes the drawing: records sure to pass the limit
             // are refused by the least text they can be written as, else the text a save would
             // write is counted as far as the limit leaves room beside the data URL (counted by
@@ -460,6 +471,12 @@ int readFile(int argc, char** argv) {
                             << quillmark::primer::measureProjectText(*held);
                     }
                 }
+                // Beside the text, the bundle itself, for --reopen.
+                if (textOut) {
+                    std::ofstream(std::string(textOut) + ".qmk", std::ios::binary)
+                        .write(reinterpret_cast<const char*>(bundle.data()),
+                               static_cast<std::streamsize>(bundle.size()));
+                }
                 std::printf("saved: a bundle of %.1f MB\n",
                             static_cast<double>(bundle.size()) / 1e6);
             } catch (const std::exception& refused) {
@@ -492,9 +509,60 @@ int readFile(int argc, char** argv) {
     return 0;
 }
 
+
+// A saved project opened again as the program opens one: the bundle's bytes read and checked, its
+// document read into the project map, loaded into an editor as the program loads one (the
+// document made from it, the drawing's form shared with it), and the workspace's model made over
+// that form; with
+// "--text OUT" the project is then saved again and its text written to OUT.
+int reopenProject(int argc, char** argv) {
+    std::optional<std::vector<std::uint8_t>> bytes = quillmark::bench::wholeDxfBytes(argv[2]);
+    if (!bytes) return 1;
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t heapBefore = heapInUse();
+    using Json = nlohmann::ordered_json;
+    const auto peakMb = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1e3;
+        }
+        return 0.0;
+    };
+    const auto phase = [&](const char* what) {
+        std::printf("  %-28s heap %8.1f MB  (peak %.1f MB)\n", what,
+                    static_cast<double>(heapInUse() - heapBefore) / 1e6, peakMb());
+    };
+    Json map = quillmark::primer_store::readMeasureAutosaveBundleNow(*bytes);
+    std::vector<std::uint8_t>().swap(*bytes);
+    phase("project map read");
+    // The editor's own load: the document made from the map, the drawing's form held by the
+    // editor with its polyline points flat and shared with the document.
+    const auto editor = quillmark::primer::MeasureEditor::create(nullptr);
+    quillmark::primer_store::loadMeasureProjectMap(*editor, map);
+    map = Json();
+    const quillmark::primer::MeasureDocument& document = editor->document;
+    const std::shared_ptr<const Json> stored = editor->cadDrawing.shared();
+    phase("document made");
+    const quillmark::cad::CadDrawing workspace = quillmark::cad::cadDrawingOverStored(stored);
+    phase("workspace made");
+    benchmark::DoNotOptimize(workspace.pointIndex.size());
+    const std::size_t heldBytes = heapInUse() - heapBefore;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("opened in %.2f s; the document and workspace hold %.1f MB of the heap\n",
+                took.count(), static_cast<double>(heldBytes) / 1e6);
+    if (argc > 4 && std::strcmp(argv[3], "--text") == 0) {
+        const auto held = std::make_shared<const quillmark::primer::MeasureProjectSave>(
+            quillmark::primer::measureProjectSave(document, Json::array()));
+        std::ofstream(argv[4], std::ios::binary) << quillmark::primer::measureProjectText(*held);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--reopen") == 0) return reopenProject(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], "--write") == 0) return writeFile(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], "--read") == 0) return readFile(argc, argv);
     // "--scale F" reads files of F times the usual counts; "--runs N" runs each side N times.
@@ -524,7 +592,7 @@ int main(int argc, char** argv) {
                 "--write PATH [N] [SHAPE] | "
                 "--read PATH [--object-list|--phases|--route [--dump OUT]|--model "
                 "[--document|--save "
-                "[--copied] [--text OUT]]|--dump OUT]\n",
+                "[--copied] [--text OUT]]|--dump OUT] | --reopen OUT.qmk [--text AGAIN]\n",
                 argv[0]);
             return 2;
         }

@@ -227,6 +227,15 @@ void ZipReader::unpack(const ZipEntry& entry,
 
 std::vector<std::uint8_t> ZipReader::read(const ZipEntry& entry) const {
     std::vector<std::uint8_t> bytes;
+    // The declared size at once (it is never unpacked past): grown a chunk at a time, a project's
+    // text of 150 MB would be held twice over as it doubled. No more than Deflate can make of the
+    // entry's stored bytes (1032 to 1), so a size nobody vouches for reserves no more than that.
+    constexpr std::uint64_t kMostDeflateRatio = 1032;
+    const std::uint64_t most = entry.compressedSize > UINT64_MAX / kMostDeflateRatio
+                                   ? entry.size
+                                   : std::max<std::uint64_t>(entry.compressedSize, 1) *
+                                         kMostDeflateRatio;
+    bytes.reserve(static_cast<std::size_t>(std::min(entry.size, most)));
     unpack(entry, [&bytes](const std::uint8_t* data, std::size_t length) {
         bytes.insert(bytes.end(), data, data + length);
     });
@@ -235,6 +244,93 @@ std::vector<std::uint8_t> ZipReader::read(const ZipEntry& entry) const {
 
 void ZipReader::verify(const ZipEntry& entry) const {
     unpack(entry, [](const std::uint8_t*, std::size_t) {});
+}
+
+struct ZipEntryReader::Inflating {
+    z_stream stream{};
+    int status = Z_OK;
+    std::array<std::uint8_t, 64 * 1024> buffer{};
+    ~Inflating() { inflateEnd(&stream); }
+};
+
+ZipEntryReader::ZipEntryReader(const ZipReader& zip, const ZipEntry& entry) : entry_(entry) {
+    if (!entry.damage.empty()) throw ZipFormatError(entry.damage);
+    if (entry.method != 0 && entry.method != 8) {
+        throw ZipFormatError(unsupportedMethodMessage(entry.method));
+    }
+    input_ = zip.archive_.data() + entry.dataOffset;
+    inputLeft_ = entry.method == 0 ? entry.size : entry.compressedSize;
+    crc_ = ::crc32(0L, Z_NULL, 0);
+    if (entry.method == 8) {
+        auto inflating = std::make_unique<Inflating>();
+        if (inflateInit2(&inflating->stream, -MAX_WBITS) != Z_OK) {
+            throw ZipFormatError("ZIP reader cannot start inflating");
+        }
+        inflating_ = std::move(inflating);
+    }
+}
+
+ZipEntryReader::~ZipEntryReader() = default;
+
+std::span<const std::uint8_t> ZipEntryReader::finish() {
+    done_ = true;
+    if (produced_ != entry_.size) {
+        throw ZipFormatError("ZIP entry unpacks to fewer bytes than declared");
+    }
+    if (static_cast<std::uint32_t>(crc_) != entry_.crc32) {
+        throw ZipFormatError("ZIP archive is damaged: CRC-32 mismatch in " + entry_.name);
+    }
+    return {};
+}
+
+std::span<const std::uint8_t> ZipEntryReader::next() {
+    if (done_) return {};
+    if (!inflating_) {
+        if (inputLeft_ == 0) return finish();
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(inputLeft_, 1 << 20));
+        const std::span<const std::uint8_t> out(input_, chunk);
+        crc_ = ::crc32(crc_, input_, static_cast<uInt>(chunk));
+        input_ += chunk;
+        inputLeft_ -= chunk;
+        produced_ += chunk;
+        return out;
+    }
+    Inflating& z = *inflating_;
+    z_stream& stream = z.stream;
+    while (z.status != Z_STREAM_END) {
+        if (stream.avail_in == 0 && inputLeft_ > 0) {
+            const auto chunk = static_cast<uInt>(
+                std::min<std::uint64_t>(inputLeft_, std::numeric_limits<uInt>::max() / 2));
+            stream.next_in = const_cast<Bytef*>(input_);
+            stream.avail_in = chunk;
+            input_ += chunk;
+            inputLeft_ -= chunk;
+        }
+        stream.next_out = z.buffer.data();
+        stream.avail_out = static_cast<uInt>(z.buffer.size());
+        z.status = ::inflate(&stream, Z_NO_FLUSH);
+        if (z.status != Z_OK && z.status != Z_STREAM_END) {
+            done_ = true;
+            throw ZipFormatError("ZIP archive is damaged: bad Deflate data");
+        }
+        const std::size_t got = z.buffer.size() - stream.avail_out;
+        // Never unpack past the declared size: the caller's limits were checked on it.
+        if (got > entry_.size - produced_) {
+            done_ = true;
+            throw ZipFormatError("ZIP entry unpacks to more than its declared size");
+        }
+        if (got > 0) {
+            crc_ = ::crc32(crc_, z.buffer.data(), static_cast<uInt>(got));
+            produced_ += got;
+            return {z.buffer.data(), got};
+        }
+        if (z.status == Z_OK && stream.avail_in == 0 && inputLeft_ == 0) {
+            done_ = true;
+            throw ZipFormatError("ZIP archive is damaged: Deflate data ends early");
+        }
+    }
+    return finish();
 }
 
 ZipLimitBreach checkDeclaredSizes(std::span<const ZipEntry> entries,

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -100,11 +101,43 @@ class ZipReader {
     void verify(const ZipEntry& entry) const;
 
   private:
+    friend class ZipEntryReader;
+
     void unpack(const ZipEntry& entry,
                 const std::function<void(const std::uint8_t*, std::size_t)>& sink) const;
 
     std::span<const std::uint8_t> archive_;
     std::vector<ZipEntry> entries_;
+};
+
+// An entry unpacked a chunk at a time, for a reader that takes its bytes as they come instead of
+// holding them whole: the same checks as ZipReader::read, the size and CRC-32 checked once the
+// last chunk is given. The reader and its archive must outlive it.
+class ZipEntryReader {
+  public:
+    // Throws ZipFormatError for an entry listed with a damage or of a method that is neither
+    // stored nor Deflate.
+    ZipEntryReader(const ZipReader& zip, const ZipEntry& entry);
+    ~ZipEntryReader();
+    ZipEntryReader(const ZipEntryReader&) = delete;
+    ZipEntryReader& operator=(const ZipEntryReader&) = delete;
+
+    // The next chunk of the entry's bytes (valid until the next call); empty once every byte has
+    // been given and the entry's size and CRC-32 found right. Throws ZipFormatError as
+    // ZipReader::read does.
+    std::span<const std::uint8_t> next();
+
+  private:
+    struct Inflating;
+    std::span<const std::uint8_t> finish();
+
+    const ZipEntry& entry_;
+    const std::uint8_t* input_ = nullptr;
+    std::uint64_t inputLeft_ = 0;
+    std::uint64_t produced_ = 0;
+    unsigned long crc_ = 0;
+    bool done_ = false;
+    std::unique_ptr<Inflating> inflating_;
 };
 
 }  // namespace quillmark

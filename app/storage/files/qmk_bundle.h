@@ -75,6 +75,15 @@ std::vector<std::uint8_t> writeMeasureBundlePieces(
 // inflated, and no entry is inflated past its declared size. Throws StorageFormatError with the
 // Bengali message of the first check that fails, or ZipFormatError for a damaged archive.
 QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes);
+// The same with the document's text decoded by `decodeDocument` (none for text that is not a
+// JSON object: the bundle's "invalid data" refusal), for a reader that holds a document in a form
+// of its own as it is read. The text is given a chunk at a time as it is unpacked (an empty chunk
+// at its end), never whole; every entry, the document's too, is checked first as always.
+using QmkDocumentChunks = std::function<std::span<const std::uint8_t>()>;
+using QmkDocumentDecoder =
+    std::function<std::optional<nlohmann::ordered_json>(const QmkDocumentChunks&)>;
+QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes,
+                             const QmkDocumentDecoder& decodeDocument);
 
 // The UTC time as the manifest writes it: "2026-03-01T08:15:30.123456Z" (the microseconds only
 // when not zero).

@@ -63,6 +63,11 @@ bool isValidToolSlug(std::string_view slug) {
 }
 
 QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes) {
+    return readQmkBundleBytes(bytes, {});
+}
+
+QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes,
+                             const QmkDocumentDecoder& decodeDocument) {
     if (bytes.size() > kQmkMaxBundleBytes) throw StorageFormatError(kFileTooBig);
     if (bytes.size() < 4 || bytes[0] != 'P' || bytes[1] != 'K') throw StorageFormatError(kNotQmk);
 
@@ -100,7 +105,7 @@ QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes) {
     for (const ZipEntry& entry : entries) {
         if (&entry == manifestEntry && manifestFits) {
             manifestBytes = zip.read(entry);
-        } else if (&entry == documentEntry && documentFits) {
+        } else if (&entry == documentEntry && documentFits && !decodeDocument) {
             documentBytes = zip.read(entry);
         } else {
             zip.verify(entry);
@@ -140,7 +145,17 @@ QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes) {
     }
 
     if (!documentFits) throw StorageFormatError(kDataMissing);
-    bundle.document = decodeObject(documentBytes);
+    if (decodeDocument) {
+        // Unpacked a second time, as it is read: a drawing's project is a text of a hundred
+        // megabytes, held whole only to be read once.
+        ZipEntryReader text(zip, *documentEntry);
+        std::optional<nlohmann::ordered_json> document =
+            decodeDocument([&text] { return text.next(); });
+        if (!document || !document->is_object()) throw StorageFormatError(kBadData);
+        bundle.document = std::move(*document);
+    } else {
+        bundle.document = decodeObject(documentBytes);
+    }
     return bundle;
 }
 

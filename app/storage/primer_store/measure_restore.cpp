@@ -1,11 +1,16 @@
 #include "storage/primer_store/measure_restore.h"
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "framework/background.h"
+#include "shell/common/json_limits.h"
+#include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
 #include "storage/core/json_bytes.h"
 #include "storage/core/storage_errors.h"
@@ -27,12 +32,386 @@ struct RestoredFiles {
     std::optional<Json> project;
 };
 
+
+// Whether two values are written as the same text: of one kind (a whole number read from text is
+// unsigned where the program's own is signed, and writes the same), reals bit for bit, maps in
+// their key order.
+bool writtenAlike(const Json& a, const Json& b) {
+    if (a.is_number_integer() && b.is_number_integer()) return a == b;
+    // A real is written as a script writes a number, a whole one without a point: read back it
+    // is a whole number, which the same real writes again.
+    if (a.is_number() && b.is_number() && a.is_number_float() != b.is_number_float()) {
+        const auto text = [](const Json& number) {
+            return number.is_number_float() ? jsonNumberText(number.get<double>())
+                   : number.is_number_unsigned() ? jsonNumberText(number.get<std::uint64_t>())
+                                                 : jsonNumberText(number.get<std::int64_t>());
+        };
+        return text(a) == text(b);
+    }
+    if (a.type() != b.type()) return false;
+    if (a.is_number_float()) {
+        const double x = a.get<double>();
+        const double y = b.get<double>();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!writtenAlike(a[i], b[i])) return false;
+        }
+        return true;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        auto at = b.items().begin();
+        for (const auto& [key, value] : a.items()) {
+            if (key != at.key() || !writtenAlike(value, at.value())) return false;
+            ++at;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+// The point a POINT record's map stands for, when cadPointMap gives that map back exactly (its
+// every key, kind and value, reals bit for bit); none for any other record, which stays a map.
+std::optional<cad::CadPackedPoint> packedPointOf(const Json& map) {
+    using cad::CadPackedPoint;
+    if (!map.is_object() || map.size() < 4 || map.size() > 7) return std::nullopt;
+    const auto entity = map.find("entity");
+    if (entity == map.end() || *entity != "POINT") return std::nullopt;
+    const auto lastInteger = [&map](const char* key, std::int64_t& out) {
+        const auto at = map.find(key);
+        if (at == map.end()) return true;
+        if (!at->is_array() || at->empty() || !at->back().is_number_integer()) return false;
+        out = at->back().get<std::int64_t>();
+        return true;
+    };
+    std::int64_t handle = 0, owner = 0, layer = 0, colorIndex = 256, entmode = 0;
+    if (!lastInteger("handle", handle) || !lastInteger("ownerhandle", owner) ||
+        !lastInteger("layer", layer)) {
+        return std::nullopt;
+    }
+    if (const auto mode = map.find("entmode"); mode != map.end()) {
+        if (!mode->is_number_integer()) return std::nullopt;
+        entmode = mode->get<std::int64_t>();
+    }
+    if (const auto color = map.find("color"); color != map.end()) {
+        const auto index = color->is_object() ? color->find("index") : color->end();
+        if (!color->is_object() || index == color->end() || !index->is_number_integer()) {
+            return std::nullopt;
+        }
+        colorIndex = index->get<std::int64_t>();
+    }
+    const auto point = map.find("point");
+    if (point == map.end() || !point->is_array() || point->size() != 3) return std::nullopt;
+    for (const Json& number : *point) {
+        if (!number.is_number()) return std::nullopt;
+    }
+    if (!cad::fitsCadPackedPoint(owner, layer, colorIndex, entmode)) return std::nullopt;
+    CadPackedPoint packed;
+    packed.kind = CadPackedPoint::point;
+    packed.handle = handle;
+    packed.owner = static_cast<std::int32_t>(owner);
+    packed.layer = static_cast<std::int32_t>(layer);
+    packed.colorIndex = static_cast<std::int32_t>(colorIndex);
+    packed.entmode = static_cast<std::int8_t>(entmode);
+    // The editor's own plain map has no owner.
+    packed.flag = map.contains("ownerhandle") ? 0 : cad::kCadPlainMapFlag;
+    packed.x = (*point)[0].get<double>();
+    packed.y = (*point)[1].get<double>();
+    packed.z = (*point)[2].get<double>();
+    if (!writtenAlike(map, cad::cadPointMap(packed))) return std::nullopt;
+    return packed;
+}
+
+// Builds the project map from its text as nlohmann's own reader does (the same values, a repeated
+// key's last value in its first place, text nested deeper than kMaxJsonNesting refused), except
+// that the records of the drawing ("cadDrawing" {"source" {"OBJECTS" [...]}}) are held as the
+// editor holds a drawing it opened: POINTs one after another as a run of packed points, a
+// record's long "entities" list as a packed list. A drawing of 800,000 points would otherwise be
+// read as maps of some 2.3 KB a point, gigabytes for a project of 150 MB, before the editor could
+// pack it. Nothing else is changed: a save writes runs and lists back as the maps and references
+// they stand for, so the project's text is the same.
+class ProjectTextBuilder {
+  public:
+    using Binary = Json::binary_t;
+
+    explicit ProjectTextBuilder(Json& root) : root_(root) {}
+
+    bool null() { return put(Json(nullptr)) != nullptr; }
+    bool boolean(bool value) { return put(Json(value)) != nullptr; }
+    bool number_integer(Json::number_integer_t value) { return put(Json(value)) != nullptr; }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)) != nullptr; }
+    bool number_float(Json::number_float_t value, const std::string&) {
+        return put(Json(value)) != nullptr;
+    }
+    bool string(std::string& value) { return put(Json(std::move(value))) != nullptr; }
+    bool binary(Binary& value) { return put(Json(std::move(value))) != nullptr; }
+
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) {
+        if (!open(Json::value_t::array)) return false;
+        const std::size_t depth = stack_.size();
+        if (depth == 4 && keys_[0] == "cadDrawing" && keys_[1] == "source" &&
+            keys_[2] == "OBJECTS" && stack_[1]->is_object() && stack_[2]->is_object()) {
+            objects_ = stack_.back();
+            run_ = nullptr;
+        } else if (depth == 6 && objects_ && stack_[3] == objects_ && stack_[4]->is_object() &&
+                   entitiesKey_) {
+            entities_ = stack_.back();
+            list_ = cad::newCadEntityList(0, kEntityCode);
+        }
+        return true;
+    }
+    bool key(std::string& key) {
+        const std::size_t depth = stack_.size();
+        if (depth <= keys_.size()) keys_[depth - 1] = key;
+        if (depth == 5) entitiesKey_ = key == "entities";
+        slot_ = &(*stack_.back())[key];
+        return true;
+    }
+    bool end_object() {
+        stack_.pop_back();
+        if (objects_ && stack_.size() == 4 && stack_.back() == objects_) packLastRecord();
+        return true;
+    }
+    bool end_array() {
+        Json* closed = stack_.back();
+        stack_.pop_back();
+        const std::size_t depth = stack_.size();
+        if (closed == objects_) {
+            objects_ = nullptr;
+            run_ = nullptr;
+        } else if (closed == entities_) {
+            closeEntities();
+        } else if (entities_ && depth == 6 && stack_.back() == entities_) {
+            packLastReference();
+        }
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception&) {
+        return false;
+    }
+
+  private:
+    static constexpr int kEntityCode = 4;
+
+    // The value put in its place: the root, the open array's last entry, or the key's value.
+    Json* put(Json value) {
+        if (stack_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Json& at = *stack_.back();
+        if (at.is_array()) {
+            // A record that is not a map ends the run of points before it; an entry of a list
+            // of references that is not a reference ends its packing, the list kept as read.
+            if (&at == objects_ && !value.is_object()) run_ = nullptr;
+            if (&at == entities_ && !value.is_array()) putBackPacked(at.get_ref<Json::array_t&>());
+            at.get_ref<Json::array_t&>().push_back(std::move(value));
+            return &at.get_ref<Json::array_t&>().back();
+        }
+        *slot_ = std::move(value);
+        return slot_;
+    }
+    bool open(Json::value_t kind) {
+        if (stack_.size() >= static_cast<std::size_t>(kMaxJsonNesting)) return false;
+        Json* at = put(Json(kind));
+        stack_.push_back(at);
+        return true;
+    }
+
+    // The record just read joins the run of points before it, or begins one, when it packs.
+    void packLastRecord() {
+        auto& records = objects_->get_ref<Json::array_t&>();
+        const std::optional<cad::CadPackedPoint> point = packedPointOf(records.back());
+        if (!point) {
+            run_ = nullptr;
+            return;
+        }
+        if (run_) {
+            records.pop_back();
+        } else {
+            records.back() = cad::newCadPointRun(0);
+            run_ = &records.back().get_binary();
+        }
+        const std::size_t at = run_->size();
+        run_->resize(at + sizeof(cad::CadPackedPoint));
+        std::memcpy(run_->data() + at, &*point, sizeof(cad::CadPackedPoint));
+    }
+
+    // A reference of the list being read goes into its packed form when it is the one the
+    // packed form gives back; the first that is not ends the packing, the list kept as read.
+    void packLastReference() {
+        auto& refs = entities_->get_ref<Json::array_t&>();
+        if (list_.is_null()) return;
+        const Json& ref = refs.back();
+        if (ref.is_array() && ref.size() == 4 && ref[2].is_number_integer()) {
+            const std::int64_t value = ref[2].get<std::int64_t>();
+            if (writtenAlike(ref, cad::cadHandleRef(value, kEntityCode))) {
+                cad::appendCadEntity(list_, value);
+                refs.pop_back();
+                return;
+            }
+        }
+        Json last = std::move(refs.back());
+        refs.pop_back();
+        putBackPacked(refs);
+        refs.push_back(std::move(last));
+    }
+    void putBackPacked(Json::array_t& refs) {
+        if (list_.is_null()) return;
+        for (const std::int64_t value : cad::cadEntityListValues(list_)) {
+            refs.push_back(cad::cadHandleRef(value, kEntityCode));
+        }
+        list_ = Json();
+    }
+    void closeEntities() {
+        auto& refs = entities_->get_ref<Json::array_t&>();
+        if (!list_.is_null() && refs.empty() &&
+            cad::cadEntityListValues(list_).size() >= cad::kCadEntityListPackedFrom) {
+            *entities_ = std::move(list_);
+        } else {
+            putBackPacked(refs);
+        }
+        list_ = Json();
+        entities_ = nullptr;
+    }
+
+    Json& root_;
+    std::vector<Json*> stack_;
+    Json* slot_ = nullptr;
+    std::array<std::string, 3> keys_;
+    bool entitiesKey_ = false;
+    Json* objects_ = nullptr;
+    Binary* run_ = nullptr;
+    Json* entities_ = nullptr;
+    Json list_;
+};
+
 }  // namespace
 
+namespace {
+
+// The project's text as the reader takes it, a chunk at a time, checked as strict UTF-8 without a
+// byte-order mark as it comes (a sequence cut between two chunks is checked with the next);
+// text that fails ends the input there, and `bad` tells the reading so.
+class ProjectTextInput {
+  public:
+    explicit ProjectTextInput(const std::function<std::span<const std::uint8_t>()>& next)
+        : next_(next) {}
+
+    bool bad() const { return bad_; }
+    // Whether a byte is there to read, the next chunk taken when this one is all read.
+    bool fill() {
+        while (at_ == chunk_.size()) {
+            if (ended_) return false;
+            chunk_ = next_();
+            at_ = 0;
+            if (chunk_.empty()) {
+                ended_ = true;
+                if (!carry_.empty()) bad_ = true;
+                return false;
+            }
+            if (!checked(chunk_)) {
+                bad_ = ended_ = true;
+                chunk_ = {};
+                return false;
+            }
+        }
+        return true;
+    }
+    char byte() const { return static_cast<char>(chunk_[at_]); }
+    void step() { ++at_; }
+
+  private:
+    bool checked(std::span<const std::uint8_t> chunk) {
+        for (std::size_t i = 0; i < chunk.size() && head_ < 3; ++i) {
+            static constexpr std::uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
+            markSoFar_ = markSoFar_ && chunk[i] == kMark[head_];
+            if (++head_ == 3 && markSoFar_) return false;
+        }
+        std::vector<std::uint8_t> joined;
+        if (!carry_.empty()) {
+            joined = std::move(carry_);
+            joined.insert(joined.end(), chunk.begin(), chunk.end());
+            chunk = joined;
+        }
+        // A sequence the chunk ends in the middle of waits for the rest.
+        std::size_t cut = chunk.size();
+        for (std::size_t back = 1; back <= std::min<std::size_t>(3, chunk.size()); ++back) {
+            const std::uint8_t lead = chunk[chunk.size() - back];
+            if ((lead & 0xC0) == 0x80) continue;
+            const std::size_t length = (lead & 0xE0) == 0xC0   ? 2
+                                       : (lead & 0xF0) == 0xE0 ? 3
+                                       : (lead & 0xF8) == 0xF0 ? 4
+                                                               : 1;
+            if (length > back) cut = chunk.size() - back;
+            break;
+        }
+        carry_.assign(chunk.begin() + static_cast<std::ptrdiff_t>(cut), chunk.end());
+        return storage::isStrictUtf8(chunk.first(cut));
+    }
+
+    const std::function<std::span<const std::uint8_t>()>& next_;
+    std::span<const std::uint8_t> chunk_;
+    std::size_t at_ = 0;
+    std::vector<std::uint8_t> carry_;
+    int head_ = 0;
+    bool markSoFar_ = true;
+    bool ended_ = false;
+    bool bad_ = false;
+};
+
+// The input's bytes as nlohmann's reader takes them: an iterator that is at its end once the
+// input has no more.
+struct ProjectTextIterator {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = char;
+
+    ProjectTextInput* input = nullptr;
+
+    char operator*() const { return input->byte(); }
+    ProjectTextIterator& operator++() {
+        input->step();
+        return *this;
+    }
+    bool atEnd() const { return !input || !input->fill(); }
+    bool operator==(const ProjectTextIterator& other) const { return atEnd() == other.atEnd(); }
+};
+
+}  // namespace
+
+std::optional<Json> decodeMeasureProjectText(
+    const std::function<std::span<const std::uint8_t>()>& nextChunk) {
+    ProjectTextInput input(nextChunk);
+    Json value;
+    ProjectTextBuilder builder(value);
+    const bool read = Json::sax_parse(ProjectTextIterator{&input}, ProjectTextIterator{}, &builder,
+                                      Json::input_format_t::json, true);
+    if (!read || input.bad() || !value.is_object()) return std::nullopt;
+    return value;
+}
+
+std::optional<Json> decodeMeasureProjectText(std::span<const std::uint8_t> bytes) {
+    bool given = false;
+    return decodeMeasureProjectText([&]() -> std::span<const std::uint8_t> {
+        if (given) return {};
+        given = true;
+        return bytes;
+    });
+}
+
 Json readMeasureAutosaveBundleNow(std::span<const std::uint8_t> bytes) {
-    const storage::QmkBundle bundle = storage::readQmkBundleBytes(bytes);
+    storage::QmkBundle bundle = storage::readQmkBundleBytes(
+        bytes, [](const storage::QmkDocumentChunks& text) { return decodeMeasureProjectText(text); });
     const Json& manifest = bundle.manifest;
-    const Json& document = bundle.document;
+    Json& document = bundle.document;
     const bool primer =
         manifest.is_object() && manifest.value("toolSlug", Json()) == "measure-primer";
     const bool version =
@@ -41,7 +420,7 @@ Json readMeasureAutosaveBundleNow(std::span<const std::uint8_t> bytes) {
     if (!primer || !version || projectId == manifest.end() || !projectId->is_string()) {
         throw storage::StorageFormatError(kNotPrimerProject);
     }
-    Json project = document;
+    Json project = std::move(document);
     project["qmkProjectId"] = *projectId;
     return project;
 }
@@ -52,7 +431,25 @@ Future<Json> readMeasureAutosaveBundle(Bytes bytes) {
 }
 
 void loadMeasureProjectMap(MeasureEditor& editor, const Json& projectMap) {
-    editor.document = measureDocumentFromMap(projectMap);
+    const auto drawing = projectMap.is_object() ? projectMap.find("cadDrawing") : projectMap.end();
+    if (drawing != projectMap.end() && drawing->is_object()) {
+        // The document's map without the drawing, which the document shares with the editor
+        // below (a null in its place, as the sharing leaves it): a drawing of many points would
+        // otherwise be copied into the document only to be dropped.
+        Json::object_t rest;
+        rest.reserve(projectMap.size());
+        auto& entries = static_cast<Json::object_t::Container&>(rest);
+        for (const auto& [key, value] : projectMap.items()) {
+            if (key == "cadDrawing") {
+                entries.emplace_back(key, nullptr);
+            } else {
+                entries.emplace_back(key, value);
+            }
+        }
+        editor.document = measureDocumentFromMap(Json(std::move(rest)));
+    } else {
+        editor.document = measureDocumentFromMap(projectMap);
+    }
     editor.cadDrawing.reset();
     if (auto cad = projectMap.find("cadDrawing"); cad != projectMap.end() && cad->is_object()) {
         // Held with its polyline points flat, as a drawing opened from DXF is; a save nests them

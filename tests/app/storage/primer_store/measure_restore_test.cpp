@@ -12,7 +12,14 @@
 #include <optional>
 #include <vector>
 
+#include "cad/cad_drawing_model.h"
+#include "cad/cad_packed_points.h"
+#include "cad/cad_point_list.h"
+#include "cad/dxf_reader.h"
+#include "../files/zip_fixture.h"
+#include "shell/common/zip_reader.h"
 #include "primer_test_support.h"
+#include "storage/core/json_bytes.h"
 #include "shell/common/json_text.h"
 #include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
@@ -289,6 +296,165 @@ TEST_F(MeasureRestore, OpenedFileIsNamedOpenedAndSaved) {
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(argText(callsOf("saveProjectDocument")[0].arguments, "filename"),
               "PrimerMeasure-মৌজা.qmk");
+}
+
+// A DXF of `count` POINTs on layer 0, at whole and halved coordinates.
+std::string pointsDxf(int count) {
+    std::string out = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < count; ++i) {
+        out += "0\nPOINT\n8\n0\n10\n" + std::to_string(i) + ".5\n20\n" + std::to_string(i % 7) +
+               "\n30\n-0\n";
+    }
+    return out + "0\nENDSEC\n0\nEOF\n";
+}
+
+// The project's text a save writes of a document holding `dxf` as the editor opened it.
+std::string savedDrawingText(const std::string& dxf, const std::string& id) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(dxf.data());
+    cad::CadDrawing opened = cad::buildCadDrawingToStore(
+        cad::readDxfDrawing(std::span(data, dxf.size())).toPackedObjectList());
+    primer::MeasureDocument document;
+    primer::shareCadDrawing(document,
+                            std::make_shared<const Json>(std::move(opened).toJson()));
+    document.projectMap["cadFilename"] = "drawing.dxf";
+    document.projectMap["qmkProjectId"] = id;
+    return primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
+}
+
+// The number of records the runs of packed points of a drawing's "OBJECTS" stand for.
+std::size_t packedPointsOf(const Json& cadDrawing) {
+    std::size_t count = 0;
+    for (const Json& record : cadDrawing["source"]["OBJECTS"]) {
+        if (cad::isCadPointRun(record)) count += cad::cadPointRun(record).size();
+    }
+    return count;
+}
+
+TEST_F(MeasureRestore, ASavedDrawingOfPointsOpensPackedAndSavesTheSameTextAgain) {
+    const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    const std::string text = savedDrawingText(pointsDxf(300), id);
+    const auto bundle = storage::writeMeasureBundleText(text, id, "দাগ ৯");
+    const Json map = primer_store::readMeasureAutosaveBundleNow(bundle);
+    // The points as the editor holds a drawing it opened: packed, 56 bytes each, not maps.
+    EXPECT_EQ(packedPointsOf(map["cadDrawing"]), 300u);
+    bool listPacked = false;
+    for (const Json& record : map["cadDrawing"]["source"]["OBJECTS"]) {
+        if (record.is_object() && record.contains("entities")) {
+            listPacked = cad::isCadEntityList(record["entities"]);
+        }
+    }
+    EXPECT_TRUE(listPacked) << "the model space's list of 300 entities stays a list of maps";
+
+    primer_store::loadMeasureProjectMap(*editor, map);
+    ASSERT_TRUE(editor->documentOpen);
+    const std::string again =
+        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    EXPECT_EQ(again.size(), text.size());
+    EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
+
+    // The same project cut off is refused as the bundle's invalid data, as any damaged text is.
+    const auto cut = storage::writeMeasureBundleText(text.substr(0, text.size() / 2), id, "দাগ");
+    try {
+        primer_store::readMeasureAutosaveBundleNow(cut);
+        ADD_FAILURE() << "a cut-off project was read";
+    } catch (const storage::StorageFormatError& refused) {
+        EXPECT_STREQ(refused.what(), "অবৈধ প্রজেক্ট ডেটা");
+    }
+}
+
+// The project's text is read as it is unpacked, from a stored entry as from a deflated one; a
+// text whose bytes do not match their checksum is refused as the archive's damage, as before.
+TEST(MeasureProjectText, ADocumentStoredOrDeflatedIsReadAsItIsUnpacked) {
+    const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    const std::string text = savedDrawingText(pointsDxf(120), id);
+    const Json manifest =
+        storage::readQmkBundleBytes(storage::writeMeasureBundleText(text, id, "দাগ")).manifest;
+    const struct {
+        const char* name;
+        bool deflated;
+        std::optional<std::uint32_t> crc;
+    } cases[] = {{"stored", false, std::nullopt},
+                 {"deflated", true, std::nullopt},
+                 {"stored, a wrong checksum", false, 1234u},
+                 {"deflated, a wrong checksum", true, 1234u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> zip =
+            buildZip({{"manifest.json", encodeJsonText(manifest)},
+                      {"document.json", text, c.deflated, std::nullopt, c.crc}});
+        if (c.crc) {
+            EXPECT_THROW(primer_store::readMeasureAutosaveBundleNow(zip), ZipFormatError);
+            continue;
+        }
+        const Json map = primer_store::readMeasureAutosaveBundleNow(zip);
+        EXPECT_EQ(packedPointsOf(map["cadDrawing"]), 120u);
+        Json written = map;
+        written["cadDrawing"] = cad::writtenCadForm(map["cadDrawing"]);
+        EXPECT_EQ(encodeJsonText(written), text);
+    }
+}
+
+// Texts the project's reader reads as any strict reading does: the same map once runs and lists
+// are written back, and refused where that refuses.
+TEST(MeasureProjectText, ReadsAsAStrictReadingDoes) {
+    const std::string head = R"({"version":"qmk-measure-v1","cadDrawing":{"source":{"OBJECTS":[)";
+    const std::string point =
+        R"({"entity":"POINT","handle":[0,1,9],"ownerhandle":[4,1,1,1],"entmode":0,)"
+        R"("layer":[5,1,3,3],"color":{"index":256},"point":[1.5,2,0]})";
+    std::string many;
+    for (int i = 0; i < 70; ++i) many += (i ? "," : "") + point;
+    std::string refs;
+    for (int i = 2; i < 72; ++i) {
+        refs += (i > 2 ? ",[4,1," : "[4,1,") + std::to_string(i) + "," + std::to_string(i) + "]";
+    }
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t packed;  // points packed
+        bool listPacked = false;
+    } cases[] = {
+        {"points", head + many + "]}}}", 70},
+        {"a point with a key of its own", head + point + "," +
+             R"({"entity":"POINT","handle":[0,1,9],"layer":[0,0,3],"point":[1,2,3],"x":1})" +
+             "," + point + "]}}}",
+         2},
+        {"a point of integer handle in a real", head +
+             R"({"entity":"POINT","handle":[0,1,9.0],"layer":[0,0,3],"point":[1,2,3]})" + "]}}}",
+         0},
+        {"plain points and a record between", head +
+             R"({"entity":"POINT","handle":[0,0,4],"layer":[0,0,3],"point":[1,2,-0.0]},7,)" +
+             R"({"entity":"POINT","handle":[0,0,5],"layer":[0,0,3],"point":[1e300,2,3]}]}}})",
+         2},
+        {"a long list of references",
+         head + R"({"object":"BLOCK_HEADER","entities":[)" + refs + "]}" + "]}}}", 0, true},
+        {"a long list with one of another kind",
+         head + R"({"object":"BLOCK_HEADER","entities":[)" + refs + R"(,[3,1,80,80],)" + refs +
+             R"(,7]})" + "]}}}",
+         0},
+        {"a repeated key", head + point + R"(]},"source":{"OBJECTS":[)" + point + "]}}}", 1},
+        {"truncated", head + many, 0},
+        {"trailing text", head + point + "]}}} x", 0},
+        {"a byte-order mark", "\xEF\xBB\xBF" + head + "]}}}", 0},
+        {"bad UTF-8", head + R"("\xC0\xAF"]}}})", 0},
+        {"nested too deep", head + deep + "]}}}", 0},
+        {"not an object", "[" + point + "]", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(c.text.data()),
+                                     c.text.size());
+        const std::optional<Json> strict = storage::decodeStrictJsonObject(bytes);
+        std::optional<Json> ours = primer_store::decodeMeasureProjectText(bytes);
+        ASSERT_EQ(ours.has_value(), strict.has_value());
+        if (!ours) continue;
+        EXPECT_EQ(packedPointsOf((*ours)["cadDrawing"]), c.packed);
+        const Json& first = (*ours)["cadDrawing"]["source"]["OBJECTS"][0];
+        EXPECT_EQ(first.is_object() && cad::isCadEntityList(first.value("entities", Json())),
+                  c.listPacked);
+        (*ours)["cadDrawing"] = cad::writtenCadForm((*ours)["cadDrawing"]);
+        EXPECT_EQ(encodeJsonText(*ours), encodeJsonText(*strict));
+    }
 }
 
 TEST(MeasureNames, NameWithoutExtension) {
