@@ -213,8 +213,9 @@ void applyTemplate(PdDocument& document, std::string_view id,
     }
     PdJson stored = PdJson::object();
     stored["id"] = tpl->id;
+    // Only what was chosen is stored: the template's defaults are laid under it when it is read.
     stored["settings"] =
-        settings && settings->is_object() ? jsonRoundTripCopy(*settings) : tpl->defaultsJson();
+        settings && settings->is_object() ? jsonRoundTripCopy(*settings) : PdJson::object();
     putKey(document.header, "template", std::move(stored));
     document.paper = tpl->paper;
     document.landscape = tpl->landscape;

@@ -445,7 +445,7 @@ void paintPageElement(VectorCanvas& canvas, const PdElement& element,
                               looseDoubleOr(element.at("borderRadius"), 0));
         canvas.drawPath(path, parseHexColour(element.at("color"), 0xFFCBD5E1u), std::nullopt);
     } else if (type == "text") {
-        paintTextElement(canvas, element);
+        paintTextBoxElement(canvas, element);
     } else if (type == "image") {
         paintImageElement(canvas, element);
     } else if (type == "drawing") {

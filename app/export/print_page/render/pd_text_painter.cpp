@@ -17,7 +17,7 @@ constexpr double kAscent = 0.972;
 
 }  // namespace
 
-void paintTextElement(VectorCanvas& canvas, const PdElement& element) {
+void paintTextBoxElement(VectorCanvas& canvas, const PdElement& element) {
     const PdRect r = element.rect();
     const double f = elementNumberOr(element, "fontSize", 14);
     const double lh = elementNumberOr(element, "lineHeight", 1.35);

@@ -7,6 +7,6 @@
 
 namespace quillmark::print_page {
 
-void paintTextElement(VectorCanvas& canvas, const PdElement& element);
+void paintTextBoxElement(VectorCanvas& canvas, const PdElement& element);
 
 }  // namespace quillmark::print_page

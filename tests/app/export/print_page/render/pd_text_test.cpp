@@ -99,7 +99,7 @@ PdJson textBox(PdJson extra) {
 
 VectorOpList paintText(const PdJson& values) {
     VectorCanvas canvas;
-    paintTextElement(canvas, element(values));
+    paintTextBoxElement(canvas, element(values));
     return canvas.finish();
 }
 

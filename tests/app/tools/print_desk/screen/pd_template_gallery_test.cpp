@@ -82,7 +82,9 @@ TEST_F(PdTemplateGalleryTest, AnotherDesignTakesItsDefaultsAndASecondTapIsIgnore
     open();
     card("bd-indigo-a3")->click();
     EXPECT_EQ(controller->document.templateId(), "bd-indigo-a3");
-    EXPECT_EQ(controller->document.templateSettings(),
+    // The page stores no settings of its own; the design's defaults hold when they are read.
+    EXPECT_EQ(controller->document.templateSettings(), PdJson::object());
+    EXPECT_EQ(activeTemplate(controller->document).settings,
               pdTemplateById("bd-indigo-a3")->defaultsJson());
     EXPECT_EQ(controller->document.paper, PdPaper::a3);
     EXPECT_TRUE(gallery->isBusy());

@@ -99,7 +99,9 @@ TEST(PdTemplates, ApplyingATemplateSetsPaperAndSettings) {
     EXPECT_EQ(page.paper, PdPaper::a3);
     EXPECT_TRUE(page.landscape);
     EXPECT_EQ(page.templateId(), "bd-indigo-a3");
-    EXPECT_EQ(page.templateSettings(), pdTemplateById("bd-indigo-a3")->defaultsJson());
+    // Without settings nothing of the defaults is stored; reading lays them under the page's own.
+    EXPECT_EQ(page.templateSettings(), PdJson::object());
+    EXPECT_EQ(activeTemplate(page).settings, pdTemplateById("bd-indigo-a3")->defaultsJson());
 
     PdJson kept{{"logo", false}};
     applyTemplate(page, "bd-royal-a4", kept);
@@ -132,7 +134,7 @@ TEST(PdTemplates, PreviewPageIsDetachedAndUsesTheRightSettings) {
     EXPECT_FALSE(same.header.contains("flowBodyTop"));
 
     const PdDocument other = templatePreviewDocument(page, "bd-teal-a4");
-    EXPECT_EQ(other.templateSettings(), pdTemplateById("bd-teal-a4")->defaultsJson());
+    EXPECT_EQ(other.templateSettings(), PdJson::object());
 
     for (const char* id : {"v2", "unknown"}) {
         const PdDocument classic = templatePreviewDocument(page, id);
