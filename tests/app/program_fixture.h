@@ -39,6 +39,9 @@
 #include "embedding/plugin_registrar.h"
 #include "runner/location/position_service.h"
 #include "runner/plugins/geolocation_plugin.h"
+#ifdef QM_PROGRAM_URL_LAUNCHER
+#include "runner/plugins/url_launcher_plugin.h"
+#endif
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::program_test {
@@ -276,6 +279,13 @@ class Program {
         runner::GeolocationPlugin::registerWithRegistrar(
             *embedding::PluginRegistrarManager::instance().getRegistrar(
                 engine_->getRegistrarForPlugin(runner::GeolocationPlugin::kRegistrationName)));
+#ifdef QM_PROGRAM_URL_LAUNCHER
+        // The runner's link opener, which only records the links it is asked to open.
+        qputenv(runner::UrlLauncherPlugin::kDryRunVariable, "1");
+        runner::UrlLauncherPlugin::registerWithRegistrar(
+            *embedding::PluginRegistrarManager::instance().getRegistrar(
+                engine_->getRegistrarForPlugin(runner::UrlLauncherPlugin::kRegistrationName)));
+#endif
 
         // The file manager is never started by a test: its requests are only recorded.
         callNative("quillmark/windows", "explorerTestMode",

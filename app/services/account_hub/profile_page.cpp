@@ -23,6 +23,7 @@
 #include "services/account/launch_external.h"
 #include "services/account_hub/avatar_picture.h"
 #include "services/account_hub/picture_viewer.h"
+#include "services/client/account_service.h"
 #include "services/client/qt_http_client.h"
 #include "services/client/rest_clients.h"
 #include "services/client/session_service.h"
@@ -699,14 +700,18 @@ Future<void> ProfilePage::viewPicture() {
 }
 
 Future<void> ProfilePage::showHelp() {
-    // The prefilled support report names the signed-in user.
+    // The prefilled support report names the signed-in user and, once the service has told it,
+    // the account's id, so that support can find the account at once.
     std::optional<std::string> name;
-    if (inputs_.session) name = inputs_.session->displayName;
+    std::optional<std::int64_t> id;
+    if (inputs_.session) {
+        name = inputs_.session->displayName;
+        if (const std::int64_t known = signedInAccountId().value(); known > 0) id = known;
+    }
     const ProfilePageEnvironment::Builder panel = env_.supportPanel;
-    return showProfileHelp(this, [panel, name](QWidget* parent) -> QWidget* {
+    return showProfileHelp(this, [panel, name, id](QWidget* parent) -> QWidget* {
         QWidget* built = panel ? panel(parent) : nullptr;
-        if (auto* frame = dynamic_cast<SupportContactFrame*>(built))
-            frame->setUser(name, std::nullopt);
+        if (auto* frame = dynamic_cast<SupportContactFrame*>(built)) frame->setUser(name, id);
         return built;
     });
 }

@@ -1,0 +1,79 @@
+// The support report the program prefills from the profile's help sheet: with a signed-in
+// account whose id the service has told, the WhatsApp report names the user and that id.
+#include <QUrlQuery>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/services/client/fake_web_service.h"
+
+namespace quillmark::program_test {
+namespace {
+
+using quillmark::testing::FakeWebService;
+using quillmark::testing::ScriptedReply;
+
+// The fake service, listening before the program starts so that the program's settings name it;
+// it tells the signed-in account's profile.
+FakeWebService& fakeService() {
+    static FakeWebService* service = [] {
+        auto* s = new FakeWebService();
+        s->route("GET", "/wp-json/wp/v2/users/me",
+                 ScriptedReply::json(200, R"({"id":4217,"name":"রহিম"})"));
+        qputenv("QUILLMARK_SERVICE_HOST", QByteArray::fromStdString(s->origin()));
+        qputenv("QUILLMARK_CHAT_LINK_ADDRESS", "https://chat.example");
+        return s;
+    }();
+    return *service;
+}
+
+class ProgramSupportReportTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        fakeService();
+        ProgramTest::SetUp();
+    }
+};
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+TEST_F(ProgramSupportReportTest, TheHelpSheetsReportNamesTheUserAndTheAccountId) {
+    ASSERT_TRUE(pumpUntil([] {
+        for (const auto& request : fakeService().requests)
+            if (request.path == "/wp-json/wp/v2/users/me") return true;
+        return false;
+    })) << "the program never asked for the account's profile";
+    click(waitShown(QStringLiteral("dock-profile")));
+    ASSERT_NE(waitShown(QStringLiteral("profile-page")), nullptr);
+    QWidget* help = waitShown(QStringLiteral("quick-support"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(waitRested(help));
+    click(help);
+    QWidget* chat = waitShown(QStringLiteral("support-whatsapp"));
+    ASSERT_NE(chat, nullptr) << "the help sheet shows no support card";
+    ASSERT_TRUE(waitRested(chat));
+    click(chat);
+    // The report travels as the text of the chat link the program asks to open.
+    QString report;
+    ASSERT_TRUE(pumpUntil([&] {
+        const std::optional<EncodableValue> opened =
+            Program::instance().callNative(runner::UrlLauncherPlugin::kChannel, "launchedUrls");
+        if (!opened || !opened->is<embedding::EncodableList>()) return false;
+        for (const EncodableValue& url : opened->as<embedding::EncodableList>()) {
+            const QUrl link(QString::fromStdString(url.as<std::string>()));
+            if (link.host() != QStringLiteral("chat.example")) continue;
+            report = QUrlQuery(link).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
+            return true;
+        }
+        return false;
+    })) << "the program opened no chat link";
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 4) << report.toStdString();
+    EXPECT_EQ(lines.front(), QStringLiteral("Quillmark — সাহায্য দরকার"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("টুল/পাতা: প্রোফাইল"))) << report.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("নাম: রহিম"))) << report.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("ইউজার আইডি: 4217"))) << report.toStdString();
+    EXPECT_EQ(lines.back(), QStringLiteral("সমস্যা: "));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
