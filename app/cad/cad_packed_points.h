@@ -999,8 +999,8 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
     map.reserve((text.withAlignment ? 18 : 17) + (attrib ? 3 : 0));
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
-    appendCadEntityHead(entries, attrib ? "ATTRIB" : "TEXT", text.handle, text.owner, text.entmode, text.layer,
-                        text.colorIndex);
+    appendCadEntityHead(entries, attrib ? "ATTRIB" : "TEXT", text.handle, text.owner, text.entmode,
+                        text.layer, text.colorIndex);
     entries.emplace_back("ins_pt", point2(text.x, text.y));
     entries.emplace_back("elevation", text.elevation);
     if (text.withAlignment) entries.emplace_back("alignment_pt", point2(text.alignX, text.alignY));
@@ -1146,10 +1146,12 @@ inline nlohmann::ordered_json unpackedCadEntityList(const nlohmann::ordered_json
     return nlohmann::ordered_json(std::move(refs));
 }
 
-// Whether two values are the same in kind as well as value, reals bit for bit (so that -0 and 0
-// differ, and an integer never stands for a real of the same value), maps in their key order.
-inline bool sameCadValue(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b) {
-    if (a.type() != b.type()) return false;
+// The walk that compares two values in kind as well as value, reals bit for bit, maps in their
+// key order; two numbers of different kinds are the same only when `numbersOfTwoKinds` says so.
+template <class Numbers>
+bool sameCadValueWith(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b,
+                      const Numbers& numbersOfTwoKinds) {
+    if (a.type() != b.type()) return a.is_number() && b.is_number() && numbersOfTwoKinds(a, b);
     if (a.is_number_float()) {
         const double x = a.get<double>();
         const double y = b.get<double>();
@@ -1158,7 +1160,7 @@ inline bool sameCadValue(const nlohmann::ordered_json& a, const nlohmann::ordere
     if (a.is_array()) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            if (!sameCadValue(a[i], b[i])) return false;
+            if (!sameCadValueWith(a[i], b[i], numbersOfTwoKinds)) return false;
         }
         return true;
     }
@@ -1166,12 +1168,19 @@ inline bool sameCadValue(const nlohmann::ordered_json& a, const nlohmann::ordere
         if (a.size() != b.size()) return false;
         auto at = b.items().begin();
         for (const auto& [key, value] : a.items()) {
-            if (key != at.key() || !sameCadValue(value, at.value())) return false;
+            if (key != at.key() || !sameCadValueWith(value, at.value(), numbersOfTwoKinds))
+                return false;
             ++at;
         }
         return true;
     }
     return a == b;
+}
+
+// Whether two values are the same in kind as well as value (so that -0 and 0 differ, and an
+// integer never stands for a real of the same value).
+inline bool sameCadValue(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b) {
+    return sameCadValueWith(a, b, [](const auto&, const auto&) { return false; });
 }
 
 inline nlohmann::ordered_json cadPolyline2dMap(const CadPackedPolyline2d& polyline) {

@@ -32,45 +32,20 @@ struct RestoredFiles {
     std::optional<Json> project;
 };
 
-
-// Whether two values are written as the same text: of one kind (a whole number read from text is
-// unsigned where the program's own is signed, and writes the same), reals bit for bit, maps in
-// their key order.
+// Whether two values are written as the same text: reals bit for bit, maps in their key order; a
+// whole number read from text is unsigned where the program's own is signed, and writes the same.
 bool writtenAlike(const Json& a, const Json& b) {
-    if (a.is_number_integer() && b.is_number_integer()) return a == b;
-    // A real is written as a script writes a number, a whole one without a point: read back it
-    // is a whole number, which the same real writes again.
-    if (a.is_number() && b.is_number() && a.is_number_float() != b.is_number_float()) {
+    return cad::sameCadValueWith(a, b, [](const Json& x, const Json& y) {
+        if (x.is_number_integer() && y.is_number_integer()) return x == y;
+        // A real is written as a script writes a number, a whole one without a point: read back
+        // it is a whole number, which the same real writes again.
         const auto text = [](const Json& number) {
-            return number.is_number_float() ? jsonNumberText(number.get<double>())
+            return number.is_number_float()      ? jsonNumberText(number.get<double>())
                    : number.is_number_unsigned() ? jsonNumberText(number.get<std::uint64_t>())
                                                  : jsonNumberText(number.get<std::int64_t>());
         };
-        return text(a) == text(b);
-    }
-    if (a.type() != b.type()) return false;
-    if (a.is_number_float()) {
-        const double x = a.get<double>();
-        const double y = b.get<double>();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    if (a.is_array()) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (!writtenAlike(a[i], b[i])) return false;
-        }
-        return true;
-    }
-    if (a.is_object()) {
-        if (a.size() != b.size()) return false;
-        auto at = b.items().begin();
-        for (const auto& [key, value] : a.items()) {
-            if (key != at.key() || !writtenAlike(value, at.value())) return false;
-            ++at;
-        }
-        return true;
-    }
-    return a == b;
+        return text(x) == text(y);
+    });
 }
 
 // The point a POINT record's map stands for, when cadPointMap gives that map back exactly (its
@@ -409,7 +384,8 @@ std::optional<Json> decodeMeasureProjectText(std::span<const std::uint8_t> bytes
 
 Json readMeasureAutosaveBundleNow(std::span<const std::uint8_t> bytes) {
     storage::QmkBundle bundle = storage::readQmkBundleBytes(
-        bytes, [](const storage::QmkDocumentChunks& text) { return decodeMeasureProjectText(text); });
+        bytes,
+        [](const storage::QmkDocumentChunks& text) { return decodeMeasureProjectText(text); });
     const Json& manifest = bundle.manifest;
     Json& document = bundle.document;
     const bool primer =
