@@ -354,12 +354,12 @@ QWidget* InheritanceScreenState::buildLaterPhases() {
     auto* number = new QLabel(QStringLiteral("১"));
     number->setAlignment(Qt::AlignCenter);
     number->setFixedSize(22, 22);
-    number->setStyleSheet(QStringLiteral("QLabel { background: #0F1B2D; color: white; "
-                                         "border-radius: 11px; font-weight: 700; }"));
+    number->setStyleSheet(
+        QStringLiteral("QLabel { background: #0F1B2D; color: white; "
+                       "border-radius: 11px; font-weight: 700; }"));
     framework::setKey(number, QStringLiteral("later-picker-number"));
-    auto* heading = row({number,
-                         makeText(QStringLiteral("প্রথম বণ্টনের পরে কে মারা গেছেন?"), 14,
-                                  kitweight::bold, kitColor(kitcolor::ink))},
+    auto* heading = row({number, makeText(QStringLiteral("প্রথম বণ্টনের পরে কে মারা গেছেন?"), 14,
+                                          kitweight::bold, kitColor(kitcolor::ink))},
                         8);
     static_cast<QHBoxLayout*>(heading->layout())->setStretch(1, 1);
     parts.push_back(heading);
@@ -425,9 +425,9 @@ QWidget* InheritanceScreenState::buildLaterPhases() {
     }
     parts.push_back(new ToolCard(column(cards, 4), QMargins(14, 6, 14, 6)));
 
-    auto* start = new ToolPrimaryButton(QStringLiteral("পরবর্তী ব্যক্তির হিসাব শুরু করুন"),
-                                        inhIcon("play_arrow", Qt::white),
-                                        [this] { startLaterPhase(); });
+    auto* start =
+        new ToolPrimaryButton(QStringLiteral("পরবর্তী ব্যক্তির হিসাব শুরু করুন"),
+                              inhIcon("play_arrow", Qt::white), [this] { startLaterPhase(); });
     framework::setKey(start, QStringLiteral("later-start"));
     markIcon(start, "play_arrow");
     parts.push_back(start);
@@ -528,8 +528,8 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
             inside->addWidget(
                 makeText(bn(filled), 11, kitweight::bold, kitColor(kitcolor::accent),
                          QStringLiteral("phase-pill-") + id + QStringLiteral("-") + q(group.key)));
-            framework::setKey(box, QStringLiteral("phase-pill-box-") + id + QStringLiteral("-") +
-                                       q(group.key));
+            framework::setKey(
+                box, QStringLiteral("phase-pill-box-") + id + QStringLiteral("-") + q(group.key));
             pill = box;
         }
         auto* arrow = new QLabel();
@@ -702,22 +702,8 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
         grid->setColumnStretch(0, 5);
         grid->setColumnStretch(1, 3);
         grid->setColumnStretch(2, 4);
-        // A cell takes its column's share of the width whatever the length of its text.
-        auto cell = [](KitText* text) {
-            auto* holder = new QWidget();
-            auto* padding = new QVBoxLayout(holder);
-            padding->setContentsMargins(10, 7, 10, 7);
-            padding->addWidget(text);
-            QSizePolicy policy = holder->sizePolicy();
-            policy.setHorizontalPolicy(QSizePolicy::Ignored);
-            holder->setSizePolicy(policy);
-            return holder;
-        };
-        auto* band = new QFrame();
-        band->setStyleSheet(QStringLiteral("QFrame { background: #EEF2FF; "
-                                           "border-top-left-radius: 15px; "
-                                           "border-top-right-radius: 15px; }"));
-        framework::setKey(band, tableKey + QStringLiteral("-band"));
+        const auto cell = [](KitText* text) { return weightedTableCell(text); };
+        QFrame* band = tableTitleBand(tableKey);
         grid->addWidget(band, 0, 0, 1, 3);
         const QString heads[] = {QStringLiteral("উত্তরাধিকারী"), QStringLiteral("এই পর্বের অংশ"),
                                  QStringLiteral("মূল সম্পত্তিতে")};

@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QColor>
+#include <QFrame>
 #include <QMargins>
 #include <QString>
 #include <QWidget>
@@ -88,6 +89,30 @@ inline void emptyLayout(QVBoxLayout* layout) {
         }
         delete item;
     }
+}
+
+// A table's cell: the text with its padding, taking its column's share of the width by the
+// column's weight alone, whatever the length of its text.
+inline QWidget* weightedTableCell(KitText* text) {
+    auto* holder = new QWidget();
+    auto* padding = new QVBoxLayout(holder);
+    padding->setContentsMargins(10, 7, 10, 7);
+    padding->addWidget(text);
+    QSizePolicy policy = holder->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    holder->setSizePolicy(policy);
+    return holder;
+}
+
+// The light band a table's titles stand on, its top corners following its card's; keyed
+// `key` + "-band".
+inline QFrame* tableTitleBand(const QString& key) {
+    auto* band = new QFrame();
+    band->setStyleSheet(
+        QStringLiteral("QFrame { background: #EEF2FF; border-top-left-radius: 15px; "
+                       "border-top-right-radius: 15px; }"));
+    framework::setKey(band, key + QStringLiteral("-band"));
+    return band;
 }
 
 }  // namespace quillmark::inheritance_ui

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "calculators/inheritance/inheritance_widgets.h"
 #include "calculators/shares/calculator_page_frame.h"
 #include "framework/keys.h"
 #include "shell/panels/choices.h"
@@ -161,23 +162,9 @@ void RulesPage::fill() {
                 const int columns = static_cast<int>(block.header.size());
                 const std::vector<int> stretches = rulesTableStretches(block.header.size());
                 // Its top corners follow the card's.
-                auto* band = new QFrame();
-                band->setStyleSheet(QStringLiteral(
-                    "QFrame { background: #EEF2FF; border-top-left-radius: 15px; "
-                    "border-top-right-radius: 15px; }"));
-                framework::setKey(band, key + QStringLiteral("-band"));
-                cells->addWidget(band, 0, 0, 1, columns);
-                // A cell takes its share of the width by the column's weight alone, whatever
-                // the length of its text.
-                auto cell = [](KitText* text) {
-                    auto* holder = new QWidget();
-                    auto* padding = new QVBoxLayout(holder);
-                    padding->setContentsMargins(10, 7, 10, 7);
-                    padding->addWidget(text);
-                    QSizePolicy policy = holder->sizePolicy();
-                    policy.setHorizontalPolicy(QSizePolicy::Ignored);
-                    holder->setSizePolicy(policy);
-                    return holder;
+                cells->addWidget(inheritance_ui::tableTitleBand(key), 0, 0, 1, columns);
+                const auto cell = [](KitText* text) {
+                    return inheritance_ui::weightedTableCell(text);
                 };
                 for (int c = 0; c < columns; ++c) {
                     cells->setColumnStretch(c, stretches[static_cast<std::size_t>(c)]);
@@ -192,10 +179,10 @@ void RulesPage::fill() {
                     for (std::size_t c = 0; c < block.rows[r].size(); ++c) {
                         const bool first = c == 0;
                         const bool accent = c == 1 && block.header.size() == 3;
-                        QWidget* text = cell(
-                            makeText(q(block.rows[r][c]), 13,
-                                     first || accent ? kitweight::bold : kitweight::regular,
-                                     accent ? kitColor(kitcolor::accent) : kitColor(kitcolor::ink)));
+                        QWidget* text = cell(makeText(
+                            q(block.rows[r][c]), 13,
+                            first || accent ? kitweight::bold : kitweight::regular,
+                            accent ? kitColor(kitcolor::accent) : kitColor(kitcolor::ink)));
                         cells->addWidget(text, at, static_cast<int>(c));
                     }
                     auto* line = new QWidget();
