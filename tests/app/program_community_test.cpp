@@ -276,7 +276,10 @@ std::vector<quillmark::testing::RecordedRequest> requestsTo(const std::string& p
 QString textOf(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-    return QStringLiteral("<none>");
+    // A text painted by hand reads as the runs it paints.
+    QStringList runs;
+    for (const PaintedText& painted : paintedTexts(widget)) runs << painted.text;
+    return runs.isEmpty() ? QStringLiteral("<none>") : runs.join(QLatin1Char(' '));
 }
 
 }  // namespace
@@ -1347,6 +1350,38 @@ TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     const double line = 13 * 1.4;
     EXPECT_LE(text->height(), static_cast<int>(4 * line) + 2);
     EXPECT_GT(text->height(), static_cast<int>(3 * line));
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+}
+
+// A long notice reads on its details sheet in lines half again as tall as its 15 px type.
+TEST_F(ProgramCommunityTest, ANoticesDetailsBodyReadsInLinesOfOneAndAHalf) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":42,"title":"নিয়ম বদল",
+            "body":"প্রথম কথা\nদ্বিতীয় কথা\nতৃতীয় কথা\nচতুর্থ কথা\nপঞ্চম কথা\nষষ্ঠ কথা",
+            "action":"info","read":true}],"unread":0})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    QWidget* card = waitShown(QStringLiteral("notice-42"), 10000);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    clickInList(card);
+    QWidget* ok = waitShown(QStringLiteral("notice-detail-ok"), 10000);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(waitRested(ok));
+    pumpTurns(60);
+    shoot(QStringLiteral("notice-details-lines"));
+    QWidget* body = waitShown(QStringLiteral("notice-detail-body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(textOf(body).simplified().toStdString(),
+              "প্রথম কথা দ্বিতীয় কথা তৃতীয় কথা চতুর্থ কথা পঞ্চম কথা ষষ্ঠ কথা");
+    // Six lines of 22.5 px each.
+    EXPECT_GE(body->height(), 134);
+    EXPECT_LE(body->height(), 137);
+    click(ok);
+    ASSERT_TRUE(waitGone(QStringLiteral("notice-detail-sheet")));
     click(waitShown(QStringLiteral("page-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <limits>
 
 #include "framework/app_lifecycle.h"
 #include "framework/dialogs.h"
@@ -170,9 +171,18 @@ framework::Future<std::any> showNoticeDetailsSheet(QWidget* context,
             scroll->viewport()->setAutoFillBackground(false);
             const QString bodyText = notice.body.empty() ? QStringLiteral("বিস্তারিত নেই।")
                                                          : QString::fromStdString(notice.body);
-            auto* body = noticeTextLabel(bodyText, 15, 400, palette.ink, scroll);
+            // Long bodies read in lines half again as tall as the type; the sheet scrolls
+            // what does not fit.
+            QFont bodyFont = sheet->font();
+            bodyFont.setPixelSize(15);
+            bodyFont.setWeight(QFont::Normal);
+            auto* body = new ElidedText(bodyText, bodyFont, palette.ink,
+                                        std::numeric_limits<int>::max(), Qt::AlignLeft, scroll);
+            body->setLineHeight(1.5);
+            QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            policy.setHeightForWidth(true);
+            body->setSizePolicy(policy);
             framework::setKey(body, QStringLiteral("notice-detail-body"));
-            body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
             scroll->setWidget(body);
             body->setAutoFillBackground(false);
             column->addWidget(scroll, 1);

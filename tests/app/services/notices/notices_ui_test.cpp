@@ -22,6 +22,7 @@
 #include "services/notices/unread_counts_poller.h"
 #include "shell/community_kit/unread_badge.h"
 #include "shell/home/main_navigation_shell.h"
+#include "shell/home/elided_text.h"
 #include "shell/home/popup_notices_off_marker.h"
 #include "shell/html/html_text_view.h"
 #include "shell/kits/community_inbox_button.h"
@@ -528,7 +529,7 @@ TEST_F(NotificationsPageTest, NoticeWithoutBodyOpensDetailsSaying) {
     page->tapNotice(page->notices()->at(0));
     ASSERT_TRUE(pumpUntil([&] { return byKey(window.get(), "notice-detail-ok") != nullptr; }));
     auto* title = byKey<QLabel>(window.get(), "notice-detail-title");
-    auto* body = byKey<QLabel>(window.get(), "notice-detail-body");
+    auto* body = dynamic_cast<ElidedText*>(findByKey(window.get(), QStringLiteral("notice-detail-body")));
     ASSERT_NE(title, nullptr);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("খবর"));
