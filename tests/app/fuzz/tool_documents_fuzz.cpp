@@ -8,8 +8,10 @@
 // leniently, what it wrote must read back to the same text, so that autosaves never drift. Every
 // input, JSON or not, is also read as a damaged store file: what is salvaged of it is valid JSON
 // that the store may write back, and what is salvaged of a cut document is the document's own.
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QString>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -238,10 +240,16 @@ void sheetProjects(const Json& value) {
 // damaged, so that its bytes are kept aside.
 void storeFile(std::string_view bytes, const std::optional<Json>& whole) {
     const StoreFileRead read = readStoreText(bytes, StoreShape::any);
-    if (whole && !QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
+    if (!QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
         check(read.state == StoreFileRead::State::damaged, "text that is not UTF-8 is damaged");
-        check(read.value.has_value(), "its mended text reads");
-        return;
+        // Text whose mending reads whole is that reading, whatever JSON it is (a bad byte in a
+        // lone string mends to a whole string); other text is salvaged as below.
+        const QByteArray mended = QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toUtf8();
+        if (whole ||
+            readJsonText(std::string_view(mended.constData(), std::size_t(mended.size())))) {
+            check(read.value.has_value(), "its mended text reads");
+            return;
+        }
     }
     if (whole) {
         check(read.state == StoreFileRead::State::whole, "valid JSON reads whole");
