@@ -752,19 +752,22 @@ struct CadShapeFields {
           more{packed.more[0], packed.more[1], packed.more[2]} {}
 };
 
+// [x, y, z] as the DXF reader writes a point, the list made at its size.
+inline nlohmann::ordered_json cadPoint3Json(double x, double y, double z) {
+    nlohmann::ordered_json::array_t at;
+    at.reserve(3);
+    at.emplace_back(x);
+    at.emplace_back(y);
+    at.emplace_back(z);
+    return nlohmann::ordered_json(std::move(at));
+}
+
 // The map the DXF reader makes for a LINE, CIRCLE or ARC: "entity", "handle", "ownerhandle",
 // "entmode", "layer", "color" {"index"}, then a line's "start" [x, y, z] and "end" [x, y, z], or a
 // circle's "center" [x, y, z] and "radius" (and an arc's "start_angle" and "end_angle").
 inline nlohmann::ordered_json cadShapeMap(const CadShapeFields& shape) {
     using Json = nlohmann::ordered_json;
-    const auto point3 = [](double x, double y, double z) {
-        Json::array_t at;
-        at.reserve(3);
-        at.emplace_back(x);
-        at.emplace_back(y);
-        at.emplace_back(z);
-        return Json(std::move(at));
-    };
+    const auto point3 = cadPoint3Json;
     Json::object_t map;
     map.reserve(shape.kind == CadPackedHead::arc ? 10 : 8);
     // Each key is put once, so the entries are appended without the map's search for the key.
@@ -951,14 +954,7 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
     };
     const bool attrib = text.kind == CadPackedHead::attrib;
     if (text.kind == CadPackedHead::mtext) {
-        const auto point3 = [](double x, double y, double z) {
-            Json::array_t at;
-            at.reserve(3);
-            at.emplace_back(x);
-            at.emplace_back(y);
-            at.emplace_back(z);
-            return Json(std::move(at));
-        };
+        const auto point3 = cadPoint3Json;
         Json::object_t map;
         map.reserve(18 + (text.withAlignment ? 1 : 0));
         auto& entries = static_cast<Json::object_t::Container&>(map);
