@@ -63,13 +63,9 @@ QString savedProjectSecondLine(const SavedProjectItem& project) {
     return parts.join(QStringLiteral(" · "));
 }
 
-QString savedProjectCount(long long count) {
-    return formatBengaliDigits(QString::number(count));
-}
-
 QString deleteConfirmTitle(std::size_t count) {
     if (count == 1) return QStringLiteral("প্রজেক্টটি মুছবেন?");
-    return savedProjectCount(static_cast<long long>(count)) + QStringLiteral("টি প্রজেক্ট মুছবেন?");
+    return bengaliNumber(static_cast<long long>(count)) + QStringLiteral("টি প্রজেক্ট মুছবেন?");
 }
 
 QString deleteConfirmText(const std::vector<SavedProjectItem>& projects) {

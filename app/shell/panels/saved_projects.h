@@ -71,10 +71,6 @@ QString formatBengaliDateTime(const QDateTime& time);
 // joined with " · ".
 QString savedProjectSecondLine(const SavedProjectItem& project);
 
-// A count of saved projects as the panel writes it: in Bengali digits whatever digits the user
-// shows numbers in.
-QString savedProjectCount(long long count);
-
 // The title and text of the confirmation before deleting `projects` (one or several).
 QString deleteConfirmTitle(std::size_t count);
 QString deleteConfirmText(const std::vector<SavedProjectItem>& projects);

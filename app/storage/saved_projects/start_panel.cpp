@@ -18,6 +18,7 @@
 #include "framework/message_host.h"
 #include "framework/modal_route.h"
 #include "framework/motion.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/panels/kit_decoration.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
@@ -544,8 +545,7 @@ void StartPanelState::buildHeader() {
         QString title = config().title;
         if (listed) {
             title += QStringLiteral(" (") +
-                     savedProjectCount(static_cast<long long>(projects_->size())) +
-                     QStringLiteral(")");
+                     bengaliNumber(static_cast<long long>(projects_->size())) + QStringLiteral(")");
         }
         row->addWidget(panelText(header_, title, QStringLiteral("saved-projects-title"), 14.5,
                                  kitweight::extraBold, palette.titleText, 1),
@@ -582,7 +582,7 @@ void StartPanelState::buildHeader() {
     row->addWidget(all, 0, Qt::AlignVCenter);
     row->addWidget(panelText(header_,
                              QStringLiteral("সব বাছুন · ") +
-                                 savedProjectCount(static_cast<long long>(selection_.size())) +
+                                 bengaliNumber(static_cast<long long>(selection_.size())) +
                                  QStringLiteral("টি বাছাই"),
                              QStringLiteral("saved-projects-selected-count"), 13, kitweight::bold,
                              palette.titleText, 1),
@@ -667,7 +667,7 @@ void StartPanelState::buildFooter() {
     row->setContentsMargins(8, 4, 8, 4);
     auto* more = new PanelButton(PanelButton::Kind::text,
                                  QStringLiteral("আরও দেখুন (") +
-                                     savedProjectCount(static_cast<long long>(projects_->size())) +
+                                     bengaliNumber(static_cast<long long>(projects_->size())) +
                                      QStringLiteral("টি প্রজেক্ট)"),
                                  QIcon(), nullptr, footer_);
     more->setObjectName(QStringLiteral("saved-projects-more"));
@@ -759,10 +759,9 @@ framework::Future<void> deleteSelectedProjects(StartPanelState& panel) {
                 if (auto* host = framework::MessageHost::maybeOf(screen)) {
                     framework::SnackBar bar;
                     bar.message =
-                        failed > 0
-                            ? savedProjectCount(failed) + QStringLiteral("টি প্রজেক্ট মোছা যায়নি")
-                            : savedProjectCount(static_cast<long long>(selected.size())) +
-                                  QStringLiteral("টি প্রজেক্ট মুছে ফেলা হয়েছে");
+                        failed > 0 ? bengaliNumber(failed) + QStringLiteral("টি প্রজেক্ট মোছা যায়নি")
+                                   : bengaliNumber(static_cast<long long>(selected.size())) +
+                                         QStringLiteral("টি প্রজেক্ট মুছে ফেলা হয়েছে");
                     bar.duration = milliseconds(4000);
                     bar.key = QStringLiteral("saved-projects-deleted");
                     host->showSnackBar(bar);
