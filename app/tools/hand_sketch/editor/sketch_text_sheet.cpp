@@ -1,7 +1,6 @@
 #include "tools/hand_sketch/editor/sketch_text_sheet.h"
 
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +15,7 @@
 #include <memory>
 
 #include "shell/common/bengali_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/common/grouped_number_text.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -105,10 +105,9 @@ QWidget* textSheetBody(SketchEditor& editor, QWidget* parent,
         },
         {}, body));
     auto* switches = new QWidget(body);
-    // Two by two, so that the four fit a phone-wide sheet.
-    auto* switchGrid = new QGridLayout(switches);
-    switchGrid->setContentsMargins(0, 0, 0, 0);
-    int placed = 0;
+    // Side by side, starting a new line when the sheet is too narrow for the four.
+    auto* switchRow = new kit::WrapLayout(switches, 8, 6, Qt::AlignLeft);
+    switchRow->setContentsMargins(0, 0, 0, 0);
     struct Switch {
         const char* label;
         bool TextSheetState::*field;
@@ -117,13 +116,10 @@ QWidget* textSheetBody(SketchEditor& editor, QWidget* parent,
          {Switch{"Bold", &TextSheetState::bold}, Switch{"Italic", &TextSheetState::italic},
           Switch{"Underline", &TextSheetState::underline},
           Switch{"Background", &TextSheetState::background}}) {
-        switchGrid->addWidget(
-            makeSketchSwitchRow(
-                QString::fromLatin1(s.label), (*state).*s.field,
-                [set, s](bool on) { set([s, on](TextSheetState& t) { t.*s.field = on; }); }, true,
-                switches),
-            placed / 2, placed % 2);
-        ++placed;
+        switchRow->addWidget(makeSketchSwitchRow(
+            QString::fromLatin1(s.label), (*state).*s.field,
+            [set, s](bool on) { set([s, on](TextSheetState& t) { t.*s.field = on; }); }, true,
+            switches));
     }
     column->addWidget(switches);
     column->addWidget(makeSheetPrimaryButton(

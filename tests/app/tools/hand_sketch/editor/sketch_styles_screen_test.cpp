@@ -2,6 +2,9 @@
 // font size and style buttons are there in their order, switch tools and open their sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,8 +39,8 @@ struct StylesScreenPage {
     std::unique_ptr<KitWindow> window;
     HandSketchState* state = nullptr;
 
-    StylesScreenPage() {
-        window = std::make_unique<KitWindow>(QSize(480, 900));
+    explicit StylesScreenPage(QSize size = QSize(480, 900)) {
+        window = std::make_unique<KitWindow>(size);
         auto* screen = window->place(
             new HandSketchScreen(nullptr, HandSketchStore(fixedFolder(home.path() + "/app"))),
             true);
@@ -181,4 +184,43 @@ TEST(SketchStylesToolBar, CanvasTapsOfTheTextLeaderAndDimensionToolsReachTheirSh
     EXPECT_EQ(editor.document.dims[0].kind, "dimension");
     EXPECT_FALSE(editor.document.dims[0].text.empty());
     EXPECT_FALSE(editor.document.pending.has_value());
+}
+
+// The text sheet's four style switches stand side by side and start a new line only when the
+// sheet is too narrow for them.
+TEST(SketchStylesToolBar, TheTextSheetsSwitchesStandSideBySideAndWrapWhenNarrow) {
+    for (const int width : {1200, 360}) {
+        SCOPED_TRACE(width);
+        StylesScreenPage page(QSize(width, 900));
+        tap(page.tool("text"));
+        page.click({150, 150});
+        ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("লেখা / Annotation"); }));
+        pumpTurns();
+        std::vector<QRect> rows;
+        for (const char* label : {"Bold", "Italic", "Underline", "Background"}) {
+            auto* row = page.find(u("hs-switch-") + u(label));
+            ASSERT_NE(row, nullptr) << label;
+            ASSERT_TRUE(row->isVisible()) << label;
+            rows.push_back(QRect(row->mapTo(row->window(), QPoint(0, 0)), row->size()));
+        }
+        QWidget* holder = page.find(u("hs-switch-Bold"))->parentWidget();
+        const QRect room(holder->mapTo(holder->window(), QPoint(0, 0)), holder->size());
+        for (const QRect& r : rows) EXPECT_TRUE(room.contains(r)) << r.x() << "," << r.y();
+        if (const char* dir = std::getenv("QM_SHOT_DIR"))
+            page.window->window->grab().save(QString::fromUtf8(dir) +
+                                             QStringLiteral("/text-sheet-%1.png").arg(width));
+        const bool oneLine = std::all_of(rows.begin(), rows.end(),
+                                         [&](const QRect& r) { return r.y() == rows[0].y(); });
+        int needed = -8;
+        for (const QRect& r : rows) needed += r.width() + 8;
+        EXPECT_EQ(oneLine, needed <= room.width()) << needed << " of " << room.width();
+        if (width == 1200) {
+            EXPECT_TRUE(oneLine);
+        }
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            if (rows[i].y() == rows[i - 1].y()) {
+                EXPECT_GT(rows[i].x(), rows[i - 1].right());
+            }
+        }
+    }
 }
