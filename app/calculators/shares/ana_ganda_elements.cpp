@@ -610,6 +610,78 @@ NoticeBox* makeSixteenAnaNotice(std::int64_t totalTil, QWidget* parent) {
 // ---------------------------------------------------------------------------------------------
 // Symbol guide
 
+namespace {
+
+// Six tiles to a row, each (available width − 25) ÷ 6 wide with 5 between them in both
+// directions; a shorter last row keeps the same widths from the left. The widths come from the
+// layout's own rectangle, so they are right however the guide was sized while it was closed.
+class SixAcrossLayout : public QLayout {
+  public:
+    explicit SixAcrossLayout(QWidget* parent) : QLayout(parent) {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~SixAcrossLayout() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.push_back(item); }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override {
+        return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override {
+        if (index < 0 || index >= count()) return nullptr;
+        QLayoutItem* item = items_[static_cast<std::size_t>(index)];
+        items_.erase(items_.begin() + index);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override {
+        const int width = 6 * 48 + kGaps;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSize() const override { return {kGaps + 6, heightForWidth(kGaps + 6)}; }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+    static int tileWidth(int available) { return std::max(1, (available - kGaps) / 6); }
+
+  private:
+    static constexpr int kSpacing = 5;
+    static constexpr int kGaps = 5 * kSpacing;
+
+    int arrange(const QRect& rect, bool apply) const {
+        const int tile = tileWidth(rect.width());
+        int y = rect.y();
+        for (std::size_t start = 0; start < items_.size(); start += 6) {
+            const std::size_t end = std::min(items_.size(), start + 6);
+            int rowHeight = 0;
+            for (std::size_t i = start; i < end; ++i) {
+                QLayoutItem* item = items_[i];
+                const int h = item->hasHeightForWidth() ? item->heightForWidth(tile)
+                                                        : item->sizeHint().height();
+                rowHeight = std::max(rowHeight, h);
+            }
+            if (apply) {
+                for (std::size_t i = start; i < end; ++i) {
+                    const int column = static_cast<int>(i - start);
+                    items_[i]->setGeometry(
+                        QRect(rect.x() + column * (tile + kSpacing), y, tile, rowHeight));
+                }
+            }
+            y += rowHeight + (end < items_.size() ? kSpacing : 0);
+        }
+        return y - rect.y();
+    }
+
+    std::vector<QLayoutItem*> items_;
+};
+
+}  // namespace
+
 AnaSymbolGuide::AnaSymbolGuide(bool expanded, std::function<void()> onToggle, QWidget* parent)
     : ToolCard(nullptr, QMargins(), std::nullopt, nullptr, parent), expanded_(expanded) {
     setObjectName(QStringLiteral("ana-symbol-guide"));
@@ -653,10 +725,8 @@ AnaSymbolGuide::AnaSymbolGuide(bool expanded, std::function<void()> onToggle, QW
                                12, kitweight::semibold, kitColor(kitcolor::slate), body_);
         bodyColumn->addWidget(heading);
         auto* box = new QWidget(body_);
-        auto* grid = new QGridLayout(box);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(5);
-        std::vector<QWidget*> tiles;
+        box->setObjectName(QStringLiteral("ana-guide-tiles"));
+        auto* tiles = new SixAcrossLayout(box);
         for (int n = 0; n <= group.largest; ++n) {
             const bool whole = group.unit == AnaUnit::ana && n == 16;
             auto* tile = new FilledBox(whole ? kGreenTint : kGreyTint,
@@ -676,12 +746,8 @@ AnaSymbolGuide::AnaSymbolGuide(bool expanded, std::function<void()> onToggle, QW
             caption->setAlignment(Qt::AlignCenter);
             tileColumn->addWidget(symbol);
             tileColumn->addWidget(caption);
-            grid->addWidget(tile, n / 6, n % 6);
-            tiles.push_back(tile);
+            tiles->addWidget(tile);
         }
-        for (int c = 0; c < 6; ++c) grid->setColumnStretch(c, 1);
-        groups_.push_back(tiles);
-        groupBoxes_.push_back(box);
         bodyColumn->addWidget(box);
     }
     auto* note = scaled(QStringLiteral("গণ্ডা ও তিল শুধু সংখ্যায় লেখা হয়। ১৬ আনা = ১ (সম্পূর্ণ)।"),
@@ -732,21 +798,6 @@ void AnaSymbolGuide::applyProgress() {
                                          : static_cast<int>(std::ceil(p * std::max(full, 0))));
     }
     updateGeometry();
-}
-
-void AnaSymbolGuide::layoutTiles() {
-    // Six tiles to a row: each (available width − 25) ÷ 6 wide with 5 between them.
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-        const int available = groupBoxes_[g]->width();
-        if (available <= 25) continue;
-        const int tileWidth = (available - 25) / 6;
-        for (QWidget* tile : groups_[g]) tile->setFixedWidth(tileWidth);
-    }
-}
-
-void AnaSymbolGuide::resizeEvent(QResizeEvent* event) {
-    ToolCard::resizeEvent(event);
-    layoutTiles();
 }
 
 void AnaSymbolGuide::refreshLook() {}

@@ -190,18 +190,12 @@ class AnaSymbolGuide : public ToolCard {
     double bodyProgress() const;
     void refreshLook() override;
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void applyProgress();
-    void layoutTiles();
     bool expanded_;
     PressableCard* header_ = nullptr;
     QWidget* body_ = nullptr;
     QWidget* chevron_ = nullptr;
-    std::vector<std::vector<QWidget*>> groups_;
-    std::vector<QWidget*> groupBoxes_;
     std::unique_ptr<framework::ImplicitValue<double>> progress_;
     std::unique_ptr<framework::ImplicitValue<double>> turn_;
     framework::ListenerHandle progressTick_, turnTick_;

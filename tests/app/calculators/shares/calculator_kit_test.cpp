@@ -452,6 +452,17 @@ TEST(AnaSymbolGuideTest, HeaderAsksToToggleAndTheBodyListsTheSymbols) {
     // Six to a row: tiles of one row share their top edge, the seventh starts the next row.
     EXPECT_EQ(tiles.at(0)->y(), tiles.at(5)->y());
     EXPECT_GT(tiles.at(6)->y(), tiles.at(0)->y());
+    // Opened after it was laid out closed, every tile is (available width − 25) ÷ 6 wide, with
+    // 5 between them, and a short row keeps that width from the left.
+    const int available = tiles.at(0)->parentWidget()->width();
+    ASSERT_GT(available, 300);
+    const int tileWidth = (available - 25) / 6;
+    for (QWidget* tile : tiles) EXPECT_EQ(tile->width(), tileWidth);
+    EXPECT_EQ(tiles.at(1)->x() - tiles.at(0)->x(), tileWidth + 5);
+    EXPECT_LE(tiles.at(5)->geometry().right(), available);
+    EXPECT_EQ(tiles.at(17)->x(), tiles.at(0)->x());
+    EXPECT_EQ(tiles.at(20)->x(), tiles.at(3)->x());
+    EXPECT_EQ(tiles.at(6)->y() - tiles.at(0)->geometry().bottom() - 1, 5);
     guide->setExpanded(false);
     ASSERT_TRUE(pumpUntil([&] { return !guide->body()->isVisible(); }));
 }
