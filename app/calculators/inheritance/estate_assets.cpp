@@ -5,8 +5,8 @@
 
 namespace quillmark {
 
-std::vector<EstateAssetLine> estateAssetLines(const EstateInput& input, bool sixLandDecimals) {
-    std::vector<EstateAssetLine> lines;
+std::vector<EstateAssetColumn> estateAssetLines(const EstateInput& input, bool sixLandDecimals) {
+    std::vector<EstateAssetColumn> lines;
     if (input.land > 0) {
         lines.push_back({AssetKind::land, "জমি (" + std::string(dataOf(input.landUnit).label) + ")",
                          input.land, sixLandDecimals ? 6 : 3});

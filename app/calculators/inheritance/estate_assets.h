@@ -11,17 +11,17 @@
 
 namespace quillmark {
 
-struct EstateAssetLine {
+struct EstateAssetColumn {
     AssetKind kind = AssetKind::land;
     std::string label;
     double amount = 0;
     int decimals = 0;
-    bool operator==(const EstateAssetLine&) const = default;
+    bool operator==(const EstateAssetColumn&) const = default;
 };
 
 // The amounts above 0 in the order land, gold, silver, money; land with 6 decimals when
 // `sixLandDecimals`, else 3.
-std::vector<EstateAssetLine> estateAssetLines(const EstateInput& input, bool sixLandDecimals);
+std::vector<EstateAssetColumn> estateAssetLines(const EstateInput& input, bool sixLandDecimals);
 
 // "উত্তরাধিকার-মুসলিম" or "উত্তরাধিকার-হিন্দু", then "-" and the deceased's name when one is left
 // after the characters a file name cannot hold are removed, then "-" and the date as yyyyMMdd, and

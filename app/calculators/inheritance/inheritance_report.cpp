@@ -89,9 +89,9 @@ void drawTableRow(InheritanceReportBuilder& b, const std::vector<std::string>& c
         if (aligns[c] == PdfTextAlign::centre) anchor = x + w / 2;
         if (aligns[c] == PdfTextAlign::right) anchor = x + w - 5;
         for (std::size_t m = 0; m < wrapped[c].size(); ++m) {
-            b.text(wrapped[c][m], anchor,
-                   top + style.baseline + style.lineStep * static_cast<double>(m), style.size,
-                   colour, bold, aligns[c]);
+            b.drawTextAt(wrapped[c][m], anchor,
+                         top + style.baseline + style.lineStep * static_cast<double>(m), style.size,
+                         colour, bold, aligns[c]);
         }
         b.page().addStrokedLine({x, top}, {x, top + height}, kLines, 0.5);
         x += w;
@@ -124,7 +124,7 @@ void drawHeirsTable(InheritanceReportBuilder& b, const EstateInput& input,
                     const EstateComputation& computation) {
     const InheritanceReportOptions& o = b.options();
     const double cw = b.contentWidth();
-    const std::vector<EstateAssetLine> assets = estateAssetLines(input, o.sixLandDecimals);
+    const std::vector<EstateAssetColumn> assets = estateAssetLines(input, o.sixLandDecimals);
     const double n = static_cast<double>(assets.size());
     const double a = assets.empty() ? 0 : std::clamp(cw * 0.38 / n, 58.0, 78.0);
     const double rest = cw - (a * n + 154);
@@ -149,13 +149,13 @@ void drawHeirsTable(InheritanceReportBuilder& b, const EstateInput& input,
     widths.push_back(58);
     aligns.push_back(PdfTextAlign::right);
     aligns.push_back(PdfTextAlign::right);
-    for (const EstateAssetLine& line : assets) {
+    for (const EstateAssetColumn& line : assets) {
         headers.push_back(line.label);
         widths.push_back(a);
         aligns.push_back(PdfTextAlign::right);
     }
 
-    const ArgbColour lawColour = reportLawColour(b.law());
+    const ArgbColour lawColour = lawColor(b.law());
     auto header = [&] {
         b.ensureSpace(24);
         const double top = b.y();
@@ -170,9 +170,9 @@ void drawHeirsTable(InheritanceReportBuilder& b, const EstateInput& input,
             }
             const double k = static_cast<double>(lines.size());
             for (std::size_t l = 0; l < lines.size(); ++l) {
-                b.text(lines[l], x + widths[c] / 2,
-                       top + 12 - (k - 1) * 4.6 + 0.36 * size + 9.2 * static_cast<double>(l), size,
-                       kWhite, true, PdfTextAlign::centre);
+                b.drawTextAt(lines[l], x + widths[c] / 2,
+                             top + 12 - (k - 1) * 4.6 + 0.36 * size + 9.2 * static_cast<double>(l),
+                             size, kWhite, true, PdfTextAlign::centre);
             }
             x += widths[c];
         }
@@ -192,7 +192,7 @@ void drawHeirsTable(InheritanceReportBuilder& b, const EstateInput& input,
         }
         cells.push_back(shareCell(row.personShare, common, useCommon));
         cells.push_back(formatBengaliDigits(fracPercentText(row.personShare, 2)) + "%");
-        for (const EstateAssetLine& line : assets) {
+        for (const EstateAssetColumn& line : assets) {
             cells.push_back(bengaliFixed(line.amount * row.personShare.toDouble(), line.decimals));
         }
         drawTableRow(b, cells, widths, aligns, (r + 1) % 2 == 0 ? kAlternate : kWhite, kBody, false,
@@ -207,17 +207,17 @@ void drawHeirsTable(InheritanceReportBuilder& b, const EstateInput& input,
     if (o.namesColumn) cells.push_back("");
     cells.push_back(shareCell(total, common, useCommon));
     cells.push_back(formatBengaliDigits(fracPercentText(total, 2)) + "%");
-    for (const EstateAssetLine& line : assets) {
+    for (const EstateAssetColumn& line : assets) {
         cells.push_back(bengaliFixed(line.amount * total.toDouble(), line.decimals));
     }
     drawTableRow(b, cells, widths, aligns, lawTint(b.law()), kBody, true, style, header);
-    b.divider(lawColour, 1.6);
+    b.drawRule(lawColour, 1.6);
     b.setY(b.y() + 14);
 
     if (!fracIsZero(computation.result.unallocated)) {
-        b.paragraph("অবণ্টিত অংশ: " + formatSharePercent(computation.result.unallocated) +
-                        " — এই অংশের কোনো যোগ্য উত্তরাধিকারী হিসাবে পাওয়া যায়নি।",
-                    kRedText, 9.5, -1, -1, true);
+        b.drawParagraph("অবণ্টিত অংশ: " + formatSharePercent(computation.result.unallocated) +
+                            " — এই অংশের কোনো যোগ্য উত্তরাধিকারী হিসাবে পাওয়া যায়নি।",
+                        kRedText, 9.5, -1, -1, true);
         b.setY(b.y() + 6);
     }
     // The heirs entered who take nothing are named on the sheet as on the screen, with the
@@ -229,7 +229,7 @@ void drawHeirsTable(InheritanceReportBuilder& b, const EstateInput& input,
             const std::size_t end = excluded.find('\n', start);
             const std::string line =
                 excluded.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!line.empty()) b.paragraph(line, kBody, 9.5, -1, -1, start == 0);
+            if (!line.empty()) b.drawParagraph(line, kBody, 9.5, -1, -1, start == 0);
             if (end == std::string::npos) break;
             start = end + 1;
         }
@@ -247,9 +247,9 @@ void drawSchedule(InheritanceReportBuilder& b) {
     const double top = b.y();
     b.page().addPath(rectPath(InheritanceReportBuilder::margin, top, cw, h), kWhite, false,
                      kBoxBorder, 0.8);
-    b.text("সম্পত্তির তফসিল", 52, top + 16, 11, reportLawColour(b.law()), true);
+    b.drawTextAt("সম্পত্তির তফসিল", 52, top + 16, 11, lawColor(b.law()), true);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        b.text(lines[i], 52, top + 35 + 15.5 * static_cast<double>(i), 10);
+        b.drawTextAt(lines[i], 52, top + 35 + 15.5 * static_cast<double>(i), 10);
     }
     b.setY(top + h + 12);
 }
@@ -277,15 +277,15 @@ void drawSteps(InheritanceReportBuilder& b, const EstateComputation& computation
         for (std::size_t l = 0; l < lines.size(); ++l) {
             const double baseline = top + 9.6 + 14 * static_cast<double>(l);
             if (l == 0 && startsWith(lines[0], label)) {
-                b.text(label, 46, baseline, 9.6, colour, true);
+                b.drawTextAt(label, 46, baseline, 9.6, colour, true);
                 const std::string restOfLine = lines[0].substr(label.size());
                 if (!restOfLine.empty()) {
                     // The label is bold: the rest starts where the bold label really ends.
-                    b.text(restOfLine, 46 + reportTextWidth(label, 9.6, true), baseline, 9.6,
-                           colour);
+                    b.drawTextAt(restOfLine, 46 + reportTextWidth(label, 9.6, true), baseline, 9.6,
+                                 colour);
                 }
             } else {
-                b.text(lines[l], 46, baseline, 9.6, colour);
+                b.drawTextAt(lines[l], 46, baseline, 9.6, colour);
             }
         }
         b.setY(top + static_cast<double>(lines.size()) * 14);
@@ -299,11 +299,11 @@ void drawSteps(InheritanceReportBuilder& b, const EstateComputation& computation
                 const double right = InheritanceReportBuilder::margin + cw;
                 b.page().addPath(rectPath(54, cardTop, right - 54, m),
                                  b.law() == InheritanceLaw::hindu ? 0xFFFFF7ED : kAlternate);
-                b.page().addPath(rectPath(54, cardTop, 2.2, m), reportLawColour(b.law()));
-                b.text(title, 62, cardTop + 11.5, 8.8, kBody, true);
+                b.page().addPath(rectPath(54, cardTop, 2.2, m), lawColor(b.law()));
+                b.drawTextAt(title, 62, cardTop + 11.5, 8.8, kBody, true);
                 for (std::size_t l = 0; l < bodyLines.size(); ++l) {
-                    b.text(bodyLines[l], 62, cardTop + 24.3 + 11.2 * static_cast<double>(l), 8.3,
-                           kSecondary);
+                    b.drawTextAt(bodyLines[l], 62, cardTop + 24.3 + 11.2 * static_cast<double>(l),
+                                 8.3, kSecondary);
                 }
                 b.setY(cardTop + m + 4);
             }
@@ -331,10 +331,10 @@ void drawHeirRules(InheritanceReportBuilder& b, const EstateComputation& computa
                                       : row->label + " (" + formatBengaliDigits(row->count) +
                                             " জন, প্রত্যেকে " + share + ")";
         b.ensureSpace(28);
-        b.text(title, 46, b.y() + 10, 10, kBody, true);
+        b.drawTextAt(title, 46, b.y() + 10, 10, kBody, true);
         b.setY(b.y() + 15);
         for (const std::string& rule : row->rules) {
-            b.paragraph("• " + rule, kSecondary, 9, b.contentWidth() - 20, 12.6, false, 54);
+            b.drawParagraph("• " + rule, kSecondary, 9, b.contentWidth() - 20, 12.6, false, 54);
         }
         b.setY(b.y() + 6);
     }
@@ -343,17 +343,17 @@ void drawHeirRules(InheritanceReportBuilder& b, const EstateComputation& computa
 
 void drawLegalBasis(InheritanceReportBuilder& b) {
     b.ensureSpace(30);
-    b.text("আইনি ভিত্তি", 40, b.y() + 10, 10, reportAccent(b.law()), true);
+    b.drawTextAt("আইনি ভিত্তি", 40, b.y() + 10, 10, reportAccent(b.law()), true);
     b.setY(b.y() + 14);
-    b.paragraph(legalBasisText(b.law()), kSecondary, 8.8, -1, 12.4);
+    b.drawParagraph(legalBasisText(b.law()), kSecondary, 8.8, -1, 12.4);
     for (const LegalReference& act : legalReferencesOf(b.law())) {
-        b.paragraph(act.title + " — " + act.url, reportLawColour(b.law()), 8.2, -1, 11.6);
+        b.drawParagraph(act.title + " — " + act.url, lawColor(b.law()), 8.2, -1, 11.6);
     }
     b.setY(b.y() + 8);
 }
 
-void drawPhases(InheritanceReportBuilder& b, const std::vector<std::shared_ptr<EstateNode>>& nodes,
-                bool single) {
+void drawSeriesSection(InheritanceReportBuilder& b,
+                       const std::vector<std::shared_ptr<EstateNode>>& nodes, bool single) {
     if (nodes.empty()) return;
     if (!single) b.sectionHeading("ধারাবাহিক উত্তরাধিকার হিসাব");
     const double cw = b.contentWidth();
@@ -365,13 +365,13 @@ void drawPhases(InheritanceReportBuilder& b, const std::vector<std::shared_ptr<E
     style.baseline = 13.2;
     for (const auto& node : nodes) {
         b.ensureSpace(70);
-        b.text(single ? phaseText(*node) + "ের পৃথক রিপোর্ট"
-                      : nodeReportName(*node) + " — উত্তরাধিকার বণ্টন",
-               40, b.y() + 11, 11.5, reportAccent(b.law()), true);
+        b.drawTextAt(single ? phaseText(*node) + "ের পৃথক রিপোর্ট"
+                            : nodeReportName(*node) + " — উত্তরাধিকার বণ্টন",
+                     40, b.y() + 11, 11.5, reportAccent(b.law()), true);
         b.setY(b.y() + 16);
-        b.text(single ? "বণ্টিত সম্পত্তি: মূল সম্পত্তির " + formatSharePercent(node->share)
-                      : nodeShareText(*node),
-               40, b.y() + 9, 9, kSecondary);
+        b.drawTextAt(single ? "বণ্টিত সম্পত্তি: মূল সম্পত্তির " + formatSharePercent(node->share)
+                            : nodeShareText(*node),
+                     40, b.y() + 9, 9, kSecondary);
         b.setY(b.y() + 16);
         b.phaseTableHeader(widths);
         for (std::size_t r = 0; r < node->groupRows.size(); ++r) {
@@ -389,7 +389,7 @@ void drawPhases(InheritanceReportBuilder& b, const std::vector<std::shared_ptr<E
         }
         b.setY(b.y() + 8);
         for (const std::string& note : node->steps)
-            b.paragraph("• " + note, kSecondary, 8.6, -1, 12);
+            b.drawParagraph("• " + note, kSecondary, 8.6, -1, 12);
         b.setY(b.y() + 12);
     }
     if (single || b.options().stepMode == ReportStepMode::detailed) drawLegalBasis(b);
@@ -411,9 +411,9 @@ void drawWarning(InheritanceReportBuilder& b) {
     b.page().addPath(rectPath(InheritanceReportBuilder::margin, top, cw, h), 0xFFFEF2F2, false,
                      0xFFEF4444, 0.8, StrokeCap::butt, StrokeJoin::miter, {3, 2});
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        b.text(lines[i], InheritanceReportBuilder::margin + cw / 2,
-               top + 16.4 + 13.5 * static_cast<double>(i), 9.4, kRedText, lines[i] == lines[0],
-               PdfTextAlign::centre);
+        b.drawTextAt(lines[i], InheritanceReportBuilder::margin + cw / 2,
+                     top + 16.4 + 13.5 * static_cast<double>(i), 9.4, kRedText,
+                     lines[i] == lines[0], PdfTextAlign::centre);
     }
     b.setY(top + h + 10);
 }
@@ -428,7 +428,7 @@ ArgbColour reportAccent(InheritanceLaw law) {
     return law == InheritanceLaw::hindu ? 0xFF9A3412 : 0xFF1E40AF;
 }
 
-ArgbColour reportLawColour(InheritanceLaw law) {
+ArgbColour lawColor(InheritanceLaw law) {
     return law == InheritanceLaw::hindu ? 0xFFEA580C : 0xFF2563EB;
 }
 
@@ -453,26 +453,28 @@ void InheritanceReportBuilder::ensureSpace(double height) {
     if (pages_.empty() || y_ + height > contentBottom) newReportPage();
 }
 
-void InheritanceReportBuilder::text(const std::string& text, double x, double baseline, double size,
-                                    ArgbColour colour, bool bold, PdfTextAlign align) {
+void InheritanceReportBuilder::drawTextAt(const std::string& text, double x, double baseline,
+                                          double size, ArgbColour colour, bool bold,
+                                          PdfTextAlign align) {
     page().addText(text, {x, baseline}, colour, size,
                    bold ? PdfTextFont::bold : PdfTextFont::regular, align);
 }
 
-void InheritanceReportBuilder::divider(ArgbColour colour, double width,
-                                       const std::vector<double>& dashes) {
+void InheritanceReportBuilder::drawRule(ArgbColour colour, double width,
+                                        const std::vector<double>& dashes) {
     page().addStrokedLine({margin, y_}, {margin + contentWidth_, y_}, colour, width,
                           StrokeCap::butt, dashes);
 }
 
-int InheritanceReportBuilder::paragraph(const std::string& text, ArgbColour colour, double size,
-                                        double maxWidth, double lineHeight, bool bold, double x) {
+int InheritanceReportBuilder::drawParagraph(const std::string& text, ArgbColour colour, double size,
+                                            double maxWidth, double lineHeight, bool bold,
+                                            double x) {
     if (maxWidth < 0) maxWidth = contentWidth_;
     if (lineHeight < 0) lineHeight = 1.55 * size;
     const std::vector<std::string> lines = wrapReportText(text, maxWidth, size);
     for (const std::string& line : lines) {
         ensureSpace(lineHeight);
-        this->text(line, x, y_ + size, size, colour, bold);
+        this->drawTextAt(line, x, y_ + size, size, colour, bold);
         y_ += lineHeight;
     }
     return static_cast<int>(lines.size());
@@ -480,39 +482,40 @@ int InheritanceReportBuilder::paragraph(const std::string& text, ArgbColour colo
 
 void InheritanceReportBuilder::sectionHeading(const std::string& heading) {
     ensureSpace(30);
-    text(heading, margin, y_ + 12, 12, reportLawColour(law_), true);
+    drawTextAt(heading, margin, y_ + 12, 12, lawColor(law_), true);
     y_ += 17;
-    divider(reportLawColour(law_), 0.7, {3, 2});
+    drawRule(lawColor(law_), 0.7, {3, 2});
     y_ += 9;
 }
 
 void InheritanceReportBuilder::reportHeaderBand(const std::string& title) {
     const std::string date = reportDateText(date_);
-    const ArgbColour lawColour = reportLawColour(law_);
+    const ArgbColour lawColour = lawColor(law_);
     page().addPath(rectPath(margin, y_, contentWidth_, 52), kBand);
     page().addStrokedLine({margin, y_ + 52}, {margin + contentWidth_, y_ + 52}, lawColour, 2.4);
-    text(title, 54, y_ + 32, 17, lawColour, true);
+    drawTextAt(title, 54, y_ + 32, 17, lawColour, true);
     const double right = margin + contentWidth_ - 14;
-    text("উত্তরাধিকার ক্যালকুলেটর", right, y_ + 21, 9, kSecondary, false, PdfTextAlign::right);
-    text(webAddress(), right, y_ + 35, 10, lawColour, true, PdfTextAlign::right);
-    text("তারিখ: " + date, right, y_ + 47, 8, kSecondary, false, PdfTextAlign::right);
+    drawTextAt("উত্তরাধিকার ক্যালকুলেটর", right, y_ + 21, 9, kSecondary, false, PdfTextAlign::right);
+    drawTextAt(webAddress(), right, y_ + 35, 10, lawColour, true, PdfTextAlign::right);
+    drawTextAt("তারিখ: " + date, right, y_ + 47, 8, kSecondary, false, PdfTextAlign::right);
     y_ += 66;
 }
 
 void InheritanceReportBuilder::reportSectionTitle(const std::string& title) {
-    text(title, margin + contentWidth_ / 2, y_ + 13, 13.5, kBody, true, PdfTextAlign::centre);
+    drawTextAt(title, margin + contentWidth_ / 2, y_ + 13, 13.5, kBody, true, PdfTextAlign::centre);
     y_ += 22;
-    divider();
+    drawRule();
     y_ += 12;
 }
 
 void InheritanceReportBuilder::phaseTableHeader(const std::vector<double>& widths) {
     ensureSpace(22);
-    page().addPath(rectPath(margin, y_, contentWidth_, 22), reportLawColour(law_));
+    page().addPath(rectPath(margin, y_, contentWidth_, 22), lawColor(law_));
     const char* titles[] = {"উত্তরাধিকারী", "এই পর্বের অংশ", "মূল সম্পত্তিতে চূড়ান্ত অংশ"};
     double x = margin;
     for (std::size_t i = 0; i < widths.size() && i < 3; ++i) {
-        text(titles[i], x + widths[i] / 2, y_ + 14.5, 8.8, kWhite, true, PdfTextAlign::centre);
+        drawTextAt(titles[i], x + widths[i] / 2, y_ + 14.5, 8.8, kWhite, true,
+                   PdfTextAlign::centre);
         x += widths[i];
     }
     y_ += 22;
@@ -585,11 +588,11 @@ std::vector<std::pair<std::string, std::string>> legalReferencesForStep(Inherita
     return refs;
 }
 
-std::vector<DrawingRecording> buildInheritanceReportPages(const LaterPhasesModel* phases,
-                                                          const EstateInput& input,
-                                                          const InheritanceReportOptions& options,
-                                                          const EstateComputation& computation,
-                                                          QDate date) {
+std::vector<DrawingRecording> buildInheritanceReport(const LaterPhasesModel* phases,
+                                                     const EstateInput& input,
+                                                     const InheritanceReportOptions& options,
+                                                     const EstateComputation& computation,
+                                                     QDate date) {
     InheritanceReportBuilder b(computation.law, options, date);
     b.newReportPage();
     b.reportHeaderBand(inheritanceReportTitle(computation.law));
@@ -600,22 +603,22 @@ std::vector<DrawingRecording> buildInheritanceReportPages(const LaterPhasesModel
     drawHeirsTable(b, input, computation);
     drawSteps(b, computation);
     drawHeirRules(b, computation);
-    if (phases) drawPhases(b, computedPhaseNodes(*phases), false);
+    if (phases) drawSeriesSection(b, computedPhaseNodes(*phases), false);
     drawWarning(b);
     b.drawFooters();
     return b.takePages();
 }
 
-std::vector<DrawingRecording> buildNodeReportPages(InheritanceLaw law,
-                                                   const InheritanceReportOptions& options,
-                                                   const EstateNode& node, QDate date) {
+std::vector<DrawingRecording> buildInheritanceReport(InheritanceLaw law,
+                                                     const InheritanceReportOptions& options,
+                                                     const EstateNode& node, QDate date) {
     InheritanceReportBuilder b(law, options, date);
     b.newReportPage();
     b.reportHeaderBand(law == InheritanceLaw::hindu ? "হিন্দু উত্তরাধিকার বণ্টন রিপোর্ট"
                                                     : "মুসলিম উত্তরাধিকার বণ্টন রিপোর্ট");
     b.reportSectionTitle(nodeReportName(node) + "-এর সম্পদ বণ্টন বিবরণী");
     auto copy = std::make_shared<EstateNode>(node);
-    drawPhases(b, {copy}, true);
+    drawSeriesSection(b, {copy}, true);
     b.drawFooters();
     return b.takePages();
 }

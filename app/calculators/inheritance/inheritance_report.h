@@ -30,7 +30,7 @@ struct InheritanceReportOptions {
 
 // The accent of person titles, and the colour of the header band, titles and phase table headers.
 ArgbColour reportAccent(InheritanceLaw law);
-ArgbColour reportLawColour(InheritanceLaw law);
+ArgbColour lawColor(InheritanceLaw law);
 
 // The state of one report while it is drawn.
 class InheritanceReportBuilder {
@@ -56,15 +56,15 @@ class InheritanceReportBuilder {
     void newReportPage();
     // Starts a new page when the current y plus `height` would pass the page's lower limit.
     void ensureSpace(double height);
-    void text(const std::string& text, double x, double baseline, double size,
-              ArgbColour colour = 0xFF0F172A, bool bold = false,
-              PdfTextAlign align = PdfTextAlign::left);
+    void drawTextAt(const std::string& text, double x, double baseline, double size,
+                    ArgbColour colour = 0xFF0F172A, bool bold = false,
+                    PdfTextAlign align = PdfTextAlign::left);
     // A line across the content at the current y.
-    void divider(ArgbColour colour = 0xFFCBD5E1, double width = 0.6,
-                 const std::vector<double>& dashes = {});
+    void drawRule(ArgbColour colour = 0xFFCBD5E1, double width = 0.6,
+                  const std::vector<double>& dashes = {});
     // Wrapped lines at x, one line height each; answers the number of lines.
-    int paragraph(const std::string& text, ArgbColour colour, double size, double maxWidth = -1,
-                  double lineHeight = -1, bool bold = false, double x = margin);
+    int drawParagraph(const std::string& text, ArgbColour colour, double size, double maxWidth = -1,
+                      double lineHeight = -1, bool bold = false, double x = margin);
     // A heading in the law's colour with a dashed rule under it.
     void sectionHeading(const std::string& text);
 
@@ -96,16 +96,16 @@ std::vector<std::pair<std::string, std::string>> legalReferencesForStep(Inherita
 
 // The main report: header, estate schedule, heirs' table, steps, each heir's rules, the later
 // phases (when a model with phase persons is given) and the warning, with footers.
-std::vector<DrawingRecording> buildInheritanceReportPages(const LaterPhasesModel* phases,
-                                                          const EstateInput& input,
-                                                          const InheritanceReportOptions& options,
-                                                          const EstateComputation& computation,
-                                                          QDate date = QDate::currentDate());
+std::vector<DrawingRecording> buildInheritanceReport(const LaterPhasesModel* phases,
+                                                     const EstateInput& input,
+                                                     const InheritanceReportOptions& options,
+                                                     const EstateComputation& computation,
+                                                     QDate date = QDate::currentDate());
 
 // The report of one later-phase person.
-std::vector<DrawingRecording> buildNodeReportPages(InheritanceLaw law,
-                                                   const InheritanceReportOptions& options,
-                                                   const EstateNode& node,
-                                                   QDate date = QDate::currentDate());
+std::vector<DrawingRecording> buildInheritanceReport(InheritanceLaw law,
+                                                     const InheritanceReportOptions& options,
+                                                     const EstateNode& node,
+                                                     QDate date = QDate::currentDate());
 
 }  // namespace quillmark

@@ -100,7 +100,7 @@ void InheritanceScreenState::rebuildResult() {
         return;
     }
     const EstateComputation& c = *computation_;
-    const std::vector<EstateAssetLine> lines = estateAssetLines(input_, sixDecimals_);
+    const std::vector<EstateAssetColumn> lines = estateAssetLines(input_, sixDecimals_);
     const mpz_class n = commonDenominatorOf(c.rows);
 
     // Heading, summary and the ring of heir kinds.
@@ -228,11 +228,11 @@ QWidget* InheritanceScreenState::buildPersonCard(const EstatePersonRow& person, 
     static_cast<QHBoxLayout*>(top->layout())->setStretch(1, 1);
     std::vector<QWidget*> parts = {top};
 
-    const std::vector<EstateAssetLine> lines = estateAssetLines(input_, sixDecimals_);
+    const std::vector<EstateAssetColumn> lines = estateAssetLines(input_, sixDecimals_);
     if (!lines.empty()) {
         std::vector<QWidget*> chips;
         for (std::size_t j = 0; j < lines.size(); ++j) {
-            const EstateAssetLine& line = lines[j];
+            const EstateAssetColumn& line = lines[j];
             const QString amount = q(personAmountText(line, person.personShare));
             const QString unit = q(assetUnitText(input_, line.kind));
             auto* kindIcon = new QLabel();
@@ -759,11 +759,11 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
         }
         auto* pdf = new ToolSecondaryButton(QStringLiteral("এই ব্যক্তির আলাদা PDF"),
                                             namedFontIcon("picture_as_pdf", Qt::black, 24),
-                                            [this, node] { exportNodeReport(node, false); });
+                                            [this, node] { saveRoundReport(node, false); });
         framework::setKey(pdf, QStringLiteral("phase-pdf-") + id);
         auto* shareButton =
             new ToolSecondaryButton(QStringLiteral("শেয়ার"), namedFontIcon("share", Qt::black, 24),
-                                    [this, node] { exportNodeReport(node, true); });
+                                    [this, node] { saveRoundReport(node, true); });
         framework::setKey(shareButton, QStringLiteral("phase-share-button-") + id);
         parts.push_back(row({pdf, shareButton}));
         for (const auto& child : node->laterDeadPersons) parts.push_back(buildPhasePanel(child));

@@ -480,7 +480,7 @@ QString InheritanceScreenState::deceasedNameHint() const {
                                          : QStringLiteral("উদাহরণ: মরহুম আব্দুল করিম");
 }
 
-InheritanceReportOptions InheritanceScreenState::makeInheritanceReportOptions(
+InheritanceReportOptions InheritanceScreenState::buildInheritanceReportOptions(
     std::optional<bool> namesColumn) const {
     InheritanceReportOptions options;
     options.deceasedName = name_->value().toStdString();
@@ -536,27 +536,28 @@ void InheritanceScreenState::runReportAction(bool share) {
             stepMode_ = values->stepMode;
             keepWarning_ = values->keepWarning;
             const InheritanceReportOptions options =
-                makeInheritanceReportOptions(values->namesColumn);
+                buildInheritanceReportOptions(values->namesColumn);
             std::shared_ptr<const LaterPhasesModel> phases;
             if (!phases_.nodes.empty()) phases = std::make_shared<const LaterPhasesModel>(phases_);
             const std::string fileName = inheritanceReportFileName(law_, options.deceasedName);
             outputReport(
                 fileName,
                 [phases, input, options, computation] {
-                    return buildInheritanceReportPages(phases.get(), *input, options, *computation);
+                    return buildInheritanceReport(phases.get(), *input, options, *computation);
                 },
                 share);
         }));
 }
 
-void InheritanceScreenState::exportNodeReport(const std::shared_ptr<EstateNode>& node, bool share) {
+void InheritanceScreenState::saveRoundReport(const std::shared_ptr<EstateNode>& node, bool share) {
     if (!node || !node->computed) return;
-    const InheritanceReportOptions options = makeInheritanceReportOptions();
+    const InheritanceReportOptions options = buildInheritanceReportOptions();
     const InheritanceLaw law = law_;
     auto snapshot = std::make_shared<const EstateNode>(*node);
     outputReport(
         nodeReportFileName(law_, *node, QDate::currentDate()),
-        [law, options, snapshot] { return buildNodeReportPages(law, options, *snapshot); }, share);
+        [law, options, snapshot] { return buildInheritanceReport(law, options, *snapshot); },
+        share);
 }
 
 void InheritanceScreenState::copyAmount(const QString& amount, const QString& unit) {

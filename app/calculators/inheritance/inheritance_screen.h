@@ -103,10 +103,10 @@ class InheritanceScreenState : public framework::ScreenState {
     // The options sheet, then the PDF report saved (share off) or shared (share on).
     void runReportAction(bool share);
     // One later-phase person's own report, saved or shared.
-    void exportNodeReport(const std::shared_ptr<EstateNode>& node, bool share);
+    void saveRoundReport(const std::shared_ptr<EstateNode>& node, bool share);
     // The report options from the screen; the names column, when not given, is on while heirs'
     // names are written or any name is entered.
-    InheritanceReportOptions makeInheritanceReportOptions(
+    InheritanceReportOptions buildInheritanceReportOptions(
         std::optional<bool> namesColumn = {}) const;
     QString deceasedNameHint() const;
     // Copies one amount of a person (ASCII digits) and names it in the toast.

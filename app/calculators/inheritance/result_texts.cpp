@@ -88,7 +88,7 @@ std::string personShareLine(const EstatePersonRow& row, const mpz_class& commonD
     return "অংশ " + formatFracBengali(row.personShare);
 }
 
-std::string personAmountText(const EstateAssetLine& line, const Frac& personShare) {
+std::string personAmountText(const EstateAssetColumn& line, const Frac& personShare) {
     return fixedText(line.amount * personShare.toDouble(), line.decimals);
 }
 
@@ -189,11 +189,11 @@ std::string resultCopyText(const EstateComputation& computation, const EstateInp
     std::string text = inheritanceReportTitle(computation.law) + "\n";
     const std::string name = trimmed(deceasedName);
     if (!name.empty()) text += "মৃত ব্যক্তি: " + name + "\n";
-    const std::vector<EstateAssetLine> lines = estateAssetLines(input, sixLandDecimals);
+    const std::vector<EstateAssetColumn> lines = estateAssetLines(input, sixLandDecimals);
     for (const EstatePersonRow& row : computation.rows) {
         text += personTitle(row) + " | অংশ " + row.personShare.toString() + " | " +
                 fracPercentText(row.personShare, 2) + "%";
-        for (const EstateAssetLine& line : lines) {
+        for (const EstateAssetColumn& line : lines) {
             text += " | " + line.label + ": " + personAmountText(line, row.personShare);
         }
         text += "\n";

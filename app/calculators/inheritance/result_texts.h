@@ -40,7 +40,7 @@ std::string personShareLine(const EstatePersonRow& row, const mpz_class& commonD
 
 // A person's part of one asset: the amount × the share, written with the line's decimals, in
 // ASCII digits.
-std::string personAmountText(const EstateAssetLine& line, const Frac& personShare);
+std::string personAmountText(const EstateAssetColumn& line, const Frac& personShare);
 
 // The unit an asset line is shown with on screen: the land unit's label, "ভরি" or "টাকা".
 std::string assetUnitText(const EstateInput& input, AssetKind kind);

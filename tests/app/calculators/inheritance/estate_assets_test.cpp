@@ -14,7 +14,7 @@ TEST(EstateAssets, OnlyAmountsAboveZeroInTheirOrder) {
     input.gold = -1;
     input.silver = 3;
     input.money = 1000;
-    const std::vector<EstateAssetLine> expected{
+    const std::vector<EstateAssetColumn> expected{
         {AssetKind::land, "জমি (একর)", 2.5, 3},
         {AssetKind::silver, "রৌপ্য (ভরি)", 3, 3},
         {AssetKind::money, "টাকা", 1000, 0},
@@ -27,7 +27,7 @@ TEST(EstateAssets, OnlyAmountsAboveZeroInTheirOrder) {
     ASSERT_EQ(six.size(), 4u);
     EXPECT_EQ(six[0].label, "জমি (শতাংশ)");
     EXPECT_EQ(six[0].decimals, 6);
-    EXPECT_EQ(six[1], (EstateAssetLine{AssetKind::gold, "স্বর্ণ (ভরি)", 0.5, 3}));
+    EXPECT_EQ(six[1], (EstateAssetColumn{AssetKind::gold, "স্বর্ণ (ভরি)", 0.5, 3}));
 }
 
 TEST(EstateAssets, ReportFileName) {

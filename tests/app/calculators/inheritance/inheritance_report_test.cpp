@@ -107,8 +107,7 @@ TEST_F(ReportTest, HeaderBandWatermarkAndSectionTitle) {
     input.setCount("son", 1);
     InheritanceReportOptions options;
     options.deceasedName = "  রহিম ";
-    const auto pages =
-        buildInheritanceReportPages(nullptr, input, options, computeEstate(input), kDate);
+    const auto pages = buildInheritanceReport(nullptr, input, options, computeEstate(input), kDate);
     ASSERT_EQ(pages.size(), 1u);
     const auto texts = textsOf(pages[0]);
     ASSERT_GE(texts.size(), 5u);
@@ -123,14 +122,14 @@ TEST_F(ReportTest, HeaderBandWatermarkAndSectionTitle) {
     EXPECT_EQ(texts[4].text, "তারিখ: ০৫-০৩-২০২৫");
     EXPECT_EQ(texts[5].text, "রহিম-এর সম্পদ বণ্টন বিবরণী");
     EXPECT_EQ(reportAccent(InheritanceLaw::hindu), 0xFF9A3412u);
-    EXPECT_EQ(reportLawColour(InheritanceLaw::hindu), 0xFFEA580Cu);
+    EXPECT_EQ(lawColor(InheritanceLaw::hindu), 0xFFEA580Cu);
 }
 
 TEST_F(ReportTest, CommonDenominatorColumnAndTheRemainder) {
     const EstateComputation c =
         computationOf({{"a", Frac(1, 2)}, {"b", Frac(1, 3)}, {"c", Frac(1, 8)}});
     EstateInput input(InheritanceLaw::muslim);
-    const auto strings = stringsOf(buildInheritanceReportPages(nullptr, input, {}, c, kDate));
+    const auto strings = stringsOf(buildInheritanceReport(nullptr, input, {}, c, kDate));
     EXPECT_TRUE(has(strings, "অংশ (২৪ ভাগে)"));
     EXPECT_TRUE(has(strings, "১২/২৪"));
     EXPECT_TRUE(has(strings, "৮/২৪"));
@@ -143,7 +142,7 @@ TEST_F(ReportTest, CommonDenominatorColumnAndTheRemainder) {
     EXPECT_TRUE(remainder);
 
     const EstateComputation large = computationOf({{"a", Frac(1, 101)}, {"b", Frac(1, 103)}});
-    const auto fractions = stringsOf(buildInheritanceReportPages(nullptr, input, {}, large, kDate));
+    const auto fractions = stringsOf(buildInheritanceReport(nullptr, input, {}, large, kDate));
     EXPECT_TRUE(has(fractions, "অংশ (ভগ্নাংশ)"));
     EXPECT_TRUE(has(fractions, "১/১০১"));
 }
@@ -162,7 +161,7 @@ TEST_F(ReportTest, AssetColumnsAreBetween58And78Wide) {
             input.gold = 1;
             input.silver = 1;
         }
-        const auto pages = buildInheritanceReportPages(nullptr, input, {}, c, kDate);
+        const auto pages = buildInheritanceReport(nullptr, input, {}, c, kDate);
         const auto texts = textsOf(pages[0]);
         const auto header = std::find_if(texts.begin(), texts.end(),
                                          [](const DrawnText& t) { return t.text == "টাকা"; });
@@ -182,8 +181,8 @@ TEST_F(ReportTest, NamesColumnPrintsTheEnteredNames) {
     InheritanceReportOptions options;
     options.namesColumn = true;
     options.personNames = {{"son-1", "করিম"}};
-    const auto strings = stringsOf(
-        buildInheritanceReportPages(nullptr, input, options, computeEstate(input), kDate));
+    const auto strings =
+        stringsOf(buildInheritanceReport(nullptr, input, options, computeEstate(input), kDate));
     EXPECT_TRUE(has(strings, "নাম"));
     EXPECT_TRUE(has(strings, "করিম"));
     EXPECT_TRUE(has(strings, "পুত্র ১"));
@@ -196,7 +195,7 @@ TEST_F(ReportTest, LongTablesRepeatTheirHeaderAndNumberThePages) {
     EstateInput input(InheritanceLaw::hindu);
     EstateComputation c = computationOf(persons);
     c.law = InheritanceLaw::hindu;
-    const auto pages = buildInheritanceReportPages(nullptr, input, {}, c, kDate);
+    const auto pages = buildInheritanceReport(nullptr, input, {}, c, kDate);
     ASSERT_GE(pages.size(), 2u);
     const std::string count = pages.size() == 2 ? "২" : "৩";
     for (std::size_t j = 0; j < pages.size(); ++j) {
@@ -217,7 +216,7 @@ TEST_F(ReportTest, StepsWithTheirLegalReferences) {
     EstateInput input(InheritanceLaw::muslim);
     InheritanceReportOptions options;
     options.stepMode = ReportStepMode::detailed;
-    const auto pages = buildInheritanceReportPages(nullptr, input, options, c, kDate);
+    const auto pages = buildInheritanceReport(nullptr, input, options, c, kDate);
     const auto strings = stringsOf(pages);
     EXPECT_TRUE(has(strings, "হিসাবের ধাপসমূহ ও আইনি রেফারেন্স"));
     // Two steps that are not warnings, each with its cards; the third names the 1961 section.
@@ -233,7 +232,7 @@ TEST_F(ReportTest, StepsWithTheirLegalReferences) {
     EXPECT_EQ(body->text, "সতর্ক ধাপ");
 
     options.stepMode = ReportStepMode::none;
-    const auto plain = stringsOf(buildInheritanceReportPages(nullptr, input, options, c, kDate));
+    const auto plain = stringsOf(buildInheritanceReport(nullptr, input, options, c, kDate));
     EXPECT_FALSE(has(plain, "হিসাবের ধাপসমূহ"));
     EXPECT_FALSE(has(plain, "ধাপঃ (১) — "));
 }
@@ -275,7 +274,7 @@ TEST_F(ReportTest, LaterPhaseTableColumns) {
     node->counts.set("wife", 1);
     node->counts.set("son", 1);
     ASSERT_TRUE(computeEstateNode(InheritanceLaw::muslim, *node));
-    const auto pages = buildNodeReportPages(InheritanceLaw::muslim, {}, *node, kDate);
+    const auto pages = buildInheritanceReport(InheritanceLaw::muslim, {}, *node, kDate);
     ASSERT_FALSE(pages.empty());
     const std::vector<DrawnText> texts = textsOf(pages[0]);
     const auto find = [&](const std::string& text) -> const DrawnText* {
@@ -341,7 +340,7 @@ TEST_F(ReportTest, LaterPhasesInTheMainReportAndAPersonsOwnReport) {
     model.nodes = {node};
 
     InheritanceReportOptions options;
-    const auto strings = stringsOf(buildInheritanceReportPages(&model, input, options, c, kDate));
+    const auto strings = stringsOf(buildInheritanceReport(&model, input, options, c, kDate));
     EXPECT_TRUE(has(strings, "ধারাবাহিক উত্তরাধিকার হিসাব"));
     EXPECT_TRUE(has(strings, "পুত্র ১ — উত্তরাধিকার বণ্টন"));
     EXPECT_TRUE(has(strings, "মূল সম্পত্তিতে চূড়ান্ত অংশ"));
@@ -357,7 +356,8 @@ TEST_F(ReportTest, LaterPhasesInTheMainReportAndAPersonsOwnReport) {
     EXPECT_TRUE(warned);
 
     node->deceasedName = "করিম";
-    const auto own = stringsOf(buildNodeReportPages(InheritanceLaw::muslim, options, *node, kDate));
+    const auto own =
+        stringsOf(buildInheritanceReport(InheritanceLaw::muslim, options, *node, kDate));
     EXPECT_TRUE(has(own, "মুসলিম উত্তরাধিকার বণ্টন রিপোর্ট"));
     EXPECT_TRUE(has(own, "করিম-এর সম্পদ বণ্টন বিবরণী"));
     EXPECT_TRUE(has(own, "২য় পর্বের পৃথক রিপোর্ট"));
@@ -366,6 +366,6 @@ TEST_F(ReportTest, LaterPhasesInTheMainReportAndAPersonsOwnReport) {
     EXPECT_FALSE(has(own, "ধারাবাহিক উত্তরাধিকার হিসাব"));
 
     options.keepWarning = false;
-    const auto without = stringsOf(buildInheritanceReportPages(nullptr, input, options, c, kDate));
+    const auto without = stringsOf(buildInheritanceReport(nullptr, input, options, c, kDate));
     for (const auto& s : without) EXPECT_EQ(s.rfind("সতর্কীকরণ", 0), std::string::npos) << s;
 }
