@@ -50,6 +50,23 @@ QLabel* badge(const QString& text, const QColor& colour, int size = 28, bool rou
     return label;
 }
 
+// A pill with round ends on a light tint of the accent, holding `content`.
+QFrame* tintedPill(QWidget* content, double opacity, int radius, const QMargins& margins) {
+    auto* box = new QFrame();
+    const QColor tint = withOpacity(kitColor(kitcolor::accent), opacity);
+    box->setStyleSheet(QStringLiteral("QFrame { background: rgba(%1,%2,%3,%4); "
+                                      "border-radius: %5px; }")
+                           .arg(tint.red())
+                           .arg(tint.green())
+                           .arg(tint.blue())
+                           .arg(tint.alpha())
+                           .arg(radius));
+    auto* inside = new QHBoxLayout(box);
+    inside->setContentsMargins(margins);
+    inside->addWidget(content);
+    return box;
+}
+
 // The glyph that stands for an asset kind on its amount chip.
 const char* assetIconName(AssetKind kind) {
     switch (kind) {
@@ -306,15 +323,22 @@ TextController* InheritanceScreenState::nodeNameText(const std::shared_ptr<Estat
 QWidget* InheritanceScreenState::buildLaterPhases() {
     const bool hindu = law_ == InheritanceLaw::hindu;
     std::vector<QWidget*> parts;
-    parts.push_back(makeText(QStringLiteral("পরবর্তী মৃত উত্তরাধিকারীর হিসাব"), 17, kitweight::bold,
-                             kitColor(kitcolor::ink)));
+    auto* sectionLabel = new FieldLabelRow(QStringLiteral("পরবর্তী মৃত উত্তরাধিকারীর হিসাব"));
+    framework::setKey(sectionLabel, QStringLiteral("later-section-label"));
+    parts.push_back(sectionLabel);
 
     // The question, the step lines and the legal basis.
     std::vector<QWidget*> intro;
-    intro.push_back(row({makeText(QStringLiteral("একই সম্পত্তি আবার ভাগ করতে হবে?"), 14,
-                                  kitweight::bold, kitColor(kitcolor::ink)),
-                         makeText(QStringLiteral("সর্বোচ্চ ৩ পর্ব"), 11, kitweight::bold,
-                                  kitColor(kitcolor::accent))}));
+    // The most phases there can be, on a small tinted chip beside the question.
+    QFrame* limitChip = tintedPill(
+        makeText(QStringLiteral("সর্বোচ্চ ৩ পর্ব"), 11, kitweight::bold, kitColor(kitcolor::accent)),
+        0.12, 10, QMargins(8, 2, 8, 2));
+    framework::setKey(limitChip, QStringLiteral("later-limit-chip"));
+    auto* question = row({makeText(QStringLiteral("একই সম্পত্তি আবার ভাগ করতে হবে?"), 14,
+                                   kitweight::bold, kitColor(kitcolor::ink)),
+                          limitChip});
+    static_cast<QHBoxLayout*>(question->layout())->setStretch(0, 1);
+    intro.push_back(question);
     intro.push_back(makeText(
         QStringLiteral(
             "শুধু আগের পর্বে পাওয়া সম্পত্তিই এখানে আবার বণ্টিত হবে — নতুন কোনো সম্পত্তি যোগ হবে না।"),
@@ -515,19 +539,10 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
         // How many kinds of the section have someone living, on a small tinted pill.
         QWidget* pill = nullptr;
         if (filled >= 1) {
-            auto* box = new QFrame();
-            const QColor tint = withOpacity(kitColor(kitcolor::accent), 0.14);
-            box->setStyleSheet(QStringLiteral("QFrame { background: rgba(%1,%2,%3,%4); "
-                                              "border-radius: 9px; }")
-                                   .arg(tint.red())
-                                   .arg(tint.green())
-                                   .arg(tint.blue())
-                                   .arg(tint.alpha()));
-            auto* inside = new QHBoxLayout(box);
-            inside->setContentsMargins(7, 1, 7, 1);
-            inside->addWidget(
+            QFrame* box = tintedPill(
                 makeText(bn(filled), 11, kitweight::bold, kitColor(kitcolor::accent),
-                         QStringLiteral("phase-pill-") + id + QStringLiteral("-") + q(group.key)));
+                         QStringLiteral("phase-pill-") + id + QStringLiteral("-") + q(group.key)),
+                0.14, 9, QMargins(7, 1, 7, 1));
             framework::setKey(
                 box, QStringLiteral("phase-pill-box-") + id + QStringLiteral("-") + q(group.key));
             pill = box;

@@ -453,6 +453,20 @@ TEST_F(InheritanceScreenTest, LaterPhasesFromTheResult) {
     ASSERT_EQ(state->laterPhases().candidates.size(), 1u);
     EXPECT_EQ(state->laterPhases().candidates[0].count, 3);
 
+    // The section opens with its label, as the other sections of the page do, and the most
+    // phases there can be stands on a tinted chip beside the question.
+    auto* sectionLabel = key<FieldLabelRow>(QStringLiteral("later-section-label"));
+    ASSERT_NE(sectionLabel, nullptr);
+    EXPECT_EQ(sectionLabel->shownLabel(), QStringLiteral("পরবর্তী মৃত উত্তরাধিকারীর হিসাব"));
+    auto* limit = key<QFrame>(QStringLiteral("later-limit-chip"));
+    ASSERT_NE(limit, nullptr);
+    {
+        const QImage chip = limit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor inside = chip.pixelColor(3, chip.height() / 2);
+        EXPECT_NE(inside, QColor(Qt::white)) << inside.name().toStdString();
+        EXPECT_GT(inside.blue(), inside.red()) << inside.name().toStdString();
+    }
+
     // Nobody chosen: the section asks for one.
     tap(key<ToolPrimaryButton>(QStringLiteral("later-start")));
     ASSERT_NE(key<NoticeBox>(QStringLiteral("later-error")), nullptr);
