@@ -632,8 +632,9 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
         framework::setKey(addDaughter, QStringLiteral("phase-add-daughter-") + id);
         branchButtons.push_back(addDaughter);
     }
-    auto* buttonLine = row(branchButtons);
-    static_cast<QHBoxLayout*>(buttonLine->layout())->addStretch(1);
+    // The add buttons start a new line when the card is too narrow for both.
+    QWidget* buttonLine = wrappingRow(branchButtons, 8, 8);
+    framework::setKey(buttonLine, QStringLiteral("phase-add-buttons-") + id);
     parts.push_back(buttonLine);
     for (std::size_t b = 0; b < node->branchInputs.size(); ++b) {
         const BranchInput& branch = node->branchInputs[b];

@@ -589,6 +589,43 @@ TEST_F(InheritanceScreenTest, PhaseInputErrorsShowInThePanel) {
               QStringLiteral("যোগ করা আগে-মৃত পুত্রের শাখায় জীবিত বিধবা বা পুত্র দিন।"));
 }
 
+// The two add-branch buttons stand in one line while the card has room, and the second starts
+// a new line in a narrow window instead of being pushed out of the card.
+TEST_F(InheritanceScreenTest, AddBranchButtonsWrapWhenTheCardIsNarrow) {
+    for (const int width : {900, 330}) {
+        SCOPED_TRACE(width);
+        KitWindow sized(QSize(width, 700));
+        screen = sized.place(new InheritanceScreen(InheritanceLaw::muslim, nullptr, options), true);
+        state = screen->calculator();
+        ASSERT_NE(state, nullptr);
+        pumpTurns();
+        plus("son", 2);
+        toResult();
+        tap(key<CountStepper>(QStringLiteral("candidate-stepper-0"))->plusButton());
+        tap(key<ToolPrimaryButton>(QStringLiteral("later-start")));
+        const QString id = QString::fromStdString(state->laterPhases().nodes.at(0)->id);
+        pumpTurns(4);
+        auto* son = key<ToolSecondaryButton>(QStringLiteral("phase-add-son-") + id);
+        auto* daughter = key<ToolSecondaryButton>(QStringLiteral("phase-add-daughter-") + id);
+        ASSERT_NE(son, nullptr);
+        ASSERT_NE(daughter, nullptr);
+        QWidget* line = key<QWidget>(QStringLiteral("phase-add-buttons-") + id);
+        ASSERT_NE(line, nullptr);
+        const QRect room = line->rect();
+        const QRect a(son->mapTo(line, QPoint(0, 0)), son->size());
+        const QRect b(daughter->mapTo(line, QPoint(0, 0)), daughter->size());
+        EXPECT_TRUE(room.contains(a)) << a.x() << "+" << a.width() << " of " << room.width();
+        EXPECT_TRUE(room.contains(b)) << b.x() << "+" << b.width() << " of " << room.width();
+        if (width == 900) {
+            EXPECT_EQ(a.y(), b.y());
+        } else {
+            EXPECT_GT(b.y(), a.bottom()) << room.width();
+        }
+        screen = nullptr;
+        state = nullptr;
+    }
+}
+
 TEST_F(InheritanceScreenTest, BranchCardsAreNumberedByPosition) {
     open(InheritanceLaw::muslim);
     plus("son", 2);
