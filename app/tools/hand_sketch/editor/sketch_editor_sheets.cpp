@@ -591,6 +591,10 @@ QWidget* makeSketchSheetFrame(const QString& title,
         if (!body) body = new QWidget(scroll);
         QWidget* old = scroll->takeWidget();
         scroll->setWidget(body);
+        // The scroll area fills what it holds with the window's grey; the body lies on the
+        // card's white.
+        body->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
         if (old) old->deleteLater();
         // A body of another height gives the sheet another height.
         if (holder) {

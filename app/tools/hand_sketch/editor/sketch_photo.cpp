@@ -80,11 +80,16 @@ framework::Future<void> SketchEditor::openUnderlaySheet() {
         page->setObjectName(QStringLiteral("hs-photo-sheet"));
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* note = new QLabel(QStringLiteral("হাতে আঁকা নকশার ছবি নিচে রেখে তার উপর পয়েন্ট দিয়ে "
-                                               "আঁকুন। ছবি শুধু সাহায্যের জন্য — export-এ যাবে না।"),
-                                page);
+        // Slate, 13 px, lines one and a half apart.
+        auto* note = new QLabel(page);
+        note->setObjectName(QStringLiteral("hs-photo-note"));
+        note->setTextFormat(Qt::RichText);
         note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("font-size:13px;color:#475569;"));
+        note->setStyleSheet(QStringLiteral("font-size:13px;color:#4A5A70;"));
+        note->setText(QStringLiteral("<div style=\"line-height:150%;\">") +
+                      QStringLiteral("হাতে আঁকা নকশার ছবি নিচে রেখে তার উপর পয়েন্ট দিয়ে আঁকুন। ছবি শুধু "
+                                     "সাহায্যের জন্য — export-এ যাবে না।") +
+                      QStringLiteral("</div>"));
         column->addWidget(note);
         column->addSpacing(10);
         const bool has = document.underlay.has_value();

@@ -2,14 +2,14 @@
 // font size and style buttons are there in their order, switch tools and open their sheets.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <algorithm>
+#include <cstdlib>
 
 #include "framework/navigator.h"
 #include "shell/seams/app_folders.h"
@@ -223,4 +223,36 @@ TEST(SketchStylesToolBar, TheTextSheetsSwitchesStandSideBySideAndWrapWhenNarrow)
             }
         }
     }
+}
+
+// The photo sheet's note is written with its lines one and a half apart.
+TEST(SketchStylesToolBar, ThePhotoSheetsNoteKeepsItsLinesApart) {
+    StylesScreenPage page(QSize(420, 900));
+    tap(page.tool("photo"));
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("কাগজের নকশার ছবি"); }));
+    pumpTurns();
+    if (const char* dir = std::getenv("QM_SHOT_DIR")) {
+        QTest::qWait(2500);
+        page.window->window->grab().save(QString::fromUtf8(dir) +
+                                         QStringLiteral("/photo-sheet.png"));
+    }
+    auto* note = page.find<QLabel>("hs-photo-note");
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    QLabel plain(QTextDocumentFragment::fromHtml(note->text()).toPlainText());
+    plain.setFont(note->font());
+    plain.setWordWrap(true);
+    const int width = note->width();
+    const int lines = plain.heightForWidth(width) / QFontMetrics(note->font()).lineSpacing();
+    ASSERT_GE(lines, 2) << "the note takes more than one line at this width";
+    EXPECT_GE(note->heightForWidth(width), plain.heightForWidth(width) * 13 / 10)
+        << note->heightForWidth(width) << " against " << plain.heightForWidth(width);
+    // The sheet's body lies on the card's white: the gap under the note is not the window's grey.
+    QWidget* card = page.find("hs-sheet");
+    ASSERT_NE(card, nullptr);
+    const QImage painted = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint gap = note->mapTo(card, QPoint(note->width() / 2, note->height() + 4));
+    const qreal ratio = painted.devicePixelRatio();
+    EXPECT_EQ(painted.pixelColor(QPoint(qRound(gap.x() * ratio), qRound(gap.y() * ratio))),
+              QColor(Qt::white));
 }
