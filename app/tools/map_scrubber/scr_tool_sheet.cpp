@@ -5,10 +5,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
+#include "shell/panels/kit_style.h"
 #include "shell/panels/kit_text.h"
 
 namespace quillmark::mapscrubber {
@@ -18,6 +22,15 @@ constexpr int kChipHeight = 44;
 constexpr int kChipPadding = 16;
 constexpr int kMarkSize = 18;
 constexpr int kMarkGap = 6;
+constexpr std::chrono::milliseconds kShadeDuration(180);
+
+QColor mixed(const QColor& from, const QColor& to, double t) {
+    const auto channel = [t](int a, int b) {
+        return static_cast<int>(std::lround(a + (b - a) * t));
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
+}
 }  // namespace
 
 QIcon scrIcon(const char* name, const QColor& colour, int size) {
@@ -82,11 +95,21 @@ OptionChip::OptionChip(const QString& label, Callback onTap, bool selected, bool
     setFixedHeight(kChipHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(label);
+    shade_ = std::make_unique<framework::ImplicitValue<double>>(
+        selected ? 1.0 : 0.0, kShadeDuration, framework::Curves::easeInOut, this);
+    shadeTick_ = shade_->listen([this] { update(); });
+}
+
+OptionChip::~OptionChip() {
+    shadeTick_.reset();
+    shade_->dispose();
 }
 
 void OptionChip::setSelected(bool selected) {
     if (selected_ == selected) return;
     selected_ = selected;
+    shade_->setDuration(kitDuration(this, kShadeDuration));
+    shade_->setTarget(selected ? 1.0 : 0.0);
     update();
 }
 
@@ -103,13 +126,14 @@ void OptionChip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = box.height() / 2;
-    painter.setPen(QPen(selected_ ? kitColor(kScrInk) : kitColor(kScrHairline), 1));
-    painter.setBrush(selected_ ? kitColor(kScrInk) : QColor(Qt::white));
+    const double t = std::clamp(shade_->value(), 0.0, 1.0);
+    painter.setPen(QPen(mixed(kitColor(kScrHairline), kitColor(kScrInk), t), 1));
+    painter.setBrush(mixed(QColor(Qt::white), kitColor(kScrInk), t));
     painter.drawRoundedRect(box, radius, radius);
     double x = kChipPadding;
     if (withMark_) {
         const QRectF mark(x, (height() - kMarkSize) / 2.0, kMarkSize, kMarkSize);
-        if (selected_) {
+        if (t >= 0.5) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::white);
             painter.drawEllipse(mark.adjusted(1, 1, -1, -1));
@@ -128,7 +152,7 @@ void OptionChip::paintEvent(QPaintEvent*) {
         x += kMarkSize + kMarkGap;
     }
     painter.setFont(kitFont(this, 14, kitweight::semibold));
-    painter.setPen(selected_ ? QColor(Qt::white) : kitColor(kScrSlate));
+    painter.setPen(mixed(kitColor(kScrSlate), QColor(Qt::white), t));
     painter.drawText(QRectF(x, 0, width() - x - kChipPadding + 2, height()),
                      Qt::AlignVCenter | Qt::AlignLeft, label_);
 }

@@ -8,11 +8,13 @@
 #include <QString>
 #include <any>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "framework/future.h"
 #include "framework/modal_route.h"
+#include "framework/tween.h"
 #include "shell/panels/pressable_card.h"
 
 class QLabel;
@@ -67,11 +69,15 @@ class OptionChip : public PressableCard {
   public:
     OptionChip(const QString& label, Callback onTap, bool selected, bool withMark = false,
                QWidget* parent = nullptr);
+    ~OptionChip() override;
 
     QString label() const { return label_; }
     bool selected() const { return selected_; }
     void setSelected(bool selected);
     bool withMark() const { return withMark_; }
+    // How far the colours stand toward the selected look: 0 white, 1 dark; they glide over
+    // 180 ms when the choice changes.
+    double selectedShade() const { return shade_->value(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -82,6 +88,8 @@ class OptionChip : public PressableCard {
     QString label_;
     bool selected_;
     bool withMark_;
+    std::unique_ptr<framework::ImplicitValue<double>> shade_;
+    framework::ListenerHandle shadeTick_;
 };
 
 }  // namespace quillmark::mapscrubber

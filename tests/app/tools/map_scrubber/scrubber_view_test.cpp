@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/map_scrubber/scr_cards.h"
 #include "tools/map_scrubber/scr_screen_state.h"
+#include "tools/map_scrubber/scr_tool_sheet.h"
 
 namespace quillmark::mapscrubber {
 namespace {
@@ -170,6 +172,30 @@ TEST(ScrInputAcceptance, EachInputKindOffersItsTypesAndRefusalText) {
     EXPECT_EQ(acceptanceOf(ScrInput::image).extensions,
               (std::vector<std::string>{"jpg", "jpeg", "png", "tif", "tiff"}));
     EXPECT_STREQ(acceptanceOf(ScrInput::image).refusal, "অনুগ্রহ করে JPG অথবা PNG ছবি নির্বাচন করুন।");
+}
+
+}  // namespace quillmark::mapscrubber
+
+namespace quillmark::mapscrubber {
+
+// A chip's colours glide to their new look when its choice changes, and end in the dark fill
+// with the white label of a chosen chip.
+TEST(ScrOptionChip, ItsColoursGlideToTheChosenLook) {
+    quillmark::testing::KitWindow window(QSize(400, 200), true);
+    auto* chip = window.place(new OptionChip(QStringLiteral("১৬ ইঞ্চি"), nullptr, false));
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(chip->selectedShade(), 0.0);
+    chip->setSelected(true);
+    // Nothing has moved before the first frame of the glide.
+    EXPECT_LT(chip->selectedShade(), 1.0);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return chip->selectedShade() == 1.0; }));
+    const QImage painted = chip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor fill = painted.pixelColor(10, painted.height() / 2);
+    EXPECT_LT(fill.lightness(), 60) << fill.name().toStdString();
+    chip->setSelected(false);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return chip->selectedShade() == 0.0; }));
+    const QImage plain = chip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(plain.pixelColor(10, plain.height() / 2), QColor(Qt::white));
 }
 
 }  // namespace quillmark::mapscrubber
