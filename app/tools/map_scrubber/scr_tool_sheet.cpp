@@ -53,6 +53,8 @@ framework::Future<std::any> showToolSheet(QWidget* context, framework::ContentBu
     framework::BottomSheetOptions options;
     options.background = QColor(Qt::white);
     options.topRadius = 22;
+    // As tall as its content needs, not held to the usual part of the screen.
+    options.fullHeight = true;
     options.dismissible = true;
     options.draggable = true;
     options.key = key;

@@ -97,6 +97,19 @@ TEST_F(ScrubberPrimerTest, TheSheetChoosesTheScaleAndTheCleanedPageIsHandedOver)
     EXPECT_EQ(sixteen->label(), u("১৬ ইঞ্চি = ১ মাইল"));
     EXPECT_EQ(text(QStringLiteral("scr-primer-summary")),
               u("১২০ × ৮০ px · ১০০ DPI · ১ পিক্সেল = ৩.৩০০০ ফুট"));
+    // The sheet is as tall as its content: the chips' second line stands whole above the
+    // summary, even in a window of 700 pixels.
+    {
+        QWidget* last = find(QStringLiteral("scr-primer-scale-4"));
+        QWidget* summary = find(QStringLiteral("scr-primer-summary"));
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(summary, nullptr);
+        QWidget* top = last->window();
+        const QRect chip(last->mapTo(top, QPoint(0, 0)), last->size());
+        const QRect line(summary->mapTo(top, QPoint(0, 0)), summary->size());
+        EXPECT_GT(chip.top(), sixteen->mapTo(top, QPoint(0, 0)).y()) << "a second line";
+        EXPECT_LE(chip.bottom(), line.top()) << chip.bottom() << " over " << line.top();
+    }
     tap(sixtyFour);
     EXPECT_TRUE(sixtyFour->selected());
     EXPECT_FALSE(sixteen->selected());
