@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEasingCurve>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -535,11 +536,23 @@ class ColourSheetContent : public QWidget {
         codeColumn->setSpacing(2);
         codeColumn->addWidget(
             scrText(this, QStringLiteral("রঙের কোড"), 12, kitweight::regular, kitColor(kScrGrey)));
-        auto* fieldRow = new QHBoxLayout();
+        // The field's box holds its "#  " prefix before the typed digits.
+        auto* fieldBox = new QFrame(this);
+        fieldBox->setObjectName(QStringLiteral("scr-colour-code-box"));
+        fieldBox->setStyleSheet(
+            QStringLiteral("#scr-colour-code-box{background:white;border:1px solid %1;"
+                           "border-radius:10px;}")
+                .arg(kitColor(kScrHairline).name()));
+        auto* fieldRow = new QHBoxLayout(fieldBox);
+        fieldRow->setContentsMargins(12, 0, 8, 0);
         fieldRow->setSpacing(0);
         fieldRow->addWidget(
-            scrText(this, QStringLiteral("#  "), 15, kitweight::semibold, kitColor(kScrSlate)));
-        code_ = new QLineEdit(hex(selected_), this);
+            scrText(fieldBox, QStringLiteral("#  "), 15, kitweight::semibold, kitColor(kScrSlate)),
+            0, Qt::AlignVCenter);
+        code_ = new QLineEdit(hex(selected_), fieldBox);
+        code_->setFrame(false);
+        code_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));
+        code_->setMinimumHeight(40);
         code_->setMaxLength(6);
         code_->setFont(kitFont(this, 15, kitweight::semibold));
         framework::setKey(code_, QStringLiteral("scr-colour-code"));
@@ -553,7 +566,7 @@ class ColourSheetContent : public QWidget {
             if (filtered.size() == 6) select(filtered.toUInt(nullptr, 16));
         });
         fieldRow->addWidget(code_, 1);
-        codeColumn->addLayout(fieldRow);
+        codeColumn->addWidget(fieldBox);
         codeRow->addLayout(codeColumn, 1);
         sample_ = new ColourSample(this);
         framework::setKey(sample_, QStringLiteral("scr-colour-sample"));
@@ -566,9 +579,12 @@ class ColourSheetContent : public QWidget {
                                                kitColor(kScrSlate), this);
         cancel->setOnTap([cancel] { framework::closeModal(cancel, std::any()); });
         framework::setKey(cancel, QStringLiteral("scr-colour-cancel"));
-        auto* ok = new ToolPrimaryButton(QStringLiteral("ঠিক আছে"), QIcon(), nullptr,
-                                         kitColor(kScrAccent), this);
-        ok->setAction([this, ok] { framework::closeModal(ok, std::any(selected_)); });
+        // Made with its action, so it opens in its own colour rather than gliding from the
+        // grey of a button that does nothing.
+        auto* ok = new ToolPrimaryButton(
+            QStringLiteral("ঠিক আছে"), QIcon(),
+            [this] { framework::closeModal(this, std::any(selected_)); }, kitColor(kScrAccent),
+            this);
         framework::setKey(ok, QStringLiteral("scr-colour-ok"));
         buttons->addWidget(cancel, 1);
         buttons->addWidget(ok, 1);

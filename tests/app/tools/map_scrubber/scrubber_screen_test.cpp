@@ -6,12 +6,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "framework/app_lifecycle.h"
 #include "scrubber_screen_fixture.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "tools/map_scrubber/scr_cards.h"
@@ -243,9 +245,32 @@ TEST_F(ScrubberScreenTest, AColourPickedInTheSheetReachesTheRecipeAndCancelKeeps
     pumpTurns();
     ASSERT_TRUE(s.recipe().keepColors);
     tapKey(QStringLiteral("scr-colour-transparentForeground"));
+    // The sheet's "ঠিক আছে" does something from the start, so it shows its own colour at once
+    // rather than the grey of a button without an action.
+    {
+        auto* ok = find<ToolPrimaryButton>(QStringLiteral("scr-colour-ok"));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->fillColour(), kitColor(kScrAccent)) << ok->fillColour().name().toStdString();
+    }
     auto* code = waitFor<QLineEdit>(QStringLiteral("scr-colour-code"));
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->text(), "111827");
+    // Its "#  " prefix stands inside the field's box, before the digits.
+    {
+        QWidget* box = code->parentWidget();
+        ASSERT_NE(box, nullptr);
+        bool prefixInside = false;
+        for (KitText* t : box->findChildren<KitText*>())
+            prefixInside = prefixInside || (t->text() == QStringLiteral("#  ") &&
+                                            t->geometry().right() <= code->geometry().left());
+        EXPECT_TRUE(prefixInside);
+        EXPECT_FALSE(code->hasFrame());
+        if (const char* dir = std::getenv("QM_SHOT_DIR")) {
+            pumpTurns(20);
+            screen->window()->grab().save(QString::fromUtf8(dir) +
+                                          QStringLiteral("/scr-colour-sheet.png"));
+        }
+    }
     code->clear();
     typeText(code, u("১২৩abc"));
     EXPECT_EQ(code->text(), "123abc");
