@@ -105,9 +105,11 @@ QWidget* buildHowToCard(const QStringList& steps, const QString& title) {
     }
     layout->addSpacing(6);
 
-    auto* ok = new ToolPrimaryButton(QStringLiteral("বুঝেছি"), QIcon(), {}, kit::kIndigo, body);
+    // Made with its action, so it opens indigo rather than gliding from a disabled grey.
+    auto* ok = new ToolPrimaryButton(
+        QStringLiteral("বুঝেছি"), QIcon(), [body] { framework::closeModal(body); }, kit::kIndigo,
+        body);
     framework::setKey(ok, QStringLiteral("how-to-ok"));
-    ok->setAction([ok] { framework::closeModal(ok); });
     layout->addWidget(ok);
 
     auto* scroll = new kit::FitScrollArea(body, card);

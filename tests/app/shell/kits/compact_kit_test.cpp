@@ -14,7 +14,9 @@
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_label.h"
+#include "shell/kits/kit_style.h"
 #include "shell/kits/surface_effect.h"
+#include "shell/panels/tool_buttons.h"
 
 using namespace quillmark;
 using framework::findByKey;
@@ -295,6 +297,19 @@ TEST_F(HowToSheetTest, SheetShowsTitleStepsAndClosesWithItsButton) {
     QTest::mouseClick(ok, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
     EXPECT_EQ(nav->routeCount(), 1);
+}
+
+// With motion on, the sheet's button is indigo from its first frame: it does something from the
+// start, so it does not glide in from the grey of a button without an action.
+TEST_F(HowToSheetTest, TheButtonOpensInItsOwnColour) {
+    setMotion(framework::MotionLevel::full);
+    auto closed = showHowToSheet(anchor, {"একক বেছে নিন"}, "সাহায্য");
+    QWidget* page = nav->currentRoute()->page();
+    auto* ok = findByKey<ToolPrimaryButton>(page, "how-to-ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->fillColour(), kit::kIndigo) << ok->fillColour().name().toStdString();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
 }
 
 TEST_F(HowToSheetTest, EmptyStepsLeaveHandleTitleAndButton) {
