@@ -353,12 +353,16 @@ ScrPreviewPanel::ScrPreviewPanel(ScrScreen& screen, QWidget* parent)
 
     error_ = new QWidget(area_);
     framework::setKey(error_, QStringLiteral("scr-error-card"));
+    // White behind the card only: a plain "background" rule would reach the retry button too
+    // and paint over its fill.
+    error_->setProperty("scrBox", QStringLiteral("error"));
     error_->setAttribute(Qt::WA_StyledBackground);
-    error_->setStyleSheet(QStringLiteral("background:white;"));
+    error_->setStyleSheet(QStringLiteral("QWidget[scrBox=\"error\"]{background:white;}"));
     auto* errorColumn = new QVBoxLayout(error_);
     errorColumn->setAlignment(Qt::AlignCenter);
-    errorColumn->setContentsMargins(20, 12, 20, 12);
-    errorColumn->setSpacing(6);
+    // Tight enough that the retry button stands whole in the shortest view area.
+    errorColumn->setContentsMargins(20, 4, 20, 4);
+    errorColumn->setSpacing(4);
     auto* warning = scrIconLabel(error_, "warning", kitColor(kitcolor::danger), 30);
     errorColumn->addWidget(warning, 0, Qt::AlignHCenter);
     auto* errorTitle = scrText(error_, QStringLiteral("ফাইলটি প্রসেস করা যায়নি"), 15,

@@ -696,6 +696,23 @@ TEST_F(ScrubberScreenTest, AFailedOpenShowsItsTextWithARetryThatPicksAgain) {
     EXPECT_FALSE(shown(QStringLiteral("scr-progress-layer")));
     EXPECT_EQ(text(QStringLiteral("scr-error-text")),
               u("PDF ফাইলটি অসম্পূর্ণ অথবা ক্ষতিগ্রস্ত হতে পারে।"));
+    // The retry is a filled button standing whole inside the short view area of an empty screen.
+    {
+        auto* retry = find<ToolPrimaryButton>(QStringLiteral("scr-retry"));
+        QWidget* card = find(QStringLiteral("scr-error-card"));
+        ASSERT_NE(retry, nullptr);
+        ASSERT_NE(card, nullptr);
+        pumpTurns(20);
+        const QRect inCard(retry->mapTo(card, QPoint(0, 0)), retry->size());
+        EXPECT_TRUE(card->rect().contains(inCard))
+            << inCard.bottom() << " in " << card->rect().bottom();
+        const QImage painted = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = painted.devicePixelRatio();
+        const QColor fill =
+            painted.pixelColor(qRound((inCard.left() + 14) * ratio),
+                               qRound((inCard.top() + inCard.height() / 2) * ratio));
+        EXPECT_LT(fill.lightness(), 200) << fill.name().toStdString();
+    }
     nextPick = fileNamed("good.pdf");
     tapKey(QStringLiteral("scr-retry"));
     ASSERT_TRUE(pumpUntil([&] { return s.job() != nullptr; }));
