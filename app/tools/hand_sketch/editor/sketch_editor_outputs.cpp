@@ -578,7 +578,7 @@ std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
 
 // ---- the editor's outputs ----
 
-bool SketchEditor::readyForExport() {
+bool SketchEditor::ensureNoPendingDrawing() {
     const auto refusal = pendingDrawingMessage(document, curveEdit.has_value());
     if (!refusal) return true;
     notify(*refusal);
@@ -648,7 +648,7 @@ framework::Future<void> SketchEditor::runPrintSaveAnswer(const std::string& answ
                                    kSketchProjectMime, share);
         }));
     }
-    if (!readyForExport()) return framework::readyFuture();
+    if (!ensureNoPendingDrawing()) return framework::readyFuture();
     std::optional<std::vector<std::uint8_t>> bytes;
     if (key == "report" || key == "reportpng") {
         bytes = renderSketchReportPage(document);
@@ -670,7 +670,7 @@ framework::Future<void> SketchEditor::runPrintSaveAnswer(const std::string& answ
 }
 
 framework::Future<void> SketchEditor::sendToPrintDesk(const std::string& stem) {
-    if (!readyForExport()) return framework::readyFuture();
+    if (!ensureNoPendingDrawing()) return framework::readyFuture();
     constexpr const char* kFailed = "Print Desk-তে পাঠানো যায়নি। PNG বা Project সংরক্ষণ করুন।";
     std::optional<Json> handoff;
     try {

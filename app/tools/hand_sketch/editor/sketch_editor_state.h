@@ -403,7 +403,7 @@ class SketchEditor {
 
     // ---- outputs (report page, pictures, SVG, DXF, project file, Print Desk) ----
     // False, with the refusal as a message, while a curve edit or a drawing is unfinished.
-    bool readyForExport();
+    bool ensureNoPendingDrawing();
     // The "Print / Save" sheet; its texts go back into the sketch, then the answer runs.
     framework::Future<void> openPrintSave();
     // Runs one answer of the sheet ("report", "share:png", "print", ...) for the file stem.
