@@ -605,6 +605,14 @@ framework::Future<void> SketchEditor::saveOrShareFile(std::vector<std::uint8_t> 
         whileAlive([this, failure](std::exception_ptr) { notify(failure, true); }));
 }
 
+framework::Future<void> SketchEditor::saveSketchProjectFile(const SketchDocument& project,
+                                                            bool share,
+                                                            std::optional<std::string> fileName) {
+    return saveOrShareFile(sketchProjectFileBytes(project),
+                           fileName ? std::move(*fileName) : sketchProjectFileName(project),
+                           kSketchProjectMime, share);
+}
+
 framework::Future<void> SketchEditor::openPrintSave() {
     if (curveEdit) {
         notify("আগে কার্ভ নিশ্চিত বা বাতিল করুন");
@@ -642,11 +650,8 @@ framework::Future<void> SketchEditor::runPrintSaveAnswer(const std::string& answ
     if (!format) return framework::readyFuture();
     const std::string fileName = stem + format->suffix;
     if (key == "project") {
-        return autosaveNow().then(whileAlive([this, fileName, share] {
-            const std::string text = sketchProjectFileText(document);
-            return saveOrShareFile(std::vector<std::uint8_t>(text.begin(), text.end()), fileName,
-                                   kSketchProjectMime, share);
-        }));
+        return autosaveNow().then(whileAlive(
+            [this, fileName, share] { return saveSketchProjectFile(document, share, fileName); }));
     }
     if (!ensureNoPendingDrawing()) return framework::readyFuture();
     std::optional<std::vector<std::uint8_t>> bytes;

@@ -338,7 +338,7 @@ framework::Future<void> SketchEditor::confirmReset() {
         .then(whileAlive([this](const std::any& result) -> framework::Future<bool> {
             const auto* text = std::any_cast<std::string>(&result);
             if (!text) return framework::readyFuture(false);
-            if (*text == "backup") return exportProjectJson().then([] { return true; });
+            if (*text == "backup") return saveSketchProjectFile(document).then([] { return true; });
             if (*text == "reset") return confirm("বর্তমান drawing reset করবেন?");
             return framework::readyFuture(false);
         }))
@@ -397,15 +397,6 @@ framework::Future<void> SketchEditor::showHistory() {
                 return autosaveNow().then(whileAlive([this] { notify("বর্তমান state সংরক্ষিত"); }));
             return framework::readyFuture();
         }));
-}
-
-framework::Future<void> SketchEditor::exportProjectJson() {
-    if (!host_.saveFile) return framework::readyFuture();
-    const std::string text = sketchProjectFileText(document);
-    return host_
-        .saveFile(std::vector<std::uint8_t>(text.begin(), text.end()),
-                  sketchProjectFileName(document), "application/json")
-        .catchError([](std::exception_ptr) {});
 }
 
 }  // namespace quillmark::sketch

@@ -272,7 +272,6 @@ class SketchEditor {
     // The history card's count line: "<n> Undo · <m> Redo" in Bengali digits.
     std::string historySummary() const;
     // Saves the open sketch as a project file for the user.
-    framework::Future<void> exportProjectJson();
 
     // ---- tools and objects ----
     void setTool(const std::string& tool);
@@ -409,6 +408,10 @@ class SketchEditor {
     // Runs one answer of the sheet ("report", "share:png", "print", ...) for the file stem.
     framework::Future<void> runPrintSaveAnswer(const std::string& answer, const std::string& stem);
     // Saves or shares the bytes; a failure becomes the error message of that way.
+    // The sketch's project file (its whole document as JSON) saved or shared, under its title
+    // or under the name the output menu was given.
+    framework::Future<void> saveSketchProjectFile(const SketchDocument& project, bool share = false,
+                                                  std::optional<std::string> fileName = {});
     framework::Future<void> saveOrShareFile(std::vector<std::uint8_t> bytes, std::string fileName,
                                             std::string mime, bool share);
     framework::Future<void> sendToPrintDesk(const std::string& stem);

@@ -466,9 +466,7 @@ framework::Future<void> SketchEditor::showProjects() {
     });
     sheet->keepOnDevice = whileAlive([this, takeName] {
         takeName();
-        const std::string text = sketchProjectFileText(document);
-        saveOrShareFile(std::vector<std::uint8_t>(text.begin(), text.end()),
-                        sketchProjectFileName(document), kSketchProjectMime, false);
+        saveSketchProjectFile(document);
     });
     sheet->open = whileAlive([this, weak](const HandSketchProjectEntry& entry) {
         const std::string key = entry.key;
@@ -503,9 +501,7 @@ framework::Future<void> SketchEditor::showProjects() {
         readSketchProject(store_, entry.key)
             .then(whileAlive([this](const std::optional<SketchDocument>& read) {
                 if (!read) return;
-                const std::string text = sketchProjectFileText(*read);
-                saveOrShareFile(std::vector<std::uint8_t>(text.begin(), text.end()),
-                                sketchProjectFileName(*read), kSketchProjectMime, false);
+                saveSketchProjectFile(*read);
             }));
     });
     sheet->remove = whileAlive([this, weak](const HandSketchProjectEntry& entry) {

@@ -13,8 +13,8 @@
 #include <QSlider>
 #include <QTest>
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 
 #include "framework/app_lifecycle.h"
 #include "framework/navigator.h"
@@ -230,6 +230,30 @@ TEST(HandSketchScreen, ResetWithBackupSavesTheProjectFileAndStartsAnew) {
     EXPECT_EQ(page.find("hs-confirm-ok"), nullptr);
     EXPECT_TRUE(fs::exists(page.folder() + "/projects"));
     EXPECT_EQ(page.editor().page, "editor");
+}
+
+// A backup that cannot be saved says so as a failed save; the reset asked for still goes on.
+TEST(HandSketchScreen, AFailedBackupIsReportedAndTheResetGoesOn) {
+    HandSketchPage page;
+    page.openWithPlots({squarePlot(0, 0, 40, "রাখুন")});
+    page.state->setSaveFile([](std::vector<std::uint8_t>, std::string, std::string) {
+        return framework::Future<void>::failed(
+            std::make_exception_ptr(std::runtime_error("disk full")));
+    });
+    std::vector<std::pair<std::string, bool>> messages;
+    const auto previous = page.editor().host().toast;
+    page.editor().host().toast = [&messages, previous](const std::string& m, bool e) {
+        messages.emplace_back(m, e);
+        if (previous) previous(m, e);
+    };
+    page.editor().confirmReset();
+    pumpTurns();
+    tap(page.find("hs-reset-backup"));
+    ASSERT_TRUE(pumpUntil([&] { return !page.editor().document.hasContent(); }));
+    const bool reported =
+        std::find(messages.begin(), messages.end(),
+                  std::pair<std::string, bool>{"সেভ করা গেল না", true}) != messages.end();
+    EXPECT_TRUE(reported);
 }
 
 TEST(HandSketchScreen, ResetAsksAndANoKeepsTheDrawing) {
@@ -532,7 +556,8 @@ TEST(SketchSheetRows, SwatchesAndChipsWrapByTheSheetsWidth) {
         pumpTurns();
         std::vector<QWidget*> items = {findByKey<QWidget>(swatches, u("hs-color-রং-none"))};
         for (const std::string& colour : sketchSwatchColors())
-            items.push_back(findByKey<QWidget>(swatches, u("hs-color-রং-") + QString::fromStdString(colour)));
+            items.push_back(
+                findByKey<QWidget>(swatches, u("hs-color-রং-") + QString::fromStdString(colour)));
         std::set<int> lines;
         for (std::size_t i = 0; i < items.size(); ++i) {
             QWidget* item = items[i];
@@ -582,8 +607,8 @@ TEST(SketchSheetRows, SliderTrackIsGreenUpToTheThumbAndGreyAfterIt) {
     const QImage picture = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal ratio = picture.devicePixelRatio();
     const auto at = [&](double fx) {
-        return picture.pixelColor(QPoint(qRound(slider->width() * fx * ratio),
-                                         qRound(slider->height() / 2.0 * ratio)));
+        return picture.pixelColor(
+            QPoint(qRound(slider->width() * fx * ratio), qRound(slider->height() / 2.0 * ratio)));
     };
     const auto near = [](const QColor& a, const QColor& b) {
         return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
@@ -594,8 +619,8 @@ TEST(SketchSheetRows, SliderTrackIsGreenUpToTheThumbAndGreyAfterIt) {
     EXPECT_TRUE(near(at(0.25), green)) << "the thumb " << at(0.25).name().toStdString();
     EXPECT_TRUE(near(at(0.8), QColor(0xE0, 0xE3, 0xDE))) << at(0.8).name().toStdString();
     // Thin: a few pixels above the track's middle the slider shows its ground.
-    const QColor above = picture.pixelColor(
-        QPoint(qRound(slider->width() * 0.8 * ratio), qRound((slider->height() / 2.0 - 5) * ratio)));
+    const QColor above = picture.pixelColor(QPoint(qRound(slider->width() * 0.8 * ratio),
+                                                   qRound((slider->height() / 2.0 - 5) * ratio)));
     EXPECT_FALSE(near(above, QColor(0xE0, 0xE3, 0xDE))) << above.name().toStdString();
     if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
         row->grab().save(dir + QStringLiteral("/hs-slider-row.png"));
