@@ -147,6 +147,101 @@ TEST_F(RescalerMapsTest, SettingsWithABlankCustomNameUseTheMapsId) {
     EXPECT_EQ(s.undoStack().size(), 1u);
 }
 
+TEST_F(RescalerMapsTest, AFileOfAnotherKindIsRefusedBeforeTheMapChanges) {
+    RescalerState& s = openScreen();
+    load(1, "base.png");
+    const Json before = s.project().maps[0].toJson();
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    const Case cases[] = {{"notes.txt", true}, {"scan", true}, {"maps.tar.gz", true},
+                          {"SHEET.TIFF", false}, {"old.BMP", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nextPick = fileNamed(c.name, 7);
+        const int openedBefore = opened;
+        auto done = s.uploadInto(2);
+        if (c.refused) {
+            EXPECT_EQ(dialogText("sheet-message-text"),
+                      QString::fromUtf8(
+                          "শুধুমাত্র PDF, ছবি (JPG/PNG/WEBP) অথবা TIFF ফাইল আপলোড করা যাবে।"));
+            press("sheet-message-ok");
+            ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+            EXPECT_FALSE(done.value());
+            EXPECT_EQ(opened, openedBefore);
+            EXPECT_FALSE(s.project().maps[1].source);
+        } else {
+            press("sheet-scale-confirm");
+            ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+            EXPECT_TRUE(done.value());
+            ASSERT_TRUE(s.project().maps[1].source);
+            EXPECT_EQ(s.project().maps[1].source->filename, c.name);
+        }
+        // The map the file was meant for is the selected map either way.
+        EXPECT_EQ(s.project().selectedId, std::optional<std::int64_t>(2));
+    }
+    EXPECT_EQ(s.project().maps[0].toJson(), before);
+}
+
+TEST_F(RescalerMapsTest, ALoadedFileStartsUnplacedAtTheDpiOfItsKind) {
+    RescalerState& s = openScreen();
+    load(1, "base.png");
+    // The very first map sits on its own image centre, at 300 assumed.
+    EXPECT_EQ(s.project().maps[0].center.x, 100);
+    EXPECT_EQ(s.project().maps[0].center.y, 50);
+    EXPECT_EQ(s.project().maps[0].dpi, std::optional<double>(300));
+    EXPECT_EQ(s.project().maps[0].dpiSource,
+              std::optional<RescDpiSource>(RescDpiSource::defaulted));
+
+    // The comparable map was fitted, erased, turned and given a DPI by hand before its file is
+    // replaced.
+    load(2, "first.png", 2);
+    s.pushUndo();
+    s.updateProject([](SheetProject& p) {
+        p.maps[0].center = {500, 700};
+        SheetLayer& m = p.maps[1];
+        m.affine = RescAffine{2, 0.5, -0.5, 2, 40, 60};
+        m.masks.push_back(SheetMask{});
+        m.rotation = 30;
+        m.scale = 4;
+        m.dpi = 150;
+        m.dpiSource = RescDpiSource::manual;
+        p.matching.baseId = 1;
+        p.matching.overlayId = 2;
+        p.matching.basePoints = {{1, 2}, {3, 4}};
+        p.matching.overlayPoints = {{5, 6}, {7, 8}};
+    });
+    ASSERT_FALSE(s.undoStack().empty());
+    imageWidth = 400;
+    imageHeight = 300;
+    replyDpi = 400;
+    load(2, "second.TIF", 3);
+    const SheetLayer& m = s.project().maps[1];
+    EXPECT_FALSE(m.affine);
+    EXPECT_TRUE(m.masks.empty());
+    EXPECT_EQ(m.rotation, 0);
+    EXPECT_EQ(m.scale, 1.0);
+    // Centred on the map loaded before it.
+    EXPECT_EQ(m.center.x, 500);
+    EXPECT_EQ(m.center.y, 700);
+    EXPECT_EQ(m.dpi, std::optional<double>(400));
+    EXPECT_EQ(m.dpiSource, std::optional<RescDpiSource>(RescDpiSource::exif));
+    ASSERT_TRUE(m.source);
+    EXPECT_EQ(m.source->mime, "image/tiff");
+    EXPECT_TRUE(s.project().matching.basePoints.empty());
+    EXPECT_TRUE(s.project().matching.overlayPoints.empty());
+    EXPECT_TRUE(s.undoStack().empty());
+
+    // A PDF is taken at 216 whatever it declares.
+    replyDpi = 72;
+    load(1, "sheet.pdf", 4);
+    EXPECT_EQ(s.project().maps[0].dpi, std::optional<double>(216));
+    EXPECT_EQ(s.project().maps[0].dpiSource, std::optional<RescDpiSource>(RescDpiSource::pdf));
+    EXPECT_EQ(s.project().maps[0].center.x, 500);
+    EXPECT_EQ(s.project().maps[0].center.y, 700);
+}
+
 TEST_F(RescalerMapsTest, AddingASurveyTypeSetsItsRoleAndUploads) {
     RescalerState& s = openScreen();
     nextPick = fileNamed("sa.png", 9);

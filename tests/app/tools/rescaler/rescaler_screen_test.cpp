@@ -15,7 +15,18 @@ namespace {
 
 using namespace testing_support;
 
-class RescalerScreenTest : public RescalerFixture {};
+class RescalerScreenTest : public RescalerFixture {
+  protected:
+    // A loaded map starts with its image's top left on the origin; the matching cases below
+    // write their points for maps centred on it, and the view framed again over them.
+    void centreMapsOnOrigin(RescalerState& s) {
+        s.updateProject([](SheetProject& p) {
+            for (SheetLayer& map : p.maps) map.center = {0, 0};
+        });
+        s.fitView();
+        pumpTurns();
+    }
+};
 
 TEST_F(RescalerScreenTest, StartsFromItsDeclaredValuesOnTheLandingPanel) {
     RescalerState fresh;
@@ -245,6 +256,7 @@ TEST_F(RescalerScreenTest, TwoPointMatchingFitsTheOverlayOntoTheBase) {
     RescalerState& s = openScreen();
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
+    centreMapsOnOrigin(s);
     // Both maps: 200 × 100 pixels centred on the origin at scale 1.
     s.startMatching();
     press("align-two-points");
@@ -305,6 +317,7 @@ TEST_F(RescalerScreenTest, AClickOnTheCanvasWidgetTakesAPoint) {
     RescalerState& s = openScreen();
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
+    centreMapsOnOrigin(s);
     s.startMatching();
     press("align-two-points");
     auto* canvas = framework::findByKey<QWidget>(screen, "resc-canvas");
@@ -322,6 +335,7 @@ TEST_F(RescalerScreenTest, ManyPointModeAsksForThreeAndStepTwoCountsMustMatch) {
     RescalerState& s = openScreen();
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
+    centreMapsOnOrigin(s);
     s.startMatching();
     press("align-more-points");
     ASSERT_FALSE(s.twoPointMode());
@@ -351,6 +365,7 @@ TEST_F(RescalerScreenTest, PointUndoRedoAndResetStayWithinTheirStep) {
     RescalerState& s = openScreen();
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
+    centreMapsOnOrigin(s);
     s.startMatching();
     press("align-two-points");
     s.onCanvasTap(onScreen({-50, -25}));
