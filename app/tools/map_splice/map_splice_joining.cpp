@@ -297,6 +297,8 @@ framework::Future<void> MapSpliceState::reviewJointResult(std::int64_t sheetId) 
             if (!choice->method) return framework::readyFuture();
             const auto joint = project_.joints.find(sheetId);
             if (joint == project_.joints.end()) return framework::readyFuture();
+            // The undo step comes first, as for every edit of the project.
+            pushUndoSnapshot();
             SpliceProject refitted = project_;
             try {
                 runJoint(refitted, joint->second, *choice->method);
@@ -304,7 +306,6 @@ framework::Future<void> MapSpliceState::reviewJointResult(std::int64_t sheetId) 
                 // The joint keeps its previous fit.
                 return showMessage(spliceFitErrorMessage(e.kind()));
             }
-            pushUndoSnapshot();
             setState([&] { project_ = std::move(refitted); });
             return reviewJointResult(sheetId);
         });

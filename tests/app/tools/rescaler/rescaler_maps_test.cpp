@@ -4,6 +4,8 @@
 #include <QLineEdit>
 
 #include "rescaler_fixture.h"
+#include "framework/modal_route.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::sheets {
 namespace {
@@ -145,6 +147,68 @@ TEST_F(RescalerMapsTest, SettingsWithABlankCustomNameUseTheMapsId) {
     EXPECT_EQ(s.project().maps[0].name, "ম্যাপ 7");
     EXPECT_EQ(s.project().maps[0].color, 0xFF10B981u);
     EXPECT_EQ(s.undoStack().size(), 1u);
+}
+
+// The texts the open dialog shows now.
+QStringList shownDialogTexts(QWidget* page) {
+    QStringList texts;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(page)) texts << label->text();
+    }
+    return texts;
+}
+
+TEST_F(RescalerMapsTest, TheSettingsAndNewLayerDialogsShowTheirGlyphsAndACustomNameOnlyWhenChosen) {
+    using program_test::materialGlyphBestMatch;
+    RescalerState& s = openScreen();
+    load(1, "base.png");
+    const QString settingsCaption = QString::fromUtf8("কাস্টম নাম লিখুন");
+    s.editMapSettings(1);
+    auto* type = waitForDialogControl<QComboBox>("resc-settings-type");
+    ASSERT_NE(type, nullptr);
+    pumpTurns();
+    QWidget* icon = waitForDialogControl("dialog-frame-icon");
+    ASSERT_NE(icon, nullptr) << "the settings dialog has no icon";
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        dialogPage()->grab().save(dir + "/rescaler-map-settings.png");
+    }
+    EXPECT_GT(materialGlyphBestMatch(icon, QPoint(16, 2), QStringLiteral("tune"), 18), 0.6);
+    EXPECT_GT(materialGlyphBestMatch(icon, QPoint(16, 2), QStringLiteral("tune"), 18),
+              materialGlyphBestMatch(icon, QPoint(16, 2), QStringLiteral("layers"), 18));
+    // "সাবেক ম্যাপ" is a listed type: no custom name is asked for until the last entry is chosen.
+    EXPECT_FALSE(shownDialogTexts(dialogPage()).contains(settingsCaption));
+    type->setCurrentIndex(type->count() - 1);
+    pumpTurns();
+    EXPECT_TRUE(shownDialogTexts(dialogPage()).contains(settingsCaption));
+    type->setCurrentIndex(0);
+    pumpTurns();
+    EXPECT_FALSE(shownDialogTexts(dialogPage()).contains(settingsCaption));
+    framework::closeModal(type, std::any());
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+
+    const QString addCaption = QString::fromUtf8("কাস্টম নাম");
+    auto added = s.addMap(RescGroup::overlay);
+    auto* survey = waitForDialogControl<QComboBox>("resc-add-type");
+    ASSERT_NE(survey, nullptr);
+    pumpTurns();
+    QWidget* layers = waitForDialogControl("dialog-frame-icon");
+    ASSERT_NE(layers, nullptr) << "the new layer dialog has no icon";
+    EXPECT_GT(materialGlyphBestMatch(layers, QPoint(16, 2), QStringLiteral("layers"), 18), 0.6);
+    EXPECT_GT(materialGlyphBestMatch(layers, QPoint(16, 2), QStringLiteral("layers"), 18),
+              materialGlyphBestMatch(layers, QPoint(16, 2), QStringLiteral("tune"), 18));
+    auto* create = waitForDialogControl<QPushButton>("resc-add-create");
+    ASSERT_NE(create, nullptr);
+    EXPECT_FALSE(create->icon().isNull());
+    EXPECT_EQ(create->property("iconName").toString(), QStringLiteral("upload"));
+    EXPECT_FALSE(shownDialogTexts(dialogPage()).contains(addCaption));
+    survey->setCurrentIndex(survey->count() - 1);  // "অন্যান্য — নিজে নাম দিন"
+    pumpTurns();
+    EXPECT_TRUE(shownDialogTexts(dialogPage()).contains(addCaption));
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        dialogPage()->grab().save(dir + "/rescaler-new-layer.png");
+    }
+    framework::closeModal(survey, std::any());
+    ASSERT_TRUE(pumpUntil([&] { return added.isCompleted(); }));
 }
 
 TEST_F(RescalerMapsTest, AFileOfAnotherKindIsRefusedBeforeTheMapChanges) {
