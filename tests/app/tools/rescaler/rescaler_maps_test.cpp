@@ -2,6 +2,8 @@
 // while its role keeps another, the settings dialog's names and adding a map layer.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "rescaler_fixture.h"
 #include "framework/modal_route.h"
@@ -209,6 +211,40 @@ TEST_F(RescalerMapsTest, TheSettingsAndNewLayerDialogsShowTheirGlyphsAndACustomN
     }
     framework::closeModal(survey, std::any());
     ASSERT_TRUE(pumpUntil([&] { return added.isCompleted(); }));
+}
+
+TEST_F(RescalerMapsTest, EachRoleLabelStandsOverItsCardsInAStripThatScrollsBesideThePanel) {
+    RescalerState& s = openScreen();
+    load(1, "base.png");
+    const auto box = [this](const char* key) {
+        QWidget* w = framework::findByKey<QWidget>(screen, QString::fromUtf8(key));
+        EXPECT_NE(w, nullptr) << key;
+        return w ? QRect(w->mapTo(screen, QPoint(0, 0)), w->size()) : QRect();
+    };
+    for (const auto& [label, card] : {std::pair{"resc-role-base", "resc-map-card-1"},
+                                      std::pair{"resc-role-overlay", "resc-map-card-2"}}) {
+        SCOPED_TRACE(label);
+        const QRect l = box(label);
+        const QRect c = box(card);
+        EXPECT_LE(l.bottom(), c.top());
+        EXPECT_LT(std::abs(l.left() - c.left()), 8);
+    }
+    // Ten more comparable maps than the bar has room for: the strip scrolls, and the panel
+    // button stays whole at the bar's right.
+    s.updateProject([](SheetProject& p) {
+        for (int i = 0; i < 10; ++i) {
+            SheetLayer map = p.maps[1];
+            map.id = p.nextId++;
+            p.maps.push_back(map);
+        }
+    });
+    pumpTurns();
+    auto* strip = framework::findByKey<QScrollArea>(screen, "resc-map-card-strip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_GT(strip->horizontalScrollBar()->maximum(), 0);
+    const QRect panel = box("resc-open-panel");
+    EXPECT_TRUE(QRect(QPoint(0, 0), screen->size()).contains(panel)) << panel.x() << " " << panel.width();
+    EXPECT_LE(box("resc-map-cards").right(), screen->width() - 1);
 }
 
 TEST_F(RescalerMapsTest, AFileOfAnotherKindIsRefusedBeforeTheMapChanges) {
