@@ -1,6 +1,7 @@
 // The Rescaler's point matching: its start, the points taken on the base and then the overlay
 // map, the step change and the fit with its result loop, the point undo, redo and reset, the
 // markers and the matching panel; and the canvas taps and drags that feed it.
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/fit_result_dialog.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
@@ -335,7 +337,44 @@ void RescalerState::buildMatchPanel() {
         auto* hintLabel = new QLabel(QString::fromUtf8(hint));
         hintLabel->setWordWrap(true);
         framework::setKey(hintLabel, QStringLiteral("resc-match-hint"));
+        if (matchStep_ == 2 && m.overlayPoints.size() >= m.basePoints.size()) {
+            // Every point is in: said in green.
+            QPalette done = hintLabel->palette();
+            done.setColor(QPalette::WindowText, QColor(0x05, 0x96, 0x69));
+            hintLabel->setPalette(done);
+        }
         column->addWidget(hintLabel);
+        // Another base or comparable map can be chosen while a role offers more than one.
+        const auto bases = mapsWithImage(project_, RescGroup::base);
+        const auto overlays = mapsWithImage(project_, RescGroup::overlay);
+        if (bases.size() >= 2 || overlays.size() >= 2) {
+            auto* pickers = new QHBoxLayout();
+            const auto picker = [this, pickers](const char* caption, const char* key,
+                                                const std::vector<const SheetLayer*>& maps,
+                                                std::optional<std::int64_t> chosen, bool base) {
+                pickers->addWidget(new QLabel(QString::fromUtf8(caption)));
+                auto* box = new QComboBox();
+                framework::setKey(box, QString::fromUtf8(key));
+                for (const SheetLayer* map : maps) {
+                    box->addItem(QString::fromStdString(map->name),
+                                 QVariant::fromValue<qlonglong>(map->id));
+                    if (chosen == map->id) box->setCurrentIndex(box->count() - 1);
+                }
+                QObject::connect(box, qOverload<int>(&QComboBox::activated), box,
+                                 guarded([this, box, base](int index) {
+                                     const std::int64_t id = box->itemData(index).toLongLong();
+                                     if (base) {
+                                         selectMatchMap(id, std::nullopt);
+                                     } else {
+                                         selectMatchMap(std::nullopt, id);
+                                     }
+                                 }));
+                pickers->addWidget(box, 1);
+            };
+            picker("সাবেক ম্যাপ", "resc-match-base", bases, m.baseId, true);
+            picker("হাল ম্যাপ", "resc-match-overlay", overlays, m.overlayId, false);
+            column->addLayout(pickers);
+        }
         auto* buttons = new QHBoxLayout();
         const auto& current = matchStep_ == 1 ? m.basePoints : m.overlayPoints;
         auto* undo =
@@ -350,6 +389,10 @@ void RescalerState::buildMatchPanel() {
                             "resc-match-next", [this] { matchNext(); });
         next->setEnabled(matchStep_ == 1 ? m.basePoints.size() >= 2
                                          : m.overlayPoints.size() >= m.basePoints.size());
+        const char* nextIcon = matchStep_ == 1 ? "arrow_forward" : "layers";
+        next->setIcon(namedFontIcon(nextIcon, QColor(0x33, 0x41, 0x55), 18));
+        next->setIconSize(QSize(18, 18));
+        next->setProperty("iconName", QString::fromLatin1(nextIcon));
         for (QPushButton* b : {undo, redo, reset, next}) buttons->addWidget(b);
         column->addLayout(buttons);
     }
