@@ -2,6 +2,7 @@
 // map, the step change and the fit with its result loop, the point undo, redo and reset, the
 // markers and the matching panel; and the canvas taps and drags that feed it.
 #include <QComboBox>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,8 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/kit_label.h"
+#include "shell/kits/kit_style.h"
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/fit_result_dialog.h"
@@ -288,8 +291,16 @@ void RescalerState::buildMatchPanel() {
     auto* pill = new QLabel(bn(static_cast<std::size_t>(matchStep_)) + QString::fromUtf8("/২"));
     framework::setKey(pill, QStringLiteral("resc-match-step"));
     header->addWidget(pill);
-    auto* title = new QLabel(QString::fromUtf8(matchStep_ == 1 ? "সাবেক ম্যাপে পয়েন্ট বাছাই করুন"
-                                                               : "হাল ম্যাপে একই ক্রমে পয়েন্ট দিন"));
+    // The title keeps to one line, cut with an ellipsis where the panel is narrow.
+    kit::TextLook titleLook;
+    titleLook.size = QFontInfo(matchPanel_->font()).pixelSize();
+    titleLook.color = kit::kInk;
+    titleLook.maxLines = 1;
+    auto* title = new kit::KitLabel(
+        QString::fromUtf8(matchStep_ == 1 ? "সাবেক ম্যাপে পয়েন্ট বাছাই করুন"
+                                          : "হাল ম্যাপে একই ক্রমে পয়েন্ট দিন"),
+        titleLook);
+    framework::setKey(title, QStringLiteral("resc-match-title"));
     header->addWidget(title, 1);
     QString counter;
     if (matchStep_ == 1) {

@@ -1,5 +1,6 @@
 #include "tools/rescaler/rescaler_screen.h"
 
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/json_limits.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
 #include "storage/map_folders/map_tool_autosave.h"
 #include "storage/saved_projects/native_project_sources.h"
@@ -553,9 +555,14 @@ void RescalerState::createFrame() {
     canvas_->setParent(workspace_);
     framework::setKey(canvas_, QStringLiteral("resc-canvas"));
     main->addWidget(canvas_, 1);
-    status_ = new QLabel(workspace_);
-    status_->setWordWrap(true);
-    status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * 2 + 4);
+    {
+        // At most two lines of the page's own text, the rest cut with an ellipsis.
+        kit::TextLook look;
+        look.size = QFontInfo(workspace_->font()).pixelSize();
+        look.color = kit::kInk;
+        look.maxLines = 2;
+        status_ = new kit::KitLabel(QString(), look, workspace_);
+    }
     framework::setKey(status_, QStringLiteral("resc-status"));
     main->addWidget(status_);
     // The map card bar: a strip of the role groups that scrolls sideways when the maps do not

@@ -45,6 +45,10 @@ namespace quillmark {
 class StartPanel;
 }
 
+namespace quillmark::kit {
+class KitLabel;
+}
+
 namespace quillmark::sheets {
 
 struct ToolbarMenuEntry;
@@ -425,7 +429,7 @@ class RescalerState : public framework::ScreenState {
     StartPanel* savedList_ = nullptr;
     QWidget* workspace_ = nullptr;
     QWidget* canvas_ = nullptr;
-    QLabel* status_ = nullptr;
+    kit::KitLabel* status_ = nullptr;
     QWidget* cardBar_ = nullptr;
     QHBoxLayout* cardRow_ = nullptr;
     QWidget* matchPanel_ = nullptr;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "rescaler_fixture.h"
+#include "shell/kits/kit_label.h"
 #include "shell/common/json_text.h"
 #include "tools/sheet_common/map_splice_model.h"
 #include "tools/sheet_common/sheet_errors.h"
@@ -385,6 +386,28 @@ TEST_F(RescalerScreenTest, TheMatchingPanelOffersMapPickersOnlyWithAChoiceAndAPi
     auto* hint = framework::findByKey<QLabel>(screen, "resc-match-hint");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(0x05, 0x96, 0x69));
+}
+
+TEST_F(RescalerScreenTest, TheStatusLineKeepsToTwoLinesAndTheMatchingTitleToOneCutWithAnEllipsis) {
+    // A narrow page: the matching hint of the status line needs more than two lines.
+    width = 110;
+    RescalerState& s = openScreen();
+    load(1, "base.png", 1);
+    load(2, "overlay.png", 2);
+    s.startMatching();
+    press("align-two-points");
+    pumpTurns();
+    auto* status = framework::findByKey<kit::KitLabel>(screen, "resc-status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->property("text").toString(), QString::fromStdString(s.statusText()));
+    const QStringList lines = status->property("shownLines").toStringList();
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << lines.join(QChar(0x7C)).toStdString() << " at " << status->width();
+    auto* title = framework::findByKey<kit::KitLabel>(screen, "resc-match-title");
+    ASSERT_NE(title, nullptr);
+    const QStringList titleLines = title->property("shownLines").toStringList();
+    ASSERT_EQ(titleLines.size(), 1);
+    EXPECT_TRUE(titleLines.front().endsWith(QChar(0x2026))) << titleLines.front().toStdString();
 }
 
 TEST_F(RescalerScreenTest, AClickOnTheCanvasWidgetTakesAPoint) {
