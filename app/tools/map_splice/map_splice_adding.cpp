@@ -27,7 +27,6 @@ namespace quillmark::sheets {
 
 namespace {
 
-constexpr double kPdfSheetDpi = 216;
 // More added sheets than this are counted in a toast.
 constexpr std::size_t kQuietSheetCount = 3;
 

@@ -49,7 +49,9 @@ framework::Future<void> MapSpliceState::startJointMatching(std::optional<std::in
     return showPointCountDialog(screen(), u(kMapSpliceTitle))
         .then([this, alive = aliveCheck(), targetId](const std::optional<bool>& two) {
             if (!alive() || !two) return;
+            // A named sheet that has gone meanwhile gives way to the next sheet to join.
             std::optional<std::int64_t> target = targetId;
+            if (target && !project_.findSheet(*target)) target.reset();
             if (!target) {
                 if (const SpliceSheetLayer* next = nextSheetToJoin(project_)) target = next->id;
             }
@@ -286,20 +288,17 @@ framework::Future<void> MapSpliceState::reviewJointResult(std::int64_t sheetId) 
         return framework::readyFuture();
     }
     std::optional<std::string> nextName;
-    std::optional<std::int64_t> nextId;
-    if (const SpliceSheetLayer* next = nextJointOffer(project_, sheetId)) {
-        nextName = next->name;
-        nextId = next->id;
-    }
+    if (const SpliceSheetLayer* next = nextJointOffer(project_, sheetId)) nextName = next->name;
     return showJointResultDialog(screen(), project_, sheetId, nextName)
-        .then([this, alive = aliveCheck(), sheetId,
-               nextId](const std::optional<JointResultChoice>& choice) -> framework::Future<void> {
+        .then([this, alive = aliveCheck(),
+               sheetId](const std::optional<JointResultChoice>& choice) -> framework::Future<void> {
             if (!alive() || !choice) return framework::readyFuture();
-            if (choice->next)
-                return nextId ? startJointMatching(*nextId) : framework::readyFuture();
+            if (choice->next) return startJointMatching();
             if (!choice->method) return framework::readyFuture();
             const auto joint = project_.joints.find(sheetId);
             if (joint == project_.joints.end()) return framework::readyFuture();
+            // The undo step comes first, as for every edit of the project.
+            pushUndoSnapshot();
             SpliceProject refitted = project_;
             try {
                 runJoint(refitted, joint->second, *choice->method);
@@ -307,7 +306,6 @@ framework::Future<void> MapSpliceState::reviewJointResult(std::int64_t sheetId) 
                 // The joint keeps its previous fit.
                 return showMessage(spliceFitErrorMessage(e.kind()));
             }
-            pushUndoSnapshot();
             setState([&] { project_ = std::move(refitted); });
             return reviewJointResult(sheetId);
         });

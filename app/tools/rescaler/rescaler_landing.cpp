@@ -6,6 +6,7 @@
 
 #include "storage/files/file_picking.h"
 #include "storage/map_folders/sheet_tool_restore.h"
+#include "tools/map_splice/map_splice_adding.h"
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_project.h"
@@ -32,7 +33,9 @@ constexpr const char* kLoadingText = "প্রসেসিং হচ্ছে, 
 }  // namespace
 
 framework::Future<bool> RescalerState::uploadInto(std::int64_t mapId) {
-    return options_.pickFile({"application/pdf", "image/*"})
+    if (!project_.findSheet(mapId)) return framework::readyFuture(false);
+    if (project_.selectedId != mapId) setState([&] { project_.selectedId = mapId; });
+    return options_.pickFile(sheetFileMimeTypes())
         .catchError([this, alive = guardedFlag()](std::exception_ptr error) {
             // A file the native side would not read (above its size limit among them) leaves
             // the map as it was and says why.
@@ -42,6 +45,10 @@ framework::Future<bool> RescalerState::uploadInto(std::int64_t mapId) {
         .then([this, alive = guardedFlag(),
                mapId](const std::optional<storage::PickedFile>& file) -> framework::Future<bool> {
             if (!file || !alive()) return framework::readyFuture(false);
+            // A file of another kind is refused before anything changes.
+            if (isUnsupportedSheetFile(*file)) {
+                return showMessage(kUnsupportedSheetFileText).then([] { return false; });
+            }
             return loadMapFile(mapId, *file).then([this, alive, mapId](bool loaded) {
                 // A freshly uploaded map is asked for its scale, then walked through cleaning
                 // and turning.
@@ -72,19 +79,43 @@ framework::Future<bool> RescalerState::loadMapFile(std::int64_t mapId,
                 SheetSourceFile record(file.name, mimeTypeForFileName(file.name, source->isTiff()),
                                        bytes, source->sourceWidth(), source->sourceHeight(),
                                        source->page(), source->reportedDpi());
+                // A new map lands on the map loaded last, so that the two start over each
+                // other; the very first map sits on its own centre.
+                std::optional<SheetPoint> besideCentre;
+                for (const SheetLayer& other : project_.maps) {
+                    if (other.id != mapId && other.source) besideCentre = other.center;
+                }
+                const bool pdf = record.mime == "application/pdf";
+                const std::optional<double> reported = record.detectedDpi;
                 setState([&] {
                     if (auto old = mapSources_.find(mapId); old != mapSources_.end()) {
                         if (old->second) old->second->close();
                     }
                     mapSources_[mapId] = source;
+                    // The new image starts unplaced: what was fitted, erased or turned belonged
+                    // to the file it replaces.
+                    map->center = besideCentre.value_or(
+                        SheetPoint{record.width / 2.0, record.height / 2.0});
                     map->source = std::move(record);
-                    if (!map->dpi) {
-                        // A file that reports no DPI is taken at 300 and says so; it was not
-                        // detected.
-                        map->dpi = source->reportedDpi().value_or(kDefaultSheetDpi);
-                        map->dpiSource = source->isPdf()         ? RescDpiSource::pdf
-                                         : source->reportedDpi() ? RescDpiSource::exif
-                                                                 : RescDpiSource::defaulted;
+                    map->affine.reset();
+                    map->masks.clear();
+                    map->rotation = 0;
+                    map->scale = 1.0;
+                    // A PDF page is drawn at a fixed density; a file that reports no DPI is
+                    // taken at 300 and says so, it was not detected.
+                    if (pdf) {
+                        map->dpi = kPdfSheetDpi;
+                        map->dpiSource = RescDpiSource::pdf;
+                    } else if (reported) {
+                        map->dpi = reported;
+                        map->dpiSource = RescDpiSource::exif;
+                    } else {
+                        map->dpi = kDefaultSheetDpi;
+                        map->dpiSource = RescDpiSource::defaulted;
+                    }
+                    SheetMatching& matching = project_.matching;
+                    if (matching.baseId == mapId || matching.overlayId == mapId) {
+                        matching.clearPoints();
                     }
                     workStarted_ = true;
                     clearHistory();

@@ -11,6 +11,7 @@
 #include "framework/modal_route.h"
 #include "framework/popup_menu.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/rescaler/rescaler_screen.h"
@@ -151,10 +152,17 @@ framework::Future<void> RescalerState::editMapSettings(std::int64_t mapId) {
                                          ? QString::fromStdString(name)
                                          : QString());
         framework::setKey(custom, QStringLiteral("resc-settings-custom"));
-        custom->setVisible(current == static_cast<int>(types.size()) - 1);
-        QObject::connect(type, &QComboBox::currentIndexChanged, custom, [type, custom] {
-            custom->setVisible(type->currentIndex() == type->count() - 1);
-        });
+        // The custom name, caption and field, is asked for only with the last entry.
+        auto* customCaption = new QLabel(u("কাস্টম নাম লিখুন"));
+        const bool own = current == static_cast<int>(types.size()) - 1;
+        customCaption->setVisible(own);
+        custom->setVisible(own);
+        QObject::connect(type, &QComboBox::currentIndexChanged, custom,
+                         [type, custom, customCaption] {
+                             const bool last = type->currentIndex() == type->count() - 1;
+                             customCaption->setVisible(last);
+                             custom->setVisible(last);
+                         });
         auto* swatches = new SwatchPicker(colour, {});
         framework::setKey(swatches, QStringLiteral("resc-settings-colour"));
         auto* cancel = dialogAnswerButton(u("বাতিল"), std::any());
@@ -170,9 +178,9 @@ framework::Future<void> RescalerState::editMapSettings(std::int64_t mapId) {
         layout->addWidget(
             new DialogFrame({QString::fromStdString(name) + u(" সেটিংস"),
                              {},
-                             {},
-                             {new QLabel(u("ম্যাপের ধরন")), type, new QLabel(u("কাস্টম নাম লিখুন")),
-                              custom, new QLabel(u("কালার")), swatches},
+                             namedFontIcon("tune", Qt::black, 48),
+                             {new QLabel(u("ম্যাপের ধরন")), type, customCaption, custom,
+                              new QLabel(u("কালার")), swatches},
                              {cancel, save},
                              360}));
         return holder;
@@ -236,14 +244,18 @@ framework::Future<void> RescalerState::addMap(RescGroup role) {
         custom->setMaxLength(60);
         custom->setPlaceholderText(u("যেমন: মহানগর জরিপ"));
         framework::setKey(custom, QStringLiteral("resc-add-custom"));
+        auto* customCaption = new QLabel(u("কাস্টম নাম"));
+        customCaption->setVisible(false);
         custom->setVisible(false);
         auto* roleBox = new QComboBox();
         framework::setKey(roleBox, QStringLiteral("resc-add-role"));
         roleBox->addItem(u("ভিত্তি / পূর্ববর্তী ম্যাপ"));
         roleBox->addItem(u("তুলনীয় / পরবর্তী ম্যাপ"));
         roleBox->setCurrentIndex(role == RescGroup::base ? 0 : 1);
-        QObject::connect(type, &QComboBox::currentIndexChanged, roleBox, [type, roleBox, custom] {
+        QObject::connect(type, &QComboBox::currentIndexChanged, roleBox,
+                         [type, roleBox, custom, customCaption] {
             const QString value = type->currentData().toString();
+            customCaption->setVisible(value == QLatin1String("custom"));
             custom->setVisible(value == QLatin1String("custom"));
             roleBox->setCurrentIndex(
                 value == QLatin1String("CS") || value == QLatin1String("SA") ? 0 : 1);
@@ -268,6 +280,9 @@ framework::Future<void> RescalerState::addMap(RescGroup role) {
             answer.surveyType = value.toStdString();
             framework::closeModal(type, std::any(answer));
         });
+        create->setIcon(namedFontIcon("upload", Qt::white, 18));
+        create->setIconSize(QSize(18, 18));
+        create->setProperty("iconName", QStringLiteral("upload"));
         framework::setKey(create, QStringLiteral("resc-add-create"));
         auto* note = dialogText(
             u("CS বনাম SA, SA বনাম RS বা RS বনাম City Survey—যেকোনো সমন্বয় করা যাবে। অনেক বড় "
@@ -275,8 +290,8 @@ framework::Future<void> RescalerState::addMap(RescGroup role) {
         layout->addWidget(new DialogFrame(
             {u("নতুন জরিপ ম্যাপ Layer"),
              u("জরিপের ধরন ও তুলনায় এর ভূমিকা নির্বাচন করুন"),
-             {},
-             {new QLabel(u("জরিপের ধরন")), type, new QLabel(u("কাস্টম নাম")), custom,
+             namedFontIcon("layers", Qt::black, 48),
+             {new QLabel(u("জরিপের ধরন")), type, customCaption, custom,
               new QLabel(u("তুলনায় ভূমিকা")), roleBox, new QLabel(u("রং")), swatches, note},
              {cancel, create},
              360}));

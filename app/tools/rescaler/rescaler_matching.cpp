@@ -1,6 +1,8 @@
 // The Rescaler's point matching: its start, the points taken on the base and then the overlay
 // map, the step change and the fit with its result loop, the point undo, redo and reset, the
 // markers and the matching panel; and the canvas taps and drags that feed it.
+#include <QComboBox>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +12,10 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/kit_label.h"
+#include "shell/kits/kit_style.h"
 #include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/fit_result_dialog.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
@@ -286,8 +291,16 @@ void RescalerState::buildMatchPanel() {
     auto* pill = new QLabel(bn(static_cast<std::size_t>(matchStep_)) + QString::fromUtf8("/২"));
     framework::setKey(pill, QStringLiteral("resc-match-step"));
     header->addWidget(pill);
-    auto* title = new QLabel(QString::fromUtf8(matchStep_ == 1 ? "সাবেক ম্যাপে পয়েন্ট বাছাই করুন"
-                                                               : "হাল ম্যাপে একই ক্রমে পয়েন্ট দিন"));
+    // The title keeps to one line, cut with an ellipsis where the panel is narrow.
+    kit::TextLook titleLook;
+    titleLook.size = QFontInfo(matchPanel_->font()).pixelSize();
+    titleLook.color = kit::kInk;
+    titleLook.maxLines = 1;
+    auto* title = new kit::KitLabel(
+        QString::fromUtf8(matchStep_ == 1 ? "সাবেক ম্যাপে পয়েন্ট বাছাই করুন"
+                                          : "হাল ম্যাপে একই ক্রমে পয়েন্ট দিন"),
+        titleLook);
+    framework::setKey(title, QStringLiteral("resc-match-title"));
     header->addWidget(title, 1);
     QString counter;
     if (matchStep_ == 1) {
@@ -335,7 +348,44 @@ void RescalerState::buildMatchPanel() {
         auto* hintLabel = new QLabel(QString::fromUtf8(hint));
         hintLabel->setWordWrap(true);
         framework::setKey(hintLabel, QStringLiteral("resc-match-hint"));
+        if (matchStep_ == 2 && m.overlayPoints.size() >= m.basePoints.size()) {
+            // Every point is in: said in green.
+            QPalette done = hintLabel->palette();
+            done.setColor(QPalette::WindowText, QColor(0x05, 0x96, 0x69));
+            hintLabel->setPalette(done);
+        }
         column->addWidget(hintLabel);
+        // Another base or comparable map can be chosen while a role offers more than one.
+        const auto bases = mapsWithImage(project_, RescGroup::base);
+        const auto overlays = mapsWithImage(project_, RescGroup::overlay);
+        if (bases.size() >= 2 || overlays.size() >= 2) {
+            auto* pickers = new QHBoxLayout();
+            const auto picker = [this, pickers](const char* caption, const char* key,
+                                                const std::vector<const SheetLayer*>& maps,
+                                                std::optional<std::int64_t> chosen, bool base) {
+                pickers->addWidget(new QLabel(QString::fromUtf8(caption)));
+                auto* box = new QComboBox();
+                framework::setKey(box, QString::fromUtf8(key));
+                for (const SheetLayer* map : maps) {
+                    box->addItem(QString::fromStdString(map->name),
+                                 QVariant::fromValue<qlonglong>(map->id));
+                    if (chosen == map->id) box->setCurrentIndex(box->count() - 1);
+                }
+                QObject::connect(box, qOverload<int>(&QComboBox::activated), box,
+                                 guarded([this, box, base](int index) {
+                                     const std::int64_t id = box->itemData(index).toLongLong();
+                                     if (base) {
+                                         selectMatchMap(id, std::nullopt);
+                                     } else {
+                                         selectMatchMap(std::nullopt, id);
+                                     }
+                                 }));
+                pickers->addWidget(box, 1);
+            };
+            picker("সাবেক ম্যাপ", "resc-match-base", bases, m.baseId, true);
+            picker("হাল ম্যাপ", "resc-match-overlay", overlays, m.overlayId, false);
+            column->addLayout(pickers);
+        }
         auto* buttons = new QHBoxLayout();
         const auto& current = matchStep_ == 1 ? m.basePoints : m.overlayPoints;
         auto* undo =
@@ -350,6 +400,10 @@ void RescalerState::buildMatchPanel() {
                             "resc-match-next", [this] { matchNext(); });
         next->setEnabled(matchStep_ == 1 ? m.basePoints.size() >= 2
                                          : m.overlayPoints.size() >= m.basePoints.size());
+        const char* nextIcon = matchStep_ == 1 ? "arrow_forward" : "layers";
+        next->setIcon(namedFontIcon(nextIcon, QColor(0x33, 0x41, 0x55), 18));
+        next->setIconSize(QSize(18, 18));
+        next->setProperty("iconName", QString::fromLatin1(nextIcon));
         for (QPushButton* b : {undo, redo, reset, next}) buttons->addWidget(b);
         column->addLayout(buttons);
     }

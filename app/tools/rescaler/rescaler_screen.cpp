@@ -1,5 +1,6 @@
 #include "tools/rescaler/rescaler_screen.h"
 
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/json_limits.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
 #include "storage/map_folders/map_tool_autosave.h"
 #include "storage/saved_projects/native_project_sources.h"
@@ -551,14 +555,49 @@ void RescalerState::createFrame() {
     canvas_->setParent(workspace_);
     framework::setKey(canvas_, QStringLiteral("resc-canvas"));
     main->addWidget(canvas_, 1);
-    status_ = new QLabel(workspace_);
-    status_->setWordWrap(true);
-    status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * 2 + 4);
+    {
+        // At most two lines of the page's own text, the rest cut with an ellipsis.
+        kit::TextLook look;
+        look.size = QFontInfo(workspace_->font()).pixelSize();
+        look.color = kit::kInk;
+        look.maxLines = 2;
+        status_ = new kit::KitLabel(QString(), look, workspace_);
+    }
     framework::setKey(status_, QStringLiteral("resc-status"));
     main->addWidget(status_);
+    // The map card bar: a strip of the role groups that scrolls sideways when the maps do not
+    // fit, and the panel button at its right.
     cardBar_ = new QWidget(workspace_);
     framework::setKey(cardBar_, QStringLiteral("resc-map-cards"));
-    cardRow_ = new QHBoxLayout(cardBar_);
+    cardBar_->setAttribute(Qt::WA_StyledBackground);
+    cardBar_->setStyleSheet(QStringLiteral(
+        "#resc-map-cards { background: white; border-top: 1px solid #E0E3DE; }"));
+    auto* barRow = new QHBoxLayout(cardBar_);
+    barRow->setContentsMargins(8, 6, 8, 6);
+    auto* cardScroll = new QScrollArea(cardBar_);
+    framework::setKey(cardScroll, QStringLiteral("resc-map-card-strip"));
+    cardScroll->setWidgetResizable(true);
+    cardScroll->setFrameShape(QFrame::NoFrame);
+    cardScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cardScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    cardScroll->viewport()->setAutoFillBackground(false);
+    auto* strip = new QWidget();
+    strip->setAutoFillBackground(false);
+    cardRow_ = new QHBoxLayout(strip);
+    cardRow_->setContentsMargins(0, 0, 0, 0);
+    cardScroll->setWidget(strip);
+    // The 76-high row of labels and cards, with room for the scroll bar while one is shown.
+    cardScroll->setFixedHeight(76);
+    QObject::connect(cardScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, cardScroll,
+                     [cardScroll](int, int maximum) {
+                         const int bar = cardScroll->horizontalScrollBar()->sizeHint().height();
+                         cardScroll->setFixedHeight(76 + (maximum > 0 ? bar : 0));
+                     });
+    barRow->addWidget(cardScroll, 1);
+    barRow->addSpacing(6);
+    barRow->addWidget(
+        controlPanelButton(QStringLiteral("resc-open-panel"), [this] { showControlPanel(); }), 0,
+        Qt::AlignVCenter);
     main->addWidget(cardBar_);
     workRow->addLayout(main, 1);
     column->addWidget(workspace_, 1);
@@ -669,7 +708,18 @@ void RescalerState::buildMapCards() {
                                  .arg(roleColours(base).ink.name()));
         framework::setKey(
             label, base ? QStringLiteral("resc-role-base") : QStringLiteral("resc-role-overlay"));
-        cardRow_->addWidget(label);
+        // Each role: its short label, and under it its cards and its add button.
+        auto* holder = new QWidget();
+        framework::setKey(holder, base ? QStringLiteral("resc-map-group-base")
+                                       : QStringLiteral("resc-map-group-overlay"));
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        column->addWidget(label);
+        auto* row = new QHBoxLayout();
+        row->setContentsMargins(0, 0, 0, 0);
+        column->addLayout(row);
+        cardRow_->addWidget(holder);
         for (const SheetLayer& map : project_.maps) {
             if ((map.group == RescGroup::base) != base) continue;
             const char* state = !map.source         ? "আপলোড"
@@ -694,18 +744,17 @@ void RescalerState::buildMapCards() {
             auto* card = new MapCard(std::move(look));
             framework::setKey(card, QStringLiteral("resc-map-card-%1").arg(id));
             QObject::connect(card, &QPushButton::clicked, card, [this, id] { mapCardTapped(id); });
-            cardRow_->addWidget(card);
+            row->addWidget(card);
         }
         auto* add = new AddMapButton(base);
         framework::setKey(add, QString::fromUtf8(base ? "resc-add-base" : "resc-add-overlay"));
         QObject::connect(add, &QPushButton::clicked, add, [this, group] { addMap(group); });
         add->setToolTip(QString::fromUtf8(base ? "ভিত্তি / পূর্ববর্তী ম্যাপ" : "তুলনীয় / পরবর্তী ম্যাপ") +
                         QString::fromUtf8(" যোগ করুন"));
-        cardRow_->addWidget(add);
+        row->addWidget(add);
+        row->addStretch(1);
     }
     cardRow_->addStretch(1);
-    cardRow_->addWidget(
-        controlPanelButton(QStringLiteral("resc-open-panel"), [this] { showControlPanel(); }));
     // The row takes its height in one pass: grown card by card, it would shrink and regrow the
     // canvas on every rebuild, and each step would move a fitted sheet.
     kit::showLayoutItems(cardRow_);

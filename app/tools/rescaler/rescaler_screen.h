@@ -45,6 +45,10 @@ namespace quillmark {
 class StartPanel;
 }
 
+namespace quillmark::kit {
+class KitLabel;
+}
+
 namespace quillmark::sheets {
 
 struct ToolbarMenuEntry;
@@ -248,11 +252,13 @@ class RescalerState : public framework::ScreenState {
     framework::Future<void> deleteMap(std::int64_t mapId);
     // The new map layer dialog, then a new map of the chosen role and its upload.
     framework::Future<void> addMap(RescGroup role);
-    // Lets the user choose a file for the map and loads it (busy text of loading).
+    // Selects the map, lets the user choose a file for it (a file of another kind is refused
+    // with a message) and loads it (busy text of loading).
     framework::Future<bool> uploadInto(std::int64_t mapId);
     // Opens the file as the map's image: the old source is closed, the map takes the file's
-    // record (size, DPI), the history is cleared and the view frames all maps. Runs through the
-    // long-action runner; false after a failure (already shown).
+    // record and DPI and starts unplaced (no fit, masks, rotation; scale 1; centred on the map
+    // loaded last), its matching is cleared and so is the history, and the view frames all maps.
+    // Runs through the long-action runner; false after a failure (already shown).
     framework::Future<bool> loadMapFile(std::int64_t mapId, const storage::PickedFile& file);
 
     // ---- point matching and fit ----
@@ -423,7 +429,7 @@ class RescalerState : public framework::ScreenState {
     StartPanel* savedList_ = nullptr;
     QWidget* workspace_ = nullptr;
     QWidget* canvas_ = nullptr;
-    QLabel* status_ = nullptr;
+    kit::KitLabel* status_ = nullptr;
     QWidget* cardBar_ = nullptr;
     QHBoxLayout* cardRow_ = nullptr;
     QWidget* matchPanel_ = nullptr;

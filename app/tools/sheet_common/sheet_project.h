@@ -29,6 +29,8 @@ inline constexpr std::uint32_t kBlack = 0xFF000000u;
 
 // The DPI a sheet takes when its file reports none (its source then is the defaulted value).
 inline constexpr double kDefaultSheetDpi = 300;
+// The DPI of a sheet loaded from a PDF page, whatever the PDF says.
+inline constexpr double kPdfSheetDpi = 216;
 
 // The JSON text of a `RescDpiSource` ("default" for the defaulted value).
 std::string dpiSourceJsonText(RescDpiSource source);

@@ -45,6 +45,18 @@ TEST_F(MapSpliceJoiningTest, JoiningWithoutTwoImagesIsRefused) {
     EXPECT_FALSE(s.jointDraft());
 }
 
+TEST_F(MapSpliceJoiningTest, ANamedSheetThatIsGoneGivesWayToTheNextSheetToJoin) {
+    MapSpliceState& s = openStarted();
+    load(1, "one.png", 1);
+    load(2, "two.png", 2);
+    auto done = s.startJointMatching(99);
+    press("align-two-points");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    ASSERT_TRUE(s.jointDraft());
+    EXPECT_EQ(s.jointDraft()->sheetId, 2);
+    EXPECT_EQ(s.tool(), SplTool::wizard);
+}
+
 TEST_F(MapSpliceJoiningTest, MatchedPointsPlaceTheTargetAndLockIt) {
     startWizard();
     MapSpliceState& s = *state;

@@ -151,6 +151,29 @@ TEST_F(JointResultTest, TheNextSheetButtonGivesWayToARefit) {
     EXPECT_FALSE(again.value()->method);
 }
 
+TEST_F(JointResultTest, ARefitRecordsItsUndoStepBeforeItRunsEvenWhenItFails) {
+    // Every point of the joint lies in one place: no affine fit can be made of them.
+    openWithFit(reportOf({0.5, 0.7, 0.2}), false);
+    MapSpliceState& s = *state;
+    const std::string before = s.project().toJsonText();
+    const std::size_t undo = s.undoStack().size();
+    auto done = s.reviewJointResult(2);
+    QTest::mouseClick(waitForDialogControl<QPushButton>("fit-mode-affine"), Qt::LeftButton);
+    pumpTurns();
+    press("fit-result-refit");
+    // Compared in one normal form: "য়" is written either way.
+    EXPECT_EQ(dialogText("sheet-message-text").normalized(QString::NormalizationForm_C),
+              QString::fromUtf8("Affine মেলাতে কমপক্ষে ৩টি পয়েন্ট লাগবে যেগুলো এক সরলরেখায় নয়।")
+                  .normalized(QString::NormalizationForm_C));
+    press("sheet-message-ok");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    // The loop ends; the joint keeps its fit, and the undo step taken for the refit is there.
+    EXPECT_EQ(dialogControl("fit-result-dialog"), nullptr);
+    EXPECT_EQ(s.project().toJsonText(), before);
+    ASSERT_EQ(s.undoStack().size(), undo + 1);
+    EXPECT_EQ(s.undoStack().back(), before);
+}
+
 TEST_F(JointResultTest, ReviewingGoesOnToTheNextSheet) {
     openWithFit(reportOf({0.5, 0.7}), true);
     MapSpliceState& s = *state;

@@ -2,8 +2,12 @@
 // while its role keeps another, the settings dialog's names and adding a map layer.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "rescaler_fixture.h"
+#include "framework/modal_route.h"
+#include "tests/app/program_glyph.h"
 
 namespace quillmark::sheets {
 namespace {
@@ -145,6 +149,197 @@ TEST_F(RescalerMapsTest, SettingsWithABlankCustomNameUseTheMapsId) {
     EXPECT_EQ(s.project().maps[0].name, "ম্যাপ 7");
     EXPECT_EQ(s.project().maps[0].color, 0xFF10B981u);
     EXPECT_EQ(s.undoStack().size(), 1u);
+}
+
+// The texts the open dialog shows now.
+QStringList shownDialogTexts(QWidget* page) {
+    QStringList texts;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(page)) texts << label->text();
+    }
+    return texts;
+}
+
+TEST_F(RescalerMapsTest, TheSettingsAndNewLayerDialogsShowTheirGlyphsAndACustomNameOnlyWhenChosen) {
+    using program_test::materialGlyphBestMatch;
+    RescalerState& s = openScreen();
+    load(1, "base.png");
+    const QString settingsCaption = QString::fromUtf8("কাস্টম নাম লিখুন");
+    s.editMapSettings(1);
+    auto* type = waitForDialogControl<QComboBox>("resc-settings-type");
+    ASSERT_NE(type, nullptr);
+    pumpTurns();
+    QWidget* icon = waitForDialogControl("dialog-frame-icon");
+    ASSERT_NE(icon, nullptr) << "the settings dialog has no icon";
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        dialogPage()->grab().save(dir + "/rescaler-map-settings.png");
+    }
+    EXPECT_GT(materialGlyphBestMatch(icon, QPoint(16, 2), QStringLiteral("tune"), 18), 0.6);
+    EXPECT_GT(materialGlyphBestMatch(icon, QPoint(16, 2), QStringLiteral("tune"), 18),
+              materialGlyphBestMatch(icon, QPoint(16, 2), QStringLiteral("layers"), 18));
+    // "সাবেক ম্যাপ" is a listed type: no custom name is asked for until the last entry is chosen.
+    EXPECT_FALSE(shownDialogTexts(dialogPage()).contains(settingsCaption));
+    type->setCurrentIndex(type->count() - 1);
+    pumpTurns();
+    EXPECT_TRUE(shownDialogTexts(dialogPage()).contains(settingsCaption));
+    type->setCurrentIndex(0);
+    pumpTurns();
+    EXPECT_FALSE(shownDialogTexts(dialogPage()).contains(settingsCaption));
+    framework::closeModal(type, std::any());
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+
+    const QString addCaption = QString::fromUtf8("কাস্টম নাম");
+    auto added = s.addMap(RescGroup::overlay);
+    auto* survey = waitForDialogControl<QComboBox>("resc-add-type");
+    ASSERT_NE(survey, nullptr);
+    pumpTurns();
+    QWidget* layers = waitForDialogControl("dialog-frame-icon");
+    ASSERT_NE(layers, nullptr) << "the new layer dialog has no icon";
+    EXPECT_GT(materialGlyphBestMatch(layers, QPoint(16, 2), QStringLiteral("layers"), 18), 0.6);
+    EXPECT_GT(materialGlyphBestMatch(layers, QPoint(16, 2), QStringLiteral("layers"), 18),
+              materialGlyphBestMatch(layers, QPoint(16, 2), QStringLiteral("tune"), 18));
+    auto* create = waitForDialogControl<QPushButton>("resc-add-create");
+    ASSERT_NE(create, nullptr);
+    EXPECT_FALSE(create->icon().isNull());
+    EXPECT_EQ(create->property("iconName").toString(), QStringLiteral("upload"));
+    EXPECT_FALSE(shownDialogTexts(dialogPage()).contains(addCaption));
+    survey->setCurrentIndex(survey->count() - 1);  // "অন্যান্য — নিজে নাম দিন"
+    pumpTurns();
+    EXPECT_TRUE(shownDialogTexts(dialogPage()).contains(addCaption));
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        dialogPage()->grab().save(dir + "/rescaler-new-layer.png");
+    }
+    framework::closeModal(survey, std::any());
+    ASSERT_TRUE(pumpUntil([&] { return added.isCompleted(); }));
+}
+
+TEST_F(RescalerMapsTest, EachRoleLabelStandsOverItsCardsInAStripThatScrollsBesideThePanel) {
+    RescalerState& s = openScreen();
+    load(1, "base.png");
+    const auto box = [this](const char* key) {
+        QWidget* w = framework::findByKey<QWidget>(screen, QString::fromUtf8(key));
+        EXPECT_NE(w, nullptr) << key;
+        return w ? QRect(w->mapTo(screen, QPoint(0, 0)), w->size()) : QRect();
+    };
+    for (const auto& [label, card] : {std::pair{"resc-role-base", "resc-map-card-1"},
+                                      std::pair{"resc-role-overlay", "resc-map-card-2"}}) {
+        SCOPED_TRACE(label);
+        const QRect l = box(label);
+        const QRect c = box(card);
+        EXPECT_LE(l.bottom(), c.top());
+        EXPECT_LT(std::abs(l.left() - c.left()), 8);
+    }
+    // Ten more comparable maps than the bar has room for: the strip scrolls, and the panel
+    // button stays whole at the bar's right.
+    s.updateProject([](SheetProject& p) {
+        for (int i = 0; i < 10; ++i) {
+            SheetLayer map = p.maps[1];
+            map.id = p.nextId++;
+            p.maps.push_back(map);
+        }
+    });
+    pumpTurns();
+    auto* strip = framework::findByKey<QScrollArea>(screen, "resc-map-card-strip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_GT(strip->horizontalScrollBar()->maximum(), 0);
+    const QRect panel = box("resc-open-panel");
+    EXPECT_TRUE(QRect(QPoint(0, 0), screen->size()).contains(panel)) << panel.x() << " " << panel.width();
+    EXPECT_LE(box("resc-map-cards").right(), screen->width() - 1);
+}
+
+TEST_F(RescalerMapsTest, AFileOfAnotherKindIsRefusedBeforeTheMapChanges) {
+    RescalerState& s = openScreen();
+    load(1, "base.png");
+    const Json before = s.project().maps[0].toJson();
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    const Case cases[] = {{"notes.txt", true}, {"scan", true}, {"maps.tar.gz", true},
+                          {"SHEET.TIFF", false}, {"old.BMP", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nextPick = fileNamed(c.name, 7);
+        const int openedBefore = opened;
+        auto done = s.uploadInto(2);
+        if (c.refused) {
+            EXPECT_EQ(dialogText("sheet-message-text"),
+                      QString::fromUtf8(
+                          "শুধুমাত্র PDF, ছবি (JPG/PNG/WEBP) অথবা TIFF ফাইল আপলোড করা যাবে।"));
+            press("sheet-message-ok");
+            ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+            EXPECT_FALSE(done.value());
+            EXPECT_EQ(opened, openedBefore);
+            EXPECT_FALSE(s.project().maps[1].source);
+        } else {
+            press("sheet-scale-confirm");
+            ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+            EXPECT_TRUE(done.value());
+            ASSERT_TRUE(s.project().maps[1].source);
+            EXPECT_EQ(s.project().maps[1].source->filename, c.name);
+        }
+        // The map the file was meant for is the selected map either way.
+        EXPECT_EQ(s.project().selectedId, std::optional<std::int64_t>(2));
+    }
+    EXPECT_EQ(s.project().maps[0].toJson(), before);
+}
+
+TEST_F(RescalerMapsTest, ALoadedFileStartsUnplacedAtTheDpiOfItsKind) {
+    RescalerState& s = openScreen();
+    load(1, "base.png");
+    // The very first map sits on its own image centre, at 300 assumed.
+    EXPECT_EQ(s.project().maps[0].center.x, 100);
+    EXPECT_EQ(s.project().maps[0].center.y, 50);
+    EXPECT_EQ(s.project().maps[0].dpi, std::optional<double>(300));
+    EXPECT_EQ(s.project().maps[0].dpiSource,
+              std::optional<RescDpiSource>(RescDpiSource::defaulted));
+
+    // The comparable map was fitted, erased, turned and given a DPI by hand before its file is
+    // replaced.
+    load(2, "first.png", 2);
+    s.pushUndo();
+    s.updateProject([](SheetProject& p) {
+        p.maps[0].center = {500, 700};
+        SheetLayer& m = p.maps[1];
+        m.affine = RescAffine{2, 0.5, -0.5, 2, 40, 60};
+        m.masks.push_back(SheetMask{});
+        m.rotation = 30;
+        m.scale = 4;
+        m.dpi = 150;
+        m.dpiSource = RescDpiSource::manual;
+        p.matching.baseId = 1;
+        p.matching.overlayId = 2;
+        p.matching.basePoints = {{1, 2}, {3, 4}};
+        p.matching.overlayPoints = {{5, 6}, {7, 8}};
+    });
+    ASSERT_FALSE(s.undoStack().empty());
+    imageWidth = 400;
+    imageHeight = 300;
+    replyDpi = 400;
+    load(2, "second.TIF", 3);
+    const SheetLayer& m = s.project().maps[1];
+    EXPECT_FALSE(m.affine);
+    EXPECT_TRUE(m.masks.empty());
+    EXPECT_EQ(m.rotation, 0);
+    EXPECT_EQ(m.scale, 1.0);
+    // Centred on the map loaded before it.
+    EXPECT_EQ(m.center.x, 500);
+    EXPECT_EQ(m.center.y, 700);
+    EXPECT_EQ(m.dpi, std::optional<double>(400));
+    EXPECT_EQ(m.dpiSource, std::optional<RescDpiSource>(RescDpiSource::exif));
+    ASSERT_TRUE(m.source);
+    EXPECT_EQ(m.source->mime, "image/tiff");
+    EXPECT_TRUE(s.project().matching.basePoints.empty());
+    EXPECT_TRUE(s.project().matching.overlayPoints.empty());
+    EXPECT_TRUE(s.undoStack().empty());
+
+    // A PDF is taken at 216 whatever it declares.
+    replyDpi = 72;
+    load(1, "sheet.pdf", 4);
+    EXPECT_EQ(s.project().maps[0].dpi, std::optional<double>(216));
+    EXPECT_EQ(s.project().maps[0].dpiSource, std::optional<RescDpiSource>(RescDpiSource::pdf));
+    EXPECT_EQ(s.project().maps[0].center.x, 500);
+    EXPECT_EQ(s.project().maps[0].center.y, 700);
 }
 
 TEST_F(RescalerMapsTest, AddingASurveyTypeSetsItsRoleAndUploads) {

@@ -1,10 +1,12 @@
 // The Rescaler's screen: its starting values, the whole-project history, the guarded long
 // actions, the view fit, point matching through to the fit, and its tear-down.
+#include <QComboBox>
 #include <QLabel>
 #include <filesystem>
 #include <fstream>
 
 #include "rescaler_fixture.h"
+#include "shell/kits/kit_label.h"
 #include "shell/common/json_text.h"
 #include "tools/sheet_common/map_splice_model.h"
 #include "tools/sheet_common/sheet_errors.h"
@@ -15,7 +17,18 @@ namespace {
 
 using namespace testing_support;
 
-class RescalerScreenTest : public RescalerFixture {};
+class RescalerScreenTest : public RescalerFixture {
+  protected:
+    // A loaded map starts with its image's top left on the origin; the matching cases below
+    // write their points for maps centred on it, and the view framed again over them.
+    void centreMapsOnOrigin(RescalerState& s) {
+        s.updateProject([](SheetProject& p) {
+            for (SheetLayer& map : p.maps) map.center = {0, 0};
+        });
+        s.fitView();
+        pumpTurns();
+    }
+};
 
 TEST_F(RescalerScreenTest, StartsFromItsDeclaredValuesOnTheLandingPanel) {
     RescalerState fresh;
@@ -245,6 +258,7 @@ TEST_F(RescalerScreenTest, TwoPointMatchingFitsTheOverlayOntoTheBase) {
     RescalerState& s = openScreen();
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
+    centreMapsOnOrigin(s);
     // Both maps: 200 × 100 pixels centred on the origin at scale 1.
     s.startMatching();
     press("align-two-points");
@@ -301,10 +315,106 @@ TEST_F(RescalerScreenTest, TwoPointMatchingFitsTheOverlayOntoTheBase) {
     EXPECT_EQ(s.undoStack().size(), 1u);
 }
 
+TEST_F(RescalerScreenTest, TheMatchingPanelOffersMapPickersOnlyWithAChoiceAndAPickStartsOver) {
+    RescalerState& s = openScreen();
+    load(1, "base.png", 1);
+    load(2, "overlay.png", 2);
+    centreMapsOnOrigin(s);
+    const auto picker = [this](const char* key) {
+        return framework::findByKey<QComboBox>(screen, QString::fromUtf8(key));
+    };
+    s.startMatching();
+    press("align-two-points");
+    pumpTurns();
+    // One map of each role: nothing to choose.
+    EXPECT_EQ(picker("resc-match-base"), nullptr);
+    EXPECT_EQ(picker("resc-match-overlay"), nullptr);
+    // The main button leads with its glyph: a forward arrow in step 1.
+    auto* next = framework::findByKey<QPushButton>(screen, "resc-match-next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->property("iconName").toString(), QStringLiteral("arrow_forward"));
+    s.stopMatching();
+
+    // A second comparable map with an image.
+    s.updateProject([](SheetProject& p) {
+        SheetLayer third = p.maps[1];
+        third.id = 3;
+        third.name = "হাল ২";
+        p.maps.push_back(third);
+        p.nextId = 4;
+    });
+    load(3, "second.png", 3);
+    centreMapsOnOrigin(s);
+    s.startMatching();
+    press("align-two-points");
+    pumpTurns();
+    QComboBox* base = picker("resc-match-base");
+    QComboBox* overlay = picker("resc-match-overlay");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(overlay, nullptr);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        screen->grab().save(dir + "/rescaler-match-pickers.png");
+    }
+    EXPECT_EQ(base->count(), 1);
+    ASSERT_EQ(overlay->count(), 2);
+    EXPECT_EQ(overlay->currentText(), QString::fromUtf8("হাল ম্যাপ"));
+    EXPECT_EQ(overlay->itemText(1), QString::fromUtf8("হাল ২"));
+    s.onCanvasTap(onScreen({-50, -25}));
+    pumpTurns();
+    ASSERT_EQ(s.project().matching.basePoints.size(), 1u);
+    // Choosing the other comparable map empties the points and starts again at step 1.
+    overlay = picker("resc-match-overlay");
+    QTest::keyClick(overlay, Qt::Key_Down);
+    pumpTurns();
+    EXPECT_EQ(s.project().matching.overlayId, std::optional<std::int64_t>(3));
+    EXPECT_EQ(s.project().matching.baseId, std::optional<std::int64_t>(1));
+    EXPECT_TRUE(s.project().matching.basePoints.empty());
+    EXPECT_EQ(s.matchStep(), 1);
+    EXPECT_EQ(picker("resc-match-overlay")->currentText(), QString::fromUtf8("হাল ২"));
+
+    // Step 2's main button shows the layers glyph, and its finished hint is green.
+    s.onCanvasTap(onScreen({-50, -25}));
+    s.onCanvasTap(onScreen({50, 25}));
+    s.matchNext();
+    pumpTurns();
+    ASSERT_EQ(s.matchStep(), 2);
+    EXPECT_EQ(framework::findByKey<QPushButton>(screen, "resc-match-next")->property("iconName"),
+              QStringLiteral("layers"));
+    s.onCanvasTap(onScreen({-50, -25}));
+    s.onCanvasTap(onScreen({50, 25}));
+    pumpTurns();
+    auto* hint = framework::findByKey<QLabel>(screen, "resc-match-hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(0x05, 0x96, 0x69));
+}
+
+TEST_F(RescalerScreenTest, TheStatusLineKeepsToTwoLinesAndTheMatchingTitleToOneCutWithAnEllipsis) {
+    // A narrow page: the matching hint of the status line needs more than two lines.
+    width = 110;
+    RescalerState& s = openScreen();
+    load(1, "base.png", 1);
+    load(2, "overlay.png", 2);
+    s.startMatching();
+    press("align-two-points");
+    pumpTurns();
+    auto* status = framework::findByKey<kit::KitLabel>(screen, "resc-status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->property("text").toString(), QString::fromStdString(s.statusText()));
+    const QStringList lines = status->property("shownLines").toStringList();
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << lines.join(QChar(0x7C)).toStdString() << " at " << status->width();
+    auto* title = framework::findByKey<kit::KitLabel>(screen, "resc-match-title");
+    ASSERT_NE(title, nullptr);
+    const QStringList titleLines = title->property("shownLines").toStringList();
+    ASSERT_EQ(titleLines.size(), 1);
+    EXPECT_TRUE(titleLines.front().endsWith(QChar(0x2026))) << titleLines.front().toStdString();
+}
+
 TEST_F(RescalerScreenTest, AClickOnTheCanvasWidgetTakesAPoint) {
     RescalerState& s = openScreen();
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
+    centreMapsOnOrigin(s);
     s.startMatching();
     press("align-two-points");
     auto* canvas = framework::findByKey<QWidget>(screen, "resc-canvas");
@@ -322,6 +432,7 @@ TEST_F(RescalerScreenTest, ManyPointModeAsksForThreeAndStepTwoCountsMustMatch) {
     RescalerState& s = openScreen();
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
+    centreMapsOnOrigin(s);
     s.startMatching();
     press("align-more-points");
     ASSERT_FALSE(s.twoPointMode());
@@ -351,6 +462,7 @@ TEST_F(RescalerScreenTest, PointUndoRedoAndResetStayWithinTheirStep) {
     RescalerState& s = openScreen();
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
+    centreMapsOnOrigin(s);
     s.startMatching();
     press("align-two-points");
     s.onCanvasTap(onScreen({-50, -25}));

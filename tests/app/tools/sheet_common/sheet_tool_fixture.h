@@ -63,14 +63,16 @@ class SheetToolFixture : public KitFixture {
     embedding::EncodableValue openReply() {
         using embedding::EncodableMap;
         using embedding::EncodableValue;
-        return EncodableValue(EncodableMap{
+        EncodableMap reply{
             {EncodableValue("id"), EncodableValue("src-" + std::to_string(++opened))},
             {EncodableValue("width"), EncodableValue(imageWidth)},
             {EncodableValue("height"), EncodableValue(imageHeight)},
             {EncodableValue("pages"), EncodableValue(1)},
             {EncodableValue("preview"),
              EncodableValue(testing::pngOf(testing::filledImage(20, 10, Qt::darkGray)))},
-        });
+        };
+        if (replyDpi) reply.emplace(EncodableValue("dpi"), EncodableValue(*replyDpi));
+        return EncodableValue(std::move(reply));
     }
 
     static storage::PickedFile fileNamed(const std::string& name, std::uint8_t tag = 1) {
@@ -135,6 +137,8 @@ class SheetToolFixture : public KitFixture {
     mapsources::RasterCache cache{64 * 1024 * 1024};
     double imageWidth = 200;
     double imageHeight = 100;
+    // The DPI the native side says the opened file declares; none unless a case sets it.
+    std::optional<double> replyDpi;
     bool failOpen = false;
     int opened = 0;
     std::optional<storage::PickedFile> nextPick;
