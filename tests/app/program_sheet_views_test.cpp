@@ -509,6 +509,104 @@ TEST_F(JointResultProgramTest, ThreePointsAreMeasuredAndGraded) {
     ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
 }
 
+// ---- the Rescaler's fit and its Move Point ----
+
+class RescalerFitProgramTest : public SheetViewsProgramTest {
+  protected:
+    void closeMapSetup() {
+        if (QWidget* close = waitShown(QStringLiteral("resc-map-setup-close"), 3000)) {
+            click(close);
+            waitGone(QStringLiteral("resc-map-setup"));
+        }
+    }
+    // Both maps uploaded, and the points at `places` (fractions of each map's painted box)
+    // clicked on the base map and then, each a little off by `stretch` across, on the
+    // comparable map; ends with the fit's result dialog open.
+    void matchMaps(const std::vector<QPointF>& places, double stretch) {
+        ASSERT_NO_FATAL_FAILURE(startRescaler(writeFramedSheet(QStringLiteral("sabek.png"))));
+        closeMapSetup();
+        answerFileDialog(writeFramedSheet(QStringLiteral("hal.png")));
+        ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("resc-map-card-2"),
+                                                QStringLiteral("sheet-scale-dialog")));
+        ASSERT_NO_FATAL_FAILURE(confirmScale());
+        closeMapSetup();
+        QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
+        ASSERT_NE(canvas, nullptr);
+        click(waitShown(QStringLiteral("resc-rail-match")));
+        click(waitShown(places.size() == 2 ? QStringLiteral("align-two-points")
+                                           : QStringLiteral("align-more-points")));
+        ASSERT_NE(waitShown(QStringLiteral("resc-match-panel")), nullptr) << shownKeys();
+        pumpTurns(10);
+        const QColor colours[] = {kFirstInk, QColor(0x3B, 0x82, 0xF6)};
+        for (int step = 0; step < 2; ++step) {
+            const QRect box = inkBox(canvasFrame(canvas), colours[step]);
+            ASSERT_TRUE(box.isValid() && box.width() > 40) << step;
+            for (const QPointF& at : places) {
+                const double fx = step == 0 ? at.x() : 0.5 + (at.x() - 0.5) * stretch;
+                QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(box.left() + int(std::lround(fx * box.width())),
+                                         box.top() + int(std::lround(at.y() * box.height()))));
+                pumpTurns(4);
+            }
+            click(waitShown(QStringLiteral("resc-match-next")));
+            pumpTurns(10);
+        }
+        ASSERT_NE(waitShown(QStringLiteral("fit-result-dialog")), nullptr) << shownKeys();
+    }
+    // Closes the result and opens Move Point on the base map.
+    void openMovePointOnBase() {
+        click(waitShown(QStringLiteral("fit-result-ok")));
+        ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+        click(waitShown(QStringLiteral("resc-rail-move-point")));
+        ASSERT_NE(waitShown(QStringLiteral("move-point-map-1")), nullptr) << shownKeys();
+        click(waitShown(QStringLiteral("move-point-map-1")));
+        ASSERT_NE(waitShown(QStringLiteral("resc-move-point-panel")), nullptr) << shownKeys();
+        pumpTurns(10);
+    }
+};
+
+// The Move Point panel lies over the bottom of the canvas: the map's name and " · Move Point",
+// the hint while no point is unlocked, the analytics button that opens the fit result again,
+// and "শেষ করুন" as the filled main button with its check mark, which ends the tool.
+TEST_F(RescalerFitProgramTest, TheMovePointPanelOffersTheResultAndAFilledFinish) {
+    ASSERT_NO_FATAL_FAILURE(matchMaps({{0.2, 0.25}, {0.8, 0.3}, {0.5, 0.8}}, 1.0));
+    shoot(QStringLiteral("resc-fit-result"));
+    ASSERT_NO_FATAL_FAILURE(openMovePointOnBase());
+    shoot(QStringLiteral("resc-move-point-panel"));
+    QWidget* panel = waitShown(QStringLiteral("resc-move-point-panel"));
+    QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(panel->geometry().bottom(), canvas->height() - 1 - 8);
+    EXPECT_TRUE(textsOf(QStringLiteral("resc-move-point-panel"))
+                    .startsWith(bn("সাবেক ম্যাপ · Move Point")))
+        << textsOf(QStringLiteral("resc-move-point-panel")).toStdString();
+    EXPECT_EQ(textsOf(QStringLiteral("resc-move-point-hint")),
+              bn("একটি point tap করে unlock করুন; দ্বিতীয়বার ধরে drag করুন"));
+
+    auto* results = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("resc-move-point-results")));
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->property("iconName").toString(), QStringLiteral("analytics"));
+    EXPECT_FALSE(results->icon().isNull());
+    EXPECT_EQ(results->toolTip(), QString::fromUtf8("মেলানোর ফল"));
+    auto* finish = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("resc-move-point-finish")));
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->property("iconName").toString(), QStringLiteral("check"));
+    EXPECT_FALSE(finish->icon().isNull());
+    // Filled: the middle of the button, away from its label, is the main colour.
+    {
+        const QImage picture = finish->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(nearColour(picture.pixel(3, picture.height() / 2), QColor(0x4F, 0x46, 0xE5), 30))
+            << QColor(picture.pixel(3, picture.height() / 2)).name().toStdString();
+    }
+
+    click(results);
+    ASSERT_NE(waitShown(QStringLiteral("fit-result-dialog")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+    click(waitShown(QStringLiteral("resc-move-point-finish")));
+    EXPECT_TRUE(waitGone(QStringLiteral("resc-move-point-panel")));
+}
+
 // ---- dialogs and cards that hold still under the pointer ----
 
 [[maybe_unused]] QPoint globalCentre(QWidget* widget) {
