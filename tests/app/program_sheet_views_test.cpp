@@ -559,6 +559,7 @@ class RescalerFitProgramTest : public SheetViewsProgramTest {
         ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
         click(waitShown(QStringLiteral("resc-rail-move-point")));
         ASSERT_NE(waitShown(QStringLiteral("move-point-map-1")), nullptr) << shownKeys();
+        shoot(QStringLiteral("resc-move-point-choice"));
         click(waitShown(QStringLiteral("move-point-map-1")));
         ASSERT_NE(waitShown(QStringLiteral("resc-move-point-panel")), nullptr) << shownKeys();
         pumpTurns(10);
