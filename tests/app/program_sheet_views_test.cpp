@@ -2,6 +2,7 @@
 // thin map lines stay whole when the view is zoomed out, the fit result says what two points can
 // and cannot tell, and dialogs keep their buttons under the pointer while the user chooses.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -606,6 +607,67 @@ TEST_F(RescalerFitProgramTest, TheMovePointPanelOffersTheResultAndAFilledFinish)
     ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
     click(waitShown(QStringLiteral("resc-move-point-finish")));
     EXPECT_TRUE(waitGone(QStringLiteral("resc-move-point-panel")));
+}
+
+// ---- the project menu of the sheet tools ----
+
+struct MenuTool {
+    const char* slug;
+    const char* start;
+    const char* prefix;
+    std::vector<std::pair<const char*, const char*>> entries;  // key suffix, icon-font glyph
+};
+const MenuTool kMenuTools[] = {
+    {"comparative-rescaler",
+     "resc-start-create",
+     "resc",
+     {{"save", "save"},
+      {"open", "folder_open"},
+      {"print", "print"},
+      {"measure", "straighten"},
+      {"reset", "restart_alt"}}},
+    {"map-splice",
+     "spl-start-create",
+     "splice",
+     {{"save", "save"},
+      {"open", "folder_open"},
+      {"print", "print"},
+      {"measure", "straighten"},
+      {"seams", "checklist"},
+      {"sheet-list", "format_list_numbered"},
+      {"reset", "restart_alt"}}},
+};
+
+// Each entry of the project menu shows its glyph before its label, in the menu's order; only
+// "সব রিসেট করুন" is in the warning style.
+TEST_F(SheetViewsProgramTest, TheProjectMenuShowsEachEntrysGlyphBeforeItsLabel) {
+    for (const MenuTool& tool : kMenuTools) {
+        SCOPED_TRACE(tool.slug);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(tool.slug)));
+        click(waitShown(QString::fromLatin1(tool.start)));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("menu")));
+        click(waitShown(QStringLiteral("tool-header-more")));
+        const QString prefix = QString::fromLatin1(tool.prefix) + QStringLiteral("-menu-");
+        int lastTop = -1;
+        for (const auto& [suffix, glyph] : tool.entries) {
+            auto* row = qobject_cast<QAbstractButton*>(
+                waitShown(prefix + QString::fromLatin1(suffix), 5000));
+            ASSERT_NE(row, nullptr) << suffix << " among " << shownKeys();
+            EXPECT_EQ(row->property("iconName").toString(), QString::fromLatin1(glyph)) << suffix;
+            EXPECT_FALSE(row->icon().isNull()) << suffix;
+            EXPECT_EQ(row->property("destructive").toBool(), std::string(suffix) == "reset")
+                << suffix;
+            const int top = row->mapTo(row->window(), QPoint()).y();
+            EXPECT_GT(top, lastTop) << suffix;
+            lastTop = top;
+        }
+        shoot(QStringLiteral("menu-") + QString::fromLatin1(tool.prefix));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                    : programView(),
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(prefix + QStringLiteral("save")));
+        closeEveryTool();
+    }
 }
 
 // ---- dialogs and cards that hold still under the pointer ----
