@@ -644,7 +644,10 @@ TEST_F(SheetViewsProgramTest, TheProjectMenuShowsEachEntrysGlyphBeforeItsLabel) 
     for (const MenuTool& tool : kMenuTools) {
         SCOPED_TRACE(tool.slug);
         ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(tool.slug)));
+        ASSERT_NE(waitShown(QString::fromLatin1(tool.start)), nullptr);
+        shoot(QStringLiteral("landing-") + QString::fromLatin1(tool.prefix));
         click(waitShown(QString::fromLatin1(tool.start)));
+        shoot(QStringLiteral("name-prompt-") + QString::fromLatin1(tool.prefix));
         ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("menu")));
         click(waitShown(QStringLiteral("tool-header-more")));
         const QString prefix = QString::fromLatin1(tool.prefix) + QStringLiteral("-menu-");
