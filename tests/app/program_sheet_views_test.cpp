@@ -609,6 +609,63 @@ TEST_F(RescalerFitProgramTest, TheMovePointPanelOffersTheResultAndAFilledFinish)
     EXPECT_TRUE(waitGone(QStringLiteral("resc-move-point-panel")));
 }
 
+// A drag with the left button across the canvas, in small steps.
+void dragOn(QWidget* canvas, QPoint from, QPoint to) {
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 10; ++i) {
+        QTest::mouseMove(canvas, from + (to - from) * i / 10);
+        pumpTurns(1);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    pumpTurns(6);
+}
+
+// The bar of the crop and select tools floats 8 pixels inside the canvas's foot; with no area it
+// names the tool, with one it offers the tool's actions, and its close then drops only the area.
+TEST_F(RescalerFitProgramTest, TheAreaBarFloatsAtTheCanvasFootAndItsCloseKeepsTheTool) {
+    ASSERT_NO_FATAL_FAILURE(matchMaps({{0.2, 0.25}, {0.8, 0.3}, {0.5, 0.8}}, 1.0));
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+    QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    struct Case {
+        const char* rail;
+        const char* text;
+        const char* action;
+    };
+    for (const Case& c : {Case{"resc-rail-crop", "ক্রপ · এরিয়া সিলেক্ট করুন", "resc-bar-crop"},
+                          Case{"resc-rail-select", "সিলেক্ট · এরিয়া সিলেক্ট করুন",
+                               "resc-bar-erase-area"}}) {
+        SCOPED_TRACE(c.rail);
+        click(waitShown(QString::fromLatin1(c.rail)));
+        QWidget* bar = waitShown(QStringLiteral("resc-tool-bar"));
+        ASSERT_NE(bar, nullptr) << shownKeys();
+        pumpTurns(6);
+        EXPECT_EQ(bar->geometry().left(), 8);
+        EXPECT_EQ(bar->geometry().right(), canvas->width() - 1 - 8);
+        EXPECT_EQ(bar->geometry().bottom(), canvas->height() - 1 - 8);
+        EXPECT_EQ(textsOf(QStringLiteral("resc-bar-text")), bn(c.text));
+        shoot(QStringLiteral("resc-bar-%1-empty").arg(QString::fromLatin1(c.rail)));
+        dragOn(canvas, QPoint(canvas->width() / 3, canvas->height() / 4),
+               QPoint(canvas->width() / 2, canvas->height() / 2));
+        ASSERT_NE(waitShown(QString::fromLatin1(c.action)), nullptr) << shownKeys();
+        shoot(QStringLiteral("resc-bar-%1-area").arg(QString::fromLatin1(c.rail)));
+        click(waitShown(QStringLiteral("resc-bar-close")));
+        EXPECT_TRUE(waitGone(QString::fromLatin1(c.action)));
+        EXPECT_EQ(textsOf(QStringLiteral("resc-bar-text")), bn(c.text));
+        click(waitShown(QStringLiteral("resc-bar-close")));
+        EXPECT_TRUE(waitGone(QStringLiteral("resc-tool-bar")));
+    }
+    click(waitShown(QStringLiteral("resc-rail-compare")));
+    ASSERT_NE(waitShown(QStringLiteral("resc-compare-bar")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("resc-compare-split")));
+    ASSERT_NE(waitShown(QStringLiteral("resc-split-handle")), nullptr) << shownKeys();
+    shoot(QStringLiteral("resc-compare-split"));
+    click(waitShown(QStringLiteral("resc-compare-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("resc-compare-bar")));
+    EXPECT_NE(findShown(QStringLiteral("resc-split-handle")), nullptr);
+}
+
 // ---- the project menu of the sheet tools ----
 
 struct MenuTool {
