@@ -659,7 +659,13 @@ TEST_F(RescalerFitProgramTest, TheAreaBarFloatsAtTheCanvasFootAndItsCloseKeepsTh
     click(waitShown(QStringLiteral("resc-rail-compare")));
     ASSERT_NE(waitShown(QStringLiteral("resc-compare-bar")), nullptr) << shownKeys();
     click(waitShown(QStringLiteral("resc-compare-split")));
-    ASSERT_NE(waitShown(QStringLiteral("resc-split-handle")), nullptr) << shownKeys();
+    QWidget* handle = waitShown(QStringLiteral("resc-split-handle"));
+    ASSERT_NE(handle, nullptr) << shownKeys();
+    pumpTurns(6);
+    // A round handle of 44 pixels on the divider, at the canvas's vertical middle.
+    EXPECT_EQ(handle->size(), QSize(44, 44));
+    EXPECT_EQ(handle->geometry().center().x(), canvas->width() / 2 - (canvas->width() % 2 ? 0 : 1));
+    EXPECT_NEAR(handle->geometry().center().y(), canvas->height() / 2, 1);
     shoot(QStringLiteral("resc-compare-split"));
     click(waitShown(QStringLiteral("resc-compare-close")));
     EXPECT_TRUE(waitGone(QStringLiteral("resc-compare-bar")));
