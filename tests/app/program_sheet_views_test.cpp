@@ -579,25 +579,28 @@ TEST_F(RescalerFitProgramTest, TheMovePointPanelOffersTheResultAndAFilledFinish)
     QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(panel->geometry().bottom(), canvas->height() - 1 - 8);
-    EXPECT_TRUE(textsOf(QStringLiteral("resc-move-point-panel"))
-                    .startsWith(bn("সাবেক ম্যাপ · Move Point")))
+    EXPECT_TRUE(
+        textsOf(QStringLiteral("resc-move-point-panel")).startsWith(bn("সাবেক ম্যাপ · Move Point")))
         << textsOf(QStringLiteral("resc-move-point-panel")).toStdString();
     EXPECT_EQ(textsOf(QStringLiteral("resc-move-point-hint")),
               bn("একটি point tap করে unlock করুন; দ্বিতীয়বার ধরে drag করুন"));
 
-    auto* results = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("resc-move-point-results")));
+    auto* results =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("resc-move-point-results")));
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->property("iconName").toString(), QStringLiteral("analytics"));
     EXPECT_FALSE(results->icon().isNull());
     EXPECT_EQ(results->toolTip(), QString::fromUtf8("মেলানোর ফল"));
-    auto* finish = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("resc-move-point-finish")));
+    auto* finish =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("resc-move-point-finish")));
     ASSERT_NE(finish, nullptr);
     EXPECT_EQ(finish->property("iconName").toString(), QStringLiteral("check"));
     EXPECT_FALSE(finish->icon().isNull());
     // Filled: the middle of the button, away from its label, is the main colour.
     {
         const QImage picture = finish->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_TRUE(nearColour(picture.pixel(3, picture.height() / 2), QColor(0x4F, 0x46, 0xE5), 30))
+        EXPECT_TRUE(
+            nearColour(picture.pixel(3, picture.height() / 2), QColor(0x4F, 0x46, 0xE5), 30))
             << QColor(picture.pixel(3, picture.height() / 2)).name().toStdString();
     }
 
@@ -633,9 +636,9 @@ TEST_F(RescalerFitProgramTest, TheAreaBarFloatsAtTheCanvasFootAndItsCloseKeepsTh
         const char* text;
         const char* action;
     };
-    for (const Case& c : {Case{"resc-rail-crop", "ক্রপ · এরিয়া সিলেক্ট করুন", "resc-bar-crop"},
-                          Case{"resc-rail-select", "সিলেক্ট · এরিয়া সিলেক্ট করুন",
-                               "resc-bar-erase-area"}}) {
+    for (const Case& c :
+         {Case{"resc-rail-crop", "ক্রপ · এরিয়া সিলেক্ট করুন", "resc-bar-crop"},
+          Case{"resc-rail-select", "সিলেক্ট · এরিয়া সিলেক্ট করুন", "resc-bar-erase-area"}}) {
         SCOPED_TRACE(c.rail);
         click(waitShown(QString::fromLatin1(c.rail)));
         QWidget* bar = waitShown(QStringLiteral("resc-tool-bar"));
@@ -728,8 +731,7 @@ TEST_F(SheetViewsProgramTest, TheProjectMenuShowsEachEntrysGlyphBeforeItsLabel) 
             lastTop = top;
         }
         shoot(QStringLiteral("menu-") + QString::fromLatin1(tool.prefix));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                    : programView(),
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
                         Qt::Key_Escape);
         ASSERT_TRUE(waitGone(prefix + QStringLiteral("save")));
         closeEveryTool();

@@ -626,7 +626,7 @@ void MapSpliceState::buildRail() {
         [this] { startJointMatching(); }, "call_merge");
     add(
         QStringLiteral("Move Point"), "splice-rail-move-point", tool_ == SplTool::refine, true,
-        false, [this] { openMovePoint(); }, "open_with");
+        false, [this] { startMovePoint(); }, "open_with");
     add(
         QString::fromUtf8("সিম যাচাই"), "splice-rail-seam", false, true, false,
         [this] { openSeamCheck(); }, "fact_check");

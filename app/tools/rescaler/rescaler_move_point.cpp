@@ -167,8 +167,9 @@ void RescalerState::buildMovePointPanel() {
     results->setIconSize(QSize(18, 18));
     results->setProperty("iconName", QStringLiteral("analytics"));
     results->setMinimumHeight(32);
-    results->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid "
-                                          "#C7CBD1; border-radius: 8px; padding: 0 8px; }"));
+    results->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; border: 1px solid "
+                       "#C7CBD1; border-radius: 8px; padding: 0 8px; }"));
     QObject::connect(results, &QPushButton::clicked, results,
                      guarded([this](bool) { reviewFit(); }));
     auto* finish = new QPushButton(u("শেষ করুন"));
@@ -177,9 +178,10 @@ void RescalerState::buildMovePointPanel() {
     finish->setIconSize(QSize(18, 18));
     finish->setProperty("iconName", QStringLiteral("check"));
     finish->setMinimumHeight(32);
-    finish->setStyleSheet(QStringLiteral("QPushButton { background: #4F46E5; color: white; "
-                                         "border: none; border-radius: 10px; padding: 0 12px; "
-                                         "font-weight: 600; }"));
+    finish->setStyleSheet(
+        QStringLiteral("QPushButton { background: #4F46E5; color: white; "
+                       "border: none; border-radius: 10px; padding: 0 12px; "
+                       "font-weight: 600; }"));
     QObject::connect(finish, &QPushButton::clicked, finish,
                      guarded([this](bool) { setState([&] { tool_ = RescTool::move; }); }));
     row->addWidget(results);
