@@ -675,6 +675,56 @@ TEST_F(RescalerFitProgramTest, TheAreaBarFloatsAtTheCanvasFootAndItsCloseKeepsTh
     EXPECT_NE(findShown(QStringLiteral("resc-split-handle")), nullptr);
 }
 
+// A rail button that starts a dialog or a menu, and the Rescaler's selected map card that opens
+// its menu, keep the look the tool gives them: a click alone neither lights a button that is
+// never highlighted nor dims the selected card, in the Rescaler as in Map Splice.
+TEST_F(SheetViewsProgramTest, TheRailsAndCardsKeepTheirLookWhileTheirDialogsAreOpen) {
+    ASSERT_NO_FATAL_FAILURE(startRescaler(writeFramedSheet(QStringLiteral("sabek.png"))));
+    if (QWidget* close = waitShown(QStringLiteral("resc-map-setup-close"), 3000)) click(close);
+    struct Case {
+        const char* control;
+        const char* opened;
+        bool checked;
+    };
+    for (const Case& c : {Case{"resc-rail-scale", "sheet-scale-dialog", false},
+                          Case{"resc-rail-text", "text-dialog", false},
+                          Case{"resc-rail-legend", "legend-menu-edit", false},
+                          Case{"resc-map-card-1", "resc-map-menu-panel", true}}) {
+        SCOPED_TRACE(c.control);
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(c.control)));
+        ASSERT_NE(button, nullptr) << shownKeys();
+        ASSERT_EQ(button->isChecked(), c.checked);
+        click(button);
+        ASSERT_NE(waitShown(QString::fromLatin1(c.opened), 10000), nullptr) << shownKeys();
+        pumpTurns(10);
+        button = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.control)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isChecked(), c.checked);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QString::fromLatin1(c.opened))) << shownKeys();
+        pumpTurns(10);
+        button = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.control)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isChecked(), c.checked);
+    }
+    closeEveryTool();
+    ASSERT_NO_FATAL_FAILURE(startSplice(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    for (const Case& c : {Case{"splice-rail-text", "text-dialog", false},
+                          Case{"splice-rail-legend", "legend-menu-edit", false}}) {
+        SCOPED_TRACE(c.control);
+        click(waitShown(QString::fromLatin1(c.control)));
+        ASSERT_NE(waitShown(QString::fromLatin1(c.opened), 10000), nullptr) << shownKeys();
+        pumpTurns(10);
+        auto* button = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.control)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isChecked(), c.checked);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QString::fromLatin1(c.opened))) << shownKeys();
+    }
+}
+
 // ---- the project menu of the sheet tools ----
 
 struct MenuTool {

@@ -562,6 +562,8 @@ class SpliceRailButton : public QPushButton {
     }
 
   protected:
+    // Active is what the tool says; a click that only opens a dialog or a menu leaves it so.
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
