@@ -2,6 +2,7 @@
 // thin map lines stay whole when the view is zoomed out, the fit result says what two points can
 // and cannot tell, and dialogs keep their buttons under the pointer while the user chooses.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -507,6 +508,284 @@ TEST_F(JointResultProgramTest, ThreePointsAreMeasuredAndGraded) {
     }
     click(waitShown(QStringLiteral("fit-result-ok")));
     ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+}
+
+// ---- the Rescaler's fit and its Move Point ----
+
+class RescalerFitProgramTest : public SheetViewsProgramTest {
+  protected:
+    void closeMapSetup() {
+        if (QWidget* close = waitShown(QStringLiteral("resc-map-setup-close"), 3000)) {
+            click(close);
+            waitGone(QStringLiteral("resc-map-setup"));
+        }
+    }
+    // Both maps uploaded, and the points at `places` (fractions of each map's painted box)
+    // clicked on the base map and then, each a little off by `stretch` across, on the
+    // comparable map; ends with the fit's result dialog open.
+    void matchMaps(const std::vector<QPointF>& places, double stretch) {
+        ASSERT_NO_FATAL_FAILURE(startRescaler(writeFramedSheet(QStringLiteral("sabek.png"))));
+        closeMapSetup();
+        answerFileDialog(writeFramedSheet(QStringLiteral("hal.png")));
+        ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("resc-map-card-2"),
+                                                QStringLiteral("sheet-scale-dialog")));
+        ASSERT_NO_FATAL_FAILURE(confirmScale());
+        closeMapSetup();
+        QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
+        ASSERT_NE(canvas, nullptr);
+        click(waitShown(QStringLiteral("resc-rail-match")));
+        click(waitShown(places.size() == 2 ? QStringLiteral("align-two-points")
+                                           : QStringLiteral("align-more-points")));
+        ASSERT_NE(waitShown(QStringLiteral("resc-match-panel")), nullptr) << shownKeys();
+        pumpTurns(10);
+        const QColor colours[] = {kFirstInk, QColor(0x3B, 0x82, 0xF6)};
+        for (int step = 0; step < 2; ++step) {
+            const QRect box = inkBox(canvasFrame(canvas), colours[step]);
+            ASSERT_TRUE(box.isValid() && box.width() > 40) << step;
+            for (const QPointF& at : places) {
+                const double fx = step == 0 ? at.x() : 0.5 + (at.x() - 0.5) * stretch;
+                QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(box.left() + int(std::lround(fx * box.width())),
+                                         box.top() + int(std::lround(at.y() * box.height()))));
+                pumpTurns(4);
+            }
+            click(waitShown(QStringLiteral("resc-match-next")));
+            pumpTurns(10);
+        }
+        ASSERT_NE(waitShown(QStringLiteral("fit-result-dialog")), nullptr) << shownKeys();
+    }
+    // Closes the result and opens Move Point on the base map.
+    void openMovePointOnBase() {
+        click(waitShown(QStringLiteral("fit-result-ok")));
+        ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+        click(waitShown(QStringLiteral("resc-rail-move-point")));
+        ASSERT_NE(waitShown(QStringLiteral("move-point-map-1")), nullptr) << shownKeys();
+        shoot(QStringLiteral("resc-move-point-choice"));
+        click(waitShown(QStringLiteral("move-point-map-1")));
+        ASSERT_NE(waitShown(QStringLiteral("resc-move-point-panel")), nullptr) << shownKeys();
+        pumpTurns(10);
+    }
+};
+
+// The Move Point panel lies over the bottom of the canvas: the map's name and " · Move Point",
+// the hint while no point is unlocked, the analytics button that opens the fit result again,
+// and "শেষ করুন" as the filled main button with its check mark, which ends the tool.
+TEST_F(RescalerFitProgramTest, TheMovePointPanelOffersTheResultAndAFilledFinish) {
+    ASSERT_NO_FATAL_FAILURE(matchMaps({{0.2, 0.25}, {0.8, 0.3}, {0.5, 0.8}}, 1.0));
+    shoot(QStringLiteral("resc-fit-result"));
+    ASSERT_NO_FATAL_FAILURE(openMovePointOnBase());
+    shoot(QStringLiteral("resc-move-point-panel"));
+    QWidget* panel = waitShown(QStringLiteral("resc-move-point-panel"));
+    QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(panel->geometry().bottom(), canvas->height() - 1 - 8);
+    EXPECT_TRUE(
+        textsOf(QStringLiteral("resc-move-point-panel")).startsWith(bn("সাবেক ম্যাপ · Move Point")))
+        << textsOf(QStringLiteral("resc-move-point-panel")).toStdString();
+    EXPECT_EQ(textsOf(QStringLiteral("resc-move-point-hint")),
+              bn("একটি point tap করে unlock করুন; দ্বিতীয়বার ধরে drag করুন"));
+
+    auto* results =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("resc-move-point-results")));
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->property("iconName").toString(), QStringLiteral("analytics"));
+    EXPECT_FALSE(results->icon().isNull());
+    EXPECT_EQ(results->toolTip(), QString::fromUtf8("মেলানোর ফল"));
+    auto* finish =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("resc-move-point-finish")));
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->property("iconName").toString(), QStringLiteral("check"));
+    EXPECT_FALSE(finish->icon().isNull());
+    // Filled: the middle of the button, away from its label, is the main colour.
+    {
+        const QImage picture = finish->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(
+            nearColour(picture.pixel(3, picture.height() / 2), QColor(0x4F, 0x46, 0xE5), 30))
+            << QColor(picture.pixel(3, picture.height() / 2)).name().toStdString();
+    }
+
+    click(results);
+    ASSERT_NE(waitShown(QStringLiteral("fit-result-dialog")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+    click(waitShown(QStringLiteral("resc-move-point-finish")));
+    EXPECT_TRUE(waitGone(QStringLiteral("resc-move-point-panel")));
+}
+
+// A drag with the left button across the canvas, in small steps.
+void dragOn(QWidget* canvas, QPoint from, QPoint to) {
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 10; ++i) {
+        QTest::mouseMove(canvas, from + (to - from) * i / 10);
+        pumpTurns(1);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    pumpTurns(6);
+}
+
+// The bar of the crop and select tools floats 8 pixels inside the canvas's foot; with no area it
+// names the tool, with one it offers the tool's actions, and its close then drops only the area.
+TEST_F(RescalerFitProgramTest, TheAreaBarFloatsAtTheCanvasFootAndItsCloseKeepsTheTool) {
+    ASSERT_NO_FATAL_FAILURE(matchMaps({{0.2, 0.25}, {0.8, 0.3}, {0.5, 0.8}}, 1.0));
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+    QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    struct Case {
+        const char* rail;
+        const char* text;
+        const char* action;
+    };
+    for (const Case& c :
+         {Case{"resc-rail-crop", "ক্রপ · এরিয়া সিলেক্ট করুন", "resc-bar-crop"},
+          Case{"resc-rail-select", "সিলেক্ট · এরিয়া সিলেক্ট করুন", "resc-bar-erase-area"}}) {
+        SCOPED_TRACE(c.rail);
+        click(waitShown(QString::fromLatin1(c.rail)));
+        QWidget* bar = waitShown(QStringLiteral("resc-tool-bar"));
+        ASSERT_NE(bar, nullptr) << shownKeys();
+        pumpTurns(6);
+        EXPECT_EQ(bar->geometry().left(), 8);
+        EXPECT_EQ(bar->geometry().right(), canvas->width() - 1 - 8);
+        EXPECT_EQ(bar->geometry().bottom(), canvas->height() - 1 - 8);
+        EXPECT_EQ(textsOf(QStringLiteral("resc-bar-text")), bn(c.text));
+        shoot(QStringLiteral("resc-bar-%1-empty").arg(QString::fromLatin1(c.rail)));
+        dragOn(canvas, QPoint(canvas->width() / 3, canvas->height() / 4),
+               QPoint(canvas->width() / 2, canvas->height() / 2));
+        ASSERT_NE(waitShown(QString::fromLatin1(c.action)), nullptr) << shownKeys();
+        shoot(QStringLiteral("resc-bar-%1-area").arg(QString::fromLatin1(c.rail)));
+        click(waitShown(QStringLiteral("resc-bar-close")));
+        EXPECT_TRUE(waitGone(QString::fromLatin1(c.action)));
+        EXPECT_EQ(textsOf(QStringLiteral("resc-bar-text")), bn(c.text));
+        click(waitShown(QStringLiteral("resc-bar-close")));
+        EXPECT_TRUE(waitGone(QStringLiteral("resc-tool-bar")));
+    }
+    click(waitShown(QStringLiteral("resc-rail-compare")));
+    ASSERT_NE(waitShown(QStringLiteral("resc-compare-bar")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("resc-compare-split")));
+    QWidget* handle = waitShown(QStringLiteral("resc-split-handle"));
+    ASSERT_NE(handle, nullptr) << shownKeys();
+    pumpTurns(6);
+    // A round handle of 44 pixels on the divider, at the canvas's vertical middle.
+    EXPECT_EQ(handle->size(), QSize(44, 44));
+    EXPECT_EQ(handle->geometry().center().x(), canvas->width() / 2 - (canvas->width() % 2 ? 0 : 1));
+    EXPECT_NEAR(handle->geometry().center().y(), canvas->height() / 2, 1);
+    shoot(QStringLiteral("resc-compare-split"));
+    click(waitShown(QStringLiteral("resc-compare-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("resc-compare-bar")));
+    EXPECT_NE(findShown(QStringLiteral("resc-split-handle")), nullptr);
+}
+
+// A rail button that starts a dialog or a menu, and the Rescaler's selected map card that opens
+// its menu, keep the look the tool gives them: a click alone neither lights a button that is
+// never highlighted nor dims the selected card, in the Rescaler as in Map Splice.
+TEST_F(SheetViewsProgramTest, TheRailsAndCardsKeepTheirLookWhileTheirDialogsAreOpen) {
+    ASSERT_NO_FATAL_FAILURE(startRescaler(writeFramedSheet(QStringLiteral("sabek.png"))));
+    if (QWidget* close = waitShown(QStringLiteral("resc-map-setup-close"), 3000)) click(close);
+    struct Case {
+        const char* control;
+        const char* opened;
+        bool checked;
+    };
+    for (const Case& c : {Case{"resc-rail-scale", "sheet-scale-dialog", false},
+                          Case{"resc-rail-text", "text-dialog", false},
+                          Case{"resc-rail-legend", "legend-menu-edit", false},
+                          Case{"resc-map-card-1", "resc-map-menu-panel", true}}) {
+        SCOPED_TRACE(c.control);
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(c.control)));
+        ASSERT_NE(button, nullptr) << shownKeys();
+        ASSERT_EQ(button->isChecked(), c.checked);
+        click(button);
+        ASSERT_NE(waitShown(QString::fromLatin1(c.opened), 10000), nullptr) << shownKeys();
+        pumpTurns(10);
+        button = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.control)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isChecked(), c.checked);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QString::fromLatin1(c.opened))) << shownKeys();
+        pumpTurns(10);
+        button = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.control)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isChecked(), c.checked);
+    }
+    closeEveryTool();
+    ASSERT_NO_FATAL_FAILURE(startSplice(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    for (const Case& c : {Case{"splice-rail-text", "text-dialog", false},
+                          Case{"splice-rail-legend", "legend-menu-edit", false}}) {
+        SCOPED_TRACE(c.control);
+        click(waitShown(QString::fromLatin1(c.control)));
+        ASSERT_NE(waitShown(QString::fromLatin1(c.opened), 10000), nullptr) << shownKeys();
+        pumpTurns(10);
+        auto* button = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.control)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isChecked(), c.checked);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QString::fromLatin1(c.opened))) << shownKeys();
+    }
+}
+
+// ---- the project menu of the sheet tools ----
+
+struct MenuTool {
+    const char* slug;
+    const char* start;
+    const char* prefix;
+    std::vector<std::pair<const char*, const char*>> entries;  // key suffix, icon-font glyph
+};
+const MenuTool kMenuTools[] = {
+    {"comparative-rescaler",
+     "resc-start-create",
+     "resc",
+     {{"save", "save"},
+      {"open", "folder_open"},
+      {"print", "print"},
+      {"measure", "straighten"},
+      {"reset", "restart_alt"}}},
+    {"map-splice",
+     "spl-start-create",
+     "splice",
+     {{"save", "save"},
+      {"open", "folder_open"},
+      {"print", "print"},
+      {"measure", "straighten"},
+      {"seams", "checklist"},
+      {"sheet-list", "format_list_numbered"},
+      {"reset", "restart_alt"}}},
+};
+
+// Each entry of the project menu shows its glyph before its label, in the menu's order; only
+// "সব রিসেট করুন" is in the warning style.
+TEST_F(SheetViewsProgramTest, TheProjectMenuShowsEachEntrysGlyphBeforeItsLabel) {
+    for (const MenuTool& tool : kMenuTools) {
+        SCOPED_TRACE(tool.slug);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(tool.slug)));
+        ASSERT_NE(waitShown(QString::fromLatin1(tool.start)), nullptr);
+        shoot(QStringLiteral("landing-") + QString::fromLatin1(tool.prefix));
+        click(waitShown(QString::fromLatin1(tool.start)));
+        shoot(QStringLiteral("name-prompt-") + QString::fromLatin1(tool.prefix));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("menu")));
+        click(waitShown(QStringLiteral("tool-header-more")));
+        const QString prefix = QString::fromLatin1(tool.prefix) + QStringLiteral("-menu-");
+        int lastTop = -1;
+        for (const auto& [suffix, glyph] : tool.entries) {
+            auto* row = qobject_cast<QAbstractButton*>(
+                waitShown(prefix + QString::fromLatin1(suffix), 5000));
+            ASSERT_NE(row, nullptr) << suffix << " among " << shownKeys();
+            EXPECT_EQ(row->property("iconName").toString(), QString::fromLatin1(glyph)) << suffix;
+            EXPECT_FALSE(row->icon().isNull()) << suffix;
+            EXPECT_EQ(row->property("destructive").toBool(), std::string(suffix) == "reset")
+                << suffix;
+            const int top = row->mapTo(row->window(), QPoint()).y();
+            EXPECT_GT(top, lastTop) << suffix;
+            lastTop = top;
+        }
+        shoot(QStringLiteral("menu-") + QString::fromLatin1(tool.prefix));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(prefix + QStringLiteral("save")));
+        closeEveryTool();
+    }
 }
 
 // ---- dialogs and cards that hold still under the pointer ----

@@ -64,7 +64,7 @@ std::optional<RestoredSheetFolder> readFolder(const std::string& folder,
     std::optional<std::string> text;
     for (int attempt = 0; attempt < timing.readAttempts; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(timing.pause);
-        text = readText(record);
+        text = timing.readRecord ? timing.readRecord(record) : readText(record);
         if (text) break;
     }
     if (!text) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -30,8 +31,11 @@ struct SheetRestoreTiming {
     std::chrono::milliseconds pause{100};
     // Waits for a record that is still being written (only its ".tmp" exists).
     int waitsForRecord = 20;
-    // Reads tried on file-system errors.
-    int readAttempts = 10;
+    // Reads of the record: a file-system failure is tried again after the pause, and the
+    // eleventh failure in a row gives up.
+    int readAttempts = 11;
+    // Reads the record's text; none on a file-system failure. The plain file read when empty.
+    std::function<std::optional<std::string>(const std::string& path)> readRecord;
 };
 
 // None when the folder holds no "project.json" (after waiting for one that is being written) or

@@ -28,7 +28,7 @@ constexpr std::uint32_t kOffsetMarkerColour = 0xFF2563EBu;
 
 }  // namespace
 
-void MapSpliceState::startMovePoint(std::int64_t sheetId, bool targetSide) {
+void MapSpliceState::beginRefine(std::int64_t sheetId, bool targetSide) {
     if (!project_.joints.contains(sheetId)) return;
     resetToolState();
     setState([&] {
@@ -188,8 +188,8 @@ QString referenceSheetNames(const SpliceProject& project, const SheetJoint& join
 
 // Which joint's points move, when several sheets are joined and none is selected: one row per
 // joined sheet, in sheet order.
-framework::Future<std::optional<std::int64_t>> chooseMovePointJoint(QWidget* context,
-                                                                    const SpliceProject& project) {
+framework::Future<std::optional<std::int64_t>> chooseJointDialog(QWidget* context,
+                                                                 const SpliceProject& project) {
     struct Row {
         std::int64_t id;
         QString name, subtitle;
@@ -227,9 +227,9 @@ framework::Future<std::optional<std::int64_t>> chooseMovePointJoint(QWidget* con
 }
 
 // Which side of the joint moves: the reference picks (false) or the joined sheet's (true).
-framework::Future<std::optional<bool>> chooseMovePointSide(QWidget* context,
-                                                           const SpliceProject& project,
-                                                           std::int64_t sheetId) {
+framework::Future<std::optional<bool>> choosePointSideDialog(QWidget* context,
+                                                             const SpliceProject& project,
+                                                             std::int64_t sheetId) {
     const SpliceSheetLayer* sheet = project.findSheet(sheetId);
     const auto joint = project.joints.find(sheetId);
     const QString references =
@@ -262,7 +262,7 @@ framework::Future<std::optional<bool>> chooseMovePointSide(QWidget* context,
 
 }  // namespace
 
-framework::Future<void> MapSpliceState::openMovePoint() {
+framework::Future<void> MapSpliceState::startMovePoint() {
     if (project_.joints.empty()) return showMessage("আগে “জয়েন্ট করুন” থেকে পয়েন্ট বসান।");
     std::optional<std::int64_t> chosen;
     if (project_.selectedId && project_.joints.contains(*project_.selectedId)) {
@@ -272,14 +272,14 @@ framework::Future<void> MapSpliceState::openMovePoint() {
     }
     framework::Future<std::optional<std::int64_t>> sheet = framework::readyFuture(chosen);
     // Several joints and none selected: the joined sheets are offered by name.
-    if (!chosen) sheet = chooseMovePointJoint(screen(), project_);
+    if (!chosen) sheet = chooseJointDialog(screen(), project_);
     return sheet.then([this, alive = aliveCheck()](
                           const std::optional<std::int64_t>& id) -> framework::Future<void> {
         if (!id || !alive()) return framework::readyFuture();
         const std::int64_t sheetId = *id;
-        return chooseMovePointSide(screen(), project_, sheetId)
+        return choosePointSideDialog(screen(), project_, sheetId)
             .then([this, alive, sheetId](const std::optional<bool>& side) {
-                if (side && alive()) startMovePoint(sheetId, *side);
+                if (side && alive()) beginRefine(sheetId, *side);
             });
     });
 }

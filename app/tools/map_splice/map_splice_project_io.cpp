@@ -155,21 +155,36 @@ framework::Future<void> MapSpliceState::restoreAutosave() {
                     if (!alive()) return framework::readyFuture(std::vector<std::string>{});
                     if (!read) throw SheetFormatError("শেষ কাজটি পাওয়া যায়নি।");
                     SpliceOpenResult result;
+                    // A copy that is gone or no longer matches its record (no size, another
+                    // CRC-32) leaves its sheet without an image; it is listed under the record's
+                    // file name, else "map" and the sheet's id.
+                    std::vector<std::string> missing;
+                    const auto miss = [&missing](std::int64_t id, const Json& record) {
+                        const auto name = record.find("filename");
+                        missing.push_back((name != record.end() && name->is_string()
+                                               ? name->get<std::string>()
+                                               : "map" + std::to_string(id)) +
+                                          mapfolders::kMissingCopySuffix);
+                    };
                     result.project = SpliceProject::fromJson(
                         read->document,
                         [&](std::int64_t id, const Json& record) -> std::optional<SheetSourceFile> {
                             const auto found = read->sources.find(id);
-                            if (found == read->sources.end()) return std::nullopt;
+                            if (found == read->sources.end()) {
+                                miss(id, record);
+                                return std::nullopt;
+                            }
                             try {
                                 return SheetSourceFile::fromJson(record, found->second.bytes);
                             } catch (const std::exception&) {
+                                miss(id, record);
                                 return std::nullopt;
                             }
                         });
                     if (!result.project.hasContent()) {
                         throw SheetFormatError("শেষ কাজটি পাওয়া যায়নি।");
                     }
-                    result.notes = read->missing;
+                    result.notes = std::move(missing);
                     return installOpenedSpliceProject(std::move(result));
                 });
         };

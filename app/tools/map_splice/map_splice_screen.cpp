@@ -562,6 +562,8 @@ class SpliceRailButton : public QPushButton {
     }
 
   protected:
+    // Active is what the tool says; a click that only opens a dialog or a menu leaves it so.
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -626,7 +628,7 @@ void MapSpliceState::buildRail() {
         [this] { startJointMatching(); }, "call_merge");
     add(
         QStringLiteral("Move Point"), "splice-rail-move-point", tool_ == SplTool::refine, true,
-        false, [this] { openMovePoint(); }, "open_with");
+        false, [this] { startMovePoint(); }, "open_with");
     add(
         QString::fromUtf8("সিম যাচাই"), "splice-rail-seam", false, true, false,
         [this] { openSeamCheck(); }, "fact_check");

@@ -314,10 +314,11 @@ class MapSpliceState : public framework::ScreenState {
     // ---- Move Point ----
     // Adjusting the points of a joined sheet's joint: the reference picks themselves, or (target
     // side) the pairs' offsets. Each drag is one undo step and fits the joint again as it moves.
-    void startMovePoint(std::int64_t sheetId, bool targetSide);
+    // Entered once the joint and its side are chosen.
+    void beginRefine(std::int64_t sheetId, bool targetSide);
     // The rail's "Move Point": the selected sheet's joint, else the only one, else one chosen by
     // name; then which side moves. A message when nothing is joined yet.
-    framework::Future<void> openMovePoint();
+    framework::Future<void> startMovePoint();
     // "শেষ করুন": back to the move tool; the sheet stays remembered.
     void finishMovePoint();
     bool refineTargetSide() const { return refineTargetSide_; }

@@ -68,16 +68,16 @@ void RescalerState::dragSplitHandle(double dx) {
 
 namespace {
 
-// The round handle on the divider; a horizontal drag moves the divider.
+// The round 44-pixel handle on the divider; a horizontal drag moves the divider.
 class SplitHandle : public QWidget {
   public:
     SplitHandle(std::function<void(double)> onDrag, QWidget* parent)
         : QWidget(parent), onDrag_(std::move(onDrag)) {
-        setFixedSize(30, 30);
+        setFixedSize(44, 44);
         setAttribute(Qt::WA_StyledBackground);
         setStyleSheet(
             QStringLiteral("background: white; border: 2px solid #4F46E5; "
-                           "border-radius: 15px;"));
+                           "border-radius: 22px;"));
         setCursor(Qt::SizeHorCursor);
     }
 

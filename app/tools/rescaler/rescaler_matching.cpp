@@ -206,26 +206,29 @@ void RescalerState::resetMatchStep() {
     });
 }
 
-framework::Future<void> RescalerState::reviewFit() {
-    if (!mounted() || !project_.matching.fit) return framework::readyFuture();
+framework::Future<std::optional<RescAlignMode>> RescalerState::showFitResult() {
     FitResultDialogInput input;
     input.report = *project_.matching.fit;
     input.pixelScale = matchingBasePixelScale(project_);
     input.feetPerUnit = project_.feetPerUnit();
-    return showFitResultDialog(screen(), input)
-        .then(guarded([this](const std::optional<RescAlignMode>& mode) {
-            if (!mode) return;
-            pushUndo();
-            SheetProject refitted = project_;
-            try {
-                fitMatching(refitted, *mode);
-            } catch (const FitError& error) {
-                showMessage(rescalerFitErrorMessage(error.kind()));
-                return;
-            }
-            setState([&] { project_ = std::move(refitted); });
-            reviewFit();
-        }));
+    return showFitResultDialog(screen(), input);
+}
+
+framework::Future<void> RescalerState::reviewFit() {
+    if (!mounted() || !project_.matching.fit) return framework::readyFuture();
+    return showFitResult().then(guarded([this](const std::optional<RescAlignMode>& mode) {
+        if (!mode) return;
+        pushUndo();
+        SheetProject refitted = project_;
+        try {
+            fitMatching(refitted, *mode);
+        } catch (const FitError& error) {
+            showMessage(rescalerFitErrorMessage(error.kind()));
+            return;
+        }
+        setState([&] { project_ = std::move(refitted); });
+        reviewFit();
+    }));
 }
 
 void RescalerState::onCanvasTap(QPointF screenPoint) {

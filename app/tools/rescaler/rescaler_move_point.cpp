@@ -146,8 +146,10 @@ void RescalerState::buildMovePointPanel() {
     movePointPanel_->setAttribute(Qt::WA_StyledBackground);
     movePointPanel_->setStyleSheet(QStringLiteral("background: #ECFDF5; border-radius: 12px;"));
     auto* column = new QVBoxLayout(movePointPanel_);
-    column->addWidget(new QLabel(QString::fromStdString(map ? map->name : std::string()) +
-                                 QStringLiteral(" · Move Point")));
+    auto* title = new QLabel(QString::fromStdString(map ? map->name : std::string()) +
+                             QStringLiteral(" · Move Point"));
+    title->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F1B2D;"));
+    column->addWidget(title);
     auto* hint =
         new QLabel(refinePointIndex_ ? QStringLiteral("Point ") + bn(*refinePointIndex_ + 1) +
                                            u(" unlocked · এখন point-টি ধরে drag করুন")
@@ -156,15 +158,34 @@ void RescalerState::buildMovePointPanel() {
     framework::setKey(hint, QStringLiteral("resc-move-point-hint"));
     column->addWidget(hint);
     auto* row = new QHBoxLayout();
+    // The result is reached by its analytics glyph (named by its tooltip and label); the finish
+    // is the panel's main button, filled and led by a check mark.
     auto* results = new QPushButton(u("মেলানোর ফল"));
     framework::setKey(results, QStringLiteral("resc-move-point-results"));
+    results->setToolTip(u("মেলানোর ফল"));
+    results->setIcon(namedFontIcon("analytics", QColor(0x33, 0x41, 0x55), 18));
+    results->setIconSize(QSize(18, 18));
+    results->setProperty("iconName", QStringLiteral("analytics"));
+    results->setMinimumHeight(32);
+    results->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; border: 1px solid "
+                       "#C7CBD1; border-radius: 8px; padding: 0 8px; }"));
     QObject::connect(results, &QPushButton::clicked, results,
                      guarded([this](bool) { reviewFit(); }));
     auto* finish = new QPushButton(u("শেষ করুন"));
     framework::setKey(finish, QStringLiteral("resc-move-point-finish"));
+    finish->setIcon(namedFontIcon("check", Qt::white, 18));
+    finish->setIconSize(QSize(18, 18));
+    finish->setProperty("iconName", QStringLiteral("check"));
+    finish->setMinimumHeight(32);
+    finish->setStyleSheet(
+        QStringLiteral("QPushButton { background: #4F46E5; color: white; "
+                       "border: none; border-radius: 10px; padding: 0 12px; "
+                       "font-weight: 600; }"));
     QObject::connect(finish, &QPushButton::clicked, finish,
                      guarded([this](bool) { setState([&] { tool_ = RescTool::move; }); }));
     row->addWidget(results);
+    row->addStretch(1);
     row->addWidget(finish);
     column->addLayout(row);
     movePointPanel_->show();

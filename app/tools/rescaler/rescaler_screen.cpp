@@ -186,6 +186,8 @@ class MapCard : public QPushButton {
     }
 
   protected:
+    // Selected is what the project says; a tap that only opens the map's menu leaves it so.
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

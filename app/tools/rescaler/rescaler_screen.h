@@ -277,6 +277,9 @@ class RescalerState : public framework::ScreenState {
     void resetMatchStep();
     // The result dialog loop after a fit.
     framework::Future<void> reviewFit();
+    // The result dialog of the matching's report (only while there is one): the mode to fit
+    // again with, or none.
+    framework::Future<std::optional<RescAlignMode>> showFitResult();
     // A tap on the canvas at a screen point.
     void onCanvasTap(QPointF screenPoint);
     // A press-drag on the canvas (screen points): it starts at the press, moves, and ends. With

@@ -77,6 +77,9 @@ class RailButton : public QPushButton {
     }
 
   protected:
+    // Highlighted is what the tool says (the rail is rebuilt when that changes); a click alone
+    // must not light a button whose action only opens a dialog or a menu.
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

@@ -352,8 +352,6 @@ std::string spliceFailureMessage(std::exception_ptr error) {
         return std::string("সমস্যা হয়েছে: Bad state: ") + e.what();
     } catch (const storage::StorageFormatError& e) {
         return e.what();
-    } catch (const storage::StorageStateError& e) {
-        return e.what();
     } catch (const std::exception& e) {
         return std::string("সমস্যা হয়েছে: ") + e.what();
     } catch (...) {

@@ -50,13 +50,41 @@ QWidget* leadingBox(const QString& symbol, QWidget* parent) {
     return box;
 }
 
-// Paints the destructive entries of the shown menu in the warning style.
-void markDestructive(QWidget* window, const std::vector<QString>& keys) {
+// The icon-font glyph of a menu entry's icon; none for an icon without one.
+const char* menuGlyph(const QString& icon) {
+    static const std::pair<const char*, const char*> kGlyphs[] = {
+        {"save", "save"},
+        {"open-folder", "folder_open"},
+        {"printer", "print"},
+        {"ruler", "straighten"},
+        {"check-list", "checklist"},
+        {"numbered-list", "format_list_numbered"},
+        {"restart", "restart_alt"},
+    };
+    for (const auto& [name, glyph] : kGlyphs) {
+        if (icon == QLatin1String(name)) return glyph;
+    }
+    return nullptr;
+}
+
+// Gives the rows of the shown menu their glyphs before their labels, and paints the destructive
+// entries in the warning style.
+void decorateMenu(QWidget* window, const std::vector<ToolbarMenuEntry>& entries) {
     if (!window) return;
-    for (const QString& key : keys) {
-        for (auto* row : window->findChildren<QPushButton*>(key)) {
-            row->setStyleSheet(QString::fromUtf8(kWarningStyle));
-            row->setProperty("destructive", true);
+    for (const ToolbarMenuEntry& entry : entries) {
+        if (entry.key.isEmpty()) continue;
+        const char* glyph = menuGlyph(entry.icon);
+        for (auto* row : window->findChildren<QPushButton*>(entry.key)) {
+            if (entry.destructive) {
+                row->setStyleSheet(QString::fromUtf8(kWarningStyle));
+                row->setProperty("destructive", true);
+            }
+            if (!glyph || row->property("iconName").toString() == QLatin1String(glyph)) continue;
+            row->setIcon(namedFontIcon(
+                glyph, entry.destructive ? QColor(0xDC, 0x26, 0x26) : QColor(0x33, 0x41, 0x55),
+                20));
+            row->setIconSize(QSize(20, 20));
+            row->setProperty("iconName", QString::fromLatin1(glyph));
         }
     }
 }
@@ -139,17 +167,15 @@ QWidget* buildSheetToolHeaderBar(QWidget* parent, const QString& title, const QS
 
 void showSheetToolMenu(QWidget* anchor, const std::vector<ToolbarMenuEntry>& entries) {
     std::vector<framework::MenuEntry> shown;
-    std::vector<QString> warning;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         shown.push_back(
             {QString::number(i), entries[i].label, entries[i].key, !entries[i].disabled});
-        if (entries[i].destructive && !entries[i].key.isEmpty()) warning.push_back(entries[i].key);
     }
     auto chosen = framework::showAnchoredMenu(anchor, std::move(shown));
     QPointer<QWidget> window = anchor->window();
-    markDestructive(window, warning);
+    decorateMenu(window, entries);
     // The menu's rows may be built on the next turn.
-    QTimer::singleShot(0, window, [window, warning] { markDestructive(window, warning); });
+    QTimer::singleShot(0, window, [window, entries] { decorateMenu(window, entries); });
     chosen.then([entries](const std::optional<QString>& value) {
         if (!value) return;
         bool ok = false;

@@ -373,6 +373,26 @@ TEST_F(MapToolFolderTest, ACopyOutsideTheSourcesFolderIsNeverRead) {
     EXPECT_EQ(read.value()->missing.size(), 2u);
 }
 
+// A record whose reading fails is read again after a pause, up to eleven times in all: it is
+// restored when the eleventh read succeeds, and given up after eleven failures.
+TEST_F(MapToolFolderTest, AFailingReadOfTheRecordIsTriedElevenTimes) {
+    const std::string dir = folderPath("rescaler");
+    const std::string record = R"({"maps":[],"annotations":[]})";
+    writeWhole(dir + "/project.json", record);
+    for (const auto& [failures, restored] : {std::pair{10, true}, std::pair{11, false}}) {
+        SCOPED_TRACE(failures);
+        int reads = 0;
+        SheetRestoreTiming timing;
+        timing.pause = std::chrono::milliseconds(1);
+        timing.readRecord = [&reads, failures, record](const std::string&) {
+            return ++reads <= failures ? std::optional<std::string>() : record;
+        };
+        auto read = settle(readSheetToolFolder(dir, timing));
+        EXPECT_EQ(read.value().has_value(), restored);
+        EXPECT_EQ(reads, 11);
+    }
+}
+
 TEST_F(MapToolFolderTest, ReadingWaitsForARecordThatIsBeingWritten) {
     const std::string dir = folderPath("mapsplice");
     SheetRestoreTiming quick;

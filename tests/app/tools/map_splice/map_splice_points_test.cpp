@@ -52,7 +52,7 @@ class MapSplicePointsTest : public MapSpliceToolsFixture {
 TEST_F(MapSplicePointsTest, MovingAReferencePointFitsTheJointAgain) {
     joinTwoSheets();
     MapSpliceState& s = *state;
-    s.startMovePoint(2, false);
+    s.beginRefine(2, false);
     EXPECT_EQ(s.tool(), SplTool::refine);
     EXPECT_EQ(s.project().selectedId, 2);
     const std::vector<NumberedMarker> markers = s.refineMarkers();
@@ -101,7 +101,7 @@ TEST_F(MapSplicePointsTest, TheTargetSideMovesTheOffsetsOfThePairs) {
     joinTwoSheets();
     MapSpliceState& s = *state;
     ASSERT_TRUE(s.project().joints.at(2).offsets.empty());
-    s.startMovePoint(2, true);
+    s.beginRefine(2, true);
     const std::vector<NumberedMarker> markers = s.refineMarkers();
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_EQ(markers[0].color, 0xFF2563EBu);
@@ -126,7 +126,7 @@ TEST_F(MapSplicePointsTest, TheTargetSideMovesTheOffsetsOfThePairs) {
 TEST_F(MapSplicePointsTest, APressAwayFromEveryPointPansWithoutAnUndoStep) {
     joinTwoSheets();
     MapSpliceState& s = *state;
-    s.startMovePoint(2, false);
+    s.beginRefine(2, false);
     const std::size_t undoBefore = s.undoStack().size();
     const SheetPoint marker = onScreen(s.refineMarkers()[0].point);
     const SheetPoint far{marker.x + 30, marker.y};

@@ -1,12 +1,14 @@
 // The Map Splice screen: its starting values, the whole-project history, the autosave ticked by a
 // driven timer, the written project read back, a guarded action's failure and the tear-down.
 #include <QLineEdit>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "map_splice_fixture.h"
 #include "shell/common/json_text.h"
+#include "storage/map_folders/sheet_tool_restore.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_scale.h"
 
@@ -391,6 +393,55 @@ TEST_F(MapSpliceProjectTest, TheAutosavedWorkComesBackWithItsFiles) {
     EXPECT_FALSE(s.recoverableAutosave());
     EXPECT_FALSE(s.busyMessage());
     EXPECT_TRUE(framework::findByKey<QWidget>(screen, "splice-workspace")->isVisible());
+}
+
+// A stored copy that is gone, or whose bytes no longer match the record, leaves its sheet without
+// an image and is listed under the file's name, in sheet order; the rest of the work opens.
+TEST_F(MapSpliceProjectTest, AMissingOrChangedCopyIsListedByItsFileName) {
+    {
+        MapSpliceState& first = openStarted();
+        load(1, "one.png", 1);
+        load(2, "two.png", 2);
+        // A note on the canvas keeps the work worth restoring without its images.
+        first.updateProject([](SpliceProject& p) {
+            SheetAnnotation note;
+            note.id = 7;
+            note.type = SheetAnnotationType::text;
+            note.text = "নোট";
+            p.annotations.push_back(note);
+        });
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return fs::exists(autosaveFile()); }));
+        pumpTurns();
+    }
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(autosaveFolder() + "/sources")) {
+        copies.push_back(entry.path().filename().string());
+    }
+    std::sort(copies.begin(), copies.end());
+    ASSERT_EQ(copies.size(), 2u);
+    // Sheet 1's copy is changed under its record; sheet 2's is gone.
+    {
+        std::ofstream out(autosaveFolder() + "/sources/" + copies[0],
+                          std::ios::binary | std::ios::app);
+        out << "changed";
+    }
+    fs::remove(autosaveFolder() + "/sources/" + copies[1]);
+
+    MapSpliceState& s = openScreen();
+    auto* restore = framework::findByKey<QAbstractButton>(screen, "splice-last-work-restore");
+    ASSERT_NE(restore, nullptr);
+    QTest::mouseClick(restore, Qt::LeftButton);
+    const QString missing = QString::fromUtf8(mapfolders::kMissingCopySuffix);
+    EXPECT_EQ(dialogText("sheet-message-text"),
+              QStringLiteral("one.png") + missing + QStringLiteral("\n\ntwo.png") + missing);
+    press("sheet-message-ok");
+    ASSERT_TRUE(pumpUntil([&] { return s.started(); }));
+    ASSERT_EQ(s.project().maps.size(), 2u);
+    EXPECT_FALSE(s.project().maps[0].source);
+    EXPECT_FALSE(s.project().maps[1].source);
 }
 
 TEST_F(MapSpliceProjectTest, AProjectZipOpensWithItsJointsAndFiles) {

@@ -359,6 +359,11 @@ TEST(MapSpliceMessages, FailuresAreWordedByTheirKind) {
               "ভুল");
     EXPECT_EQ(spliceFailureMessage(std::make_exception_ptr(std::runtime_error("disk"))),
               "সমস্যা হয়েছে: disk");
+    // A state failure is not a format failure: it reads after the prefix, as in the Rescaler.
+    const auto missing = std::make_exception_ptr(storage::StorageStateError("tile missing"));
+    EXPECT_EQ(spliceFailureMessage(missing), rescalerFailureMessage(missing));
+    EXPECT_EQ(spliceFailureMessage(missing),
+              spliceFailureMessage(std::make_exception_ptr(std::runtime_error("tile missing"))));
     EXPECT_EQ(spliceFailureMessage(
                   std::make_exception_ptr(RescTransferError(RescTransferProblem::noMaps))),
               "দয়া করে আগে ম্যাপ আপলোড করুন।");
