@@ -21,9 +21,13 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_freeform_canvas.h"
 #include "tests/app/program_glyph.h"
 
 namespace quillmark::program_test {
@@ -347,36 +351,217 @@ TEST_F(ProgramMeasureFinishTest, TheSimpleWorkspaceSendsItsDrawingFittedToThePri
     }
 }
 
-// The editor's leave question shows its whole message: the text wraps onto as many lines as it
-// needs and nothing of it scrolls.
-TEST_F(ProgramMeasureFinishTest, TheLeaveQuestionShowsItsWholeMessage) {
+// Opens the advanced editor from the catalogue and starts the project `project` on a plain JPEG map
+// `file` from the device, scaled at 16 inches to the mile; answers its canvas, or none. The start
+// card is looked up after the dialogs are scripted: the start page may meanwhile have listed its
+// projects anew, building its cards again.
+QWidget* startEditorOnAPlainMap(const QString& file, const QString& project) {
     const QString home = Program::instance().home();
-    const QString jpeg = home + "/leave.jpg";
-    {
-        QImage map(800, 600, QImage::Format_RGB32);
-        map.fill(QColor(236, 230, 210));
-        ASSERT_TRUE(map.save(jpeg, "JPG"));
-    }
-    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    QWidget* device = waitShown(QStringLiteral("measure-start-device"));
-    ASSERT_NE(device, nullptr) << shownKeys();
+    const QString jpeg = home + "/" + file;
+    QImage map(800, 600, QImage::Format_RGB32);
+    map.fill(QColor(236, 230, 210));
+    EXPECT_TRUE(map.save(jpeg, "JPG"));
+    EXPECT_TRUE(QDir().mkpath(home + "/projects"));
+    openFromCatalogue(QStringLiteral("measure-primer"));
+    if (!waitShown(QStringLiteral("measure-start-device"))) return nullptr;
     answerFileDialog(jpeg);
     Program::instance().callNative(
         "quillmark/windows", "folderDialogTestMode",
         EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
                                                     (home + "/projects").toStdString())}}}));
+    QWidget* device = waitShown(QStringLiteral("measure-start-device"));
+    if (!device) return nullptr;
     click(device);
     auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
-    ASSERT_NE(name, nullptr) << shownKeys();
-    QTest::keyClicks(name, QStringLiteral("leave"));
+    if (!name) return nullptr;
+    QTest::keyClicks(name, project);
     click(waitShown(QStringLiteral("project-name-ok")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"), 10000);
+    if (!canvas) return nullptr;
     // The preset sets the scale and closes the panel at once.
     click(waitShown(QStringLiteral("map-scale-preset-16")));
-    ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel"))) << shownKeys();
-    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }));
+    if (!waitGone(QStringLiteral("map-scale-panel"))) return nullptr;
+    if (!pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); })) return nullptr;
     pumpTurns(10);
+    return canvas;
+}
+
+// Print Desk's data folder with only the surveyor's design template choice in it: no last work,
+// so a drawing handed over lands on a new page of that template. Answers the folder.
+QString deskWithTemplate(const char* templateId) {
+    const QString desk = appDataFolder() + QStringLiteral("/print_desk");
+    EXPECT_FALSE(appDataFolder().isEmpty());
+    QDir(desk).removeRecursively();
+    EXPECT_TRUE(QDir().mkpath(desk));
+    QFile choice(desk + QStringLiteral("/template.json"));
+    EXPECT_TRUE(choice.open(QIODevice::WriteOnly));
+    choice.write(QByteArray(R"({"id": ")") + templateId + R"(", "settings": {}})");
+    return desk;
+}
+
+// The page Print Desk keeps in the folder once it holds the element `id`, and that element; both
+// empty when it never does.
+std::pair<QJsonObject, QJsonObject> keptElement(const QString& desk, const QString& id) {
+    QJsonObject page;
+    QJsonObject element;
+    pumpUntil(
+        [&] {
+            QFile state(desk + QStringLiteral("/state.json"));
+            if (!state.open(QIODevice::ReadOnly)) return false;
+            page = QJsonDocument::fromJson(state.readAll()).object();
+            for (const QJsonValue& e : page.value(QStringLiteral("elements")).toArray()) {
+                if (e.toObject().value(QStringLiteral("id")) == id) element = e.toObject();
+            }
+            return !element.isEmpty();
+        },
+        20000);
+    return {page, element};
+}
+
+// The heights at which the side labels of a kept drawing element print on the page: each
+// label's height in drawing units times the page units one drawing unit takes (the drawing is
+// scaled into its frame keeping its proportions).
+std::vector<double> printedSideLabelHeights(const QJsonObject& drawing) {
+    const QJsonObject raw = drawing.value(QStringLiteral("raw")).toObject();
+    const double W = raw.value(QStringLiteral("W")).toDouble();
+    const double H = raw.value(QStringLiteral("H")).toDouble();
+    std::vector<double> heights;
+    if (W <= 0 || H <= 0) return heights;
+    const double scale = std::min(drawing.value(QStringLiteral("w")).toDouble() / W,
+                                  drawing.value(QStringLiteral("h")).toDouble() / H);
+    for (const QJsonValue& v : raw.value(QStringLiteral("labels")).toArray()) {
+        const QJsonObject label = v.toObject();
+        if (label.value(QStringLiteral("kind")).toString() != QStringLiteral("seg")) continue;
+        heights.push_back(label.value(QStringLiteral("fontSize")).toDouble() * scale);
+    }
+    return heights;
+}
+
+// A click on the shown widget keyed `key`, wherever it stands (a menu's entry stands in a window
+// of its own).
+void tapKey(const QString& key) {
+    QWidget* w = waitShown(key);
+    ASSERT_NE(w, nullptr) << key.toStdString() << " not shown; shown: " << shownKeys();
+    click(w);
+}
+
+// Print Desk's editor in front with the drawing handed over; the first visit's profile setup
+// takes the sample pad.
+void deskShown() {
+    ASSERT_TRUE(pumpUntil(
+        [] {
+            if (QWidget* sample = findShown(QStringLiteral("pd-profile-sample"))) click(sample);
+            return findShown(QStringLiteral("pd-layout-stage")) != nullptr &&
+                   !findShown(QStringLiteral("pd-profile-sample"));
+        },
+        30000))
+        << shownKeys();
+    ASSERT_TRUE(waitRested(findShown(QStringLiteral("pd-layout-stage"))));
+}
+
+struct DeskTemplate {
+    const char* templateId;
+    const char* paper;
+};
+const DeskTemplate kDeskTemplates[] = {{"bd-royal-a4", "a4"}, {"bd-a1-top", "a1"}};
+
+// The advanced editor sends its drawing fitted to the page Print Desk lays it on, with the design
+// template the surveyor chose there: on the A4 pad and on the A1 one the side lengths print at
+// the drawing's label height (1.4 to 2.5 mm, 5.29 to 9.45 page units).
+TEST_F(ProgramMeasureFinishTest, TheAdvancedEditorSendsItsDrawingFittedToThePrintDeskPage) {
+    int run = 0;
+    for (const DeskTemplate& c : kDeskTemplates) {
+        SCOPED_TRACE(c.templateId);
+        const QString desk = deskWithTemplate(c.templateId);
+        QWidget* canvas = startEditorOnAPlainMap(QStringLiteral("desk-fit.jpg"),
+                                                 QStringLiteral("deskfit%1").arg(++run));
+        ASSERT_NE(canvas, nullptr) << shownKeys();
+
+        // One plot of four corners, named by its dag.
+        if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("measure-tool-plot")));
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("ribbon-draw-plot")));
+        const QPoint middle = canvas->rect().center();
+        for (const QPoint corner :
+             {QPoint(-80, -60), QPoint(60, -60), QPoint(60, 50), QPoint(-80, 50)}) {
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
+            pumpTurns(4);
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("measure-status-finish")));
+        auto* dag = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+        ASSERT_NE(dag, nullptr) << shownKeys();
+        dag->selectAll();
+        QTest::keyClicks(dag, QStringLiteral("7"));
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("project-name-ok")));
+        ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
+        pumpTurns(10);
+
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("measure-menu-export")));
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("measure-output-desk")));
+        // A single plot goes without the picker.
+        ASSERT_NO_FATAL_FAILURE(deskShown());
+
+        const auto [page, drawing] = keptElement(desk, QStringLiteral("pd2-drawing-main"));
+        ASSERT_FALSE(drawing.isEmpty()) << "no drawing kept on the page";
+        EXPECT_EQ(page.value(QStringLiteral("paper")).toString(), QString::fromLatin1(c.paper));
+        const std::vector<double> heights = printedSideLabelHeights(drawing);
+        EXPECT_EQ(heights.size(), 4u);
+        for (const double printed : heights) {
+            EXPECT_GE(printed, 5.29);
+            EXPECT_LE(printed, 9.45);
+        }
+        shoot(QStringLiteral("advanced-editor-drawing-on-%1")
+                  .arg(QString::fromLatin1(c.templateId)));
+        closeEveryToolDiscardingWork();
+        ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
+    }
+}
+
+// The Freeform divider records its drawing at the size of the body of the page Print Desk lays it
+// on, with the design template chosen there, less the desk's margins: the drawing then lands on
+// the page at the size it was recorded, one page unit to one, so its strokes and texts print at
+// the widths and heights they were recorded with, on the A4 pad as on the A1 one.
+TEST_F(ProgramMeasureFinishTest, TheFreeformDividerRecordsItsDrawingForThePrintDeskPage) {
+    for (const DeskTemplate& c : kDeskTemplates) {
+        SCOPED_TRACE(c.templateId);
+        const QString desk = deskWithTemplate(c.templateId);
+        ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("header-print")));
+        QWidget* send = waitShown(QStringLiteral("send-print-desk-v2-button"));
+        ASSERT_NE(send, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(send));
+        click(send);
+        ASSERT_NO_FATAL_FAILURE(deskShown());
+
+        const auto [page, drawing] = keptElement(desk, QStringLiteral("pd2-freeform-vector"));
+        ASSERT_FALSE(drawing.isEmpty()) << "no drawing kept on the page";
+        EXPECT_EQ(page.value(QStringLiteral("paper")).toString(), QString::fromLatin1(c.paper));
+        const QJsonArray body =
+            page.value(QStringLiteral("header")).toObject().value(QStringLiteral("flowBodyRect"))
+                .toArray();
+        ASSERT_EQ(body.size(), 4);
+        const double bodyWidth = body[2].toDouble() - body[0].toDouble();
+        const double bodyHeight = body[3].toDouble() - body[1].toDouble();
+        const QJsonObject raw = drawing.value(QStringLiteral("raw")).toObject();
+        EXPECT_EQ(raw.value(QStringLiteral("W")).toDouble(), std::round(bodyWidth - 72));
+        EXPECT_EQ(raw.value(QStringLiteral("H")).toDouble(), std::round(bodyHeight - 32));
+        const double scale =
+            drawing.value(QStringLiteral("w")).toDouble() / raw.value(QStringLiteral("W")).toDouble();
+        EXPECT_NEAR(scale, 1, 0.01);
+        shoot(QStringLiteral("freeform-drawing-on-%1").arg(QString::fromLatin1(c.templateId)));
+        closeEveryToolDiscardingWork();
+        ASSERT_FALSE(anyTabCloseButton()) << shownKeys();
+    }
+}
+
+// The editor's leave question shows its whole message: the text wraps onto as many lines as it
+// needs and nothing of it scrolls.
+TEST_F(ProgramMeasureFinishTest, TheLeaveQuestionShowsItsWholeMessage) {
+    ASSERT_NE(startEditorOnAPlainMap(QStringLiteral("leave.jpg"), QStringLiteral("leave")),
+              nullptr)
+        << shownKeys();
     shoot("measure-editor");
 
     QWidget* close = nullptr;

@@ -77,10 +77,7 @@ framework::Future<std::optional<PayloadBodySize>> printDeskPageBody() {
             std::optional<PayloadBodySize> body;
             try {
                 const std::string desk = print_page::printDeskFolder(folder);
-                if (const auto size =
-                        print_page::printDeskBodySize(desk, [&desk](print_page::PdDocument& page) {
-                            (void)print_page::applySavedTemplate(page, desk);
-                        })) {
+                if (const auto size = print_page::printDeskPageBodySize(desk)) {
                     body = PayloadBodySize{size->width, size->height};
                 }
             } catch (...) {

@@ -15,6 +15,7 @@
 #include "export/drawing/pd_printing.h"
 #include "export/drawing/svg_canvas.h"
 #include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_template_apply.h"
 #include "framework/future.h"
 #include "freeform/canvas/vector_text_target.h"
 #include "freeform/document/plot_records.h"
@@ -324,7 +325,7 @@ framework::Future<std::optional<QSizeF>> printDeskDrawingSize() {
     return storage::appDataFolder().then([](const std::string& folder) {
         std::optional<QSizeF> size;
         const std::optional<print_page::PdBodySize> body =
-            print_page::printDeskBodySize(print_page::printDeskFolder(folder));
+            print_page::printDeskPageBodySize(print_page::printDeskFolder(folder));
         if (!body) return size;
         const double width = body->width - kPrintDeskSideMargin;
         const double height = body->height - kPrintDeskTopMargin;

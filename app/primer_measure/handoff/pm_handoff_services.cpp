@@ -4,6 +4,7 @@
 #include <any>
 
 #include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_template_apply.h"
 #include "framework/message_host.h"
 #include "primer_measure/handoff/pm_print_handoff.h"
 #include "shell/common/text_forms.h"
@@ -40,8 +41,8 @@ HandoffCommandServices defaultHandoffCommandServices() {
         return storage::appDataFolder().then([](const std::string& folder) {
             std::optional<std::pair<double, double>> body;
             try {
-                if (const auto size =
-                        print_page::printDeskBodySize(print_page::printDeskFolder(folder))) {
+                if (const auto size = print_page::printDeskPageBodySize(
+                        print_page::printDeskFolder(folder))) {
                     body = std::pair{size->width, size->height};
                 }
             } catch (...) {

@@ -46,6 +46,12 @@ bool applySavedTemplate(PdDocument& page, const std::string& folder) {
     }
 }
 
+std::optional<PdBodySize> printDeskPageBodySize(const std::string& printDeskFolder) {
+    return printDeskBodySize(printDeskFolder, [&printDeskFolder](PdDocument& page) {
+        (void)applySavedTemplate(page, printDeskFolder);
+    });
+}
+
 void applyActiveProfile(PdController& controller, PdDocument& page) {
     const std::optional<PdJson> profile = controller.presets.activeProfile();
     if (profile) (void)applyPreset(page, controller.presets, "profile", jsonText(*profile, "id"));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_json_names.h"
 #include "export/print_page/model/pd_template_frame.h"
 
@@ -28,6 +29,11 @@ std::optional<PdJson> readTemplateChoice(const std::string& folder);
 // Applies the saved choice of the folder, or the first template when none was saved; false when
 // nothing changed or anything failed.
 bool applySavedTemplate(PdDocument& page, const std::string& folder);
+
+// The body of the page Print Desk would open a hand-off on: its last work, else a new page, with
+// the saved template choice of the folder applied, as `printDeskBodySize` measures it. Every tool
+// that fits a drawing to the page asks this, so the drawing lands at the size it was fitted for.
+std::optional<PdBodySize> printDeskPageBodySize(const std::string& printDeskFolder);
 
 class PdController;
 

@@ -18,6 +18,7 @@
 #include "embedding/method_channel.h"
 #include "export/print_page/model/pd_controller.h"
 #include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_template_apply.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/layers/subplot_label_layer.h"
@@ -254,7 +255,7 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
     releaseControlHolder().setValue(std::nullopt);
     toolStatusService().setStatuses({});
     toolSessionManager().closeAll();
-    const std::optional<print_page::PdBodySize> body = print_page::printDeskBodySize(
+    const std::optional<print_page::PdBodySize> body = print_page::printDeskPageBodySize(
         print_page::printDeskFolder(dir.filePath("app").toStdString()));
     ASSERT_TRUE(body.has_value());
     ASSERT_NO_FATAL_FAILURE(openHub());
@@ -287,7 +288,7 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
         << "the drawing did not arrive";
     const nlohmann::ordered_json* raw = drawing->rawPayload();
     ASSERT_NE(raw, nullptr);
-    // Sized for the Print Desk page's body, not a whole A4 page.
+    // Sized for the body of the Print Desk page with its design template, not a whole A4 page.
     EXPECT_EQ((*raw)["W"].get<double>(), std::round(body->width - 72));
     EXPECT_EQ((*raw)["H"].get<double>(), std::round(body->height - 32));
     const std::string vector = (*raw)["vectorSvg"].get<std::string>();
