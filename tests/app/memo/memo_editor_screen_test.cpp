@@ -8,12 +8,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "framework/keys.h"
@@ -28,6 +31,7 @@
 #include "memo/memo_terms_editor.h"
 #include "memo_test_support.h"
 #include "shell/panels/choices.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/panels/tool_page.h"
@@ -172,9 +176,10 @@ class MemoEditorScreenTest : public ::testing::Test {
         QWidget* w = framework::findByKey<QWidget>(window.get(), key);
         return w && w->isVisibleTo(window.get());
     }
+    // The text a label or a painted text of the page carries.
     QString labelText(const QString& key) {
-        auto* label = find<QLabel>(key);
-        return label ? label->text() : QString();
+        QWidget* shownText = find(key);
+        return shownText ? shownText->property("text").toString() : QString();
     }
     QString title() { return editor().page()->header()->bar()->title(); }
     QString subtitle() { return editor().shownSubtitle(); }
@@ -306,7 +311,7 @@ TEST_F(MemoEditorScreenTest, TotalsFollowEveryKeystroke) {
     typeNumber("memo-field-paid", QString::fromUtf8("২০০০"));
     settle();
     EXPECT_EQ(labelText("memo-due"), QString::fromUtf8("৳ ০"));
-    EXPECT_TRUE(find<QLabel>("memo-due")->styleSheet().contains("#DC2626"));
+    EXPECT_EQ(find<KitText>("memo-due")->colour(), QColor(0xDC2626));
     EXPECT_TRUE(find("memo-due-tile")->styleSheet().contains("#FEF2F2"));
 }
 
@@ -414,6 +419,88 @@ TEST_F(MemoEditorScreenTest, PairsStackOnNarrowWindows) {
         EXPECT_EQ(pair->sideBySide(), c.sideBySide) << c.width;
         EXPECT_EQ(pair->width() >= 330, c.sideBySide) << pair->width();
     }
+}
+
+// The box around what the widget paints that is not its background (empty when nothing is).
+QRect inkBox(QWidget* widget, const QColor& background) {
+    const QImage picture = widget->grab().toImage();
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) >
+                60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST_F(MemoEditorScreenTest, TotalsShowLargeAmountsWholeInEqualTiles) {
+    SurveyorMemo memo = validMemo();
+    memo.items[0].rate = 987654321012.0;
+    open(memo, {}, 360);
+    QWidget* card = find("memo-section-2");
+    ASSERT_NE(card, nullptr);
+    const struct {
+        const char* key;
+        double amount;
+        QColor background;
+    } tiles[] = {{"memo-total", 987654321012.0, QColor(0xE9EBE8)},
+                 {"memo-paid", 0, QColor(0xE9EBE8)},
+                 {"memo-due", 987654321012.0, QColor(0xFEF2F2)}};
+    int width = -1;
+    std::map<QString, QRect> ink;
+    for (const auto& t : tiles) {
+        const QString key = QString::fromLatin1(t.key);
+        QWidget* tile = find(key + QStringLiteral("-tile"));
+        QWidget* value = find(key);
+        ASSERT_TRUE(tile && value) << t.key;
+        EXPECT_EQ(labelText(key), QString::fromStdString(formatTaka(t.amount))) << t.key;
+        // The three share the row equally and stay inside the section.
+        if (width < 0) width = tile->width();
+        EXPECT_LE(std::abs(tile->width() - width), 1) << t.key;
+        EXPECT_LE(tile->mapTo(card, QPoint(tile->width(), 0)).x(), card->width()) << t.key;
+        EXPECT_LE(value->geometry().right(), tile->contentsRect().right()) << t.key;
+        ink[key] = inkBox(value, t.background);
+        EXPECT_FALSE(ink[key].isEmpty()) << t.key;
+        EXPECT_LE(ink[key].right(), value->width() - 1) << t.key;
+    }
+    // The large amounts are drawn smaller to fit, not cut at the edge: their figures stand
+    // lower than the small amount's at the full size.
+    EXPECT_LT(ink["memo-total"].height(), 0.8 * ink["memo-paid"].height());
+    EXPECT_LT(ink["memo-due"].height(), 0.8 * ink["memo-paid"].height());
+}
+
+TEST_F(MemoEditorScreenTest, ProfileBlockKeepsTheNameToTwoLinesAndTheSummaryToFour) {
+    SurveyorMemo memo = validMemo();
+    SurveyorProfile profile;
+    std::string name, designation;
+    for (int i = 0; i < 10; ++i) {
+        name += "মোহাম্মদ আবদুল করিম ";
+        designation += "সরকারি সনদ প্রাপ্ত সার্ভেয়ার ";
+    }
+    profile.name = name;
+    profile.designation = designation;
+    profile.company = designation;
+    profile.phones = designation;
+    memo.profile = profile;
+    open(memo);
+    const struct {
+        const char* key;
+        int lines;
+    } blocks[] = {{"memo-profile-name", 2}, {"memo-profile-summary", 4}};
+    for (const auto& b : blocks) {
+        QWidget* text = find(QString::fromLatin1(b.key));
+        ASSERT_NE(text, nullptr) << b.key;
+        text->ensurePolished();
+        const int line = QFontMetrics(text->font()).lineSpacing();
+        EXPECT_LE(text->height(), b.lines * line + 2) << b.key;
+        const QStringList shown = text->property("shownLines").toStringList();
+        ASSERT_EQ(shown.size(), b.lines) << b.key;
+        EXPECT_TRUE(shown.last().endsWith(QChar(0x2026))) << b.key;
+    }
+    EXPECT_EQ(labelText("memo-profile-name"), QString::fromStdString(memoTrim(name)));
 }
 
 TEST_F(MemoEditorScreenTest, ProfileBlockFallsBackForAnUnnamedProfile) {
