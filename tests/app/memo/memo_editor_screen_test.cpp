@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -808,6 +810,36 @@ TEST_F(MemoEditorScreenTest, PresetManagerStoresTheOwnPresets) {
     ASSERT_EQ(store.settings.value().customPresets.size(), 1u);
     EXPECT_EQ(store.settings.value().customPresets[0].fee, 700);
     EXPECT_EQ(toastText(), QString::fromUtf8("Preset সংরক্ষিত হয়েছে।"));
+}
+
+TEST_F(MemoEditorScreenTest, HeaderPickerKeepsALongPrintDeskNameToTwoLines) {
+    std::string longName;
+    for (int i = 0; i < 12; ++i) longName += "মোহাম্মদ আবদুল করিম ";
+    longName = memoTrim(longName);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("print_desk")));
+    QFile presets(dir.filePath(QStringLiteral("print_desk/presets.json")));
+    ASSERT_TRUE(presets.open(QIODevice::WriteOnly));
+    const MemoJson json = {
+        {"user", {{"profile", MemoJson::array({{{"id", "long-1"}, {"name", longName}}})}}}};
+    presets.write(QByteArray::fromStdString(json.dump()));
+    presets.close();
+    open(validMemo());
+    editor().pickMemoHeader();
+    settle();
+    ASSERT_TRUE(pumpUntil([&] { return store.headerProfiles.value().size() == 2; }));
+    settle();
+    QWidget* use = find("memo-header-use-1");
+    ASSERT_NE(use, nullptr);
+    QWidget* name = nullptr;
+    for (QWidget* w : use->parentWidget()->findChildren<QWidget*>())
+        if (w->property("text").toString() == QString::fromStdString(longName)) name = w;
+    ASSERT_NE(name, nullptr);
+    name->ensurePolished();
+    EXPECT_GE(name->font().weight(), QFont::Bold);
+    EXPECT_LE(name->height(), 2 * QFontMetrics(name->font()).lineSpacing() + 2);
+    const QStringList lines = name->property("shownLines").toStringList();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
 }
 
 TEST_F(MemoEditorScreenTest, HeaderPickerReplacesTheMemoProfile) {
