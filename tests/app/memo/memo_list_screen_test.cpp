@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -137,6 +139,24 @@ TEST_F(MemoListScreenTest, AnEmptyStoreShowsTheNoticeAndNoTotals) {
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->text(),
               QStringLiteral("এখনও কোনো মেমো নেই। নিচের বাটনে চাপ দিয়ে প্রথম মেমোটি বানান।"));
+}
+
+TEST_F(MemoListScreenTest, TheHerosCaptionIsSetWidelySpaced) {
+    show();
+    QWidget* hero = find("memo-list-hero");
+    ASSERT_NE(hero, nullptr);
+    QWidget* caption = nullptr;
+    for (QWidget* w : hero->findChildren<QWidget*>())
+        if (w->property("text").toString() == QStringLiteral("PROFESSIONAL SURVEY DOCUMENT"))
+            caption = w;
+    ASSERT_NE(caption, nullptr);
+    QFont plain = caption->font();
+    plain.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const QString text = QStringLiteral("PROFESSIONAL SURVEY DOCUMENT");
+    const double natural = QFontMetricsF(plain).horizontalAdvance(text);
+    // At least a pixel between every two letters beyond the font's own spacing.
+    EXPECT_GE(caption->sizeHint().width(), natural + text.size() - 1);
+    EXPECT_GE(caption->font().weight(), QFont::Bold);
 }
 
 TEST_F(MemoListScreenTest, TotalsSearchAndFiltersFollowTheStore) {
