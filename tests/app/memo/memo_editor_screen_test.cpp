@@ -533,15 +533,49 @@ TEST_F(MemoEditorScreenTest, StatusAndDatesChangeTheMemo) {
     EXPECT_FALSE(shown("memo-editor-date-clear"));
     editor().setScheduledDate(QDate(2026, 3, 9));
     settle();
-    EXPECT_TRUE(find<QPushButton>("memo-editor-scheduled-box")
-                    ->text()
-                    .contains(QString::fromUtf8("৯ মার্চ, ২০২৬")));
+    EXPECT_EQ(find<memoui::MemoDateButton>("memo-editor-scheduled")->shownText(),
+              QString::fromUtf8("৯ মার্চ, ২০২৬"));
     ASSERT_TRUE(shown("memo-editor-scheduled-clear"));
     click("memo-editor-scheduled-clear");
     EXPECT_FALSE(editor().form().memo().scheduledDate.has_value());
-    EXPECT_TRUE(find<QPushButton>("memo-editor-scheduled-box")
-                    ->text()
-                    .contains(QString::fromUtf8("তারিখ বাছুন")));
+    EXPECT_EQ(find<memoui::MemoDateButton>("memo-editor-scheduled")->shownText(),
+              QString::fromUtf8("তারিখ বাছুন"));
+}
+
+// In a side-by-side pair a long date wraps to a second line inside its box instead of losing its
+// year at the edge, clear of the clear button.
+TEST_F(MemoEditorScreenTest, DateBoxesWrapALongDateRatherThanCutIt) {
+    SurveyorMemo memo = validMemo();
+    memo.date = QDate(2026, 9, 27);
+    memo.scheduledDate = QDate(2026, 11, 28);
+    memo.nextFollowUp = QDate(2026, 12, 28);
+    open(memo, {}, 420);
+    const struct {
+        const char* key;
+        QDate date;
+        bool clearable;
+    } boxes[] = {{"memo-editor-date", QDate(2026, 9, 27), false},
+                 {"memo-editor-scheduled", QDate(2026, 11, 28), true},
+                 {"memo-editor-followup", QDate(2026, 12, 28), true}};
+    for (const auto& b : boxes) {
+        const QString key = QString::fromLatin1(b.key);
+        QWidget* box = find(key + QStringLiteral("-box"));
+        QWidget* text = find(key + QStringLiteral("-text"));
+        ASSERT_TRUE(box && text) << b.key;
+        const QStringList lines = text->property("shownLines").toStringList();
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
+                  memoDateFieldText(b.date).remove(QLatin1Char(' ')))
+            << b.key;
+        EXPECT_FALSE(lines.join(QString()).contains(QChar(0x2026))) << b.key;
+        EXPECT_LE(text->mapTo(box, QPoint(text->width(), 0)).x(), box->width() - 12) << b.key;
+        if (b.clearable) {
+            QWidget* clear = find(key + QStringLiteral("-clear"));
+            ASSERT_TRUE(clear && clear->isVisible()) << b.key;
+            EXPECT_LE(text->mapTo(box, QPoint(text->width(), 0)).x(), clear->x()) << b.key;
+        }
+        EXPECT_EQ(box->height(), 50) << b.key;
+        EXPECT_LE(text->height(), box->height()) << b.key;
+    }
 }
 
 TEST_F(MemoEditorScreenTest, BackNavigationWritesTheDraftAtOnce) {
