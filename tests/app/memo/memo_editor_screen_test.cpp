@@ -734,6 +734,35 @@ TEST_F(MemoEditorScreenTest, SampleFillAsksOnlyOverChanges) {
     EXPECT_EQ(editor().form().fieldText("name"), QString::fromUtf8("অন্য"));
 }
 
+// The preview's page stands on its grey ground with a soft shadow dropped below it, fading out
+// well before 60 px past the page.
+TEST_F(MemoEditorScreenTest, ThePreviewsPageCastsASoftShadow) {
+    open(validMemo(), {}, 700);
+    editor().previewMemo();
+    settle();
+    auto* preview = find<MemoPreviewPage>("memo-preview");
+    ASSERT_NE(preview, nullptr);
+    MemoPageView* view = preview->preview()->pageView();
+    ASSERT_NE(view, nullptr);
+    QWidget* ground = view->parentWidget();
+    const QImage picture = ground->grab().toImage();
+    const QColor background(0xDFE5EC);
+    const int x = view->geometry().center().x();
+    const int bottom = view->geometry().bottom();
+    ASSERT_LT(bottom + 70, picture.height());
+    auto darkening = [&](int y) {
+        const QColor c = picture.pixelColor(x, y);
+        return (background.red() - c.red()) + (background.green() - c.green()) +
+               (background.blue() - c.blue());
+    };
+    EXPECT_GT(darkening(bottom + 6), 24);
+    EXPECT_GT(darkening(bottom + 6), darkening(bottom + 30));
+    EXPECT_GT(darkening(bottom + 30), 0);
+    EXPECT_LE(std::abs(darkening(bottom + 70)), 3);
+    // Beside the page, far from it, the ground keeps its colour.
+    EXPECT_EQ(picture.pixelColor(x, picture.height() - 2).name(), background.name());
+}
+
 TEST_F(MemoEditorScreenTest, PreviewValidatesThenOpensAndSavesTheEditor) {
     SurveyorMemo invalid = validMemo();
     invalid.customer.name = "";
