@@ -983,6 +983,36 @@ TEST_F(MemoEditorScreenTest, HeaderPickerNoneKeepsTheOwnProfile) {
 
 // ---- the notes editor ----
 
+// A block's box is outlined 1.5 px in the accent while it is selected (one whole accent pixel,
+// then one half-covered), and not at all otherwise.
+TEST_F(MemoEditorScreenTest, TheSelectedNotesBlockIsOutlinedOneAndAHalfPixels) {
+    open(validMemo());
+    window->activateWindow();
+    click("memo-terms-add");
+    pumpTurns(6);
+    RichTermsEditor* terms = editor().termsEditor();
+    ASSERT_EQ(terms->selectedBlock(), std::optional<std::size_t>(0));
+    QWidget* row = find("memo-terms-block-0");
+    ASSERT_NE(row, nullptr);
+    auto edge = [&](int x) { return row->grab().toImage().pixelColor(x, row->height() / 2); };
+    const QColor accent(0x4F46E5);
+    const QColor fill(0xE9EBE8);
+    auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    EXPECT_LE(distance(edge(0), accent), 12) << edge(0).name().toStdString();
+    // The second pixel is a blend, neither the accent nor the box's grey.
+    EXPECT_GT(distance(edge(1), accent), 60) << edge(1).name().toStdString();
+    EXPECT_GT(distance(edge(1), fill), 60) << edge(1).name().toStdString();
+    EXPECT_LE(distance(edge(3), fill), 6) << edge(3).name().toStdString();
+    // Unselected, the box has no outline.
+    find("memo-field-name")->setFocus();
+    pumpTurns(4);
+    ASSERT_FALSE(terms->selectedBlock().has_value());
+    EXPECT_LE(distance(edge(1), fill), 6) << edge(1).name().toStdString();
+}
+
 TEST_F(MemoEditorScreenTest, NotesEditorAddsSelectsAndRemovesBlocks) {
     open(validMemo());
     RichTermsEditor* terms = editor().termsEditor();
