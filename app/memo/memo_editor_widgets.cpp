@@ -302,6 +302,8 @@ void MemoDateButton::setDate(const std::optional<QDate>& date) {
     date_ = date;
     const bool shown = date && date->isValid();
     text_->setText(memoDateFieldText(shown ? date : std::nullopt));
+    // The box draws its date as a child text: it is called by that text.
+    box_->setAccessibleName(text_->text());
     text_->setColour(shown ? QColor(0x0F1B2D) : QColor(0x8B98AC));
     const bool clearable = optional_ && shown;
     inside_->setContentsMargins(12, 0, clearable ? 40 : 12, 0);

@@ -575,6 +575,8 @@ TEST_F(MemoEditorScreenTest, DateBoxesWrapALongDateRatherThanCutIt) {
         }
         EXPECT_EQ(box->height(), 50) << b.key;
         EXPECT_LE(text->height(), box->height()) << b.key;
+        // The box is called by the date it shows.
+        EXPECT_EQ(box->accessibleName(), memoDateFieldText(b.date)) << b.key;
     }
 }
 
