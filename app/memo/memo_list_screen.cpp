@@ -364,6 +364,7 @@ void SurveyorMemoState::fillDraftSlot() {
         memoIcon(MemoIcon::deleteBin, rgb(0xFFBE123C)), [this] { discardMemoDraft(); },
         QStringLiteral("মুছুন"), rgb(0xFFBE123C));
     discard->setObjectName(QStringLiteral("memo-list-draft-discard"));
+    discard->setSurface(rgb(0xFFFFF1F2), rgb(0xFFFFF1F2));
     row->addWidget(discard, 0, Qt::AlignVCenter);
     layout->addWidget(banner);
 }

@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -373,6 +374,23 @@ TEST_F(MemoListScreenTest, NewMemoWithADraftAsksWhichToOpen) {
     EXPECT_EQ(find("memo-confirm-content"), nullptr);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].statusText, "নতুন নথি");
+}
+
+// The banner's delete button is a rose icon on a light rose square.
+TEST_F(MemoListScreenTest, TheDraftsDeleteButtonIsRoseOnLightRose) {
+    store->saveMemoDraft(storedMemo("memo-d", "1", "ক", 1, 0, 1), std::nullopt);
+    show();
+    QWidget* discard = find("memo-list-draft-discard");
+    ASSERT_NE(discard, nullptr);
+    const QImage picture = discard->grab().toImage();
+    // Inside the square, clear of the icon in its middle.
+    EXPECT_EQ(picture.pixelColor(6, picture.height() / 2).name(), QColor(0xFFF1F2).name());
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, 6).name(), QColor(0xFFF1F2).name());
+    bool rose = false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).name() == QColor(0xBE123C).name()) rose = true;
+    EXPECT_TRUE(rose);
 }
 
 TEST_F(MemoListScreenTest, DiscardingTheDraftAsksFirst) {
