@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -70,6 +71,38 @@ QPushButton* iconButton(KitGlyph glyph, const QColor& colour, const QString& key
     framework::setKey(button, key);
     return button;
 }
+
+// One accent swatch: a 34 px circle of its colour; the chosen one is ringed 2.5 px in the dark
+// text colour and carries its check icon. Painted, since a style-sheet border rounds the ring to
+// whole pixels.
+class AccentSwatch : public QPushButton {
+  public:
+    AccentSwatch(const QColor& colour, QWidget* parent) : QPushButton(parent), colour_(colour) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour_);
+        painter.drawEllipse(QRectF(rect()));
+        if (isChecked()) {
+            constexpr double kRing = 2.5;
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(QColor(0x0F, 0x1B, 0x2D), kRing));
+            painter.drawEllipse(QRectF(rect()).adjusted(kRing / 2, kRing / 2, -kRing / 2, -kRing / 2));
+        }
+        if (!icon().isNull()) {
+            const QSize size = iconSize();
+            const QRect place(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
+                              size);
+            icon().paint(&painter, place);
+        }
+    }
+
+  private:
+    QColor colour_;
+};
 
 }  // namespace
 
@@ -210,12 +243,12 @@ QWidget* memoAccentSwatchRow(const std::vector<MemoColour>& colours,
     framework::setKey(row, QStringLiteral("memo-accent-swatches"));
     MemoFlow* layout = row;
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        auto* swatch = new QPushButton(row);
+        const MemoColour colour = colours[i];
+        auto* swatch = new AccentSwatch(QColor(colour.red, colour.green, colour.blue), row);
         framework::setKey(swatch, QStringLiteral("memo-accent-%1").arg(i));
         swatch->setFixedSize(34, 34);
         swatch->setCheckable(true);
         swatch->setCursor(Qt::PointingHandCursor);
-        const MemoColour colour = colours[i];
         QObject::connect(swatch, &QPushButton::clicked, swatch, [onTap, colour] {
             if (onTap) onTap(colour);
         });
@@ -233,11 +266,7 @@ void selectMemoAccent(QWidget* row, const std::vector<MemoColour>& colours,
         swatch->setChecked(on);
         swatch->setIcon(on ? namedFontIcon("check", Qt::white, 20) : QIcon());
         swatch->setIconSize(QSize(20, 20));
-        swatch->setStyleSheet(
-            QStringLiteral("QPushButton{background:%1;border-radius:17px;color:white;"
-                           "font-weight:700;border:%2;}")
-                .arg(q(colorToHex(colours[i])),
-                     on ? QStringLiteral("2.5px solid #0F1B2D") : QStringLiteral("none")));
+        swatch->update();
     }
 }
 

@@ -389,6 +389,37 @@ TEST_F(MemoEditorScreenTest, DesignChipsFollowTheAccent) {
     EXPECT_FALSE(find<QPushButton>("memo-accent-5")->isChecked());
 }
 
+// The chosen accent swatch is ringed 2.5 px in the dark text colour (two whole pixels and a
+// half-covered one); the others are plain circles of their colour.
+TEST_F(MemoEditorScreenTest, TheChosenAccentSwatchHasATwoAndAHalfPixelRing) {
+    SurveyorMemo memo = validMemo();
+    memo.accent = memoAccentSwatches()[5];
+    open(memo);
+    auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    const QColor dark(0x0F1B2D);
+    const QColor chosenColour(0x7C3AED);
+    QWidget* chosen = find("memo-accent-5");
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->size(), QSize(34, 34));
+    const QImage ring = chosen->grab().toImage();
+    const int mid = ring.height() / 2;
+    // The outermost pixel is touched by the circle's antialiased edge.
+    EXPECT_LE(distance(ring.pixelColor(0, mid), dark), 40);
+    EXPECT_LE(distance(ring.pixelColor(1, mid), dark), 12);
+    // The third pixel is shared between the ring and the swatch's own colour.
+    EXPECT_GT(distance(ring.pixelColor(2, mid), dark), 30) << ring.pixelColor(2, mid).name().toStdString();
+    EXPECT_GT(distance(ring.pixelColor(2, mid), chosenColour), 30)
+        << ring.pixelColor(2, mid).name().toStdString();
+    EXPECT_LE(distance(ring.pixelColor(4, mid), chosenColour), 6);
+    // An unchosen swatch has no ring: its colour reaches its edge.
+    const QImage plain = find("memo-accent-0")->grab().toImage();
+    EXPECT_LE(distance(plain.pixelColor(1, mid), QColor(0x0F766E)), 30)
+        << plain.pixelColor(1, mid).name().toStdString();
+}
+
 TEST_F(MemoEditorScreenTest, ScheduleSwitchHidesButKeepsTheText) {
     open(validMemo());
     EXPECT_FALSE(shown("memo-schedule-fields"));
