@@ -148,11 +148,22 @@ MemoFieldLabel::MemoFieldLabel(const QString& text, bool optional, QWidget* pare
     label_->setObjectName(QStringLiteral("memo-field-label"));
     row->addWidget(label_, 0, Qt::AlignVCenter);
     if (optional) {
-        badge_ = makeText(QStringLiteral("ঐচ্ছিক"), this, 1);
+        // A small pill padded 6 × 1 around its word; it keeps its size and the label beside it
+        // wraps instead.
+        auto* pill = new QWidget(this);
+        pill->setObjectName(QStringLiteral("memo-field-optional-pill"));
+        pill->setAttribute(Qt::WA_StyledBackground, true);
+        pill->setStyleSheet(
+            QStringLiteral("#memo-field-optional-pill{background:#E9EBE8;border-radius:6px;}"));
+        pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        auto* padding = new QHBoxLayout(pill);
+        padding->setContentsMargins(6, 1, 6, 1);
+        padding->setSpacing(0);
+        badge_ = makeText(QStringLiteral("ঐচ্ছিক"), pill, 1);
         badge_->setObjectName(QStringLiteral("memo-field-optional"));
-        badge_->setContentsMargins(6, 1, 6, 1);
-        badge_->setAutoFillBackground(false);
-        row->addWidget(badge_, 0, Qt::AlignVCenter);
+        badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        padding->addWidget(badge_);
+        row->addWidget(pill, 0, Qt::AlignVCenter);
     }
     row->addStretch(1);
     refreshLook();
@@ -168,8 +179,6 @@ void MemoFieldLabel::refreshLook() {
     if (badge_) {
         badge_->setTextFont(kitFont(this, 10));
         badge_->setColour(colourOf(memocolour::label));
-        badge_->setStyleSheet(QStringLiteral("background:#E9EBE8;border-radius:6px;"));
-        badge_->setAttribute(Qt::WA_StyledBackground, true);
     }
 }
 

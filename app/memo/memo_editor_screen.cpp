@@ -19,6 +19,8 @@
 #include "shell/icons/font_icon.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/kit_style.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_header_bar.h"
@@ -90,9 +92,9 @@ struct MemoEditorState::Parts {
     QWidget* paidEditable = nullptr;
     QWidget* paidSum = nullptr;
     QWidget* methodChips = nullptr;
-    QLabel* totalTile = nullptr;
-    QLabel* paidTile = nullptr;
-    QLabel* dueTile = nullptr;
+    KitText* totalTile = nullptr;
+    KitText* paidTile = nullptr;
+    KitText* dueTile = nullptr;
     QVBoxLayout* paymentsBox = nullptr;
     std::vector<QWidget*> paymentCards;
     std::vector<QWidget*> paymentChips;
@@ -100,8 +102,8 @@ struct MemoEditorState::Parts {
     std::vector<MemoTextController*> shownPaymentRows;
     KitSwitch* scheduleSwitch = nullptr;
     QWidget* scheduleFields = nullptr;
-    QLabel* profileName = nullptr;
-    QLabel* profileSummary = nullptr;
+    KitText* profileName = nullptr;
+    KitText* profileSummary = nullptr;
     QWidget* designChips = nullptr;
     QWidget* accentSwatches = nullptr;
     RichDocument* shownNotes = nullptr;
@@ -314,6 +316,8 @@ void MemoEditorState::initState() {
         totals->setSpacing(6);
         auto tile = [&](const QString& label, const QString& key, bool due) {
             auto* box = new QWidget();
+            // The three share the row equally whatever their amounts.
+            box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             box->setAttribute(Qt::WA_StyledBackground, true);
             framework::setKey(box, key + QStringLiteral("-tile"));
             box->setStyleSheet(
@@ -325,11 +329,12 @@ void MemoEditorState::initState() {
             auto* caption = new QLabel(label, box);
             caption->setStyleSheet(due ? QStringLiteral("color:#DC2626;font-size:12px;")
                                        : QStringLiteral("color:#8B98AC;font-size:12px;"));
-            auto* value = new QLabel(box);
+            // A large amount is drawn smaller rather than cut off at the tile's edge.
+            auto* value = new KitText(QString(), box);
             framework::setKey(value, key);
-            value->setStyleSheet(
-                due ? QStringLiteral("color:#DC2626;font-weight:700;font-size:15px;")
-                    : QStringLiteral("color:#0F1B2D;font-weight:700;font-size:15px;"));
+            value->setTextFont(kitFont(box, 15, kitweight::bold));
+            value->setColour(due ? QColor(0xDC2626) : QColor(0x0F1B2D));
+            value->setShrinkToFit(true);
             v->addWidget(caption);
             v->addWidget(value);
             totals->addWidget(box, 1);
@@ -437,15 +442,16 @@ void MemoEditorState::initState() {
             QStringLiteral("background:#EEF0FF;border-radius:12px;color:#4F46E5;"));
         row->addWidget(badge, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout();
-        p.profileName = new QLabel(inner);
+        p.profileName = new KitText(QString(), inner);
         framework::setKey(p.profileName, QStringLiteral("memo-profile-name"));
-        p.profileName->setWordWrap(true);
-        p.profileName->setStyleSheet(
-            QStringLiteral("font-weight:700;font-size:15px;color:#0F1B2D;"));
-        p.profileSummary = new QLabel(inner);
+        p.profileName->setTextFont(kitFont(inner, 15, kitweight::bold));
+        p.profileName->setColour(QColor(0x0F1B2D));
+        p.profileName->setMaxLines(2);
+        p.profileSummary = new KitText(QString(), inner);
         framework::setKey(p.profileSummary, QStringLiteral("memo-profile-summary"));
-        p.profileSummary->setWordWrap(true);
-        p.profileSummary->setStyleSheet(QStringLiteral("color:#8B98AC;font-size:12px;"));
+        p.profileSummary->setTextFont(kitFont(inner, 12));
+        p.profileSummary->setColour(QColor(0x8B98AC));
+        p.profileSummary->setMaxLines(4);
         texts->addWidget(p.profileName);
         texts->addWidget(p.profileSummary);
         row->addLayout(texts, 1);

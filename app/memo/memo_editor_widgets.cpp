@@ -1,8 +1,10 @@
 #include "memo/memo_editor_widgets.h"
 
 #include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -16,6 +18,8 @@
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/kit_style.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/tool_cards.h"
 
@@ -67,6 +71,38 @@ QPushButton* iconButton(KitGlyph glyph, const QColor& colour, const QString& key
     framework::setKey(button, key);
     return button;
 }
+
+// One accent swatch: a 34 px circle of its colour; the chosen one is ringed 2.5 px in the dark
+// text colour and carries its check icon. Painted, since a style-sheet border rounds the ring to
+// whole pixels.
+class AccentSwatch : public QPushButton {
+  public:
+    AccentSwatch(const QColor& colour, QWidget* parent) : QPushButton(parent), colour_(colour) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour_);
+        painter.drawEllipse(QRectF(rect()));
+        if (isChecked()) {
+            constexpr double kRing = 2.5;
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(QColor(0x0F, 0x1B, 0x2D), kRing));
+            painter.drawEllipse(QRectF(rect()).adjusted(kRing / 2, kRing / 2, -kRing / 2, -kRing / 2));
+        }
+        if (!icon().isNull()) {
+            const QSize size = iconSize();
+            const QRect place(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
+                              size);
+            icon().paint(&painter, place);
+        }
+    }
+
+  private:
+    QColor colour_;
+};
 
 }  // namespace
 
@@ -207,12 +243,12 @@ QWidget* memoAccentSwatchRow(const std::vector<MemoColour>& colours,
     framework::setKey(row, QStringLiteral("memo-accent-swatches"));
     MemoFlow* layout = row;
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        auto* swatch = new QPushButton(row);
+        const MemoColour colour = colours[i];
+        auto* swatch = new AccentSwatch(QColor(colour.red, colour.green, colour.blue), row);
         framework::setKey(swatch, QStringLiteral("memo-accent-%1").arg(i));
         swatch->setFixedSize(34, 34);
         swatch->setCheckable(true);
         swatch->setCursor(Qt::PointingHandCursor);
-        const MemoColour colour = colours[i];
         QObject::connect(swatch, &QPushButton::clicked, swatch, [onTap, colour] {
             if (onTap) onTap(colour);
         });
@@ -230,11 +266,7 @@ void selectMemoAccent(QWidget* row, const std::vector<MemoColour>& colours,
         swatch->setChecked(on);
         swatch->setIcon(on ? namedFontIcon("check", Qt::white, 20) : QIcon());
         swatch->setIconSize(QSize(20, 20));
-        swatch->setStyleSheet(
-            QStringLiteral("QPushButton{background:%1;border-radius:17px;color:white;"
-                           "font-weight:700;border:%2;}")
-                .arg(q(colorToHex(colours[i])),
-                     on ? QStringLiteral("2.5px solid #0F1B2D") : QStringLiteral("none")));
+        swatch->update();
     }
 }
 
@@ -252,9 +284,30 @@ MemoDateButton::MemoDateButton(const QString& label, bool optional, const QStrin
     row->setSpacing(0);
     box_ = new QPushButton(this);
     framework::setKey(box_, key + QStringLiteral("-box"));
-    box_->setMinimumHeight(50);
+    box_->setFixedHeight(50);
     box_->setCursor(Qt::PointingHandCursor);
+    box_->setStyleSheet(QStringLiteral(
+        "QPushButton{background:#E9EBE8;border:none;border-radius:12px;text-align:left;}"));
     connect(box_, &QPushButton::clicked, this, [this] { pick(); });
+    // The calendar icon, 8 px, then the date, which wraps to a second line rather than losing
+    // its year in a narrow box.
+    inside_ = new QHBoxLayout(box_);
+    inside_->setContentsMargins(12, 0, 12, 0);
+    inside_->setSpacing(8);
+    icon_ = new QLabel(box_);
+    framework::setKey(icon_, key + QStringLiteral("-icon"));
+    icon_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    // The calendar icon stays grey; only the text turns dark once a day is chosen.
+    icon_->setPixmap(namedFontIcon("event", QColor(0x8B, 0x98, 0xAC), 18).pixmap(18, 18));
+    icon_->setFixedSize(18, 18);
+    inside_->addWidget(icon_, 0, Qt::AlignVCenter);
+    text_ = new KitText(QString(), box_);
+    framework::setKey(text_, key + QStringLiteral("-text"));
+    text_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    text_->setTextFont(kitFont(box_, 15));
+    text_->setMaxLines(2);
+    text_->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    inside_->addWidget(text_, 1, Qt::AlignVCenter);
     row->addWidget(box_, 1);
     // The clear icon ends the box itself, over its right padding.
     clear_ = iconButton(KitGlyph::close, QColor(0x8B98AC), key + QStringLiteral("-clear"),
@@ -270,19 +323,19 @@ MemoDateButton::MemoDateButton(const QString& label, bool optional, const QStrin
     setDate(std::nullopt);
 }
 
+QString MemoDateButton::shownText() const {
+    return text_->text();
+}
+
 void MemoDateButton::setDate(const std::optional<QDate>& date) {
     date_ = date;
     const bool shown = date && date->isValid();
-    box_->setText(memoDateFieldText(shown ? date : std::nullopt));
-    // The calendar icon stays grey; only the text turns dark once a day is chosen.
-    box_->setIcon(namedFontIcon("event", QColor(0x8B, 0x98, 0xAC), 18));
-    box_->setIconSize(QSize(18, 18));
+    text_->setText(memoDateFieldText(shown ? date : std::nullopt));
+    // The box draws its date as a child text: it is called by that text.
+    box_->setAccessibleName(text_->text());
+    text_->setColour(shown ? QColor(0x0F1B2D) : QColor(0x8B98AC));
     const bool clearable = optional_ && shown;
-    box_->setStyleSheet(
-        QStringLiteral("QPushButton{background:#E9EBE8;border:none;border-radius:12px;"
-                       "padding:0 %2px 0 12px;text-align:left;font-size:15px;color:%1;}")
-            .arg(shown ? QStringLiteral("#0F1B2D") : QStringLiteral("#8B98AC"))
-            .arg(clearable ? 40 : 12));
+    inside_->setContentsMargins(12, 0, clearable ? 40 : 12, 0);
     clear_->setVisible(clearable);
     placeClear();
 }

@@ -17,6 +17,7 @@
 #include "memo/memo_rich_text.h"
 
 class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 
 namespace quillmark::memoui {
@@ -84,6 +85,8 @@ class MemoDateButton : public QWidget {
     std::optional<QDate> date() const { return date_; }
     QPushButton* box() const { return box_; }
     QPushButton* clearButton() const { return clear_; }
+    // The date text as the box shows it (or "তারিখ বাছুন").
+    QString shownText() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +98,9 @@ class MemoDateButton : public QWidget {
     Changed onChange_;
     std::optional<QDate> date_;
     QPushButton* box_;
+    QLabel* icon_;
+    KitText* text_;
+    QHBoxLayout* inside_;
     QPushButton* clear_;
 };
 

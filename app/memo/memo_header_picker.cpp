@@ -17,6 +17,8 @@
 #include "shell/common/grouped_number_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/kit_style.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
@@ -226,10 +228,11 @@ void HeaderPickerState::build() {
                 auto* row = new QHBoxLayout(inner);
                 row->setContentsMargins(0, 0, 0, 0);
                 auto* texts = new QVBoxLayout();
-                auto* name = new QLabel(q(
+                auto* name = new KitText(q(
                     isBlankText(entry.profile.name) ? entry.label : memoTrim(entry.profile.name)));
-                name->setWordWrap(true);
-                name->setStyleSheet(QStringLiteral("font-weight:700;color:#0F1B2D;"));
+                name->setTextFont(kitFont(printDesk_, 14, kitweight::bold));
+                name->setColour(QColor(0x0F1B2D));
+                name->setMaxLines(2);
                 QStringList parts;
                 if (!isBlankText(entry.profile.company))
                     parts << q(memoTrim(entry.profile.company));

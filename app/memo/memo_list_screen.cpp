@@ -239,8 +239,11 @@ void SurveyorMemoState::createPage() {
     auto* heroColumn = new QVBoxLayout(hero);
     heroColumn->setContentsMargins(20, 20, 20, 23);
     heroColumn->setSpacing(6);
-    heroColumn->addWidget(listText(QStringLiteral("PROFESSIONAL SURVEY DOCUMENT"), 11,
-                                   kitweight::bold, 0xFF99F6E4, hero));
+    // The small overline caption is set widely spaced.
+    auto* overline = listText(QStringLiteral("PROFESSIONAL SURVEY DOCUMENT"), 11, kitweight::bold,
+                              0xFF99F6E4, hero);
+    overline->setTextFont(kitFont(hero, 11, kitweight::bold, 1.6));
+    heroColumn->addWidget(overline);
     heroColumn->addWidget(
         listText(QStringLiteral("সার্ভেয়ার মেমো তৈরি"), 22, kitweight::bold, 0xFFFFFFFF, hero));
     heroColumn->addWidget(
@@ -361,6 +364,7 @@ void SurveyorMemoState::fillDraftSlot() {
         memoIcon(MemoIcon::deleteBin, rgb(0xFFBE123C)), [this] { discardMemoDraft(); },
         QStringLiteral("মুছুন"), rgb(0xFFBE123C));
     discard->setObjectName(QStringLiteral("memo-list-draft-discard"));
+    discard->setSurface(rgb(0xFFFFF1F2), rgb(0xFFFFF1F2));
     row->addWidget(discard, 0, Qt::AlignVCenter);
     layout->addWidget(banner);
 }

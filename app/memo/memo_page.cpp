@@ -502,16 +502,16 @@ std::vector<std::string> wrapMemoText(const std::string& text, double maxWidth, 
         const bool last = end == std::string::npos;
         std::string paragraph = text.substr(start, last ? std::string::npos : end - start);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        // An empty line takes the next word as it is, so that an empty word (two spaces in a
+        // row) never leaves a line starting with a space.
         std::string line;
-        bool lineEmpty = true;
         std::size_t wordStart = 0;
         while (true) {
             const std::size_t space = paragraph.find(' ', wordStart);
             const std::string word = paragraph.substr(
                 wordStart, space == std::string::npos ? std::string::npos : space - wordStart);
-            if (lineEmpty) {
+            if (line.empty()) {
                 line = word;
-                lineEmpty = false;
             } else if (memoTextWidth(line + " " + word, size, bold) > maxWidth) {
                 lines.push_back(line);
                 line = word;

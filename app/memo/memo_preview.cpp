@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -31,6 +32,40 @@ namespace {
 
 constexpr int kShadowBlur = 40;
 constexpr int kShadowDrop = 14;
+
+// The grey ground the page lies on, with the page's soft shadow: #0F172A at 18 %, dropped
+// 14 px and blurred over 40 px. The page view cannot draw it, since it paints only within the
+// page; the ground paints it around wherever the view stands.
+class PreviewGround : public QWidget {
+  public:
+    explicit PreviewGround(QWidget* parent = nullptr) : QWidget(parent) {}
+    void setPage(QWidget* page) { page_ = page; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xDF, 0xE5, 0xEC));
+        if (!page_ || !page_->isVisible()) return;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        // Layers from half the blur inside the dropped page to the full blur outside it, each
+        // adding an equal share of the shadow's 18 %: a ramp that stands in for the blur.
+        constexpr int kLayers = 23;
+        const QRectF dropped = QRectF(page_->geometry()).translated(0, kShadowDrop);
+        for (int k = 0; k < kLayers; ++k) {
+            const double spread =
+                -kShadowBlur / 2.0 + 1.5 * kShadowBlur * (k + 0.5) / kLayers;
+            const QRectF layer = dropped.adjusted(-spread, -spread, spread, spread);
+            if (layer.isEmpty()) continue;
+            const double radius = std::max(0.0, spread);
+            painter.setBrush(QColor(0x0F, 0x17, 0x2A, 2));
+            painter.drawRoundedRect(layer, radius, radius);
+        }
+    }
+
+  private:
+    QPointer<QWidget> page_;
+};
 
 }  // namespace
 
@@ -87,11 +122,7 @@ void MemoPageView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double width = std::max(1.0, static_cast<double>(this->width()));
     const double height = page_.width() > 0 ? width * page_.height() / page_.width() : 0;
-    // A soft shadow (#0F172A at 18 %) a little below the page.
-    for (int i = kShadowBlur / 4; i > 0; --i) {
-        QColor shade(0x0F, 0x17, 0x2A, static_cast<int>(0.18 * 255 / (kShadowBlur / 4)));
-        painter.fillRect(QRectF(-i, kShadowDrop - i, width + 2 * i, height + 2 * i), shade);
-    }
+    // The shadow lies on the ground around the view (PreviewGround).
     painter.fillRect(QRectF(0, 0, width, height), Qt::white);
     paintDrawingRecording(painter, page_, width);
 }
@@ -137,13 +168,13 @@ void MemoPreviewState::initState() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:#DFE5EC;}"));
-    auto* holder = new QWidget();
-    holder->setStyleSheet(QStringLiteral("background:#DFE5EC;"));
+    auto* holder = new PreviewGround();
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(12, 12, 12, 130);
     if (!pages.empty()) {
         view_ = new MemoPageView(std::move(pages.front()), holder);
         column->addWidget(view_);
+        holder->setPage(view_);
     }
     column->addStretch(1);
     scroll->setWidget(holder);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -70,6 +71,34 @@ QIcon toolIcon(const char* name, bool active) {
 bool isHeading(RichBlockType type) {
     return type == RichBlockType::h2 || type == RichBlockType::h3 || type == RichBlockType::h4;
 }
+
+// A block's row: a light grey rounded box, outlined 1.5 px in the accent while its block is
+// selected (a style sheet border would round the width to whole pixels).
+class BlockRow : public QWidget {
+  public:
+    explicit BlockRow(QWidget* parent) : QWidget(parent) {}
+    void setSelected(bool selected) {
+        if (selected == selected_) return;
+        selected_ = selected;
+        update();
+    }
+    bool selected() const { return selected_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        constexpr double kBorder = 1.5;
+        const QRectF box = QRectF(rect()).adjusted(kBorder / 2, kBorder / 2, -kBorder / 2,
+                                                  -kBorder / 2);
+        painter.setPen(selected_ ? QPen(QColor::fromRgba(kAccent), kBorder) : QPen(Qt::NoPen));
+        painter.setBrush(QColor(0xE9, 0xEB, 0xE8));
+        painter.drawRoundedRect(box, 12, 12);
+    }
+
+  private:
+    bool selected_ = false;
+};
 
 QPushButton* flatButton(const QString& text, const QString& key, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -198,8 +227,7 @@ void RichTermsEditor::rebuildRows() {
     selected_.reset();
     const std::size_t count = document_ ? document_->blocks.size() : 0;
     for (std::size_t i = 0; i < count; ++i) {
-        auto* row = new QWidget(this);
-        row->setAttribute(Qt::WA_StyledBackground, true);
+        auto* row = new BlockRow(this);
         framework::setKey(row, QStringLiteral("memo-terms-block-%1").arg(i));
         auto* column = new QVBoxLayout(row);
         column->setContentsMargins(10, 8, 8, 8);
@@ -259,11 +287,7 @@ void RichTermsEditor::styleRow(std::size_t index) {
     const RichBlock& block = document_->blocks[index];
     const RichSpan style = block.leadStyle();
     const bool selected = selected_ == index;
-    rows_[index]->setStyleSheet(
-        QStringLiteral("#memo-terms-block-%1{background:#E9EBE8;border-radius:12px;"
-                       "border:1.5px solid %2;}")
-            .arg(index)
-            .arg(selected ? QStringLiteral("#4F46E5") : QStringLiteral("transparent")));
+    static_cast<BlockRow*>(rows_[index])->setSelected(selected);
     QLabel* marker = markers_[index];
     if (block.type == RichBlockType::bullet) {
         marker->setText(QStringLiteral("•"));

@@ -259,16 +259,18 @@ TEST_F(LandCalculatorsTest, TheMemoEditorsChipsDateBoxAndTotalsShowAtTheirSizes)
     // Texts stand at the sizes the rest of the program's pages use for the same figures: the
     // date box's day and the totals' amounts at 15 px, the history title at 15 px; the date box's
     // calendar icon stays grey while it shows a chosen day.
-    for (const char* key : {"memo-editor-date-box", "memo-total", "memo-due"}) {
+    for (const char* key : {"memo-editor-date-text", "memo-total", "memo-due"}) {
         QWidget* w = findKeyed(QString::fromLatin1(key));
         ASSERT_NE(w, nullptr) << key;
         w->ensurePolished();
         EXPECT_EQ(w->font().pixelSize(), 15) << key;
     }
-    auto* date = qobject_cast<QPushButton*>(findKeyed(QStringLiteral("memo-editor-date-box")));
-    ASSERT_NE(date, nullptr);
-    ASSERT_FALSE(date->text().contains(QString::fromUtf8("তারিখ বাছুন")));
-    const QImage calendar = date->icon().pixmap(QSize(18, 18), 1.0).toImage();
+    QWidget* dateText = findKeyed(QStringLiteral("memo-editor-date-text"));
+    ASSERT_NE(dateText, nullptr);
+    ASSERT_FALSE(dateText->property("text").toString().contains(QString::fromUtf8("তারিখ বাছুন")));
+    auto* dateIcon = qobject_cast<QLabel*>(findKeyed(QStringLiteral("memo-editor-date-icon")));
+    ASSERT_NE(dateIcon, nullptr);
+    const QImage calendar = dateIcon->pixmap().toImage();
     QColor darkest(Qt::white);
     for (int y = 0; y < calendar.height(); ++y)
         for (int x = 0; x < calendar.width(); ++x) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include "framework/text_field.h"
@@ -144,6 +145,28 @@ TEST_F(MemoControlsTest, OptionalLabelsCarryTheBadge) {
             EXPECT_EQ(label.badge()->text(), QStringLiteral("ঐচ্ছিক"));
         }
     }
+}
+
+// In a narrow place the label wraps (two lines at most); the badge stays whole beside it.
+TEST_F(MemoControlsTest, ANarrowLabelWrapsAndKeepsItsBadgeWhole) {
+    auto* holder = kit.place(new QWidget());
+    holder->setFixedWidth(150);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* label = new MemoFieldLabel(QStringLiteral("পরবর্তী যোগাযোগ/Follow-up"), true, holder);
+    column->addWidget(label);
+    pumpTurns(4);
+    KitText* badge = label->badge();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->shownLines(), QStringList{QStringLiteral("ঐচ্ছিক")});
+    // The pill pads its word by 6 px at each side.
+    EXPECT_EQ(badge->parentWidget()->width(), badge->width() + 12);
+    EXPECT_EQ(badge->parentWidget()->height(), badge->height() + 2);
+    EXPECT_LE(badge->mapTo(holder, QPoint(badge->width(), 0)).x(), holder->width());
+    auto* text = label->findChild<KitText*>(QStringLiteral("memo-field-label"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->shownLines().size(), 2);
+    EXPECT_LE(text->mapTo(holder, QPoint(text->width(), 0)).x() + 6, badge->mapTo(holder, QPoint()).x());
 }
 
 TEST_F(MemoControlsTest, AReadOnlyAmountCanNeitherBeFocusedNorEdited) {

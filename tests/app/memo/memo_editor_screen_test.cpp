@@ -8,12 +8,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "framework/keys.h"
@@ -28,6 +33,7 @@
 #include "memo/memo_terms_editor.h"
 #include "memo_test_support.h"
 #include "shell/panels/choices.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/panels/tool_page.h"
@@ -172,9 +178,10 @@ class MemoEditorScreenTest : public ::testing::Test {
         QWidget* w = framework::findByKey<QWidget>(window.get(), key);
         return w && w->isVisibleTo(window.get());
     }
+    // The text a label or a painted text of the page carries.
     QString labelText(const QString& key) {
-        auto* label = find<QLabel>(key);
-        return label ? label->text() : QString();
+        QWidget* shownText = find(key);
+        return shownText ? shownText->property("text").toString() : QString();
     }
     QString title() { return editor().page()->header()->bar()->title(); }
     QString subtitle() { return editor().shownSubtitle(); }
@@ -306,7 +313,7 @@ TEST_F(MemoEditorScreenTest, TotalsFollowEveryKeystroke) {
     typeNumber("memo-field-paid", QString::fromUtf8("২০০০"));
     settle();
     EXPECT_EQ(labelText("memo-due"), QString::fromUtf8("৳ ০"));
-    EXPECT_TRUE(find<QLabel>("memo-due")->styleSheet().contains("#DC2626"));
+    EXPECT_EQ(find<KitText>("memo-due")->colour(), QColor(0xDC2626));
     EXPECT_TRUE(find("memo-due-tile")->styleSheet().contains("#FEF2F2"));
 }
 
@@ -382,6 +389,37 @@ TEST_F(MemoEditorScreenTest, DesignChipsFollowTheAccent) {
     EXPECT_FALSE(find<QPushButton>("memo-accent-5")->isChecked());
 }
 
+// The chosen accent swatch is ringed 2.5 px in the dark text colour (two whole pixels and a
+// half-covered one); the others are plain circles of their colour.
+TEST_F(MemoEditorScreenTest, TheChosenAccentSwatchHasATwoAndAHalfPixelRing) {
+    SurveyorMemo memo = validMemo();
+    memo.accent = memoAccentSwatches()[5];
+    open(memo);
+    auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    const QColor dark(0x0F1B2D);
+    const QColor chosenColour(0x7C3AED);
+    QWidget* chosen = find("memo-accent-5");
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->size(), QSize(34, 34));
+    const QImage ring = chosen->grab().toImage();
+    const int mid = ring.height() / 2;
+    // The outermost pixel is touched by the circle's antialiased edge.
+    EXPECT_LE(distance(ring.pixelColor(0, mid), dark), 40);
+    EXPECT_LE(distance(ring.pixelColor(1, mid), dark), 12);
+    // The third pixel is shared between the ring and the swatch's own colour.
+    EXPECT_GT(distance(ring.pixelColor(2, mid), dark), 30) << ring.pixelColor(2, mid).name().toStdString();
+    EXPECT_GT(distance(ring.pixelColor(2, mid), chosenColour), 30)
+        << ring.pixelColor(2, mid).name().toStdString();
+    EXPECT_LE(distance(ring.pixelColor(4, mid), chosenColour), 6);
+    // An unchosen swatch has no ring: its colour reaches its edge.
+    const QImage plain = find("memo-accent-0")->grab().toImage();
+    EXPECT_LE(distance(plain.pixelColor(1, mid), QColor(0x0F766E)), 30)
+        << plain.pixelColor(1, mid).name().toStdString();
+}
+
 TEST_F(MemoEditorScreenTest, ScheduleSwitchHidesButKeepsTheText) {
     open(validMemo());
     EXPECT_FALSE(shown("memo-schedule-fields"));
@@ -416,6 +454,88 @@ TEST_F(MemoEditorScreenTest, PairsStackOnNarrowWindows) {
     }
 }
 
+// The box around what the widget paints that is not its background (empty when nothing is).
+QRect inkBox(QWidget* widget, const QColor& background) {
+    const QImage picture = widget->grab().toImage();
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) >
+                60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST_F(MemoEditorScreenTest, TotalsShowLargeAmountsWholeInEqualTiles) {
+    SurveyorMemo memo = validMemo();
+    memo.items[0].rate = 987654321012.0;
+    open(memo, {}, 360);
+    QWidget* card = find("memo-section-2");
+    ASSERT_NE(card, nullptr);
+    const struct {
+        const char* key;
+        double amount;
+        QColor background;
+    } tiles[] = {{"memo-total", 987654321012.0, QColor(0xE9EBE8)},
+                 {"memo-paid", 0, QColor(0xE9EBE8)},
+                 {"memo-due", 987654321012.0, QColor(0xFEF2F2)}};
+    int width = -1;
+    std::map<QString, QRect> ink;
+    for (const auto& t : tiles) {
+        const QString key = QString::fromLatin1(t.key);
+        QWidget* tile = find(key + QStringLiteral("-tile"));
+        QWidget* value = find(key);
+        ASSERT_TRUE(tile && value) << t.key;
+        EXPECT_EQ(labelText(key), QString::fromStdString(formatTaka(t.amount))) << t.key;
+        // The three share the row equally and stay inside the section.
+        if (width < 0) width = tile->width();
+        EXPECT_LE(std::abs(tile->width() - width), 1) << t.key;
+        EXPECT_LE(tile->mapTo(card, QPoint(tile->width(), 0)).x(), card->width()) << t.key;
+        EXPECT_LE(value->geometry().right(), tile->contentsRect().right()) << t.key;
+        ink[key] = inkBox(value, t.background);
+        EXPECT_FALSE(ink[key].isEmpty()) << t.key;
+        EXPECT_LE(ink[key].right(), value->width() - 1) << t.key;
+    }
+    // The large amounts are drawn smaller to fit, not cut at the edge: their figures stand
+    // lower than the small amount's at the full size.
+    EXPECT_LT(ink["memo-total"].height(), 0.8 * ink["memo-paid"].height());
+    EXPECT_LT(ink["memo-due"].height(), 0.8 * ink["memo-paid"].height());
+}
+
+TEST_F(MemoEditorScreenTest, ProfileBlockKeepsTheNameToTwoLinesAndTheSummaryToFour) {
+    SurveyorMemo memo = validMemo();
+    SurveyorProfile profile;
+    std::string name, designation;
+    for (int i = 0; i < 10; ++i) {
+        name += "মোহাম্মদ আবদুল করিম ";
+        designation += "সরকারি সনদ প্রাপ্ত সার্ভেয়ার ";
+    }
+    profile.name = name;
+    profile.designation = designation;
+    profile.company = designation;
+    profile.phones = designation;
+    memo.profile = profile;
+    open(memo);
+    const struct {
+        const char* key;
+        int lines;
+    } blocks[] = {{"memo-profile-name", 2}, {"memo-profile-summary", 4}};
+    for (const auto& b : blocks) {
+        QWidget* text = find(QString::fromLatin1(b.key));
+        ASSERT_NE(text, nullptr) << b.key;
+        text->ensurePolished();
+        const int line = QFontMetrics(text->font()).lineSpacing();
+        EXPECT_LE(text->height(), b.lines * line + 2) << b.key;
+        const QStringList shown = text->property("shownLines").toStringList();
+        ASSERT_EQ(shown.size(), b.lines) << b.key;
+        EXPECT_TRUE(shown.last().endsWith(QChar(0x2026))) << b.key;
+    }
+    EXPECT_EQ(labelText("memo-profile-name"), QString::fromStdString(memoTrim(name)));
+}
+
 TEST_F(MemoEditorScreenTest, ProfileBlockFallsBackForAnUnnamedProfile) {
     SurveyorMemo memo = validMemo();
     SurveyorProfile profile;
@@ -444,15 +564,51 @@ TEST_F(MemoEditorScreenTest, StatusAndDatesChangeTheMemo) {
     EXPECT_FALSE(shown("memo-editor-date-clear"));
     editor().setScheduledDate(QDate(2026, 3, 9));
     settle();
-    EXPECT_TRUE(find<QPushButton>("memo-editor-scheduled-box")
-                    ->text()
-                    .contains(QString::fromUtf8("৯ মার্চ, ২০২৬")));
+    EXPECT_EQ(find<memoui::MemoDateButton>("memo-editor-scheduled")->shownText(),
+              QString::fromUtf8("৯ মার্চ, ২০২৬"));
     ASSERT_TRUE(shown("memo-editor-scheduled-clear"));
     click("memo-editor-scheduled-clear");
     EXPECT_FALSE(editor().form().memo().scheduledDate.has_value());
-    EXPECT_TRUE(find<QPushButton>("memo-editor-scheduled-box")
-                    ->text()
-                    .contains(QString::fromUtf8("তারিখ বাছুন")));
+    EXPECT_EQ(find<memoui::MemoDateButton>("memo-editor-scheduled")->shownText(),
+              QString::fromUtf8("তারিখ বাছুন"));
+}
+
+// In a side-by-side pair a long date wraps to a second line inside its box instead of losing its
+// year at the edge, clear of the clear button.
+TEST_F(MemoEditorScreenTest, DateBoxesWrapALongDateRatherThanCutIt) {
+    SurveyorMemo memo = validMemo();
+    memo.date = QDate(2026, 9, 27);
+    memo.scheduledDate = QDate(2026, 11, 28);
+    memo.nextFollowUp = QDate(2026, 12, 28);
+    open(memo, {}, 420);
+    const struct {
+        const char* key;
+        QDate date;
+        bool clearable;
+    } boxes[] = {{"memo-editor-date", QDate(2026, 9, 27), false},
+                 {"memo-editor-scheduled", QDate(2026, 11, 28), true},
+                 {"memo-editor-followup", QDate(2026, 12, 28), true}};
+    for (const auto& b : boxes) {
+        const QString key = QString::fromLatin1(b.key);
+        QWidget* box = find(key + QStringLiteral("-box"));
+        QWidget* text = find(key + QStringLiteral("-text"));
+        ASSERT_TRUE(box && text) << b.key;
+        const QStringList lines = text->property("shownLines").toStringList();
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
+                  memoDateFieldText(b.date).remove(QLatin1Char(' ')))
+            << b.key;
+        EXPECT_FALSE(lines.join(QString()).contains(QChar(0x2026))) << b.key;
+        EXPECT_LE(text->mapTo(box, QPoint(text->width(), 0)).x(), box->width() - 12) << b.key;
+        if (b.clearable) {
+            QWidget* clear = find(key + QStringLiteral("-clear"));
+            ASSERT_TRUE(clear && clear->isVisible()) << b.key;
+            EXPECT_LE(text->mapTo(box, QPoint(text->width(), 0)).x(), clear->x()) << b.key;
+        }
+        EXPECT_EQ(box->height(), 50) << b.key;
+        EXPECT_LE(text->height(), box->height()) << b.key;
+        // The box is called by the date it shows.
+        EXPECT_EQ(box->accessibleName(), memoDateFieldText(b.date)) << b.key;
+    }
 }
 
 TEST_F(MemoEditorScreenTest, BackNavigationWritesTheDraftAtOnce) {
@@ -611,6 +767,35 @@ TEST_F(MemoEditorScreenTest, SampleFillAsksOnlyOverChanges) {
     EXPECT_EQ(editor().form().fieldText("name"), QString::fromUtf8("অন্য"));
 }
 
+// The preview's page stands on its grey ground with a soft shadow dropped below it, fading out
+// well before 60 px past the page.
+TEST_F(MemoEditorScreenTest, ThePreviewsPageCastsASoftShadow) {
+    open(validMemo(), {}, 700);
+    editor().previewMemo();
+    settle();
+    auto* preview = find<MemoPreviewPage>("memo-preview");
+    ASSERT_NE(preview, nullptr);
+    MemoPageView* view = preview->preview()->pageView();
+    ASSERT_NE(view, nullptr);
+    QWidget* ground = view->parentWidget();
+    const QImage picture = ground->grab().toImage();
+    const QColor background(0xDFE5EC);
+    const int x = view->geometry().center().x();
+    const int bottom = view->geometry().bottom();
+    ASSERT_LT(bottom + 70, picture.height());
+    auto darkening = [&](int y) {
+        const QColor c = picture.pixelColor(x, y);
+        return (background.red() - c.red()) + (background.green() - c.green()) +
+               (background.blue() - c.blue());
+    };
+    EXPECT_GT(darkening(bottom + 6), 24);
+    EXPECT_GT(darkening(bottom + 6), darkening(bottom + 30));
+    EXPECT_GT(darkening(bottom + 30), 0);
+    EXPECT_LE(std::abs(darkening(bottom + 70)), 3);
+    // Beside the page, far from it, the ground keeps its colour.
+    EXPECT_EQ(picture.pixelColor(x, picture.height() - 2).name(), background.name());
+}
+
 TEST_F(MemoEditorScreenTest, PreviewValidatesThenOpensAndSavesTheEditor) {
     SurveyorMemo invalid = validMemo();
     invalid.customer.name = "";
@@ -723,6 +908,36 @@ TEST_F(MemoEditorScreenTest, PresetManagerStoresTheOwnPresets) {
     EXPECT_EQ(toastText(), QString::fromUtf8("Preset সংরক্ষিত হয়েছে।"));
 }
 
+TEST_F(MemoEditorScreenTest, HeaderPickerKeepsALongPrintDeskNameToTwoLines) {
+    std::string longName;
+    for (int i = 0; i < 12; ++i) longName += "মোহাম্মদ আবদুল করিম ";
+    longName = memoTrim(longName);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("print_desk")));
+    QFile presets(dir.filePath(QStringLiteral("print_desk/presets.json")));
+    ASSERT_TRUE(presets.open(QIODevice::WriteOnly));
+    const MemoJson json = {
+        {"user", {{"profile", MemoJson::array({{{"id", "long-1"}, {"name", longName}}})}}}};
+    presets.write(QByteArray::fromStdString(json.dump()));
+    presets.close();
+    open(validMemo());
+    editor().pickMemoHeader();
+    settle();
+    ASSERT_TRUE(pumpUntil([&] { return store.headerProfiles.value().size() == 2; }));
+    settle();
+    QWidget* use = find("memo-header-use-1");
+    ASSERT_NE(use, nullptr);
+    QWidget* name = nullptr;
+    for (QWidget* w : use->parentWidget()->findChildren<QWidget*>())
+        if (w->property("text").toString() == QString::fromStdString(longName)) name = w;
+    ASSERT_NE(name, nullptr);
+    name->ensurePolished();
+    EXPECT_GE(name->font().weight(), QFont::Bold);
+    EXPECT_LE(name->height(), 2 * QFontMetrics(name->font()).lineSpacing() + 2);
+    const QStringList lines = name->property("shownLines").toStringList();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+}
+
 TEST_F(MemoEditorScreenTest, HeaderPickerReplacesTheMemoProfile) {
     store.settings.setValue(MemoSettings().copyWith(testing::profileNamed("নিজস্ব"), "custom"));
     open(validMemo());
@@ -800,6 +1015,36 @@ TEST_F(MemoEditorScreenTest, HeaderPickerNoneKeepsTheOwnProfile) {
 }
 
 // ---- the notes editor ----
+
+// A block's box is outlined 1.5 px in the accent while it is selected (one whole accent pixel,
+// then one half-covered), and not at all otherwise.
+TEST_F(MemoEditorScreenTest, TheSelectedNotesBlockIsOutlinedOneAndAHalfPixels) {
+    open(validMemo());
+    window->activateWindow();
+    click("memo-terms-add");
+    pumpTurns(6);
+    RichTermsEditor* terms = editor().termsEditor();
+    ASSERT_EQ(terms->selectedBlock(), std::optional<std::size_t>(0));
+    QWidget* row = find("memo-terms-block-0");
+    ASSERT_NE(row, nullptr);
+    auto edge = [&](int x) { return row->grab().toImage().pixelColor(x, row->height() / 2); };
+    const QColor accent(0x4F46E5);
+    const QColor fill(0xE9EBE8);
+    auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    EXPECT_LE(distance(edge(0), accent), 12) << edge(0).name().toStdString();
+    // The second pixel is a blend, neither the accent nor the box's grey.
+    EXPECT_GT(distance(edge(1), accent), 60) << edge(1).name().toStdString();
+    EXPECT_GT(distance(edge(1), fill), 60) << edge(1).name().toStdString();
+    EXPECT_LE(distance(edge(3), fill), 6) << edge(3).name().toStdString();
+    // Unselected, the box has no outline.
+    find("memo-field-name")->setFocus();
+    pumpTurns(4);
+    ASSERT_FALSE(terms->selectedBlock().has_value());
+    EXPECT_LE(distance(edge(1), fill), 6) << edge(1).name().toStdString();
+}
 
 TEST_F(MemoEditorScreenTest, NotesEditorAddsSelectsAndRemovesBlocks) {
     open(validMemo());

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -137,6 +140,24 @@ TEST_F(MemoListScreenTest, AnEmptyStoreShowsTheNoticeAndNoTotals) {
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->text(),
               QStringLiteral("এখনও কোনো মেমো নেই। নিচের বাটনে চাপ দিয়ে প্রথম মেমোটি বানান।"));
+}
+
+TEST_F(MemoListScreenTest, TheHerosCaptionIsSetWidelySpaced) {
+    show();
+    QWidget* hero = find("memo-list-hero");
+    ASSERT_NE(hero, nullptr);
+    QWidget* caption = nullptr;
+    for (QWidget* w : hero->findChildren<QWidget*>())
+        if (w->property("text").toString() == QStringLiteral("PROFESSIONAL SURVEY DOCUMENT"))
+            caption = w;
+    ASSERT_NE(caption, nullptr);
+    QFont plain = caption->font();
+    plain.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const QString text = QStringLiteral("PROFESSIONAL SURVEY DOCUMENT");
+    const double natural = QFontMetricsF(plain).horizontalAdvance(text);
+    // At least a pixel between every two letters beyond the font's own spacing.
+    EXPECT_GE(caption->sizeHint().width(), natural + text.size() - 1);
+    EXPECT_GE(caption->font().weight(), QFont::Bold);
 }
 
 TEST_F(MemoListScreenTest, TotalsSearchAndFiltersFollowTheStore) {
@@ -353,6 +374,23 @@ TEST_F(MemoListScreenTest, NewMemoWithADraftAsksWhichToOpen) {
     EXPECT_EQ(find("memo-confirm-content"), nullptr);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].statusText, "নতুন নথি");
+}
+
+// The banner's delete button is a rose icon on a light rose square.
+TEST_F(MemoListScreenTest, TheDraftsDeleteButtonIsRoseOnLightRose) {
+    store->saveMemoDraft(storedMemo("memo-d", "1", "ক", 1, 0, 1), std::nullopt);
+    show();
+    QWidget* discard = find("memo-list-draft-discard");
+    ASSERT_NE(discard, nullptr);
+    const QImage picture = discard->grab().toImage();
+    // Inside the square, clear of the icon in its middle.
+    EXPECT_EQ(picture.pixelColor(6, picture.height() / 2).name(), QColor(0xFFF1F2).name());
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, 6).name(), QColor(0xFFF1F2).name());
+    bool rose = false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).name() == QColor(0xBE123C).name()) rose = true;
+    EXPECT_TRUE(rose);
 }
 
 TEST_F(MemoListScreenTest, DiscardingTheDraftAsksFirst) {

@@ -89,6 +89,11 @@ TEST(MemoPageText, DatesAndWrapping) {
         {"aaaaaaaaaa b", 10, false, {"aaaaaaaaaa", "b"}},
         {"a\r\n\nb", 1000, false, {"a", "", "b"}},
         {"", 1000, false, {""}},
+        // Empty words (from two spaces in a row) leave an empty line empty: a line never starts
+        // with the space that would join them.
+        {"  ab", 1000, false, {"ab"}},
+        {"aaaa  bbbb", 20.5, false, {"aaaa", "bbbb"}},  // "aaaa " is 22.8 wide
+        {"aa  bb", 1000, false, {"aa  bb"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wrapMemoText(c.text, c.width, 10, c.bold), c.lines) << c.text;
