@@ -42,8 +42,10 @@ PdJson sheetHandoff() {
 }
 
 QString plain(QWidget* label) {
-    auto* l = qobject_cast<QLabel*>(label);
-    return l ? QTextDocumentFragment::fromHtml(l->text()).toPlainText() : QString();
+    if (auto* l = qobject_cast<QLabel*>(label)) {
+        return QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+    }
+    return label ? label->property("text").toString() : QString();
 }
 
 class PdIntakeQuestionsTest : public PdScreenFixture {
