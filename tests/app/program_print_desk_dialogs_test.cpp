@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cmath>
 
 #include "tests/app/program_fixture.h"
@@ -182,6 +183,65 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
 
     click(waitShown(QStringLiteral("pd-dim-desk")));
     EXPECT_TRUE(waitGone(QStringLiteral("pd-dim-source")));
+}
+
+// The question before a new pad replaces the page: its message in lines 15 × 1.45 apart in a
+// dialog at least 280 wide; "বাতিল" keeps the page.
+TEST_F(PrintDeskDialogsProgramTest, TheNewPadQuestionSetsItsMessageAtItsLineHeight) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    QWidget* start = pastProfileSetupTo(QStringLiteral("pd-recent-new"));
+    ASSERT_NE(start, nullptr) << shownKeys();
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown(QStringLiteral("pd-recent-loading")) == nullptr; }));
+    // The start screen's own "নতুন প্যাড" may ask first, when there is last work.
+    QTimer yes;
+    yes.setInterval(50);
+    QObject::connect(&yes, &QTimer::timeout, [] {
+        if (QWidget* ok = findShown(QStringLiteral("pd-confirm-yes"))) {
+            QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+        }
+    });
+    yes.start();
+    click(waitShown(QStringLiteral("pd-recent-new")));
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-toolbar")) != nullptr; }));
+    yes.stop();
+    pumpTurns(10);
+
+    // The header's "নতুন" asks; the answer is read from inside the question.
+    struct Seen {
+        bool asked = false;
+        int lines = 0;
+        int textHeight = 0;
+        int dialogWidth = 0;
+    } seen;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&seen] {
+        QWidget* no = findKeyed(QStringLiteral("pd-confirm-no"));
+        if (!no || !no->isVisible()) return;
+        seen.asked = true;
+        QWidget* message = findKeyed(QStringLiteral("pd-confirm-message"));
+        if (!message) {
+            QTest::mouseClick(no, Qt::LeftButton, Qt::NoModifier, no->rect().center());
+            return;
+        }
+        seen.lines = message->property("shownLines").toStringList().size();
+        seen.textHeight = message->height();
+        seen.dialogWidth = message->window()->width();
+        if (!qEnvironmentVariable("QM_SHOT_DIR").isEmpty()) {
+            message->window()->grab().save(qEnvironmentVariable("QM_SHOT_DIR") +
+                                           "/print-desk-new-pad-question.png");
+        }
+        QTest::mouseClick(no, Qt::LeftButton, Qt::NoModifier, no->rect().center());
+    });
+    look.start();
+    click(waitShown(QStringLiteral("pd-header-new")));
+    ASSERT_TRUE(pumpUntil([&] { return seen.asked; }, 10000));
+    look.stop();
+    EXPECT_GE(seen.lines, 1) << "the message shows its text in lines";
+    EXPECT_NEAR(seen.textHeight, seen.lines * 15 * 1.45, 1.0) << seen.lines << " lines";
+    EXPECT_GE(seen.dialogWidth, 280);
+    EXPECT_NE(findShown(QStringLiteral("pd-toolbar")), nullptr) << "the page stays after বাতিল";
 }
 
 }  // namespace
