@@ -21,7 +21,6 @@
 #include "memo/memo_page.h"
 #include "memo/memo_sheets.h"
 #include "memo/memo_store.h"
-#include "shell/images/image_decoding.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_text.h"
 #include "storage/files/saved_exports.h"
@@ -175,50 +174,41 @@ bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
             }
             case 17: {
                 const QColor colour = argb(in.next());
-                const bool evenOdd = in.next() != 0;
+                const bool evenOdd = in.next() == 1;
                 path.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
                 painter.fillPath(path, colour);
                 break;
             }
             case 20: {
+                // Texts are drawn in the Bengali face, bold for weight code 1 and regular for any
+                // other; a text's background colour and size are read past, not drawn.
                 const auto index = static_cast<std::size_t>(in.next());
                 const double x = in.next(), y = in.next(), size = in.next();
                 const QColor colour = argb(in.next());
-                const int font = static_cast<int>(in.next());
+                const int weight = static_cast<int>(in.next());
                 const int align = static_cast<int>(in.next());
-                const QColor halo = argb(in.next());
-                const double haloWidth = in.next();
+                in.next();
+                in.next();
                 if (!in.ok || index >= recording.strings().size() || !(size > 0)) break;
                 const QString text = QString::fromStdString(recording.strings()[index]);
                 // Shaped at a fixed pixel size and scaled to the size asked, so that the
                 // result does not depend on the device's dots per inch.
                 constexpr double kShapeSize = 100;
-                QFont face(font == 2 ? QStringLiteral("QuillmarkSymbols")
-                                     : QStringLiteral("SolaimanLipi"));
+                QFont face(QStringLiteral("SolaimanLipi"));
                 face.setPixelSize(static_cast<int>(kShapeSize));
-                face.setBold(font == 1);
+                face.setWeight(weight == 1 ? QFont::Bold : QFont::Normal);
                 const double scale = size / kShapeSize;
                 const double width = QFontMetricsF(face).horizontalAdvance(text) * scale;
                 const double left = align == 1 ? x - width / 2 : align == 2 ? x - width : x;
                 QPainterPath shaped;
                 shaped.addText(QPointF(0, 0), face, text);
-                const QPainterPath run = QTransform(scale, 0, 0, scale, left, y).map(shaped);
-                if (haloWidth > 0) {
-                    painter.strokePath(
-                        run, QPen(halo, haloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                }
-                painter.fillPath(run, colour);
+                painter.fillPath(QTransform(scale, 0, 0, scale, left, y).map(shaped), colour);
                 break;
             }
-            case 30: {
-                const auto index = static_cast<std::size_t>(in.next());
-                const double l = in.next(), t = in.next(), r = in.next(), b = in.next();
-                if (!in.ok || index >= recording.images().size()) break;
-                const auto& bytes = recording.images()[index];
-                const QImage image = decodeImageBytes(bytes);
-                if (!image.isNull()) painter.drawImage(QRectF(QPointF(l, t), QPointF(r, b)), image);
+            case 30:
+                // The picture shows the page's paths and texts; its images are left out.
+                for (int i = 0; i < 5; ++i) in.next();
                 break;
-            }
             default:
                 known = false;
                 break;

@@ -50,8 +50,9 @@ MemoOutputServices& memoOutputServices();
 // Puts the real services back.
 void resetMemoOutputServices();
 
-// Replays the recording onto `painter`, scaled so that the page is `targetWidth` wide, on a
-// white page. Answers false (having drawn what came before) at an op it does not know.
+// Replays the recording's paths and texts onto `painter`, scaled so that the page is
+// `targetWidth` wide, on a white page; image ops and text backgrounds are left out. Answers false
+// (having drawn what came before) at an op it does not know.
 bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
                            double targetWidth);
 // The pixel height of a picture `width` wide: width × page height / page width, rounded.
