@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPolygonF>
+#include <QTransform>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -81,6 +84,57 @@ void resetMemoOutputServices() {
 }
 
 // ---- the picture ----
+
+QPainterPath dashPathByPattern(const QPainterPath& path, const std::vector<double>& pattern) {
+    double period = 0;
+    for (const double length : pattern) period += std::max(0.0, length);
+    // A pattern that never advances along the path would cut nothing: the path stays whole.
+    if (pattern.size() < 2 || !(period > 0)) return path;
+    // Curves are followed as fine polylines: flattened at sixteen times the page's scale.
+    constexpr double kFine = 16;
+    const QTransform up = QTransform::fromScale(kFine, kFine);
+    const QTransform down = QTransform::fromScale(1 / kFine, 1 / kFine);
+    QPainterPath dashes;
+    for (const QPolygonF& fine : path.toSubpathPolygons(up)) {
+        const QPolygonF contour = down.map(fine);
+        if (contour.size() < 2) continue;
+        std::vector<double> at(1, 0.0);
+        for (qsizetype i = 1; i < contour.size(); ++i) {
+            at.push_back(at.back() + QLineF(contour[i - 1], contour[i]).length());
+        }
+        const double length = at.back();
+        // The point `d` along the contour, and the index of the segment it lies on.
+        const auto pointAt = [&](double d, std::size_t& segment) {
+            while (segment + 2 < at.size() && at[segment + 1] < d) ++segment;
+            const double span = at[segment + 1] - at[segment];
+            const double t = span > 0 ? (d - at[segment]) / span : 0;
+            return contour[static_cast<qsizetype>(segment)] +
+                   (contour[static_cast<qsizetype>(segment) + 1] -
+                    contour[static_cast<qsizetype>(segment)]) *
+                       std::clamp(t, 0.0, 1.0);
+        };
+        // Every contour starts the pattern afresh, with its first entry on.
+        double d = 0;
+        bool on = true;
+        std::size_t segment = 0;
+        for (std::size_t entry = 0; d < length; ++entry) {
+            const double step = std::max(0.0, pattern[entry % pattern.size()]);
+            if (on && step > 0) {
+                const double end = std::min(d + step, length);
+                dashes.moveTo(pointAt(d, segment));
+                std::size_t walk = segment;
+                while (walk + 1 < at.size() - 1 && at[walk + 1] < end) {
+                    dashes.lineTo(contour[static_cast<qsizetype>(walk) + 1]);
+                    ++walk;
+                }
+                dashes.lineTo(pointAt(end, walk));
+            }
+            d += step;
+            on = !on;
+        }
+    }
+    return dashes;
+}
 
 bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
                            double targetWidth) {
@@ -156,20 +210,16 @@ bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
                 const int cap = static_cast<int>(in.next());
                 const int join = static_cast<int>(in.next());
                 const int dashCount = static_cast<int>(in.next());
-                QVector<qreal> dashes;
-                for (int i = 0; i < dashCount && in.ok; ++i) dashes << in.next();
+                std::vector<double> dashes;
+                for (int i = 0; i < dashCount && in.ok; ++i) dashes.push_back(in.next());
                 QPen pen(colour, width);
                 pen.setCapStyle(cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap);
                 pen.setJoinStyle(join == 1   ? Qt::RoundJoin
                                  : join == 2 ? Qt::BevelJoin
                                              : Qt::MiterJoin);
-                if (dashes.size() >= 2 && width > 0) {
-                    // Qt measures dashes in pen widths; the recording in page units.
-                    if (dashes.size() % 2) dashes << dashes;
-                    for (qreal& d : dashes) d /= width;
-                    pen.setDashPattern(dashes);
-                }
-                painter.strokePath(path, pen);
+                // A dashed stroke is the solid stroke of its dashes, cut in page units.
+                painter.strokePath(dashes.size() >= 2 ? dashPathByPattern(path, dashes) : path,
+                                   pen);
                 break;
             }
             case 17: {

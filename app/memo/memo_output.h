@@ -6,6 +6,7 @@
 // The picture is drawn here: the page's recording is replayed onto a QImage with QPainter
 // (paths, texts in the app font, images, clips and transforms) and encoded as PNG.
 
+#include <QPainterPath>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,10 @@ MemoOutputServices& memoOutputServices();
 // Puts the real services back.
 void resetMemoOutputServices();
 
+// The "on" pieces of `path` under a dash pattern of page lengths (at least two entries, used in
+// turn, the first one on): every contour starts the pattern afresh, and an odd count alternates
+// its entries between on and off from one pass to the next.
+QPainterPath dashPathByPattern(const QPainterPath& path, const std::vector<double>& pattern);
 // Replays the recording's paths and texts onto `painter`, scaled so that the page is
 // `targetWidth` wide, on a white page; image ops and text backgrounds are left out. Answers false
 // (having drawn what came before) at an op it does not know.

@@ -6,6 +6,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
 #include <QTemporaryDir>
 
 #include "memo/memo_controls.h"
@@ -220,6 +223,45 @@ TEST_F(MemoOutputTest, ThePictureLeavesOutImagesAndTextBackgrounds) {
     EXPECT_EQ(nested(1), qRgb(255, 255, 255));
     EXPECT_EQ(nested(0), qRgb(0, 0, 0));
     EXPECT_EQ(nested(2), qRgb(0, 0, 0));
+}
+
+// A dash pattern cuts each contour from its own start, its entries in turn, the first one on;
+// an odd count alternates its entries between on and off from one pass to the next.
+TEST_F(MemoOutputTest, DashesAreCutAlongEachContourFromItsStart) {
+    const auto spans = [](const QPainterPath& dashed) {
+        std::vector<std::pair<double, double>> out;
+        for (const QPolygonF& piece : dashed.toSubpathPolygons()) {
+            out.emplace_back(std::round(piece.first().x() * 100) / 100,
+                             std::round(piece.last().x() * 100) / 100);
+        }
+        return out;
+    };
+    QPainterPath line;
+    line.moveTo(0, 0);
+    line.lineTo(30, 0);
+    using Spans = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(spans(dashPathByPattern(line, {4, 3, 2})),
+              (Spans{{0, 4}, {7, 9}, {13, 16}, {18, 22}, {25, 27}}));
+    // A second contour starts with its own first dash.
+    QPainterPath two = line;
+    two.moveTo(100, 0);
+    two.lineTo(105, 0);
+    EXPECT_EQ(spans(dashPathByPattern(two, {4, 4})), (Spans{{0, 4}, {8, 12}, {16, 20}, {24, 28},
+                                                            {100, 104}}));
+
+    // Through the picture: a dashed hairline (width 0) shows its gaps too.
+    DrawingRecording page(100, 100);
+    page.addStrokedLine(PagePoint{0, 50}, PagePoint{100, 50}, 0xFF000000u, 0, StrokeCap::butt,
+                        {10, 10});
+    const std::optional<MemoBytes> png = rasterizeMemoPage(page, 100);
+    ASSERT_TRUE(png);
+    const QImage image = decode(*png);
+    const auto dark = [&](int x) {
+        return qGray(image.pixel(x, 50)) < 160 || qGray(image.pixel(x, 49)) < 160;
+    };
+    EXPECT_TRUE(dark(5)) << "in the first dash";
+    EXPECT_FALSE(dark(15)) << "in the first gap";
+    EXPECT_TRUE(dark(25)) << "in the second dash";
 }
 
 TEST_F(MemoOutputTest, TextsSitOnTheirAnchorByAlignment) {
