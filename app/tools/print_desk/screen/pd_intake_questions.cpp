@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <memory>
 
 #include "export/print_page/model/pd_controller.h"
@@ -56,8 +55,8 @@ class PdDialogCard : public QFrame {
     }
 };
 
-// The body's column: as tall as the body at the dialog's width, up to 420; beyond that (or when
-// the window is lower) it scrolls.
+// The body's column: as tall as the body at the dialog's width; when the window has less room
+// the dialog is cut to it and the column scrolls.
 class PdDialogBody : public QScrollArea {
   public:
     explicit PdDialogBody(QWidget* parent) : QScrollArea(parent) {}
@@ -65,9 +64,7 @@ class PdDialogBody : public QScrollArea {
     int heightForWidth(int width) const override {
         const QWidget* body = widget();
         if (!body) return 0;
-        const int height =
-            body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
-        return std::min(height, 420);
+        return body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
     }
 };
 
