@@ -136,18 +136,9 @@ QPainterPath dashPathByPattern(const QPainterPath& path, const std::vector<doubl
     return dashes;
 }
 
-bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
-                           double targetWidth) {
-    if (!(recording.width() > 0) || !(recording.height() > 0)) return false;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double factor = targetWidth / recording.width();
-    painter.scale(factor, factor);
-    painter.fillRect(QRectF(0, 0, recording.width(), recording.height()), Qt::white);
-
-    OpReader in{recording.ops()};
+bool replayDrawingOps(QPainter& painter, const std::vector<double>& ops,
+                      const std::vector<std::string>& strings) {
+    OpReader in{ops};
     QPainterPath path;
     bool known = true;
     // A recording's own saves are kept balanced here: an unmatched restore would pop the caller's
@@ -239,8 +230,8 @@ bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
                 const int align = static_cast<int>(in.next());
                 in.next();
                 in.next();
-                if (!in.ok || index >= recording.strings().size() || !(size > 0)) break;
-                const QString text = QString::fromStdString(recording.strings()[index]);
+                if (!in.ok || index >= strings.size() || !(size > 0)) break;
+                const QString text = QString::fromStdString(strings[index]);
                 // Shaped at a fixed pixel size and scaled to the size asked, so that the
                 // result does not depend on the device's dots per inch.
                 constexpr double kShapeSize = 100;
@@ -265,8 +256,21 @@ bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
         }
     }
     for (; saved > 0; --saved) painter.restore();
-    painter.restore();
     return known && in.ok;
+}
+
+bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
+                           double targetWidth) {
+    if (!(recording.width() > 0) || !(recording.height() > 0)) return false;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double factor = targetWidth / recording.width();
+    painter.scale(factor, factor);
+    painter.fillRect(QRectF(0, 0, recording.width(), recording.height()), Qt::white);
+    const bool whole = replayDrawingOps(painter, recording.ops(), recording.strings());
+    painter.restore();
+    return whole;
 }
 
 int memoPictureHeight(const DrawingRecording& recording, int width) {
