@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPolygonF>
+#include <QTransform>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -21,7 +24,6 @@
 #include "memo/memo_page.h"
 #include "memo/memo_sheets.h"
 #include "memo/memo_store.h"
-#include "shell/images/image_decoding.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_text.h"
 #include "storage/files/saved_exports.h"
@@ -83,18 +85,60 @@ void resetMemoOutputServices() {
 
 // ---- the picture ----
 
-bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
-                           double targetWidth) {
-    if (!(recording.width() > 0) || !(recording.height() > 0)) return false;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double factor = targetWidth / recording.width();
-    painter.scale(factor, factor);
-    painter.fillRect(QRectF(0, 0, recording.width(), recording.height()), Qt::white);
+QPainterPath dashPathByPattern(const QPainterPath& path, const std::vector<double>& pattern) {
+    double period = 0;
+    for (const double length : pattern) period += std::max(0.0, length);
+    // A pattern that never advances along the path would cut nothing: the path stays whole.
+    if (pattern.size() < 2 || !(period > 0)) return path;
+    // Curves are followed as fine polylines: flattened at sixteen times the page's scale.
+    constexpr double kFine = 16;
+    const QTransform up = QTransform::fromScale(kFine, kFine);
+    const QTransform down = QTransform::fromScale(1 / kFine, 1 / kFine);
+    QPainterPath dashes;
+    for (const QPolygonF& fine : path.toSubpathPolygons(up)) {
+        const QPolygonF contour = down.map(fine);
+        if (contour.size() < 2) continue;
+        std::vector<double> at(1, 0.0);
+        for (qsizetype i = 1; i < contour.size(); ++i) {
+            at.push_back(at.back() + QLineF(contour[i - 1], contour[i]).length());
+        }
+        const double length = at.back();
+        // The point `d` along the contour, and the index of the segment it lies on.
+        const auto pointAt = [&](double d, std::size_t& segment) {
+            while (segment + 2 < at.size() && at[segment + 1] < d) ++segment;
+            const double span = at[segment + 1] - at[segment];
+            const double t = span > 0 ? (d - at[segment]) / span : 0;
+            return contour[static_cast<qsizetype>(segment)] +
+                   (contour[static_cast<qsizetype>(segment) + 1] -
+                    contour[static_cast<qsizetype>(segment)]) *
+                       std::clamp(t, 0.0, 1.0);
+        };
+        // Every contour starts the pattern afresh, with its first entry on.
+        double d = 0;
+        bool on = true;
+        std::size_t segment = 0;
+        for (std::size_t entry = 0; d < length; ++entry) {
+            const double step = std::max(0.0, pattern[entry % pattern.size()]);
+            if (on && step > 0) {
+                const double end = std::min(d + step, length);
+                dashes.moveTo(pointAt(d, segment));
+                std::size_t walk = segment;
+                while (walk + 1 < at.size() - 1 && at[walk + 1] < end) {
+                    dashes.lineTo(contour[static_cast<qsizetype>(walk) + 1]);
+                    ++walk;
+                }
+                dashes.lineTo(pointAt(end, walk));
+            }
+            d += step;
+            on = !on;
+        }
+    }
+    return dashes;
+}
 
-    OpReader in{recording.ops()};
+bool replayDrawingOps(QPainter& painter, const std::vector<double>& ops,
+                      const std::vector<std::string>& strings) {
+    OpReader in{ops};
     QPainterPath path;
     bool known = true;
     // A recording's own saves are kept balanced here: an unmatched restore would pop the caller's
@@ -157,76 +201,76 @@ bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
                 const int cap = static_cast<int>(in.next());
                 const int join = static_cast<int>(in.next());
                 const int dashCount = static_cast<int>(in.next());
-                QVector<qreal> dashes;
-                for (int i = 0; i < dashCount && in.ok; ++i) dashes << in.next();
+                std::vector<double> dashes;
+                for (int i = 0; i < dashCount && in.ok; ++i) dashes.push_back(in.next());
                 QPen pen(colour, width);
                 pen.setCapStyle(cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap);
                 pen.setJoinStyle(join == 1   ? Qt::RoundJoin
                                  : join == 2 ? Qt::BevelJoin
                                              : Qt::MiterJoin);
-                if (dashes.size() >= 2 && width > 0) {
-                    // Qt measures dashes in pen widths; the recording in page units.
-                    if (dashes.size() % 2) dashes << dashes;
-                    for (qreal& d : dashes) d /= width;
-                    pen.setDashPattern(dashes);
-                }
-                painter.strokePath(path, pen);
+                // A dashed stroke is the solid stroke of its dashes, cut in page units.
+                painter.strokePath(dashes.size() >= 2 ? dashPathByPattern(path, dashes) : path,
+                                   pen);
                 break;
             }
             case 17: {
                 const QColor colour = argb(in.next());
-                const bool evenOdd = in.next() != 0;
+                const bool evenOdd = in.next() == 1;
                 path.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
                 painter.fillPath(path, colour);
                 break;
             }
             case 20: {
+                // Texts are drawn in the Bengali face, bold for weight code 1 and regular for any
+                // other; a text's background colour and size are read past, not drawn.
                 const auto index = static_cast<std::size_t>(in.next());
                 const double x = in.next(), y = in.next(), size = in.next();
                 const QColor colour = argb(in.next());
-                const int font = static_cast<int>(in.next());
+                const int weight = static_cast<int>(in.next());
                 const int align = static_cast<int>(in.next());
-                const QColor halo = argb(in.next());
-                const double haloWidth = in.next();
-                if (!in.ok || index >= recording.strings().size() || !(size > 0)) break;
-                const QString text = QString::fromStdString(recording.strings()[index]);
+                in.next();
+                in.next();
+                if (!in.ok || index >= strings.size() || !(size > 0)) break;
+                const QString text = QString::fromStdString(strings[index]);
                 // Shaped at a fixed pixel size and scaled to the size asked, so that the
                 // result does not depend on the device's dots per inch.
                 constexpr double kShapeSize = 100;
-                QFont face(font == 2 ? QStringLiteral("QuillmarkSymbols")
-                                     : QStringLiteral("SolaimanLipi"));
+                QFont face(QStringLiteral("SolaimanLipi"));
                 face.setPixelSize(static_cast<int>(kShapeSize));
-                face.setBold(font == 1);
+                face.setWeight(weight == 1 ? QFont::Bold : QFont::Normal);
                 const double scale = size / kShapeSize;
                 const double width = QFontMetricsF(face).horizontalAdvance(text) * scale;
                 const double left = align == 1 ? x - width / 2 : align == 2 ? x - width : x;
                 QPainterPath shaped;
                 shaped.addText(QPointF(0, 0), face, text);
-                const QPainterPath run = QTransform(scale, 0, 0, scale, left, y).map(shaped);
-                if (haloWidth > 0) {
-                    painter.strokePath(
-                        run, QPen(halo, haloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                }
-                painter.fillPath(run, colour);
+                painter.fillPath(QTransform(scale, 0, 0, scale, left, y).map(shaped), colour);
                 break;
             }
-            case 30: {
-                const auto index = static_cast<std::size_t>(in.next());
-                const double l = in.next(), t = in.next(), r = in.next(), b = in.next();
-                if (!in.ok || index >= recording.images().size()) break;
-                const auto& bytes = recording.images()[index];
-                const QImage image = decodeImageBytes(bytes);
-                if (!image.isNull()) painter.drawImage(QRectF(QPointF(l, t), QPointF(r, b)), image);
+            case 30:
+                // The picture shows the page's paths and texts; its images are left out.
+                for (int i = 0; i < 5; ++i) in.next();
                 break;
-            }
             default:
                 known = false;
                 break;
         }
     }
     for (; saved > 0; --saved) painter.restore();
-    painter.restore();
     return known && in.ok;
+}
+
+bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
+                           double targetWidth) {
+    if (!(recording.width() > 0) || !(recording.height() > 0)) return false;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double factor = targetWidth / recording.width();
+    painter.scale(factor, factor);
+    painter.fillRect(QRectF(0, 0, recording.width(), recording.height()), Qt::white);
+    const bool whole = replayDrawingOps(painter, recording.ops(), recording.strings());
+    painter.restore();
+    return whole;
 }
 
 int memoPictureHeight(const DrawingRecording& recording, int width) {

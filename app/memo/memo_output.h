@@ -6,6 +6,7 @@
 // The picture is drawn here: the page's recording is replayed onto a QImage with QPainter
 // (paths, texts in the app font, images, clips and transforms) and encoded as PNG.
 
+#include <QPainterPath>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -50,8 +51,18 @@ MemoOutputServices& memoOutputServices();
 // Puts the real services back.
 void resetMemoOutputServices();
 
-// Replays the recording onto `painter`, scaled so that the page is `targetWidth` wide, on a
-// white page. Answers false (having drawn what came before) at an op it does not know.
+// The "on" pieces of `path` under a dash pattern of page lengths (at least two entries, used in
+// turn, the first one on): every contour starts the pattern afresh, and an odd count alternates
+// its entries between on and off from one pass to the next.
+QPainterPath dashPathByPattern(const QPainterPath& path, const std::vector<double>& pattern);
+// Draws the ops in order onto `painter` in the recording's units, the texts they name taken from
+// `strings`: paths and texts only, image ops and text backgrounds left out. Answers false (having
+// drawn what came before) at an op it does not know or an op list that ends inside an op.
+bool replayDrawingOps(QPainter& painter, const std::vector<double>& ops,
+                      const std::vector<std::string>& strings);
+// Replays the recording's paths and texts onto `painter`, scaled so that the page is
+// `targetWidth` wide, on a white page; image ops and text backgrounds are left out. Answers false
+// (having drawn what came before) at an op it does not know.
 bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
                            double targetWidth);
 // The pixel height of a picture `width` wide: width × page height / page width, rounded.

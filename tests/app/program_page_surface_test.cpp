@@ -367,7 +367,9 @@ TEST_F(ProgramPageSurfaceTest, TheQuestionOfANewPadRefusesByATextButtonAndGoesAh
         auto* accept = dialog->findChild<QPushButton*>(QStringLiteral("pd-confirm-yes"));
         if (!refuse || !accept || !refuse->isVisible()) return;
         answered = true;
-        for (QLabel* label : dialog->findChildren<QLabel*>()) question += label->text();
+        if (QWidget* message = dialog->findChild<QWidget*>(QStringLiteral("pd-confirm-message"))) {
+            question = message->property("text").toString();
+        }
         no = refuse->grab().toImage();
         yes = accept->grab().toImage();
         EXPECT_TRUE(accept->font().bold());

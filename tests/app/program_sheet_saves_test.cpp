@@ -352,7 +352,9 @@ class ConfirmWatch {
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (!window->isVisible() || window->objectName() != QStringLiteral("pd-confirm"))
                     continue;
-                for (QLabel* label : window->findChildren<QLabel*>()) questions << label->text();
+                if (QWidget* message =
+                        window->findChild<QWidget*>(QStringLiteral("pd-confirm-message")))
+                    questions << message->property("text").toString();
                 if (auto* yes =
                         window->findChild<QAbstractButton*>(QStringLiteral("pd-confirm-yes")))
                     yes->click();

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
 #include <QTemporaryDir>
 
 #include "memo/memo_controls.h"
@@ -150,6 +154,114 @@ TEST_F(MemoOutputTest, ThePictureIsTheReplayedPageAtTheAskedWidth) {
     std::vector<double>& ops = const_cast<std::vector<double>&>(broken.ops());
     ops.push_back(99);
     EXPECT_FALSE(rasterizeMemoPage(broken, 100));
+}
+
+// The picture holds the page's paths and texts only: an image op leaves its rectangle white, a
+// text's background colour is not drawn, a weight code other than 1 is the regular face, and
+// only the flag 1 fills a path by the even-odd rule.
+TEST_F(MemoOutputTest, ThePictureLeavesOutImagesAndTextBackgrounds) {
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    DrawingRecording page(200, 100);
+    PathOps before;
+    before.addRect(PageRect{0, 0, 20, 20});
+    page.addPath(before, 0xFF00AA00u);
+    page.addImage(std::vector<std::uint8_t>(encoded.begin(), encoded.end()),
+                  PageRect{40, 0, 80, 40});
+    PathOps after;
+    after.addRect(PageRect{100, 0, 120, 20});
+    page.addPath(after, 0xFF00AA00u);
+    // A text on a wide blue background.
+    page.addText("MM", PagePoint{20, 80}, 0xFF000000u, 20, PdfTextFont::regular,
+                 PdfTextAlign::left, 0xFF0000FFu, 12);
+    const std::optional<MemoBytes> png = rasterizeMemoPage(page, 200);
+    ASSERT_TRUE(png);
+    const QImage image = decode(*png);
+    EXPECT_EQ(image.pixelColor(10, 10).rgb(), qRgb(0, 0xAA, 0)) << "the path before the image";
+    EXPECT_EQ(image.pixelColor(60, 20).rgb(), qRgb(255, 255, 255)) << "no image is drawn";
+    EXPECT_EQ(image.pixelColor(110, 10).rgb(), qRgb(0, 0xAA, 0)) << "the path after the image";
+    int blue = 0;
+    int ink = 0;
+    for (int y = 50; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 100) ++blue;
+            if (qGray(c.rgb()) < 100) ++ink;
+        }
+    }
+    EXPECT_EQ(blue, 0) << "the text's background is not drawn";
+    EXPECT_GT(ink, 20) << "the text is";
+
+    // Weight code 2 draws as the regular face, 1 as the bold.
+    const auto text = [](double weight) {
+        DrawingRecording one(200, 50);
+        one.addText("MMMM", PagePoint{10, 35}, 0xFF000000u, 20);
+        std::vector<double>& ops = const_cast<std::vector<double>&>(one.ops());
+        // drawText: code, index, x, y, size, colour, weight, …
+        ops.at(6) = weight;
+        return decode(*rasterizeMemoPage(one, 200));
+    };
+    EXPECT_EQ(text(2), text(0));
+    EXPECT_NE(text(1), text(0));
+
+    // Two nested squares drawn the same way round: the flag 1 leaves the inner one empty, any
+    // other flag fills it.
+    const auto nested = [](double flag) {
+        DrawingRecording squares(100, 100);
+        PathOps path;
+        path.addRect(PageRect{10, 10, 90, 90});
+        path.addRect(PageRect{30, 30, 70, 70});
+        squares.addPath(path, 0xFF000000u, true);
+        std::vector<double>& ops = const_cast<std::vector<double>&>(squares.ops());
+        ops.back() = flag;
+        return decode(*rasterizeMemoPage(squares, 100)).pixelColor(50, 50).rgb();
+    };
+    EXPECT_EQ(nested(1), qRgb(255, 255, 255));
+    EXPECT_EQ(nested(0), qRgb(0, 0, 0));
+    EXPECT_EQ(nested(2), qRgb(0, 0, 0));
+}
+
+// A dash pattern cuts each contour from its own start, its entries in turn, the first one on;
+// an odd count alternates its entries between on and off from one pass to the next.
+TEST_F(MemoOutputTest, DashesAreCutAlongEachContourFromItsStart) {
+    const auto spans = [](const QPainterPath& dashed) {
+        std::vector<std::pair<double, double>> out;
+        for (const QPolygonF& piece : dashed.toSubpathPolygons()) {
+            out.emplace_back(std::round(piece.first().x() * 100) / 100,
+                             std::round(piece.last().x() * 100) / 100);
+        }
+        return out;
+    };
+    QPainterPath line;
+    line.moveTo(0, 0);
+    line.lineTo(30, 0);
+    using Spans = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(spans(dashPathByPattern(line, {4, 3, 2})),
+              (Spans{{0, 4}, {7, 9}, {13, 16}, {18, 22}, {25, 27}}));
+    // A second contour starts with its own first dash.
+    QPainterPath two = line;
+    two.moveTo(100, 0);
+    two.lineTo(105, 0);
+    EXPECT_EQ(spans(dashPathByPattern(two, {4, 4})), (Spans{{0, 4}, {8, 12}, {16, 20}, {24, 28},
+                                                            {100, 104}}));
+
+    // Through the picture: a dashed hairline (width 0) shows its gaps too.
+    DrawingRecording page(100, 100);
+    page.addStrokedLine(PagePoint{0, 50}, PagePoint{100, 50}, 0xFF000000u, 0, StrokeCap::butt,
+                        {10, 10});
+    const std::optional<MemoBytes> png = rasterizeMemoPage(page, 100);
+    ASSERT_TRUE(png);
+    const QImage image = decode(*png);
+    const auto dark = [&](int x) {
+        return qGray(image.pixel(x, 50)) < 160 || qGray(image.pixel(x, 49)) < 160;
+    };
+    EXPECT_TRUE(dark(5)) << "in the first dash";
+    EXPECT_FALSE(dark(15)) << "in the first gap";
+    EXPECT_TRUE(dark(25)) << "in the second dash";
 }
 
 TEST_F(MemoOutputTest, TextsSitOnTheirAnchorByAlignment) {

@@ -49,7 +49,7 @@ TEST(MemoPrint, SendsTheA4JobAndSurfacesAFailure) {
 
 // The tight box of a text's glyphs, shaped as the preview and the picture of the page shape it.
 QRectF glyphBox(const testing::ReadText& t) {
-    QFont face(t.font == 2 ? QStringLiteral("QuillmarkSymbols") : QStringLiteral("SolaimanLipi"));
+    QFont face(QStringLiteral("SolaimanLipi"));
     face.setPixelSize(100);
     face.setBold(t.font == 1);
     const double scale = t.size / 100;

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,6 +13,7 @@
 #include "export/print_page/model/pd_controller.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "shell/panels/kit_text.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
@@ -20,20 +21,52 @@ namespace quillmark::printdesk {
 
 namespace {
 
-QLabel* dialogText(const QString& text, double size, int weight, const QString& colour,
-                   double lineHeight, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<div style=\"line-height:%1%;\">%2</div>")
-                       .arg(static_cast<int>(lineHeight * 100))
-                       .arg(text.toHtmlEscaped()));
+// The ink of Print Desk's texts.
+const QColor kDialogInk(0x0F, 0x1B, 0x2D);
+
+// A wrapped text whose lines stand `lineHeight` times the type size apart (0: the font's own
+// spacing), as every Print Desk dialog text is set.
+KitText* dialogText(const QString& text, double size, int weight, const QColor& colour,
+                    double lineHeight, QWidget* parent) {
+    auto* label = new KitText(text, parent);
     QFont font = printDeskFont(size);
     font.setWeight(static_cast<QFont::Weight>(weight));
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color:%1; background:transparent;").arg(colour));
-    label->setWordWrap(true);
+    label->setTextFont(font);
+    label->setColour(colour);
+    label->setLineHeight(lineHeight);
     return label;
 }
+
+// The dialog's card: white with rounded corners and as wide as the dialog lets it be (at most
+// 520). The white is painted here, not through the card's name: a dialog names its card with
+// its own key.
+class PdDialogCard : public QFrame {
+  public:
+    explicit PdDialogCard(QWidget* parent) : QFrame(parent) {}
+    QSize sizeHint() const override { return {520, QFrame::sizeHint().height()}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+};
+
+// The body's column: as tall as the body at the dialog's width; when the window has less room
+// the dialog is cut to it and the column scrolls.
+class PdDialogBody : public QScrollArea {
+  public:
+    explicit PdDialogBody(QWidget* parent) : QScrollArea(parent) {}
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QWidget* body = widget();
+        if (!body) return 0;
+        return body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
+    }
+};
 
 struct StepButton {
     int step;
@@ -51,12 +84,9 @@ const StepButton kSteps[] = {
 }  // namespace
 
 QWidget* printDeskDialog(PdDialogSpec spec, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("pd-dialog-card"));
-    if (!spec.key.isEmpty()) framework::setKey(card, spec.key);
+    auto* card = new PdDialogCard(parent);
+    framework::setKey(card, spec.key.isEmpty() ? QStringLiteral("pd-dialog-card") : spec.key);
     card->setMaximumWidth(520);
-    card->setStyleSheet(
-        QStringLiteral("QFrame#pd-dialog-card{background:white; border-radius:16px;}"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -66,11 +96,11 @@ QWidget* printDeskDialog(PdDialogSpec spec, QWidget* parent) {
     headRow->setContentsMargins(18, 16, 12, 8);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(4);
-    QLabel* title = dialogText(spec.title, 16, 800, QStringLiteral("#0F1B2D"), 1.2, head);
+    KitText* title = dialogText(spec.title, 16, 800, kDialogInk, 0, head);
     framework::setKey(title, QStringLiteral("pd-dialog-title"));
     titles->addWidget(title);
     if (!spec.subtitle.isEmpty()) {
-        QLabel* subtitle = dialogText(spec.subtitle, 12, 400, QStringLiteral("#4A5A70"), 1.4, head);
+        KitText* subtitle = dialogText(spec.subtitle, 12, 400, QColor(0x4A, 0x5A, 0x70), 1.4, head);
         framework::setKey(subtitle, QStringLiteral("pd-dialog-subtitle"));
         titles->addWidget(subtitle);
     }
@@ -88,7 +118,7 @@ QWidget* printDeskDialog(PdDialogSpec spec, QWidget* parent) {
     }
     column->addWidget(head);
 
-    auto* scroll = new QScrollArea(card);
+    auto* scroll = new PdDialogBody(card);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -99,8 +129,6 @@ QWidget* printDeskDialog(PdDialogSpec spec, QWidget* parent) {
     bodyColumn->setSpacing(6);
     for (QWidget* item : spec.body) bodyColumn->addWidget(item);
     scroll->setWidget(body);
-    // The card is as tall as its body until the window runs out of room; then the body scrolls.
-    scroll->setMinimumHeight(std::min(body->sizeHint().height(), 420));
     column->addWidget(scroll, 1);
 
     if (!spec.actions.empty()) {
@@ -172,7 +200,7 @@ framework::Future<void> showDimensionSourceDialog(QWidget* context, PdController
                            "কোন Dimension দেখাবেন তা নির্বাচন করুন। ডিফল্টভাবে Print Desk "
                            "Dimension ব্যবহৃত হবে। পরে sidebar-এর Primer Measure — CAD Plot Set "
                            "মেনু থেকেও এটি পরিবর্তন করা যাবে।"),
-                       13, 400, QStringLiteral("#0F1B2D"), 1.45, nullptr));
+                       13, 400, kDialogInk, 1.45, nullptr));
                    auto holder = std::make_shared<QPointer<QWidget>>();
                    for (const Choice& choice : kChoices) {
                        PdActionButtonSpec button;

@@ -14,6 +14,7 @@
 #include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_intake.h"
 #include "framework/keys.h"
+#include "shell/panels/kit_text.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "storage/files/storage_folders.h"
 #include "tools/print_desk/output/pd_data_files.h"
@@ -536,12 +537,19 @@ bool PrintDeskScreenState::confirm(const std::string& message) {
     if (!screen()) return false;
     QDialog dialog(screen());
     framework::setKey(&dialog, QStringLiteral("pd-confirm"));
+    // An alert's proportions: at least 280 wide, 24 around the message, its lines 1.45 times the
+    // type size apart.
+    dialog.setMinimumWidth(280);
     auto* column = new QVBoxLayout(&dialog);
-    auto* text = new QLabel(QStringLiteral("<div style=\"line-height:145%;\">%1</div>")
-                                .arg(QString::fromStdString(message).toHtmlEscaped()),
-                            &dialog);
-    text->setFont(printDeskFont(15));
-    text->setWordWrap(true);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(20);
+    auto* text = new KitText(QString::fromStdString(message), &dialog);
+    framework::setKey(text, QStringLiteral("pd-confirm-message"));
+    text->setTextFont(printDeskFont(15));
+    text->setColour(QColor(0x0F, 0x1B, 0x2D));
+    text->setLineHeight(1.45);
+    // A long question wraps rather than widening the dialog past 560.
+    text->setMaximumWidth(512);
     column->addWidget(text);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);

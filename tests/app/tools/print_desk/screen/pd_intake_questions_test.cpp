@@ -4,6 +4,7 @@
 // on the screen, and once through the launcher as a sending tool opens Print Desk.
 
 #include <QTextDocumentFragment>
+#include <memory>
 
 #include "framework/modal_route.h"
 #include "pd_screen_fixture.h"
@@ -42,8 +43,10 @@ PdJson sheetHandoff() {
 }
 
 QString plain(QWidget* label) {
-    auto* l = qobject_cast<QLabel*>(label);
-    return l ? QTextDocumentFragment::fromHtml(l->text()).toPlainText() : QString();
+    if (auto* l = qobject_cast<QLabel*>(label)) {
+        return QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+    }
+    return label ? label->property("text").toString() : QString();
 }
 
 class PdIntakeQuestionsTest : public PdScreenFixture {
@@ -72,6 +75,19 @@ class PdIntakeQuestionsTest : public PdScreenFixture {
         return controller().document.mainDrawingElement(std::nullopt);
     }
 };
+
+// A dialog's body takes all the height it needs; only a window lower than the dialog makes it
+// scroll.
+TEST_F(PdIntakeQuestionsTest, ATallBodyTakesItsWholeHeightBeforeItScrolls) {
+    auto* tall = new QWidget();
+    tall->setFixedHeight(600);
+    PdDialogSpec spec;
+    spec.title = QStringLiteral("শিরোনাম");
+    spec.body.push_back(tall);
+    std::unique_ptr<QWidget> card(printDeskDialog(std::move(spec), nullptr));
+    ASSERT_TRUE(card->hasHeightForWidth());
+    EXPECT_GE(card->heightForWidth(520), 600);
+}
 
 TEST_F(PdIntakeQuestionsTest, ApplyingAChoiceSetsTheMainDrawingsKeysAndSaysSo) {
     struct Case {
