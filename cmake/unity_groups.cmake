@@ -2,6 +2,7 @@
 # translation unit. Written by scripts/unity-groups; run it again after adding sources.
 set(QM_UNITY_GROUPS_app_icons_tests "icons/icons_test_main.cpp,icons/badges_test.cpp,icons/font_icon_test.cpp,icons/nav_caption_glyphs_test.cpp,icons/shell_art_test.cpp,icons/tool_glyphs_test.cpp")
 set(QM_UNITY_GROUPS_app_program_canvas_text_tests "program_divided_labels_test.cpp,program_primer_canvas_test.cpp")
+set(QM_UNITY_GROUPS_app_program_print_desk_tests "program_print_desk_dialogs_test.cpp,program_print_desk_test.cpp")
 set(QM_UNITY_GROUPS_app_program_roads_tests "program_calculator_fields_test.cpp,program_freeform_map_test.cpp,program_land_calculators_test.cpp,program_roads_test.cpp")
 set(QM_UNITY_GROUPS_app_program_sheet_tools_tests "program_sheet_saves_test.cpp,program_sheet_tools_test.cpp")
 set(QM_UNITY_GROUPS_app_program_tests "program_page_surface_test.cpp,program_pictures_test.cpp,program_primer_road_test.cpp,program_store_notice_test.cpp,program_test.cpp")
