@@ -1,6 +1,7 @@
 #include "storage/tool_stores/sketch_document.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QString>
 #include <random>
 
@@ -32,6 +33,12 @@ std::string nonEmptyText(const Json& object, const char* key) {
 bool isNonEmptyList(const Json& body, const char* key) {
     const auto it = body.find(key);
     return it != body.end() && it->is_array() && !it->empty();
+}
+
+bool holdsAMap(const Json& body, const char* key) {
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_array()) return false;
+    return std::any_of(it->begin(), it->end(), [](const Json& item) { return item.is_object(); });
 }
 
 }  // namespace
@@ -133,10 +140,15 @@ Json SketchDocument::toJson() const {
 }
 
 bool SketchDocument::hasContent() const {
-    for (const char* key : {"plots", "lines", "dims", "texts", "marks", "points"}) {
+    for (const char* key : {"plots", "lines", "dims", "texts"}) {
         if (isNonEmptyList(body_, key)) return true;
     }
-    return underlayFile().has_value();
+    // The tool reads only the map elements of these two lists, and a pending point only as a map.
+    for (const char* key : {"marks", "draft"}) {
+        if (holdsAMap(body_, key)) return true;
+    }
+    const auto pending = body_.find("pending");
+    return pending != body_.end() && pending->is_object();
 }
 
 std::optional<std::string> SketchDocument::underlayFile() const {

@@ -79,7 +79,7 @@ TEST(SketchDocumentTest, KeepsEveryKeyAndReadsItsHeaderWithFreshDefaults) {
     EXPECT_FALSE(SketchDocument::fromJson(Json::array()));
 }
 
-TEST(SketchDocumentTest, ContentIsAnyDrawnItemOrAPhoto) {
+TEST(SketchDocumentTest, ContentIsAnyDrawnItemButNotAPhotoOrTheReport) {
     const std::pair<const char*, bool> cases[] = {
         {R"({"plots":[],"lines":[],"dims":[],"texts":[],"marks":[],"underlay":null})", false},
         {R"({"underlay":{"file":""}})", false},
@@ -88,8 +88,13 @@ TEST(SketchDocumentTest, ContentIsAnyDrawnItemOrAPhoto) {
         {R"({"dims":[{}]})", true},
         {R"({"texts":[{}]})", true},
         {R"({"marks":[{}]})", true},
-        {R"({"points":[{}]})", true},
-        {R"({"underlay":{"file":"a.jpg"}})", true},
+        {R"({"marks":[1,"x"]})", false},
+        {R"({"draft":[{"x":1,"y":2}]})", true},
+        {R"({"draft":[3]})", false},
+        {R"({"pending":{"x":1,"y":2}})", true},
+        {R"({"pending":null})", false},
+        {R"({"underlay":{"file":"a.jpg"},"report":{"mouza":"m"}})", false},
+        {R"({"zoom":3,"panX":10,"tool":"plot"})", false},
     };
     for (const auto& [text, content] : cases)
         EXPECT_EQ(sketchOf(text).hasContent(), content) << text;
