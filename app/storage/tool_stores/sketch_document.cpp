@@ -6,6 +6,8 @@
 #include <random>
 
 #include "shell/common/bengali_text.h"
+#include "shell/common/json_text.h"
+#include "shell/common/number_text.h"
 #include "shell/seams/service_files.h"
 
 namespace quillmark {
@@ -24,10 +26,17 @@ std::string base36(std::uint64_t value) {
     return text;
 }
 
-std::string nonEmptyText(const Json& object, const char* key) {
+// The member's text form, as the sketch tool reads its texts: a number in decimal, a flag as
+// true or false, a list or map as JSON text; empty when missing or null.
+std::string textForm(const Json& object, const char* key) {
     const auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return {};
-    return it->get<std::string>();
+    if (it == object.end() || it->is_null()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
+    if (it->is_number_unsigned()) return std::to_string(it->get<std::uint64_t>());
+    if (it->is_number_integer()) return std::to_string(it->get<std::int64_t>());
+    if (it->is_number_float()) return runtimeDoubleText(it->get<double>());
+    return encodeJsonText(*it);
 }
 
 bool isNonEmptyList(const Json& body, const char* key) {
@@ -92,11 +101,11 @@ SketchProjectHeader SketchProjectHeader::fresh(SystemTime now) {
 SketchProjectHeader SketchProjectHeader::fromJson(const Json& value, SystemTime now) {
     SketchProjectHeader header = fresh(now);
     if (!value.is_object()) return header;
-    if (std::string key = nonEmptyText(value, "key"); !key.empty()) header.key = key;
+    if (std::string key = textForm(value, "key"); !key.empty()) header.key = key;
     const std::string title =
-        QString::fromStdString(nonEmptyText(value, "title")).trimmed().toStdString();
+        QString::fromStdString(textForm(value, "title")).trimmed().toStdString();
     if (!title.empty()) header.title = title;
-    if (std::string at = nonEmptyText(value, "updatedAt"); !at.empty()) header.updatedAt = at;
+    if (std::string at = textForm(value, "updatedAt"); !at.empty()) header.updatedAt = at;
     return header;
 }
 
@@ -154,7 +163,7 @@ bool SketchDocument::hasContent() const {
 std::optional<std::string> SketchDocument::underlayFile() const {
     const auto underlay = body_.find("underlay");
     if (underlay == body_.end() || !underlay->is_object()) return std::nullopt;
-    std::string file = nonEmptyText(*underlay, "file");
+    std::string file = textForm(*underlay, "file");
     if (file.empty()) return std::nullopt;
     return file;
 }

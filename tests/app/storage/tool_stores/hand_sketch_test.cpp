@@ -194,6 +194,20 @@ TEST_F(HandSketchStoreTest, ProjectsAreListedByTheirTimeTextAndDeletedByKey) {
     EXPECT_EQ(keysOf(settle(store.listProjects()).value()), (std::vector<std::string>{"b", "c"}));
 }
 
+TEST_F(HandSketchStoreTest, AProjectHeaderWrittenAsNumbersIsListedByItsTextForms) {
+    HandSketchStore store = makeStore();
+    Json value = plotSketch("x").toJson();
+    value["project"] = Json{{"key", 12}, {"title", 2.5}, {"updatedAt", "2025-01-01T09:00:00.000"}};
+    writeWhole(file("projects/12.json"), encodeJsonText(value));
+    const auto listed = settle(store.listProjects()).value();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].key, "12");
+    EXPECT_EQ(listed[0].title, "2.5");
+
+    const SketchDocument photo = sketchOf(R"({"plots":[{}],"underlay":{"file":7}})");
+    EXPECT_EQ(photo.underlayFile(), "7");
+}
+
 TEST_F(HandSketchStoreTest, ThePhotoCleanUpKeepsEveryPhotoASketchStillNames) {
     HandSketchStore store = makeStore();
     settle(store.pruneImages());  // no images folder: nothing to do, no failure
