@@ -157,7 +157,10 @@ bool SketchDocument::hasContent() const {
         if (holdsAMap(body_, key)) return true;
     }
     const auto pending = body_.find("pending");
-    return pending != body_.end() && pending->is_object();
+    if (pending != body_.end() && pending->is_object()) return true;
+    // A photo already placed is work too: the editor replaces such a drawing without asking, so
+    // filing it keeps its placement and report details from being lost.
+    return underlayFile().has_value();
 }
 
 std::optional<std::string> SketchDocument::underlayFile() const {

@@ -50,8 +50,8 @@ class SketchDocument {
     const SketchProjectHeader& header() const { return header_; }
     SketchProjectHeader& header() { return header_; }
 
-    // Any plot, line, dimension or text, a mark, a corner of a plot being drawn or a point
-    // waiting for its second; the photo, the report texts and the view do not count.
+    // Any plot, line, dimension or text, a mark, a corner of a plot being drawn, a point waiting
+    // for its second, or an underlay photo; the report texts and the view alone do not count.
     bool hasContent() const;
     // The "file" of the underlay record, none when there is no underlay photo.
     std::optional<std::string> underlayFile() const;

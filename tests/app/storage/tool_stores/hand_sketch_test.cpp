@@ -79,7 +79,7 @@ TEST(SketchDocumentTest, KeepsEveryKeyAndReadsItsHeaderWithFreshDefaults) {
     EXPECT_FALSE(SketchDocument::fromJson(Json::array()));
 }
 
-TEST(SketchDocumentTest, ContentIsAnyDrawnItemButNotAPhotoOrTheReport) {
+TEST(SketchDocumentTest, ContentIsAnyDrawnItemOrAPhotoButNotTheReportAlone) {
     const std::pair<const char*, bool> cases[] = {
         {R"({"plots":[],"lines":[],"dims":[],"texts":[],"marks":[],"underlay":null})", false},
         {R"({"underlay":{"file":""}})", false},
@@ -93,7 +93,8 @@ TEST(SketchDocumentTest, ContentIsAnyDrawnItemButNotAPhotoOrTheReport) {
         {R"({"draft":[3]})", false},
         {R"({"pending":{"x":1,"y":2}})", true},
         {R"({"pending":null})", false},
-        {R"({"underlay":{"file":"a.jpg"},"report":{"mouza":"m"}})", false},
+        {R"({"underlay":{"file":"a.jpg"}})", true},
+        {R"({"report":{"mouza":"m","owner":"o"}})", false},
         {R"({"zoom":3,"panX":10,"tool":"plot"})", false},
     };
     for (const auto& [text, content] : cases)

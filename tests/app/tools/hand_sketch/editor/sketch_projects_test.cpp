@@ -251,9 +251,9 @@ TEST(SketchProjectsSheet, SaveToListOfAnEmptyDrawingSaysSavedButAddsNoEntry) {
     ASSERT_TRUE(f.wait(done));
 }
 
-// What counts as a drawing worth filing: any drawn object, also a corner of a plot still being
-// drawn or the first point of a two-point tool; a photo and report texts alone are no drawing.
-TEST(SketchProjectsSheet, SaveToListFilesADrawingStartedButNotAPhotoAlone) {
+// What counts as work worth filing: any drawn object, also a corner of a plot still being drawn
+// or the first point of a two-point tool, and a placed photo; report texts alone are not.
+TEST(SketchProjectsSheet, SaveToListFilesADrawingStartedOrAPhotoButNotReportTextsAlone) {
     struct Case {
         const char* name;
         std::function<void(SketchDocument&)> fill;
@@ -265,12 +265,17 @@ TEST(SketchProjectsSheet, SaveToListFilesADrawingStartedButNotAPhotoAlone) {
          true},
         {"pending point", [](SketchDocument& d) { d.pending = SketchPoint::fromJson(pointJson(1, 2)); },
          true},
-        {"photo and report only",
+        {"photo only",
          [](SketchDocument& d) {
              SketchUnderlay photo;
              photo.file = "paper.jpg";
              d.underlay = photo;
+         },
+         true},
+        {"report texts only",
+         [](SketchDocument& d) {
              d.report.mouza = "রামপুর";
+             d.report.owner = "করিম";
          },
          false},
     };
