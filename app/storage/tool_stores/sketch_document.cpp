@@ -1,10 +1,13 @@
 #include "storage/tool_stores/sketch_document.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QString>
 #include <random>
 
 #include "shell/common/bengali_text.h"
+#include "shell/common/json_text.h"
+#include "shell/common/number_text.h"
 #include "shell/seams/service_files.h"
 
 namespace quillmark {
@@ -23,15 +26,28 @@ std::string base36(std::uint64_t value) {
     return text;
 }
 
-std::string nonEmptyText(const Json& object, const char* key) {
+// The member's text form, as the sketch tool reads its texts: a number in decimal, a flag as
+// true or false, a list or map as JSON text; empty when missing or null.
+std::string textForm(const Json& object, const char* key) {
     const auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return {};
-    return it->get<std::string>();
+    if (it == object.end() || it->is_null()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
+    if (it->is_number_unsigned()) return std::to_string(it->get<std::uint64_t>());
+    if (it->is_number_integer()) return std::to_string(it->get<std::int64_t>());
+    if (it->is_number_float()) return runtimeDoubleText(it->get<double>());
+    return encodeJsonText(*it);
 }
 
 bool isNonEmptyList(const Json& body, const char* key) {
     const auto it = body.find(key);
     return it != body.end() && it->is_array() && !it->empty();
+}
+
+bool holdsAMap(const Json& body, const char* key) {
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_array()) return false;
+    return std::any_of(it->begin(), it->end(), [](const Json& item) { return item.is_object(); });
 }
 
 }  // namespace
@@ -85,11 +101,11 @@ SketchProjectHeader SketchProjectHeader::fresh(SystemTime now) {
 SketchProjectHeader SketchProjectHeader::fromJson(const Json& value, SystemTime now) {
     SketchProjectHeader header = fresh(now);
     if (!value.is_object()) return header;
-    if (std::string key = nonEmptyText(value, "key"); !key.empty()) header.key = key;
+    if (std::string key = textForm(value, "key"); !key.empty()) header.key = key;
     const std::string title =
-        QString::fromStdString(nonEmptyText(value, "title")).trimmed().toStdString();
+        QString::fromStdString(textForm(value, "title")).trimmed().toStdString();
     if (!title.empty()) header.title = title;
-    if (std::string at = nonEmptyText(value, "updatedAt"); !at.empty()) header.updatedAt = at;
+    if (std::string at = textForm(value, "updatedAt"); !at.empty()) header.updatedAt = at;
     return header;
 }
 
@@ -133,16 +149,24 @@ Json SketchDocument::toJson() const {
 }
 
 bool SketchDocument::hasContent() const {
-    for (const char* key : {"plots", "lines", "dims", "texts", "marks", "points"}) {
+    for (const char* key : {"plots", "lines", "dims", "texts"}) {
         if (isNonEmptyList(body_, key)) return true;
     }
+    // The tool reads only the map elements of these two lists, and a pending point only as a map.
+    for (const char* key : {"marks", "draft"}) {
+        if (holdsAMap(body_, key)) return true;
+    }
+    const auto pending = body_.find("pending");
+    if (pending != body_.end() && pending->is_object()) return true;
+    // A photo already placed is work too: the editor replaces such a drawing without asking, so
+    // filing it keeps its placement and report details from being lost.
     return underlayFile().has_value();
 }
 
 std::optional<std::string> SketchDocument::underlayFile() const {
     const auto underlay = body_.find("underlay");
     if (underlay == body_.end() || !underlay->is_object()) return std::nullopt;
-    std::string file = nonEmptyText(*underlay, "file");
+    std::string file = textForm(*underlay, "file");
     if (file.empty()) return std::nullopt;
     return file;
 }

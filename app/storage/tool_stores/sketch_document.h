@@ -1,6 +1,6 @@
 #pragma once
 // The hand sketch as its store sees it: the sketch's JSON object (every key carried along as it
-// came), its project header, whether it holds anything, and the photo its underlay names. The
+// came), its project header, whether it holds a drawing, and the photo its underlay names. The
 // sketch's geometry, solver and editor belong to the hand sketch tool, which reads and writes the
 // same object.
 
@@ -50,7 +50,8 @@ class SketchDocument {
     const SketchProjectHeader& header() const { return header_; }
     SketchProjectHeader& header() { return header_; }
 
-    // Any plot, line, dimension, text, mark or point, or an underlay photo.
+    // Any plot, line, dimension or text, a mark, a corner of a plot being drawn, a point waiting
+    // for its second, or an underlay photo; the report texts and the view alone do not count.
     bool hasContent() const;
     // The "file" of the underlay record, none when there is no underlay photo.
     std::optional<std::string> underlayFile() const;

@@ -79,7 +79,7 @@ TEST(SketchDocumentTest, KeepsEveryKeyAndReadsItsHeaderWithFreshDefaults) {
     EXPECT_FALSE(SketchDocument::fromJson(Json::array()));
 }
 
-TEST(SketchDocumentTest, ContentIsAnyDrawnItemOrAPhoto) {
+TEST(SketchDocumentTest, ContentIsAnyDrawnItemOrAPhotoButNotTheReportAlone) {
     const std::pair<const char*, bool> cases[] = {
         {R"({"plots":[],"lines":[],"dims":[],"texts":[],"marks":[],"underlay":null})", false},
         {R"({"underlay":{"file":""}})", false},
@@ -88,8 +88,14 @@ TEST(SketchDocumentTest, ContentIsAnyDrawnItemOrAPhoto) {
         {R"({"dims":[{}]})", true},
         {R"({"texts":[{}]})", true},
         {R"({"marks":[{}]})", true},
-        {R"({"points":[{}]})", true},
+        {R"({"marks":[1,"x"]})", false},
+        {R"({"draft":[{"x":1,"y":2}]})", true},
+        {R"({"draft":[3]})", false},
+        {R"({"pending":{"x":1,"y":2}})", true},
+        {R"({"pending":null})", false},
         {R"({"underlay":{"file":"a.jpg"}})", true},
+        {R"({"report":{"mouza":"m","owner":"o"}})", false},
+        {R"({"zoom":3,"panX":10,"tool":"plot"})", false},
     };
     for (const auto& [text, content] : cases)
         EXPECT_EQ(sketchOf(text).hasContent(), content) << text;
@@ -187,6 +193,20 @@ TEST_F(HandSketchStoreTest, ProjectsAreListedByTheirTimeTextAndDeletedByKey) {
     settle(store.deleteProject("a"));
     settle(store.deleteProject("never-saved"));
     EXPECT_EQ(keysOf(settle(store.listProjects()).value()), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(HandSketchStoreTest, AProjectHeaderWrittenAsNumbersIsListedByItsTextForms) {
+    HandSketchStore store = makeStore();
+    Json value = plotSketch("x").toJson();
+    value["project"] = Json{{"key", 12}, {"title", 2.5}, {"updatedAt", "2025-01-01T09:00:00.000"}};
+    writeWhole(file("projects/12.json"), encodeJsonText(value));
+    const auto listed = settle(store.listProjects()).value();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].key, "12");
+    EXPECT_EQ(listed[0].title, "2.5");
+
+    const SketchDocument photo = sketchOf(R"({"plots":[{}],"underlay":{"file":7}})");
+    EXPECT_EQ(photo.underlayFile(), "7");
 }
 
 TEST_F(HandSketchStoreTest, ThePhotoCleanUpKeepsEveryPhotoASketchStillNames) {

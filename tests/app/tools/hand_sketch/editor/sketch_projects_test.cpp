@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -248,6 +249,51 @@ TEST(SketchProjectsSheet, SaveToListOfAnEmptyDrawingSaysSavedButAddsNoEntry) {
     EXPECT_FALSE(f.files[0].shared);
     f.closeSheet();
     ASSERT_TRUE(f.wait(done));
+}
+
+// What counts as work worth filing: any drawn object, also a corner of a plot still being drawn
+// or the first point of a two-point tool, and a placed photo; report texts alone are not.
+TEST(SketchProjectsSheet, SaveToListFilesADrawingStartedOrAPhotoButNotReportTextsAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(SketchDocument&)> fill;
+        bool filed;
+    };
+    const Case cases[] = {
+        {"draft corner",
+         [](SketchDocument& d) { d.draft.push_back(SketchPoint::fromJson(pointJson(4, 5))); },
+         true},
+        {"pending point", [](SketchDocument& d) { d.pending = SketchPoint::fromJson(pointJson(1, 2)); },
+         true},
+        {"photo only",
+         [](SketchDocument& d) {
+             SketchUnderlay photo;
+             photo.file = "paper.jpg";
+             d.underlay = photo;
+         },
+         true},
+        {"report texts only",
+         [](SketchDocument& d) {
+             d.report.mouza = "রামপুর";
+             d.report.owner = "করিম";
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        EditorFixture f;
+        f.editor->document.project = {"hs-case", "নকশা", "2026-01-01T10:00:00.000"};
+        c.fill(f.editor->document);
+        auto done = f.editor->showProjects();
+        ASSERT_TRUE(pumpUntil([&] { return f.control("hs-projects-save") != nullptr; })) << c.name;
+        ASSERT_TRUE(f.click("hs-projects-save")) << c.name;
+        ASSERT_TRUE(pumpUntil([&] { return f.toasted("Project সংরক্ষিত", false); })) << c.name;
+        EXPECT_TRUE(f.exists("autosave.json")) << c.name;
+        EXPECT_EQ(f.exists("projects/hs-case.json"), c.filed) << c.name;
+        const char* row = c.filed ? "hs-project-0" : "hs-projects-empty";
+        EXPECT_TRUE(pumpUntil([&] { return f.control(row) != nullptr; })) << c.name;
+        f.closeSheet();
+        ASSERT_TRUE(f.wait(done)) << c.name;
+    }
 }
 
 TEST(SketchProjectsSheet, OpeningAnotherProjectAsksSavesTheOpenOneAndReplacesIt) {
