@@ -33,13 +33,17 @@ bool isCopyPath(std::string path) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
-std::optional<std::string> readText(const std::string& path) {
+}  // namespace
+
+std::optional<std::string> readSheetRecordText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return text;
 }
+
+namespace {
 
 std::string mapName(const Json& entry, const Json& source, const std::string& file) {
     const auto name = entry.find("name");
@@ -64,7 +68,7 @@ std::optional<RestoredSheetFolder> readFolder(const std::string& folder,
     std::optional<std::string> text;
     for (int attempt = 0; attempt < timing.readAttempts; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(timing.pause);
-        text = timing.readRecord ? timing.readRecord(record) : readText(record);
+        text = timing.readRecord ? timing.readRecord(record) : readSheetRecordText(record);
         if (text) break;
     }
     if (!text) return std::nullopt;
@@ -91,7 +95,7 @@ std::optional<RestoredSheetFolder> readFolder(const std::string& folder,
             const auto id = entry.find("id");
             std::optional<std::string> bytes;
             if (isCopyPath(relative) && id != entry.end() && id->is_number_integer()) {
-                bytes = readText(work.fileAt(relative));
+                bytes = readSheetRecordText(work.fileAt(relative));
             }
             if (!bytes) {
                 out.missing.push_back(mapName(entry, *source, relative) + kMissingCopySuffix);

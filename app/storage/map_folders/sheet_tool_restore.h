@@ -27,6 +27,9 @@ struct RestoredSheetFolder {
     std::vector<std::string> missing;
 };
 
+// A file's whole text; none when it cannot be read.
+std::optional<std::string> readSheetRecordText(const std::string& path);
+
 struct SheetRestoreTiming {
     std::chrono::milliseconds pause{100};
     // Waits for a record that is still being written (only its ".tmp" exists).
@@ -34,8 +37,9 @@ struct SheetRestoreTiming {
     // Reads of the record: a file-system failure is tried again after the pause, and the
     // eleventh failure in a row gives up.
     int readAttempts = 11;
-    // Reads the record's text; none on a file-system failure. The plain file read when empty.
-    std::function<std::optional<std::string>(const std::string& path)> readRecord;
+    // Reads the record's text; none on a file-system failure.
+    std::function<std::optional<std::string>(const std::string& path)> readRecord =
+        readSheetRecordText;
 };
 
 // None when the folder holds no "project.json" (after waiting for one that is being written) or
