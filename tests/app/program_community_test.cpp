@@ -185,6 +185,8 @@ TEST_F(ProgramCommunityTest, TheProfilePagesNoticesEntryOpensTheNoticesAndTheirE
     ASSERT_NE(waitShown(QStringLiteral("notifications-page"), 10000), nullptr);
     QWidget* notice = waitShown(QStringLiteral("notice-7"), 10000);
     ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(waitRested(notice));
+    shoot(QStringLiteral("notices-unread-and-read"));
     QTest::mouseClick(notice, Qt::LeftButton, {}, QPoint(notice->width() / 2, 12));
     ASSERT_NE(waitShown(QStringLiteral("expert-category-sheet"), 10000), nullptr);
     QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
@@ -1506,6 +1508,83 @@ TEST_F(ProgramCommunityTest, TheMessagesListsWaitingStatesShowTheirButtonsIcons)
         << "the button does not paint the chat bubble";
     click(waitShown(QStringLiteral("messages-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// The baselines of the text runs a widget paints, one for each line, top to bottom.
+std::vector<double> lineBaselines(QWidget* widget) {
+    std::vector<double> lines;
+    for (const PaintedText& run : paintedTexts(widget)) {
+        const double y = run.baseline.y();
+        if (std::none_of(lines.begin(), lines.end(),
+                         [y](double line) { return std::abs(line - y) < 1; })) {
+            lines.push_back(y);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A notice card's title sets its lines 1.3 times as tall as its 15 px type; the action label at
+// the foot of the card keeps to two lines however narrow the card, cut with an ellipsis.
+TEST_F(ProgramCommunityTest, ANoticeCardsTitleLinesAndItsActionLabelKeepTheirMeasure) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const std::string title =
+        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন ").repeated(12).toStdString();
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":51,"title":")" + title +
+                                     R"(","body":"","action":"info","read":true}],"unread":0})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    QWidget* heading = waitShown(QStringLiteral("notice-title-51"), 10000);
+    ASSERT_NE(heading, nullptr);
+    ASSERT_TRUE(waitRested(heading));
+    shoot(QStringLiteral("notice-card-long-title"));
+    const std::vector<double> lines = lineBaselines(heading);
+    ASSERT_GE(lines.size(), 4u) << "the long title wraps";
+    const double line = 15 * 1.3;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_NEAR(lines[i] - lines[i - 1], line, 0.6) << "line " << i;
+    }
+    EXPECT_NEAR(lines.back() - lines.front(), (lines.size() - 1) * line, 0.75);
+    EXPECT_NEAR(heading->height(), lines.size() * line, 1);
+
+    QWidget* action = waitShown(QStringLiteral("notice-action-51"));
+    ASSERT_NE(action, nullptr);
+    // The card with its padding, as the list lays it out.
+    QWidget* card = findShown(QStringLiteral("notice-51"))->parentWidget();
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->layout(), nullptr);
+    const QString label = QStringLiteral("বিস্তারিত দেখুন →");
+    struct Case {
+        int width;
+        bool whole;
+    };
+    for (const Case& c : {Case{card->width(), true}, Case{150, false}, Case{120, false}}) {
+        card->resize(c.width, card->heightForWidth(c.width));
+        card->layout()->activate();
+        const std::vector<double> rows = lineBaselines(action);
+        QString painted;
+        for (const PaintedText& run : paintedTexts(action)) painted += run.text;
+        if (c.whole) {
+            EXPECT_EQ(rows.size(), 1u) << c.width;
+            EXPECT_EQ(painted.remove(QLatin1Char(' ')), QString(label).remove(QLatin1Char(' ')));
+        } else {
+            EXPECT_LE(rows.size(), 2u) << c.width << " " << painted.toStdString();
+            EXPECT_GE(rows.size(), 1u) << c.width;
+        }
+        if (c.width == 150) {
+            if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+                card->grab().save(dir + "/notice-card-narrow.png");
+            }
+        }
+    }
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
 }
 
 }  // namespace quillmark::program_test

@@ -103,8 +103,13 @@ NoticeCard::NoticeCard(const CommunityNotice& notice, std::function<void()> onTa
     texts->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto* title = noticeTextLabel(QString::fromStdString(notice.title), 15, QFont::ExtraBold,
-                                  palette.ink, content);
+    // The whole title, wrapped, in lines 1.3 times as tall as its type.
+    QFont titleFont = content->font();
+    titleFont.setPixelSize(15);
+    titleFont.setWeight(QFont::ExtraBold);
+    auto* title = new ElidedText(QString::fromStdString(notice.title), titleFont, palette.ink,
+                                 std::numeric_limits<int>::max(), Qt::AlignLeft, content);
+    title->setLineHeight(1.3);
     framework::setKey(title, QStringLiteral("notice-title-") + id);
     titleRow->addWidget(title, 1);
     if (!notice.read) {
@@ -128,9 +133,14 @@ NoticeCard::NoticeCard(const CommunityNotice& notice, std::function<void()> onTa
     bottom->addWidget(
         noticeTextLabel(relativeDayLabel(notice.created_at), 11.5, 400, palette.mutedText, content),
         1);
-    auto* action = noticeTextLabel(noticeActionLabel(notice.action) + QStringLiteral(" →"), 12.5,
-                                   QFont::ExtraBold, palette.accentGreen, content);
-    action->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The action label keeps to two lines on a narrow card; what does not fit ends in an
+    // ellipsis.
+    QFont actionFont = content->font();
+    actionFont.setPixelSize(13);
+    actionFont.setWeight(QFont::ExtraBold);
+    auto* action = new ElidedText(noticeActionLabel(notice.action) + QStringLiteral(" →"),
+                                  actionFont, palette.accentGreen, 2, Qt::AlignRight, content);
+    framework::setKey(action, QStringLiteral("notice-action-") + id);
     bottom->addWidget(action);
     texts->addLayout(bottom);
     row->addLayout(texts, 1);
