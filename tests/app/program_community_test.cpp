@@ -1588,3 +1588,101 @@ TEST_F(ProgramCommunityTest, ANoticeCardsTitleLinesAndItsActionLabelKeepTheirMea
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+namespace {
+
+// Whether `inner` lies wholly inside the box of `outer` on the screen.
+bool liesInside(QWidget* inner, QWidget* outer) {
+    const QRect box(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+    const QRect part(inner->mapToGlobal(QPoint(0, 0)), inner->size());
+    return box.contains(part);
+}
+
+// Where `inner` stands from the left edge of `outer`, on the screen.
+int leftWithin(QWidget* inner, QWidget* outer) {
+    return inner->mapToGlobal(QPoint(0, 0)).x() - outer->mapToGlobal(QPoint(0, 0)).x();
+}
+
+// Picks `text` on the choice sheet now shown and waits for the sheet to go.
+void pickOnSheet(const QString& text) {
+    QWidget* row = waitShown(QStringLiteral("pick-") + text, 10000);
+    ASSERT_NE(row, nullptr) << text.toStdString() << " " << shownKeys();
+    ASSERT_TRUE(waitRested(row));
+    clickInList(row);
+    ASSERT_TRUE(waitGone(QStringLiteral("join-choice-sheet")));
+}
+
+}  // namespace
+
+// The join wizard's two field buttons stand inside their fields, at the end, clear of the typed
+// text: "তালিকা থেকে বাছুন" in a typed upazila's field takes the user back to the list, and
+// "মোবাইলের মতো" in the WhatsApp field copies the mobile number into it.
+TEST_F(ProgramCommunityTest, TheJoinWizardsFieldButtonsStandInsideTheirFields) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute(
+        "GET", kCommunity + "/experts/me",
+        ScriptedReply::json(200, R"({"expert":null,"categories":[{"id":2,"name":"জরিপ",
+            "slug":"survey"}],"min_categories":1})"));
+    service.replaceRoute("GET", kDirectory + "/geo/upazilas",
+                         ScriptedReply::json(200, R"(["কালিয়াকৈর","গাজীপুর সদর"])"));
+    openServices();
+    clickInList(waitShown(QStringLiteral("services-join")));
+    ASSERT_NE(waitShown(QStringLiteral("join-expert-wizard"), 10000), nullptr);
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("join-name"))));
+    typeInto(QStringLiteral("join-name"), QStringLiteral("Rafiqul Islam"));
+    click(waitShown(QStringLiteral("join-designation")));
+    ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("আমিন")));
+    click(waitShown(QStringLiteral("join-next")));
+    ASSERT_NE(waitShown(QStringLiteral("join-step-1")), nullptr);
+
+    click(waitShown(QStringLiteral("join-division")));
+    ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("ঢাকা")));
+    click(waitShown(QStringLiteral("join-district")));
+    ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("গাজীপুর")));
+    ASSERT_TRUE(pumpUntil([] { return !requestsTo(kDirectory + "/geo/upazilas").empty(); }));
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("join-upazila")));
+    ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("অন্যান্য (নিজে লিখুন)")));
+    auto* typed = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("join-upazila-text")));
+    ASSERT_NE(typed, nullptr);
+    QWidget* fromList = waitShown(QStringLiteral("join-upazila-list"));
+    ASSERT_NE(fromList, nullptr);
+    ASSERT_TRUE(waitRested(fromList));
+    shoot(QStringLiteral("join-upazila-typed"));
+    EXPECT_TRUE(liesInside(fromList, typed)) << "the list button stands outside the field";
+    // At the field's end, and the text stops before it.
+    EXPECT_GT(leftWithin(fromList, typed), typed->width() / 2);
+    EXPECT_LE(typed->width() - typed->textMargins().right(),
+              leftWithin(fromList, typed) + 1);
+    click(fromList);
+    ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("কালিয়াকৈর")));
+    QWidget* upazila = waitShown(QStringLiteral("join-upazila"));
+    ASSERT_NE(upazila, nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("join-upazila-text")), nullptr);
+    click(waitShown(QStringLiteral("join-next")));
+    ASSERT_NE(waitShown(QStringLiteral("join-step-2")), nullptr);
+
+    auto* whatsapp = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("join-whatsapp")));
+    ASSERT_NE(whatsapp, nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("join-whatsapp-same")), nullptr)
+        << "no copy button while the mobile field is empty";
+    typeInto(QStringLiteral("join-mobile"), QStringLiteral(" 01712345678"));
+    QWidget* same = waitShown(QStringLiteral("join-whatsapp-same"));
+    ASSERT_NE(same, nullptr);
+    ASSERT_TRUE(waitRested(same));
+    shoot(QStringLiteral("join-whatsapp-same"));
+    EXPECT_TRUE(liesInside(same, whatsapp)) << "the copy button stands outside the field";
+    EXPECT_GT(leftWithin(same, whatsapp), whatsapp->width() / 2);
+    EXPECT_LE(whatsapp->width() - whatsapp->textMargins().right(),
+              leftWithin(same, whatsapp) + 1);
+    click(same);
+    EXPECT_EQ(whatsapp->text(), QStringLiteral("01712345678"));
+
+    for (int step = 2; step >= 0; --step) click(waitShown(QStringLiteral("join-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("join-expert-wizard")));
+}
+
+}  // namespace quillmark::program_test
