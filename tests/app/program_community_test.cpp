@@ -1686,3 +1686,92 @@ TEST_F(ProgramCommunityTest, TheJoinWizardsFieldButtonsStandInsideTheirFields) {
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+namespace {
+
+// A conversation of `count` messages, alternately mine and the expert's, then a PDF with a long
+// name and a message of three lines.
+std::string conversationOf(int count) {
+    std::string messages;
+    for (int i = 1; i <= count; ++i) {
+        messages += R"({"id":)" + std::to_string(i) + R"(,"mine":)" + (i % 2 ? "true" : "false") +
+                    R"(,"body":"দাগ নম্বর )" + std::to_string(i) +
+                    R"(","created_at":"2026-12-30T10:00:00","read":true},)";
+    }
+    messages +=
+        R"({"id":901,"mine":false,"body":"","attachment_url":"https://files.test/a.pdf",)"
+        R"("attachment_name":"mouza-map-khatian-dag-number-list-with-every-owner-share-)"
+        R"(and-the-road-strips-of-the-whole-mouza-as-measured-in-december-2026-by-the-amin-)"
+        R"(of-the-union-office-for-the-heirs-of-the-late-owner.pdf",)"
+        R"("created_at":"2026-12-30T10:05:00"},)"
+        R"({"id":902,"mine":false,"body":"প্রথম লাইন\nদ্বিতীয় লাইন\nতৃতীয় লাইন",)"
+        R"("created_at":"2026-12-30T10:06:00"},)"
+        R"({"id":903,"mine":true,"body":")" +
+        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন। ").repeated(6).toStdString() +
+        R"(","created_at":"2026-12-30T10:07:00"})";
+    return R"({"thread":{"id":9,"expert":{"id":3,"name":"রহিম"},"visitor":{"id":4,"name":"করিম"}},)"
+           R"("messages":[)" +
+           messages + "]}";
+}
+
+}  // namespace
+
+// A conversation's bubbles: a message's lines stand 1.4 times its 14.5 px type apart, and a file
+// with a long name shows it on one line, cut with an ellipsis, within the bubble's width.
+TEST_F(ProgramCommunityTest, AConversationsBubblesSetTheirTextAndFileNames) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, conversationOf(4)));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    clickInList(waitShown(QStringLiteral("thread-9"), 10000));
+    QWidget* lines = waitShown(QStringLiteral("msg-902"), 10000);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(waitRested(lines));
+    pumpTurns(10);
+    shoot(QStringLiteral("conversation-bubbles"));
+
+    QWidget* body = lines->findChild<QWidget*>(QStringLiteral("msg-body"));
+    ASSERT_NE(body, nullptr);
+    const std::vector<double> rows = lineBaselines(body);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NEAR(rows.back() - rows.front(), 2 * 14.5 * 1.4, 0.3);
+    // A long message wraps inside its bubble, which keeps to 78 % of the window.
+    QWidget* longer = waitShown(QStringLiteral("msg-903"));
+    ASSERT_NE(longer, nullptr);
+    QWidget* longBody = longer->findChild<QWidget*>(QStringLiteral("msg-body"));
+    ASSERT_NE(longBody, nullptr);
+    EXPECT_GE(lineBaselines(longBody).size(), 2u);
+    EXPECT_LE(longBody->width(), static_cast<int>(0.78 * programView()->width()));
+    QString whole;
+    for (const PaintedText& run : paintedTexts(longBody)) whole += run.text;
+    EXPECT_FALSE(whole.contains(QChar(0x2026))) << "a message shows whole";
+
+    QWidget* file = waitShown(QStringLiteral("msg-901"));
+    ASSERT_NE(file, nullptr);
+    QWidget* name = file->findChild<QWidget*>(QStringLiteral("attachment-name"));
+    ASSERT_NE(name, nullptr);
+    QString painted;
+    for (const PaintedText& run : paintedTexts(name)) painted += run.text;
+    EXPECT_EQ(lineBaselines(name).size(), 1u);
+    EXPECT_TRUE(painted.endsWith(QChar(0x2026))) << painted.toStdString();
+    EXPECT_TRUE(painted.startsWith(QStringLiteral("mouza-map"))) << painted.toStdString();
+    // The name stays within its bubble, which keeps to 78 % of the window.
+    EXPECT_LE(name->mapTo(file, QPoint(name->width(), 0)).x(), file->width());
+    EXPECT_LE(name->width(), static_cast<int>(0.78 * programView()->width()));
+
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test
