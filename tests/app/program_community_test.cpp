@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include "tests/app/program_glyph.h"
@@ -1767,6 +1768,67 @@ TEST_F(ProgramCommunityTest, AConversationsBubblesSetTheirTextAndFileNames) {
     // The name stays within its bubble, which keeps to 78 % of the window.
     EXPECT_LE(name->mapTo(file, QPoint(name->width(), 0)).x(), file->width());
     EXPECT_LE(name->width(), static_cast<int>(0.78 * programView()->width()));
+
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// A message sent while the reader is scrolled back brings the conversation down to it, gliding
+// for 200 ms and slowing as it arrives.
+TEST_F(ProgramCommunityTest, ASentMessageGlidesTheConversationDownToIt) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, conversationOf(30)));
+    service.replaceRoute("POST", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, R"({"message":{"id":990,"mine":true,)"
+                                                  R"("body":"jomi","created_at":"2026-12-30T11:00:00"}})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    clickInList(waitShown(QStringLiteral("thread-9"), 10000));
+    auto* list = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("chat-list"), 10000));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitRested(list));
+    ASSERT_TRUE(pumpUntil([&] {
+        QScrollBar* bar = list->verticalScrollBar();
+        return bar->maximum() > 0 && bar->value() == bar->maximum();
+    })) << "the conversation opens on its newest message";
+    list->verticalScrollBar()->setValue(0);
+
+    QWidget* screen = waitShown(QStringLiteral("conversation"));
+    ASSERT_NE(screen, nullptr);
+    typeInto(QStringLiteral("chat-input"), QStringLiteral("jomi"));
+    click(waitShown(QStringLiteral("chat-send")));
+    QVariantAnimation* glide = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        glide = screen->findChild<QVariantAnimation*>(QStringLiteral("chat-scroll-newest"));
+        return glide != nullptr;
+    })) << "the list jumps instead of gliding";
+    EXPECT_EQ(glide->duration(), 200);
+    // Eases out: ahead of an even pace all the way, slowest at the end.
+    const QEasingCurve curve = glide->easingCurve();
+    for (double t : {0.1, 0.3, 0.5, 0.7, 0.9}) EXPECT_GT(curve.valueForProgress(t), t) << t;
+    EXPECT_GT(curve.valueForProgress(0.2) - curve.valueForProgress(0.1),
+              curve.valueForProgress(1.0) - curve.valueForProgress(0.9));
+    ASSERT_TRUE(pumpUntil([&] { return glide->state() == QAbstractAnimation::Stopped; }));
+    auto* now = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("chat-list")));
+    ASSERT_NE(now, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        QScrollBar* bar = now->verticalScrollBar();
+        return bar->value() == bar->maximum();
+    })) << "the glide ends on the newest message";
+    EXPECT_NE(waitShown(QStringLiteral("msg-990")), nullptr);
 
     click(waitShown(QStringLiteral("messages-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("conversation")));

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/community_kit/unread_badge.h"
+#include "shell/frame/motion_level.h"
 #include "shell/panels/progress_ring.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/service_links.h"
@@ -689,7 +691,32 @@ void ConversationScreen::scrollToNewest() {
         [this, alive] {
             if (alive.expired() || !chatList_) return;
             QScrollBar* bar = chatList_->verticalScrollBar();
-            bar->setValue(bar->maximum());
+            const auto duration = motionDuration(this, std::chrono::milliseconds(200));
+            if (duration.count() <= 0) {
+                if (toNewest_) toNewest_->stop();
+                bar->setValue(bar->maximum());
+                return;
+            }
+            if (!toNewest_) {
+                toNewest_ = new QVariantAnimation(this);
+                toNewest_->setObjectName(QStringLiteral("chat-scroll-newest"));
+                toNewest_->setStartValue(0.0);
+                toNewest_->setEndValue(1.0);
+                toNewest_->setEasingCurve(QEasingCurve::OutCubic);
+                // Counted from the newest message: a poll that builds the list anew meanwhile
+                // keeps the glide going on the new list.
+                connect(toNewest_, &QVariantAnimation::valueChanged, this,
+                        [this](const QVariant& value) {
+                            if (!chatList_) return;
+                            QScrollBar* list = chatList_->verticalScrollBar();
+                            const double left = (1.0 - value.toDouble()) * toNewestFrom_;
+                            list->setValue(list->maximum() - static_cast<int>(std::lround(left)));
+                        });
+            }
+            toNewest_->stop();
+            toNewestFrom_ = bar->maximum() - bar->value();
+            toNewest_->setDuration(static_cast<int>(duration.count()));
+            toNewest_->start();
         },
         Qt::QueuedConnection);
 }
