@@ -1837,3 +1837,65 @@ TEST_F(ProgramCommunityTest, ASentMessageGlidesTheConversationDownToIt) {
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// A message the service refused ends in a line "আবার পাঠান" with its error mark; the whole line,
+// the mark too, sends it again.
+TEST_F(ProgramCommunityTest, AFailedMessagesResendLineIsTappedAsAWhole) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, conversationOf(2)));
+    service.replaceRoute("POST", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(500, R"({"message":"সার্ভারে সমস্যা"})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    clickInList(waitShown(QStringLiteral("thread-9"), 10000));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("chat-list"), 10000)));
+    typeInto(QStringLiteral("chat-input"), QStringLiteral("jomi"));
+    click(waitShown(QStringLiteral("chat-send")));
+    QWidget* resend = waitShown(QStringLiteral("msg-resend"), 10000);
+    ASSERT_NE(resend, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(resend));
+    pumpTurns(10);
+    shoot(QStringLiteral("conversation-failed-message"));
+    const auto posts = [] {
+        std::size_t n = 0;
+        for (const auto& asked : requestsTo(kCommunity + "/messages/threads/9"))
+            if (asked.method == "POST") ++n;
+        return n;
+    };
+    const std::size_t before = posts();
+    service.replaceRoute("POST", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, R"({"message":{"id":991,"mine":true,)"
+                                                  R"("body":"jomi","created_at":"2026-12-30T11:00:00"}})"));
+    // A tap on the error mark at the start of the line, wherever it is drawn.
+    QWidget* bubble = resend->parentWidget();
+    const QRect text = resend->geometry();
+    QRect line = text;
+    for (QWidget* part : bubble->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible() && part->property("glyph").toString().startsWith("error"))
+            line = line.united(part->geometry());
+    }
+    const QPoint mark(line.left() + 7, text.center().y());
+    QWidget* tapped = bubble->childAt(mark);
+    const QPoint at = tapped ? tapped->mapFrom(bubble, mark) : mark;
+    QTest::mouseClick(tapped ? tapped : bubble, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(pumpUntil([&] { return posts() > before; }, 10000))
+        << "the mark does not send the message again";
+    EXPECT_NE(waitShown(QStringLiteral("msg-991"), 10000), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("msg-resend")), nullptr);
+
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test

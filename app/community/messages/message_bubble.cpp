@@ -265,6 +265,8 @@ MessageBubble::MessageBubble(const CommunityMessage& message, std::function<void
             resend->setFlat(true);
             resend->setCursor(Qt::PointingHandCursor);
             resend->setText(QStringLiteral("আবার পাঠান"));
+            // The error mark leads the text on the one tappable line.
+            setGlyphIcon(resend, CommunityGlyph::error, kFailedPink, 14);
             QFont font = resend->font();
             font.setUnderline(true);
             resend->setFont(font);
@@ -274,7 +276,6 @@ MessageBubble::MessageBubble(const CommunityMessage& message, std::function<void
             connect(resend, &QPushButton::clicked, this, [onResend] {
                 if (onResend) onResend();
             });
-            footer->addWidget(new CommunityIcon(CommunityGlyph::error, 14, kFailedPink, bubble_));
             footer->addWidget(resend);
         } else {
             CommunityIcon* tick = nullptr;
