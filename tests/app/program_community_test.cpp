@@ -1899,3 +1899,56 @@ TEST_F(ProgramCommunityTest, AFailedMessagesResendLineIsTappedAsAWhole) {
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// A notice's details sheet is as tall as its text: a short body shows whole, without scrolling;
+// a long one fills the window's height and scrolls, the sheet's button still in view.
+TEST_F(ProgramCommunityTest, ANoticesDetailsSheetTakesTheHeightOfItsBody) {
+    struct Case {
+        int lines;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{6, false}, Case{150, true}}) {
+        ASSERT_NO_FATAL_FAILURE(backToTheDock());
+        QStringList lines;
+        for (int i = 1; i <= c.lines; ++i) lines << QStringLiteral("দাগ নম্বর %1").arg(i);
+        fakeService().replaceRoute(
+            "GET", kCommunity + "/notices",
+            ScriptedReply::json(200, R"({"notices":[{"id":43,"title":"নিয়ম বদল","body":")" +
+                                         lines.join(QStringLiteral("\\n")).toStdString() +
+                                         R"(","action":"info","read":true}],"unread":0})"));
+        openProfile();
+        clickInList(waitShown(QStringLiteral("quick-notices")));
+        QWidget* card = waitShown(QStringLiteral("notice-43"), 10000);
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(waitRested(card));
+        clickInList(card);
+        QWidget* ok = waitShown(QStringLiteral("notice-detail-ok"), 10000);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(waitRested(ok));
+        pumpTurns(20);
+        shoot(QStringLiteral("notice-details-%1").arg(c.lines));
+        QWidget* body = waitShown(QStringLiteral("notice-detail-body"));
+        ASSERT_NE(body, nullptr);
+        QScrollArea* scroll = nullptr;
+        for (QWidget* up = body->parentWidget(); up && !scroll; up = up->parentWidget())
+            scroll = qobject_cast<QScrollArea*>(up);
+        ASSERT_NE(scroll, nullptr);
+        if (c.scrolls) {
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << c.lines;
+        } else {
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << c.lines;
+            EXPECT_GE(scroll->viewport()->height(), body->height()) << c.lines;
+        }
+        // The sheet and its button stay inside the window.
+        const QRect window(programView()->mapToGlobal(QPoint(0, 0)), programView()->size());
+        EXPECT_TRUE(window.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()))) << c.lines;
+        click(ok);
+        ASSERT_TRUE(waitGone(QStringLiteral("notice-detail-sheet")));
+        click(waitShown(QStringLiteral("page-back")));
+        ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+    }
+}
+
+}  // namespace quillmark::program_test

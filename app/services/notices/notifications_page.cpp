@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <algorithm>
 #include <limits>
 
 #include "framework/app_lifecycle.h"
@@ -66,6 +67,31 @@ class GoldDot : public QWidget {
         p.setPen(Qt::NoPen);
         p.setBrush(framework::themeOf(this).palette.gold);
         p.drawEllipse(QRectF(rect()));
+    }
+};
+
+// A scroll area as tall as its content at its width, so that the sheet holding it takes the
+// height of the text and scrolls only what the window has no room for.
+class FittedScroll : public QScrollArea {
+  public:
+    explicit FittedScroll(QWidget* parent) : QScrollArea(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QMargins frame = contentsMargins();
+        QWidget* content = widget();
+        if (!content) return frame.top() + frame.bottom();
+        const int inner = std::max(0, width - frame.left() - frame.right());
+        const int height = content->hasHeightForWidth() ? content->heightForWidth(inner)
+                                                        : content->sizeHint().height();
+        return height + frame.top() + frame.bottom();
+    }
+    QSize sizeHint() const override {
+        const QSize base = QScrollArea::sizeHint();
+        return {base.width(), heightForWidth(width() > 0 ? width() : base.width())};
     }
 };
 
@@ -173,7 +199,7 @@ framework::Future<std::any> showNoticeDetailsSheet(QWidget* context,
                                         palette.mutedText, sheet);
             framework::setKey(day, QStringLiteral("notice-detail-day"));
             column->addWidget(day);
-            auto* scroll = new QScrollArea(sheet);
+            auto* scroll = new FittedScroll(sheet);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             // The body scrolls on the sheet's own ground.
