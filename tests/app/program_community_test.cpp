@@ -1952,3 +1952,92 @@ TEST_F(ProgramCommunityTest, ANoticesDetailsSheetTakesTheHeightOfItsBody) {
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+namespace {
+
+// The text a widget paints, all its runs joined.
+QString paintedTextOf(QWidget* widget) {
+    QString text;
+    for (const PaintedText& run : paintedTexts(widget)) text += run.text;
+    return text;
+}
+
+}  // namespace
+
+// Long names, designations and last messages keep to one line each, cut with an ellipsis, in the
+// thread's row and in the conversation's title bar; the row's day and unread count stay in view,
+// and the title bar shows one name however often the conversation is refreshed.
+TEST_F(ProgramCommunityTest, LongNamesAndMessagesKeepToOneLineInTheMessagesScreens) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const std::string longText =
+        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন। ").repeated(8).toStdString();
+    const std::string expert = R"({"id":3,"name":"রহিম )" + longText + R"(","designation":"আমিন )" +
+                               longText + R"("})";
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":)" + expert +
+                                     R"(,"visitor":{"id":4,"name":"করিম"},"last_message":"জমি )" +
+                                     longText + R"(","last_at":"2026-12-30T10:00:00","unread":3}],)"
+                                     R"("role":"visitor"})"));
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads/9",
+        ScriptedReply::json(200, R"({"thread":{"id":9,"expert":)" + expert +
+                                     R"(,"visitor":{"id":4,"name":"করিম"}},"messages":[]})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    QWidget* row = waitShown(QStringLiteral("thread-9"), 10000);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    pumpTurns(10);
+    shoot(QStringLiteral("messages-long-thread"));
+    const QRect window(programView()->mapToGlobal(QPoint(0, 0)), programView()->size());
+    const auto inView = [&](QWidget* w) {
+        return window.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    };
+    EXPECT_TRUE(inView(row)) << "the row runs out of the window";
+    const auto oneCutLine = [](QWidget* w, const char* start) {
+        const QString text = paintedTextOf(w);
+        return lineBaselines(w).size() == 1u && text.endsWith(QChar(0x2026)) &&
+               text.startsWith(QString::fromUtf8(start));
+    };
+    ASSERT_NE(row->findChild<QWidget*>(QStringLiteral("thread-name")), nullptr);
+    EXPECT_TRUE(oneCutLine(row->findChild<QWidget*>(QStringLiteral("thread-name")), "রহিম"))
+        << paintedTextOf(row->findChild<QWidget*>(QStringLiteral("thread-name"))).toStdString();
+    ASSERT_NE(row->findChild<QWidget*>(QStringLiteral("thread-designation")), nullptr);
+    EXPECT_TRUE(oneCutLine(row->findChild<QWidget*>(QStringLiteral("thread-designation")), "আমিন"));
+    EXPECT_TRUE(oneCutLine(row->findChild<QWidget*>(QStringLiteral("thread-last")), "জমি"));
+    for (const char* key : {"thread-day", "unread-9"}) {
+        QWidget* part = row->findChild<QWidget*>(QString::fromLatin1(key));
+        ASSERT_NE(part, nullptr) << key;
+        EXPECT_TRUE(inView(part)) << key;
+    }
+
+    clickInList(row);
+    QWidget* screen = waitShown(QStringLiteral("conversation"), 10000);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("chat-empty"), 10000), nullptr);
+    ASSERT_TRUE(waitRested(screen));
+    pumpTurns(10);
+    shoot(QStringLiteral("conversation-long-title"));
+    int names = 0;
+    for (QWidget* w : screen->findChildren<QWidget*>(QStringLiteral("conversation-name")))
+        if (w->isVisible()) ++names;
+    EXPECT_EQ(names, 1) << "title names shown";
+    QWidget* name = waitShown(QStringLiteral("conversation-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(oneCutLine(name, "রহিম")) << paintedTextOf(name).toStdString();
+    QWidget* designation = waitShown(QStringLiteral("conversation-designation"));
+    ASSERT_NE(designation, nullptr);
+    EXPECT_TRUE(oneCutLine(designation, "আমিন"));
+    EXPECT_TRUE(inView(name));
+    EXPECT_TRUE(inView(designation));
+
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test

@@ -315,7 +315,8 @@ QWidget* MessageThreadsScreen::buildThreadRow(const MessageThread& thread, int p
     texts->setSpacing(3);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    QLabel* name = communityLabel(shownNameOf(other), 14.5, 700, palette.ink, content);
+    // Name, designation and last message each keep to one line, cut with an ellipsis.
+    QLabel* name = communityLinesLabel(shownNameOf(other), 1, 14.5, 700, palette.ink, content);
     name->setTextFormat(Qt::PlainText);
     framework::setKey(name, QStringLiteral("thread-name"));
     nameLine->addWidget(name, 1);
@@ -327,16 +328,17 @@ QWidget* MessageThreadsScreen::buildThreadRow(const MessageThread& thread, int p
     texts->addLayout(nameLine);
     if (!other.designation.empty()) {
         QLabel* designation =
-            communityLabel(qs(other.designation), 12, 400, palette.mutedText, content);
+            communityLinesLabel(qs(other.designation), 1, 12, 400, palette.mutedText, content);
         designation->setTextFormat(Qt::PlainText);
+        framework::setKey(designation, QStringLiteral("thread-designation"));
         texts->addWidget(designation);
     }
     auto* lastLine = new QHBoxLayout;
     lastLine->setSpacing(8);
     const bool unread = thread.unread > 0;
-    QLabel* last = communityLabel(
-        thread.lastMessage.empty() ? QStringLiteral("নতুন কথোপকথন") : qs(thread.lastMessage), 13,
-        unread ? 700 : 400, unread ? palette.ink : palette.mutedText, content);
+    QLabel* last = communityLinesLabel(
+        thread.lastMessage.empty() ? QStringLiteral("নতুন কথোপকথন") : qs(thread.lastMessage), 1,
+        13, unread ? 700 : 400, unread ? palette.ink : palette.mutedText, content);
     last->setTextFormat(Qt::PlainText);
     framework::setKey(last, QStringLiteral("thread-last"));
     lastLine->addWidget(last, 1);
@@ -515,13 +517,19 @@ void ConversationScreen::showEvent(QShowEvent* event) {
 
 void ConversationScreen::rebuildTitle() {
     auto* layout = static_cast<QHBoxLayout*>(title_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
+    // The widgets of the nested rows go too: they belong to the bar, not to their layouts.
+    const std::function<void(QLayout*)> clear = [&clear](QLayout* from) {
+        while (QLayoutItem* item = from->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            } else if (QLayout* inner = item->layout()) {
+                clear(inner);
+            }
+            delete item;
         }
-        delete item;
-    }
+    };
+    clear(layout);
     const framework::AppPalette& palette = framework::themeOf(this).palette;
     const MessageThread& thread = controller_ ? controller_->thread() : openedWith_;
     const CommunityUser& other = counterpartOf(thread, role_);
@@ -535,16 +543,17 @@ void ConversationScreen::rebuildTitle() {
     texts->setSpacing(1);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    QLabel* name = communityLabel(shownNameOf(other), 15, 700, palette.ink, title_);
+    // One line each, cut with an ellipsis.
+    QLabel* name = communityLinesLabel(shownNameOf(other), 1, 15, 700, palette.ink, title_);
     name->setTextFormat(Qt::PlainText);
     framework::setKey(name, QStringLiteral("conversation-name"));
-    nameLine->addWidget(name);
+    nameLine->addWidget(name, 0);
     if (other.isAdmin) nameLine->addWidget(new AdminBadge(title_));
     nameLine->addStretch(1);
     texts->addLayout(nameLine);
     if (!other.designation.empty()) {
         QLabel* designation =
-            communityLabel(qs(other.designation), 12, 400, palette.mutedText, title_);
+            communityLinesLabel(qs(other.designation), 1, 12, 400, palette.mutedText, title_);
         designation->setTextFormat(Qt::PlainText);
         framework::setKey(designation, QStringLiteral("conversation-designation"));
         texts->addWidget(designation);
