@@ -2041,3 +2041,40 @@ TEST_F(ProgramCommunityTest, LongNamesAndMessagesKeepToOneLineInTheMessagesScree
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// An administrator's thread reads "Quillmark অ্যাডমিন" with the admin badge right after the name.
+TEST_F(ProgramCommunityTest, AnAdministratorsThreadShowsTheBadgeAfterTheName) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":12,"expert":{"id":1,"name":"admin",)"
+                                 R"("is_admin":true},"visitor":{"id":4,"name":"করিম"},)"
+                                 R"("last_message":"স্বাগতম","last_at":"2026-12-30T10:00:00",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    QWidget* row = waitShown(QStringLiteral("thread-12"), 10000);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    pumpTurns(10);
+    shoot(QStringLiteral("messages-admin-thread"));
+    QWidget* name = row->findChild<QWidget*>(QStringLiteral("thread-name"));
+    QWidget* badge = row->findChild<QWidget*>(QStringLiteral("admin-badge"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(paintedTextOf(name).remove(QLatin1Char(' ')), QStringLiteral("Quillmarkঅ্যাডমিন"));
+    // The name's ink ends a few pixels before the badge.
+    double inkRight = 0;
+    for (const PaintedText& run : paintedTexts(name))
+        inkRight = std::max(inkRight, run.box.boundingRect().right());
+    const int nameEnd = name->mapToGlobal(QPoint(static_cast<int>(inkRight), 0)).x();
+    const int badgeStart = badge->mapToGlobal(QPoint(0, 0)).x();
+    EXPECT_GE(badgeStart, nameEnd);
+    EXPECT_LE(badgeStart - nameEnd, 12) << "the badge stands apart from the name";
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test

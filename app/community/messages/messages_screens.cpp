@@ -319,8 +319,10 @@ QWidget* MessageThreadsScreen::buildThreadRow(const MessageThread& thread, int p
     QLabel* name = communityLinesLabel(shownNameOf(other), 1, 14.5, 700, palette.ink, content);
     name->setTextFormat(Qt::PlainText);
     framework::setKey(name, QStringLiteral("thread-name"));
-    nameLine->addWidget(name, 1);
+    nameLine->addWidget(name);
+    // An administrator's badge follows the name; the day stands at the line's end.
     if (other.isAdmin) nameLine->addWidget(new AdminBadge(content));
+    nameLine->addStretch(1);
     QLabel* day =
         communityLabel(relativeDayLabel(thread.lastAt), 11.5, 400, palette.mutedText, content);
     framework::setKey(day, QStringLiteral("thread-day"));
