@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include "tests/app/program_glyph.h"
@@ -185,6 +186,8 @@ TEST_F(ProgramCommunityTest, TheProfilePagesNoticesEntryOpensTheNoticesAndTheirE
     ASSERT_NE(waitShown(QStringLiteral("notifications-page"), 10000), nullptr);
     QWidget* notice = waitShown(QStringLiteral("notice-7"), 10000);
     ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(waitRested(notice));
+    shoot(QStringLiteral("notices-unread-and-read"));
     QTest::mouseClick(notice, Qt::LeftButton, {}, QPoint(notice->width() / 2, 12));
     ASSERT_NE(waitShown(QStringLiteral("expert-category-sheet"), 10000), nullptr);
     QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
@@ -1504,6 +1507,572 @@ TEST_F(ProgramCommunityTest, TheMessagesListsWaitingStatesShowTheirButtonsIcons)
     EXPECT_EQ(glyphOf(whatsApp).toStdString(), "chat");
     EXPECT_GT(materialGlyphBestMatch(whatsApp, QPoint(2, 2), QStringLiteral("chat"), 18), 0.5)
         << "the button does not paint the chat bubble";
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// The baselines of the text runs a widget paints, one for each line, top to bottom.
+std::vector<double> lineBaselines(QWidget* widget) {
+    std::vector<double> lines;
+    for (const PaintedText& run : paintedTexts(widget)) {
+        const double y = run.baseline.y();
+        if (std::none_of(lines.begin(), lines.end(),
+                         [y](double line) { return std::abs(line - y) < 1; })) {
+            lines.push_back(y);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A notice card's title sets its lines 1.3 times as tall as its 15 px type; the action label at
+// the foot of the card keeps to two lines however narrow the card, cut with an ellipsis.
+TEST_F(ProgramCommunityTest, ANoticeCardsTitleLinesAndItsActionLabelKeepTheirMeasure) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const std::string title =
+        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন ").repeated(12).toStdString();
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":51,"title":")" + title +
+                                     R"(","body":"","action":"info","read":true}],"unread":0})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    QWidget* heading = waitShown(QStringLiteral("notice-title-51"), 10000);
+    ASSERT_NE(heading, nullptr);
+    ASSERT_TRUE(waitRested(heading));
+    shoot(QStringLiteral("notice-card-long-title"));
+    const std::vector<double> lines = lineBaselines(heading);
+    ASSERT_GE(lines.size(), 4u) << "the long title wraps";
+    const double line = 15 * 1.3;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_NEAR(lines[i] - lines[i - 1], line, 0.6) << "line " << i;
+    }
+    EXPECT_NEAR(lines.back() - lines.front(), (lines.size() - 1) * line, 0.75);
+    EXPECT_NEAR(heading->height(), lines.size() * line, 1);
+
+    QWidget* action = waitShown(QStringLiteral("notice-action-51"));
+    ASSERT_NE(action, nullptr);
+    // The card with its padding, as the list lays it out.
+    QWidget* card = findShown(QStringLiteral("notice-51"))->parentWidget();
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->layout(), nullptr);
+    const QString label = QStringLiteral("বিস্তারিত দেখুন →");
+    struct Case {
+        int width;
+        bool whole;
+    };
+    for (const Case& c : {Case{card->width(), true}, Case{150, false}, Case{120, false}}) {
+        card->resize(c.width, card->heightForWidth(c.width));
+        card->layout()->activate();
+        const std::vector<double> rows = lineBaselines(action);
+        QString painted;
+        for (const PaintedText& run : paintedTexts(action)) painted += run.text;
+        if (c.whole) {
+            EXPECT_EQ(rows.size(), 1u) << c.width;
+            EXPECT_EQ(painted.remove(QLatin1Char(' ')), QString(label).remove(QLatin1Char(' ')));
+        } else {
+            EXPECT_LE(rows.size(), 2u) << c.width << " " << painted.toStdString();
+            EXPECT_GE(rows.size(), 1u) << c.width;
+        }
+        if (c.width == 150) {
+            if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+                card->grab().save(dir + "/notice-card-narrow.png");
+            }
+        }
+    }
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+namespace {
+
+// Whether `inner` lies wholly inside the box of `outer` on the screen.
+bool liesInside(QWidget* inner, QWidget* outer) {
+    const QRect box(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+    const QRect part(inner->mapToGlobal(QPoint(0, 0)), inner->size());
+    return box.contains(part);
+}
+
+// Where `inner` stands from the left edge of `outer`, on the screen.
+int leftWithin(QWidget* inner, QWidget* outer) {
+    return inner->mapToGlobal(QPoint(0, 0)).x() - outer->mapToGlobal(QPoint(0, 0)).x();
+}
+
+// Picks `text` on the choice sheet now shown and waits for the sheet to go.
+void pickOnSheet(const QString& text) {
+    QWidget* row = waitShown(QStringLiteral("pick-") + text, 10000);
+    ASSERT_NE(row, nullptr) << text.toStdString() << " " << shownKeys();
+    ASSERT_TRUE(waitRested(row));
+    clickInList(row);
+    ASSERT_TRUE(waitGone(QStringLiteral("join-choice-sheet")));
+}
+
+}  // namespace
+
+// The join wizard's two field buttons stand inside their fields, at the end, clear of the typed
+// text: "তালিকা থেকে বাছুন" in a typed upazila's field takes the user back to the list, and
+// "মোবাইলের মতো" in the WhatsApp field copies the mobile number into it.
+TEST_F(ProgramCommunityTest, TheJoinWizardsFieldButtonsStandInsideTheirFields) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute(
+        "GET", kCommunity + "/experts/me",
+        ScriptedReply::json(200, R"({"expert":null,"categories":[{"id":2,"name":"জরিপ",
+            "slug":"survey"}],"min_categories":1})"));
+    service.replaceRoute("GET", kDirectory + "/geo/upazilas",
+                         ScriptedReply::json(200, R"(["কালিয়াকৈর","গাজীপুর সদর"])"));
+    openServices();
+    clickInList(waitShown(QStringLiteral("services-join")));
+    ASSERT_NE(waitShown(QStringLiteral("join-expert-wizard"), 10000), nullptr);
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("join-name"))));
+    typeInto(QStringLiteral("join-name"), QStringLiteral("Rafiqul Islam"));
+    click(waitShown(QStringLiteral("join-designation")));
+    ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("আমিন")));
+    click(waitShown(QStringLiteral("join-next")));
+    ASSERT_NE(waitShown(QStringLiteral("join-step-1")), nullptr);
+
+    click(waitShown(QStringLiteral("join-division")));
+    ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("ঢাকা")));
+    click(waitShown(QStringLiteral("join-district")));
+    ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("গাজীপুর")));
+    ASSERT_TRUE(pumpUntil([] { return !requestsTo(kDirectory + "/geo/upazilas").empty(); }));
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("join-upazila")));
+    ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("অন্যান্য (নিজে লিখুন)")));
+    auto* typed = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("join-upazila-text")));
+    ASSERT_NE(typed, nullptr);
+    QWidget* fromList = waitShown(QStringLiteral("join-upazila-list"));
+    ASSERT_NE(fromList, nullptr);
+    ASSERT_TRUE(waitRested(fromList));
+    shoot(QStringLiteral("join-upazila-typed"));
+    EXPECT_TRUE(liesInside(fromList, typed)) << "the list button stands outside the field";
+    // At the field's end, and the text stops before it.
+    EXPECT_GT(leftWithin(fromList, typed), typed->width() / 2);
+    EXPECT_LE(typed->width() - typed->textMargins().right(),
+              leftWithin(fromList, typed) + 1);
+    click(fromList);
+    ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("কালিয়াকৈর")));
+    QWidget* upazila = waitShown(QStringLiteral("join-upazila"));
+    ASSERT_NE(upazila, nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("join-upazila-text")), nullptr);
+    click(waitShown(QStringLiteral("join-next")));
+    ASSERT_NE(waitShown(QStringLiteral("join-step-2")), nullptr);
+
+    auto* whatsapp = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("join-whatsapp")));
+    ASSERT_NE(whatsapp, nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("join-whatsapp-same")), nullptr)
+        << "no copy button while the mobile field is empty";
+    typeInto(QStringLiteral("join-mobile"), QStringLiteral(" 01712345678"));
+    QWidget* same = waitShown(QStringLiteral("join-whatsapp-same"));
+    ASSERT_NE(same, nullptr);
+    ASSERT_TRUE(waitRested(same));
+    shoot(QStringLiteral("join-whatsapp-same"));
+    EXPECT_TRUE(liesInside(same, whatsapp)) << "the copy button stands outside the field";
+    EXPECT_GT(leftWithin(same, whatsapp), whatsapp->width() / 2);
+    EXPECT_LE(whatsapp->width() - whatsapp->textMargins().right(),
+              leftWithin(same, whatsapp) + 1);
+    click(same);
+    EXPECT_EQ(whatsapp->text(), QStringLiteral("01712345678"));
+
+    for (int step = 2; step >= 0; --step) click(waitShown(QStringLiteral("join-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("join-expert-wizard")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+namespace {
+
+// A conversation of `count` messages, alternately mine and the expert's, then a PDF with a long
+// name and a message of three lines.
+std::string conversationOf(int count) {
+    std::string messages;
+    for (int i = 1; i <= count; ++i) {
+        messages += R"({"id":)" + std::to_string(i) + R"(,"mine":)" + (i % 2 ? "true" : "false") +
+                    R"(,"body":"দাগ নম্বর )" + std::to_string(i) +
+                    R"(","created_at":"2026-12-30T10:00:00","read":true},)";
+    }
+    messages +=
+        R"({"id":901,"mine":false,"body":"","attachment_url":"https://files.test/a.pdf",)"
+        R"("attachment_name":"mouza-map-khatian-dag-number-list-with-every-owner-share-)"
+        R"(and-the-road-strips-of-the-whole-mouza-as-measured-in-december-2026-by-the-amin-)"
+        R"(of-the-union-office-for-the-heirs-of-the-late-owner.pdf",)"
+        R"("created_at":"2026-12-30T10:05:00"},)"
+        R"({"id":902,"mine":false,"body":"প্রথম লাইন\nদ্বিতীয় লাইন\nতৃতীয় লাইন",)"
+        R"("created_at":"2026-12-30T10:06:00"},)"
+        R"({"id":903,"mine":true,"body":")" +
+        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন। ").repeated(6).toStdString() +
+        R"(","created_at":"2026-12-30T10:07:00"})";
+    return R"({"thread":{"id":9,"expert":{"id":3,"name":"রহিম"},"visitor":{"id":4,"name":"করিম"}},)"
+           R"("messages":[)" +
+           messages + "]}";
+}
+
+}  // namespace
+
+// A conversation's bubbles: a message's lines stand 1.4 times its 14.5 px type apart, and a file
+// with a long name shows it on one line, cut with an ellipsis, within the bubble's width.
+TEST_F(ProgramCommunityTest, AConversationsBubblesSetTheirTextAndFileNames) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, conversationOf(4)));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    clickInList(waitShown(QStringLiteral("thread-9"), 10000));
+    QWidget* lines = waitShown(QStringLiteral("msg-902"), 10000);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(waitRested(lines));
+    pumpTurns(10);
+    shoot(QStringLiteral("conversation-bubbles"));
+
+    QWidget* body = lines->findChild<QWidget*>(QStringLiteral("msg-body"));
+    ASSERT_NE(body, nullptr);
+    const std::vector<double> rows = lineBaselines(body);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NEAR(rows.back() - rows.front(), 2 * 14.5 * 1.4, 0.3);
+    // A long message wraps inside its bubble, which keeps to 78 % of the window.
+    QWidget* longer = waitShown(QStringLiteral("msg-903"));
+    ASSERT_NE(longer, nullptr);
+    QWidget* longBody = longer->findChild<QWidget*>(QStringLiteral("msg-body"));
+    ASSERT_NE(longBody, nullptr);
+    EXPECT_GE(lineBaselines(longBody).size(), 2u);
+    EXPECT_LE(longBody->width(), static_cast<int>(0.78 * programView()->width()));
+    QString whole;
+    for (const PaintedText& run : paintedTexts(longBody)) whole += run.text;
+    EXPECT_FALSE(whole.contains(QChar(0x2026))) << "a message shows whole";
+
+    QWidget* file = waitShown(QStringLiteral("msg-901"));
+    ASSERT_NE(file, nullptr);
+    QWidget* name = file->findChild<QWidget*>(QStringLiteral("attachment-name"));
+    ASSERT_NE(name, nullptr);
+    QString painted;
+    for (const PaintedText& run : paintedTexts(name)) painted += run.text;
+    EXPECT_EQ(lineBaselines(name).size(), 1u);
+    EXPECT_TRUE(painted.endsWith(QChar(0x2026))) << painted.toStdString();
+    EXPECT_TRUE(painted.startsWith(QStringLiteral("mouza-map"))) << painted.toStdString();
+    // The name stays within its bubble, which keeps to 78 % of the window.
+    EXPECT_LE(name->mapTo(file, QPoint(name->width(), 0)).x(), file->width());
+    EXPECT_LE(name->width(), static_cast<int>(0.78 * programView()->width()));
+
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// A message sent while the reader is scrolled back brings the conversation down to it, gliding
+// for 200 ms and slowing as it arrives.
+TEST_F(ProgramCommunityTest, ASentMessageGlidesTheConversationDownToIt) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, conversationOf(30)));
+    service.replaceRoute("POST", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, R"({"message":{"id":990,"mine":true,)"
+                                                  R"("body":"jomi","created_at":"2026-12-30T11:00:00"}})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    clickInList(waitShown(QStringLiteral("thread-9"), 10000));
+    auto* list = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("chat-list"), 10000));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitRested(list));
+    ASSERT_TRUE(pumpUntil([&] {
+        QScrollBar* bar = list->verticalScrollBar();
+        return bar->maximum() > 0 && bar->value() == bar->maximum();
+    })) << "the conversation opens on its newest message";
+    list->verticalScrollBar()->setValue(0);
+
+    QWidget* screen = waitShown(QStringLiteral("conversation"));
+    ASSERT_NE(screen, nullptr);
+    typeInto(QStringLiteral("chat-input"), QStringLiteral("jomi"));
+    click(waitShown(QStringLiteral("chat-send")));
+    QVariantAnimation* glide = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        glide = screen->findChild<QVariantAnimation*>(QStringLiteral("chat-scroll-newest"));
+        return glide != nullptr;
+    })) << "the list jumps instead of gliding";
+    EXPECT_EQ(glide->duration(), 200);
+    // Eases out: ahead of an even pace all the way, slowest at the end.
+    const QEasingCurve curve = glide->easingCurve();
+    for (double t : {0.1, 0.3, 0.5, 0.7, 0.9}) EXPECT_GT(curve.valueForProgress(t), t) << t;
+    EXPECT_GT(curve.valueForProgress(0.2) - curve.valueForProgress(0.1),
+              curve.valueForProgress(1.0) - curve.valueForProgress(0.9));
+    ASSERT_TRUE(pumpUntil([&] { return glide->state() == QAbstractAnimation::Stopped; }));
+    auto* now = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("chat-list")));
+    ASSERT_NE(now, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        QScrollBar* bar = now->verticalScrollBar();
+        return bar->value() == bar->maximum();
+    })) << "the glide ends on the newest message";
+    EXPECT_NE(waitShown(QStringLiteral("msg-990")), nullptr);
+
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// A message the service refused ends in a line "আবার পাঠান" with its error mark; the whole line,
+// the mark too, sends it again.
+TEST_F(ProgramCommunityTest, AFailedMessagesResendLineIsTappedAsAWhole) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, conversationOf(2)));
+    service.replaceRoute("POST", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(500, R"({"message":"সার্ভারে সমস্যা"})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    clickInList(waitShown(QStringLiteral("thread-9"), 10000));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("chat-list"), 10000)));
+    typeInto(QStringLiteral("chat-input"), QStringLiteral("jomi"));
+    click(waitShown(QStringLiteral("chat-send")));
+    QWidget* resend = waitShown(QStringLiteral("msg-resend"), 10000);
+    ASSERT_NE(resend, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(resend));
+    pumpTurns(10);
+    shoot(QStringLiteral("conversation-failed-message"));
+    const auto posts = [] {
+        std::size_t n = 0;
+        for (const auto& asked : requestsTo(kCommunity + "/messages/threads/9"))
+            if (asked.method == "POST") ++n;
+        return n;
+    };
+    const std::size_t before = posts();
+    service.replaceRoute("POST", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, R"({"message":{"id":991,"mine":true,)"
+                                                  R"("body":"jomi","created_at":"2026-12-30T11:00:00"}})"));
+    // A tap on the error mark at the start of the line, wherever it is drawn.
+    QWidget* bubble = resend->parentWidget();
+    const QRect text = resend->geometry();
+    QRect line = text;
+    for (QWidget* part : bubble->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible() && part->property("glyph").toString().startsWith("error"))
+            line = line.united(part->geometry());
+    }
+    const QPoint mark(line.left() + 7, text.center().y());
+    QWidget* tapped = bubble->childAt(mark);
+    const QPoint at = tapped ? tapped->mapFrom(bubble, mark) : mark;
+    QTest::mouseClick(tapped ? tapped : bubble, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(pumpUntil([&] { return posts() > before; }, 10000))
+        << "the mark does not send the message again";
+    EXPECT_NE(waitShown(QStringLiteral("msg-991"), 10000), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("msg-resend")), nullptr);
+
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// A notice's details sheet is as tall as its text: a short body shows whole, without scrolling;
+// a long one fills the window's height and scrolls, the sheet's button still in view.
+TEST_F(ProgramCommunityTest, ANoticesDetailsSheetTakesTheHeightOfItsBody) {
+    struct Case {
+        int lines;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{6, false}, Case{150, true}}) {
+        ASSERT_NO_FATAL_FAILURE(backToTheDock());
+        QStringList lines;
+        for (int i = 1; i <= c.lines; ++i) lines << QStringLiteral("দাগ নম্বর %1").arg(i);
+        fakeService().replaceRoute(
+            "GET", kCommunity + "/notices",
+            ScriptedReply::json(200, R"({"notices":[{"id":43,"title":"নিয়ম বদল","body":")" +
+                                         lines.join(QStringLiteral("\\n")).toStdString() +
+                                         R"(","action":"info","read":true}],"unread":0})"));
+        openProfile();
+        clickInList(waitShown(QStringLiteral("quick-notices")));
+        QWidget* card = waitShown(QStringLiteral("notice-43"), 10000);
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(waitRested(card));
+        clickInList(card);
+        QWidget* ok = waitShown(QStringLiteral("notice-detail-ok"), 10000);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(waitRested(ok));
+        pumpTurns(20);
+        shoot(QStringLiteral("notice-details-%1").arg(c.lines));
+        QWidget* body = waitShown(QStringLiteral("notice-detail-body"));
+        ASSERT_NE(body, nullptr);
+        QScrollArea* scroll = nullptr;
+        for (QWidget* up = body->parentWidget(); up && !scroll; up = up->parentWidget())
+            scroll = qobject_cast<QScrollArea*>(up);
+        ASSERT_NE(scroll, nullptr);
+        if (c.scrolls) {
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << c.lines;
+        } else {
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << c.lines;
+            EXPECT_GE(scroll->viewport()->height(), body->height()) << c.lines;
+        }
+        // The sheet and its button stay inside the window.
+        const QRect window(programView()->mapToGlobal(QPoint(0, 0)), programView()->size());
+        EXPECT_TRUE(window.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()))) << c.lines;
+        click(ok);
+        ASSERT_TRUE(waitGone(QStringLiteral("notice-detail-sheet")));
+        click(waitShown(QStringLiteral("page-back")));
+        ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+    }
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+namespace {
+
+// The text a widget paints, all its runs joined.
+QString paintedTextOf(QWidget* widget) {
+    QString text;
+    for (const PaintedText& run : paintedTexts(widget)) text += run.text;
+    return text;
+}
+
+}  // namespace
+
+// Long names, designations and last messages keep to one line each, cut with an ellipsis, in the
+// thread's row and in the conversation's title bar; the row's day and unread count stay in view,
+// and the title bar shows one name however often the conversation is refreshed.
+TEST_F(ProgramCommunityTest, LongNamesAndMessagesKeepToOneLineInTheMessagesScreens) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const std::string longText =
+        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন। ").repeated(8).toStdString();
+    const std::string expert = R"({"id":3,"name":"রহিম )" + longText + R"(","designation":"আমিন )" +
+                               longText + R"("})";
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":)" + expert +
+                                     R"(,"visitor":{"id":4,"name":"করিম"},"last_message":"জমি )" +
+                                     longText + R"(","last_at":"2026-12-30T10:00:00","unread":3}],)"
+                                     R"("role":"visitor"})"));
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads/9",
+        ScriptedReply::json(200, R"({"thread":{"id":9,"expert":)" + expert +
+                                     R"(,"visitor":{"id":4,"name":"করিম"}},"messages":[]})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    QWidget* row = waitShown(QStringLiteral("thread-9"), 10000);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    pumpTurns(10);
+    shoot(QStringLiteral("messages-long-thread"));
+    const QRect window(programView()->mapToGlobal(QPoint(0, 0)), programView()->size());
+    const auto inView = [&](QWidget* w) {
+        return window.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    };
+    EXPECT_TRUE(inView(row)) << "the row runs out of the window";
+    const auto oneCutLine = [](QWidget* w, const char* start) {
+        const QString text = paintedTextOf(w);
+        return lineBaselines(w).size() == 1u && text.endsWith(QChar(0x2026)) &&
+               text.startsWith(QString::fromUtf8(start));
+    };
+    ASSERT_NE(row->findChild<QWidget*>(QStringLiteral("thread-name")), nullptr);
+    EXPECT_TRUE(oneCutLine(row->findChild<QWidget*>(QStringLiteral("thread-name")), "রহিম"))
+        << paintedTextOf(row->findChild<QWidget*>(QStringLiteral("thread-name"))).toStdString();
+    ASSERT_NE(row->findChild<QWidget*>(QStringLiteral("thread-designation")), nullptr);
+    EXPECT_TRUE(oneCutLine(row->findChild<QWidget*>(QStringLiteral("thread-designation")), "আমিন"));
+    EXPECT_TRUE(oneCutLine(row->findChild<QWidget*>(QStringLiteral("thread-last")), "জমি"));
+    for (const char* key : {"thread-day", "unread-9"}) {
+        QWidget* part = row->findChild<QWidget*>(QString::fromLatin1(key));
+        ASSERT_NE(part, nullptr) << key;
+        EXPECT_TRUE(inView(part)) << key;
+    }
+
+    clickInList(row);
+    QWidget* screen = waitShown(QStringLiteral("conversation"), 10000);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("chat-empty"), 10000), nullptr);
+    ASSERT_TRUE(waitRested(screen));
+    pumpTurns(10);
+    shoot(QStringLiteral("conversation-long-title"));
+    int names = 0;
+    for (QWidget* w : screen->findChildren<QWidget*>(QStringLiteral("conversation-name")))
+        if (w->isVisible()) ++names;
+    EXPECT_EQ(names, 1) << "title names shown";
+    QWidget* name = waitShown(QStringLiteral("conversation-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(oneCutLine(name, "রহিম")) << paintedTextOf(name).toStdString();
+    QWidget* designation = waitShown(QStringLiteral("conversation-designation"));
+    ASSERT_NE(designation, nullptr);
+    EXPECT_TRUE(oneCutLine(designation, "আমিন"));
+    EXPECT_TRUE(inView(name));
+    EXPECT_TRUE(inView(designation));
+
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// An administrator's thread reads "Quillmark অ্যাডমিন" with the admin badge right after the name.
+TEST_F(ProgramCommunityTest, AnAdministratorsThreadShowsTheBadgeAfterTheName) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":12,"expert":{"id":1,"name":"admin",)"
+                                 R"("is_admin":true},"visitor":{"id":4,"name":"করিম"},)"
+                                 R"("last_message":"স্বাগতম","last_at":"2026-12-30T10:00:00",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    QWidget* row = waitShown(QStringLiteral("thread-12"), 10000);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    pumpTurns(10);
+    shoot(QStringLiteral("messages-admin-thread"));
+    QWidget* name = row->findChild<QWidget*>(QStringLiteral("thread-name"));
+    QWidget* badge = row->findChild<QWidget*>(QStringLiteral("admin-badge"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(paintedTextOf(name).remove(QLatin1Char(' ')), QStringLiteral("Quillmarkঅ্যাডমিন"));
+    // The name's ink ends a few pixels before the badge.
+    double inkRight = 0;
+    for (const PaintedText& run : paintedTexts(name))
+        inkRight = std::max(inkRight, run.box.boundingRect().right());
+    const int nameEnd = name->mapToGlobal(QPoint(static_cast<int>(inkRight), 0)).x();
+    const int badgeStart = badge->mapToGlobal(QPoint(0, 0)).x();
+    EXPECT_GE(badgeStart, nameEnd);
+    EXPECT_LE(badgeStart - nameEnd, 12) << "the badge stands apart from the name";
     click(waitShown(QStringLiteral("messages-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
 }

@@ -52,6 +52,51 @@ void leadWithGlyph(QLineEdit* field, const char* name, const QColor& colour) {
     mark->setProperty("glyph", QString::fromLatin1(name));
 }
 
+constexpr char kTrailingButton[] = "trailingFieldButton";
+
+// Keeps a button inside a text field, at its end and centred in its height; the field's text
+// stops short of it while it is shown.
+class TrailingFieldButton : public QObject {
+  public:
+    TrailingFieldButton(QLineEdit* field, QAbstractButton* button)
+        : QObject(button), field_(field), button_(button) {
+        button->setParent(field);
+        button->setProperty(kTrailingButton, true);
+        field->installEventFilter(this);
+        button->installEventFilter(this);
+        place();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((watched == field_ && type == QEvent::Resize) ||
+            (watched == button_ && (type == QEvent::Show || type == QEvent::Hide ||
+                                    type == QEvent::ShowToParent ||
+                                    type == QEvent::HideToParent))) {
+            place();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void place() {
+        const QSize size = button_->sizeHint();
+        const int height = std::min(size.height(), std::max(0, field_->height() - 4));
+        button_->setGeometry(field_->width() - kGap - size.width(),
+                             (field_->height() - height) / 2, size.width(), height);
+        button_->raise();
+        const QMargins margins = field_->textMargins();
+        const int room = button_->isVisibleTo(field_) ? size.width() + kGap : 0;
+        if (margins.right() != room)
+            field_->setTextMargins(margins.left(), margins.top(), room, margins.bottom());
+    }
+
+    static constexpr int kGap = 6;
+    QLineEdit* field_;
+    QAbstractButton* button_;
+};
+
 const QString kOther = QStringLiteral("অন্যান্য");
 const QString kOtherUpazila = QStringLiteral("অন্যান্য (নিজে লিখুন)");
 const QString kSkip = QStringLiteral("পরবর্তী (এড়িয়ে যান)");
@@ -460,6 +505,13 @@ QLineEdit* JoinExpertWizard::input(Input which) {
 
 void JoinExpertWizard::releaseInputs() {
     for (auto& [which, edit] : inputs_) {
+        // A field keeps its text across rebuilds, not the button the last build put in it.
+        for (QAbstractButton* extra : edit->findChildren<QAbstractButton*>(
+                 Qt::FindDirectChildrenOnly)) {
+            if (!extra->property(kTrailingButton).toBool()) continue;
+            extra->hide();
+            extra->deleteLater();
+        }
         if (edit->parentWidget() != this) {
             edit->hide();
             edit->setParent(this);
@@ -684,7 +736,7 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
                 fromList->setIconSize(QSize(18, 18));
                 fromList->setProperty("glyph", QStringLiteral("list"));
                 connect(fromList, &QPushButton::clicked, this, [this] { chooseUpazila(); });
-                column->addWidget(fromList, 0, Qt::AlignRight);
+                new TrailingFieldButton(input(Input::upazila), fromList);
             }
         }
         field(Input::postOffice, QStringLiteral("ডাকঘর (ঐচ্ছিক)"),
@@ -710,7 +762,7 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
                 [same](const QString& text) { same->setVisible(!text.trimmed().isEmpty()); });
         connect(same, &QPushButton::clicked, this,
                 [mobile, whatsapp] { whatsapp->setText(mobile->text().trimmed()); });
-        column->addWidget(same, 0, Qt::AlignRight);
+        new TrailingFieldButton(whatsapp, same);
         field(Input::email, QStringLiteral("ইমেইল (ঐচ্ছিক)"), QStringLiteral("name@example.com"))
             ->setInputMethodHints(Qt::ImhEmailCharactersOnly);
         field(Input::website, QStringLiteral("ওয়েবসাইট (ঐচ্ছিক)"),

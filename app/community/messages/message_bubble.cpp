@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "community/messages/message_labels.h"
 #include "community/reviews/community_records.h"
@@ -17,6 +18,8 @@
 #include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/community_kit/support_contact_card.h"
+#include "shell/home/elided_text.h"
+#include "shell/kits/kit_style.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/safe_links.h"
 #include "shell/settings/service_links.h"
@@ -190,8 +193,9 @@ void AttachmentView::showFileTile() {
     const bool pdf = name_.toLower().endsWith(QStringLiteral(".pdf"));
     row->addWidget(
         new CommunityIcon(pdf ? CommunityGlyph::pdf : CommunityGlyph::file, 22, colour_, tile_));
-    QLabel* name = communityLabel(name_, 13, 700, colour_, tile_);
-    name->setTextFormat(Qt::PlainText);
+    // One line: a long name is cut with an ellipsis within the bubble.
+    auto* name = new ElidedText(name_, kit::kitFont(13, 700), colour_, 1, Qt::AlignLeft, tile_);
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     framework::setKey(name, QStringLiteral("attachment-name"));
     row->addWidget(name, 1);
     static_cast<QVBoxLayout*>(layout())->addWidget(tile_);
@@ -239,10 +243,12 @@ MessageBubble::MessageBubble(const CommunityMessage& message, std::function<void
     }
     const QString body = QString::fromStdString(message.body);
     if (!body.trimmed().isEmpty()) {
-        QLabel* text = communityLabel(body, 14.5, 400, ink, bubble_);
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // The whole text, wrapped, in lines 1.4 times as tall as its 14.5 px type (the font
+        // itself is set in whole pixels).
+        const QFont font = kit::kitFont(14.5, 400);
+        auto* text = new ElidedText(body, font, ink, std::numeric_limits<int>::max(),
+                                    Qt::AlignLeft, bubble_);
+        text->setLineHeight(14.5 * 1.4 / font.pixelSize());
         framework::setKey(text, QStringLiteral("msg-body"));
         column->addWidget(text);
     }
@@ -259,6 +265,8 @@ MessageBubble::MessageBubble(const CommunityMessage& message, std::function<void
             resend->setFlat(true);
             resend->setCursor(Qt::PointingHandCursor);
             resend->setText(QStringLiteral("আবার পাঠান"));
+            // The error mark leads the text on the one tappable line.
+            setGlyphIcon(resend, CommunityGlyph::error, kFailedPink, 14);
             QFont font = resend->font();
             font.setUnderline(true);
             resend->setFont(font);
@@ -268,7 +276,6 @@ MessageBubble::MessageBubble(const CommunityMessage& message, std::function<void
             connect(resend, &QPushButton::clicked, this, [onResend] {
                 if (onResend) onResend();
             });
-            footer->addWidget(new CommunityIcon(CommunityGlyph::error, 14, kFailedPink, bubble_));
             footer->addWidget(resend);
         } else {
             CommunityIcon* tick = nullptr;

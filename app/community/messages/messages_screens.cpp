@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "shell/community_kit/community_icons.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/community_kit/unread_badge.h"
+#include "shell/frame/motion_level.h"
 #include "shell/panels/progress_ring.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/service_links.h"
@@ -313,11 +315,14 @@ QWidget* MessageThreadsScreen::buildThreadRow(const MessageThread& thread, int p
     texts->setSpacing(3);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    QLabel* name = communityLabel(shownNameOf(other), 14.5, 700, palette.ink, content);
+    // Name, designation and last message each keep to one line, cut with an ellipsis.
+    QLabel* name = communityLinesLabel(shownNameOf(other), 1, 14.5, 700, palette.ink, content);
     name->setTextFormat(Qt::PlainText);
     framework::setKey(name, QStringLiteral("thread-name"));
-    nameLine->addWidget(name, 1);
+    nameLine->addWidget(name);
+    // An administrator's badge follows the name; the day stands at the line's end.
     if (other.isAdmin) nameLine->addWidget(new AdminBadge(content));
+    nameLine->addStretch(1);
     QLabel* day =
         communityLabel(relativeDayLabel(thread.lastAt), 11.5, 400, palette.mutedText, content);
     framework::setKey(day, QStringLiteral("thread-day"));
@@ -325,16 +330,17 @@ QWidget* MessageThreadsScreen::buildThreadRow(const MessageThread& thread, int p
     texts->addLayout(nameLine);
     if (!other.designation.empty()) {
         QLabel* designation =
-            communityLabel(qs(other.designation), 12, 400, palette.mutedText, content);
+            communityLinesLabel(qs(other.designation), 1, 12, 400, palette.mutedText, content);
         designation->setTextFormat(Qt::PlainText);
+        framework::setKey(designation, QStringLiteral("thread-designation"));
         texts->addWidget(designation);
     }
     auto* lastLine = new QHBoxLayout;
     lastLine->setSpacing(8);
     const bool unread = thread.unread > 0;
-    QLabel* last = communityLabel(
-        thread.lastMessage.empty() ? QStringLiteral("নতুন কথোপকথন") : qs(thread.lastMessage), 13,
-        unread ? 700 : 400, unread ? palette.ink : palette.mutedText, content);
+    QLabel* last = communityLinesLabel(
+        thread.lastMessage.empty() ? QStringLiteral("নতুন কথোপকথন") : qs(thread.lastMessage), 1,
+        13, unread ? 700 : 400, unread ? palette.ink : palette.mutedText, content);
     last->setTextFormat(Qt::PlainText);
     framework::setKey(last, QStringLiteral("thread-last"));
     lastLine->addWidget(last, 1);
@@ -513,13 +519,19 @@ void ConversationScreen::showEvent(QShowEvent* event) {
 
 void ConversationScreen::rebuildTitle() {
     auto* layout = static_cast<QHBoxLayout*>(title_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
+    // The widgets of the nested rows go too: they belong to the bar, not to their layouts.
+    const std::function<void(QLayout*)> clear = [&clear](QLayout* from) {
+        while (QLayoutItem* item = from->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            } else if (QLayout* inner = item->layout()) {
+                clear(inner);
+            }
+            delete item;
         }
-        delete item;
-    }
+    };
+    clear(layout);
     const framework::AppPalette& palette = framework::themeOf(this).palette;
     const MessageThread& thread = controller_ ? controller_->thread() : openedWith_;
     const CommunityUser& other = counterpartOf(thread, role_);
@@ -533,16 +545,17 @@ void ConversationScreen::rebuildTitle() {
     texts->setSpacing(1);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    QLabel* name = communityLabel(shownNameOf(other), 15, 700, palette.ink, title_);
+    // One line each, cut with an ellipsis.
+    QLabel* name = communityLinesLabel(shownNameOf(other), 1, 15, 700, palette.ink, title_);
     name->setTextFormat(Qt::PlainText);
     framework::setKey(name, QStringLiteral("conversation-name"));
-    nameLine->addWidget(name);
+    nameLine->addWidget(name, 0);
     if (other.isAdmin) nameLine->addWidget(new AdminBadge(title_));
     nameLine->addStretch(1);
     texts->addLayout(nameLine);
     if (!other.designation.empty()) {
         QLabel* designation =
-            communityLabel(qs(other.designation), 12, 400, palette.mutedText, title_);
+            communityLinesLabel(qs(other.designation), 1, 12, 400, palette.mutedText, title_);
         designation->setTextFormat(Qt::PlainText);
         framework::setKey(designation, QStringLiteral("conversation-designation"));
         texts->addWidget(designation);
@@ -689,7 +702,32 @@ void ConversationScreen::scrollToNewest() {
         [this, alive] {
             if (alive.expired() || !chatList_) return;
             QScrollBar* bar = chatList_->verticalScrollBar();
-            bar->setValue(bar->maximum());
+            const auto duration = motionDuration(this, std::chrono::milliseconds(200));
+            if (duration.count() <= 0) {
+                if (toNewest_) toNewest_->stop();
+                bar->setValue(bar->maximum());
+                return;
+            }
+            if (!toNewest_) {
+                toNewest_ = new QVariantAnimation(this);
+                toNewest_->setObjectName(QStringLiteral("chat-scroll-newest"));
+                toNewest_->setStartValue(0.0);
+                toNewest_->setEndValue(1.0);
+                toNewest_->setEasingCurve(QEasingCurve::OutCubic);
+                // Counted from the newest message: a poll that builds the list anew meanwhile
+                // keeps the glide going on the new list.
+                connect(toNewest_, &QVariantAnimation::valueChanged, this,
+                        [this](const QVariant& value) {
+                            if (!chatList_) return;
+                            QScrollBar* list = chatList_->verticalScrollBar();
+                            const double left = (1.0 - value.toDouble()) * toNewestFrom_;
+                            list->setValue(list->maximum() - static_cast<int>(std::lround(left)));
+                        });
+            }
+            toNewest_->stop();
+            toNewestFrom_ = bar->maximum() - bar->value();
+            toNewest_->setDuration(static_cast<int>(duration.count()));
+            toNewest_->start();
         },
         Qt::QueuedConnection);
 }

@@ -20,6 +20,7 @@ class QAbstractButton;
 class QPlainTextEdit;
 class QScrollArea;
 class QVBoxLayout;
+class QVariantAnimation;
 
 namespace quillmark {
 class CommunityRestClient;
@@ -131,6 +132,9 @@ class ConversationScreen : public QWidget {
     QAbstractButton* send_ = nullptr;
     QWidget* sendRing_ = nullptr;
     QScrollArea* chatList_ = nullptr;
+    // Brings the list to its newest message; it outlives the list's rebuilds.
+    QVariantAnimation* toNewest_ = nullptr;
+    int toNewestFrom_ = 0;
     framework::ListenerHandle lifecycle_;
     framework::ListenerHandle controllerListener_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

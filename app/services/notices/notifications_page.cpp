@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <algorithm>
 #include <limits>
 
 #include "framework/app_lifecycle.h"
@@ -69,6 +70,31 @@ class GoldDot : public QWidget {
     }
 };
 
+// A scroll area as tall as its content at its width, so that the sheet holding it takes the
+// height of the text and scrolls only what the window has no room for.
+class FittedScroll : public QScrollArea {
+  public:
+    explicit FittedScroll(QWidget* parent) : QScrollArea(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QMargins frame = contentsMargins();
+        QWidget* content = widget();
+        if (!content) return frame.top() + frame.bottom();
+        const int inner = std::max(0, width - frame.left() - frame.right());
+        const int height = content->hasHeightForWidth() ? content->heightForWidth(inner)
+                                                        : content->sizeHint().height();
+        return height + frame.top() + frame.bottom();
+    }
+    QSize sizeHint() const override {
+        const QSize base = QScrollArea::sizeHint();
+        return {base.width(), heightForWidth(width() > 0 ? width() : base.width())};
+    }
+};
+
 NoticeIcon actionIcon(const std::string& action) {
     if (action == "categories") return NoticeIcon::category;
     if (action == "certificate") return NoticeIcon::upload;
@@ -103,8 +129,13 @@ NoticeCard::NoticeCard(const CommunityNotice& notice, std::function<void()> onTa
     texts->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto* title = noticeTextLabel(QString::fromStdString(notice.title), 15, QFont::ExtraBold,
-                                  palette.ink, content);
+    // The whole title, wrapped, in lines 1.3 times as tall as its type.
+    QFont titleFont = content->font();
+    titleFont.setPixelSize(15);
+    titleFont.setWeight(QFont::ExtraBold);
+    auto* title = new ElidedText(QString::fromStdString(notice.title), titleFont, palette.ink,
+                                 std::numeric_limits<int>::max(), Qt::AlignLeft, content);
+    title->setLineHeight(1.3);
     framework::setKey(title, QStringLiteral("notice-title-") + id);
     titleRow->addWidget(title, 1);
     if (!notice.read) {
@@ -128,9 +159,14 @@ NoticeCard::NoticeCard(const CommunityNotice& notice, std::function<void()> onTa
     bottom->addWidget(
         noticeTextLabel(relativeDayLabel(notice.created_at), 11.5, 400, palette.mutedText, content),
         1);
-    auto* action = noticeTextLabel(noticeActionLabel(notice.action) + QStringLiteral(" →"), 12.5,
-                                   QFont::ExtraBold, palette.accentGreen, content);
-    action->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The action label keeps to two lines on a narrow card; what does not fit ends in an
+    // ellipsis.
+    QFont actionFont = content->font();
+    actionFont.setPixelSize(13);
+    actionFont.setWeight(QFont::ExtraBold);
+    auto* action = new ElidedText(noticeActionLabel(notice.action) + QStringLiteral(" →"),
+                                  actionFont, palette.accentGreen, 2, Qt::AlignRight, content);
+    framework::setKey(action, QStringLiteral("notice-action-") + id);
     bottom->addWidget(action);
     texts->addLayout(bottom);
     row->addLayout(texts, 1);
@@ -163,7 +199,7 @@ framework::Future<std::any> showNoticeDetailsSheet(QWidget* context,
                                         palette.mutedText, sheet);
             framework::setKey(day, QStringLiteral("notice-detail-day"));
             column->addWidget(day);
-            auto* scroll = new QScrollArea(sheet);
+            auto* scroll = new FittedScroll(sheet);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             // The body scrolls on the sheet's own ground.

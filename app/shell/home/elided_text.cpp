@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "shell/kits/elided_lines.h"
@@ -53,9 +54,12 @@ int ElidedText::heightForWidth(int width) const {
 }
 
 QSize ElidedText::sizeHint() const {
+    // As wide as the widest of its paragraphs: every "\n" starts a line of its own.
     const QFontMetricsF metrics(font_);
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 1,
-            static_cast<int>(std::ceil(lineSpacing()))};
+    double widest = 0;
+    for (const QString& paragraph : text_.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(paragraph));
+    return {static_cast<int>(std::ceil(widest)) + 1, static_cast<int>(std::ceil(lineSpacing()))};
 }
 
 QSize ElidedText::minimumSizeHint() const {
