@@ -58,7 +58,7 @@ const char* unitCode(const std::string& unit) {
 }  // namespace
 
 std::string formatSketchNumber(double value) {
-    // toFixed writes a zero without a sign; only values below zero keep their "-".
+    // A value that rounds to zero, -0 included, is written without a sign.
     if (value == 0) value = 0;
     std::string text = toStringAsFixed(value, 3);
     if (text.find('.') == std::string::npos) return text;

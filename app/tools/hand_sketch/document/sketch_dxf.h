@@ -16,7 +16,8 @@ std::string writeSketchDxf(const SketchDocument& document);
 // Line feeds become blanks; code points from 128 to 0xFFFF become "\U+XXXX"; code points above
 // 0xFFFF are dropped. The result is ASCII.
 std::string dxfEscapeText(std::string_view text);
-// Three decimals as toFixed(3) writes them, then a trailing "\.?0+" removed ("12.5", "3", "-0").
+// Three decimals as toFixed(3) writes them, then a trailing "\.?0+" removed ("12.5", "3"); a
+// value that rounds to zero is written "0", without a sign, like every number of the program.
 std::string formatSketchNumber(double value);
 
 struct ClippedPiece {

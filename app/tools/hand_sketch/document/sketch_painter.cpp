@@ -143,12 +143,12 @@ void SketchPainter::paint(QPainter& canvas, QSizeF size) {
         canvas.fillRect(QRectF(QPointF(0, 0), size),
                         exportMode ? QColor(Qt::white) : hex(0xF8FAFC));
     }
+    if (!exportMode && m_document.aids.showGrid) drawGrid(canvas, size);
     if (decorationsOnly) {
         paintDecorations(canvas);
         canvas.restore();
         return;
     }
-    if (!exportMode && m_document.aids.showGrid) drawGrid(canvas, size);
     canvas.save();
     canvas.translate(m_panX, m_panY);
     canvas.scale(zoomDivisor(), zoomDivisor());
@@ -216,7 +216,7 @@ void SketchPainter::paint(QPainter& canvas, QSizeF size) {
     canvas.restore();
 
     if (scaleBarAt && m_document.feetPerUnit && m_document.showScaleBar) {
-        drawSketchScaleBar(canvas, *scaleBarAt, m_zoom / *m_document.feetPerUnit);
+        drawSketchScaleBar(canvas, *scaleBarAt, zoomDivisor() / *m_document.feetPerUnit);
     }
     canvas.restore();
 }

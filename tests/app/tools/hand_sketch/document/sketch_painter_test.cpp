@@ -127,8 +127,13 @@ TEST(SketchPainterTest, ViewTransformAndZeroZoom) {
     const Painted zoomed = paintWith(doc, 3, 5, 5);
     EXPECT_TRUE(near(pixel(zoomed.image, 80, 80), QColor(0, 0, 255), 2));
     EXPECT_TRUE(near(pixel(zoomed.image, 100, 100), kEditorBack, 2));
-    const Painted zero = paintWith(doc, 0, 0, 0);
-    const Painted one = paintWith(doc, 1, 0, 0);
+    // A zoom of 0 paints as a zoom of 1 throughout, the scale bar in screen space included.
+    doc.feetPerUnit = 1.0 / 3;
+    const auto withBar = [](SketchPainter& p) { p.scaleBarAt = QPointF(20, 150); };
+    const Painted zero = paintWith(doc, 0, 0, 0, withBar);
+    const Painted one = paintWith(doc, 1, 0, 0, withBar);
+    EXPECT_TRUE(near(pixel(one.image, 22, 152), QColor(0x0F, 0x17, 0x2A), 30))
+        << describe(pixel(one.image, 22, 152));
     EXPECT_EQ(zero.image, one.image);
 }
 
@@ -352,6 +357,20 @@ TEST(SketchPainterTest, DecorationsOnlyLeavesSidesAndLabelsOut) {
     EXPECT_TRUE(near(pixel(painted.image, 70, 70), QColor(0, 0, 255), 2));
     EXPECT_FALSE(near(pixel(painted.image, 70, 17), kRed, 40));
     EXPECT_TRUE(painted.placed.empty());
+
+    // Outside export mode the background and the grid come first, as in a full paint; the
+    // plot's fill then covers the grid inside it.
+    doc.aids.showGrid = true;
+    doc.aids.gridSize = 50;
+    const Painted editor = paintWith(doc, 1, 0, 0, [](SketchPainter& p) {
+        p.decorationsOnly = true;
+    });
+    const QColor back = pixel(editor.image, 165, 165);
+    EXPECT_TRUE(near(back, kEditorBack, 1)) << describe(back);
+    EXPECT_LT(std::min(pixel(editor.image, 149, 165).lightness(),
+                       pixel(editor.image, 150, 165).lightness()),
+              back.lightness());
+    EXPECT_TRUE(near(pixel(editor.image, 50, 70), QColor(0, 0, 255), 2));
 }
 
 TEST(SketchPainterTest, MarkIconsAndStylePreviewDrawSomething) {
