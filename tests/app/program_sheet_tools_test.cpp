@@ -348,6 +348,51 @@ TEST_F(SheetToolsProgramTest, TheRescalersExportDialogsShowTheirGlyphsAndChosenS
     click(waitShown(QStringLiteral("resc-export-back")));
 }
 
+// A map file the Rescaler cannot read keeps its busy overlay up until the message is closed: a
+// white card in the middle with a turning ring over the message, on the page dimmed below it.
+TEST_F(SheetToolsProgramTest, TheRescalersBusyCardShowsARingOverItsMessage) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("resc-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+    const QString broken = Program::instance().home() + "/bhanga-sabek.png";
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG not a picture at all");
+    }
+    answerFileDialog(broken);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilShown(QStringLiteral("resc-map-card-1"), QStringLiteral("sheet-message-ok")));
+    QWidget* card = waitShown(QStringLiteral("resc-busy-card"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    QWidget* ring = waitShown(QStringLiteral("resc-busy-ring"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(card->isAncestorOf(ring));
+    auto* text = qobject_cast<QLabel*>(waitShown(QStringLiteral("resc-busy-text")));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(card->isAncestorOf(text));
+    EXPECT_EQ(text->text(), QString::fromUtf8("প্রসেসিং হচ্ছে, দ\u09DFা করে অপেক্ষা করুন..."));
+    EXPECT_LT(ring->geometry().bottom(), text->geometry().top());
+    // The card is white, its ring in the accent ink, and the page around it is dimmed.
+    const QImage picture = card->grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, 4)), QColor(Qt::white));
+    EXPECT_TRUE(paintedBox(ring, QColor(0x4F, 0x46, 0xE5)).isValid());
+    QWidget* busy = waitShown(QStringLiteral("resc-busy"));
+    ASSERT_NE(busy, nullptr);
+    const QImage page = programView()->grab().toImage();
+    const QPoint corner = busy->mapTo(programView(), QPoint(4, busy->height() / 2));
+    EXPECT_LT(QColor(page.pixel(corner)).lightness(), 200);
+    shoot(QStringLiteral("rescaler-busy"));
+    // The message lies above the overlay: a press on its button reaches the button.
+    QWidget* ok = waitShown(QStringLiteral("sheet-message-ok"));
+    ASSERT_NE(ok, nullptr);
+    QWidget* under = programView()->childAt(ok->mapTo(programView(), ok->rect().center()));
+    EXPECT_TRUE(under == ok || ok->isAncestorOf(under))
+        << (under ? under->objectName().toStdString() : std::string("nothing"));
+    click(ok);
+    ASSERT_TRUE(waitGone(QStringLiteral("resc-busy-card")));
+}
+
 TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadScale) {
     QM_NEED_OUTSIDE_TOOL(installed("pdfinfo") && installed("qpdf"), "pdfinfo and qpdf");
     const QString sheet = writeSheet(QStringLiteral("sabek.png"), Qt::darkRed);
