@@ -393,6 +393,54 @@ TEST_F(SheetToolsProgramTest, TheRescalersBusyCardShowsARingOverItsMessage) {
     ASSERT_TRUE(waitGone(QStringLiteral("resc-busy-card")));
 }
 
+// A map uploaded into the Rescaler keeps the view as it was while its scale is asked; once the
+// scale is set the view frames the map in the middle of the canvas.
+TEST_F(SheetToolsProgramTest, TheRescalerFramesANewMapAfterItsScaleIsSet) {
+    const QString sheet = writeFramedSheet(QStringLiteral("sabek-framed.png"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("resc-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+    answerFileDialog(sheet);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilShown(QStringLiteral("resc-map-card-1"), QStringLiteral("sheet-scale-dialog")));
+    QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    pumpTurns(10);
+    // The untouched view (zoom 1, no pan) draws the 600 × 400 sheet from the canvas's corner,
+    // its frame in the base map's red, dimmed under the dialog's barrier.
+    const auto redBox = [canvas](int tolerance) {
+        const QImage frame = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int left = frame.width(), top = frame.height(), right = -1, bottom = -1;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor p = frame.pixelColor(x, y);
+                if (p.red() > p.green() + tolerance && p.red() > p.blue() + tolerance) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    };
+    const QRect under = redBox(20);
+    ASSERT_TRUE(under.isValid());
+    EXPECT_LE(under.left(), 2) << under.left();
+    EXPECT_LE(under.top(), 2) << under.top();
+    EXPECT_NEAR(under.width(), 600, 4);
+    shoot(QStringLiteral("rescaler-first-scale"));
+
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+    pumpTurns(10);
+    const QRect framed = redBox(60);
+    ASSERT_TRUE(framed.isValid());
+    EXPECT_GT(framed.left(), 20);
+    EXPECT_GT(framed.top(), 2);
+    EXPECT_NEAR(framed.center().x(), canvas->width() / 2, 4);
+}
+
 TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadScale) {
     QM_NEED_OUTSIDE_TOOL(installed("pdfinfo") && installed("qpdf"), "pdfinfo and qpdf");
     const QString sheet = writeSheet(QStringLiteral("sabek.png"), Qt::darkRed);
