@@ -348,6 +348,99 @@ TEST_F(SheetToolsProgramTest, TheRescalersExportDialogsShowTheirGlyphsAndChosenS
     click(waitShown(QStringLiteral("resc-export-back")));
 }
 
+// A map file the Rescaler cannot read keeps its busy overlay up until the message is closed: a
+// white card in the middle with a turning ring over the message, on the page dimmed below it.
+TEST_F(SheetToolsProgramTest, TheRescalersBusyCardShowsARingOverItsMessage) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("resc-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+    const QString broken = Program::instance().home() + "/bhanga-sabek.png";
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG not a picture at all");
+    }
+    answerFileDialog(broken);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilShown(QStringLiteral("resc-map-card-1"), QStringLiteral("sheet-message-ok")));
+    QWidget* card = waitShown(QStringLiteral("resc-busy-card"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    QWidget* ring = waitShown(QStringLiteral("resc-busy-ring"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(card->isAncestorOf(ring));
+    auto* text = qobject_cast<QLabel*>(waitShown(QStringLiteral("resc-busy-text")));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(card->isAncestorOf(text));
+    EXPECT_EQ(text->text(), QString::fromUtf8("প্রসেসিং হচ্ছে, দ\u09DFা করে অপেক্ষা করুন..."));
+    EXPECT_LT(ring->geometry().bottom(), text->geometry().top());
+    // The card is white, its ring in the accent ink, and the page around it is dimmed.
+    const QImage picture = card->grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, 4)), QColor(Qt::white));
+    EXPECT_TRUE(paintedBox(ring, QColor(0x4F, 0x46, 0xE5)).isValid());
+    QWidget* busy = waitShown(QStringLiteral("resc-busy"));
+    ASSERT_NE(busy, nullptr);
+    const QImage page = programView()->grab().toImage();
+    const QPoint corner = busy->mapTo(programView(), QPoint(4, busy->height() / 2));
+    EXPECT_LT(QColor(page.pixel(corner)).lightness(), 200);
+    shoot(QStringLiteral("rescaler-busy"));
+    // The message lies above the overlay: a press on its button reaches the button.
+    QWidget* ok = waitShown(QStringLiteral("sheet-message-ok"));
+    ASSERT_NE(ok, nullptr);
+    QWidget* under = programView()->childAt(ok->mapTo(programView(), ok->rect().center()));
+    EXPECT_TRUE(under == ok || ok->isAncestorOf(under))
+        << (under ? under->objectName().toStdString() : std::string("nothing"));
+    click(ok);
+    ASSERT_TRUE(waitGone(QStringLiteral("resc-busy-card")));
+}
+
+// A map uploaded into the Rescaler keeps the view as it was while its scale is asked; once the
+// scale is set the view frames the map in the middle of the canvas.
+TEST_F(SheetToolsProgramTest, TheRescalerFramesANewMapAfterItsScaleIsSet) {
+    const QString sheet = writeFramedSheet(QStringLiteral("sabek-framed.png"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("resc-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+    answerFileDialog(sheet);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilShown(QStringLiteral("resc-map-card-1"), QStringLiteral("sheet-scale-dialog")));
+    QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    pumpTurns(10);
+    // The untouched view (zoom 1, no pan) draws the 600 × 400 sheet from the canvas's corner,
+    // its frame in the base map's red, dimmed under the dialog's barrier.
+    const auto redBox = [canvas](int tolerance) {
+        const QImage frame = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int left = frame.width(), top = frame.height(), right = -1, bottom = -1;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor p = frame.pixelColor(x, y);
+                if (p.red() > p.green() + tolerance && p.red() > p.blue() + tolerance) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    };
+    const QRect under = redBox(20);
+    ASSERT_TRUE(under.isValid());
+    EXPECT_LE(under.left(), 2) << under.left();
+    EXPECT_LE(under.top(), 2) << under.top();
+    EXPECT_NEAR(under.width(), 600, 4);
+    shoot(QStringLiteral("rescaler-first-scale"));
+
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+    pumpTurns(10);
+    const QRect framed = redBox(60);
+    ASSERT_TRUE(framed.isValid());
+    EXPECT_GT(framed.left(), 20);
+    EXPECT_GT(framed.top(), 2);
+    EXPECT_NEAR(framed.center().x(), canvas->width() / 2, 4);
+}
+
 TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadScale) {
     QM_NEED_OUTSIDE_TOOL(installed("pdfinfo") && installed("qpdf"), "pdfinfo and qpdf");
     const QString sheet = writeSheet(QStringLiteral("sabek.png"), Qt::darkRed);

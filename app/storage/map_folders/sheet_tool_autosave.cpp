@@ -88,7 +88,15 @@ std::optional<workfolders::AutosaveSnapshot> SheetToolAutosave::snapshot() {
     if (!project.hasContent()) return std::nullopt;
     std::string text = encodeJsonText(project.toJson());
     // The chain skips a text equal to the one queued last and forgets it when its write fails.
-    auto write = [folder = folder_, writer = writer_, project = std::move(project)] {
+    // A write queued behind another one writes the project as it is when its turn comes, so edits
+    // made meanwhile go with it. Once the screen has closed (or its project has emptied) the
+    // project as it was at the trigger is written instead: nothing saved is replaced by nothing.
+    auto write = [weak = weak_from_this(), folder = folder_, writer = writer_,
+                  project = std::move(project)] {
+        if (auto self = weak.lock(); self && self->screenOpen()) {
+            SheetToolProject now = self->screen_.currentProject();
+            if (now.hasContent()) return writer(*folder, now);
+        }
         return writer(*folder, project);
     };
     return workfolders::AutosaveSnapshot{std::move(text), std::move(write)};

@@ -120,7 +120,7 @@ framework::Future<bool> RescalerState::loadMapFile(std::int64_t mapId,
                     workStarted_ = true;
                     clearHistory();
                 });
-                fitView();
+                // The view frames the maps once the new map's scale is set (askFirstScale).
                 return true;
             });
     };

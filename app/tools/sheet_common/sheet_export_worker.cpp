@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -308,7 +308,9 @@ void deleteExportTempFile(const std::string& path) {
 }
 
 std::string uniqueExportPath(const std::string& folder, const std::string& format) {
-    std::int64_t micros = QDateTime::currentMSecsSinceEpoch() * 1000;
+    std::int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
     std::error_code ignored;
     for (;; ++micros) {
         std::string path = folder + "/export-" + std::to_string(micros) + "." + format;
@@ -424,9 +426,9 @@ framework::Future<std::vector<std::uint8_t>> streamExportBands(ExportStreamReque
     state->link = ExportWorkerLink::start(ExportWorkerJob{output}, state->request.workerEntry);
     state->link->awaitStart().onComplete([state](const framework::Future<void>& started) {
         if (started.hasError()) {
+            // The worker never got going: a file it opened before it failed stays in the export
+            // folder (nothing of it reaches the user).
             state->link->dispose();
-            // A file the worker opened before it failed is not left behind either.
-            deleteExportTempFile(state->path);
             try {
                 started.value();
             } catch (...) {

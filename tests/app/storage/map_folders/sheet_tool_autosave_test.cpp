@@ -193,3 +193,51 @@ TEST_F(SheetToolAutosaveTest, TheRescalerKeepsItsOwnFolder) {
     ASSERT_TRUE(pumpUntil([&] { return autosave->folder() != nullptr; }));
     EXPECT_EQ(autosave->folder()->folder(), appData() + "/rescaler/autosave");
 }
+
+// A write queued behind a slow one writes the project as it is when its turn comes; one whose
+// screen has closed by then writes the project of its trigger, never an emptied one.
+TEST_F(SheetToolAutosaveTest, AQueuedWriteTakesTheEditsMadeWhileItWaited) {
+    std::vector<std::size_t> sheetsWritten;
+    std::vector<framework::Promise<void>> slowWrites;
+    int slowLeft = 1;
+    auto autosave = SheetToolAutosave::create(
+        workfolders::kMapSpliceFolder,
+        [&](ToolWorkFolder& f, const SheetToolProject& p) -> framework::Future<void> {
+            sheetsWritten.push_back(p.sheets.size());
+            if (slowLeft > 0) {
+                --slowLeft;
+                slowWrites.emplace_back();
+                return slowWrites.back().future();
+            }
+            return writeSpliceAutosave(f, p);
+        },
+        screen());
+    settle(autosave->open());
+
+    addSheet(1, "PNG-1");
+    autosave->autosave();
+    ASSERT_TRUE(pumpUntil([&] { return slowWrites.size() == 1; }));
+    // A second trigger while the first write is under way; a third edit before its turn comes.
+    addSheet(2, "PNG-2");
+    autosave->autosave();
+    addSheet(3, "PNG-3");
+    slowWrites[0].complete();
+    settle(autosave->pending());
+    EXPECT_EQ(sheetsWritten, (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(Json::parse(readWhole(folder() + "/project.json"))["maps"].size(), 3u);
+    EXPECT_EQ(readWhole(folder() + "/sources/map3.png"), "PNG-3");
+
+    // The tab closes behind a slow write; when the closing save's turn comes the screen is gone.
+    slowLeft = 1;
+    addSheet(4, "PNG-4");
+    autosave->autosave();
+    ASSERT_TRUE(pumpUntil([&] { return slowWrites.size() == 2; }));
+    addSheet(5, "PNG-5");
+    const framework::Future<void> closing = autosave->close();
+    open = false;
+    project = SheetToolProject{};
+    slowWrites[1].complete();
+    settle(closing);
+    EXPECT_EQ(sheetsWritten.back(), 5u);
+    EXPECT_EQ(Json::parse(readWhole(folder() + "/project.json"))["maps"].size(), 5u);
+}

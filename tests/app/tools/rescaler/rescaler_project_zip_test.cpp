@@ -34,6 +34,8 @@ class RescalerZipTest : public RescalerFixture {
         openScreen();
         load(1, "base.png", 7);
         load(2, "overlay.png", 9);
+        // Framed, as an upload leaves the maps once their scale is set (and as opening does).
+        state->fitView();
     }
 
     // Starts the save, answers the name prompt with `name` and waits for the flow.

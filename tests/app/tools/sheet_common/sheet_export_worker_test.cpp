@@ -1,10 +1,12 @@
 // The background writer and its link: replies in arrival order, the checks of the worker's
-// answers, bands written in order, failures that abort the worker and leave no file behind.
+// answers, bands written in order, failures that abort the worker and leave no file behind, and the
+// file a worker that never got going opened, which stays.
 #include "tools/sheet_common/sheet_export_worker.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 
@@ -249,13 +251,33 @@ TEST_F(ExportWorkerTest, StartFailures) {
          },
          "crashed"},
     };
+    const auto micros = [] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
     for (const Case& c : cases) {
         ExportStreamRequest request = bandRequest(dir, "png");
         request.workerEntry = c.entry;
+        const std::int64_t before = micros();
         auto bytes = streamExportBands(std::move(request));
+        const std::int64_t after = micros();
         waitFor(bytes);
         EXPECT_EQ(errorText(bytes), c.error);
-        EXPECT_TRUE(filesLeft().empty()) << c.error;
+        const std::vector<std::string> left = filesLeft();
+        if (c.error != std::string("ফাইল লেখা যায়নি")) {
+            EXPECT_TRUE(left.empty()) << c.error;
+            continue;
+        }
+        // The file the worker opened before it failed stays; its name carries the time of the
+        // export in microseconds.
+        ASSERT_EQ(left.size(), 1u);
+        const QString name = QString::fromStdString(left.front());
+        ASSERT_TRUE(name.startsWith("export-") && name.endsWith(".png")) << left.front();
+        const std::int64_t stamp = name.mid(7, name.size() - 11).toLongLong();
+        EXPECT_GE(stamp, before);
+        EXPECT_LE(stamp, after);
+        std::filesystem::remove(dir.filePath(name).toStdString());
     }
 }
 
