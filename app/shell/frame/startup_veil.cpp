@@ -1,5 +1,6 @@
 #include "shell/frame/startup_veil.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSizePolicy>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -79,6 +81,62 @@ namespace {
 
 const QColor kVeilGreen(0x0B, 0x2B, 0x1F);
 
+// The tagline: centred lines that wrap at the label's width and stand 1.3 times the type size
+// apart, each line centred in its own band.
+class TaglineLabel : public QLabel {
+  public:
+    static constexpr double kLineHeight = 1.3;
+
+    TaglineLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return static_cast<int>(std::ceil(lineCount(width) * pitch()));
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(font());
+        const int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(text())));
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(width())}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        QTextLayout layout(text(), font());
+        lay(layout, width());
+        layout.draw(&painter, QPointF(0, 0));
+    }
+
+  private:
+    double pitch() const { return kLineHeight * font().pixelSize(); }
+
+    // Breaks the text into lines of the width, centred, each in a band of the line pitch.
+    int lay(QTextLayout& layout, int width) const {
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int count = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, count * pitch() + (pitch() - line.height()) / 2));
+            ++count;
+        }
+        layout.endLayout();
+        return count;
+    }
+    int lineCount(int width) const {
+        QTextLayout layout(text(), font());
+        return lay(layout, width);
+    }
+};
+
 // The logo with its glow, the tagline, the feature chips and the progress bar with the web host
 // line, from the shared splash pieces; the bar follows the content's entrance.
 QWidget* buildVeilContent(QWidget* parent) {
@@ -90,10 +148,8 @@ QWidget* buildVeilContent(QWidget* parent) {
     column->addWidget(new SplashLogo(content), 0, Qt::AlignHCenter);
     column->addSpacing(30);
 
-    auto* tagline = new QLabel(QStringLiteral("জমি মাপ ও নকশার ডিজিটাল সহায়ক"), content);
+    auto* tagline = new TaglineLabel(QStringLiteral("জমি মাপ ও নকশার ডিজিটাল সহায়ক"), content);
     framework::setKey(tagline, QStringLiteral("splash-tagline"));
-    tagline->setAlignment(Qt::AlignCenter);
-    tagline->setWordWrap(true);
     QFont font(QStringLiteral("SolaimanLipi"));
     font.setPixelSize(21);
     font.setBold(true);

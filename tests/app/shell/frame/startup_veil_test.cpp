@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMap>
 #include <QScrollArea>
@@ -13,6 +14,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "fake_timers.h"
 #include "framework/keys.h"
@@ -181,6 +183,69 @@ TEST_F(StartupVeilTest, TheContentStandsAtItsGaps) {
         EXPECT_EQ(shown[i]->x() - (shown[i - 1]->x() + shown[i - 1]->width()), 6) << i;
     if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
         veil->grab().save(dir + QStringLiteral("/startup-veil.png"));
+}
+
+// The tagline's lines stand 1.3 times its 21-pixel type apart: one line in a wide window, and
+// each further line of a narrow one 27.3 pixels below the one before, centred.
+TEST_F(StartupVeilTest, TheTaglinesLinesStandAtOnePointThreeTimesItsSize) {
+    framework::setPlatformDisableAnimations(true);
+    const struct {
+        int width;
+        int lines;
+    } cases[] = {{800, 1}, {200, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto veilModel = model();
+        QWidget window;
+        window.resize(c.width, 640);
+        auto* veil = new StartupVeil(veilModel, &window);
+        veil->resize(window.size());
+        window.show();
+        auto* tagline = framework::findByKey<QLabel>(veil, QStringLiteral("splash-tagline"));
+        ASSERT_NE(tagline, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return tagline->isVisible() && tagline->width() > 0; }, 3000));
+        QCoreApplication::processEvents();
+        // The rows of the veil's picture where the tagline's white letters are.
+        const QImage picture = veil->grab().toImage();
+        const QRect box(tagline->mapTo(veil, QPoint(0, 0)), tagline->size());
+        const double ratio = picture.devicePixelRatio();
+        std::vector<int> inked;
+        for (int y = 0; y < box.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < box.width() && !ink; ++x) {
+                const QColor pixel = picture.pixelColor(static_cast<int>((box.left() + x) * ratio),
+                                                        static_cast<int>((box.top() + y) * ratio));
+                ink = pixel.red() > 200 && pixel.green() > 200 && pixel.blue() > 200;
+            }
+            if (ink) inked.push_back(y);
+        }
+        ASSERT_FALSE(inked.empty());
+        // Runs of inked rows, one per line of text (a line's marks never leave a 4-row gap).
+        std::vector<std::pair<int, int>> runs;
+        for (int y : inked) {
+            if (runs.empty() || y - runs.back().second > 4) runs.emplace_back(y, y);
+            runs.back().second = y;
+        }
+        ASSERT_EQ(static_cast<int>(runs.size()), c.lines);
+        EXPECT_NEAR(tagline->height(), c.lines * 27.3, 1.0);
+        for (std::size_t i = 1; i < runs.size(); ++i) {
+            const double apart = (runs[i].second - runs[i - 1].second);
+            EXPECT_NEAR(apart, 27.3, 2.0) << i;
+        }
+        // Centred: as much room left of the letters as right of them, on the last line.
+        int left = box.width(), right = -1;
+        for (int y = runs.back().first; y <= runs.back().second; ++y) {
+            for (int x = 0; x < box.width(); ++x) {
+                const QColor pixel = picture.pixelColor(static_cast<int>((box.left() + x) * ratio),
+                                                        static_cast<int>((box.top() + y) * ratio));
+                if (pixel.red() > 200 && pixel.green() > 200 && pixel.blue() > 200) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        EXPECT_LE(std::abs(left - (box.width() - 1 - right)), 3) << left << " / " << right;
+    }
 }
 
 TEST_F(StartupVeilTest, WithoutAnimationsTheFadeEndsAtOnce) {
