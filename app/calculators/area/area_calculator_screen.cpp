@@ -199,7 +199,8 @@ class ShapeTile : public PressableCard {
 // corners, at least 44 pixels high.
 class MoreUnitsToggle : public PressableCard {
   public:
-    MoreUnitsToggle(QWidget* content, Callback onTap) : PressableCard(content, std::move(onTap), 14) {
+    MoreUnitsToggle(QWidget* content, Callback onTap)
+        : PressableCard(content, std::move(onTap), 14) {
         setMinimumHeight(44);
     }
 

@@ -26,35 +26,35 @@
 
 namespace quillmark {
 
-// ---- StartupVeilModel ----
+// ---- SplashOverlayState ----
 
-StartupVeilModel::StartupVeilModel(ArmTimer arm, framework::ValueNotifier<bool>* ready)
-    : arm_(std::move(arm)), ready_(ready ? ready : &appReady()) {}
+SplashOverlayState::SplashOverlayState(ArmTimer arm, framework::ValueNotifier<bool>* ready)
+    : arm_(std::move(arm)), appReady_(ready ? ready : &appReady()) {}
 
-StartupVeilModel::~StartupVeilModel() = default;
+SplashOverlayState::~SplashOverlayState() = default;
 
-void StartupVeilModel::start() {
+void SplashOverlayState::start() {
     if (started_) return;
     started_ = true;
     minimumTimer_ = arm_(kMinimum, [this] {
-        minimumShown_ = true;
+        ready_ = true;
         checkReady();
     });
     maximumTimer_ = arm_(kMaximum, [this] { hide(); });
-    readyListener_ = ready_->listen([this] { checkReady(); });
+    readyListener_ = appReady_->listen([this] { checkReady(); });
 }
 
-void StartupVeilModel::checkReady() {
-    if (minimumShown_ && ready_->value()) hide();
+void SplashOverlayState::checkReady() {
+    if (ready_ && appReady_->value()) hide();
 }
 
-void StartupVeilModel::hide() {
+void SplashOverlayState::hide() {
     if (fading_ || removed_) return;
     fading_ = true;
     notifyListeners();
 }
 
-void StartupVeilModel::markRemoved() {
+void SplashOverlayState::markRemoved() {
     if (removed_) return;
     removed_ = true;
     minimumTimer_.reset();
@@ -63,15 +63,15 @@ void StartupVeilModel::markRemoved() {
     notifyListeners();
 }
 
-void StartupVeilModel::release() {
+void SplashOverlayState::release() {
     minimumTimer_.reset();
     maximumTimer_.reset();
     readyListener_.reset();
     removed_ = true;
 }
 
-std::shared_ptr<StartupVeilModel> startupVeilModel() {
-    static auto model = std::make_shared<StartupVeilModel>();
+std::shared_ptr<SplashOverlayState> splashOverlayState() {
+    static auto model = std::make_shared<SplashOverlayState>();
     return model;
 }
 
@@ -176,9 +176,9 @@ QWidget* buildVeilContent(QWidget* parent) {
 
 }  // namespace
 
-// ---- StartupVeil ----
+// ---- SplashOverlay ----
 
-StartupVeil::StartupVeil(std::shared_ptr<StartupVeilModel> model, QWidget* parent)
+SplashOverlay::SplashOverlay(std::shared_ptr<SplashOverlayState> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
     framework::setKey(this, QStringLiteral("startup-veil"));
     if (model_->removed()) {
@@ -242,7 +242,7 @@ StartupVeil::StartupVeil(std::shared_ptr<StartupVeilModel> model, QWidget* paren
     follow();
 }
 
-StartupVeil::~StartupVeil() {
+SplashOverlay::~SplashOverlay() {
     // Our own listener first, so that the release below reaches no half-destroyed widget.
     modelListener_.reset();
     fadeListener_.reset();
@@ -250,16 +250,16 @@ StartupVeil::~StartupVeil() {
     model_->release();
 }
 
-double StartupVeil::opacity() const {
+double SplashOverlay::opacity() const {
     if (model_->removed()) return 0;
     return fade_ ? 1.0 - framework::Curves::easeOut.transform(fade_->value()) : 1.0;
 }
 
-double StartupVeil::entrance() const {
+double SplashOverlay::entrance() const {
     return entrance_ ? framework::Curves::easeOutCubic.transform(entrance_->value()) : 1.0;
 }
 
-void StartupVeil::applyEntrance() {
+void SplashOverlay::applyEntrance() {
     if (!content_) return;
     const double t = entrance();
     if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect())) {
@@ -272,7 +272,7 @@ void StartupVeil::applyEntrance() {
     update();
 }
 
-void StartupVeil::follow() {
+void SplashOverlay::follow() {
     if (model_->removed()) {
         becomeEmpty();
     } else if (model_->fading()) {
@@ -280,7 +280,7 @@ void StartupVeil::follow() {
     }
 }
 
-void StartupVeil::startFade() {
+void SplashOverlay::startFade() {
     if (fadeStarted_) return;
     fadeStarted_ = true;
     // Once fading, the screen below takes the pointer.
@@ -300,12 +300,12 @@ void StartupVeil::startFade() {
             e->setOpacity(1.0 - framework::Curves::easeOut.transform(fade_->value()));
         }
     });
-    fade_->forward(0.0).then([self = QPointer<StartupVeil>(this)] {
+    fade_->forward(0.0).then([self = QPointer<SplashOverlay>(this)] {
         if (self && self->model_->fading()) self->model_->markRemoved();
     });
 }
 
-void StartupVeil::becomeEmpty() {
+void SplashOverlay::becomeEmpty() {
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     setGraphicsEffect(nullptr);
     if (content_) {
@@ -318,7 +318,7 @@ void StartupVeil::becomeEmpty() {
     update();
 }
 
-void StartupVeil::paintEvent(QPaintEvent*) {
+void SplashOverlay::paintEvent(QPaintEvent*) {
     if (model_->removed()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -432,8 +432,8 @@ class StripScrollBar : public QWidget {
         const double free = width() - box.width();
         if (free <= 0) return;
         const double range = bar->maximum() - bar->minimum();
-        bar->setValue(valueFrom_ +
-                      static_cast<int>(std::lround((event->position().x() - dragFrom_) * range / free)));
+        bar->setValue(valueFrom_ + static_cast<int>(std::lround(
+                                       (event->position().x() - dragFrom_) * range / free)));
     }
     void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
 

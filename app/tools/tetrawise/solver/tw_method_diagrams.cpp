@@ -201,7 +201,7 @@ void paintTwCutModeThumbnail(QPainter& painter, const QSizeF& size, TwCutMode mo
             const QPointF e(std::sin(r) * 10, -std::cos(r) * 10);
             drawLine(painter, QPointF(100, 20) - e, QPointF(100, 20) + e, mark, 2);
             drawCentredPlateLabel(painter, QString::fromStdString(formatBengaliNumber(30) + "°"),
-                                 QPointF(86, 22), mark, 8);
+                                  QPointF(86, 22), mark, 8);
             break;
         }
         case TwCutMode::sideLength:
@@ -214,8 +214,8 @@ void paintTwCutModeThumbnail(QPainter& painter, const QSizeF& size, TwCutMode mo
                 }
                 const double length = twRoundHalfUp(twPointDistance(p0, p3));
                 drawCentredPlateLabel(painter,
-                                     QString::fromStdString(formatBengaliNumber(length) + "'"),
-                                     QPointF((p0.x + p3.x) / 2, (p0.y + p3.y) / 2 + 9), mark, 8);
+                                      QString::fromStdString(formatBengaliNumber(length) + "'"),
+                                      QPointF((p0.x + p3.x) / 2, (p0.y + p3.y) / 2 + 9), mark, 8);
             }
             break;
     }

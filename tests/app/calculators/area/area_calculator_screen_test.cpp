@@ -384,8 +384,8 @@ TEST(AreaCalculatorScreen, FieldHelpShowsTheInputsFigureAndCaption) {
     auto* box = findByKey<QWidget>(sheet, QStringLiteral("area-field-help-box"));
     ASSERT_TRUE(panel && title && box);
     EXPECT_EQ(title->mapTo(panel, QPoint(0, 0)).y(), 10 + 5);
-    EXPECT_EQ(box->mapTo(panel, QPoint(0, 0)).y() - (title->mapTo(panel, QPoint(0, 0)).y() +
-                                                     title->height()),
+    EXPECT_EQ(box->mapTo(panel, QPoint(0, 0)).y() -
+                  (title->mapTo(panel, QPoint(0, 0)).y() + title->height()),
               12);
     auto* figure = findByKey<ShapeFigure>(sheet, QStringLiteral("shape-figure"));
     ASSERT_NE(figure, nullptr);

@@ -2,7 +2,6 @@
 // copying a share, the rows it adds and removes, the sample values and its tear-down.
 #include <gtest/gtest.h>
 
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -213,8 +212,8 @@ TEST(ProportionScreenTest, TheMessageCarriesTheErrorOutlineMark) {
         if (!label->pixmap().isNull()) icon = label;
     }
     ASSERT_NE(icon, nullptr);
-    const QImage mark = icon->pixmap().toImage().scaled(48, 48, Qt::IgnoreAspectRatio,
-                                                         Qt::SmoothTransformation);
+    const QImage mark =
+        icon->pixmap().toImage().scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     auto inkAt = [&mark](double y) {
         // The centre column and its neighbours, at a height in 24ths of the mark.
         int most = 0;
@@ -230,7 +229,8 @@ TEST(ProportionScreenTest, TheMessageCarriesTheErrorOutlineMark) {
     QColor strongest(Qt::transparent);
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixelColor(x, y).alpha() > strongest.alpha()) strongest = shown.pixelColor(x, y);
+            if (shown.pixelColor(x, y).alpha() > strongest.alpha())
+                strongest = shown.pixelColor(x, y);
     EXPECT_GT(strongest.alpha(), 200);
     EXPECT_NEAR(strongest.red(), 0xDC, 6);
     EXPECT_NEAR(strongest.green(), 0x26, 6);

@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>

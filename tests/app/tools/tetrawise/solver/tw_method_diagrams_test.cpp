@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <cmath>
 #include <vector>
