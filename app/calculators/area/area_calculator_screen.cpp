@@ -169,7 +169,7 @@ class ShapeTile : public PressableCard {
 
     void refreshLook() override {
         if (!name_) return;
-        name_->setTextFont(kitFont(this, 11, selected_ ? kitweight::semibold : kitweight::regular));
+        name_->setTextFont(kitFont(this, 11, kitweight::regular));
         name_->setColour(selected_ ? kAccent : kTileText);
         icon_->setColour(selected_ ? kAccent : kTileIdle);
     }
@@ -193,6 +193,27 @@ class ShapeTile : public PressableCard {
     KitText* name_ = nullptr;
     std::unique_ptr<framework::ImplicitValue<double>> selection_;
     framework::ListenerHandle tick_;
+};
+
+// The row that opens and closes the further units: white with a hairline border and 14-pixel
+// corners, at least 44 pixels high.
+class MoreUnitsToggle : public PressableCard {
+  public:
+    MoreUnitsToggle(QWidget* content, Callback onTap)
+        : PressableCard(content, std::move(onTap), 14) {
+        setMinimumHeight(44);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        pressTransform(painter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kTileBorder, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(),
+                                cornerRadius());
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -319,7 +340,6 @@ void AreaCalculatorState::showFieldHelp(const QString& shapeId, const ShapeInput
         handle->setAttribute(Qt::WA_StyledBackground);
         handle->setStyleSheet(QStringLiteral("background: #D9DCE1; border-radius: 2px;"));
         layout->addWidget(handle, 0, Qt::AlignHCenter);
-        layout->addSpacing(10);
 
         auto* title = new KitText(label, panel);
         title->setObjectName(QStringLiteral("area-field-help-title"));
@@ -476,10 +496,8 @@ void AreaCalculatorState::createWidgets() {
         0.0, milliseconds(180), framework::Curves::easeOutCubic, moreArrow_);
     moreTurnTick_ = moreTurn_->listen([this] { paintMoreArrow(); });
     paintMoreArrow();
-    moreToggle_ =
-        new ToolCard(toggleContent, QMargins(), std::nullopt, [this] { toggleMoreUnits(); });
+    moreToggle_ = new MoreUnitsToggle(toggleContent, [this] { toggleMoreUnits(); });
     moreToggle_->setObjectName(QStringLiteral("area-more-units"));
-    moreToggle_->setMinimumHeight(44);
 
     moreGridSection_ = new QWidget();
     moreGridHolder_ = plainColumn(moreGridSection_);
@@ -641,7 +659,7 @@ void AreaCalculatorState::updateResult(const AreaEvaluation& evaluation) {
     refreshLookTree(grid);
 
     moreText_->setText(moreUnits_ ? kMoreUnitsOpen : kMoreUnitsClosed);
-    moreText_->setTextFont(kitFont(moreText_, 13.5, kitweight::semibold));
+    moreText_->setTextFont(kitFont(moreText_, 13.5, kitweight::regular));
     moreText_->setColour(kMoreText);
     if (moreTurn_->target() != (moreUnits_ ? 0.5 : 0.0)) {
         moreTurn_->setDuration(kitDuration(moreArrow_, milliseconds(180)));

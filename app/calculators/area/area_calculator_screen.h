@@ -30,10 +30,10 @@ class BadgedInputRow;
 class CalculationStepsCard;
 class KitText;
 class NoticeBox;
+class PressableCard;
 class ResultCard;
 class SegmentedChoice;
 class SummaryTile;
-class ToolCard;
 class ToolPage;
 }  // namespace quillmark
 
@@ -126,7 +126,7 @@ class AreaCalculatorState : public framework::ScreenState {
     QStringList solvedNames_;
     ResultCard* totalCard_ = nullptr;
     QVBoxLayout* unitGridHolder_ = nullptr;
-    ToolCard* moreToggle_ = nullptr;
+    PressableCard* moreToggle_ = nullptr;
     KitText* moreText_ = nullptr;
     QLabel* moreArrow_ = nullptr;
     std::unique_ptr<framework::ImplicitValue<double>> moreTurn_;

@@ -34,6 +34,38 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     }
 }
 
+// White space as a text's trimming counts it: the ASCII controls and space, the next line, and
+// the Unicode space separators, line and paragraph separators and the byte-order mark.
+bool isWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+// Whether UTF-8 `text` holds nothing but white space; a byte that starts no valid sequence is
+// not white space.
+bool isBlank(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!isWhiteSpace(c)) return false;
+        i += length;
+    }
+    return true;
+}
+
 bool hasLatinLetter(const std::string& text) {
     for (char c : text) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
@@ -184,12 +216,9 @@ std::optional<double> parseExpressionValue(std::string_view text) {
 }
 
 std::string evaluateExpression(std::string_view text) {
-    std::size_t first = 0;
-    // Blank text (ASCII white space only, whatever the process locale) reads as 0.
-    while (first < text.size() &&
-           (isSpace(text[first]) || text[first] == '\v' || text[first] == '\f'))
-        ++first;
-    if (first == text.size()) return "0";
+    // Blank text reads as 0: white space of any script (a no-break or an ideographic space, a
+    // byte-order mark), whatever the process locale.
+    if (isBlank(text)) return "0";
     const std::optional<double> value = parseExpressionValue(text);
     if (!value || !std::isfinite(*value)) return "Error";
     std::string result = formatTrimmedNumber(*value, 6);

@@ -8,9 +8,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyleHints>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "calculators/proportion/expression_evaluator.h"
 #include "framework/message_host.h"
@@ -73,6 +76,58 @@ class ResultBox : public PressableCard {
 
   private:
     std::function<QColor()> colour_;
+};
+
+// The expression box: its text caret is indigo (the text stays ink), blinking at the platform's
+// rate while the box has the keyboard.
+class ExpressionEdit : public QPlainTextEdit {
+  public:
+    explicit ExpressionEdit(QWidget* parent) : QPlainTextEdit(parent) {
+        // The box's own caret is not drawn; the indigo one below stands in for it.
+        setCursorWidth(0);
+        blink_.setInterval(std::max(100, QGuiApplication::styleHints()->cursorFlashTime() / 2));
+        QObject::connect(&blink_, &QTimer::timeout, this, [this] {
+            caretShown_ = !caretShown_;
+            viewport()->update();
+        });
+        QObject::connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+            // A moved caret shows at once.
+            caretShown_ = true;
+            if (blink_.isActive()) blink_.start();
+            viewport()->update();
+        });
+    }
+
+    // Where the caret is drawn in the viewport, when it is.
+    std::optional<QRect> caretBox() const {
+        if (!hasFocus() || !caretShown_) return std::nullopt;
+        const QRect at = cursorRect();
+        return QRect(at.left(), at.top(), 2, at.height());
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPlainTextEdit::paintEvent(event);
+        if (const auto box = caretBox()) {
+            QPainter painter(viewport());
+            painter.fillRect(*box, QColor::fromRgba(0xFF4F46E5));
+        }
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QPlainTextEdit::focusInEvent(event);
+        caretShown_ = true;
+        if (QGuiApplication::styleHints()->cursorFlashTime() > 0) blink_.start();
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QPlainTextEdit::focusOutEvent(event);
+        blink_.stop();
+        viewport()->update();
+    }
+
+  private:
+    QTimer blink_;
+    bool caretShown_ = true;
 };
 
 std::string utf8Of(const QString& text) {
@@ -170,7 +225,7 @@ InlineCalculator::InlineCalculator(TextController* controller, QWidget* parent)
     auto* fieldBox = new FilledBox(QColor::fromRgba(kInlineField), 12, content);
     auto* fieldLayout = new QVBoxLayout(fieldBox);
     fieldLayout->setContentsMargins(10, 6, 10, 6);
-    field_ = new QPlainTextEdit(fieldBox);
+    field_ = new ExpressionEdit(fieldBox);
     field_->setObjectName(QStringLiteral("inline-calc-field"));
     field_->setFrameShape(QFrame::NoFrame);
     field_->setStyleSheet(

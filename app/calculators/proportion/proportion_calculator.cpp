@@ -14,6 +14,7 @@
 #include "framework/message_host.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
@@ -261,8 +262,8 @@ void ProportionCalculatorState::createWidgets() {
     totalInput_ = totalRow->input();
     auto* totalCard = new ToolCard(totalRow, QMargins(14, 4, 14, 4));
 
-    notice_ = new NoticeBox(QString(), glyphIcon(KitGlyph::info), QColor::fromRgba(kRed),
-                            QColor::fromRgba(kLightRed));
+    notice_ = new NoticeBox(QString(), namedFontIcon("error_outline", Qt::black, 24),
+                            QColor::fromRgba(kRed), QColor::fromRgba(kLightRed));
     notice_->setObjectName(QStringLiteral("proportion-message"));
 
     sumLabel_ = new KitText();

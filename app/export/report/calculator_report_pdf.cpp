@@ -201,8 +201,6 @@ double CalculatorReportPdf::advance(double dy) {
 }
 
 std::vector<DrawingRecording> CalculatorReportPdf::finish() {
-    if (finished_) return pages_;
-    finished_ = true;
     if (pages_.empty()) startPage();
     const std::string total = formatBengaliDigits(std::to_string(pages_.size()));
     for (std::size_t k = 0; k < pages_.size(); ++k) {

@@ -107,7 +107,7 @@ class CalculatorReportPdf {
     // The pages so far (the footers are drawn by `finish`).
     const std::vector<DrawingRecording>& pages() const { return pages_; }
     // Draws the footer on every page (an empty report gets one page first) and answers the
-    // pages. A second call answers the same pages without drawing the footers again.
+    // pages. Called once per report: a second call draws every footer again.
     std::vector<DrawingRecording> finish();
 
     // ---- blocks ----
@@ -168,7 +168,6 @@ class CalculatorReportPdf {
     QDate date_;
     std::vector<DrawingRecording> pages_;
     double cursor_ = 0;
-    bool finished_ = false;
 };
 
 // ---- free helpers ----

@@ -2,20 +2,17 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "framework/tween.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/panels/kit_style.h"
+#include "shell/panels/tool_buttons.h"
 
 namespace quillmark::georef {
 
@@ -54,103 +51,6 @@ QString formatInchOffset(int inches) {
     if (f != 0 && i != 0) return text + bn(f) + kFoot + QStringLiteral(" ") + bn(i) + kInch;
     if (f != 0) return text + bn(f) + kFoot;
     return text + bn(i) + kInch;
-}
-
-int fineStepRepeatDelayMs(int count) {
-    const double wait = 380.0 * std::pow(0.78, std::max(0, count));
-    return std::max(35, static_cast<int>(std::lround(wait)));
-}
-
-// --- FineStepButton ---------------------------------------------------------------------------
-
-FineStepButton::FineStepButton(const QString& label, std::function<void()> action, QColor text,
-                               QColor fill, QColor border, QWidget* parent)
-    : QWidget(parent),
-      label_(label),
-      action_(std::move(action)),
-      text_(text),
-      fill_(fill),
-      border_(border) {
-    setFixedHeight(52);
-    setMinimumWidth(64);
-    setAccessibleName(label);
-    blend_ = std::make_unique<framework::ImplicitValue<double>>(0.0, std::chrono::milliseconds(90),
-                                                                framework::Curves::easeOut, this);
-    blendTick_ = blend_->listen([this] { update(); });
-    timer_ = new QTimer(this);
-    timer_->setSingleShot(true);
-    QObject::connect(timer_, &QTimer::timeout, this, [this] {
-        // A repeat acts only while the button is shown.
-        if (!pressed_ || !isVisible()) return;
-        ++count_;
-        if (action_) action_();
-        scheduleRepeat();
-    });
-}
-
-FineStepButton::~FineStepButton() {
-    blendTick_.reset();
-    blend_->dispose();
-}
-
-double FineStepButton::pressBlend() const {
-    return blend_->value();
-}
-
-void FineStepButton::setPressedLook(bool pressed) {
-    blend_->setDuration(kitDuration(this, std::chrono::milliseconds(90)));
-    blend_->setTarget(pressed ? 1.0 : 0.0);
-    update();
-}
-
-void FineStepButton::scheduleRepeat() {
-    timer_->start(fineStepRepeatDelayMs(count_));
-}
-
-void FineStepButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    timer_->stop();
-    pressed_ = true;
-    setPressedLook(true);
-    count_ = 0;
-    if (action_) action_();
-    scheduleRepeat();
-}
-
-void FineStepButton::release() {
-    timer_->stop();
-    if (pressed_) {
-        pressed_ = false;
-        setPressedLook(false);
-    }
-}
-
-void FineStepButton::mouseReleaseEvent(QMouseEvent* event) {
-    release();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void FineStepButton::hideEvent(QHideEvent* event) {
-    release();
-    QWidget::hideEvent(event);
-}
-
-void FineStepButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7), 14, 14);
-    const double t = blend_->value();
-    p.fillPath(box, framework::lerp(fill_, kAmber, t));
-    p.setPen(QPen(framework::lerp(border_, kAmber, t), 1.4));
-    p.drawPath(box);
-    QFont font;
-    font.setFamilies({QStringLiteral("QuillmarkSymbols"), QStringLiteral("Roboto")});
-    font.setPixelSize(18);
-    font.setWeight(QFont::ExtraBold);
-    p.setFont(font);
-    p.setPen(framework::lerp(text_, kOnAmber, t));
-    p.drawText(rect(), Qt::AlignCenter, label_);
 }
 
 // --- MapNudgePad ----------------------------------------------------------------------------
@@ -245,14 +145,12 @@ void MapNudgePad::rebuild() {
         auto* steps = new QHBoxLayout;
         steps->setSpacing(8);
         auto stepButton = [&](const QString& sign, int direction, const QString& key) {
-            auto* b = new FineStepButton(
+            return new RepeatKey(
                 sign + digits(1) + kInch,
                 [this, direction] {
                     if (config_.step) config_.step(direction);
                 },
-                c.text, c.fill, c.border, content_);
-            b->setObjectName(key);
-            return b;
+                c.text, c.fill, c.border, content_, key);
         };
         steps->addWidget(stepButton(QStringLiteral("−"), -1, QStringLiteral("cut-fine-minus")), 1);
         auto* middle = new QWidget(content_);

@@ -23,6 +23,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
+#include "shell/panels/tool_buttons.h"
 #include "survey_points/survey_points.h"
 
 namespace quillmark::primer {
@@ -38,15 +39,13 @@ QString u8(const char* text) {
 
 constexpr double kMetreFeet = 3.280839895013123;
 
-// A row of controls that scrolls sideways; `barVisible` keeps a thin scroll bar in sight.
-QScrollArea* scrollingRow(const std::vector<QWidget*>& children, int height, bool barVisible,
-                          QWidget* parent) {
+// A row of controls that scrolls sideways.
+QScrollArea* scrollingRow(const std::vector<QWidget*>& children, int height, QWidget* parent) {
     auto* area = new QScrollArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setHorizontalScrollBarPolicy(barVisible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-    if (barVisible) area->horizontalScrollBar()->setFixedHeight(4);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The row shows the bar it sits on. Neither the viewport nor the row fills itself, and
     // neither asks for a see-through window surface: on a window without one that surface is left
     // unpainted, so whatever the window showed before (the home screen) stayed in sight.
@@ -60,7 +59,7 @@ QScrollArea* scrollingRow(const std::vector<QWidget*>& children, int height, boo
     for (QWidget* child : children) layout->addWidget(child, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     area->setWidget(row);
-    area->setFixedHeight(height + (barVisible ? 4 : 0));
+    area->setFixedHeight(height);
     return area;
 }
 
@@ -218,7 +217,7 @@ EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorComma
         framework::setKey(button, key);
         buttons.push_back(button);
     }
-    row->addWidget(scrollingRow(buttons, 48, false, this), 1);
+    row->addWidget(scrollingRow(buttons, 48, this), 1);
 }
 
 // --- CAD info strip --------------------------------------------------------------------------
@@ -297,7 +296,7 @@ CadInfoStrip::CadInfoStrip(MeasureEditorState& state, const MeasureEditorCommand
         bind(state, commands.showMapAdjustSheet));
     add(hasMaps, "map-visibility", "ম্যাপ দেখান / লুকান", barIcon("visibility", 0xE8F4),
         [&state] { toggleMapLayersShown(state); });
-    row->addWidget(scrollingRow(children, 46, false, this), 1);
+    row->addWidget(scrollingRow(children, 46, this), 1);
 }
 
 // --- Drawing tools palette -------------------------------------------------------------------
@@ -367,7 +366,7 @@ ToolPalette::ToolPalette(MeasureEditorState& state, const MeasureEditorCommands&
         framework::setKey(button, key);
         buttons.push_back(button);
     }
-    column->addWidget(scrollingRow(buttons, 52, true, this));
+    column->addWidget(new ToolStrip(buttons, this));
 }
 
 // --- Status bar ------------------------------------------------------------------------------

@@ -57,7 +57,7 @@ void RootGateState::initState() {
     }));
     // A service that does not answer is told once the veil has gone, so the user sees it.
     keep(serviceReach().state().listen(guarded([this] { followServiceReach(); })));
-    keep(startupVeilModel()->listen(guarded([this] { followServiceReach(); })));
+    keep(splashOverlayState()->listen(guarded([this] { followServiceReach(); })));
     attempt([this] { env_.appConnections->load(true); });
     attempt([this] { env_.loadMeasurePreferences(); });
     // The window is drawn before the stored session is read.
@@ -127,7 +127,7 @@ void RootGateState::followServiceReach() {
         return;
     }
     if (unreachableTold_ || !host) return;
-    const auto veil = startupVeilModel();
+    const auto veil = splashOverlayState();
     if (veil->started() && !veil->removed()) return;
     unreachableTold_ = true;
     framework::SnackBar bar;

@@ -18,7 +18,7 @@ void installFrameServices(RootAppServices& services, AppFolderSource appFolder) 
         return new CaptionColourFollower(layers);
     };
     services.layers.startupVeil = [](QWidget* parent) -> QWidget* {
-        return new StartupVeil(startupVeilModel(), parent);
+        return new SplashOverlay(splashOverlayState(), parent);
     };
     services.layers.focusRing = [](QWidget* parent) -> QWidget* {
         return new FocusRingLayer(parent);

@@ -1,5 +1,6 @@
 #include "shell/frame/startup_veil.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSizePolicy>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -24,35 +26,35 @@
 
 namespace quillmark {
 
-// ---- StartupVeilModel ----
+// ---- SplashOverlayState ----
 
-StartupVeilModel::StartupVeilModel(ArmTimer arm, framework::ValueNotifier<bool>* ready)
-    : arm_(std::move(arm)), ready_(ready ? ready : &appReady()) {}
+SplashOverlayState::SplashOverlayState(ArmTimer arm, framework::ValueNotifier<bool>* ready)
+    : arm_(std::move(arm)), appReady_(ready ? ready : &appReady()) {}
 
-StartupVeilModel::~StartupVeilModel() = default;
+SplashOverlayState::~SplashOverlayState() = default;
 
-void StartupVeilModel::start() {
+void SplashOverlayState::start() {
     if (started_) return;
     started_ = true;
     minimumTimer_ = arm_(kMinimum, [this] {
-        minimumShown_ = true;
+        ready_ = true;
         checkReady();
     });
     maximumTimer_ = arm_(kMaximum, [this] { hide(); });
-    readyListener_ = ready_->listen([this] { checkReady(); });
+    readyListener_ = appReady_->listen([this] { checkReady(); });
 }
 
-void StartupVeilModel::checkReady() {
-    if (minimumShown_ && ready_->value()) hide();
+void SplashOverlayState::checkReady() {
+    if (ready_ && appReady_->value()) hide();
 }
 
-void StartupVeilModel::hide() {
+void SplashOverlayState::hide() {
     if (fading_ || removed_) return;
     fading_ = true;
     notifyListeners();
 }
 
-void StartupVeilModel::markRemoved() {
+void SplashOverlayState::markRemoved() {
     if (removed_) return;
     removed_ = true;
     minimumTimer_.reset();
@@ -61,15 +63,15 @@ void StartupVeilModel::markRemoved() {
     notifyListeners();
 }
 
-void StartupVeilModel::release() {
+void SplashOverlayState::release() {
     minimumTimer_.reset();
     maximumTimer_.reset();
     readyListener_.reset();
     removed_ = true;
 }
 
-std::shared_ptr<StartupVeilModel> startupVeilModel() {
-    static auto model = std::make_shared<StartupVeilModel>();
+std::shared_ptr<SplashOverlayState> splashOverlayState() {
+    static auto model = std::make_shared<SplashOverlayState>();
     return model;
 }
 
@@ -78,6 +80,62 @@ std::shared_ptr<StartupVeilModel> startupVeilModel() {
 namespace {
 
 const QColor kVeilGreen(0x0B, 0x2B, 0x1F);
+
+// The tagline: centred lines that wrap at the label's width and stand 1.3 times the type size
+// apart, each line centred in its own band.
+class TaglineLabel : public QLabel {
+  public:
+    static constexpr double kLineHeight = 1.3;
+
+    TaglineLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return static_cast<int>(std::ceil(lineCount(width) * pitch()));
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(font());
+        const int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(text())));
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(width())}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        QTextLayout layout(text(), font());
+        lay(layout, width());
+        layout.draw(&painter, QPointF(0, 0));
+    }
+
+  private:
+    double pitch() const { return kLineHeight * font().pixelSize(); }
+
+    // Breaks the text into lines of the width, centred, each in a band of the line pitch.
+    int lay(QTextLayout& layout, int width) const {
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int count = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, count * pitch() + (pitch() - line.height()) / 2));
+            ++count;
+        }
+        layout.endLayout();
+        return count;
+    }
+    int lineCount(int width) const {
+        QTextLayout layout(text(), font());
+        return lay(layout, width);
+    }
+};
 
 // The logo with its glow, the tagline, the feature chips and the progress bar with the web host
 // line, from the shared splash pieces; the bar follows the content's entrance.
@@ -90,10 +148,8 @@ QWidget* buildVeilContent(QWidget* parent) {
     column->addWidget(new SplashLogo(content), 0, Qt::AlignHCenter);
     column->addSpacing(30);
 
-    auto* tagline = new QLabel(QStringLiteral("জমি মাপ ও নকশার ডিজিটাল সহায়ক"), content);
+    auto* tagline = new TaglineLabel(QStringLiteral("জমি মাপ ও নকশার ডিজিটাল সহায়ক"), content);
     framework::setKey(tagline, QStringLiteral("splash-tagline"));
-    tagline->setAlignment(Qt::AlignCenter);
-    tagline->setWordWrap(true);
     QFont font(QStringLiteral("SolaimanLipi"));
     font.setPixelSize(21);
     font.setBold(true);
@@ -120,9 +176,9 @@ QWidget* buildVeilContent(QWidget* parent) {
 
 }  // namespace
 
-// ---- StartupVeil ----
+// ---- SplashOverlay ----
 
-StartupVeil::StartupVeil(std::shared_ptr<StartupVeilModel> model, QWidget* parent)
+SplashOverlay::SplashOverlay(std::shared_ptr<SplashOverlayState> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
     framework::setKey(this, QStringLiteral("startup-veil"));
     if (model_->removed()) {
@@ -186,7 +242,7 @@ StartupVeil::StartupVeil(std::shared_ptr<StartupVeilModel> model, QWidget* paren
     follow();
 }
 
-StartupVeil::~StartupVeil() {
+SplashOverlay::~SplashOverlay() {
     // Our own listener first, so that the release below reaches no half-destroyed widget.
     modelListener_.reset();
     fadeListener_.reset();
@@ -194,16 +250,16 @@ StartupVeil::~StartupVeil() {
     model_->release();
 }
 
-double StartupVeil::opacity() const {
+double SplashOverlay::opacity() const {
     if (model_->removed()) return 0;
     return fade_ ? 1.0 - framework::Curves::easeOut.transform(fade_->value()) : 1.0;
 }
 
-double StartupVeil::entrance() const {
+double SplashOverlay::entrance() const {
     return entrance_ ? framework::Curves::easeOutCubic.transform(entrance_->value()) : 1.0;
 }
 
-void StartupVeil::applyEntrance() {
+void SplashOverlay::applyEntrance() {
     if (!content_) return;
     const double t = entrance();
     if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect())) {
@@ -216,7 +272,7 @@ void StartupVeil::applyEntrance() {
     update();
 }
 
-void StartupVeil::follow() {
+void SplashOverlay::follow() {
     if (model_->removed()) {
         becomeEmpty();
     } else if (model_->fading()) {
@@ -224,7 +280,7 @@ void StartupVeil::follow() {
     }
 }
 
-void StartupVeil::startFade() {
+void SplashOverlay::startFade() {
     if (fadeStarted_) return;
     fadeStarted_ = true;
     // Once fading, the screen below takes the pointer.
@@ -244,12 +300,12 @@ void StartupVeil::startFade() {
             e->setOpacity(1.0 - framework::Curves::easeOut.transform(fade_->value()));
         }
     });
-    fade_->forward(0.0).then([self = QPointer<StartupVeil>(this)] {
+    fade_->forward(0.0).then([self = QPointer<SplashOverlay>(this)] {
         if (self && self->model_->fading()) self->model_->markRemoved();
     });
 }
 
-void StartupVeil::becomeEmpty() {
+void SplashOverlay::becomeEmpty() {
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     setGraphicsEffect(nullptr);
     if (content_) {
@@ -262,7 +318,7 @@ void StartupVeil::becomeEmpty() {
     update();
 }
 
-void StartupVeil::paintEvent(QPaintEvent*) {
+void SplashOverlay::paintEvent(QPaintEvent*) {
     if (model_->removed()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -18,20 +18,21 @@ class AnimationController;
 }
 
 // What the veil decides, apart from its drawing.
-class StartupVeilModel : public framework::ChangeNotifier {
+class SplashOverlayState : public framework::ChangeNotifier {
   public:
     static constexpr std::chrono::milliseconds kMinimum{1100};
     static constexpr std::chrono::milliseconds kMaximum{8000};
 
     // Follows `ready` (the app-ready flag when null).
-    explicit StartupVeilModel(ArmTimer arm = uiThreadTimers(),
-                              framework::ValueNotifier<bool>* ready = nullptr);
-    ~StartupVeilModel() override;
+    explicit SplashOverlayState(ArmTimer arm = uiThreadTimers(),
+                                framework::ValueNotifier<bool>* ready = nullptr);
+    ~SplashOverlayState() override;
 
     // Arms the two timers and starts following the ready flag; once.
     void start();
     bool started() const { return started_; }
-    bool minimumShown() const { return minimumShown_; }
+    // The minimum display time has passed.
+    bool ready() const { return ready_; }
     bool fading() const { return fading_; }
     bool removed() const { return removed_; }
 
@@ -48,9 +49,9 @@ class StartupVeilModel : public framework::ChangeNotifier {
     void checkReady();
 
     ArmTimer arm_;
-    framework::ValueNotifier<bool>* ready_;
+    framework::ValueNotifier<bool>* appReady_;
     bool started_ = false;
-    bool minimumShown_ = false;
+    bool ready_ = false;
     bool fading_ = false;
     bool removed_ = false;
     framework::Subscription minimumTimer_;
@@ -59,15 +60,15 @@ class StartupVeilModel : public framework::ChangeNotifier {
 };
 
 // The process's one veil run.
-std::shared_ptr<StartupVeilModel> startupVeilModel();
+std::shared_ptr<SplashOverlayState> splashOverlayState();
 
-class StartupVeil : public QWidget {
+class SplashOverlay : public QWidget {
     Q_OBJECT
   public:
-    explicit StartupVeil(std::shared_ptr<StartupVeilModel> model, QWidget* parent = nullptr);
-    ~StartupVeil() override;
+    explicit SplashOverlay(std::shared_ptr<SplashOverlayState> model, QWidget* parent = nullptr);
+    ~SplashOverlay() override;
 
-    StartupVeilModel& model() const { return *model_; }
+    SplashOverlayState& model() const { return *model_; }
     // The veil's own opacity (1 until it fades) and its content's entrance progress (0 to 1).
     double opacity() const;
     double entrance() const;
@@ -83,7 +84,7 @@ class StartupVeil : public QWidget {
     void becomeEmpty();
     void applyEntrance();
 
-    std::shared_ptr<StartupVeilModel> model_;
+    std::shared_ptr<SplashOverlayState> model_;
     framework::ListenerHandle modelListener_;
     std::unique_ptr<framework::AnimationController> fade_;
     std::unique_ptr<framework::AnimationController> entrance_;

@@ -4,8 +4,17 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
 
+#include "framework/curves.h"
+#include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/tween.h"
 #include "shell/panels/kit_decoration.h"
@@ -256,6 +265,220 @@ CopyButton::CopyButton(const QString& copyText, QWidget* parent)
 void CopyButton::copy() {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(copyText_);
     framework::showToast(this, QStringLiteral("কপি হয়েছে — ") + kitNumberText(copyText_));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Repeat key
+
+namespace {
+
+const QColor kHeldFill(0xFF, 0xF8, 0xC8, 0x3D);
+const QColor kHeldText(0xFF, 0x1B, 0x1E, 0x24);
+
+}  // namespace
+
+int repeatKeyDelayMs(int count) {
+    const double wait = 380.0 * std::pow(0.78, std::max(0, count));
+    return std::max(35, static_cast<int>(std::lround(wait)));
+}
+
+RepeatKey::RepeatKey(const QString& label, std::function<void()> action, QColor text,
+                     QColor background, QColor border, QWidget* parent, const QString& key)
+    : QWidget(parent),
+      label_(label),
+      action_(std::move(action)),
+      text_(text),
+      background_(background),
+      border_(border) {
+    if (!key.isEmpty()) framework::setKey(this, key);
+    setFixedHeight(52);
+    setMinimumWidth(64);
+    setAccessibleName(label);
+    blend_ = std::make_unique<framework::ImplicitValue<double>>(0.0, milliseconds(90),
+                                                                framework::Curves::easeOut, this);
+    blendTick_ = blend_->listen([this] { update(); });
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    QObject::connect(timer_, &QTimer::timeout, this, [this] {
+        // A key no longer on screen ends the chain here.
+        if (!pressed_ || !isVisible()) return;
+        ++count_;
+        if (action_) action_();
+        scheduleRepeat();
+    });
+}
+
+RepeatKey::~RepeatKey() {
+    blendTick_.reset();
+    blend_->dispose();
+}
+
+double RepeatKey::pressBlend() const {
+    return blend_->value();
+}
+
+void RepeatKey::setPressedLook(bool pressed) {
+    blend_->setDuration(kitDuration(this, milliseconds(90)));
+    blend_->setTarget(pressed ? 1.0 : 0.0);
+    update();
+}
+
+void RepeatKey::scheduleRepeat() {
+    timer_->start(repeatKeyDelayMs(count_));
+}
+
+void RepeatKey::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    stop();
+    pressed_ = true;
+    setPressedLook(true);
+    count_ = 0;
+    if (action_) action_();
+    scheduleRepeat();
+}
+
+void RepeatKey::stop() {
+    timer_->stop();
+    if (pressed_) {
+        pressed_ = false;
+        setPressedLook(false);
+    }
+}
+
+void RepeatKey::mouseReleaseEvent(QMouseEvent* event) {
+    stop();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void RepeatKey::hideEvent(QHideEvent* event) {
+    stop();
+    QWidget::hideEvent(event);
+}
+
+void RepeatKey::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7), 14, 14);
+    const double t = blend_->value();
+    p.fillPath(box, framework::lerp(background_, kHeldFill, t));
+    p.setPen(QPen(framework::lerp(border_, kHeldFill, t), 1.4));
+    p.drawPath(box);
+    QFont font;
+    font.setFamilies({QStringLiteral("QuillmarkSymbols"), QStringLiteral("Roboto")});
+    font.setPixelSize(18);
+    font.setWeight(QFont::ExtraBold);
+    p.setFont(font);
+    p.setPen(framework::lerp(text_, kHeldText, t));
+    p.drawText(rect(), Qt::AlignCenter, label_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tool strip
+
+namespace {
+
+constexpr int kStripHeight = 52;
+constexpr double kStripBarThickness = 2;
+constexpr double kStripBarRadius = 3;
+
+// The strip's scroll bar, painted over the lower edge of the row and bound to the row's own
+// horizontal scroll bar (which is never shown): the thumb's length and place follow the part of
+// the row in view, and dragging the thumb scrolls the row.
+class StripScrollBar : public QWidget {
+  public:
+    StripScrollBar(QScrollArea* area, QWidget* parent) : QWidget(parent), area_(area) {
+        QScrollBar* bar = area_->horizontalScrollBar();
+        QObject::connect(bar, &QScrollBar::valueChanged, this, [this] { update(); });
+        QObject::connect(bar, &QScrollBar::rangeChanged, this, [this] { update(); });
+    }
+
+    // The thumb in this bar's coordinates; empty when the row fits.
+    QRectF thumb() const {
+        const QScrollBar* bar = area_->horizontalScrollBar();
+        const double range = bar->maximum() - bar->minimum();
+        if (range <= 0 || width() <= 0) return {};
+        const double view = bar->pageStep();
+        const double length = std::max(kStripBarRadius * 2, width() * view / (range + view));
+        const double x = (width() - length) * (bar->value() - bar->minimum()) / range;
+        return {x, height() - kStripBarThickness, length, kStripBarThickness};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const QRectF box = thumb();
+        if (box.isEmpty()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(kitColor(kitcolor::slate), 0.55));
+        painter.drawRoundedRect(box, kStripBarRadius, kStripBarRadius);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const QRectF box = thumb();
+        // The bar is thin: a press within a pixel or two of the thumb takes it.
+        if (box.isEmpty() || !box.adjusted(0, -2, 0, 0).contains(event->position())) {
+            event->ignore();
+            return;
+        }
+        dragFrom_ = event->position().x();
+        valueFrom_ = area_->horizontalScrollBar()->value();
+        dragging_ = true;
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!dragging_) return;
+        QScrollBar* bar = area_->horizontalScrollBar();
+        const QRectF box = thumb();
+        const double free = width() - box.width();
+        if (free <= 0) return;
+        const double range = bar->maximum() - bar->minimum();
+        bar->setValue(valueFrom_ + static_cast<int>(std::lround(
+                                       (event->position().x() - dragFrom_) * range / free)));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+
+  private:
+    QScrollArea* area_;
+    bool dragging_ = false;
+    double dragFrom_ = 0;
+    int valueFrom_ = 0;
+};
+
+}  // namespace
+
+ToolStrip::ToolStrip(const std::vector<QWidget*>& children, QWidget* parent) : QWidget(parent) {
+    setFixedHeight(kStripHeight);
+    area_ = new QScrollArea(this);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidgetResizable(true);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Neither the viewport nor the row fills itself: the strip shows what it sits on.
+    area_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area_->viewport()->setAutoFillBackground(false);
+    auto* row = new QWidget(area_);
+    row->setAutoFillBackground(false);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(3, 1, 3, 4);
+    layout->setSpacing(4);
+    for (QWidget* child : children) layout->addWidget(child, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    area_->setWidget(row);
+    bar_ = new StripScrollBar(area_, this);
+}
+
+QRectF ToolStrip::thumb() const {
+    const QRectF box = static_cast<const StripScrollBar*>(bar_)->thumb();
+    return box.isEmpty() ? box : box.translated(bar_->pos());
+}
+
+void ToolStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    area_->setGeometry(rect());
+    // The bar lies over the row's lowest pixels, below its children (which keep 4 free there).
+    constexpr int kGrip = 4;
+    bar_->setGeometry(0, height() - kGrip, width(), kGrip);
+    bar_->raise();
 }
 
 }  // namespace quillmark

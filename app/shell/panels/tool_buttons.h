@@ -1,13 +1,26 @@
 #pragma once
 // The buttons of the tool pages: the square icon button, the wide primary button with its glow,
-// the white secondary button, and the copy button of the result cards.
+// the white secondary button, the copy button of the result cards, the key that repeats while
+// held and the scrolling strip that tool buttons stand in.
 
 #include <QIcon>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "framework/listenable.h"
 #include "shell/panels/pressable_card.h"
 
+class QScrollArea;
+class QTimer;
+
 namespace quillmark {
+
+namespace framework {
+template <class T>
+class ImplicitValue;
+}
 
 // A 42 × 42 square (white with a hairline border unless given another surface) holding a
 // 19-pixel icon (in the colour, else ink), with a tooltip.
@@ -121,6 +134,69 @@ class CopyButton : public ToolIconButton {
   private:
     void copy();
     QString copyText_;
+};
+
+// The wait in milliseconds before the repeat with count n of a held RepeatKey: 380 × 0.78^n
+// rounded, never below 35 (380, 296, 231, 180, 141, 110, 86, 67, 52, 41, then 35).
+int repeatKeyDelayMs(int count);
+
+// A key 52 high with 14-pixel corners and a 1.4-pixel border that runs its action once when
+// pressed and then again, faster and faster, for as long as it is held: the label in
+// "QuillmarkSymbols" then "Roboto", 18, weight 800. Held, its fill and border turn amber
+// (#F8C83D) and its text near black (#1B1E24), fading in and out over 90 ms. A repeat that finds
+// the key no longer shown does nothing and schedules no other.
+class RepeatKey : public QWidget {
+    Q_OBJECT
+  public:
+    RepeatKey(const QString& label, std::function<void()> action, QColor text, QColor background,
+              QColor border, QWidget* parent = nullptr, const QString& key = QString());
+    ~RepeatKey() override;
+    bool pressed() const { return pressed_; }
+    int repeatCount() const { return count_; }
+    // 0 at rest, 1 held.
+    double pressBlend() const;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void stop();
+    void scheduleRepeat();
+    void setPressedLook(bool pressed);
+
+    QString label_;
+    std::function<void()> action_;
+    QColor text_;
+    QColor background_;
+    QColor border_;
+    bool pressed_ = false;
+    int count_ = 0;
+    QTimer* timer_ = nullptr;
+    std::unique_ptr<framework::ImplicitValue<double>> blend_;
+    framework::ListenerHandle blendTick_;
+};
+
+// A row of controls 52 high that scrolls sideways: the children in their order, vertically
+// centred, 3 in from the left and right, 1 below the top and 4 above the bottom, clipped at the
+// edges; over its lower edge a scroll bar 2 thick with 3-pixel rounded ends that stays in sight
+// (and can be dragged) while the row is wider than the strip.
+class ToolStrip : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ToolStrip(const std::vector<QWidget*>& children, QWidget* parent = nullptr);
+    QScrollArea* scrollArea() const { return area_; }
+    // The thumb of the scroll bar in the strip's coordinates; empty when nothing scrolls.
+    QRectF thumb() const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QScrollArea* area_ = nullptr;
+    QWidget* bar_ = nullptr;
 };
 
 }  // namespace quillmark

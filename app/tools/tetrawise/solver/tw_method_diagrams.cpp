@@ -73,23 +73,26 @@ void drawTwDiagramText(QPainter& painter, const QString& text, const QPointF& po
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
-void drawTwThumbnailLabel(QPainter& painter, const QString& text, const QPointF& centre,
-                          const QColor& colour, double size) {
+void drawCentredPlateLabel(QPainter& painter, const QString& text, const QPointF& centre,
+                           const QColor& colour, double size) {
     const QFont font = diagramFont(size, 800);
-    const QSizeF box = textBox(font, text, 1.2);
-    const QRectF back(centre.x() - (box.width() + 4) / 2, centre.y() - box.height() / 2,
-                      box.width() + 4, box.height());
+    // Laid out on one line, without a width limit: the plate is the text's own box, 2 units
+    // wider on either side.
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(text);
+    const double h = metrics.height();
+    const QRectF plate(centre.x() - (w + 4) / 2, centre.y() - h / 2, w + 4, h);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 230));
-    painter.drawRoundedRect(back, 3, 3);
+    painter.drawRoundedRect(plate, 3, 3);
     painter.setBrush(Qt::NoBrush);
     painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(back, Qt::AlignCenter, text);
+    painter.drawText(QPointF(centre.x() - w / 2, centre.y() - h / 2 + metrics.ascent()), text);
 }
 
-TwPt twTopmostPoint(const TwPt& p, const TwPt& q) {
-    return p.y < q.y ? p : q;
+TwPt upperOfTwoPoints(const TwPt& a, const TwPt& b) {
+    return a.y < b.y ? a : b;
 }
 
 void paintTwTieLineCornerDiagram(QPainter& painter, const QSizeF& size, const std::string& corner) {
@@ -174,7 +177,7 @@ void paintTwCutModeThumbnail(QPainter& painter, const QSizeF& size, TwCutMode mo
             drawLine(painter, a, b, mark, 3.2);
             if (!parts.empty() && !parts.front().empty()) {
                 TwPt top = parts.front().front();
-                for (const TwPt& p : parts.front()) top = twTopmostPoint(top, p);
+                for (const TwPt& p : parts.front()) top = upperOfTwoPoints(top, p);
                 QPen pen(mark, 1.4);
                 pen.setCapStyle(Qt::RoundCap);
                 painter.setPen(pen);
@@ -190,15 +193,15 @@ void paintTwCutModeThumbnail(QPainter& painter, const QSizeF& size, TwCutMode mo
             painter.setBrush(mark);
             painter.drawEllipse(a, 4.5, 4.5);
             painter.setBrush(Qt::NoBrush);
-            drawTwThumbnailLabel(painter, QStringLiteral("A"), a + QPointF(-1, -9));
+            drawCentredPlateLabel(painter, QStringLiteral("A"), a + QPointF(-1, -9));
             break;
         case TwCutMode::angle: {
             drawLine(painter, QPointF(100, 29), QPointF(100, 11), QColor(0x64, 0x74, 0x8B), 1.2);
             const double r = 30 * std::numbers::pi / 180;
             const QPointF e(std::sin(r) * 10, -std::cos(r) * 10);
             drawLine(painter, QPointF(100, 20) - e, QPointF(100, 20) + e, mark, 2);
-            drawTwThumbnailLabel(painter, QString::fromStdString(formatBengaliNumber(30) + "°"),
-                                 QPointF(86, 22), mark, 8);
+            drawCentredPlateLabel(painter, QString::fromStdString(formatBengaliNumber(30) + "°"),
+                                  QPointF(86, 22), mark, 8);
             break;
         }
         case TwCutMode::sideLength:
@@ -210,9 +213,9 @@ void paintTwCutModeThumbnail(QPainter& painter, const QSizeF& size, TwCutMode mo
                     drawLine(painter, QPointF(p.x, p.y - 5), QPointF(p.x, p.y + 5), mark, 2);
                 }
                 const double length = twRoundHalfUp(twPointDistance(p0, p3));
-                drawTwThumbnailLabel(painter,
-                                     QString::fromStdString(formatBengaliNumber(length) + "'"),
-                                     QPointF((p0.x + p3.x) / 2, (p0.y + p3.y) / 2 + 9), mark, 8);
+                drawCentredPlateLabel(painter,
+                                      QString::fromStdString(formatBengaliNumber(length) + "'"),
+                                      QPointF((p0.x + p3.x) / 2, (p0.y + p3.y) / 2 + 9), mark, 8);
             }
             break;
     }

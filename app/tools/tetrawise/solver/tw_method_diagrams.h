@@ -19,11 +19,13 @@ namespace quillmark::tetrawise {
 // The text (weight 700, line height 1.15) with its top-left at (x - w/2, y - 0.8 h).
 void drawTwDiagramText(QPainter& painter, const QString& text, const QPointF& position,
                        const QColor& colour, double size);
-// The text in weight 800 centred on a white rounded box (90 % opaque) of its width + 4.
-void drawTwThumbnailLabel(QPainter& painter, const QString& text, const QPointF& centre,
-                          const QColor& colour = QColor(0xB4, 0x53, 0x09), double size = 9);
-// p when p.y < q.y, else q.
-TwPt twTopmostPoint(const TwPt& p, const TwPt& q);
+// The text in weight 800 centred on the point over a white rounded plate (alpha 230) as high as
+// the laid-out text and 4 units wider; drawn in the painter's current transform.
+void drawCentredPlateLabel(QPainter& painter, const QString& text, const QPointF& centre,
+                           const QColor& colour = QColor(0xB4, 0x53, 0x09), double size = 9);
+// a when a.y < b.y, else b (also on a tie or a y that is not a number): folded over a list it
+// gives the top-most point, the last of several at the same height.
+TwPt upperOfTwoPoints(const TwPt& a, const TwPt& b);
 
 void paintTwTieLineCornerDiagram(QPainter& painter, const QSizeF& size, const std::string& corner);
 void paintTwCutModeThumbnail(QPainter& painter, const QSizeF& size, TwCutMode mode);

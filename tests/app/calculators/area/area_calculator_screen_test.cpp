@@ -308,6 +308,36 @@ TEST(AreaCalculatorScreen, MoreUnitsOpenWithTheirTrimmedValues) {
     EXPECT_TRUE(pumpUntil([&] { return c.state->moreUnitsArrowTurn() == 0.0; }));
 }
 
+// The shape tiles' names and the further-units row are set in regular weight whether chosen or
+// not; the row has 14-pixel corners and stands at least 44 high.
+TEST(AreaCalculatorScreen, TileNamesAndTheMoreUnitsRowAreRegularType) {
+    Calculator c;
+    for (const char* id : {"rectangle", "circle"}) {
+        SCOPED_TRACE(id);
+        auto* name = findByKey<KitText>(c.find(QStringLiteral("area-shape-") + u(id)),
+                                        QStringLiteral("area-shape-name"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->font().weight(), QFont::Normal);
+        EXPECT_EQ(name->font().pixelSize(), 11);
+    }
+    c.pickShape("circle");
+    EXPECT_EQ(findByKey<KitText>(c.find(QStringLiteral("area-shape-circle")),
+                                 QStringLiteral("area-shape-name"))
+                  ->font()
+                  .weight(),
+              QFont::Normal);
+    c.field("r")->setFocus();
+    pumpTurns();
+    focusAndType(c.field("r"), u("১০"));
+    auto* toggle = c.find<PressableCard>(QStringLiteral("area-more-units"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->cornerRadius(), 14.0);
+    EXPECT_GE(toggle->height(), 44);
+    auto* text = c.find<KitText>(QStringLiteral("area-more-units-text"));
+    EXPECT_EQ(text->font().weight(), QFont::Normal);
+    EXPECT_EQ(text->font().pixelSize(), 14);  // 13.5 at the kit's whole-pixel sizes
+}
+
 TEST(AreaCalculatorScreen, StepsFollowTheTypedValuesAndKeepTheirOpenState) {
     Calculator c;
     auto* steps = c.find<CalculationStepsCard>(QStringLiteral("area-steps"));
@@ -348,6 +378,15 @@ TEST(AreaCalculatorScreen, FieldHelpShowsTheInputsFigureAndCaption) {
               u("দুই সমান্তরাল বাহুর লম্ব দূরত্ব"));
     EXPECT_EQ(findByKey<KitText>(sheet, QStringLiteral("area-field-help-note"))->text(),
               u("লাল দাগটিই এই ঘরের মাপ"));
+    // The label stands right under the grab handle, the figure box 12 below the label.
+    auto* panel = findByKey<QWidget>(sheet, QStringLiteral("area-field-help-panel"));
+    auto* title = findByKey<KitText>(sheet, QStringLiteral("area-field-help-title"));
+    auto* box = findByKey<QWidget>(sheet, QStringLiteral("area-field-help-box"));
+    ASSERT_TRUE(panel && title && box);
+    EXPECT_EQ(title->mapTo(panel, QPoint(0, 0)).y(), 10 + 5);
+    EXPECT_EQ(box->mapTo(panel, QPoint(0, 0)).y() -
+                  (title->mapTo(panel, QPoint(0, 0)).y() + title->height()),
+              12);
     auto* figure = findByKey<ShapeFigure>(sheet, QStringLiteral("shape-figure"));
     ASSERT_NE(figure, nullptr);
     // Animations are off: the red line is drawn whole, from (50, 25) to (50, 75) of the square.

@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EvalCase{"১.৫×২", "3"}, EvalCase{".5+5.", "5.5"}, EvalCase{"2 + 3", "5"},
                       EvalCase{"\t2\n*\r3 ", "6"}, EvalCase{"", "0"}, EvalCase{"   ", "0"},
                       EvalCase{"\n\t", "0"},
+                      // Blank in any script: no-break, ideographic and em spaces, a byte-order
+                      // mark.
+                      EvalCase{"\u00A0", "0"}, EvalCase{"\u3000 \u2003", "0"},
+                      EvalCase{"\uFEFF\n", "0"},
                       // A result that rounds to nothing at six decimals is zero, never "-0".
                       EvalCase{"0.3-0.1-0.2", "0"}, EvalCase{"-0", "0"}, EvalCase{"0.0000004", "0"},
                       EvalCase{"0.0000006", "0.000001"}));

@@ -6,10 +6,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <vector>
 
 #include "framework/keys.h"
 #include "shell/panels/kit_text.h"
@@ -220,6 +222,42 @@ TEST(InlineCalculatorTest, FieldIsFourLinesHighAndMultiLine) {
     rig.expression.setValue(QStringLiteral("1+\n2"));
     pumpTurns();
     EXPECT_EQ(rig.calc->result(), QStringLiteral("3"));
+}
+
+// While the field has the keyboard its caret is painted in indigo after the typed text, which
+// stays in ink; no pixel of the field is indigo while it does not have the keyboard.
+TEST(InlineCalculatorTest, TheCaretIsIndigo) {
+    CalculatorRig rig;
+    QPlainTextEdit* field = rig.calc->field();
+    const QColor indigo(0x4F, 0x46, 0xE5);
+    auto indigoColumns = [&] {
+        const QImage shot = field->viewport()->grab().toImage();
+        std::vector<int> columns;
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (shot.pixelColor(x, y) == indigo) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    rig.expression.setValue(QStringLiteral("12+3"));
+    pumpTurns();
+    EXPECT_TRUE(indigoColumns().empty());
+    rig.w.window->activateWindow();
+    field->setFocus();
+    pumpTurns();
+    QTextCursor end = field->textCursor();
+    end.movePosition(QTextCursor::End);
+    field->setTextCursor(end);
+    pumpTurns();
+    const std::vector<int> columns = indigoColumns();
+    ASSERT_FALSE(columns.empty());
+    // A thin bar at the caret, after the text.
+    EXPECT_LE(columns.back() - columns.front(), 2);
+    EXPECT_NEAR(columns.front(), field->cursorRect().left(), 1);
+    EXPECT_GT(columns.front(),
+              QFontMetrics(field->font()).horizontalAdvance(QStringLiteral("12+3")) / 2);
 }
 
 TEST(InlineCalculatorTest, TheHostKeepsTheExpressionWhenTheElementGoes) {

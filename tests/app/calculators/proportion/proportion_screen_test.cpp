@@ -4,8 +4,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "calculators/proportion/inline_calculator.h"
 #include "calculators/proportion/install_proportion_calculator.h"
@@ -192,6 +195,46 @@ TEST(ProportionScreenTest, EmptyOrZeroAmountsAskForAnAmount) {
     EXPECT_EQ(rig.shares(), (QStringList{"—", "—", "—"}));
     EXPECT_FALSE(rig.row(0)->shareBox()->tappable());
     EXPECT_FALSE(rig.state->summary()->hasValue());
+}
+
+// The message carries the error mark, an exclamation in a ring: along the ring's middle the bar
+// stands in its upper half and the dot below it, with a gap between (an "i" has them the other
+// way round).
+TEST(ProportionScreenTest, TheMessageCarriesTheErrorOutlineMark) {
+    ScreenRig rig;
+    rig.type(rig.totalInput(), QStringLiteral("50"));
+    rig.type(rig.row(0)->input(), QStringLiteral("0"));
+    rig.type(rig.row(1)->input(), QStringLiteral("0"));
+    rig.type(rig.row(2)->input(), QStringLiteral("0"));
+    ASSERT_TRUE(rig.state->notice()->isVisibleTo(rig.screen));
+    QLabel* icon = nullptr;
+    for (QLabel* label : rig.state->notice()->findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull()) icon = label;
+    }
+    ASSERT_NE(icon, nullptr);
+    const QImage mark =
+        icon->pixmap().toImage().scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto inkAt = [&mark](double y) {
+        // The centre column and its neighbours, at a height in 24ths of the mark.
+        int most = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            most = std::max(most, qAlpha(mark.pixel(24 + dx, static_cast<int>(y * 2))));
+        return most > 128;
+    };
+    EXPECT_TRUE(inkAt(10)) << "the bar of the exclamation";
+    EXPECT_FALSE(inkAt(14)) << "the gap between bar and dot";
+    EXPECT_TRUE(inkAt(16)) << "the dot";
+    // The mark is in the message's red: its most opaque pixel.
+    const QImage shown = icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor strongest(Qt::transparent);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y).alpha() > strongest.alpha())
+                strongest = shown.pixelColor(x, y);
+    EXPECT_GT(strongest.alpha(), 200);
+    EXPECT_NEAR(strongest.red(), 0xDC, 6);
+    EXPECT_NEAR(strongest.green(), 0x26, 6);
+    EXPECT_NEAR(strongest.blue(), 0x26, 6);
 }
 
 TEST(ProportionScreenTest, BengaliDigitsWithADandaReadAsADecimal) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/keys.h"
+#include "shell/panels/tool_buttons.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::georef;
@@ -34,8 +35,8 @@ TEST(MapNudgePad, OffsetTextInFeetAndInches) {
 
 TEST(MapNudgePad, RepeatDelaysShrinkToTheFloor) {
     const int expected[] = {380, 296, 231, 180, 141, 110, 86, 67, 52, 41, 35, 35};
-    for (int n = 0; n < 12; ++n) EXPECT_EQ(fineStepRepeatDelayMs(n), expected[n]) << n;
-    EXPECT_EQ(fineStepRepeatDelayMs(200), 35);
+    for (int n = 0; n < 12; ++n) EXPECT_EQ(quillmark::repeatKeyDelayMs(n), expected[n]) << n;
+    EXPECT_EQ(quillmark::repeatKeyDelayMs(200), 35);
 }
 
 TEST(MapNudgePad, ToggleRowAndStepRowFollowTheCallersState) {
@@ -95,7 +96,7 @@ TEST(MapNudgePad, HoldingAStepButtonRepeatsFasterAndStopsOnRelease) {
     QWidget window;
     std::vector<qint64> at;
     QElapsedTimer clock;
-    auto* button = new FineStepButton(
+    auto* button = new quillmark::RepeatKey(
         QStringLiteral("+১″"), [&] { at.push_back(clock.elapsed()); }, Qt::black, Qt::white,
         Qt::gray, &window);
     window.show();

@@ -512,7 +512,8 @@ TEST_F(MeasureLaunch, LayersTheFileSwitchedOffOrFrozeStartHiddenAndCanBeShown) {
     pumpTurns(10);
     ASSERT_TRUE(static_cast<bool>(e.cadDrawing));
 
-    // Pixels of each line colour on the canvas.
+    // Pixels of each line colour on the canvas: where that colour is the strong one, since a
+    // bundle of thin lines blends with the ground behind it at the canvas's scale.
     struct Painted {
         int red = 0, green = 0, blue = 0;
     };
@@ -527,9 +528,9 @@ TEST_F(MeasureLaunch, LayersTheFileSwitchedOffOrFrozeStartHiddenAndCanBeShown) {
         for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
             for (int x = canvas.left(); x <= canvas.right(); ++x) {
                 const QColor c = window.pixelColor(x, y);
-                if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++count.red;
-                if (c.green() > 150 && c.red() < 90 && c.blue() < 90) ++count.green;
-                if (c.blue() > 150 && c.red() < 90 && c.green() < 90) ++count.blue;
+                if (c.red() > 110 && c.green() < 60 && c.blue() < 60) ++count.red;
+                if (c.green() > 110 && c.red() < 60 && c.blue() < 60) ++count.green;
+                if (c.blue() > 110 && c.red() < 60 && c.green() < 60) ++count.blue;
             }
         }
         return count;

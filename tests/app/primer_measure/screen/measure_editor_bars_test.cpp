@@ -15,6 +15,7 @@
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "screen_test_support.h"
 #include "shell/common/bengali_text.h"
+#include "shell/panels/tool_buttons.h"
 
 namespace quillmark::testing {
 namespace {
@@ -534,6 +535,31 @@ TEST_F(BarsTest, PaletteHoldsTwelveButtonsInOrderWhenEverythingIsWired) {
     auto* area = palette->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+}
+
+// The tool buttons stand in the shared tool strip: 52 high with its thin bar over its lower
+// edge, no bar of the row's own beneath.
+TEST_F(BarsTest, PaletteLaysItsButtonsOutInTheToolStrip) {
+    openSquares(1);
+    commands.addMapFromFile = [](MeasureEditorState&, bool) {};
+    commands.chooseSymbol = [](MeasureEditorState&) {};
+    auto palette = build<ToolPalette>();
+    palette->resize(240, palette->sizeHint().height());
+    pumpTurns();
+    auto* strip = palette->findChild<ToolStrip*>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->height(), 52);
+    EXPECT_FALSE(strip->scrollArea()->horizontalScrollBar()->isVisible());
+    const QRectF thumb = strip->thumb();
+    ASSERT_FALSE(thumb.isEmpty());
+    EXPECT_DOUBLE_EQ(thumb.height(), 2);
+    EXPECT_DOUBLE_EQ(thumb.bottom(), 52);
+    // Every button lies wholly inside the strip's height.
+    for (auto* button : palette->findChildren<primer::ToolPaletteButton*>()) {
+        const QRect box(button->mapTo(strip, QPoint(0, 0)), button->size());
+        EXPECT_GE(box.top(), 0);
+        EXPECT_LE(box.bottom(), 51 - 2);
+    }
 }
 
 }  // namespace

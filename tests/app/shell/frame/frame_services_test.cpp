@@ -50,7 +50,7 @@ TEST(FrameServicesTest, SlotsLayersAndAppearance) {
     auto* layers = findByKey<QWidget>(&view, QStringLiteral("app-layers"));
     ASSERT_NE(layers, nullptr);
     auto* stack = runningRootApp()->frame()->appLayers()->layers();
-    auto* veil = findByKey<StartupVeil>(stack, QStringLiteral("startup-veil"));
+    auto* veil = findByKey<SplashOverlay>(stack, QStringLiteral("startup-veil"));
     auto* ring = findByKey<FocusRingLayer>(stack, QStringLiteral("focus-ring"));
     ASSERT_NE(veil, nullptr);
     ASSERT_NE(ring, nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMap>
 #include <QScrollArea>
@@ -13,6 +14,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "fake_timers.h"
 #include "framework/keys.h"
@@ -26,42 +28,42 @@ using quillmark::testing::ensureApp;
 using quillmark::testing::FakeTimers;
 using quillmark::testing::pumpUntil;
 
-class StartupVeilTest : public ::testing::Test {
+class SplashOverlayTest : public ::testing::Test {
   protected:
     void SetUp() override { ensureApp(); }
     void TearDown() override { framework::setPlatformDisableAnimations(false); }
 
-    std::shared_ptr<StartupVeilModel> model() {
-        return std::make_shared<StartupVeilModel>(timers.arm(), &ready);
+    std::shared_ptr<SplashOverlayState> model() {
+        return std::make_shared<SplashOverlayState>(timers.arm(), &ready);
     }
 
     FakeTimers timers;
     framework::ValueNotifier<bool> ready{false};
 };
 
-TEST_F(StartupVeilTest, ReadyAtStartStillShowsForTheMinimum) {
+TEST_F(SplashOverlayTest, ReadyAtStartStillShowsForTheMinimum) {
     ready.setValue(true);
     auto veil = model();
     veil->start();
     timers.advance(1099ms);
-    EXPECT_FALSE(veil->minimumShown());
+    EXPECT_FALSE(veil->ready());
     EXPECT_FALSE(veil->fading());
     timers.advance(1ms);
-    EXPECT_TRUE(veil->minimumShown());
+    EXPECT_TRUE(veil->ready());
     EXPECT_TRUE(veil->fading());
 }
 
-TEST_F(StartupVeilTest, NeverReadyFadesAtTheMaximum) {
+TEST_F(SplashOverlayTest, NeverReadyFadesAtTheMaximum) {
     auto veil = model();
     veil->start();
     timers.advance(7999ms);
-    EXPECT_TRUE(veil->minimumShown());
+    EXPECT_TRUE(veil->ready());
     EXPECT_FALSE(veil->fading());
     timers.advance(1ms);
     EXPECT_TRUE(veil->fading());
 }
 
-TEST_F(StartupVeilTest, LeavesWhenReadyAfterTheMinimum) {
+TEST_F(SplashOverlayTest, LeavesWhenReadyAfterTheMinimum) {
     struct Case {
         std::chrono::milliseconds readyAt;
         std::chrono::milliseconds fadesAt;
@@ -70,7 +72,7 @@ TEST_F(StartupVeilTest, LeavesWhenReadyAfterTheMinimum) {
                           Case{7999ms, 7999ms}, Case{9000ms, 8000ms}}) {
         FakeTimers clock;
         framework::ValueNotifier<bool> flag{false};
-        StartupVeilModel veil(clock.arm(), &flag);
+        SplashOverlayState veil(clock.arm(), &flag);
         std::optional<std::chrono::milliseconds> fadedAt;
         auto listener = veil.listen([&] {
             if (veil.fading() && !fadedAt) fadedAt = clock.now();
@@ -84,7 +86,7 @@ TEST_F(StartupVeilTest, LeavesWhenReadyAfterTheMinimum) {
     }
 }
 
-TEST_F(StartupVeilTest, FadeOnlyOnceAndRemovalStopsTheTimers) {
+TEST_F(SplashOverlayTest, FadeOnlyOnceAndRemovalStopsTheTimers) {
     auto veil = model();
     int notified = 0;
     auto listener = veil->listen([&] { ++notified; });
@@ -101,11 +103,11 @@ TEST_F(StartupVeilTest, FadeOnlyOnceAndRemovalStopsTheTimers) {
     EXPECT_EQ(notified, 2);
 }
 
-TEST_F(StartupVeilTest, VeilBlocksInputUntilItFadesThenBecomesEmpty) {
+TEST_F(SplashOverlayTest, VeilBlocksInputUntilItFadesThenBecomesEmpty) {
     auto veilModel = model();
     QWidget window;
     window.resize(800, 600);
-    auto* veil = new StartupVeil(veilModel, &window);
+    auto* veil = new SplashOverlay(veilModel, &window);
     veil->resize(window.size());
     window.show();
     EXPECT_TRUE(veilModel->started());
@@ -141,18 +143,18 @@ TEST_F(StartupVeilTest, VeilBlocksInputUntilItFadesThenBecomesEmpty) {
     EXPECT_EQ(framework::findByKey(veil, QStringLiteral("splash-tagline")), nullptr);
 
     // A veil built after the run is an empty box from the start.
-    auto* later = new StartupVeil(veilModel, &window);
+    auto* later = new SplashOverlay(veilModel, &window);
     EXPECT_FALSE(later->blocksInput());
     EXPECT_EQ(framework::findByKey(later, QStringLiteral("splash-content")), nullptr);
 }
 
 // The column of the veil: the logo, 30 px, the 21 px bold tagline, 12 px, the chips 6 px apart,
 // 34 px and the progress bar, at rest once the entrance has run.
-TEST_F(StartupVeilTest, TheContentStandsAtItsGaps) {
+TEST_F(SplashOverlayTest, TheContentStandsAtItsGaps) {
     auto veilModel = model();
     QWidget window;
     window.resize(800, 600);
-    auto* veil = new StartupVeil(veilModel, &window);
+    auto* veil = new SplashOverlay(veilModel, &window);
     veil->resize(window.size());
     window.show();
     ASSERT_TRUE(pumpUntil([&] { return veil->entrance() >= 1.0; }, 3000));
@@ -183,11 +185,74 @@ TEST_F(StartupVeilTest, TheContentStandsAtItsGaps) {
         veil->grab().save(dir + QStringLiteral("/startup-veil.png"));
 }
 
-TEST_F(StartupVeilTest, WithoutAnimationsTheFadeEndsAtOnce) {
+// The tagline's lines stand 1.3 times its 21-pixel type apart: one line in a wide window, and
+// each further line of a narrow one 27.3 pixels below the one before, centred.
+TEST_F(SplashOverlayTest, TheTaglinesLinesStandAtOnePointThreeTimesItsSize) {
+    framework::setPlatformDisableAnimations(true);
+    const struct {
+        int width;
+        int lines;
+    } cases[] = {{800, 1}, {200, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto veilModel = model();
+        QWidget window;
+        window.resize(c.width, 640);
+        auto* veil = new SplashOverlay(veilModel, &window);
+        veil->resize(window.size());
+        window.show();
+        auto* tagline = framework::findByKey<QLabel>(veil, QStringLiteral("splash-tagline"));
+        ASSERT_NE(tagline, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return tagline->isVisible() && tagline->width() > 0; }, 3000));
+        QCoreApplication::processEvents();
+        // The rows of the veil's picture where the tagline's white letters are.
+        const QImage picture = veil->grab().toImage();
+        const QRect box(tagline->mapTo(veil, QPoint(0, 0)), tagline->size());
+        const double ratio = picture.devicePixelRatio();
+        std::vector<int> inked;
+        for (int y = 0; y < box.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < box.width() && !ink; ++x) {
+                const QColor pixel = picture.pixelColor(static_cast<int>((box.left() + x) * ratio),
+                                                        static_cast<int>((box.top() + y) * ratio));
+                ink = pixel.red() > 200 && pixel.green() > 200 && pixel.blue() > 200;
+            }
+            if (ink) inked.push_back(y);
+        }
+        ASSERT_FALSE(inked.empty());
+        // Runs of inked rows, one per line of text (a line's marks never leave a 4-row gap).
+        std::vector<std::pair<int, int>> runs;
+        for (int y : inked) {
+            if (runs.empty() || y - runs.back().second > 4) runs.emplace_back(y, y);
+            runs.back().second = y;
+        }
+        ASSERT_EQ(static_cast<int>(runs.size()), c.lines);
+        EXPECT_NEAR(tagline->height(), c.lines * 27.3, 1.0);
+        for (std::size_t i = 1; i < runs.size(); ++i) {
+            const double apart = (runs[i].second - runs[i - 1].second);
+            EXPECT_NEAR(apart, 27.3, 2.0) << i;
+        }
+        // Centred: as much room left of the letters as right of them, on the last line.
+        int left = box.width(), right = -1;
+        for (int y = runs.back().first; y <= runs.back().second; ++y) {
+            for (int x = 0; x < box.width(); ++x) {
+                const QColor pixel = picture.pixelColor(static_cast<int>((box.left() + x) * ratio),
+                                                        static_cast<int>((box.top() + y) * ratio));
+                if (pixel.red() > 200 && pixel.green() > 200 && pixel.blue() > 200) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        EXPECT_LE(std::abs(left - (box.width() - 1 - right)), 3) << left << " / " << right;
+    }
+}
+
+TEST_F(SplashOverlayTest, WithoutAnimationsTheFadeEndsAtOnce) {
     framework::setPlatformDisableAnimations(true);
     auto veilModel = model();
     QWidget window;
-    auto* veil = new StartupVeil(veilModel, &window);
+    auto* veil = new SplashOverlay(veilModel, &window);
     window.show();
     // The content is shown at once, without its entrance.
     EXPECT_DOUBLE_EQ(veil->entrance(), 1.0);
@@ -195,14 +260,14 @@ TEST_F(StartupVeilTest, WithoutAnimationsTheFadeEndsAtOnce) {
     ASSERT_TRUE(pumpUntil([&] { return veilModel->removed(); }, 1000));
 }
 
-TEST_F(StartupVeilTest, ClosingDuringStartUpStopsTheTimersAndTheReadyListener) {
+TEST_F(SplashOverlayTest, ClosingDuringStartUpStopsTheTimersAndTheReadyListener) {
     auto veilModel = model();
     const std::size_t readyListenersBefore = ready.listenerCount();
     {
         QWidget window;
-        auto* veil = new StartupVeil(veilModel, &window);
+        auto* veil = new SplashOverlay(veilModel, &window);
         // Covering from the first frame: nothing has fired yet.
-        EXPECT_FALSE(veilModel->minimumShown());
+        EXPECT_FALSE(veilModel->ready());
         EXPECT_FALSE(veilModel->fading());
         EXPECT_FALSE(veilModel->removed());
         EXPECT_TRUE(veil->blocksInput());
@@ -226,7 +291,7 @@ TEST_F(StartupVeilTest, ClosingDuringStartUpStopsTheTimersAndTheReadyListener) {
 
 // The feature chips stand in a centred wrap: on a narrow window they take more lines, 6 apart in
 // a line and between lines, and none is cut by the window's edge.
-TEST_F(StartupVeilTest, TheChipsWrapOnANarrowWindowAndStayWhole) {
+TEST_F(SplashOverlayTest, TheChipsWrapOnANarrowWindowAndStayWhole) {
     framework::setPlatformDisableAnimations(true);
     const struct {
         int width;
@@ -237,7 +302,7 @@ TEST_F(StartupVeilTest, TheChipsWrapOnANarrowWindowAndStayWhole) {
         auto veilModel = model();
         QWidget window;
         window.resize(c.width, 640);
-        auto* veil = new StartupVeil(veilModel, &window);
+        auto* veil = new SplashOverlay(veilModel, &window);
         veil->resize(window.size());
         window.show();
         auto* row = framework::findByKey<QWidget>(veil, QStringLiteral("splash-chips"));
@@ -287,7 +352,7 @@ TEST_F(StartupVeilTest, TheChipsWrapOnANarrowWindowAndStayWhole) {
 // In a window too low for it the splash scrolls: the wheel brings the progress bar into view,
 // and the content keeps the window's width, its chips whole. In a window tall enough nothing
 // scrolls and the content stands in the middle.
-TEST_F(StartupVeilTest, TheSplashScrollsInAWindowTooLowForIt) {
+TEST_F(SplashOverlayTest, TheSplashScrollsInAWindowTooLowForIt) {
     framework::setPlatformDisableAnimations(true);
     const struct {
         QSize window;
@@ -298,7 +363,7 @@ TEST_F(StartupVeilTest, TheSplashScrollsInAWindowTooLowForIt) {
         auto veilModel = model();
         QWidget window;
         window.resize(c.window);
-        auto* veil = new StartupVeil(veilModel, &window);
+        auto* veil = new SplashOverlay(veilModel, &window);
         veil->resize(window.size());
         window.show();
         auto* scroll = framework::findByKey<QScrollArea>(veil, QStringLiteral("splash-scroll"));

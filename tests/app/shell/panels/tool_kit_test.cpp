@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <algorithm>
 #include <vector>
 
@@ -826,4 +829,65 @@ TEST(ToolHeaderBarTest, OverflowButtonOnlyWithMenuEntriesOrAMenuAction) {
     EXPECT_EQ(third->moreButton(), nullptr);
     tap(third->backButton());
     EXPECT_EQ(back, 1);
+}
+
+// The strip of tool buttons: 52 high, its children in order and vertically centred 3 in from
+// the left; a scroll bar 2 thick lies over its lowest pixels only while the row is wider than
+// the strip, moves with the row and scrolls it when dragged.
+TEST(ToolStripTest, ARowWiderThanTheStripScrollsUnderAThinBar) {
+    quillmark::testing::ensureApp();
+    QWidget window;
+    window.resize(300, 200);
+    std::vector<QWidget*> children;
+    for (int i = 0; i < 6; ++i) {
+        auto* child = new QWidget();
+        child->setFixedSize(90, 40);
+        children.push_back(child);
+    }
+    auto* strip = new ToolStrip(children, &window);
+    strip->setGeometry(0, 0, 300, 60);
+    window.show();
+    pumpTurns(4);
+    EXPECT_EQ(strip->height(), 52);
+    QScrollArea* area = strip->scrollArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QPoint first = children[0]->mapTo(strip, QPoint(0, 0));
+    EXPECT_EQ(first.x(), 3);
+    // Centred between 1 at the top and 4 at the bottom: (52 - 5 - 40) / 2 + 1.
+    EXPECT_NEAR(first.y(), 4.5, 1);
+    EXPECT_LT(first.x(), children[1]->mapTo(strip, QPoint(0, 0)).x());
+
+    const QRectF thumb = strip->thumb();
+    ASSERT_FALSE(thumb.isEmpty());
+    EXPECT_DOUBLE_EQ(thumb.height(), 2);
+    EXPECT_DOUBLE_EQ(thumb.bottom(), 52);
+    EXPECT_DOUBLE_EQ(thumb.left(), 0);
+    EXPECT_LT(thumb.width(), 300);
+    // The bar is painted: the thumb's pixels differ from the ones beside it at the same height.
+    const QImage shot = strip->grab().toImage();
+    const int y = 51;
+    const QColor onThumb = shot.pixelColor(static_cast<int>(thumb.center().x()), y);
+    const QColor pastThumb = shot.pixelColor(299, y);
+    EXPECT_NE(onThumb, pastThumb);
+
+    // Dragging the thumb to the right end scrolls the row to its end.
+    const QPoint grip = thumb.center().toPoint();
+    QWidget* bar = strip->childAt(grip);
+    ASSERT_NE(bar, nullptr);
+    const QPoint at = bar->mapFrom(strip, grip);
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(400, 0)),
+                     bar->mapToGlobal(QPointF(at + QPoint(400, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at + QPoint(400, 0));
+    pumpTurns(2);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), area->horizontalScrollBar()->maximum());
+    EXPECT_NEAR(strip->thumb().right(), 300, 0.5);
+
+    // A row that fits has no bar.
+    strip->setGeometry(0, 0, 800, 52);
+    pumpTurns(4);
+    EXPECT_TRUE(strip->thumb().isEmpty());
 }

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
+#include <vector>
 
 #include "tests/toolkit/framework/test_support.h"
 
@@ -86,9 +90,71 @@ TEST(TwCutThumbnail, KeepsItsProportionsCentredWithItsMark) {
 }
 
 TEST(TwCutThumbnail, TopmostPointTakesTheLaterOneOnATie) {
-    EXPECT_EQ(twTopmostPoint({1, 2}, {3, 4}), (TwPt{1, 2}));
-    EXPECT_EQ(twTopmostPoint({1, 4}, {3, 2}), (TwPt{3, 2}));
-    EXPECT_EQ(twTopmostPoint({1, 2}, {3, 2}), (TwPt{3, 2}));
+    EXPECT_EQ(upperOfTwoPoints({1, 2}, {3, 4}), (TwPt{1, 2}));
+    EXPECT_EQ(upperOfTwoPoints({1, 4}, {3, 2}), (TwPt{3, 2}));
+    EXPECT_EQ(upperOfTwoPoints({1, 2}, {3, 2}), (TwPt{3, 2}));
+    // A y that is not a number on either side answers the second point.
+    EXPECT_EQ(upperOfTwoPoints({1, NAN}, {3, 2}), (TwPt{3, 2}));
+    EXPECT_EQ(upperOfTwoPoints({1, 2}, {3, NAN}).x, 3);
+    // Folded from the first point to the last: the top-most, the last of a tie.
+    const std::vector<std::vector<TwPt>> lists = {
+        {{0, 5}, {3, 5}, {9, 7}}, {{9, 7}, {0, 5}, {3, 5}}, {{3, 5}}};
+    for (const auto& list : lists) {
+        TwPt top = list.front();
+        for (const TwPt& p : list) top = upperOfTwoPoints(top, p);
+        EXPECT_EQ(top, (TwPt{3, 5}));
+    }
+}
+
+// The plate of a centred label, painted at ten times its size so its edges read to a tenth of a
+// unit: white at alpha 230 over black, as high as the laid-out text and 4 units wider.
+TEST(TwCutThumbnail, APlateLabelIsItsTextsBoxWidenedByFourAndCentredOnThePoint) {
+    quillmark::testing::ensureApp();
+    QImage image(1200, 600, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QPointF centre(60, 30);
+    {
+        QPainter painter(&image);
+        painter.scale(10, 10);
+        drawCentredPlateLabel(painter, QStringLiteral("A"), centre);
+    }
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(9);
+    font.setWeight(static_cast<QFont::Weight>(800));
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(QStringLiteral("A"));
+    const double h = metrics.height();
+    // The plate (230 of 255 white over black) or the text on it, along the lines through the
+    // centre, where the rounded corners do not reach.
+    auto isPlateOrText = [&image](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() > 120;  // the plate, or the amber text on it
+    };
+    int top = -1, bottom = -1, left = -1, right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (isPlateOrText(600, y)) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    for (int x = 0; x < image.width(); ++x) {
+        if (isPlateOrText(x, 300)) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    }
+    ASSERT_GE(top, 0);
+    ASSERT_GE(left, 0);
+    EXPECT_NEAR((bottom + 1 - top) / 10.0, h, 0.25);
+    EXPECT_NEAR((right + 1 - left) / 10.0, w + 4, 0.25);
+    EXPECT_NEAR((top + bottom + 1) / 20.0, centre.y(), 0.15);
+    EXPECT_NEAR((left + right + 1) / 20.0, centre.x(), 0.15);
+    // The text is the default amber.
+    bool amber = false;
+    for (int x = left; x <= right && !amber; ++x)
+        for (int y = top; y <= bottom && !amber; ++y)
+            amber = image.pixelColor(x, y) == QColor(0xB4, 0x53, 0x09);
+    EXPECT_TRUE(amber);
 }
 
 TEST(TwCutThumbnail, WidgetsRepaintWithTheirInput) {
