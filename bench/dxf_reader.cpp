@@ -539,8 +539,7 @@ int reopenProject(int argc, char** argv) {
     // The editor's own load: the document made from the map, the drawing's form held by the
     // editor with its polyline points flat and shared with the document.
     const auto editor = quillmark::primer::MeasureEditor::create(nullptr);
-    quillmark::primer_store::loadMeasureProjectMap(*editor, map);
-    map = Json();
+    quillmark::primer_store::loadMeasureProjectMap(*editor, std::move(map));
     const quillmark::primer::MeasureDocument& document = editor->document;
     const std::shared_ptr<const Json> stored = editor->cadDrawing.shared();
     phase("document made");

@@ -488,9 +488,13 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, const Json& proj
                 throw;
             }
             s->sources.releaseAll(editor);
-            loadMeasureProjectMap(editor, withoutLayers);
+            loadMeasureProjectMap(editor, std::move(withoutLayers));
             editor.document.drawingStyle = std::move(style);
-            if (projectMap.is_object()) editor.document.projectMap = projectMap;
+            if (projectMap.is_object()) {
+                editor.document.projectMap = projectMap;
+                // A source file the project's reader held as bytes becomes the document's again.
+                holdCadSourceBytes(editor.document);
+            }
             // The document reads the editor's drawing rather than keep the map's copy of it.
             if (editor.cadDrawing) editor.shareCadDrawingWithDocument();
             editor.mapLayers.clear();

@@ -5,6 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
@@ -17,6 +22,7 @@
 #include "storage/files/file_writes.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/files/storage_folders.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::primer_store {
 
@@ -100,19 +106,323 @@ std::optional<cad::CadPackedPoint> packedPointOf(const Json& map) {
     return packed;
 }
 
+// The project's text as the reader takes it, a chunk at a time, checked as strict UTF-8 without a
+// byte-order mark as it comes (a sequence cut between two chunks is checked with the next);
+// text that fails ends the input there, and `bad` tells the reading so.
+//
+// Asked to (readSourceNext, after the key "cadSourceDataUrl"), it reads the value that follows
+// itself when that is a base64 data URL written plainly (no escapes, its base64 whole and in its
+// one spelling): the reader is then given the value as the data URL's prefix alone, and the file's
+// bytes are kept (takeSource). A data URL of a drawing is tens of megabytes, which nlohmann's
+// lexer would hold twice over as it grew, then as text a third larger than the file. Any other
+// value is given to the reader as it was read, byte for byte.
+// Bytes gathered a block at a time and then joined into one vector of their size, each block
+// given back to the system once copied: a vector grown a byte at a time to a source file of tens
+// of megabytes would hold up to twice the file, three times as it moves. The blocks are mapped
+// on their own so that a freed one leaves the process at once.
+class ByteBlocks {
+  public:
+    ByteBlocks() = default;
+    ByteBlocks(const ByteBlocks&) = delete;
+    ByteBlocks& operator=(const ByteBlocks&) = delete;
+    ~ByteBlocks() {
+        for (std::uint8_t* block : blocks_) release(block);
+    }
+
+    void push(std::uint8_t byte) {
+        if (size_ % kBlock == 0) blocks_.push_back(acquire());
+        blocks_.back()[size_ % kBlock] = byte;
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    // Each block's bytes in order.
+    template <class F>
+    void forEach(F&& f) const {
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            f(std::span<const std::uint8_t>(blocks_[i], std::min(kBlock, size_ - i * kBlock)));
+        }
+    }
+    // With room for `spare` bytes more.
+    std::vector<std::uint8_t> joined(std::size_t spare) && {
+        std::vector<std::uint8_t> out;
+        out.reserve(size_ + spare);
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            const std::size_t n = std::min(kBlock, size_ - i * kBlock);
+            out.insert(out.end(), blocks_[i], blocks_[i] + n);
+            release(std::exchange(blocks_[i], nullptr));
+        }
+        blocks_.clear();
+        size_ = 0;
+        return out;
+    }
+
+  private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+    static std::uint8_t* acquire() {
+#ifdef __linux__
+        void* at = ::mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                          -1, 0);
+        if (at == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<std::uint8_t*>(at);
+#else
+        return new std::uint8_t[kBlock];
+#endif
+    }
+    static void release(std::uint8_t* block) {
+        if (!block) return;
+#ifdef __linux__
+        ::munmap(block, kBlock);
+#else
+        delete[] block;
+#endif
+    }
+
+    std::vector<std::uint8_t*> blocks_;
+    std::size_t size_ = 0;
+};
+
+class ProjectTextInput {
+  public:
+    explicit ProjectTextInput(const std::function<std::span<const std::uint8_t>()>& next)
+        : next_(next) {}
+
+    bool bad() const { return bad_; }
+    // Whether a byte is there to read, the next chunk taken when this one is all read.
+    bool fill() {
+        if (sourceNext_) {
+            sourceNext_ = false;
+            readSource();
+        }
+        if (givenAt_ < given_.size()) return true;
+        return fillChunk();
+    }
+    char byte() const {
+        return givenAt_ < given_.size() ? given_[givenAt_] : static_cast<char>(chunk_[at_]);
+    }
+    void step() {
+        if (givenAt_ < given_.size()) {
+            if (++givenAt_ == given_.size()) {
+                std::string().swap(given_);
+                givenAt_ = 0;
+            }
+            return;
+        }
+        ++at_;
+    }
+
+    // The value after the key just read is read by the input itself, if it can be.
+    void readSourceNext() { sourceNext_ = true; }
+    // The prefix and bytes of the data URL just read in its place, if it was.
+    std::optional<std::pair<std::string, std::vector<std::uint8_t>>> takeSource() {
+        return std::exchange(source_, std::nullopt);
+    }
+
+  private:
+    bool fillChunk() {
+        while (at_ == chunk_.size()) {
+            if (ended_) return false;
+            chunk_ = next_();
+            at_ = 0;
+            if (chunk_.empty()) {
+                ended_ = true;
+                if (!carry_.empty()) bad_ = true;
+                return false;
+            }
+            if (!checked(chunk_)) {
+                bad_ = ended_ = true;
+                chunk_ = {};
+                return false;
+            }
+        }
+        return true;
+    }
+    // The next byte of the chunks, -1 at their end.
+    int nextByte() {
+        if (!fillChunk()) return -1;
+        return chunk_[at_++];
+    }
+
+    static int sextetOf(int c) {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    }
+    static void appendBase64(std::string& out, const ByteBlocks& blocks) {
+        static constexpr char kDigits[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        out.reserve(out.size() + (blocks.size() + 2) / 3 * 4);
+        std::uint8_t group[3];
+        std::size_t n = 0;
+        const auto flush = [&] {
+            const std::uint32_t v = (std::uint32_t{group[0]} << 16) |
+                                    (n > 1 ? std::uint32_t{group[1]} << 8 : 0) |
+                                    (n > 2 ? std::uint32_t{group[2]} : 0);
+            out += kDigits[(v >> 18) & 63];
+            out += kDigits[(v >> 12) & 63];
+            out += n > 1 ? kDigits[(v >> 6) & 63] : '=';
+            out += n > 2 ? kDigits[v & 63] : '=';
+            n = 0;
+        };
+        blocks.forEach([&](std::span<const std::uint8_t> bytes) {
+            for (const std::uint8_t byte : bytes) {
+                group[n++] = byte;
+                if (n == 3) flush();
+            }
+        });
+        if (n > 0) flush();
+    }
+
+    // Reads the text after a key up to the end of its value when that is a plain base64 data URL;
+    // else gives back all it read. Every group of four read so far is in its one spelling, so the
+    // bytes decoded so far are given back as the very text they were read from.
+    void readSource() {
+        std::string taken;
+        const auto giveBack = [&](std::string tail, const ByteBlocks& bytes,
+                                  const std::string& group, int last) {
+            appendBase64(tail, bytes);
+            tail += group;
+            if (last >= 0) tail += static_cast<char>(last);
+            given_ = taken + tail;
+            givenAt_ = 0;
+        };
+        const auto isSpace = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        int c = nextByte();
+        while (isSpace(c)) {
+            taken += static_cast<char>(c);
+            c = nextByte();
+        }
+        if (c != ':') return giveBack({}, ByteBlocks(), {}, c);
+        taken += ':';
+        c = nextByte();
+        while (isSpace(c)) {
+            taken += static_cast<char>(c);
+            c = nextByte();
+        }
+        if (c != '"') return giveBack({}, ByteBlocks(), {}, c);
+        taken += '"';
+        // The prefix, up to and with its comma: printable ASCII, of a data URL of base64.
+        std::string prefix;
+        for (;;) {
+            c = nextByte();
+            if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\' || prefix.size() >= kMaxPrefix) {
+                return giveBack(std::move(prefix), ByteBlocks(), {}, c);
+            }
+            prefix += static_cast<char>(c);
+            if (c == ',') break;
+        }
+        constexpr std::string_view kHead = "data:", kTail = ";base64,";
+        if (prefix.size() < kHead.size() + kTail.size() || prefix.rfind(kHead, 0) != 0 ||
+            prefix.compare(prefix.size() - kTail.size(), kTail.size(), kTail) != 0) {
+            return giveBack(std::move(prefix), ByteBlocks(), {}, -1);
+        }
+        ByteBlocks bytes;
+        std::string group;
+        int values[4] = {0, 0, 0, 0};
+        bool ended = false;  // a group with padding was the last
+        for (;;) {
+            c = nextByte();
+            if (c == '"' && group.empty()) break;
+            if (ended) return giveBack(std::move(prefix), bytes, group, c);
+            const int value = sextetOf(c);
+            const std::size_t at = group.size();
+            // "=" only in the last two places of a group, the last after one in the third.
+            const bool pad = c == '=' && at >= 2;
+            if (value < 0 && !pad) return giveBack(std::move(prefix), bytes, group, c);
+            if (value >= 0 && at == 3 && group[2] == '=') {
+                return giveBack(std::move(prefix), bytes, group, c);
+            }
+            values[at] = value;
+            group += static_cast<char>(c);
+            if (group.size() < 4) continue;
+            const int padding = group[3] != '=' ? 0 : group[2] == '=' ? 2 : 1;
+            // Bits the padding leaves unused are zero in the one spelling of the bytes.
+            if ((padding == 2 && (values[1] & 15) != 0) ||
+                (padding == 1 && (values[2] & 3) != 0)) {
+                group.pop_back();
+                return giveBack(std::move(prefix), bytes, group, c);
+            }
+            const std::uint32_t v = (std::uint32_t(values[0]) << 18) |
+                                    (std::uint32_t(values[1]) << 12) |
+                                    (padding < 2 ? std::uint32_t(values[2]) << 6 : 0) |
+                                    (padding < 1 ? std::uint32_t(values[3]) : 0);
+            bytes.push(static_cast<std::uint8_t>(v >> 16));
+            if (padding < 2) bytes.push(static_cast<std::uint8_t>(v >> 8));
+            if (padding < 1) bytes.push(static_cast<std::uint8_t>(v));
+            group.clear();
+            ended = padding > 0;
+        }
+        given_ = taken + prefix + '"';
+        givenAt_ = 0;
+        // The project map holds the prefix after the bytes (cadSourceBytesValue).
+        source_.emplace(std::move(prefix), std::move(bytes).joined(kMaxPrefix + 4));
+    }
+
+  private:
+    bool checked(std::span<const std::uint8_t> chunk) {
+        for (std::size_t i = 0; i < chunk.size() && head_ < 3; ++i) {
+            static constexpr std::uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
+            markSoFar_ = markSoFar_ && chunk[i] == kMark[head_];
+            if (++head_ == 3 && markSoFar_) return false;
+        }
+        std::vector<std::uint8_t> joined;
+        if (!carry_.empty()) {
+            joined = std::move(carry_);
+            joined.insert(joined.end(), chunk.begin(), chunk.end());
+            chunk = joined;
+        }
+        // A sequence the chunk ends in the middle of waits for the rest.
+        std::size_t cut = chunk.size();
+        for (std::size_t back = 1; back <= std::min<std::size_t>(3, chunk.size()); ++back) {
+            const std::uint8_t lead = chunk[chunk.size() - back];
+            if ((lead & 0xC0) == 0x80) continue;
+            const std::size_t length = (lead & 0xE0) == 0xC0   ? 2
+                                       : (lead & 0xF0) == 0xE0 ? 3
+                                       : (lead & 0xF8) == 0xF0 ? 4
+                                                               : 1;
+            if (length > back) cut = chunk.size() - back;
+            break;
+        }
+        carry_.assign(chunk.begin() + static_cast<std::ptrdiff_t>(cut), chunk.end());
+        return storage::isStrictUtf8(chunk.first(cut));
+    }
+
+    // Longer prefixes are not a file's type.
+    static constexpr std::size_t kMaxPrefix = 256;
+
+    const std::function<std::span<const std::uint8_t>()>& next_;
+    std::span<const std::uint8_t> chunk_;
+    std::size_t at_ = 0;
+    std::vector<std::uint8_t> carry_;
+    int head_ = 0;
+    bool markSoFar_ = true;
+    bool ended_ = false;
+    bool bad_ = false;
+    // Text read ahead and given back, before the chunk's.
+    std::string given_;
+    std::size_t givenAt_ = 0;
+    bool sourceNext_ = false;
+    std::optional<std::pair<std::string, std::vector<std::uint8_t>>> source_;
+};
+
 // Builds the project map from its text as nlohmann's own reader does (the same values, a repeated
 // key's last value in its first place, text nested deeper than kMaxJsonNesting refused), except
 // that the records of the drawing ("cadDrawing" {"source" {"OBJECTS" [...]}}) are held as the
 // editor holds a drawing it opened: POINTs one after another as a run of packed points, a
 // record's long "entities" list as a packed list. A drawing of 800,000 points would otherwise be
 // read as maps of some 2.3 KB a point, gigabytes for a project of 150 MB, before the editor could
-// pack it. Nothing else is changed: a save writes runs and lists back as the maps and references
-// they stand for, so the project's text is the same.
+// pack it. The other bulk of a project is held as the editor holds it too: the drawing's source
+// file ("cadSourceDataUrl") as its bytes (see ProjectTextInput), the survey's "surveyPoints" packed
+// as the import packs them. Nothing else is changed: a save writes runs, lists, bytes and packed
+// points back as the maps, references and text they stand for, so the project's text is the same.
 class ProjectTextBuilder {
   public:
     using Binary = Json::binary_t;
 
-    explicit ProjectTextBuilder(Json& root) : root_(root) {}
+    ProjectTextBuilder(Json& root, ProjectTextInput& input) : root_(root), input_(input) {}
 
     bool null() { return put(Json(nullptr)) != nullptr; }
     bool boolean(bool value) { return put(Json(value)) != nullptr; }
@@ -121,13 +431,31 @@ class ProjectTextBuilder {
     bool number_float(Json::number_float_t value, const std::string&) {
         return put(Json(value)) != nullptr;
     }
-    bool string(std::string& value) { return put(Json(std::move(value))) != nullptr; }
+    bool string(std::string& value) {
+        if (sourceNext_) {
+            sourceNext_ = false;
+            if (auto source = input_.takeSource()) {
+                return put(primer::cadSourceBytesValue(source->first, std::move(source->second))) !=
+                       nullptr;
+            }
+        }
+        return put(Json(std::move(value))) != nullptr;
+    }
     bool binary(Binary& value) { return put(Json(std::move(value))) != nullptr; }
 
-    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_object(std::size_t) {
+        sourceNext_ = false;
+        return open(Json::value_t::object);
+    }
     bool start_array(std::size_t) {
+        sourceNext_ = false;
         if (!open(Json::value_t::array)) return false;
         const std::size_t depth = stack_.size();
+        if (depth == 2 && keys_[0] == "surveyPoints") {
+            survey_ = stack_.back();
+            surveyPacker_.emplace();
+            return true;
+        }
         if (depth == 4 && keys_[0] == "cadDrawing" && keys_[1] == "source" &&
             keys_[2] == "OBJECTS" && stack_[1]->is_object() && stack_[2]->is_object()) {
             objects_ = stack_.back();
@@ -143,19 +471,25 @@ class ProjectTextBuilder {
         const std::size_t depth = stack_.size();
         if (depth <= keys_.size()) keys_[depth - 1] = key;
         if (depth == 5) entitiesKey_ = key == "entities";
+        sourceNext_ = depth == 1 && key == "cadSourceDataUrl";
+        if (sourceNext_) input_.readSourceNext();
+        roomForKey(*stack_.back());
         slot_ = &(*stack_.back())[key];
         return true;
     }
     bool end_object() {
         stack_.pop_back();
         if (objects_ && stack_.size() == 4 && stack_.back() == objects_) packLastRecord();
+        if (survey_ && stack_.size() == 2 && stack_.back() == survey_) packLastSurveyPoint();
         return true;
     }
     bool end_array() {
         Json* closed = stack_.back();
         stack_.pop_back();
         const std::size_t depth = stack_.size();
-        if (closed == objects_) {
+        if (closed == survey_) {
+            closeSurveyPoints();
+        } else if (closed == objects_) {
             objects_ = nullptr;
             run_ = nullptr;
         } else if (closed == entities_) {
@@ -173,6 +507,22 @@ class ProjectTextBuilder {
   private:
     static constexpr int kEntityCode = 4;
 
+    // A map's entries hold their keys const, so a map that grows copies every value it holds to
+    // its new place: the drawing's "source" taking the key after "OBJECTS" would copy the whole
+    // record list, and the project's map taking the key after "cadSourceDataUrl" the source file.
+    // A full map is grown here instead, its values moved over.
+    static void roomForKey(Json& map) {
+        auto& entries = static_cast<Json::object_t::Container&>(map.get_ref<Json::object_t&>());
+        if (entries.size() < entries.capacity()) return;
+        Json::object_t::Container grown;
+        grown.reserve(std::max<std::size_t>(4, 2 * entries.size()));
+        for (auto& [key, value] : entries) {
+            grown.emplace_back(key, nullptr);
+            grown.back().second.swap(value);
+        }
+        entries.swap(grown);
+    }
+
     // The value put in its place: the root, the open array's last entry, or the key's value.
     Json* put(Json value) {
         if (stack_.empty()) {
@@ -185,6 +535,7 @@ class ProjectTextBuilder {
             // of references that is not a reference ends its packing, the list kept as read.
             if (&at == objects_ && !value.is_object()) run_ = nullptr;
             if (&at == entities_ && !value.is_array()) putBackPacked(at.get_ref<Json::array_t&>());
+            if (&at == survey_ && !value.is_object()) putBackSurveyPoints();
             at.get_ref<Json::array_t&>().push_back(std::move(value));
             return &at.get_ref<Json::array_t&>().back();
         }
@@ -206,7 +557,7 @@ class ProjectTextBuilder {
             run_ = nullptr;
             return;
         }
-        if (run_) {
+        if (run_ && run_->size() < kRunBytes) {
             records.pop_back();
         } else {
             records.back() = cad::newCadPointRun(0);
@@ -255,7 +606,52 @@ class ProjectTextBuilder {
         entities_ = nullptr;
     }
 
+    // The survey point just read joins the packed points before it when the packed point gives
+    // back its very map; the first that does not ends the packing, the list kept as read.
+    void packLastSurveyPoint() {
+        if (!surveyPacker_) return;
+        auto& entries = survey_->get_ref<Json::array_t&>();
+        const std::optional<survey::SurveyPoint> point = survey::surveyPointFromJson(entries.back());
+        if (point && writtenAlike(entries.back(), survey::surveyPointJson(*point))) {
+            surveyPacker_->add(*point);
+            entries.pop_back();
+            return;
+        }
+        Json last = std::move(entries.back());
+        entries.pop_back();
+        putBackSurveyPoints();
+        entries.push_back(std::move(last));
+    }
+    void putBackSurveyPoints() {
+        if (!surveyPacker_) return;
+        const Json packed = std::move(*surveyPacker_).finish();
+        surveyPacker_.reset();
+        auto& entries = survey_->get_ref<Json::array_t&>();
+        survey::forEachSurveyPointEntry(packed, [&entries](const Json& entry) {
+            entries.push_back(entry);
+        });
+    }
+    void closeSurveyPoints() {
+        if (surveyPacker_ && surveyPacker_->size() > 0 && survey_->empty()) {
+            *survey_ = std::move(*surveyPacker_).finish();
+        } else {
+            putBackSurveyPoints();
+        }
+        surveyPacker_.reset();
+        survey_ = nullptr;
+    }
+
+    // A run ends at this size and the next point begins another: a run grows a point at a time,
+    // its room doubling, and one grown past a few megabytes would hold its old and new room at
+    // once, three times itself, and keep up to twice its size. The room of a run is a power of two
+    // points, so a full one has none to spare.
+    static constexpr std::size_t kRunBytes = sizeof(cad::CadPackedPoint) << 16;
+
     Json& root_;
+    ProjectTextInput& input_;
+    bool sourceNext_ = false;
+    Json* survey_ = nullptr;
+    std::optional<survey::SurveyPointPacker> surveyPacker_;
     std::vector<Json*> stack_;
     Json* slot_ = nullptr;
     std::array<std::string, 3> keys_;
@@ -269,76 +665,6 @@ class ProjectTextBuilder {
 }  // namespace
 
 namespace {
-
-// The project's text as the reader takes it, a chunk at a time, checked as strict UTF-8 without a
-// byte-order mark as it comes (a sequence cut between two chunks is checked with the next);
-// text that fails ends the input there, and `bad` tells the reading so.
-class ProjectTextInput {
-  public:
-    explicit ProjectTextInput(const std::function<std::span<const std::uint8_t>()>& next)
-        : next_(next) {}
-
-    bool bad() const { return bad_; }
-    // Whether a byte is there to read, the next chunk taken when this one is all read.
-    bool fill() {
-        while (at_ == chunk_.size()) {
-            if (ended_) return false;
-            chunk_ = next_();
-            at_ = 0;
-            if (chunk_.empty()) {
-                ended_ = true;
-                if (!carry_.empty()) bad_ = true;
-                return false;
-            }
-            if (!checked(chunk_)) {
-                bad_ = ended_ = true;
-                chunk_ = {};
-                return false;
-            }
-        }
-        return true;
-    }
-    char byte() const { return static_cast<char>(chunk_[at_]); }
-    void step() { ++at_; }
-
-  private:
-    bool checked(std::span<const std::uint8_t> chunk) {
-        for (std::size_t i = 0; i < chunk.size() && head_ < 3; ++i) {
-            static constexpr std::uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
-            markSoFar_ = markSoFar_ && chunk[i] == kMark[head_];
-            if (++head_ == 3 && markSoFar_) return false;
-        }
-        std::vector<std::uint8_t> joined;
-        if (!carry_.empty()) {
-            joined = std::move(carry_);
-            joined.insert(joined.end(), chunk.begin(), chunk.end());
-            chunk = joined;
-        }
-        // A sequence the chunk ends in the middle of waits for the rest.
-        std::size_t cut = chunk.size();
-        for (std::size_t back = 1; back <= std::min<std::size_t>(3, chunk.size()); ++back) {
-            const std::uint8_t lead = chunk[chunk.size() - back];
-            if ((lead & 0xC0) == 0x80) continue;
-            const std::size_t length = (lead & 0xE0) == 0xC0   ? 2
-                                       : (lead & 0xF0) == 0xE0 ? 3
-                                       : (lead & 0xF8) == 0xF0 ? 4
-                                                               : 1;
-            if (length > back) cut = chunk.size() - back;
-            break;
-        }
-        carry_.assign(chunk.begin() + static_cast<std::ptrdiff_t>(cut), chunk.end());
-        return storage::isStrictUtf8(chunk.first(cut));
-    }
-
-    const std::function<std::span<const std::uint8_t>()>& next_;
-    std::span<const std::uint8_t> chunk_;
-    std::size_t at_ = 0;
-    std::vector<std::uint8_t> carry_;
-    int head_ = 0;
-    bool markSoFar_ = true;
-    bool ended_ = false;
-    bool bad_ = false;
-};
 
 // The input's bytes as nlohmann's reader takes them: an iterator that is at its end once the
 // input has no more.
@@ -366,7 +692,7 @@ std::optional<Json> decodeMeasureProjectText(
     const std::function<std::span<const std::uint8_t>()>& nextChunk) {
     ProjectTextInput input(nextChunk);
     Json value;
-    ProjectTextBuilder builder(value);
+    ProjectTextBuilder builder(value, input);
     const bool read = Json::sax_parse(ProjectTextIterator{&input}, ProjectTextIterator{}, &builder,
                                       Json::input_format_t::json, true);
     if (!read || input.bad() || !value.is_object()) return std::nullopt;
@@ -407,38 +733,34 @@ Future<Json> readMeasureAutosaveBundle(Bytes bytes) {
 }
 
 void loadMeasureProjectMap(MeasureEditor& editor, const Json& projectMap) {
-    const auto drawing = projectMap.is_object() ? projectMap.find("cadDrawing") : projectMap.end();
-    if (drawing != projectMap.end() && drawing->is_object()) {
-        // The document's map without the drawing, which the document shares with the editor
-        // below (a null in its place, as the sharing leaves it): a drawing of many points would
-        // otherwise be copied into the document only to be dropped.
-        Json::object_t rest;
-        rest.reserve(projectMap.size());
-        auto& entries = static_cast<Json::object_t::Container&>(rest);
-        for (const auto& [key, value] : projectMap.items()) {
-            if (key == "cadDrawing") {
-                entries.emplace_back(key, nullptr);
-            } else {
-                entries.emplace_back(key, value);
-            }
+    loadMeasureProjectMap(editor, Json(projectMap));
+}
+
+void loadMeasureProjectMap(MeasureEditor& editor, Json&& projectMap) {
+    // The drawing taken out of the map, which the document then shares with the editor (a null in
+    // its place, as the sharing leaves it): a drawing of many points would otherwise be held by
+    // the document only to be dropped.
+    Json drawing;
+    if (projectMap.is_object()) {
+        if (auto cad = projectMap.find("cadDrawing");
+            cad != projectMap.end() && cad->is_object()) {
+            drawing = std::move(*cad);
+            *cad = nullptr;
         }
-        editor.document = measureDocumentFromMap(Json(std::move(rest)));
-    } else {
-        editor.document = measureDocumentFromMap(projectMap);
     }
+    editor.document = measureDocumentFromMap(std::move(projectMap));
     editor.cadDrawing.reset();
-    if (auto cad = projectMap.find("cadDrawing"); cad != projectMap.end() && cad->is_object()) {
+    if (drawing.is_object()) {
         // Held with its polyline points flat, as a drawing opened from DXF is; a save nests them
         // again.
-        Json form = *cad;
-        cad::flattenCadForm(form);
-        editor.cadDrawing = std::move(form);
+        cad::flattenCadForm(drawing);
+        editor.cadDrawing = std::move(drawing);
         // The document shares the editor's form instead of keeping a second copy.
         editor.shareCadDrawingWithDocument();
     }
+    const Json& map = editor.document.projectMap;
     editor.mapLayers.clear();
-    if (auto layers = projectMap.find("mapLayersData");
-        layers != projectMap.end() && layers->is_array()) {
+    if (auto layers = map.find("mapLayersData"); layers != map.end() && layers->is_array()) {
         for (const Json& entry : *layers) {
             if (auto layer = mapLayerFromJson(entry)) editor.mapLayers.push_back(std::move(*layer));
         }

@@ -41,6 +41,8 @@ framework::Future<nlohmann::ordered_json> readMeasureAutosaveBundle(
 // Loads a project map into the editor: the document, the CAD drawing, the map layers rebuilt from
 // "mapLayersData"; the document is open and the restore candidate gone.
 void loadMeasureProjectMap(MeasureEditor& editor, const nlohmann::ordered_json& projectMap);
+// The same taking the map over: its drawing and source file are not copied.
+void loadMeasureProjectMap(MeasureEditor& editor, nlohmann::ordered_json&& projectMap);
 
 // Puts a project map in place in the editor the way the editor itself does it, every map layer
 // reopened from its saved source (this library cannot open map sources itself). Completes once the
