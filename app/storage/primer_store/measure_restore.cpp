@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <new>
 
 #ifdef __linux__
@@ -54,13 +55,11 @@ bool writtenAlike(const Json& a, const Json& b) {
     });
 }
 
-// The point a POINT record's map stands for, when cadPointMap gives that map back exactly (its
-// every key, kind and value, reals bit for bit); none for any other record, which stays a map.
-std::optional<cad::CadPackedPoint> packedPointOf(const Json& map) {
-    using cad::CadPackedPoint;
-    if (!map.is_object() || map.size() < 4 || map.size() > 7) return std::nullopt;
-    const auto entity = map.find("entity");
-    if (entity == map.end() || *entity != "POINT") return std::nullopt;
+// The fields every packed record starts with, read of a record's map: its handle, its owner's and
+// its layer's handles (the last number of each reference), its entity mode and colour index (the
+// defaults where the map has none). False for a map whose values are not of those kinds or do not
+// fit a packed record.
+bool packedHeadOf(const Json& map, cad::CadPackedHead& head) {
     const auto lastInteger = [&map](const char* key, std::int64_t& out) {
         const auto at = map.find(key);
         if (at == map.end()) return true;
@@ -71,39 +70,176 @@ std::optional<cad::CadPackedPoint> packedPointOf(const Json& map) {
     std::int64_t handle = 0, owner = 0, layer = 0, colorIndex = 256, entmode = 0;
     if (!lastInteger("handle", handle) || !lastInteger("ownerhandle", owner) ||
         !lastInteger("layer", layer)) {
-        return std::nullopt;
+        return false;
     }
     if (const auto mode = map.find("entmode"); mode != map.end()) {
-        if (!mode->is_number_integer()) return std::nullopt;
+        if (!mode->is_number_integer()) return false;
         entmode = mode->get<std::int64_t>();
     }
     if (const auto color = map.find("color"); color != map.end()) {
         const auto index = color->is_object() ? color->find("index") : color->end();
         if (!color->is_object() || index == color->end() || !index->is_number_integer()) {
-            return std::nullopt;
+            return false;
         }
         colorIndex = index->get<std::int64_t>();
     }
-    const auto point = map.find("point");
-    if (point == map.end() || !point->is_array() || point->size() != 3) return std::nullopt;
-    for (const Json& number : *point) {
-        if (!number.is_number()) return std::nullopt;
+    if (!cad::fitsCadPackedPoint(owner, layer, colorIndex, entmode)) return false;
+    head.handle = handle;
+    head.owner = static_cast<std::int32_t>(owner);
+    head.layer = static_cast<std::int32_t>(layer);
+    head.colorIndex = static_cast<std::int32_t>(colorIndex);
+    head.entmode = static_cast<std::int8_t>(entmode);
+    return true;
+}
+
+// The numbers of the list under `key`, when it is a list of `count` numbers.
+bool numbersAt(const Json& map, const char* key, std::size_t count, double* out) {
+    const auto at = map.find(key);
+    if (at == map.end() || !at->is_array() || at->size() != count) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!(*at)[i].is_number()) return false;
+        out[i] = (*at)[i].get<double>();
     }
-    if (!cad::fitsCadPackedPoint(owner, layer, colorIndex, entmode)) return std::nullopt;
-    CadPackedPoint packed;
-    packed.kind = CadPackedPoint::point;
-    packed.handle = handle;
-    packed.owner = static_cast<std::int32_t>(owner);
-    packed.layer = static_cast<std::int32_t>(layer);
-    packed.colorIndex = static_cast<std::int32_t>(colorIndex);
-    packed.entmode = static_cast<std::int8_t>(entmode);
-    // The editor's own plain map has no owner.
-    packed.flag = map.contains("ownerhandle") ? 0 : cad::kCadPlainMapFlag;
-    packed.x = (*point)[0].get<double>();
-    packed.y = (*point)[1].get<double>();
-    packed.z = (*point)[2].get<double>();
-    if (!writtenAlike(map, cad::cadPointMap(packed))) return std::nullopt;
-    return packed;
+    return true;
+}
+
+// The number under `key`; `fallback` without one, none for another kind.
+std::optional<double> numberAt(const Json& map, const char* key, double fallback) {
+    const auto at = map.find(key);
+    if (at == map.end()) return fallback;
+    if (!at->is_number()) return std::nullopt;
+    return at->get<double>();
+}
+
+// A record of the drawing packed as the editor holds one it opened: its bytes appended to `out`,
+// and the subtype of the run it joins; none for a record that stays a map. A record packs only
+// when the packed form gives back its map as it is written (every key in its order, every value's
+// text), so a save writes the same text.
+std::optional<std::uint8_t> packRecord(const Json& map, std::vector<std::uint8_t>& out) {
+    using cad::CadPackedHead;
+    if (!map.is_object() || map.size() < 4) return std::nullopt;
+    const auto entity = map.find("entity");
+    if (entity == map.end() || !entity->is_string()) return std::nullopt;
+    const std::string& kind = entity->get_ref<const std::string&>();
+    const auto append = [&out](const void* record, std::size_t bytes) {
+        const auto* from = static_cast<const std::uint8_t*>(record);
+        out.insert(out.end(), from, from + bytes);
+    };
+    if (kind == "POINT") {
+        cad::CadPackedPoint packed;
+        if (map.size() > 7 || !packedHeadOf(map, packed)) return std::nullopt;
+        double at[3];
+        if (!numbersAt(map, "point", 3, at)) return std::nullopt;
+        packed.kind = CadPackedHead::point;
+        // The editor's own plain map has no owner.
+        packed.flag = map.contains("ownerhandle") ? 0 : cad::kCadPlainMapFlag;
+        packed.x = at[0];
+        packed.y = at[1];
+        packed.z = at[2];
+        if (!writtenAlike(map, cad::cadPointMap(packed))) return std::nullopt;
+        append(&packed, sizeof packed);
+        return cad::kCadPointRunSubtype;
+    }
+    if (kind == "LINE" || kind == "CIRCLE" || kind == "ARC") {
+        cad::CadPackedShape packed;
+        if (map.size() > 10 || !packedHeadOf(map, packed)) return std::nullopt;
+        double at[3];
+        if (kind == "LINE") {
+            packed.kind = CadPackedHead::line;
+            if (!numbersAt(map, "start", 3, at) || !numbersAt(map, "end", 3, packed.more)) {
+                return std::nullopt;
+            }
+        } else {
+            packed.kind = kind == "ARC" ? CadPackedHead::arc : CadPackedHead::circle;
+            const std::optional<double> radius = numberAt(map, "radius", 0);
+            const std::optional<double> start = numberAt(map, "start_angle", 0);
+            const std::optional<double> end = numberAt(map, "end_angle", 0);
+            if (!numbersAt(map, "center", 3, at) || !radius || !start || !end) {
+                return std::nullopt;
+            }
+            packed.more[0] = *radius;
+            if (packed.kind == CadPackedHead::arc) {
+                packed.more[1] = *start;
+                packed.more[2] = *end;
+            }
+        }
+        packed.x = at[0];
+        packed.y = at[1];
+        packed.z = at[2];
+        if (!writtenAlike(map, cad::cadShapeMap(packed))) return std::nullopt;
+        append(&packed, sizeof packed);
+        return cad::kCadShapeRunSubtype;
+    }
+    if (kind == "TEXT") {
+        // A text in a legacy font keeps keys of its own: it stays a map.
+        if (map.size() > 19) return std::nullopt;
+        cad::CadTextFields fields;
+        cad::CadPackedText head;
+        if (!packedHeadOf(map, head)) return std::nullopt;
+        fields.handle = head.handle;
+        fields.owner = head.owner;
+        fields.layer = head.layer;
+        fields.colorIndex = head.colorIndex;
+        fields.entmode = head.entmode;
+        const auto value = map.find("text_value");
+        if (value == map.end() || !value->is_string()) return std::nullopt;
+        const std::string& text = value->get_ref<const std::string&>();
+        if (text.size() > std::numeric_limits<std::uint32_t>::max() / 2) return std::nullopt;
+        double at[3] = {0, 0, 0};
+        const bool plain = !map.contains("ownerhandle");
+        if (!numbersAt(map, "ins_pt", plain ? 3 : 2, at)) return std::nullopt;
+        fields.flag = plain ? cad::kCadPlainMapFlag : 0;
+        fields.x = at[0];
+        fields.y = at[1];
+        fields.withAlignment = map.contains("alignment_pt");
+        if (fields.withAlignment) {
+            if (!numbersAt(map, "alignment_pt", 2, at)) return std::nullopt;
+            fields.alignX = at[0];
+            fields.alignY = at[1];
+        }
+        const auto number = [&map](const char* key, double fallback, double& out) {
+            const std::optional<double> read = numberAt(map, key, fallback);
+            if (read) out = *read;
+            return read.has_value();
+        };
+        const auto integer = [&map](const char* key, std::int64_t& out) {
+            const auto found = map.find(key);
+            if (found == map.end()) return true;
+            if (!found->is_number_integer()) return false;
+            out = found->get<std::int64_t>();
+            return true;
+        };
+        if (!number("elevation", 0, fields.elevation) || !number("height", 1, fields.height) ||
+            !number("rotation", 0, fields.rotation) ||
+            !number("width_factor", 1, fields.widthFactor) ||
+            !number("oblique_angle", 0, fields.oblique) ||
+            !integer("generation", fields.generation) ||
+            !integer("horiz_alignment", fields.horizAlignment) ||
+            !integer("vert_alignment", fields.vertAlignment)) {
+            return std::nullopt;
+        }
+        if (const auto style = map.find("style"); style != map.end()) {
+            if (!style->is_array() || style->empty() || !style->back().is_number_integer()) {
+                return std::nullopt;
+            }
+            fields.withStyle = true;
+            fields.style = style->back().get<std::int64_t>();
+        }
+        cad::CadPackedText packed = fields.packed();
+        packed.textBytes = static_cast<std::uint32_t>(text.size());
+        const std::size_t start = out.size();
+        // The padding is zeros, as the opening leaves it.
+        out.resize(start + packed.bytes(), 0);
+        std::memcpy(out.data() + start, &packed, sizeof packed);
+        if (!text.empty()) std::memcpy(out.data() + start + sizeof packed, text.data(), text.size());
+        const auto& record = *reinterpret_cast<const cad::CadPackedText*>(out.data() + start);
+        if (!writtenAlike(map, cad::cadTextMap(record))) {
+            out.resize(start);
+            return std::nullopt;
+        }
+        return cad::kCadTextRunSubtype;
+    }
+    return std::nullopt;
 }
 
 // The project's text as the reader takes it, a chunk at a time, checked as strict UTF-8 without a
@@ -490,8 +626,8 @@ class ProjectTextBuilder {
         if (closed == survey_) {
             closeSurveyPoints();
         } else if (closed == objects_) {
+            endRun();
             objects_ = nullptr;
-            run_ = nullptr;
         } else if (closed == entities_) {
             closeEntities();
         } else if (entities_ && depth == 6 && stack_.back() == entities_) {
@@ -533,7 +669,7 @@ class ProjectTextBuilder {
         if (at.is_array()) {
             // A record that is not a map ends the run of points before it; an entry of a list
             // of references that is not a reference ends its packing, the list kept as read.
-            if (&at == objects_ && !value.is_object()) run_ = nullptr;
+            if (&at == objects_ && !value.is_object()) endRun();
             if (&at == entities_ && !value.is_array()) putBackPacked(at.get_ref<Json::array_t&>());
             if (&at == survey_ && !value.is_object()) putBackSurveyPoints();
             at.get_ref<Json::array_t&>().push_back(std::move(value));
@@ -549,23 +685,34 @@ class ProjectTextBuilder {
         return true;
     }
 
-    // The record just read joins the run of points before it, or begins one, when it packs.
+    // The record just read joins the run of its family before it, or begins one, when it packs.
     void packLastRecord() {
         auto& records = objects_->get_ref<Json::array_t&>();
-        const std::optional<cad::CadPackedPoint> point = packedPointOf(records.back());
-        if (!point) {
-            run_ = nullptr;
+        record_.clear();
+        const std::optional<std::uint8_t> subtype = packRecord(records.back(), record_);
+        if (!subtype) {
+            endRun();
             return;
         }
-        if (run_ && run_->size() < kRunBytes) {
+        if (run_ && runSubtype_ == *subtype && roomInRun()) {
             records.pop_back();
         } else {
-            records.back() = cad::newCadPointRun(0);
+            endRun();
+            records.back() = cad::newCadSizedRun(0, *subtype);
             run_ = &records.back().get_binary();
+            runSubtype_ = *subtype;
         }
-        const std::size_t at = run_->size();
-        run_->resize(at + sizeof(cad::CadPackedPoint));
-        std::memcpy(run_->data() + at, &*point, sizeof(cad::CadPackedPoint));
+        run_->insert(run_->end(), record_.begin(), record_.end());
+    }
+    // The run being made ends. Its room is a power of two records when they are of one size, and
+    // a full run has none to spare; a run of texts, whose sizes differ, gives back what it has to
+    // spare.
+    void endRun() {
+        if (run_ && runSubtype_ == cad::kCadTextRunSubtype &&
+            run_->capacity() - run_->size() > run_->size() / 8) {
+            run_->shrink_to_fit();
+        }
+        run_ = nullptr;
     }
 
     // A reference of the list being read goes into its packed form when it is the one the
@@ -641,11 +788,23 @@ class ProjectTextBuilder {
         survey_ = nullptr;
     }
 
-    // A run ends at this size and the next point begins another: a run grows a point at a time,
+    // Whether the record being packed joins the run being made. A run grows a record at a time,
     // its room doubling, and one grown past a few megabytes would hold its old and new room at
-    // once, three times itself, and keep up to twice its size. The room of a run is a power of two
-    // points, so a full one has none to spare.
-    static constexpr std::size_t kRunBytes = sizeof(cad::CadPackedPoint) << 16;
+    // once, three times itself, and keep up to twice its size: the next record begins another
+    // run instead. The room of a run of records of one size is a power of two records, so a full
+    // one has none to spare; a run of texts, whose sizes differ, ends when it would grow past
+    // its room once it holds 2 MiB.
+    bool roomInRun() const {
+        switch (runSubtype_) {
+            case cad::kCadPointRunSubtype:
+                return run_->size() < (sizeof(cad::CadPackedPoint) << 16);
+            case cad::kCadShapeRunSubtype:
+                return run_->size() < (sizeof(cad::CadPackedShape) << 16);
+            default:
+                return run_->size() < (std::size_t{1} << 21) ||
+                       run_->size() + record_.size() <= run_->capacity();
+        }
+    }
 
     Json& root_;
     ProjectTextInput& input_;
@@ -658,6 +817,9 @@ class ProjectTextBuilder {
     bool entitiesKey_ = false;
     Json* objects_ = nullptr;
     Binary* run_ = nullptr;
+    std::uint8_t runSubtype_ = 0;
+    // The bytes of the record being packed.
+    std::vector<std::uint8_t> record_;
     Json* entities_ = nullptr;
     Json list_;
 };
@@ -732,6 +894,15 @@ Future<Json> readMeasureAutosaveBundle(Bytes bytes) {
         std::move(bytes), [](Bytes& input) { return readMeasureAutosaveBundleNow(input); });
 }
 
+Future<std::shared_ptr<Json>> readMeasureProjectBundle(Bytes bytes) {
+    return framework::runInBackground(std::move(bytes), [](Bytes& input) {
+        Json map = readMeasureAutosaveBundleNow(input);
+        // The bundle's bytes are not needed once it is read.
+        Bytes().swap(input);
+        return std::make_shared<Json>(std::move(map));
+    });
+}
+
 void loadMeasureProjectMap(MeasureEditor& editor, const Json& projectMap) {
     loadMeasureProjectMap(editor, Json(projectMap));
 }
@@ -774,8 +945,14 @@ Future<void> loadMeasureProjectMapWith(const MeasureEditorPtr& editor,
                                        const MeasureProjectMapLoader& loader,
                                        const Json& projectMap) {
     if (!editor) return readyFuture();
-    if (loader) return loader(projectMap);
-    loadMeasureProjectMap(*editor, projectMap);
+    return loadMeasureProjectMapWith(editor, loader, Json(projectMap));
+}
+
+Future<void> loadMeasureProjectMapWith(const MeasureEditorPtr& editor,
+                                       const MeasureProjectMapLoader& loader, Json&& projectMap) {
+    if (!editor) return readyFuture();
+    if (loader) return loader(std::move(projectMap));
+    loadMeasureProjectMap(*editor, std::move(projectMap));
     editor->refresh();
     return readyFuture();
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "../files/zip_fixture.h"
+#include "../../../support/large_dxf.h"
 #include "shell/common/zip_reader.h"
 #include "primer_test_support.h"
 #include "storage/core/json_bytes.h"
@@ -497,6 +499,46 @@ TEST_F(MeasureRestore, AReopenedDrawingOfManyPointsHoldsItsSourceAsBytesAndItsPo
     EXPECT_EQ(source->prefix, "data:application/acad;base64,");
     EXPECT_TRUE(std::equal(source->bytes->begin(), source->bytes->end(), dxf.begin(), dxf.end()));
     EXPECT_EQ(editor->document.projectMap["cadSourceDataUrl"], "data:application/acad;base64,");
+    const std::string again =
+        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    EXPECT_EQ(again.size(), text.size());
+    EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
+}
+
+// A saved AutoCAD 2004 drawing of lines, circles, arcs, texts and points opens again with its
+// records in the runs the editor holds them in when it opens the DXF, and saves the same text.
+TEST_F(MeasureRestore, AReopenedDrawingHoldsItsShapesAndTextsPacked) {
+    const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    const std::string dxf = largeDxfText(2000, LargeDxfShape::ac1018Mix);
+    const std::string text = savedDrawingWithSourceText(dxf, id);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(dxf.data());
+    const Json opened = cad::buildCadDrawingToStore(
+                            cad::readDxfDrawing(std::span(data, dxf.size())).toPackedObjectList())
+                            .toJson();
+    // The records each kind of run stands for, and those held as maps.
+    const auto kinds = [](const Json& form) {
+        std::map<std::string, std::size_t> count;
+        for (const Json& record : form.at("source").at("OBJECTS")) {
+            const std::string kind = cad::isCadPointRun(record)   ? "points"
+                                     : cad::isCadShapeRun(record) ? "shapes"
+                                     : cad::isCadTextRun(record)  ? "texts"
+                                     : record.is_binary()         ? "other runs"
+                                                                  : "maps";
+            count[kind] += cad::cadRunRecordCount(record);
+        }
+        return count;
+    };
+    const std::map<std::string, std::size_t> atOpening = kinds(opened);
+    ASSERT_GT(atOpening.at("shapes"), 0u);
+    ASSERT_GT(atOpening.at("texts"), 0u);
+    const Json map =
+        primer_store::readMeasureAutosaveBundleNow(storage::writeMeasureBundleText(text, id, "দাগ"));
+    const std::map<std::string, std::size_t> reopened = kinds(map.at("cadDrawing"));
+    for (const char* kind : {"points", "shapes", "texts"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(reopened.count(kind) ? reopened.at(kind) : 0, atOpening.at(kind));
+    }
+    primer_store::loadMeasureProjectMap(*editor, map);
     const std::string again =
         primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
     EXPECT_EQ(again.size(), text.size());
