@@ -242,16 +242,6 @@ std::optional<std::uint8_t> packRecord(const Json& map, std::vector<std::uint8_t
     return std::nullopt;
 }
 
-// The project's text as the reader takes it, a chunk at a time, checked as strict UTF-8 without a
-// byte-order mark as it comes (a sequence cut between two chunks is checked with the next);
-// text that fails ends the input there, and `bad` tells the reading so.
-//
-// Asked to (readSourceNext, after the key "cadSourceDataUrl"), it reads the value that follows
-// itself when that is a base64 data URL written plainly (no escapes, its base64 whole and in its
-// one spelling): the reader is then given the value as the data URL's prefix alone, and the file's
-// bytes are kept (takeSource). A data URL of a drawing is tens of megabytes, which nlohmann's
-// lexer would hold twice over as it grew, then as text a third larger than the file. Any other
-// value is given to the reader as it was read, byte for byte.
 // Bytes gathered a block at a time and then joined into one vector of their size, each block
 // given back to the system once copied: a vector grown a byte at a time to a source file of tens
 // of megabytes would hold up to twice the file, three times as it moves. The blocks are mapped
@@ -266,7 +256,11 @@ class ByteBlocks {
     }
 
     void push(std::uint8_t byte) {
-        if (size_ % kBlock == 0) blocks_.push_back(acquire());
+        if (size_ % kBlock == 0) {
+            // Room first, so that a block mapped is never left out of the list.
+            if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 8);
+            blocks_.push_back(acquire());
+        }
         blocks_.back()[size_ % kBlock] = byte;
         ++size_;
     }
@@ -318,6 +312,16 @@ class ByteBlocks {
     std::size_t size_ = 0;
 };
 
+// The project's text as the reader takes it, a chunk at a time, checked as strict UTF-8 without a
+// byte-order mark as it comes (a sequence cut between two chunks is checked with the next);
+// text that fails ends the input there, and `bad` tells the reading so.
+//
+// Asked to (readSourceNext, after the key "cadSourceDataUrl"), it reads the value that follows
+// itself when that is a base64 data URL written plainly (no escapes, its base64 whole and in its
+// one spelling): the reader is then given the value as the data URL's prefix alone, and the file's
+// bytes are kept (takeSource). A data URL of a drawing is tens of megabytes, which nlohmann's
+// lexer would hold twice over as it grew, then as text a third larger than the file. Any other
+// value is given to the reader as it was read, byte for byte.
 class ProjectTextInput {
   public:
     explicit ProjectTextInput(const std::function<std::span<const std::uint8_t>()>& next)
@@ -416,6 +420,8 @@ class ProjectTextInput {
     // else gives back all it read. Every group of four read so far is in its one spelling, so the
     // bytes decoded so far are given back as the very text they were read from.
     void readSource() {
+        // Text given back is the reader's to read first.
+        if (givenAt_ < given_.size()) return;
         std::string taken;
         const auto giveBack = [&](std::string tail, const ByteBlocks& bytes,
                                   const std::string& group, int last) {
