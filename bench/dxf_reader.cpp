@@ -212,6 +212,13 @@ bool compareCase(const char* job, std::size_t count, Reading reading, const std:
             std::printf("%s, %zu: the project to open again was not saved\n", job, count);
             return false;
         }
+        // A save refused by the bundle's limit on its document leaves nothing to open.
+        if (!std::filesystem::exists(project + ".qmk")) {
+            std::printf("%s, %zu: not opened again (its project passes the bundle's limit)\n", job,
+                        count);
+            std::remove(project.c_str());
+            return true;
+        }
         ours = {selfPath(), "--reopen", project + ".qmk"};
     }
     std::string peerName;

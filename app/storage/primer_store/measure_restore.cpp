@@ -170,6 +170,63 @@ std::optional<std::uint8_t> packRecord(const Json& map, std::vector<std::uint8_t
         append(&packed, sizeof packed);
         return cad::kCadShapeRunSubtype;
     }
+    if (kind == "LWPOLYLINE") {
+        cad::CadPackedPolyline packed;
+        if (map.size() > 11 || !packedHeadOf(map, packed)) return std::nullopt;
+        packed.kind = CadPackedHead::lwpolyline;
+        const auto flag = map.find("flag");
+        if (flag == map.end() || !flag->is_number_integer() ||
+            flag->get<std::int64_t>() < std::numeric_limits<std::int16_t>::min() ||
+            flag->get<std::int64_t>() > std::numeric_limits<std::int16_t>::max()) {
+            return std::nullopt;
+        }
+        packed.flag = static_cast<std::int16_t>(flag->get<std::int64_t>());
+        const std::optional<double> elevation = numberAt(map, "elevation", 0);
+        const std::optional<double> width = numberAt(map, "const_width", 0);
+        if (!elevation || !width) return std::nullopt;
+        packed.elevation = *elevation;
+        packed.constWidth = *width;
+        // The points as a project writes them, [[x, y], ...], held flat as the editor holds them.
+        const auto points = map.find("points");
+        if (points == map.end() || !points->is_array()) return std::nullopt;
+        std::vector<double> numbers;
+        numbers.reserve(2 * points->size());
+        for (const Json& point : *points) {
+            if (!point.is_array() || point.size() != 2 || !point[0].is_number() ||
+                !point[1].is_number()) {
+                return std::nullopt;
+            }
+            numbers.push_back(point[0].get<double>());
+            numbers.push_back(point[1].get<double>());
+        }
+        const auto bulges = map.find("bulges");
+        const bool withBulges = bulges != map.end();
+        if (withBulges) {
+            if (!bulges->is_array()) return std::nullopt;
+            for (const Json& bulge : *bulges) {
+                if (!bulge.is_number()) return std::nullopt;
+                numbers.push_back(bulge.get<double>());
+            }
+        }
+        const std::size_t values = 2 * points->size();
+        if (numbers.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+        packed.values = static_cast<std::uint32_t>(values);
+        packed.bulgeCount = static_cast<std::uint32_t>(numbers.size() - values);
+        packed.withBulges = withBulges ? 1 : 0;
+        const std::size_t start = out.size();
+        out.resize(start + packed.bytes());
+        std::memcpy(out.data() + start, &packed, sizeof packed);
+        if (!numbers.empty()) {
+            std::memcpy(out.data() + start + sizeof packed, numbers.data(),
+                        numbers.size() * sizeof(double));
+        }
+        const auto& record = *reinterpret_cast<const cad::CadPackedPolyline*>(out.data() + start);
+        if (!writtenAlike(map, cad::storedCadRecord(cad::cadPolylineMap(record)))) {
+            out.resize(start);
+            return std::nullopt;
+        }
+        return cad::kCadPolylineRunSubtype;
+    }
     if (kind == "TEXT") {
         // A text in a legacy font keeps keys of its own: it stays a map.
         if (map.size() > 19) return std::nullopt;
@@ -711,11 +768,12 @@ class ProjectTextBuilder {
         run_->insert(run_->end(), record_.begin(), record_.end());
     }
     // The run being made ends. Its room is a power of two records when they are of one size, and
-    // a full run has none to spare; a run of texts, whose sizes differ, gives back what it has to
-    // spare.
+    // a full run has none to spare; a run of texts or polylines, whose sizes differ, gives back
+    // what it has to spare.
     void endRun() {
-        if (run_ && runSubtype_ == cad::kCadTextRunSubtype &&
-            run_->capacity() - run_->size() > run_->size() / 8) {
+        const bool ofOneSize =
+            runSubtype_ == cad::kCadPointRunSubtype || runSubtype_ == cad::kCadShapeRunSubtype;
+        if (run_ && !ofOneSize && run_->capacity() - run_->size() > run_->size() / 8) {
             run_->shrink_to_fit();
         }
         run_ = nullptr;
@@ -798,8 +856,8 @@ class ProjectTextBuilder {
     // its room doubling, and one grown past a few megabytes would hold its old and new room at
     // once, three times itself, and keep up to twice its size: the next record begins another
     // run instead. The room of a run of records of one size is a power of two records, so a full
-    // one has none to spare; a run of texts, whose sizes differ, ends when it would grow past
-    // its room once it holds 2 MiB.
+    // one has none to spare; a run of texts or polylines, whose sizes differ, ends when it would
+    // grow past its room once it holds 2 MiB.
     bool roomInRun() const {
         switch (runSubtype_) {
             case cad::kCadPointRunSubtype:

@@ -505,9 +505,10 @@ TEST_F(MeasureRestore, AReopenedDrawingOfManyPointsHoldsItsSourceAsBytesAndItsPo
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 }
 
-// A saved AutoCAD 2004 drawing of lines, circles, arcs, texts and points opens again with its
-// records in the runs the editor holds them in when it opens the DXF, and saves the same text.
-TEST_F(MeasureRestore, AReopenedDrawingHoldsItsShapesAndTextsPacked) {
+// A saved AutoCAD 2004 drawing of lines, circles, arcs, polylines, texts and points opens again
+// with its records in the runs the editor holds them in when it opens the DXF, and saves the same
+// text.
+TEST_F(MeasureRestore, AReopenedDrawingHoldsItsShapesPolylinesAndTextsPacked) {
     const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
     const std::string dxf = largeDxfText(2000, LargeDxfShape::ac1018Mix);
     const std::string text = savedDrawingWithSourceText(dxf, id);
@@ -519,11 +520,12 @@ TEST_F(MeasureRestore, AReopenedDrawingHoldsItsShapesAndTextsPacked) {
     const auto kinds = [](const Json& form) {
         std::map<std::string, std::size_t> count;
         for (const Json& record : form.at("source").at("OBJECTS")) {
-            const std::string kind = cad::isCadPointRun(record)   ? "points"
-                                     : cad::isCadShapeRun(record) ? "shapes"
-                                     : cad::isCadTextRun(record)  ? "texts"
-                                     : record.is_binary()         ? "other runs"
-                                                                  : "maps";
+            const std::string kind = cad::isCadPointRun(record)      ? "points"
+                                     : cad::isCadShapeRun(record)    ? "shapes"
+                                     : cad::isCadPolylineRun(record) ? "polylines"
+                                     : cad::isCadTextRun(record)     ? "texts"
+                                     : record.is_binary()            ? "other runs"
+                                                                     : "maps";
             count[kind] += cad::cadRunRecordCount(record);
         }
         return count;
@@ -531,10 +533,11 @@ TEST_F(MeasureRestore, AReopenedDrawingHoldsItsShapesAndTextsPacked) {
     const std::map<std::string, std::size_t> atOpening = kinds(opened);
     ASSERT_GT(atOpening.at("shapes"), 0u);
     ASSERT_GT(atOpening.at("texts"), 0u);
+    ASSERT_GT(atOpening.at("polylines"), 0u);
     const Json map =
         primer_store::readMeasureAutosaveBundleNow(storage::writeMeasureBundleText(text, id, "দাগ"));
     const std::map<std::string, std::size_t> reopened = kinds(map.at("cadDrawing"));
-    for (const char* kind : {"points", "shapes", "texts"}) {
+    for (const char* kind : {"points", "shapes", "polylines", "texts"}) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(reopened.count(kind) ? reopened.at(kind) : 0, atOpening.at(kind));
     }
