@@ -125,17 +125,34 @@ std::optional<std::uint8_t> packRecord(const Json& map, std::vector<std::uint8_t
         const auto* from = static_cast<const std::uint8_t*>(record);
         out.insert(out.end(), from, from + bytes);
     };
-    if (kind == "POINT") {
+    if (kind == "POINT" || kind == "VERTEX_2D" || kind == "SEQEND") {
+        // An old-style POLYLINE's vertices and its SEQEND are held in runs of points too.
         cad::CadPackedPoint packed;
-        if (map.size() > 7 || !packedHeadOf(map, packed)) return std::nullopt;
-        double at[3];
-        if (!numbersAt(map, "point", 3, at)) return std::nullopt;
-        packed.kind = CadPackedHead::point;
-        // The editor's own plain map has no owner.
-        packed.flag = map.contains("ownerhandle") ? 0 : cad::kCadPlainMapFlag;
-        packed.x = at[0];
-        packed.y = at[1];
-        packed.z = at[2];
+        if (map.size() > 9 || !packedHeadOf(map, packed)) return std::nullopt;
+        packed.kind = kind == "POINT"       ? CadPackedHead::point
+                      : kind == "VERTEX_2D" ? CadPackedHead::vertex2d
+                                            : CadPackedHead::seqend;
+        if (packed.kind != CadPackedHead::seqend) {
+            double at[3];
+            if (!numbersAt(map, "point", 3, at)) return std::nullopt;
+            packed.x = at[0];
+            packed.y = at[1];
+            packed.z = at[2];
+        }
+        if (packed.kind == CadPackedHead::point) {
+            // The editor's own plain map has no owner.
+            packed.flag = map.contains("ownerhandle") ? 0 : cad::kCadPlainMapFlag;
+        } else if (packed.kind == CadPackedHead::vertex2d) {
+            const auto flag = map.find("flag");
+            const std::optional<double> bulge = numberAt(map, "bulge", 0);
+            if (flag == map.end() || !flag->is_number_integer() || !bulge ||
+                flag->get<std::int64_t>() < std::numeric_limits<std::int16_t>::min() ||
+                flag->get<std::int64_t>() > std::numeric_limits<std::int16_t>::max()) {
+                return std::nullopt;
+            }
+            packed.flag = static_cast<std::int16_t>(flag->get<std::int64_t>());
+            packed.bulge = *bulge;
+        }
         if (!writtenAlike(map, cad::cadPointMap(packed))) return std::nullopt;
         append(&packed, sizeof packed);
         return cad::kCadPointRunSubtype;

@@ -548,6 +548,37 @@ TEST_F(MeasureRestore, AReopenedDrawingHoldsItsShapesPolylinesAndTextsPacked) {
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 }
 
+// A saved R12 drawing of old-style polylines opens again with their vertices and their ends in
+// runs of points, none left a map, and saves the same text.
+TEST_F(MeasureRestore, AReopenedDrawingHoldsItsOldStyleVerticesPacked) {
+    const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    const std::string text =
+        savedDrawingWithSourceText(largeDxfText(3000, LargeDxfShape::r12Polylines, 50), id);
+    ASSERT_NE(text.find(R"("entity":"VERTEX_2D")"), std::string::npos);
+    ASSERT_NE(text.find(R"("entity":"SEQEND")"), std::string::npos);
+    const Json map =
+        primer_store::readMeasureAutosaveBundleNow(storage::writeMeasureBundleText(text, id, "দাগ"));
+    std::size_t vertices = 0, ends = 0, asMaps = 0;
+    for (const Json& record : map.at("cadDrawing").at("source").at("OBJECTS")) {
+        if (cad::isCadPointRun(record)) {
+            for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) {
+                vertices += point.kind == cad::CadPackedHead::vertex2d ? 1 : 0;
+                ends += point.kind == cad::CadPackedHead::seqend ? 1 : 0;
+            }
+        } else if (record.is_object()) {
+            const std::string entity = record.value("entity", "");
+            asMaps += entity == "VERTEX_2D" || entity == "SEQEND" ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(asMaps, 0u);
+    EXPECT_EQ(vertices, 3000u);
+    EXPECT_EQ(ends, 60u);
+    primer_store::loadMeasureProjectMap(*editor, map);
+    const std::string again =
+        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
+}
+
 // A "cadSourceDataUrl" is held as its bytes only when it is a base64 data URL written plainly;
 // any other value, or one elsewhere, is read as any strict reading reads it, and damaged text is
 // refused where that refuses it.
