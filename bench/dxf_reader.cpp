@@ -37,9 +37,12 @@
 // that asks for it gets it. With --save, each is opened in the editor as above, the document then
 // holding the drawing as the opening leaves it (the stored form shared, the picked file's bytes
 // beside it), and saved as a save writes it (the project map, then the bundle's bytes, the source
-// file's data URL written into them a piece at a time): also at most 6 times the file.
+// file's data URL written into them a piece at a time): also at most 6 times the file. With
+// --reopened, each is saved so once (not counted), and the saved project is opened again as the
+// program opens one (--reopen below): at most 6 times the DXF it was made of.
 //
 //   bench_dxf_reader [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save]
+//       [--reopened]
 //       the comparison (F times the usual counts, 3 runs)
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12|short]   writes the file
 //   bench_dxf_reader --read PATH [--object-list|--phases|--route [--dump OUT]|--model
@@ -120,7 +123,7 @@ std::vector<std::string> peerOf(const std::string& path, std::string& name) {
     return {};
 }
 
-enum class Reading { decoded, mapView, editor, editorSave, route };
+enum class Reading { decoded, mapView, editor, editorSave, route, reopened };
 
 // The most our peak may be, as a multiple of the file's size; whether our time must stay below
 // the peer's.
@@ -137,6 +140,7 @@ Target targetOf(Reading reading) {
             return {6.0, true};
         case Reading::editorSave:
         case Reading::route:
+        case Reading::reopened:
             return {6.0, false};
         case Reading::mapView:
             break;
@@ -154,6 +158,8 @@ const char* intoOf(Reading reading) {
             return "opened in the editor, then saved";
         case Reading::route:
             return "handed in from outside to the divider's plots and lines";
+        case Reading::reopened:
+            return "saved as a project, then the project opened again";
         case Reading::mapView:
             break;
     }
@@ -165,7 +171,7 @@ const char* intoOf(Reading reading) {
 // document and the bundle writer too, for the save and the whole object list as one map.
 std::string readerFor(Reading reading) {
     if (reading == Reading::editor || reading == Reading::editorSave ||
-        reading == Reading::mapView) {
+        reading == Reading::mapView || reading == Reading::reopened) {
         return selfPath();
     }
     const std::string self = selfPath();
@@ -196,6 +202,25 @@ bool compareCase(const char* job, std::size_t count, Reading reading, const std:
         ours.push_back("--model");
         ours.push_back("--save");
     }
+    // The project saved of the drawing once, then opened again each run.
+    const std::string project = path + ".project";
+    if (reading == Reading::reopened) {
+        const bool saved = quillmark::bench::runMeasured({selfPath(), "--read", path, "--model",
+                                                          "--save", "--text", project})
+                               .ok;
+        if (!saved) {
+            std::printf("%s, %zu: the project to open again was not saved\n", job, count);
+            return false;
+        }
+        // A save refused by the bundle's limit on its document leaves nothing to open.
+        if (!std::filesystem::exists(project + ".qmk")) {
+            std::printf("%s, %zu: not opened again (its project passes the bundle's limit)\n", job,
+                        count);
+            std::remove(project.c_str());
+            return true;
+        }
+        ours = {selfPath(), "--reopen", project + ".qmk"};
+    }
     std::string peerName;
     const std::vector<std::string> peer = peerOf(path, peerName);
     const bool havePeer = !peer.empty() && quillmark::bench::programExists(peer.front());
@@ -212,6 +237,10 @@ bool compareCase(const char* job, std::size_t count, Reading reading, const std:
             peerSeconds.push_back(b.seconds);
             peerPeak.push_back(b.peakMb);
         }
+    }
+    if (reading == Reading::reopened) {
+        std::remove(project.c_str());
+        std::remove((project + ".qmk").c_str());
     }
     const double seconds = median(ourSeconds), peak = median(ourPeak);
     std::printf("%s, %zu (%.1f MB), %s (median of %d alternating runs)\n", job, count, fileMb,
@@ -539,8 +568,7 @@ int reopenProject(int argc, char** argv) {
     // The editor's own load: the document made from the map, the drawing's form held by the
     // editor with its polyline points flat and shared with the document.
     const auto editor = quillmark::primer::MeasureEditor::create(nullptr);
-    quillmark::primer_store::loadMeasureProjectMap(*editor, map);
-    map = Json();
+    quillmark::primer_store::loadMeasureProjectMap(*editor, std::move(map));
     const quillmark::primer::MeasureDocument& document = editor->document;
     const std::shared_ptr<const Json> stored = editor->cadDrawing.shared();
     phase("document made");
@@ -572,6 +600,7 @@ int main(int argc, char** argv) {
     bool mapView = false;
     bool save = false;
     bool route = false;
+    bool reopened = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
             scale = std::clamp(std::atof(argv[++i]), 1e-4, 10.0);
@@ -585,10 +614,13 @@ int main(int argc, char** argv) {
             save = true;
         } else if (std::strcmp(argv[i], "--route") == 0) {
             route = true;
+        } else if (std::strcmp(argv[i], "--reopened") == 0) {
+            reopened = true;
         } else {
             std::fprintf(
                 stderr,
-                "usage: %s [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save] | "
+                "usage: %s [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save] "
+                "[--reopened] | "
                 "--write PATH [N] [SHAPE] | "
                 "--read PATH [--object-list|--phases|--route [--dump OUT]|--model "
                 "[--document|--save "
@@ -626,6 +658,7 @@ int main(int argc, char** argv) {
     if (editor) readings.push_back(Reading::editor);
     if (route) readings.push_back(Reading::route);
     if (save) readings.push_back(Reading::editorSave);
+    if (reopened) readings.push_back(Reading::reopened);
     if (mapView) readings.push_back(Reading::mapView);
     quillmark::bench::ScratchFolder folder;
     if (!folder.ok()) return 1;

@@ -107,7 +107,39 @@ std::size_t packedBytes(const SurveyPoint& point) {
     throw std::invalid_argument("a packed survey point list that does not read");
 }
 
+void putPoint(Bytes& bytes, const SurveyPoint& point) {
+    const std::uint8_t flags = (point.elevation ? hasElevation : 0) |
+                               (point.latitude ? hasLatitude : 0) |
+                               (point.longitude ? hasLongitude : 0);
+    put(bytes, flags);
+    put(bytes, textBytes(point.id));
+    put(bytes, textBytes(point.description));
+    put(bytes, textBytes(point.group));
+    put(bytes, point.easting);
+    put(bytes, point.northing);
+    if (point.elevation) put(bytes, *point.elevation);
+    if (point.latitude) put(bytes, *point.latitude);
+    if (point.longitude) put(bytes, *point.longitude);
+    putText(bytes, point.id);
+    putText(bytes, point.description);
+    putText(bytes, point.group);
+}
+
 }  // namespace
+
+SurveyPointPacker::SurveyPointPacker() { put(bytes_, std::uint64_t{0}); }
+
+void SurveyPointPacker::add(const SurveyPoint& point) {
+    putPoint(bytes_, point);
+    ++count_;
+}
+
+Json SurveyPointPacker::finish() && {
+    const auto count = static_cast<std::uint64_t>(count_);
+    std::memcpy(bytes_.data(), &count, kCountBytes);
+    count_ = 0;
+    return Json::binary(std::move(bytes_), kSurveyPointListSubtype);
+}
 
 Json packSurveyPoints(const std::vector<SurveyPoint>& points) {
     std::size_t size = kCountBytes;
@@ -115,23 +147,7 @@ Json packSurveyPoints(const std::vector<SurveyPoint>& points) {
     Bytes bytes;
     bytes.reserve(size);
     put(bytes, static_cast<std::uint64_t>(points.size()));
-    for (const SurveyPoint& point : points) {
-        const std::uint8_t flags = (point.elevation ? hasElevation : 0) |
-                                   (point.latitude ? hasLatitude : 0) |
-                                   (point.longitude ? hasLongitude : 0);
-        put(bytes, flags);
-        put(bytes, textBytes(point.id));
-        put(bytes, textBytes(point.description));
-        put(bytes, textBytes(point.group));
-        put(bytes, point.easting);
-        put(bytes, point.northing);
-        if (point.elevation) put(bytes, *point.elevation);
-        if (point.latitude) put(bytes, *point.latitude);
-        if (point.longitude) put(bytes, *point.longitude);
-        putText(bytes, point.id);
-        putText(bytes, point.description);
-        putText(bytes, point.group);
-    }
+    for (const SurveyPoint& point : points) putPoint(bytes, point);
     return Json::binary(std::move(bytes), kSurveyPointListSubtype);
 }
 

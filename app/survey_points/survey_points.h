@@ -47,6 +47,20 @@ inline constexpr std::uint8_t kSurveyPointListSubtype = 0x5B;
 // The packed value standing for surveyPointsJson(points).
 nlohmann::ordered_json packSurveyPoints(const std::vector<SurveyPoint>& points);
 bool isPackedSurveyPoints(const nlohmann::ordered_json& value);
+
+// packSurveyPoints made a point at a time, for a reader that never holds the points apart.
+class SurveyPointPacker {
+  public:
+    SurveyPointPacker();
+    void add(const SurveyPoint& point);
+    std::size_t size() const { return count_; }
+    // The packed value of the points added.
+    nlohmann::ordered_json finish() &&;
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t count_ = 0;
+};
 // A list of survey point entries: a JSON list or a packed one.
 bool isSurveyPointList(const nlohmann::ordered_json& value);
 // The entries of such a list; 0 for anything else.

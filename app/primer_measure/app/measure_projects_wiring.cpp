@@ -42,13 +42,13 @@ MeasureProjectListServices projectListServices(MeasureEditorWiring& wiring) {
 
 MeasureProjectMapLoader measureProjectMapLoader(MeasureEditorWiring& wiring) {
     std::weak_ptr<MeasureMapSession> maps = wiring.maps;
-    return [maps](const nlohmann::ordered_json& projectMap) -> framework::Future<void> {
+    return [maps](nlohmann::ordered_json projectMap) -> framework::Future<void> {
         const MeasureMapSessionPtr session = maps.lock();
         // The editor's map side ends with its screen: there is nothing left to load into.
         if (!session) return framework::readyFuture();
         // The busy runner shows the message of a format failure only; the map source's own
         // error is the one the user should read.
-        return loadMapLayers(session, projectMap).catchError([](std::exception_ptr error) {
+        return loadMapLayers(session, std::move(projectMap)).catchError([](std::exception_ptr error) {
             try {
                 std::rethrow_exception(error);
             } catch (const storage::StorageFormatError&) {

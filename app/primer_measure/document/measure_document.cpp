@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <set>
@@ -291,6 +292,59 @@ const DocumentCadSource* sharedCadSource(const MeasureDocument& document) {
         return nullptr;
     }
     return &source;
+}
+
+Json cadSourceBytesValue(std::string_view prefix, std::vector<std::uint8_t> bytes) {
+    const auto length = static_cast<std::uint32_t>(prefix.size());
+    bytes.insert(bytes.end(), prefix.begin(), prefix.end());
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof length);
+    std::memcpy(bytes.data() + at, &length, sizeof length);
+    return Json::binary(std::move(bytes), kCadSourceBytesSubtype);
+}
+
+bool isCadSourceBytesValue(const Json& value) {
+    if (!value.is_binary() || !value.get_binary().has_subtype() ||
+        value.get_binary().subtype() != kCadSourceBytesSubtype) {
+        return false;
+    }
+    const auto& bytes = value.get_binary();
+    std::uint32_t length = 0;
+    if (bytes.size() < sizeof length) return false;
+    std::memcpy(&length, bytes.data() + bytes.size() - sizeof length, sizeof length);
+    return length <= bytes.size() - sizeof length;
+}
+
+namespace {
+
+// The prefix's length of a value isCadSourceBytesValue holds, and the file's bytes before it.
+std::pair<std::size_t, std::size_t> cadSourceBytesParts(const Json& value) {
+    const auto& bytes = value.get_binary();
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + bytes.size() - sizeof length, sizeof length);
+    return {length, bytes.size() - sizeof length - length};
+}
+
+}  // namespace
+
+Json cadSourceDataUrlText(const Json& value) {
+    if (!isCadSourceBytesValue(value)) return value;
+    const auto [length, file] = cadSourceBytesParts(value);
+    const auto& bytes = value.get_binary();
+    return dataUrlOf(std::string_view(reinterpret_cast<const char*>(bytes.data()) + file, length),
+                     std::span(bytes.data(), file));
+}
+
+void holdCadSourceBytes(MeasureDocument& document) {
+    if (!document.projectMap.is_object()) return;
+    const auto at = document.projectMap.find("cadSourceDataUrl");
+    if (at == document.projectMap.end() || !isCadSourceBytesValue(*at)) return;
+    const auto [length, file] = cadSourceBytesParts(*at);
+    std::vector<std::uint8_t>& bytes = at->get_binary();
+    std::string prefix(reinterpret_cast<const char*>(bytes.data()) + file, length);
+    bytes.resize(file);
+    auto held = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    shareCadSource(document, prefix, std::move(held));
 }
 
 std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> bytes) {
@@ -796,9 +850,15 @@ void refuseOversizedMeasureDocument(const MeasureDocument& document) {
 }
 
 MeasureDocument measureDocumentFromMap(const Json& projectMap) {
+    return measureDocumentFromMap(Json(projectMap));
+}
+
+MeasureDocument measureDocumentFromMap(Json&& map) {
     MeasureDocument document;
-    if (!projectMap.is_object()) return document;
-    document.projectMap = projectMap;
+    if (!map.is_object()) return document;
+    document.projectMap = std::move(map);
+    holdCadSourceBytes(document);
+    const Json& projectMap = document.projectMap;
     if (auto name = projectMap.find("name"); name != projectMap.end() && name->is_string()) {
         document.name = name->get<std::string>();
     } else if (auto full = projectMap.find("projectName");

@@ -222,6 +222,22 @@ void shareCadSource(MeasureDocument& document, std::string_view prefix,
 // the data URL itself (or there is none).
 const DocumentCadSource* sharedCadSource(const MeasureDocument& document);
 
+// A CAD source file as a project's reader holds it in the project map it makes, before a document
+// takes it: "cadSourceDataUrl" as a binary value of its own subtype, the file's bytes followed by
+// the data URL's prefix and the prefix's length (4 bytes). A data URL of a big drawing read as
+// text would be a third larger than the file and pass through the JSON reader's buffers whole.
+// Made only by a reader, never read from a file; measureDocumentFromMap makes it the document's
+// source (shareCadSource), so no document's map ever holds one.
+inline constexpr std::uint8_t kCadSourceBytesSubtype = 0x5C;
+nlohmann::ordered_json cadSourceBytesValue(std::string_view prefix,
+                                           std::vector<std::uint8_t> bytes);
+bool isCadSourceBytesValue(const nlohmann::ordered_json& value);
+// The data URL the value stands for (the value itself when it is not one).
+nlohmann::ordered_json cadSourceDataUrlText(const nlohmann::ordered_json& value);
+// When the document's map holds such a value under "cadSourceDataUrl", makes it the document's
+// source file, taking its bytes over.
+void holdCadSourceBytes(MeasureDocument& document);
+
 // The project's "qmkProjectId", filled with a new id when it is missing or not a non-empty text.
 std::string ensureProjectId(MeasureDocument& document);
 
@@ -268,8 +284,11 @@ std::uint64_t measureProjectTextBytes(const MeasureDocument& document, std::uint
 // records is refused after a walk over part of it rather than after gigabytes of copies and text.
 void refuseOversizedMeasureDocument(const MeasureDocument& document);
 
-// The document of a project map (the map itself kept as its project map).
+// The document of a project map (the map itself kept as its project map, a source file held as
+// bytes made the document's source).
 MeasureDocument measureDocumentFromMap(const nlohmann::ordered_json& projectMap);
+// The same taking the map over instead of copying it.
+MeasureDocument measureDocumentFromMap(nlohmann::ordered_json&& projectMap);
 
 // Every backslash, slash, colon, asterisk, question mark, double quote, less-than sign,
 // greater-than sign and vertical bar replaced by "_".

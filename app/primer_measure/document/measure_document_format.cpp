@@ -1,5 +1,6 @@
 #include "primer_measure/document/measure_document_format.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cad/cad_point_list.h"
@@ -302,8 +303,24 @@ std::optional<CadViewEdits> applyLoadedMeasureDocument(MeasureDocument& target,
     MeasureDocument next = target;
     restoreMeasureSnapshot(next, measureDocumentSnapshot(loaded));
     next.projectMap = std::move(projectMap);
-    // The drawing now is the loaded one's, shared or in its map; the target's goes.
+    // The drawing now is the loaded one's, shared or in its map; the target's goes. So is its
+    // source file held as bytes: the map's bare prefix stands for that file, not the target's.
     next.cadForm = loaded.cadForm;
+    next.cadSource = loaded.cadSource;
+    if (const DocumentCadSource* source = sharedCadSource(next)) {
+        // The rule reads the data URL's first bytes: those of the file held.
+        const std::size_t head = std::min<std::size_t>(source->bytes->size(), 6);
+        Json probe = Json::object();
+        probe["cadSourceDataUrl"] = dataUrlOf(source->prefix, std::span(source->bytes->data(), head));
+        if (const auto format = next.projectMap.find("cadFormat");
+            format != next.projectMap.end()) {
+            probe["cadFormat"] = *format;
+        }
+        if (applyDwgReadOnlyRule(probe)) {
+            next.projectMap["cadFormat"] = probe["cadFormat"];
+            next.projectMap["cadReadOnly"] = probe["cadReadOnly"];
+        }
+    }
     applyDwgReadOnlyRule(next.projectMap);
     next.drawingStyle["showGrid"] = false;
     target = std::move(next);

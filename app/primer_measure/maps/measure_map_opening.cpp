@@ -447,9 +447,16 @@ std::vector<Json> storedMapLayerEntries(const Json& projectMap) {
 }
 
 Future<void> loadMapLayers(const MeasureMapSessionPtr& session, const Json& projectMap) {
+    return loadMapLayers(session, Json(projectMap));
+}
+
+Future<void> loadMapLayers(const MeasureMapSessionPtr& session, Json&& projectMap) {
     if (!session) return readyFuture();
     auto loading = std::make_shared<LoadingLayers>();
     loading->entries = storedMapLayerEntries(projectMap);
+    // Held once for the load, which takes it over: a drawing's project is tens of megabytes of
+    // points and source file, each copy of it as much again.
+    auto held = std::make_shared<Json>(std::move(projectMap));
     std::weak_ptr<MeasureMapSession> weak = session;
     Future<void> reopened;
     try {
@@ -462,7 +469,7 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, const Json& proj
             loading->closeAll();
             std::rethrow_exception(error);
         })
-        .then([weak, loading, projectMap] {
+        .then([weak, loading, held] {
             auto s = weak.lock();
             if (!s || !s->editorOpen()) {
                 loading->closeAll();
@@ -470,27 +477,42 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, const Json& proj
             }
             MeasureEditorState& state = s->state();
             MeasureEditor& editor = state.editor();
-            // The layers are the reopened ones: the store's reader need not decode the stored
-            // pictures again, and the project map is kept whole.
-            Json withoutLayers = projectMap.is_object() ? projectMap : Json::object();
-            withoutLayers.erase("mapLayersData");
-            withoutLayers.erase("imageDataUrl");
+            const bool whole = held->is_object();
+            Json map = whole ? std::move(*held) : Json::object();
             // The drawing is read before anything changes, so that one that does not read
             // leaves the editor as it was (and closes what was reopened). Its settings are
             // taken in their normalised form: a map handed over by another tool brings an empty
-            // set, which would otherwise not even show the maps.
+            // set, which would otherwise not even show the maps. The document is read of the map
+            // without its bulk (the drawing, its source file, the survey points and the stored
+            // layers), which it does not read.
             Json style;
             try {
-                style =
-                    normalizeDrawingSettings(measureDocumentFromMap(withoutLayers).drawingStyle);
+                Json light = Json::object();
+                for (const auto& [key, value] : map.items()) {
+                    const bool bulk = key == "cadDrawing" || key == "cadSourceDataUrl" ||
+                                      key == "surveyPoints" || key == "mapLayersData" ||
+                                      key == "imageDataUrl";
+                    light[key] = bulk ? Json() : value;
+                }
+                style = normalizeDrawingSettings(measureDocumentFromMap(std::move(light)).drawingStyle);
             } catch (...) {
+                *held = std::move(map);
                 loading->closeAll();
                 throw;
             }
+            // The layers are the reopened ones: the store's reader need not decode the stored
+            // pictures again. The project map is kept whole, the stored layers set aside in their
+            // places for the load and put back after it.
+            std::vector<std::pair<const char*, Json>> setAside;
+            for (const char* key : {"mapLayersData", "imageDataUrl"}) {
+                if (auto at = map.find(key); at != map.end()) {
+                    setAside.emplace_back(key, std::exchange(*at, nullptr));
+                }
+            }
             s->sources.releaseAll(editor);
-            loadMeasureProjectMap(editor, withoutLayers);
+            loadMeasureProjectMap(editor, std::move(map));
             editor.document.drawingStyle = std::move(style);
-            if (projectMap.is_object()) editor.document.projectMap = projectMap;
+            for (auto& [key, value] : setAside) editor.document.projectMap[key] = std::move(value);
             // The document reads the editor's drawing rather than keep the map's copy of it.
             if (editor.cadDrawing) editor.shareCadDrawingWithDocument();
             editor.mapLayers.clear();
@@ -654,25 +676,28 @@ Future<bool> openSavedProject(const MeasureMapSessionPtr& session, const std::st
             auto s = weak.lock();
             if (!yes || !s || !s->editorOpen()) return readyFuture(false);
             auto step = [weak, uri, readFile, loaded]() -> Future<void> {
+                // The file's own address is kept, not the file: the project map is read of its
+                // bytes and then taken over by the load, never copied.
+                auto fileUri = std::make_shared<std::optional<std::string>>();
                 return readFile(uri)
-                    .then([](const PickedFile& file) {
-                        return readMeasureAutosaveBundle(file.bytes).then([file](const Json& map) {
-                            return std::make_pair(file, map);
-                        });
+                    .then([fileUri](const PickedFile& file) {
+                        *fileUri = file.uri;
+                        return readMeasureProjectBundle(file.bytes);
                     })
-                    .then([weak, uri,
-                           loaded](const std::pair<PickedFile, Json>& read) -> Future<void> {
+                    .then([weak, uri, fileUri,
+                           loaded](const std::shared_ptr<Json>& map) -> Future<void> {
                         auto inner = weak.lock();
                         if (!inner || !inner->editorOpen()) return readyFuture();
-                        return loadMapLayers(inner, read.second).then([weak, uri, read, loaded] {
-                            auto done = weak.lock();
-                            if (!done || !done->editorOpen()) return;
-                            MeasureEditor& e = done->state().editor();
-                            e.sourceFileUris.clear();
-                            e.documentUri = read.first.uri.value_or(uri);
-                            e.nameAtLastDocumentSave = e.document.name;
-                            *loaded = true;
-                        });
+                        return loadMapLayers(inner, std::move(*map))
+                            .then([weak, uri, fileUri, loaded] {
+                                auto done = weak.lock();
+                                if (!done || !done->editorOpen()) return;
+                                MeasureEditor& e = done->state().editor();
+                                e.sourceFileUris.clear();
+                                e.documentUri = fileUri->value_or(uri);
+                                e.nameAtLastDocumentSave = e.document.name;
+                                *loaded = true;
+                            });
                     });
             };
             return runMeasureSaveTask(s->state().editorPtr(),

@@ -106,6 +106,9 @@ std::vector<nlohmann::ordered_json> storedMapLayerEntries(const nlohmann::ordere
 // the map source's own error; the editor is unchanged then.
 framework::Future<void> loadMapLayers(const MeasureMapSessionPtr& session,
                                       const nlohmann::ordered_json& projectMap);
+// The same taking the map over instead of copying it.
+framework::Future<void> loadMapLayers(const MeasureMapSessionPtr& session,
+                                      nlohmann::ordered_json&& projectMap);
 
 // A map from the device: without `add` a new project on it (confirm, name, then saved under that
 // name), with `add` one more layer. Nothing while the editor is busy.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -37,24 +38,35 @@ std::optional<nlohmann::ordered_json> decodeMeasureProjectText(
 // The same on a worker.
 framework::Future<nlohmann::ordered_json> readMeasureAutosaveBundle(
     std::vector<std::uint8_t> bytes);
+// The same, the map given for its reader to take over (a future's value is read-only, and a
+// copy of a drawing's project is tens of megabytes).
+framework::Future<std::shared_ptr<nlohmann::ordered_json>> readMeasureProjectBundle(
+    std::vector<std::uint8_t> bytes);
 
 // Loads a project map into the editor: the document, the CAD drawing, the map layers rebuilt from
 // "mapLayersData"; the document is open and the restore candidate gone.
 void loadMeasureProjectMap(MeasureEditor& editor, const nlohmann::ordered_json& projectMap);
+// The same taking the map over: its drawing and source file are not copied.
+void loadMeasureProjectMap(MeasureEditor& editor, nlohmann::ordered_json&& projectMap);
 
 // Puts a project map in place in the editor the way the editor itself does it, every map layer
 // reopened from its saved source (this library cannot open map sources itself). Completes once the
 // project is in place, or at once when the editor went away meanwhile; fails with the message the
 // user should read, before anything in the editor changed and with every source it opened closed
 // again.
+// The map is the loader's to take over.
 using MeasureProjectMapLoader =
-    std::function<framework::Future<void>(const nlohmann::ordered_json& projectMap)>;
+    std::function<framework::Future<void>(nlohmann::ordered_json projectMap)>;
 
 // Loads `projectMap` with `loader`; without one, with loadMeasureProjectMap (the layers' pictures
 // decoded from their data URLs) and a refresh.
 framework::Future<void> loadMeasureProjectMapWith(const MeasureEditorPtr& editor,
                                                   const MeasureProjectMapLoader& loader,
                                                   const nlohmann::ordered_json& projectMap);
+// The same taking the map over.
+framework::Future<void> loadMeasureProjectMapWith(const MeasureEditorPtr& editor,
+                                                  const MeasureProjectMapLoader& loader,
+                                                  nlohmann::ordered_json&& projectMap);
 
 // The style file, then (with `restoreProject`) the local bundle as the restore candidate while no
 // document is open. Never fails: a step that fails ends the restore.

@@ -149,20 +149,25 @@ Future<bool> importMeasureProject(const MeasureEditorPtr& editor,
             auto loaded = std::make_shared<bool>(false);
             auto task = [weak, services, file = *file, loaded]() -> Future<void> {
                 const std::string ext = storage::fileExtensionOf(file);
-                Future<Json> map;
+                // The map is held once and taken over by the load: a drawing's project is tens of
+                // megabytes of points and source file.
+                Future<std::shared_ptr<Json>> map;
                 if (ext == "qme" || ext == "zip") {
-                    map = services.convertLegacy ? services.convertLegacy(file.bytes)
-                                                 : storage::importLegacyQme(file.bytes);
+                    map = (services.convertLegacy ? services.convertLegacy(file.bytes)
+                                                  : storage::importLegacyQme(file.bytes))
+                              .then([](const Json& converted) {
+                                  return std::make_shared<Json>(converted);
+                              });
                 } else if (ext == "qmk") {
-                    map = readMeasureAutosaveBundle(file.bytes);
+                    map = readMeasureProjectBundle(file.bytes);
                 } else {
                     throw storage::StorageFormatError(kNotAProjectFile);
                 }
-                return map.then([weak, file, ext, loaded,
-                                 load = services.loadProjectMap](const Json& projectMap) {
+                return map.then([weak, file, ext, loaded, load = services.loadProjectMap](
+                                    const std::shared_ptr<Json>& projectMap) {
                     auto e = weak.lock();
                     if (!editorShown(e)) return readyFuture();
-                    return loadMeasureProjectMapWith(e, load, projectMap)
+                    return loadMeasureProjectMapWith(e, load, std::move(*projectMap))
                         .then([weak, file, ext, loaded] {
                             auto e = weak.lock();
                             if (!editorShown(e)) return;
@@ -195,18 +200,19 @@ Future<bool> openMeasureSavedProject(const MeasureEditorPtr& editor, const std::
         auto task = [weak, uri, services, loaded]() -> Future<void> {
             Future<storage::PickedFile> read =
                 services.readFile ? services.readFile(uri) : storage::readPickedFile(uri);
+            // The file's own address is kept, not the file; the map is taken over by the load.
+            auto fileUri = std::make_shared<std::optional<std::string>>();
             return read
-                .then([](const storage::PickedFile& file) {
-                    return readMeasureAutosaveBundle(file.bytes).then([file](const Json& map) {
-                        return std::make_pair(file, map);
-                    });
+                .then([fileUri](const storage::PickedFile& file) {
+                    *fileUri = file.uri;
+                    return readMeasureProjectBundle(file.bytes);
                 })
-                .then([weak, uri, loaded](const std::pair<storage::PickedFile, Json>& read) {
+                .then([weak, uri, loaded, fileUri](const std::shared_ptr<Json>& map) {
                     auto e = weak.lock();
                     if (!editorShown(e)) return;
-                    loadMeasureProjectMap(*e, read.second);
+                    loadMeasureProjectMap(*e, std::move(*map));
                     e->sourceFileUris.clear();
-                    e->documentUri = read.first.uri.value_or(uri);
+                    e->documentUri = fileUri->value_or(uri);
                     e->nameAtLastDocumentSave = e->document.name;
                     *loaded = true;
                 });

@@ -345,6 +345,23 @@ TEST(MeasureDocumentFormat, AppliedDocumentMarksStoredDwgReadOnly) {
     EXPECT_EQ(editor.drawingStyle.at("showGrid"), false);
     EXPECT_EQ(editor.projectMap.at("qmkProjectId"), "00ff00ff00ff00ff00ff00ff00ff00ff");
 
+    // The same drawing with its source file held as bytes, as a project read again holds it: the
+    // target takes the file over with the map, and the rule reads the file.
+    MeasureDocument held = loaded;
+    held.projectMap.erase("cadFormat");
+    held.projectMap.erase("cadReadOnly");
+    const std::string file = std::string("AC1018") + std::string(4, '\0');
+    shareCadSource(held, "data:application/octet-stream;base64,",
+                   std::make_shared<const std::vector<std::uint8_t>>(file.begin(), file.end()));
+    MeasureDocument target;
+    resetMeasureDocument(target);
+    ASSERT_TRUE(applyLoadedMeasureDocument(target, held).has_value());
+    const DocumentCadSource* source = sharedCadSource(target);
+    ASSERT_NE(source, nullptr) << "the loaded drawing's source file is lost";
+    EXPECT_EQ(std::string(source->bytes->begin(), source->bytes->end()), file);
+    EXPECT_EQ(target.projectMap.at("cadFormat"), "dwg");
+    EXPECT_EQ(target.projectMap.at("cadReadOnly"), true);
+
     // A broken stored CAD drawing fails before the editor's document changes.
     loaded.projectMap["cadDrawing"] = Json::parse(R"({"source":[]})");
     MeasureDocument kept;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -17,12 +18,14 @@
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "../files/zip_fixture.h"
+#include "../../../support/large_dxf.h"
 #include "shell/common/zip_reader.h"
 #include "primer_test_support.h"
 #include "storage/core/json_bytes.h"
 #include "shell/common/json_text.h"
 #include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
+#include "survey_points/survey_points.h"
 
 namespace {
 
@@ -454,6 +457,243 @@ TEST(MeasureProjectText, ReadsAsAStrictReadingDoes) {
                   c.listPacked);
         (*ours)["cadDrawing"] = cad::writtenCadForm((*ours)["cadDrawing"]);
         EXPECT_EQ(encodeJsonText(*ours), encodeJsonText(*strict));
+    }
+}
+
+// The project's text a save writes of a document holding `dxf` as the editor opened it, its
+// source file held as the opening holds it (the picked file's bytes).
+std::string savedDrawingWithSourceText(const std::string& dxf, const std::string& id) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(dxf.data());
+    cad::CadDrawing opened = cad::buildCadDrawingToStore(
+        cad::readDxfDrawing(std::span(data, dxf.size())).toPackedObjectList());
+    primer::MeasureDocument document;
+    primer::shareCadDrawing(document,
+                            std::make_shared<const Json>(std::move(opened).toJson()));
+    primer::shareCadSource(document, "data:application/acad;base64,",
+                           std::make_shared<const std::vector<std::uint8_t>>(dxf.begin(), dxf.end()));
+    document.projectMap["cadFilename"] = "drawing.dxf";
+    document.projectMap["qmkProjectId"] = id;
+    return primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
+}
+
+TEST_F(MeasureRestore, AReopenedDrawingOfManyPointsHoldsItsSourceAsBytesAndItsPointsInFullRuns) {
+    const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    const int points = 70000;
+    const std::string dxf = pointsDxf(points);
+    const std::string text = savedDrawingWithSourceText(dxf, id);
+    const Json map =
+        primer_store::readMeasureAutosaveBundleNow(storage::writeMeasureBundleText(text, id, "দাগ"));
+    // The points in runs of at most 65,536, each but the last without room to spare: one run
+    // grown a point at a time would hold room for 131,072.
+    std::vector<std::size_t> runs;
+    for (const Json& record : map["cadDrawing"]["source"]["OBJECTS"]) {
+        if (!cad::isCadPointRun(record)) continue;
+        runs.push_back(cad::cadPointRun(record).size());
+        EXPECT_LE(record.get_binary().capacity(), std::size_t{65536} * sizeof(cad::CadPackedPoint));
+    }
+    EXPECT_EQ(runs, (std::vector<std::size_t>{65536, points - 65536}));
+
+    primer_store::loadMeasureProjectMap(*editor, map);
+    const primer::DocumentCadSource* source = primer::sharedCadSource(editor->document);
+    ASSERT_NE(source, nullptr) << "the source file is held as its data URL's text";
+    EXPECT_EQ(source->prefix, "data:application/acad;base64,");
+    EXPECT_TRUE(std::equal(source->bytes->begin(), source->bytes->end(), dxf.begin(), dxf.end()));
+    EXPECT_EQ(editor->document.projectMap["cadSourceDataUrl"], "data:application/acad;base64,");
+    const std::string again =
+        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    EXPECT_EQ(again.size(), text.size());
+    EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
+}
+
+// A saved AutoCAD 2004 drawing of lines, circles, arcs, polylines, texts and points opens again
+// with its records in the runs the editor holds them in when it opens the DXF, and saves the same
+// text.
+TEST_F(MeasureRestore, AReopenedDrawingHoldsItsShapesPolylinesAndTextsPacked) {
+    const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    const std::string dxf = largeDxfText(2000, LargeDxfShape::ac1018Mix);
+    const std::string text = savedDrawingWithSourceText(dxf, id);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(dxf.data());
+    const Json opened = cad::buildCadDrawingToStore(
+                            cad::readDxfDrawing(std::span(data, dxf.size())).toPackedObjectList())
+                            .toJson();
+    // The records each kind of run stands for, and those held as maps.
+    const auto kinds = [](const Json& form) {
+        std::map<std::string, std::size_t> count;
+        for (const Json& record : form.at("source").at("OBJECTS")) {
+            const std::string kind = cad::isCadPointRun(record)      ? "points"
+                                     : cad::isCadShapeRun(record)    ? "shapes"
+                                     : cad::isCadPolylineRun(record) ? "polylines"
+                                     : cad::isCadTextRun(record)     ? "texts"
+                                     : record.is_binary()            ? "other runs"
+                                                                     : "maps";
+            count[kind] += cad::cadRunRecordCount(record);
+        }
+        return count;
+    };
+    const std::map<std::string, std::size_t> atOpening = kinds(opened);
+    ASSERT_GT(atOpening.at("shapes"), 0u);
+    ASSERT_GT(atOpening.at("texts"), 0u);
+    ASSERT_GT(atOpening.at("polylines"), 0u);
+    const Json map =
+        primer_store::readMeasureAutosaveBundleNow(storage::writeMeasureBundleText(text, id, "দাগ"));
+    const std::map<std::string, std::size_t> reopened = kinds(map.at("cadDrawing"));
+    for (const char* kind : {"points", "shapes", "polylines", "texts"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(reopened.count(kind) ? reopened.at(kind) : 0, atOpening.at(kind));
+    }
+    primer_store::loadMeasureProjectMap(*editor, map);
+    const std::string again =
+        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    EXPECT_EQ(again.size(), text.size());
+    EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
+}
+
+// A saved R12 drawing of old-style polylines opens again with their vertices and their ends in
+// runs of points, none left a map, and saves the same text.
+TEST_F(MeasureRestore, AReopenedDrawingHoldsItsOldStyleVerticesPacked) {
+    const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    const std::string text =
+        savedDrawingWithSourceText(largeDxfText(3000, LargeDxfShape::r12Polylines, 50), id);
+    ASSERT_NE(text.find(R"("entity":"VERTEX_2D")"), std::string::npos);
+    ASSERT_NE(text.find(R"("entity":"SEQEND")"), std::string::npos);
+    const Json map =
+        primer_store::readMeasureAutosaveBundleNow(storage::writeMeasureBundleText(text, id, "দাগ"));
+    std::size_t vertices = 0, ends = 0, asMaps = 0;
+    for (const Json& record : map.at("cadDrawing").at("source").at("OBJECTS")) {
+        if (cad::isCadPointRun(record)) {
+            for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) {
+                vertices += point.kind == cad::CadPackedHead::vertex2d ? 1 : 0;
+                ends += point.kind == cad::CadPackedHead::seqend ? 1 : 0;
+            }
+        } else if (record.is_object()) {
+            const std::string entity = record.value("entity", "");
+            asMaps += entity == "VERTEX_2D" || entity == "SEQEND" ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(asMaps, 0u);
+    EXPECT_EQ(vertices, 3000u);
+    EXPECT_EQ(ends, 60u);
+    primer_store::loadMeasureProjectMap(*editor, map);
+    const std::string again =
+        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
+}
+
+// A "cadSourceDataUrl" is held as its bytes only when it is a base64 data URL written plainly;
+// any other value, or one elsewhere, is read as any strict reading reads it, and damaged text is
+// refused where that refuses it.
+TEST(MeasureProjectText, ASourceDataUrlIsHeldAsBytesOnlyWhenItReadsBackAsTheSameText) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<std::string> bytes;  // the file held as bytes
+    } cases[] = {
+        {"whole groups", R"({"cadSourceDataUrl":"data:application/acad;base64,QUMxMDE4"})",
+         "AC1018"},
+        {"one padding", R"({"cadSourceDataUrl":"data:a/b;base64,QUI=","x":1})", "AB"},
+        {"two paddings", R"({"cadSourceDataUrl" :	"data:a/b;base64,QQ=="})", "A"},
+        {"empty", R"({"cadSourceDataUrl":"data:a/b;base64,"})", ""},
+        {"bits past the padding", R"({"cadSourceDataUrl":"data:a/b;base64,QR=="})", std::nullopt},
+        {"text after the padding", R"({"cadSourceDataUrl":"data:a/b;base64,QQ==QUI="})",
+         std::nullopt},
+        {"an escape in the prefix", R"({"cadSourceDataUrl":"data:a\/b;base64,QUI="})",
+         std::nullopt},
+        {"an escape in the base64", R"({"cadSourceDataUrl":"data:a/b;base64,QU\u0049="})",
+         std::nullopt},
+        {"a cut group", R"({"cadSourceDataUrl":"data:a/b;base64,QUI"})", std::nullopt},
+        {"not base64", R"({"cadSourceDataUrl":"data:text/plain,QUI="})", std::nullopt},
+        {"not a text", R"({"cadSourceDataUrl":[1,2]})", std::nullopt},
+        {"nested", R"({"a":{"cadSourceDataUrl":"data:a/b;base64,QUI="}})", std::nullopt},
+        {"repeated", R"({"cadSourceDataUrl":"data:a/b;base64,QUI=","cadSourceDataUrl":"x"})",
+         std::nullopt},
+        {"cut off", R"({"cadSourceDataUrl":"data:a/b;base64,QUI=)", std::nullopt},
+        {"cut off after the key", R"({"cadSourceDataUrl")", std::nullopt},
+        {"bad UTF-8 in the base64", "{\"cadSourceDataUrl\":\"data:a/b;base64,QU\xC0\xAF\"}",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(c.text.data()),
+                                     c.text.size());
+        const std::optional<Json> strict = storage::decodeStrictJsonObject(bytes);
+        std::optional<Json> ours = primer_store::decodeMeasureProjectText(bytes);
+        ASSERT_EQ(ours.has_value(), strict.has_value());
+        if (!ours) continue;
+        const Json held = ours->value("cadSourceDataUrl", Json());
+        ASSERT_EQ(primer::isCadSourceBytesValue(held), c.bytes.has_value());
+        if (c.bytes) {
+            primer::MeasureDocument document = primer::measureDocumentFromMap(*ours);
+            const primer::DocumentCadSource* source = primer::sharedCadSource(document);
+            ASSERT_NE(source, nullptr);
+            EXPECT_EQ(std::string(source->bytes->begin(), source->bytes->end()), *c.bytes);
+            (*ours)["cadSourceDataUrl"] = primer::cadSourceDataUrlText(held);
+        }
+        EXPECT_EQ(encodeJsonText(*ours), encodeJsonText(*strict));
+    }
+}
+
+// A project's survey points, saved as the plain list they stand for, are read packed as the
+// import packs them, and saved again as the same text; a list with an entry the packing would
+// not give back is kept as read.
+TEST_F(MeasureRestore, AReopenedProjectHoldsItsSurveyPointsPacked) {
+    std::vector<survey::SurveyPoint> points;
+    for (int i = 0; i < 3000; ++i) {
+        survey::SurveyPoint point;
+        point.id = "P" + std::to_string(i);
+        point.easting = 500000.25 + i;
+        point.northing = 2600000 + i * 0.5;
+        if (i % 3 != 0) point.elevation = 4.5 + i % 7;
+        point.description = i % 5 == 0 ? "খুঁটি" : "";
+        point.group = "A";
+        if (i % 2 == 0) {
+            point.latitude = 23.5 + i * 1e-6;
+            point.longitude = 90.25;
+        }
+        points.push_back(point);
+    }
+    const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    const struct {
+        const char* name;
+        Json list;
+        bool packed;
+    } cases[] = {
+        {"the import's points", survey::surveyPointsJson(points), true},
+        {"a number for an id", [&] {
+             Json list = survey::surveyPointsJson(points);
+             list[1500]["id"] = 7;
+             return list;
+         }(),
+         false},
+        {"a key of its own", [&] {
+             Json list = survey::surveyPointsJson(points);
+             list[2999]["code"] = "x";
+             return list;
+         }(),
+         false},
+        {"an entry that is not a map", [&] {
+             Json list = survey::surveyPointsJson(points);
+             list.push_back(5);
+             return list;
+         }(),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        primer::MeasureDocument document;
+        document.projectMap["surveyPoints"] = c.list;
+        document.projectMap["qmkProjectId"] = id;
+        const std::string text =
+            primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
+        const Json map = primer_store::readMeasureAutosaveBundleNow(
+            storage::writeMeasureBundleText(text, id, "জরিপ"));
+        EXPECT_EQ(survey::isPackedSurveyPoints(map["surveyPoints"]), c.packed);
+        EXPECT_EQ(survey::surveyPointListSize(map["surveyPoints"]), c.list.size());
+        primer_store::loadMeasureProjectMap(*editor, map);
+        EXPECT_EQ(survey::isPackedSurveyPoints(editor->document.projectMap["surveyPoints"]),
+                  c.packed);
+        const std::string again =
+            primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+        EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
     }
 }
 
