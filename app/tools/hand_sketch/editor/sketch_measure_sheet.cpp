@@ -62,7 +62,9 @@ QLabel* greyText(const QString& text, QWidget* parent) {
 QWidget* measureRow(const QString& label, const ToneText& value, std::function<void()> tap,
                     const QString& key, QWidget* parent) {
     QWidget* row = nullptr;
-    if (tap) {
+    // Asked before the action moves into the button's click.
+    const bool tappable = static_cast<bool>(tap);
+    if (tappable) {
         auto* button = new QPushButton(parent);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -80,7 +82,14 @@ QWidget* measureRow(const QString& label, const ToneText& value, std::function<v
     right->setStyleSheet(QStringLiteral("font-weight:700;color:%1;").arg(toneColor(value.tone)));
     line->addWidget(left, 1);
     line->addWidget(right);
-    if (tap) line->addWidget(new QLabel(QStringLiteral("›"), row));
+    if (tappable) {
+        auto* chevron = new QLabel(row);
+        chevron->setObjectName(key + QStringLiteral("-chevron"));
+        chevron->setPixmap(
+            namedFontIcon("chevron_right", QColor(0x8B, 0x98, 0xAC), 20).pixmap(20, 20));
+        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(chevron);
+    }
     row->setMinimumHeight(40);
     return row;
 }
