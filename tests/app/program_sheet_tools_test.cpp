@@ -1911,6 +1911,43 @@ TEST_F(SheetToolsProgramTest, TheHandSketchCurvePanelFloatsOnASoftShadow) {
     EXPECT_TRUE(waitGone(QStringLiteral("hs-curve-panel")));
 }
 
+// A tool bar label of two lines sets them 1.1 times its 10-pixel type apart: the ink of "Drawing
+// Check" runs from the capitals' tops of the first line to the baseline of the second, that is
+// the capitals' height and 11 pixels.
+TEST_F(SheetToolsProgramTest, TheHandSketchToolLabelsSetTheirTwoLinesCloseTogether) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* tile = waitShown(QStringLiteral("hs-tool-check"));
+    ASSERT_NE(tile, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(tile));
+    pumpTurns(10);
+    auto* label = tile->findChild<QLabel*>(QStringLiteral("hs-tool-label"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->text().split(QChar::LineSeparator).size(), 2) << label->text().toStdString();
+    const QImage shown = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect box(label->mapTo(tile, QPoint(0, 0)) * ratio, label->size() * ratio);
+    const QRgb ground = shown.pixel(box.left() + 1, box.top());
+    int first = -1, last = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb c = shown.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) +
+                    std::abs(qBlue(c) - qBlue(ground)) >
+                150) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(first, 0) << "the label shows no ink";
+    const double capitals = QFontMetricsF(label->font()).capHeight();
+    EXPECT_NEAR((last - first + 1) / ratio - capitals, 11, 1.5)
+        << "ink from " << first << " to " << last << ", capitals " << capitals;
+    shoot(QStringLiteral("hand-sketch-tool-labels"));
+}
+
 // Print Desk with a drawing on the pad: the selected picture's bar lies clear of the page view,
 // so that it never covers the page's header with the pad's name line.
 TEST_F(SheetToolsProgramTest, PrintDesksPictureBarLeavesThePageClear) {
