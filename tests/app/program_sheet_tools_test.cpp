@@ -31,6 +31,7 @@
 #include <QStyleOptionButton>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 #include <tuple>
@@ -1911,6 +1912,133 @@ TEST_F(SheetToolsProgramTest, TheHandSketchHintKeepsToTwoLines) {
         EXPECT_LE(hint->geometry().right(), canvas->width() - 62);
         shootScreen(QStringLiteral("hand-sketch-hint-%1").arg(width));
     }
+}
+
+// Draws the rectangle of the hand sketch cases with the plot tool, closed on its first corner,
+// and gives its corners (canvas positions).
+std::array<QPoint, 4> drawSketchRectangle(QWidget* canvas) {
+    const QPoint c = canvas->rect().center();
+    const std::array<QPoint, 4> corners = {c + QPoint(-120, -80), c + QPoint(120, -80),
+                                           c + QPoint(120, 80), c + QPoint(-120, 80)};
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    for (const QPoint at : corners) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(3, 3));
+    pumpTurns(6);
+    return corners;
+}
+
+// The measurement sheet's side rows are buttons across the whole row: each ends in a chevron
+// after its length, and a press on that chevron opens the side's length sheet.
+TEST_F(SheetToolsProgramTest, TheHandSketchMeasureSheetsSideRowsEndInAChevron) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    drawSketchRectangle(canvas);
+    click(waitShown(QStringLiteral("hs-tool-solve")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-sheet-route"))));
+    for (int side = 0; side < 4; ++side) {
+        SCOPED_TRACE(side);
+        QWidget* row = waitShown(QStringLiteral("hs-measure-side-%1").arg(side));
+        ASSERT_NE(row, nullptr) << shownKeys();
+        pumpTurns(4);
+        // The chevron stands at the row's right end, after the value.
+        const QRect end(row->width() - 36, 0, 36, row->height());
+        EXPECT_GT(
+            materialGlyphBestMatch(row, QPoint(2, 2), QStringLiteral("chevron_right"), 20, end),
+            0.6);
+    }
+    QWidget* last = waitShown(QStringLiteral("hs-measure-side-3"));
+    ASSERT_NE(last, nullptr);
+    shoot(QStringLiteral("hand-sketch-measure-sheet-rows"));
+    QTest::mouseClick(last, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(last->width() - 14, last->height() / 2));
+    pumpTurns(6);
+    EXPECT_NE(waitShown(QStringLiteral("hs-ask-field")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+}
+
+// The curve panel is a card floating over the drawing: in the margin between the canvas's edge
+// and the card its shadow darkens the drawing's ground, which lies plain higher up.
+TEST_F(SheetToolsProgramTest, TheHandSketchCurvePanelFloatsOnASoftShadow) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const auto corners = drawSketchRectangle(canvas);
+    click(waitShown(QStringLiteral("hs-tool-curve")));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, (corners[0] + corners[1]) / 2);
+    pumpTurns(6);
+    QWidget* panel = waitShown(QStringLiteral("hs-curve-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(20);
+    const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect box(panel->mapTo(canvas, QPoint(0, 0)), panel->size());
+    ASSERT_GE(box.left(), 6);
+    ASSERT_GT(box.top(), 120);
+    // Mean brightness of the columns just left of the card, over 50 rows (two grid steps).
+    const auto brightness = [&](int top) {
+        double sum = 0;
+        int count = 0;
+        for (int y = top; y < top + 50; ++y)
+            for (int x = box.left() - 4; x < box.left(); ++x) {
+                const QRgb c = shown.pixel(x, y);
+                sum += qRed(c) + qGreen(c) + qBlue(c);
+                ++count;
+            }
+        return sum / count / 3;
+    };
+    const double beside = brightness(box.top() + 20);
+    const double above = brightness(box.top() - 100);
+    EXPECT_GT(above - beside, 2) << "beside the card " << beside << ", above it " << above;
+    shoot(QStringLiteral("hand-sketch-curve-panel"));
+    click(waitShown(QStringLiteral("hs-curve-cancel")));
+    EXPECT_TRUE(waitGone(QStringLiteral("hs-curve-panel")));
+}
+
+// A tool bar label of two lines sets them 1.1 times its 10-pixel type apart: the ink of "Drawing
+// Check" runs from the capitals' tops of the first line to the baseline of the second, that is
+// the capitals' height and 11 pixels.
+TEST_F(SheetToolsProgramTest, TheHandSketchToolLabelsSetTheirTwoLinesCloseTogether) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* tile = waitShown(QStringLiteral("hs-tool-check"));
+    ASSERT_NE(tile, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(tile));
+    pumpTurns(10);
+    auto* label = tile->findChild<QLabel*>(QStringLiteral("hs-tool-label"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->text().split(QChar::LineSeparator).size(), 2) << label->text().toStdString();
+    const QImage shown = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect box(label->mapTo(tile, QPoint(0, 0)) * ratio, label->size() * ratio);
+    const QRgb ground = shown.pixel(box.left() + 1, box.top());
+    int first = -1, last = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb c = shown.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) +
+                    std::abs(qBlue(c) - qBlue(ground)) >
+                150) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(first, 0) << "the label shows no ink";
+    const double capitals = QFontMetricsF(label->font()).capHeight();
+    EXPECT_NEAR((last - first + 1) / ratio - capitals, 11, 1.5)
+        << "ink from " << first << " to " << last << ", capitals " << capitals;
+    shoot(QStringLiteral("hand-sketch-tool-labels"));
 }
 
 // Print Desk with a drawing on the pad: the selected picture's bar lies clear of the page view,

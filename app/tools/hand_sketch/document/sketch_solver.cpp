@@ -281,7 +281,7 @@ ShapeSolution solveShapeFromLengths(const std::vector<SketchDiagonal>& diagonals
     return solution;
 }
 
-std::optional<DrawnShapeFit> compareSolvedWithDrawn(
+std::optional<SketchShapeComparison> compareSolvedShape(
     const std::vector<Vec2>& drawn, const std::vector<Vec2>& solved,
     const std::vector<std::optional<double>>& edgeLengths) {
     const std::size_t n = drawn.size();
@@ -312,24 +312,24 @@ std::optional<DrawnShapeFit> compareSolvedWithDrawn(
     const double det = a * a + b * b;
     const Vec2 shift{qc.x - (a * pc.x - b * pc.y), qc.y - (b * pc.x + a * pc.y)};
 
-    DrawnShapeFit fit;
-    fit.scale = scale;
-    fit.rotation = std::atan2(b, a);
+    SketchShapeComparison comparison;
+    comparison.feetPerUnit = scale;
+    comparison.rotation = std::atan2(b, a);
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2 q = solved[i] - shift;
-        fit.overlay.push_back({(a * q.x + b * q.y) / det, (-b * q.x + a * q.y) / det});
+        comparison.overlay.push_back({(a * q.x + b * q.y) / det, (-b * q.x + a * q.y) / det});
         const Vec2 p = drawn[i];
         const Vec2 mapped{a * p.x - b * p.y + shift.x, b * p.x + a * p.y + shift.y};
-        fit.residuals.push_back(norm(mapped - solved[i]));
+        comparison.cornerShifts.push_back(norm(mapped - solved[i]));
         SideComparison side;
         side.drawnFeet = norm(drawn[(i + 1) % n] - drawn[i]) * scale;
         if (i < edgeLengths.size()) side.writtenFeet = edgeLengths[i];
-        fit.sides.push_back(side);
+        comparison.sides.push_back(side);
     }
-    return fit;
+    return comparison;
 }
 
-SketchSolveResult solvePlot(const SketchDocument& document, int plotIndex) {
+SketchSolveResult solveSketchPlot(const SketchDocument& document, int plotIndex) {
     SketchSolveResult result;
     result.plotIndex = plotIndex;
     result.measurements = collectPlotMeasurements(document, plotIndex);
@@ -341,7 +341,7 @@ SketchSolveResult solvePlot(const SketchDocument& document, int plotIndex) {
         result.solution = failure("বাহুর মাপ লিখুন");
     }
     if (result.solution.corners && !result.solution.message) {
-        result.fit = compareSolvedWithDrawn(drawn, *result.solution.corners, m.sideLengths);
+        result.comparison = compareSolvedShape(drawn, *result.solution.corners, m.sideLengths);
         result.areaKind = SketchAreaKind::measured;
         result.area = result.solution.area;
         return result;

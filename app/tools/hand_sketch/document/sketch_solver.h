@@ -55,19 +55,19 @@ struct SideComparison {
 };
 
 // The drawn outline fitted onto the solved one by a least-squares similarity.
-struct DrawnShapeFit {
-    double scale = 0;           // feet per drawing unit
+struct SketchShapeComparison {
+    double feetPerUnit = 0;     // the fit's scale: feet per drawing unit of the drawn outline
     double rotation = 0;        // radians
     std::vector<Vec2> overlay;  // solved corners mapped into drawing units
     std::vector<SideComparison> sides;
-    std::vector<double> residuals;  // feet, per corner
+    std::vector<double> cornerShifts;  // feet, per corner
 };
 
 struct SketchSolveResult {
     int plotIndex = 0;
     PlotMeasurements measurements;
     ShapeSolution solution;
-    std::optional<DrawnShapeFit> fit;
+    std::optional<SketchShapeComparison> comparison;
     std::optional<double> area;
     SketchAreaKind areaKind = SketchAreaKind::none;
 };
@@ -83,7 +83,7 @@ double areaInUnit(const SketchAreaUnit& unit, double squareFeet);
 
 double feetPerDrawingUnit(const SketchDocument& document);
 PlotMeasurements collectPlotMeasurements(const SketchDocument& document, int plotIndex);
-SketchSolveResult solvePlot(const SketchDocument& document, int plotIndex);
+SketchSolveResult solveSketchPlot(const SketchDocument& document, int plotIndex);
 ShapeSolution solveShapeFromLengths(const std::vector<SketchDiagonal>& diagonals,
                                     const std::vector<std::optional<double>>& sideLengths,
                                     const std::vector<Vec2>& drawn);
@@ -94,7 +94,7 @@ bool sketchSegmentsTouch(Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4);
 double vectorCross(Vec2 v, Vec2 w);
 // Fits the drawn corners onto the solved ones (similarity); none when the lists differ in length,
 // hold fewer than 2 corners, or the fit is degenerate.
-std::optional<DrawnShapeFit> compareSolvedWithDrawn(
+std::optional<SketchShapeComparison> compareSolvedShape(
     const std::vector<Vec2>& drawn, const std::vector<Vec2>& solved,
     const std::vector<std::optional<double>>& edgeLengths);
 

@@ -1,6 +1,7 @@
 // Bending a side: starting and ending the edit, the bend number, the typed value and the panel.
 #include "tools/hand_sketch/editor/sketch_curves.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +163,12 @@ SketchCurvePanel::SketchCurvePanel(SketchEditor& editor, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral(
         "#hs-curve-panel{background:white;border:1px solid #7C3AED;border-radius:18px;}"));
+    // The card floats over the drawing on a soft shadow.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 3);
+    shadow->setColor(QColor(15, 27, 45, 46));
+    setGraphicsEffect(shadow);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(6);

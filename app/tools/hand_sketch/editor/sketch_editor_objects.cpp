@@ -159,7 +159,8 @@ SketchOverlayState SketchEditor::makeOverlay() const {
     if (curveEdit) overlay.selectedEdge = SketchEdgeSelection{curveEdit->plot, curveEdit->edge};
     overlay.issues = checkIssues;
     overlay.comparePlot = compareIndex;
-    overlay.comparePoints = compareShape;
+    overlay.comparePoints =
+        compareShape ? std::optional<std::vector<Vec2>>(compareShape->overlay) : std::nullopt;
     overlay.compareBlend = compareOpacity;
     return overlay;
 }

@@ -239,7 +239,7 @@ SketchReportLayout sketchReportLayout(const SketchDocument& document, const std:
     for (std::size_t i = 0; i < document.plots.size(); ++i) {
         const SketchPlot& plot = document.plots[i];
         if (!plot.visible || plot.points.size() < 3) continue;
-        results.push_back(solvePlot(document, static_cast<int>(i)));
+        results.push_back(solveSketchPlot(document, static_cast<int>(i)));
     }
 
     double y = 930;
@@ -423,7 +423,7 @@ SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
         if (!plot.visible || plot.points.size() < 3) continue;
         const int n = static_cast<int>(plot.points.size());
         if (plot.hiddenEdges.empty()) {
-            const SketchSolveResult result = solvePlot(document, static_cast<int>(i));
+            const SketchSolveResult result = solveSketchPlot(document, static_cast<int>(i));
             PlotShapeInput shape;
             shape.points = inFeet(plot.corners(), feet);
             shape.areaDecimal = result.area ? *result.area / 435.6 : 0;

@@ -179,7 +179,6 @@ void SketchEditor::cancelCurveEdit() {
 void SketchEditor::clearCompare() {
     compareIndex.reset();
     compareShape.reset();
-    compareFit.reset();
 }
 
 void SketchEditor::refresh() {

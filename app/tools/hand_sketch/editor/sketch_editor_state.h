@@ -200,7 +200,8 @@ class SketchEditor {
     std::optional<Vec2> cursorPoint;
     std::optional<QPointF> loupeAt;
     std::optional<int> compareIndex;
-    std::optional<std::vector<Vec2>> compareShape;
+    // The comparison of the plot under comparison with its solved shape (the overlay drawn).
+    std::optional<SketchShapeComparison> compareShape;
     double compareOpacity = 0.5;
     std::optional<QImage> underlayImage;
     std::optional<std::string> underlayBytes;
@@ -361,8 +362,6 @@ class SketchEditor {
     // ---- drawing by measurement, modify, split and hidden sides, curved sides, shapes and the
     // photo underlay (sketch_measure_sheet, sketch_modify, sketch_split, sketch_curves,
     // sketch_shapes, sketch_photo) ----
-    // The fit of the plot under comparison (its overlay is `compareShape`).
-    std::optional<DrawnShapeFit> compareFit;
     framework::Future<void> openMeasureSheet(int plot);
     void applyMeasureAnswer(int plot, const std::string& answer);
     framework::Future<void> editSideMeasure(int plot, int side);

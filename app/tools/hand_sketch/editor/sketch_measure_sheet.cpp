@@ -62,7 +62,9 @@ QLabel* greyText(const QString& text, QWidget* parent) {
 QWidget* measureRow(const QString& label, const ToneText& value, std::function<void()> tap,
                     const QString& key, QWidget* parent) {
     QWidget* row = nullptr;
-    if (tap) {
+    // Asked before the action moves into the button's click.
+    const bool tappable = static_cast<bool>(tap);
+    if (tappable) {
         auto* button = new QPushButton(parent);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -80,7 +82,14 @@ QWidget* measureRow(const QString& label, const ToneText& value, std::function<v
     right->setStyleSheet(QStringLiteral("font-weight:700;color:%1;").arg(toneColor(value.tone)));
     line->addWidget(left, 1);
     line->addWidget(right);
-    if (tap) line->addWidget(new QLabel(QStringLiteral("›"), row));
+    if (tappable) {
+        auto* chevron = new QLabel(row);
+        chevron->setObjectName(key + QStringLiteral("-chevron"));
+        chevron->setPixmap(
+            namedFontIcon("chevron_right", QColor(0x8B, 0x98, 0xAC), 20).pixmap(20, 20));
+        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(chevron);
+    }
     row->setMinimumHeight(40);
     return row;
 }
@@ -129,15 +138,15 @@ Vec2 cornerCentroid(const std::vector<Vec2>& points) {
     return sum * (1.0 / static_cast<double>(points.size()));
 }
 
-double rmsCornerShift(const DrawnShapeFit& comparison) {
-    if (comparison.residuals.empty()) return 0;
+double rmsCornerShift(const SketchShapeComparison& comparison) {
+    if (comparison.cornerShifts.empty()) return 0;
     double sum = 0;
-    for (double r : comparison.residuals) sum += r * r;
-    return std::sqrt(sum / static_cast<double>(comparison.residuals.size()));
+    for (double r : comparison.cornerShifts) sum += r * r;
+    return std::sqrt(sum / static_cast<double>(comparison.cornerShifts.size()));
 }
 
 std::vector<Vec2> placeSolvedShape(const std::vector<Vec2>& drawn, const std::vector<Vec2>& solved,
-                                   const DrawnShapeFit& comparison, double feetPerUnit) {
+                                   const SketchShapeComparison& comparison, double feetPerUnit) {
     const Vec2 cd = cornerCentroid(drawn);
     const Vec2 cs = cornerCentroid(solved);
     const double t = -comparison.rotation;
@@ -176,11 +185,11 @@ std::string diagonalHint(int corners) {
            " টুল দিয়ে দুই বিপরীত কোণায় ট্যাপ করে মাপ লিখুন।";
 }
 
-std::string cornerShiftLine(const DrawnShapeFit& comparison) {
+std::string cornerShiftLine(const SketchShapeComparison& comparison) {
     std::string line = "কোণার সরণ: ";
-    for (std::size_t k = 0; k < comparison.residuals.size(); ++k) {
+    for (std::size_t k = 0; k < comparison.cornerShifts.size(); ++k) {
         if (k) line += ", ";
-        line += bn(static_cast<int>(k) + 1) + "→" + num2(comparison.residuals[k]) + "′";
+        line += bn(static_cast<int>(k) + 1) + "→" + num2(comparison.cornerShifts[k]) + "′";
     }
     return line;
 }
@@ -215,7 +224,7 @@ framework::Future<void> SketchEditor::openMeasureSheet(int plot) {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
         if (!plotIndexValid(document, plot)) return page;
-        const SketchSolveResult result = solvePlot(document, plot);
+        const SketchSolveResult result = solveSketchPlot(document, plot);
         const auto& m = result.measurements;
         const int n = static_cast<int>(m.plot.points.size());
         auto answer = [close](std::string text) { return [close, text] { close(text); }; };
@@ -284,11 +293,11 @@ framework::Future<void> SketchEditor::openMeasureSheet(int plot) {
                 notice->setObjectName(QStringLiteral("hs-measure-mismatch"));
                 column->addWidget(notice);
             }
-            if (result.fit) {
-                auto* line =
-                    greyText(q("নকশার স্কেল: ১ unit ≈ " + num2(result.fit->scale) +
-                               " ফুট · কোণার গড় সরণ " + num2(rmsCornerShift(*result.fit)) + " ফুট"),
-                             page);
+            if (result.comparison) {
+                auto* line = greyText(
+                    q("নকশার স্কেল: ১ unit ≈ " + num2(result.comparison->feetPerUnit) +
+                      " ফুট · কোণার গড় সরণ " + num2(rmsCornerShift(*result.comparison)) + " ফুট"),
+                    page);
                 line->setObjectName(QStringLiteral("hs-measure-fit"));
                 column->addWidget(line);
             }
@@ -388,14 +397,13 @@ framework::Future<void> SketchEditor::editSideMeasure(int plot, int side) {
 
 void SketchEditor::startCompare(int plot) {
     if (!plotIndexValid(document, plot)) return;
-    const SketchSolveResult result = solvePlot(document, plot);
-    if (!result.fit) {
+    const SketchSolveResult result = solveSketchPlot(document, plot);
+    if (!result.comparison) {
         notify(result.solution.message.value_or("তুলনার জন্য বাহু ও কর্ণের মাপ দিন"), true);
         return;
     }
     compareIndex = plot;
-    compareFit = result.fit;
-    compareShape = result.fit->overlay;
+    compareShape = result.comparison;
     compareOpacity = 0.5;
     selection = EditorSelection{"plot", plot, -1};
     refresh();
@@ -403,8 +411,8 @@ void SketchEditor::startCompare(int plot) {
 
 bool SketchEditor::applyMeasuredShape(int plot) {
     if (!plotIndexValid(document, plot)) return false;
-    const SketchSolveResult result = solvePlot(document, plot);
-    if (!isSolved(result) || !result.fit) {
+    const SketchSolveResult result = solveSketchPlot(document, plot);
+    if (!isSolved(result) || !result.comparison) {
         notify(result.solution.message.value_or("মাপ মিলছে না"), true);
         return false;
     }
@@ -413,10 +421,10 @@ bool SketchEditor::applyMeasuredShape(int plot) {
         return false;
     }
     pushUndo();
-    const double s = document.feetPerUnit.value_or(result.fit->scale);
+    const double s = document.feetPerUnit.value_or(result.comparison->feetPerUnit);
     const std::vector<Vec2> drawn = document.plots[plot].corners();
     const std::vector<Vec2> placed =
-        placeSolvedShape(drawn, *result.solution.corners, *result.fit, s);
+        placeSolvedShape(drawn, *result.solution.corners, *result.comparison, s);
     // Node ids first: moving one corner must not change which points the next one finds.
     std::vector<std::string> nodes;
     for (const auto& corner : document.plots[plot].points) nodes.push_back(corner.nodeId);
@@ -473,8 +481,8 @@ SketchComparePanel::SketchComparePanel(SketchEditor& editor, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 10);
     column->setSpacing(6);
-    if (!editor_.compareFit) return;
-    const DrawnShapeFit fit = *editor_.compareFit;
+    if (!editor_.compareShape) return;
+    const SketchShapeComparison fit = *editor_.compareShape;
 
     auto* header = new QHBoxLayout();
     auto* mark = new QLabel(this);
@@ -550,7 +558,7 @@ SketchComparePanel::SketchComparePanel(SketchEditor& editor, QWidget* parent)
     auto* shifts = greyText(q(cornerShiftLine(fit)), middle);
     shifts->setObjectName(QStringLiteral("hs-compare-shifts"));
     middleColumn->addWidget(shifts);
-    auto* scaleLine = greyText(q("নকশার স্কেল ১ unit ≈ " + num2(fit.scale) + " ফুট · গড় সরণ " +
+    auto* scaleLine = greyText(q("নকশার স্কেল ১ unit ≈ " + num2(fit.feetPerUnit) + " ফুট · গড় সরণ " +
                                  num2(rmsCornerShift(fit)) + " ফুট"),
                                middle);
     scaleLine->setObjectName(QStringLiteral("hs-compare-scale"));

@@ -27,11 +27,11 @@ std::string formatFeetInches(double feet);
 // The average point; (0, 0) for no points.
 Vec2 cornerCentroid(const std::vector<Vec2>& points);
 // The root mean square of the corner shifts; 0 when there are none.
-double rmsCornerShift(const DrawnShapeFit& comparison);
+double rmsCornerShift(const SketchShapeComparison& comparison);
 // The solved corners (feet) placed in the drawing: scaled down by feet per unit, turned back by
 // the fitted rotation and centred on the drawn corners' centroid.
 std::vector<Vec2> placeSolvedShape(const std::vector<Vec2>& drawn, const std::vector<Vec2>& solved,
-                                   const DrawnShapeFit& comparison, double feetPerUnit);
+                                   const SketchShapeComparison& comparison, double feetPerUnit);
 
 // How a text or number is toned on the sheet and the panel.
 enum class MeasureTone { plain, good, warn, bad, muted };
@@ -48,7 +48,7 @@ ToneText compareDifference(double drawnFeet, std::optional<double> writtenFeet);
 // The hint shown when a plot has no diagonal.
 std::string diagonalHint(int corners);
 // "কোণার সরণ: ১→০.২৫′, ২→…".
-std::string cornerShiftLine(const DrawnShapeFit& comparison);
+std::string cornerShiftLine(const SketchShapeComparison& comparison);
 // The lines of the "হিসাব কীভাবে হলো" card.
 std::vector<std::string> measureExplanationSteps(const ShapeSolution& solution);
 

@@ -18,8 +18,8 @@
 #include "shell/icons/font_icon.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
-#include "tools/hand_sketch/editor/sketch_chip_button.h"
 #include "tools/hand_sketch/editor/sketch_canvas_view.h"
+#include "tools/hand_sketch/editor/sketch_chip_button.h"
 #include "tools/hand_sketch/editor/sketch_curves.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -392,7 +392,7 @@ void refreshSketchEditPanel(SketchEditor& editor, QWidget* canvas) {
     else if (editor.curveEdit)
         signature = "curve:" + std::to_string(editor.curveEdit->plot) + ":" +
                     std::to_string(editor.curveEdit->edge);
-    else if (editor.compareIndex && editor.compareFit)
+    else if (editor.compareIndex && editor.compareShape)
         signature = "compare:" + std::to_string(*editor.compareIndex);
     const QString shown =
         placer->panel ? placer->panel->property("signature").toString() : QString();

@@ -1,7 +1,9 @@
 #include "tools/hand_sketch/editor/sketch_tool_bar.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -108,6 +110,28 @@ ToolTileLook toolTileLook(double look, bool warning) {
             mix(QColor(0x4A, 0x5A, 0x70), QColor(0x10, 0x3D, 0x32), look)};
 }
 
+// A tile's label: its lines (at most two) centred, each 1.1 times the type size below the one
+// before, closer than the font's own line spacing so that two lines and the icon share the tile.
+class ToolTileLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QFontMetricsF metrics(font());
+        const double advance = 1.1 * font().pixelSize();
+        double baseline = metrics.ascent();
+        for (const QString& line : text().split(QChar::LineSeparator)) {
+            const double x = (width() - metrics.horizontalAdvance(line)) / 2;
+            painter.drawText(QPointF(x, baseline), line);
+            baseline += advance;
+        }
+    }
+};
+
 QString toolButtonStyle(const ToolTileLook& look) {
     return QStringLiteral("QPushButton{background:%1;border:1.2px solid %2;border-radius:12px;}")
         .arg(look.fill.name(QColor::HexArgb), look.border.name(QColor::HexArgb));
@@ -194,7 +218,7 @@ QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<
     // Two lines of the label ("Drawing Check") and the icon share the tile's 56 pixels.
     icon->setFixedHeight(22);
     icon->setStyleSheet(QStringLiteral("background:transparent;"));
-    auto* label = new QLabel(tile);
+    auto* label = new ToolTileLabel(tile);
     label->setObjectName(QStringLiteral("hs-tool-label"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFixedHeight(28);
@@ -207,7 +231,8 @@ QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<
     const kit::ElidedLines lines =
         kit::elidedLines(QString::fromStdString(button.label), labelFont, 58, 2);
     label->setText(lines.lines.join(QChar::LineSeparator));
-    for (QLabel* part : {icon, label}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QLabel* part : {icon, static_cast<QLabel*>(label)})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(icon);
     column->addWidget(label);
 

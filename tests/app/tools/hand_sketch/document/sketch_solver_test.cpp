@@ -196,29 +196,29 @@ TEST(SolvePlot, AreaKinds) {
     doc.plots.push_back(
         plotWithCornerIds(kRectangle, {{0, "30"}, {1, "20"}, {2, "30"}, {3, "20"}}));
     doc.dims.push_back(dimensionBetween(doc.plots[0], 0, 2, "36.05551275463989"));
-    const SketchSolveResult measured = solvePlot(doc, 0);
+    const SketchSolveResult measured = solveSketchPlot(doc, 0);
     EXPECT_EQ(measured.areaKind, HsAreaSource::measured);
     EXPECT_NEAR(*measured.area, 600, 1e-6);
-    ASSERT_TRUE(measured.fit);
+    ASSERT_TRUE(measured.comparison);
     // Least squares of the centred 10 x 8 outline onto 30 x 20: (4*(75+40)) / (4*(25+16)).
-    EXPECT_NEAR(measured.fit->scale, 115.0 / 41, 1e-9);
-    ASSERT_EQ(measured.fit->sides.size(), 4u);
-    EXPECT_EQ(measured.fit->sides[0].writtenFeet, 30);
+    EXPECT_NEAR(measured.comparison->feetPerUnit, 115.0 / 41, 1e-9);
+    ASSERT_EQ(measured.comparison->sides.size(), 4u);
+    EXPECT_EQ(measured.comparison->sides[0].writtenFeet, 30);
 
     SketchDocument scaled;
     scaled.feetPerUnit = 0.5;
     scaled.plots.push_back(plotWithCornerIds({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
-    const SketchSolveResult s = solvePlot(scaled, 0);
+    const SketchSolveResult s = solveSketchPlot(scaled, 0);
     EXPECT_EQ(s.solution.message, "বাহুর মাপ লিখুন");
     EXPECT_EQ(s.areaKind, HsAreaSource::scaled);
     EXPECT_NEAR(*s.area, 25, 1e-12);
     scaled.plots[0].hiddenEdges = {1};
-    EXPECT_EQ(solvePlot(scaled, 0).areaKind, HsAreaSource::none);
+    EXPECT_EQ(solveSketchPlot(scaled, 0).areaKind, HsAreaSource::none);
     scaled.plots[0].hiddenEdges.clear();
     scaled.feetPerUnit.reset();
     scaled.unit = "meter";  // the unit alone does not scale an unmeasured plot
-    EXPECT_EQ(solvePlot(scaled, 0).areaKind, HsAreaSource::none);
-    EXPECT_FALSE(solvePlot(scaled, 0).area);
+    EXPECT_EQ(solveSketchPlot(scaled, 0).areaKind, HsAreaSource::none);
+    EXPECT_FALSE(solveSketchPlot(scaled, 0).area);
     EXPECT_EQ(feetPerDrawingUnit(scaled), 3.28084);
     EXPECT_NEAR(areaInUnit(sketchDecimalUnit(), 871.2), 2, 1e-12);
 }
@@ -228,19 +228,19 @@ TEST(CompareSolvedWithDrawn, RecoversScaleRotationAndOverlay) {
     // The solved shape: drawn turned by 90 degrees and scaled by 3.
     std::vector<Vec2> solved;
     for (const Vec2 p : drawn) solved.push_back({-3 * p.y + 7, 3 * p.x - 2});
-    const auto fit = compareSolvedWithDrawn(drawn, solved, {30, std::nullopt});
+    const auto fit = compareSolvedShape(drawn, solved, {30, std::nullopt});
     ASSERT_TRUE(fit);
-    EXPECT_NEAR(fit->scale, 3, 1e-12);
+    EXPECT_NEAR(fit->feetPerUnit, 3, 1e-12);
     EXPECT_NEAR(fit->rotation, std::acos(0.0), 1e-12);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         EXPECT_NEAR(fit->overlay[i].x, drawn[i].x, 1e-9);
         EXPECT_NEAR(fit->overlay[i].y, drawn[i].y, 1e-9);
-        EXPECT_NEAR(fit->residuals[i], 0, 1e-9);
+        EXPECT_NEAR(fit->cornerShifts[i], 0, 1e-9);
     }
     EXPECT_NEAR(fit->sides[0].drawnFeet, 30, 1e-12);
     EXPECT_EQ(fit->sides[0].writtenFeet, 30);
     EXPECT_FALSE(fit->sides[2].writtenFeet);
-    EXPECT_FALSE(compareSolvedWithDrawn({{0, 0}}, {{0, 0}}, {}));
-    EXPECT_FALSE(compareSolvedWithDrawn({{1, 1}, {1, 1}}, {{0, 0}, {2, 2}}, {}));
-    EXPECT_FALSE(compareSolvedWithDrawn(drawn, {{0, 0}}, {}));
+    EXPECT_FALSE(compareSolvedShape({{0, 0}}, {{0, 0}}, {}));
+    EXPECT_FALSE(compareSolvedShape({{1, 1}, {1, 1}}, {{0, 0}, {2, 2}}, {}));
+    EXPECT_FALSE(compareSolvedShape(drawn, {{0, 0}}, {}));
 }

@@ -228,7 +228,9 @@ TEST(SketchEditorTools, SetToolClearsWhatTheToolDoesNotKeep) {
     f.editor->document.plots.push_back(squarePlot(0, 0, 10));
     f.editor->selection = EditorSelection{"plot", 0, -1};
     f.editor->compareIndex = 0;
-    f.editor->compareShape = std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1}};
+    SketchShapeComparison shown;
+    shown.overlay = {{0, 0}, {1, 0}, {1, 1}};
+    f.editor->compareShape = shown;
     f.editor->setTool("compare");
     EXPECT_TRUE(f.editor->compareIndex.has_value());
     EXPECT_TRUE(f.editor->selection.has_value());

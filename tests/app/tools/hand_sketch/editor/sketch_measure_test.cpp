@@ -42,7 +42,7 @@ TEST(SketchMeasure, QuadrilateralFromFourSidesAndADiagonalHasItsAreaInEveryUnit)
     SketchDocument doc;
     doc.plots.push_back(writtenQuadrilateral());
     addDiagonal(doc, 0, 0, 2, "100");
-    const SketchSolveResult result = solvePlot(doc, 0);
+    const SketchSolveResult result = solveSketchPlot(doc, 0);
     ASSERT_TRUE(result.solution.corners.has_value());
     ASSERT_FALSE(result.solution.message.has_value());
     ASSERT_NEAR(result.solution.area.value_or(0), 4800, 1e-6);
@@ -69,9 +69,9 @@ TEST(SketchMeasure, QuadrilateralFromFourSidesAndADiagonalHasItsAreaInEveryUnit)
 TEST(SketchMeasure, ComparisonOfAShapeDrawnToScaleHasTheScaleAndNoShift) {
     const std::vector<Vec2> drawn = {{0, 0}, {6, 0}, {6, 8}, {0, 8}};
     const std::vector<Vec2> solved = {{0, 0}, {60, 0}, {60, 80}, {0, 80}};
-    const auto fit = compareSolvedWithDrawn(drawn, solved, {60.0, 80.0, std::nullopt, 80.0});
+    const auto fit = compareSolvedShape(drawn, solved, {60.0, 80.0, std::nullopt, 80.0});
     ASSERT_TRUE(fit.has_value());
-    EXPECT_NEAR(fit->scale, 10, 1e-9);
+    EXPECT_NEAR(fit->feetPerUnit, 10, 1e-9);
     EXPECT_NEAR(fit->rotation, 0, 1e-9);
     EXPECT_NEAR(rmsCornerShift(*fit), 0, 1e-9);
     ASSERT_EQ(fit->sides.size(), 4u);
@@ -83,15 +83,15 @@ TEST(SketchMeasure, ComparisonOfAShapeDrawnToScaleHasTheScaleAndNoShift) {
     }
     EXPECT_EQ(cornerShiftLine(*fit), "কোণার সরণ: ১→০′, ২→০′, ৩→০′, ৪→০′");
     // Unequal lists and coincident drawn corners give no comparison.
-    EXPECT_FALSE(compareSolvedWithDrawn(drawn, {{0, 0}, {1, 1}}, {}).has_value());
+    EXPECT_FALSE(compareSolvedShape(drawn, {{0, 0}, {1, 1}}, {}).has_value());
     EXPECT_FALSE(
-        compareSolvedWithDrawn({{1, 1}, {1, 1}, {1, 1}}, {{0, 0}, {1, 0}, {0, 1}}, {}).has_value());
+        compareSolvedShape({{1, 1}, {1, 1}, {1, 1}}, {{0, 0}, {1, 0}, {0, 1}}, {}).has_value());
 }
 
 TEST(SketchMeasure, RmsShiftAndCentroidOfNothing) {
-    DrawnShapeFit fit;
+    SketchShapeComparison fit;
     EXPECT_EQ(rmsCornerShift(fit), 0);
-    fit.residuals = {3, 4};
+    fit.cornerShifts = {3, 4};
     EXPECT_NEAR(rmsCornerShift(fit), std::sqrt(12.5), 1e-12);
     EXPECT_EQ(cornerCentroid({}), (Vec2{0, 0}));
     EXPECT_EQ(cornerCentroid({{0, 0}, {4, 2}}), (Vec2{2, 1}));
@@ -286,7 +286,7 @@ TEST(SketchCompareToggle, NeedsOneTargetPlot) {
     EXPECT_EQ(f.editor->compareIndex, 0);
     f.editor->toggleCompare();
     EXPECT_FALSE(f.editor->compareIndex.has_value());
-    EXPECT_FALSE(f.editor->compareFit.has_value());
+    EXPECT_FALSE(f.editor->compareShape.has_value());
 }
 
 TEST(SketchComparePanelView, ShowsTheSidesMixesAndApplies) {
@@ -296,22 +296,22 @@ TEST(SketchComparePanelView, ShowsTheSidesMixesAndApplies) {
     f.doc().plots[0].labels = {{0, "10"}, {1, "8"}, {2, "10"}, {3, "8"}};
     addDiagonal(f.doc(), 0, 0, 2, "12.806248");
     f.editor->startCompare(0);
-    ASSERT_TRUE(f.editor->compareFit.has_value());
+    ASSERT_TRUE(f.editor->compareShape.has_value());
     QWidget host;
     SketchComparePanel panel(*f.editor, &host);
     for (int side = 0; side < 4; ++side) {
         auto* diff = panel.findChild<QLabel*>(QStringLiteral("hs-compare-diff-%1").arg(side));
         ASSERT_NE(diff, nullptr);
         EXPECT_EQ(diff->text().toStdString(),
-                  compareDifference(f.editor->compareFit->sides[side].drawnFeet,
-                                    f.editor->compareFit->sides[side].writtenFeet)
+                  compareDifference(f.editor->compareShape->sides[side].drawnFeet,
+                                    f.editor->compareShape->sides[side].writtenFeet)
                       .text);
     }
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("hs-compare-shifts"))->text().toStdString(),
-              cornerShiftLine(*f.editor->compareFit));
+              cornerShiftLine(*f.editor->compareShape));
     // The long sides drawn too long show as more than written, the short ones as less.
-    EXPECT_GT(f.editor->compareFit->sides[0].drawnFeet, 10);
-    EXPECT_LT(f.editor->compareFit->sides[1].drawnFeet, 8);
+    EXPECT_GT(f.editor->compareShape->sides[0].drawnFeet, 10);
+    EXPECT_LT(f.editor->compareShape->sides[1].drawnFeet, 8);
 
     auto* mix = panel.findChild<QSlider*>(QStringLiteral("hs-compare-mix"));
     ASSERT_NE(mix, nullptr);
