@@ -1,6 +1,7 @@
-// Every number text of the program writes a value that rounds to zero without a sign: a surveyor
-// reads "-0.00" as a shortfall. Values that do not round to zero keep theirs. The Freeform
-// divider's three-decimal area figure is the one form whose sign follows the value itself.
+// Every number text the surveyor reads writes a value that rounds to zero without a sign: a
+// surveyor reads "-0.00" as a shortfall. Values that do not round to zero keep theirs. The
+// Freeform divider's three-decimal area figure and the hand sketch's DXF and SVG coordinates are
+// the forms whose sign follows the value itself.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -51,8 +52,6 @@ TEST(NumberTexts, ZeroHasNoSignInEveryForm) {
          "0.00", "-1.00"},
         {"land measurement grouped",
          [](double v) { return landmeasure::formatFixedDecimals(2, v, ","); }, "0.00", "-1.00"},
-        {"hand sketch DXF", [](double v) { return sketch::formatSketchNumber(v / 10); }, "0",
-         "-0.1"},
         {"print desk property",
          [](double v) { return utf8(printdesk::formatPropertyNumber(v, 2)); }, "০", "-১"},
         {"land converter", [](double v) { return formatLandNumber(2, v); }, "0", "-1"},
@@ -81,6 +80,16 @@ TEST(NumberTexts, TheFreeformAreaFigureKeepsTheSignOfANegativeValue) {
     EXPECT_EQ(formatThreeDecimals(0.0), "0.000");
     EXPECT_EQ(formatThreeDecimals(0.0004), "0.000");
     EXPECT_EQ(formatAreaNumber(0.0), "০.০০০");
+}
+
+// The hand sketch's DXF and SVG numbers keep the sign of a negative value that rounds to zero;
+// an exact zero, either sign, and a positive value that rounds to zero have none.
+TEST(NumberTexts, TheHandSketchFilesKeepTheSignOfANegativeValueThatRoundsToZero) {
+    for (const double v : {-0.0004, -0.0001, -1e-9})
+        EXPECT_EQ(sketch::formatSketchNumber(v), "-0") << v;
+    for (const double v : {0.0, -0.0, 0.0004}) EXPECT_EQ(sketch::formatSketchNumber(v), "0") << v;
+    EXPECT_EQ(sketch::formatSketchNumber(2.0005), "2.001");
+    EXPECT_EQ(sketch::formatSketchNumber(-1.25), "-1.25");
 }
 
 // The shortest-digit forms do not round, so only a zero itself reads as zero: both zeros print

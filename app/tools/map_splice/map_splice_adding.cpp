@@ -36,18 +36,6 @@ bool isPdfName(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> sheetFileMimeTypes() {
-    return {"application/pdf", "image/*", "image/tiff"};
-}
-
-bool isUnsupportedSheetFile(const storage::PickedFile& file) {
-    static const char* const kAccepted[] = {"pdf", "jpg", "jpeg", "png", "webp",
-                                            "gif", "bmp", "tif",  "tiff"};
-    const std::string extension = storage::fileExtensionOf(file);
-    return std::none_of(std::begin(kAccepted), std::end(kAccepted),
-                        [&](const char* accepted) { return extension == accepted; });
-}
-
 bool isEmptyOverlaySheet(const SpliceSheetLayer& sheet) {
     return sheet.group != RescGroup::base && !sheet.source;
 }

@@ -8,23 +8,13 @@
 
 #include "framework/future.h"
 #include "storage/files/file_picking.h"
+#include "tools/sheet_common/sheet_file_kinds.h"
 #include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 
 // The busy text while files are loaded into sheets.
 inline constexpr const char* kSheetProcessingText = "প্রসেসিং হচ্ছে, দয়া করে অপেক্ষা করুন...";
-// The refusal of a choice that holds a file of another kind.
-inline constexpr const char* kUnsupportedSheetFileText =
-    "শুধুমাত্র PDF, ছবি (JPG/PNG/WEBP) অথবা TIFF ফাইল আপলোড করা যাবে।";
-
-// The media types the file chooser is asked for.
-std::vector<std::string> sheetFileMimeTypes();
-
-// True unless the extension (after the last ".", lower-cased; empty without one) is pdf, jpg,
-// jpeg, png, webp, gif, bmp, tif or tiff.
-bool isUnsupportedSheetFile(const storage::PickedFile& file);
-
 // A sheet that a further picked file may fill: not the reference and without a file.
 bool isEmptyOverlaySheet(const SpliceSheetLayer& sheet);
 

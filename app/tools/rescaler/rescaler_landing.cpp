@@ -6,9 +6,9 @@
 
 #include "storage/files/file_picking.h"
 #include "storage/map_folders/sheet_tool_restore.h"
-#include "tools/map_splice/map_splice_adding.h"
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_file_kinds.h"
 #include "tools/sheet_common/sheet_project.h"
 #include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
@@ -94,8 +94,8 @@ framework::Future<bool> RescalerState::loadMapFile(std::int64_t mapId,
                     mapSources_[mapId] = source;
                     // The new image starts unplaced: what was fitted, erased or turned belonged
                     // to the file it replaces.
-                    map->center = besideCentre.value_or(
-                        SheetPoint{record.width / 2.0, record.height / 2.0});
+                    map->center =
+                        besideCentre.value_or(SheetPoint{record.width / 2.0, record.height / 2.0});
                     map->source = std::move(record);
                     map->affine.reset();
                     map->masks.clear();

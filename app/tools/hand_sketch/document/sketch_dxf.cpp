@@ -58,8 +58,8 @@ const char* unitCode(const std::string& unit) {
 }  // namespace
 
 std::string formatSketchNumber(double value) {
-    // A value that rounds to zero, -0 included, is written without a sign.
-    if (value == 0) value = 0;
+    // The drawing's files keep the sign of a negative value that rounds to zero ("-0"), so a
+    // coordinate just left of an axis stays on its side; an exact zero has none.
     std::string text = toStringAsFixed(value, 3);
     if (text.find('.') == std::string::npos) return text;
     std::size_t end = text.size();
@@ -68,6 +68,7 @@ std::string formatSketchNumber(double value) {
         if (end > 0 && text[end - 1] == '.') --end;
         text.erase(end);
     }
+    if (value < 0 && text.front() != '-') text.insert(text.begin(), '-');
     return text;
 }
 

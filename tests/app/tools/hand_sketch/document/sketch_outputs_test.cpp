@@ -96,7 +96,7 @@ TEST(SketchNumbers, ThreeDecimalsTrimmed) {
     };
     for (const Case c :
          {Case{12.5, "12.5"}, Case{3, "3"}, Case{0.12345, "0.123"}, Case{100, "100"},
-          Case{0.0004, "0"}, Case{-0.0004, "0"}, Case{1.23456, "1.235"}, Case{2.0005, "2.001"},
+          Case{0.0004, "0"}, Case{-0.0004, "-0"}, Case{1.23456, "1.235"}, Case{2.0005, "2.001"},
           Case{-20, "-20"}, Case{0.35, "0.35"}, Case{1e21, "1e+21"}}) {
         EXPECT_EQ(formatSketchNumber(c.value), c.text) << c.value;
     }
