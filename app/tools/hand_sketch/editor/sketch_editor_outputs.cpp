@@ -381,10 +381,7 @@ std::optional<std::vector<std::uint8_t>> renderSketchReportPage(const SketchDocu
             canvas.restore();
         }
 
-        for (double ruleY : layout.rules) {
-            canvas.setPen(QPen(rgb(kRule), 1.2));
-            canvas.drawLine(QPointF(64, ruleY), QPointF(1176, ruleY));
-        }
+        for (double ruleY : layout.rules) drawReportRule(canvas, ruleY);
         const auto legend = sketchLegendEntries(document);
         for (const auto& swatch : layout.swatches) {
             if (swatch.entry < 0 || swatch.entry >= static_cast<int>(legend.size())) continue;
@@ -415,8 +412,8 @@ std::optional<std::vector<std::uint8_t>> renderSketchPicture(const SketchDocumen
     return encodePng(image);
 }
 
-SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
-    SketchHandoffContent content;
+SketchHandoffModel buildSketchHandoffModel(const SketchDocument& document) {
+    SketchHandoffModel model;
     const double feet = feetPerDrawingUnit(document);
     for (std::size_t i = 0; i < document.plots.size(); ++i) {
         const SketchPlot& plot = document.plots[i];
@@ -439,9 +436,9 @@ SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
             if (plot.cornerStyle != "none")
                 for (int c = 0; c < n; ++c)
                     shape.cornerLetters.push_back(cornerLabel(plot.cornerStyle, c));
-            if (plot.fill || (plot.hatch && plot.hatch->style != "none")) content.overlay = true;
-            content.shapes.push_back(std::move(shape));
-            content.areas.push_back(result.area);
+            if (plot.fill || (plot.hatch && plot.hatch->style != "none")) model.needsPicture = true;
+            model.plots.push_back(std::move(shape));
+            model.areas.push_back(result.area);
             continue;
         }
         for (int edge = 0; edge < n; ++edge) {
@@ -451,7 +448,7 @@ SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
             const auto label = plot.labels.find(edge);
             if (label != plot.labels.end()) side.text = trimmedText(label->second);
             side.strokeWidth = plot.width;
-            content.polylines.push_back(std::move(side));
+            model.lines.push_back(std::move(side));
         }
     }
     for (const SketchLine& line : document.lines) {
@@ -461,32 +458,32 @@ SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
         input.text = line.text;
         input.dashed = line.lineStyle != "solid";
         input.strokeWidth = line.width;
-        content.polylines.push_back(std::move(input));
+        model.lines.push_back(std::move(input));
     }
     for (const SketchDimension& dim : document.dims) {
         if (!dim.visible || dim.kind == "angular" || dim.points.size() != 2) continue;
         if (trimmedText(dim.text).empty()) continue;
         const Vec2 a = document.resolvePoint(dim.points[0]);
         const Vec2 b = document.resolvePoint(dim.points[1]);
-        content.dimensionLabels.push_back(
+        model.dimensions.push_back(
             {{a.x * feet, a.y * feet}, {b.x * feet, b.y * feet}, dim.text});
     }
     for (const SketchText& text : document.texts) {
         if (!text.visible) continue;
-        if (text.leader) content.overlay = true;
+        if (text.leader) model.needsPicture = true;
         if (trimmedText(text.text).empty()) continue;
-        content.freeLabels.push_back(
+        model.labels.push_back(
             {{text.x * feet, text.y * feet}, text.text, text.size, text.rotation});
     }
     for (const SketchMark& mark : document.marks) {
         if (!mark.visible) continue;
-        content.overlay = true;
+        model.needsPicture = true;
         if (trimmedText(mark.label).empty()) continue;
         // The label sits under the symbol, as the editor draws it.
-        content.freeLabels.push_back(
+        model.labels.push_back(
             {{mark.x * feet, (mark.y + mark.size * 0.75) * feet}, mark.label, 12, 0});
     }
-    return content;
+    return model;
 }
 
 std::optional<std::string> renderSketchOverlayDataUrl(const SketchDocument& document,
@@ -517,22 +514,22 @@ std::optional<std::string> renderSketchOverlayDataUrl(const SketchDocument& docu
 
 std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
                                                 const std::string& title) {
-    SketchHandoffContent content = sketchHandoffContent(document);
-    if (content.shapes.empty()) return std::nullopt;
+    SketchHandoffModel model = buildSketchHandoffModel(document);
+    if (model.plots.empty()) return std::nullopt;
 
     HandoffExtras extras;
-    extras.lines = content.polylines;
-    extras.segments = content.dimensionLabels;
-    extras.texts = content.freeLabels;
+    extras.lines = model.lines;
+    extras.segments = model.dimensions;
+    extras.texts = model.labels;
     extras.version = kSketchHandoffVersion;
     extras.scaleLabel = document.feetPerUnit
                             ? std::string("স্কেল: পাতার মাপে সাজানো — প্রতিটি বাহুর মাপ ফুটে লেখা")
                             : std::string("হাত নকশা — স্কেল অনুযায়ী নয়");
-    if (content.overlay) {
+    if (model.needsPicture) {
         try {
             if (const auto frame =
-                    fitHandoffDrawing(content.shapes, content.polylines, content.dimensionLabels,
-                                      content.freeLabels, {}))
+                    fitHandoffDrawing(model.plots, model.lines, model.dimensions,
+                                      model.labels, {}))
                 extras.mapImageDataUrl = renderSketchOverlayDataUrl(document, *frame);
         } catch (const std::exception&) {
             // Without the picture the drawing still travels; only its fills and symbols stay
@@ -550,7 +547,7 @@ std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
     if (colour) extras.lineColor = colour->color;
 
     const bool fromMeasurements =
-        std::any_of(content.areas.begin(), content.areas.end(),
+        std::any_of(model.areas.begin(), model.areas.end(),
                     [](const std::optional<double>& a) { return a.has_value(); });
     const SketchReportInfo& report = document.report;
     Json meta = Json::object();
@@ -563,15 +560,15 @@ std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
                               {"owner", trimmedText(report.owner)},
                               {"surveyor", trimmedText(report.surveyor)}};
 
-    auto doc = buildPrintDeskHandoff(meta, content.shapes, kSketchHandoffSource, extras);
+    auto doc = buildPrintDeskHandoff(meta, model.plots, kSketchHandoffSource, extras);
     if (!doc) return std::nullopt;
     Json* rows = nullptr;
     if (doc->contains("plotTable") && (*doc)["plotTable"].contains("rows"))
         rows = &(*doc)["plotTable"]["rows"];
     if (rows && rows->is_array()) {
-        const std::size_t count = std::min(rows->size(), content.areas.size());
+        const std::size_t count = std::min(rows->size(), model.areas.size());
         for (std::size_t j = 0; j < count; ++j)
-            if (!content.areas[j]) (*rows)[j]["area"] = "—";
+            if (!model.areas[j]) (*rows)[j]["area"] = "—";
     }
     return doc;
 }

@@ -304,9 +304,9 @@ TEST(SketchPrintDeskHandoff, RefusesWhenOnlyPlotsWithHiddenSidesExist) {
     doc.plots.push_back(plot);
     doc.lines.push_back(
         SketchLine::make("L", {SketchVertex::make(0, 50), SketchVertex::make(40, 50)}));
-    const auto content = sketchHandoffContent(doc);
-    EXPECT_TRUE(content.shapes.empty());
-    EXPECT_EQ(content.polylines.size(), 4u);  // three visible sides and the line
+    const auto model = buildSketchHandoffModel(doc);
+    EXPECT_TRUE(model.plots.empty());
+    EXPECT_EQ(model.lines.size(), 4u);  // three visible sides and the line
     EXPECT_FALSE(buildSketchPrintDeskHandoff(doc, "t"));
 }
 
@@ -320,12 +320,12 @@ TEST(SketchPrintDeskHandoff, FillsAndMarksTravelAsAPngOverlayOfTheFrameSize) {
     SketchMark mark = SketchMark::make("tree", 10, 15, 15);
     mark.label = "আম গাছ";
     doc.marks.push_back(mark);
-    const auto content = sketchHandoffContent(doc);
-    EXPECT_TRUE(content.overlay);
-    ASSERT_EQ(content.shapes.size(), 1u);
-    EXPECT_DOUBLE_EQ(content.shapes[0].points[2].x, 60);  // drawing units x 2 ft
-    ASSERT_EQ(content.freeLabels.size(), 1u);
-    EXPECT_EQ(content.freeLabels[0].text, "আম গাছ");
+    const auto model = buildSketchHandoffModel(doc);
+    EXPECT_TRUE(model.needsPicture);
+    ASSERT_EQ(model.plots.size(), 1u);
+    EXPECT_DOUBLE_EQ(model.plots[0].points[2].x, 60);  // drawing units x 2 ft
+    ASSERT_EQ(model.labels.size(), 1u);
+    EXPECT_EQ(model.labels[0].text, "আম গাছ");
 
     const auto j = buildSketchPrintDeskHandoff(doc, "t");
     ASSERT_TRUE(j);
