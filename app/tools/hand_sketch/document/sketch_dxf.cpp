@@ -29,7 +29,7 @@ void writeDxfLine(cad::DxfTagWriter& out, Vec2 a, Vec2 b, const std::string& lay
 }
 
 void writeDxfText(cad::DxfTagWriter& out, const std::string& text, Vec2 at, double height,
-               double angle, const std::string& layer) {
+                  double angle, const std::string& layer) {
     if (trimmedText(text).empty()) return;
     double d = angle * 180 / std::numbers::pi;
     if (d > 90 || d < -90) d += 180;
@@ -153,7 +153,7 @@ std::string writeSketchDxf(const SketchDocument& document) {
             const auto label = plot.labels.find(j);
             if (label != plot.labels.end()) {
                 writeDxfText(out, label->second, pointOnSketchEdge(a, b, curve, 0.5), sideHeight,
-                          std::atan2(b.y - a.y, b.x - a.x), "LABEL");
+                             std::atan2(b.y - a.y, b.x - a.x), "LABEL");
             }
         }
         if (plot.hatch && plot.hatch->style != "none" && plot.hiddenEdges.empty()) {
@@ -171,7 +171,7 @@ std::string writeSketchDxf(const SketchDocument& document) {
         }
         if (plot.showName && n >= 3) {
             writeDxfText(out, sketchPlotTitle(plot), polygonCentroid(plot.corners()), 11.25, 0,
-                      "LABEL");
+                         "LABEL");
         }
     }
 
@@ -182,8 +182,8 @@ std::string writeSketchDxf(const SketchDocument& document) {
         const Vec2 b = line.points[1].pos();
         writeDxfLine(out, a, b, "LINE_" + std::to_string(k + 1));
         if (!line.text.empty()) {
-            writeDxfText(out, line.text, lerpPoint(a, b, 0.5), 9.75, std::atan2(b.y - a.y, b.x - a.x),
-                      "LABEL");
+            writeDxfText(out, line.text, lerpPoint(a, b, 0.5), 9.75,
+                         std::atan2(b.y - a.y, b.x - a.x), "LABEL");
         }
     }
 
@@ -211,7 +211,7 @@ std::string writeSketchDxf(const SketchDocument& document) {
         if (!text.visible) continue;
         if (text.leader) writeDxfLine(out, *text.leader, {text.x, text.y}, "TEXT");
         writeDxfText(out, text.text, {text.x, text.y}, text.size * 0.75,
-                  text.rotation * std::numbers::pi / 180, "TEXT");
+                     text.rotation * std::numbers::pi / 180, "TEXT");
     }
 
     out.tag(0, "ENDSEC");
