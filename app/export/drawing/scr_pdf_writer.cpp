@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "shell/common/number_text.h"
+
 namespace quillmark::drawing_export {
 
 namespace {
@@ -15,9 +17,8 @@ constexpr double kMaxPagePoints = 14400;
 }  // namespace
 
 std::string pdfFixed4(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
+    // Rounded on the exact value, a tie away from zero (printf would round a tie to even).
+    return toStringAsFixed(value, 4);
 }
 
 ScrPdfWriter::ScrPdfWriter(ByteSink& sink, std::string subject, std::string title,

@@ -104,7 +104,7 @@ class ScrPdfWriter {
 // The information dictionary's texts go out as PDF text strings.
 using quillmark::pdfTextString;
 
-// A number with exactly 4 decimals, as the page geometry is written.
+// A number with exactly 4 decimals, a tie rounded away from zero, as the page geometry is written.
 std::string pdfFixed4(double value);
 
 }  // namespace quillmark::drawing_export

@@ -17,7 +17,7 @@ namespace {
 // Reals with three decimals at most, texts as dxfEscapeText gives them, CR LF between lines.
 constexpr cad::DxfTagForm kSketchTags{formatSketchNumber, nullptr, "\r\n"};
 
-void writeLine(cad::DxfTagWriter& out, Vec2 a, Vec2 b, const std::string& layer) {
+void writeDxfLine(cad::DxfTagWriter& out, Vec2 a, Vec2 b, const std::string& layer) {
     out.tag(0, "LINE");
     out.tag(8, layer);
     out.real(10, a.x);
@@ -28,8 +28,8 @@ void writeLine(cad::DxfTagWriter& out, Vec2 a, Vec2 b, const std::string& layer)
     out.tag(31, "0");
 }
 
-void writeText(cad::DxfTagWriter& out, const std::string& text, Vec2 at, double height,
-               double angle, const std::string& layer) {
+void writeDxfText(cad::DxfTagWriter& out, const std::string& text, Vec2 at, double height,
+                  double angle, const std::string& layer) {
     if (trimmedText(text).empty()) return;
     double d = angle * 180 / std::numbers::pi;
     if (d > 90 || d < -90) d += 180;
@@ -145,16 +145,16 @@ std::string writeSketchDxf(const SketchDocument& document) {
                 Vec2 previous = a;
                 for (int m = 1; m <= 32; ++m) {
                     const Vec2 q = pointOnSketchEdge(a, b, curve, m / 32.0);
-                    writeLine(out, previous, q, "PLOT_" + number);
+                    writeDxfLine(out, previous, q, "PLOT_" + number);
                     previous = q;
                 }
             } else {
-                writeLine(out, a, b, "PLOT_" + number);
+                writeDxfLine(out, a, b, "PLOT_" + number);
             }
             const auto label = plot.labels.find(j);
             if (label != plot.labels.end()) {
-                writeText(out, label->second, pointOnSketchEdge(a, b, curve, 0.5), sideHeight,
-                          std::atan2(b.y - a.y, b.x - a.x), "LABEL");
+                writeDxfText(out, label->second, pointOnSketchEdge(a, b, curve, 0.5), sideHeight,
+                             std::atan2(b.y - a.y, b.x - a.x), "LABEL");
             }
         }
         if (plot.hatch && plot.hatch->style != "none" && plot.hiddenEdges.empty()) {
@@ -163,16 +163,16 @@ std::string writeSketchDxf(const SketchDocument& document) {
             for (const HatchSegment& segment : geometry.lines) {
                 for (const ClippedPiece& piece :
                      clipSegmentToOutline(segment.a, segment.b, outline)) {
-                    writeLine(out, piece.a, piece.b, "HATCH_" + number);
+                    writeDxfLine(out, piece.a, piece.b, "HATCH_" + number);
                 }
             }
             for (const Vec2 dot : geometry.dots) {
-                writeLine(out, {dot.x - 0.4, dot.y}, {dot.x + 0.4, dot.y}, "HATCH_" + number);
+                writeDxfLine(out, {dot.x - 0.4, dot.y}, {dot.x + 0.4, dot.y}, "HATCH_" + number);
             }
         }
         if (plot.showName && n >= 3) {
-            writeText(out, sketchPlotTitle(plot), polygonCentroid(plot.corners()), 11.25, 0,
-                      "LABEL");
+            writeDxfText(out, sketchPlotTitle(plot), polygonCentroid(plot.corners()), 11.25, 0,
+                         "LABEL");
         }
     }
 
@@ -181,10 +181,10 @@ std::string writeSketchDxf(const SketchDocument& document) {
         if (!line.visible || line.points.size() < 2) continue;
         const Vec2 a = line.points[0].pos();
         const Vec2 b = line.points[1].pos();
-        writeLine(out, a, b, "LINE_" + std::to_string(k + 1));
+        writeDxfLine(out, a, b, "LINE_" + std::to_string(k + 1));
         if (!line.text.empty()) {
-            writeText(out, line.text, lerpPoint(a, b, 0.5), 9.75, std::atan2(b.y - a.y, b.x - a.x),
-                      "LABEL");
+            writeDxfText(out, line.text, lerpPoint(a, b, 0.5), 9.75,
+                         std::atan2(b.y - a.y, b.x - a.x), "LABEL");
         }
     }
 
@@ -192,27 +192,27 @@ std::string writeSketchDxf(const SketchDocument& document) {
         if (!dim.visible || dim.points.size() < 2) continue;
         if (dim.kind == "angular" && dim.points.size() >= 3) {
             const Vec2 vertex = document.resolvePoint(dim.points[1]);
-            writeLine(out, vertex, document.resolvePoint(dim.points[0]), "DIM");
-            writeLine(out, vertex, document.resolvePoint(dim.points[2]), "DIM");
+            writeDxfLine(out, vertex, document.resolvePoint(dim.points[0]), "DIM");
+            writeDxfLine(out, vertex, document.resolvePoint(dim.points[2]), "DIM");
         } else {
             const Vec2 a = document.resolvePoint(dim.points.front());
             const Vec2 b = document.resolvePoint(dim.points.back());
             const OffsetSegment g = offsetSegment(a, b, dim.kind == "diagonal" ? 0 : dim.offset);
-            writeLine(out, g.aOffset, g.bOffset, "DIM");
+            writeDxfLine(out, g.aOffset, g.bOffset, "DIM");
             if (dim.kind == "dimension" && dim.extensionLines) {
-                writeLine(out, g.a, g.aOffset, "DIM");
-                writeLine(out, g.b, g.bOffset, "DIM");
+                writeDxfLine(out, g.a, g.aOffset, "DIM");
+                writeDxfLine(out, g.b, g.bOffset, "DIM");
             }
         }
         const LabelPlacement place = dimensionLabelPlacement(document, dim, 1);
-        writeText(out, dim.text, place.anchor, dim.fontSize * 0.75, place.angle, "DIM");
+        writeDxfText(out, dim.text, place.anchor, dim.fontSize * 0.75, place.angle, "DIM");
     }
 
     for (const SketchText& text : document.texts) {
         if (!text.visible) continue;
-        if (text.leader) writeLine(out, *text.leader, {text.x, text.y}, "TEXT");
-        writeText(out, text.text, {text.x, text.y}, text.size * 0.75,
-                  text.rotation * std::numbers::pi / 180, "TEXT");
+        if (text.leader) writeDxfLine(out, *text.leader, {text.x, text.y}, "TEXT");
+        writeDxfText(out, text.text, {text.x, text.y}, text.size * 0.75,
+                     text.rotation * std::numbers::pi / 180, "TEXT");
     }
 
     out.tag(0, "ENDSEC");

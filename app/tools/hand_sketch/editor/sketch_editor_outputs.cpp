@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 
 #include "shell/common/bengali_text.h"
@@ -381,10 +382,7 @@ std::optional<std::vector<std::uint8_t>> renderSketchReportPage(const SketchDocu
             canvas.restore();
         }
 
-        for (double ruleY : layout.rules) {
-            canvas.setPen(QPen(rgb(kRule), 1.2));
-            canvas.drawLine(QPointF(64, ruleY), QPointF(1176, ruleY));
-        }
+        for (double ruleY : layout.rules) drawReportRule(canvas, ruleY);
         const auto legend = sketchLegendEntries(document);
         for (const auto& swatch : layout.swatches) {
             if (swatch.entry < 0 || swatch.entry >= static_cast<int>(legend.size())) continue;
@@ -415,44 +413,78 @@ std::optional<std::vector<std::uint8_t>> renderSketchPicture(const SketchDocumen
     return encodePng(image);
 }
 
-SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
-    SketchHandoffContent content;
+SketchHandoffModel buildSketchHandoffModel(const SketchDocument& document) {
+    SketchHandoffModel model;
     const double feet = feetPerDrawingUnit(document);
+    auto inFeetPoint = [feet](Vec2 p) { return HandoffPoint{p.x * feet, p.y * feet}; };
+    model.needsPicture =
+        std::any_of(document.marks.begin(), document.marks.end(),
+                    [](const SketchMark& mark) { return mark.visible; }) ||
+        std::any_of(document.texts.begin(), document.texts.end(),
+                    [](const SketchText& text) { return text.visible && text.leader; });
+    // Both ends on one plot's corners: such a dimension measures that plot and travels with it
+    // (as a side text or a diagonal), never as a loose dimension of its own.
+    auto onPlot = [](const SketchDimension& dim, const SketchPlot& plot) {
+        return dim.points.size() == 2 && dim.points[0].ref && dim.points[0].ref->owner == plot.id &&
+               dim.points[1].ref && dim.points[1].ref->owner == plot.id;
+    };
+    std::set<std::string> consumed;
     for (std::size_t i = 0; i < document.plots.size(); ++i) {
         const SketchPlot& plot = document.plots[i];
         if (!plot.visible || plot.points.size() < 3) continue;
         const int n = static_cast<int>(plot.points.size());
-        if (plot.hiddenEdges.empty()) {
-            const SketchSolveResult result = solveSketchPlot(document, static_cast<int>(i));
-            PlotShapeInput shape;
-            shape.points = inFeet(plot.corners(), feet);
-            shape.areaDecimal = result.area ? *result.area / 435.6 : 0;
-            shape.plotName = plot.name;
-            shape.dagNo = trimmedText(plot.dag);
-            shape.sideTexts = result.measurements.sideTexts;
+        const SketchSolveResult result = solveSketchPlot(document, static_cast<int>(i));
+        auto sideText = [&result](int edge) -> std::optional<std::string> {
+            const auto& texts = result.measurements.sideTexts;
+            if (edge < 0 || edge >= static_cast<int>(texts.size())) return std::nullopt;
+            return texts[static_cast<std::size_t>(edge)];
+        };
+        for (const SketchDimension& dim : document.dims)
+            if (onPlot(dim, plot)) consumed.insert(dim.id);
+        if (!plot.hiddenEdges.empty()) {
             for (int edge = 0; edge < n; ++edge) {
-                auto points = sidePoints(plot, edge);
-                if (points.size() <= 2) continue;
-                shape.sideCurves[edge] =
-                    inFeet(std::vector<Vec2>(points.begin() + 1, points.end() - 1), feet);
+                if (plot.hiddenEdges.count(edge) != 0) continue;
+                LineInput side;
+                side.points = inFeet(sidePoints(plot, edge), feet);
+                side.text = sideText(edge).value_or("");
+                side.dashed = false;
+                side.strokeWidth = 2;
+                model.lines.push_back(std::move(side));
             }
-            if (plot.cornerStyle != "none")
-                for (int c = 0; c < n; ++c)
-                    shape.cornerLetters.push_back(cornerLabel(plot.cornerStyle, c));
-            if (plot.fill || (plot.hatch && plot.hatch->style != "none")) content.overlay = true;
-            content.shapes.push_back(std::move(shape));
-            content.areas.push_back(result.area);
             continue;
         }
-        for (int edge = 0; edge < n; ++edge) {
-            if (plot.hiddenEdges.count(edge) != 0) continue;
-            LineInput side;
-            side.points = inFeet(sidePoints(plot, edge), feet);
-            const auto label = plot.labels.find(edge);
-            if (label != plot.labels.end()) side.text = trimmedText(label->second);
-            side.strokeWidth = plot.width;
-            content.polylines.push_back(std::move(side));
+        if (plot.fill || (plot.hatch && plot.hatch->style != "none")) model.needsPicture = true;
+        PlotShapeInput shape;
+        auto cornerOf = [&plot](const std::string& id) {
+            for (int c = 0; c < static_cast<int>(plot.points.size()); ++c)
+                if (plot.points[static_cast<std::size_t>(c)].id == id) return c;
+            return -1;
+        };
+        for (const SketchDimension& dim : document.dims) {
+            if (dim.kind != "diagonal" && dim.kind != "dimension") continue;
+            if (!onPlot(dim, plot) || trimmedText(dim.text).empty()) continue;
+            const int a = cornerOf(dim.points[0].ref->vertex);
+            const int b = cornerOf(dim.points[1].ref->vertex);
+            if (a < 0 || b < 0 || a == b || b == (a + 1) % n || a == (b + 1) % n) continue;
+            shape.diagonals.push_back({a, b, dim.text});
         }
+        for (const auto& [edge, offset] : plot.curves) {
+            if (edge < 0 || edge >= n) continue;
+            const auto points = sidePoints(plot, edge);
+            shape.sideCurves[edge] =
+                inFeet(std::vector<Vec2>(points.begin() + 1, points.end() - 1), feet);
+        }
+        shape.areaDecimal = result.area ? areaInUnit(sketchDecimalUnit(), *result.area) : 0;
+        const std::string dag = trimmedText(plot.dag);
+        shape.dagNo = dag.empty() ? std::string() : formatBengaliDigits(dag);
+        shape.plotName = dag.empty() ? plot.name : shape.dagNo;
+        for (int edge = 0; edge < n; ++edge) shape.sideTexts.push_back(sideText(edge));
+        if (plot.cornerStyle != "none")
+            for (int c = 0; c < n; ++c)
+                shape.cornerLetters.push_back(cornerLabel(plot.cornerStyle, c));
+        shape.points = inFeet(plot.corners(), feet);
+        model.plots.push_back(std::move(shape));
+        model.areas.push_back(result.area);
     }
     for (const SketchLine& line : document.lines) {
         if (!line.visible || line.points.size() < 2) continue;
@@ -461,32 +493,33 @@ SketchHandoffContent sketchHandoffContent(const SketchDocument& document) {
         input.text = line.text;
         input.dashed = line.lineStyle != "solid";
         input.strokeWidth = line.width;
-        content.polylines.push_back(std::move(input));
+        model.lines.push_back(std::move(input));
     }
     for (const SketchDimension& dim : document.dims) {
-        if (!dim.visible || dim.kind == "angular" || dim.points.size() != 2) continue;
-        if (trimmedText(dim.text).empty()) continue;
-        const Vec2 a = document.resolvePoint(dim.points[0]);
-        const Vec2 b = document.resolvePoint(dim.points[1]);
-        content.dimensionLabels.push_back(
-            {{a.x * feet, a.y * feet}, {b.x * feet, b.y * feet}, dim.text});
+        if (!dim.visible || consumed.contains(dim.id) || trimmedText(dim.text).empty()) continue;
+        if (dim.kind != "angular" && dim.points.size() == 2) {
+            model.dimensions.push_back({inFeetPoint(document.resolvePoint(dim.points[0])),
+                                        inFeetPoint(document.resolvePoint(dim.points[1])),
+                                        dim.text});
+            continue;
+        }
+        const LabelPlacement place = dimensionLabelPlacement(document, dim, 1);
+        model.labels.push_back({inFeetPoint(place.anchor), dim.text, 10, 0});
     }
     for (const SketchText& text : document.texts) {
-        if (!text.visible) continue;
-        if (text.leader) content.overlay = true;
-        if (trimmedText(text.text).empty()) continue;
-        content.freeLabels.push_back(
-            {{text.x * feet, text.y * feet}, text.text, text.size, text.rotation});
+        if (!text.visible || trimmedText(text.text).empty()) continue;
+        std::string oneLine = text.text;
+        std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+        model.labels.push_back({inFeetPoint({text.x, text.y}), std::move(oneLine),
+                                std::clamp(text.size, 8.0, 28.0), text.rotation});
     }
     for (const SketchMark& mark : document.marks) {
-        if (!mark.visible) continue;
-        content.overlay = true;
-        if (trimmedText(mark.label).empty()) continue;
-        // The label sits under the symbol, as the editor draws it.
-        content.freeLabels.push_back(
-            {{mark.x * feet, (mark.y + mark.size * 0.75) * feet}, mark.label, 12, 0});
+        if (!mark.visible || mark.label.empty()) continue;
+        // The label sits under the symbol.
+        model.labels.push_back(
+            {inFeetPoint({mark.x, mark.y + 0.7 * mark.size}), mark.label, 10, 0});
     }
-    return content;
+    return model;
 }
 
 std::optional<std::string> renderSketchOverlayDataUrl(const SketchDocument& document,
@@ -517,22 +550,21 @@ std::optional<std::string> renderSketchOverlayDataUrl(const SketchDocument& docu
 
 std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
                                                 const std::string& title) {
-    SketchHandoffContent content = sketchHandoffContent(document);
-    if (content.shapes.empty()) return std::nullopt;
+    SketchHandoffModel model = buildSketchHandoffModel(document);
+    if (model.plots.empty()) return std::nullopt;
 
     HandoffExtras extras;
-    extras.lines = content.polylines;
-    extras.segments = content.dimensionLabels;
-    extras.texts = content.freeLabels;
+    extras.lines = model.lines;
+    extras.segments = model.dimensions;
+    extras.texts = model.labels;
     extras.version = kSketchHandoffVersion;
     extras.scaleLabel = document.feetPerUnit
                             ? std::string("স্কেল: পাতার মাপে সাজানো — প্রতিটি বাহুর মাপ ফুটে লেখা")
                             : std::string("হাত নকশা — স্কেল অনুযায়ী নয়");
-    if (content.overlay) {
+    if (model.needsPicture) {
         try {
             if (const auto frame =
-                    fitHandoffDrawing(content.shapes, content.polylines, content.dimensionLabels,
-                                      content.freeLabels, {}))
+                    fitHandoffDrawing(model.plots, model.lines, model.dimensions, model.labels, {}))
                 extras.mapImageDataUrl = renderSketchOverlayDataUrl(document, *frame);
         } catch (const std::exception&) {
             // Without the picture the drawing still travels; only its fills and symbols stay
@@ -542,7 +574,7 @@ std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
     }
     const SketchPlot* colour = nullptr;
     for (const auto& plot : document.plots)
-        if (plot.visible) {
+        if (plot.visible && plot.points.size() >= 3) {
             colour = &plot;
             break;
         }
@@ -550,7 +582,7 @@ std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
     if (colour) extras.lineColor = colour->color;
 
     const bool fromMeasurements =
-        std::any_of(content.areas.begin(), content.areas.end(),
+        std::any_of(model.areas.begin(), model.areas.end(),
                     [](const std::optional<double>& a) { return a.has_value(); });
     const SketchReportInfo& report = document.report;
     Json meta = Json::object();
@@ -563,15 +595,15 @@ std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
                               {"owner", trimmedText(report.owner)},
                               {"surveyor", trimmedText(report.surveyor)}};
 
-    auto doc = buildPrintDeskHandoff(meta, content.shapes, kSketchHandoffSource, extras);
+    auto doc = buildPrintDeskHandoff(meta, model.plots, kSketchHandoffSource, extras);
     if (!doc) return std::nullopt;
     Json* rows = nullptr;
     if (doc->contains("plotTable") && (*doc)["plotTable"].contains("rows"))
         rows = &(*doc)["plotTable"]["rows"];
     if (rows && rows->is_array()) {
-        const std::size_t count = std::min(rows->size(), content.areas.size());
+        const std::size_t count = std::min(rows->size(), model.areas.size());
         for (std::size_t j = 0; j < count; ++j)
-            if (!content.areas[j]) (*rows)[j]["area"] = "—";
+            if (!model.areas[j]) (*rows)[j]["area"] = "—";
     }
     return doc;
 }

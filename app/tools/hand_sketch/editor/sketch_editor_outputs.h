@@ -80,21 +80,22 @@ std::optional<std::vector<std::uint8_t>> renderSketchReportPage(const SketchDocu
 // The drawing picture (twice `sketchPictureSize`) as PNG bytes; none when it cannot be encoded.
 std::optional<std::vector<std::uint8_t>> renderSketchPicture(const SketchDocument& document);
 
-// The drawing as Print Desk takes it: visible plots of 3 or more corners without hidden sides
-// become closed shapes in feet (drawn corners times the feet per drawing unit, curves as their
-// points) with their solved or scaled area; the visible sides of plots with hidden sides and the
-// visible lines become open polylines; dimensions give the labels of segments, texts and mark
-// labels free labels. `overlay` is set when there is something that only a picture carries (a
-// visible mark, a text with a leader, a closed plot with a fill or a hatch).
-struct SketchHandoffContent {
-    std::vector<PlotShapeInput> shapes;
-    std::vector<std::optional<double>> areas;  // square feet, one per shape
-    std::vector<LineInput> polylines;
-    std::vector<SegmentInput> dimensionLabels;
-    std::vector<TextInput> freeLabels;
-    bool overlay = false;
+// The drawing as Print Desk takes it, in feet (drawing points times the feet per drawing unit):
+// visible plots of 3 or more corners without hidden sides become closed shapes with their solved
+// area, diagonal and side texts, curves and corner names; the visible sides of plots with hidden
+// sides and then the visible lines become polylines; two-point dimensions that do not belong to a
+// plot's corners become dimensions, other dimension texts, free texts and mark labels become
+// labels. `needsPicture` is set when something only a picture carries is there (a visible mark, a
+// text with a leader, a closed plot with a fill or a hatch).
+struct SketchHandoffModel {
+    std::vector<PlotShapeInput> plots;
+    std::vector<std::optional<double>> areas;  // square feet, one per plot
+    std::vector<LineInput> lines;
+    std::vector<SegmentInput> dimensions;
+    std::vector<TextInput> labels;
+    bool needsPicture = false;
 };
-SketchHandoffContent sketchHandoffContent(const SketchDocument& document);
+SketchHandoffModel buildSketchHandoffModel(const SketchDocument& document);
 
 // The fills, hatches, leaders and symbols painted into Print Desk's frame, as a PNG data URL.
 std::optional<std::string> renderSketchOverlayDataUrl(const SketchDocument& document,

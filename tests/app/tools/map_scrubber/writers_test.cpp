@@ -684,6 +684,24 @@ TEST(PdfWriter, OnePageObjectOrderAndUserUnit) {
     EXPECT_THROW(pdf.beginStreamingPdfImagePage(5, 5, 0), std::invalid_argument);
 }
 
+// Page numbers round half away from zero at the fourth decimal: a page of 5 pixels at 256 DPI is
+// exactly 1.40625 points wide, written 1.4063 (a printf rounding would give 1.4062).
+TEST(PdfWriter, PageNumbersRoundTiesAwayFromZero) {
+    MemoryByteSink sink;
+    ScrPdfWriter pdf(sink, "s", "t");
+    auto& page = pdf.beginStreamingPdfImagePage(5, 3, 256);
+    const std::vector<std::uint8_t> rows(5 * 4 * 3, 255);
+    page.appendRows(rows, 3);
+    page.finish();
+    pdf.closeStreamingPdf();
+    const std::string text(sink.bytes().begin(), sink.bytes().end());
+    // 3 pixels at 256 DPI: 0.84375 points.
+    EXPECT_NE(text.find("/MediaBox [0 0 1.4063 0.8438]"), std::string::npos)
+        << text.substr(text.find("/MediaBox"), 40);
+    EXPECT_NE(text.find("q 1.4063 0 0 0.8438 0.0000 0.0000 cm /Im0 Do Q"), std::string::npos);
+    EXPECT_EQ(pdfFixed4(-0.03125), "-0.0313");
+}
+
 TEST(ScrubOutputFileName, FollowsTheKindAndPage) {
     struct Case {
         ScrOutput kind;

@@ -304,9 +304,9 @@ TEST(SketchPrintDeskHandoff, RefusesWhenOnlyPlotsWithHiddenSidesExist) {
     doc.plots.push_back(plot);
     doc.lines.push_back(
         SketchLine::make("L", {SketchVertex::make(0, 50), SketchVertex::make(40, 50)}));
-    const auto content = sketchHandoffContent(doc);
-    EXPECT_TRUE(content.shapes.empty());
-    EXPECT_EQ(content.polylines.size(), 4u);  // three visible sides and the line
+    const auto model = buildSketchHandoffModel(doc);
+    EXPECT_TRUE(model.plots.empty());
+    EXPECT_EQ(model.lines.size(), 4u);  // three visible sides and the line
     EXPECT_FALSE(buildSketchPrintDeskHandoff(doc, "t"));
 }
 
@@ -320,12 +320,12 @@ TEST(SketchPrintDeskHandoff, FillsAndMarksTravelAsAPngOverlayOfTheFrameSize) {
     SketchMark mark = SketchMark::make("tree", 10, 15, 15);
     mark.label = "আম গাছ";
     doc.marks.push_back(mark);
-    const auto content = sketchHandoffContent(doc);
-    EXPECT_TRUE(content.overlay);
-    ASSERT_EQ(content.shapes.size(), 1u);
-    EXPECT_DOUBLE_EQ(content.shapes[0].points[2].x, 60);  // drawing units x 2 ft
-    ASSERT_EQ(content.freeLabels.size(), 1u);
-    EXPECT_EQ(content.freeLabels[0].text, "আম গাছ");
+    const auto model = buildSketchHandoffModel(doc);
+    EXPECT_TRUE(model.needsPicture);
+    ASSERT_EQ(model.plots.size(), 1u);
+    EXPECT_DOUBLE_EQ(model.plots[0].points[2].x, 60);  // drawing units x 2 ft
+    ASSERT_EQ(model.labels.size(), 1u);
+    EXPECT_EQ(model.labels[0].text, "আম গাছ");
 
     const auto j = buildSketchPrintDeskHandoff(doc, "t");
     ASSERT_TRUE(j);
@@ -344,4 +344,117 @@ TEST(SketchPrintDeskHandoff, FillsAndMarksTravelAsAPngOverlayOfTheFrameSize) {
     // The fill lies under the plot's middle; the margin stays clear.
     EXPECT_GT(image.pixelColor(image.width() / 2, image.height() / 2).alpha(), 0);
     EXPECT_EQ(image.pixelColor(4, 4).alpha(), 0);
+}
+
+namespace {
+
+// A point held on corner `corner` of `plot`.
+SketchPoint onCorner(const SketchPlot& plot, int corner) {
+    SketchPoint p;
+    const SketchVertex& v = plot.points[static_cast<std::size_t>(corner)];
+    p.x = v.x;
+    p.y = v.y;
+    p.ref = SketchVertexRef{"plot", plot.id, v.id};
+    return p;
+}
+
+}  // namespace
+
+TEST(SketchHandoffModel, DimensionsOnAPlotsCornersBecomeItsDiagonalsAndNeverLooseDimensions) {
+    SketchDocument doc;
+    SketchPlot square = plainSquare(0);
+    square.dag = " 12 ";
+    doc.plots.push_back(square);
+    const SketchPlot& s = doc.plots[0];
+    // Corner 0 to 2 is a diagonal; 0 to 1 are neighbours; an angular two-point one and one
+    // without text are attached all the same.
+    doc.dims.push_back(SketchDimension::make("diagonal", {onCorner(s, 0), onCorner(s, 2)}, "28'"));
+    doc.dims.push_back(SketchDimension::make("dimension", {onCorner(s, 0), onCorner(s, 1)}, "20'"));
+    doc.dims.push_back(SketchDimension::make("angular", {onCorner(s, 1), onCorner(s, 3)}, "x"));
+    doc.dims.push_back(SketchDimension::make("dimension", {onCorner(s, 1), onCorner(s, 3)}, ""));
+    // Loose ones: a two-point dimension and an angular one of three points.
+    doc.dims.push_back(
+        SketchDimension::make("dimension", {draftPoint(0, 50), draftPoint(30, 50)}, "30'"));
+    doc.dims.push_back(SketchDimension::make(
+        "angular", {draftPoint(100, 0), draftPoint(80, 0), draftPoint(80, 20)}, "৯০°"));
+
+    const SketchHandoffModel model = buildSketchHandoffModel(doc);
+    ASSERT_EQ(model.plots.size(), 1u);
+    const quillmark::PlotShapeInput& shape = model.plots[0];
+    ASSERT_EQ(shape.diagonals.size(), 1u);
+    EXPECT_EQ(shape.diagonals[0].from, 0);
+    EXPECT_EQ(shape.diagonals[0].to, 2);
+    EXPECT_EQ(shape.diagonals[0].text, "28'");
+    // The dag goes in Bengali digits and is the plot's title.
+    EXPECT_EQ(shape.dagNo, "১২");
+    EXPECT_EQ(shape.plotName, "১২");
+    ASSERT_EQ(model.dimensions.size(), 1u);
+    EXPECT_EQ(model.dimensions[0].text, "30'");
+    ASSERT_EQ(model.labels.size(), 1u);
+    EXPECT_EQ(model.labels[0].text, "৯০°");
+    EXPECT_EQ(model.labels[0].fontSize, 10);
+    EXPECT_EQ(model.labels[0].rotationDeg, 0);
+}
+
+TEST(SketchHandoffModel, OpenSidesTextsAndMarkLabelsTakeTheirHandedForms) {
+    SketchDocument doc;
+    doc.unit = "meter";  // 3.28084 ft per unit
+    SketchPlot open = plainSquare(0);
+    open.width = 5;
+    open.hiddenEdges = {3};
+    open.labels = {{1, "20 ft"}};
+    doc.plots.push_back(open);
+    doc.dims.push_back(SketchDimension::make(
+        "dimension", {onCorner(doc.plots[0], 0), onCorner(doc.plots[0], 1)}, "21 ft"));
+    struct TextCase {
+        std::string text;
+        double size;
+        std::string handedText;
+        double handedSize;
+    };
+    const TextCase texts[] = {
+        {"big", 40, "big", 28}, {"small", 6, "small", 8}, {"two\nlines", 14, "two lines", 14}};
+    for (const auto& t : texts) {
+        SketchText text;
+        text.text = t.text;
+        text.size = t.size;
+        doc.texts.push_back(text);
+    }
+    SketchMark mark = SketchMark::make("tree", 28, 0, 0);
+    mark.label = "আম";
+    doc.marks.push_back(mark);
+
+    const SketchHandoffModel model = buildSketchHandoffModel(doc);
+    EXPECT_TRUE(model.plots.empty());
+    ASSERT_EQ(model.lines.size(), 3u);
+    for (const auto& line : model.lines) EXPECT_EQ(line.strokeWidth, 2);
+    // A side's text is what the solver reads for it: the written label or a dimension on it.
+    EXPECT_EQ(model.lines[0].text, "21 ft");
+    EXPECT_EQ(model.lines[1].text, "20 ft");
+    EXPECT_EQ(model.lines[2].text, "");
+    // The dimension on the plot's corners is not handed again.
+    EXPECT_TRUE(model.dimensions.empty());
+    ASSERT_EQ(model.labels.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(model.labels[i].text, texts[i].handedText);
+        EXPECT_EQ(model.labels[i].fontSize, texts[i].handedSize);
+    }
+    EXPECT_EQ(model.labels[3].text, "আম");
+    EXPECT_EQ(model.labels[3].fontSize, 10);
+    EXPECT_NEAR(model.labels[3].position.y, 19.6 * 3.28084, 1e-9);
+    EXPECT_TRUE(model.needsPicture);
+}
+
+TEST(SketchHandoffModel, LineColourComesFromTheFirstPlotThatIsHandedOver) {
+    quillmark::testing::ensureApp();
+    SketchDocument doc;
+    SketchPlot unfinished = polygon("P", {{0, 0}, {10, 0}});
+    unfinished.color = "#111111";
+    doc.plots.push_back(unfinished);
+    SketchPlot tri = measuredTriangle();
+    tri.color = "#123456";
+    doc.plots.push_back(tri);
+    const auto j = buildSketchPrintDeskHandoff(doc, "t");
+    ASSERT_TRUE(j);
+    EXPECT_EQ((*j)["style"]["lineColor"], "#123456");
 }
