@@ -29,7 +29,18 @@ const QImage* PdImageCache::get(const std::string& key) {
     if (auto found = entries_.find(key); found != entries_.end()) {
         return found->second.state == State::ready ? &found->second.image : nullptr;
     }
-    if (key.empty() || isSvgDataUrl(key)) return nullptr;
+    load(key);
+    return nullptr;
+}
+
+void PdImageCache::load(const std::string& key) {
+    if (entries_.count(key) != 0) return;  // ready, pending, or failed for good
+    if (isSvgDataUrl(key)) return;
+    const std::optional<DataUrlContent> content = readDataUrl(key);
+    if (!content) {
+        entries_[key].state = State::failed;
+        return;
+    }
     entries_[key].state = State::pending;
     queue_.push_back(key);
     if (!drainScheduled_) {
@@ -39,41 +50,33 @@ const QImage* PdImageCache::get(const std::string& key) {
             if (auto token = alive.lock(); token && *token) runPending();
         });
     }
-    return nullptr;
 }
 
-bool PdImageCache::load(const std::string& key) {
-    if (key.empty() || isSvgDataUrl(key)) return false;
+void PdImageCache::decodePending(const std::string& key) {
     auto found = entries_.find(key);
-    if (found != entries_.end() && found->second.state != State::pending) {
-        return found->second.state == State::ready;
-    }
-    Entry& entry = entries_[key];
+    if (found == entries_.end() || found->second.state != State::pending) return;
     QImage image = decodeImageSource(key);
     if (image.isNull()) {
-        entry.state = State::failed;
-        return false;
+        found->second.state = State::failed;
+        return;
     }
-    entry.image = std::move(image);
-    entry.state = State::ready;
+    found->second.image = std::move(image);
+    found->second.state = State::ready;
     notifyListeners();
-    return true;
 }
 
 void PdImageCache::preload(const std::vector<std::string>& keys) {
-    // A key met again is ready or failed by then, and load() leaves it alone.
     for (const std::string& key : keys) load(key);
+    // The queued decodes of these keys run now; the posted turn later finds them done.
+    for (const std::string& key : keys) decodePending(key);
 }
 
 void PdImageCache::runPending() {
     drainScheduled_ = false;
     std::vector<std::string> keys;
     keys.swap(queue_);
-    for (const std::string& key : keys) {
-        // Skips keys that were loaded or dropped meanwhile.
-        auto found = entries_.find(key);
-        if (found != entries_.end() && found->second.state == State::pending) load(key);
-    }
+    // Skips keys that were decoded or dropped meanwhile.
+    for (const std::string& key : keys) decodePending(key);
 }
 
 bool PdImageCache::isReady(const std::string& key) const {

@@ -19,14 +19,15 @@ class PdImageCache : public framework::ChangeNotifier {
     PdImageCache();
     ~PdImageCache() override;
 
-    // The decoded picture when ready. Otherwise decoding is started on the event loop (unless the
-    // key is pending or has failed before) and the answer is none.
+    // The decoded picture when ready. Otherwise load() is started (unless the key is pending or
+    // has failed before) and the answer is none.
     const QImage* get(const std::string& key);
-    // Decodes the picture that the key's bytes hold, now (also when a decode of it is waiting). A
-    // key without bytes or whose decoding fails is remembered as failed; an SVG key is left
-    // alone. Answers whether the picture is ready afterwards.
-    bool load(const std::string& key);
-    // load() for every key that is neither ready nor failed.
+    // Starts decoding the key's picture on the event loop; listeners are told when it is ready.
+    // A key that carries no bytes fails at once, without telling anyone; a picture that does not
+    // decode fails when its turn comes. An SVG key is left alone (it is drawn as vectors), and a
+    // key that is ready, pending or failed is not started again.
+    void load(const std::string& key);
+    // Loads every key and waits for all: the decodes they start are done before this returns.
     void preload(const std::vector<std::string>& keys);
 
     bool isReady(const std::string& key) const;
@@ -47,6 +48,8 @@ class PdImageCache : public framework::ChangeNotifier {
         QImage image;
     };
     void runPending();
+    // Decodes a pending key now: ready and listeners told, or failed.
+    void decodePending(const std::string& key);
 
     std::map<std::string, Entry> entries_;
     std::vector<std::string> queue_;

@@ -162,7 +162,7 @@ TEST(Replay, PicturesComeFromTheLookupAndAreSkippedWhenMissing) {
     // Not decoded yet: nothing is drawn, and the decode is started.
     const QImage before = replayOnWhite(ops, [&](const std::string& k) { return cache.get(k); });
     EXPECT_EQ(before.pixel(20, 20), qRgb(255, 255, 255));
-    cache.load(key);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return cache.isReady(key); }));
     const QImage after = replayOnWhite(ops, [&](const std::string& k) { return cache.get(k); });
     EXPECT_EQ(after.pixel(20, 20), qRgb(0, 0, 255));
     EXPECT_EQ(after.pixel(5, 5), qRgb(255, 255, 255));

@@ -208,20 +208,48 @@ TEST(ImageCache, FailuresAreFinalAndSvgIsNeverDecoded) {
     const auto handle = cache.listen([&told] { ++told; });
     struct Case {
         std::string key;
+        bool failedAtOnce;  // no bytes to decode: failed before any turn of the event loop
         bool failed;
     };
     const std::vector<Case> cases = {
-        {"data:image/png;base64,AAAA", true},  // bytes that are no picture
-        {"pictures/plan.png", true},           // no bytes at all
-        {svgDataUrl(kHalfRed), false},         // drawn as vectors, never decoded
+        {"data:image/png;base64,AAAA", false, true},  // bytes that are no picture
+        {"data:image/png;base64,", false, true},      // no bytes, but a data URL
+        {"pictures/plan.png", true, true},            // no data URL at all
+        {"data:image/png;base64,%%%", true, true},    // a payload that does not decode
+        {"", true, true},
+        {svgDataUrl(kHalfRed), false, false},  // drawn as vectors, never decoded
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(cache.load(c.key)) << c.key;
+        EXPECT_EQ(cache.get(c.key), nullptr) << c.key;
+        EXPECT_EQ(cache.hasFailed(c.key), c.failedAtOnce) << c.key;
+        EXPECT_EQ(cache.isPending(c.key), c.failed && !c.failedAtOnce) << c.key;
+    }
+    quillmark::testing::pumpTurns();
+    for (const Case& c : cases) {
         EXPECT_EQ(cache.hasFailed(c.key), c.failed) << c.key;
+        cache.load(c.key);
         EXPECT_EQ(cache.get(c.key), nullptr);
         EXPECT_FALSE(cache.isPending(c.key)) << c.key;  // failed keys are not tried again
     }
     EXPECT_EQ(told, 0);
+}
+
+TEST(ImageCache, LoadDecodesOnALaterTurnOnlyOnce) {
+    PdImageCache cache;
+    int told = 0;
+    const auto handle = cache.listen([&told] { ++told; });
+    const std::string key = pngDataUrl(2, 2, Qt::blue);
+    cache.load(key);
+    EXPECT_TRUE(cache.isPending(key));
+    EXPECT_FALSE(cache.isReady(key));
+    EXPECT_EQ(told, 0);
+    cache.load(key);  // while pending: nothing new
+    EXPECT_EQ(cache.get(key), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return cache.isReady(key); }));
+    cache.load(key);  // ready: nothing new
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(cache.isPending(key));
 }
 
 TEST(ImageCache, PreloadAndDispose) {

@@ -628,7 +628,7 @@ TEST_F(PdScreenTest, TearDownSavesThePendingStateAtOnceAndReleasesThePictures) {
     const std::filesystem::path stateFile = std::filesystem::path(folder()) / kPrintDeskStateFile;
     std::filesystem::remove(stateFile);
     const std::string key = pngDataUrl();
-    ASSERT_TRUE(state->imageCache().load(key));
+    state->imageCache().preload({key});
     ASSERT_EQ(state->imageCache().readyCount(), 1u);
 
     screen->unmount();
