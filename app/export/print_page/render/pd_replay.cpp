@@ -72,23 +72,26 @@ Qt::PenJoinStyle toJoin(StrokeJoin join) {
     return Qt::MiterJoin;
 }
 
-// Dash lengths are page units; Qt's pattern is in pen widths and needs an even count (an odd list
-// repeats, as dash lists do). Nothing to dash for fewer than two lengths or an all-zero list;
-// every step is at least 0.01 long so that a tiny pattern cannot stall a repaint.
-void applyDash(QPen& pen, const std::optional<std::vector<double>>& dash, double width) {
-    if (!dash || dash->size() < 2) return;
-    double sum = 0;
-    for (double d : *dash) sum += std::isfinite(d) ? std::fabs(d) : 0;
-    if (!(sum > 0)) return;
-    QList<qreal> pattern;
-    const int repeats = dash->size() % 2 == 0 ? 1 : 2;
-    for (int r = 0; r < repeats; ++r) {
-        for (double d : *dash) {
-            const double length = std::max(std::isfinite(d) ? std::fabs(d) : 0.0, 0.01);
-            pattern.append(length / width);
+// The raster engine fills one outline of many thousand dashes in time that grows with the square
+// of their number (a hostile pattern of 100000 dashes took seconds), so long runs of dashes are
+// stroked a few hundred at a time; a dashed frame or line of ordinary length goes in one stroke.
+void strokeDashes(QPainter& painter, const QPainterPath& dashes, const QPen& pen) {
+    constexpr int kDashesAtOnce = 256;
+    if (dashes.elementCount() <= 2 * kDashesAtOnce) {
+        painter.strokePath(dashes, pen);
+        return;
+    }
+    QPainterPath batch;
+    int count = 0;
+    for (const QPolygonF& dash : dashes.toSubpathPolygons()) {
+        batch.addPolygon(dash);
+        if (++count == kDashesAtOnce) {
+            painter.strokePath(batch, pen);
+            batch = QPainterPath();
+            count = 0;
         }
     }
-    pen.setDashPattern(pattern);
+    if (count > 0) painter.strokePath(batch, pen);
 }
 
 void drawPathOp(QPainter& painter, const PathOp& op) {
@@ -99,8 +102,11 @@ void drawPathOp(QPainter& painter, const PathOp& op) {
         pen.setWidthF(op.strokeWidth);
         pen.setCapStyle(toCap(op.cap));
         pen.setJoinStyle(toJoin(op.join));
-        applyDash(pen, op.dash, op.strokeWidth);
-        painter.strokePath(path, pen);
+        if (op.dash && op.dash->size() >= 2) {
+            strokeDashes(painter, dashPath(path, *op.dash), pen);
+        } else {
+            painter.strokePath(path, pen);
+        }
     }
 }
 
@@ -153,6 +159,59 @@ std::string layoutKey(const TextOp& op) {
 }
 
 }  // namespace
+
+QPainterPath dashPath(const QPainterPath& path, const std::vector<double>& dashes) {
+    double sum = 0;
+    for (const double d : dashes) sum += std::fabs(d);
+    // NaN in the list makes the sum no number either: nothing is dashed then.
+    if (dashes.empty() || !(sum > 0)) return path;
+    constexpr int kStepLimit = 200000;
+    constexpr double kShortest = 0.01;
+    // Curves are followed as fine polylines: flattened at sixteen times the path's own scale.
+    constexpr double kFine = 16;
+    const QTransform up = QTransform::fromScale(kFine, kFine);
+    const QTransform down = QTransform::fromScale(1 / kFine, 1 / kFine);
+    const std::size_t n = dashes.size();
+    QPainterPath out;
+    for (const QPolygonF& fine : path.toSubpathPolygons(up)) {
+        const QPolygonF contour = down.map(fine);
+        if (contour.size() < 2) continue;
+        std::vector<double> at(1, 0.0);
+        for (qsizetype i = 1; i < contour.size(); ++i) {
+            at.push_back(at.back() + QLineF(contour[i - 1], contour[i]).length());
+        }
+        const double length = at.back();
+        // The point at distance d along the contour; `segment` only moves forward.
+        const auto pointAt = [&](double d, std::size_t& segment) {
+            while (segment + 2 < at.size() && at[segment + 1] < d) ++segment;
+            const double span = at[segment + 1] - at[segment];
+            const double t = span > 0 ? std::clamp((d - at[segment]) / span, 0.0, 1.0) : 0.0;
+            const QPointF a = contour[static_cast<qsizetype>(segment)];
+            const QPointF b = contour[static_cast<qsizetype>(segment) + 1];
+            return a + (b - a) * t;
+        };
+        double d = 0;
+        bool penDown = true;
+        std::size_t segment = 0;
+        for (int count = 0; d < length && count < kStepLimit; ++count) {
+            const double step = std::max(std::fabs(dashes[static_cast<std::size_t>(count) % n]),
+                                         kShortest);
+            if (penDown) {
+                const double end = std::min(d + step, length);
+                out.moveTo(pointAt(d, segment));
+                std::size_t walk = segment;
+                while (walk + 2 < at.size() && at[walk + 1] < end) {
+                    out.lineTo(contour[static_cast<qsizetype>(walk) + 1]);
+                    ++walk;
+                }
+                out.lineTo(pointAt(end, walk));
+            }
+            penDown = !penDown;
+            d += step;
+        }
+    }
+    return out;
+}
 
 const TextRunLayout& layoutTextRun(const TextOp& op) {
     LayoutCache& cache = layoutCache();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "export/drawing/pd_vector_canvas.h"
 #include "export/drawing/text_runs.h"
@@ -55,6 +56,12 @@ TextRunLayoutCacheCounts textRunLayoutCacheCounts();
 
 // Replays the ops onto the painter in its current state; the painter's state is the same
 // afterwards (an unbalanced list is closed at the end).
+// The dashes of `path` as subpaths of their own, each contour cut afresh from its start by the
+// lengths in turn (dash, gap, dash ...; a length counts by its size and at least 0.01). A contour
+// takes at most 200000 dashes and gaps, so that a tiny pattern cannot stall a repaint. The path
+// itself when the list is empty or its lengths add up to nothing.
+QPainterPath dashPath(const QPainterPath& path, const std::vector<double>& dashes);
+
 void replayVectorOps(QPainter& painter, const VectorOpList& ops, const PdImageLookup& images);
 void replayVectorOps(QPainter& painter, const VectorOpList& ops, PdImageCache& images);
 

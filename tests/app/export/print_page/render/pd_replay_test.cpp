@@ -170,6 +170,71 @@ TEST(Replay, PicturesComeFromTheLookupAndAreSkippedWhenMissing) {
     EXPECT_EQ(replayOnWhite(ops).pixel(20, 20), qRgb(255, 255, 255));  // no lookup at all
 }
 
+// A dash list of n lengths: each dash a new subpath; gaps and dashes alternate through the list
+// (an odd list flips on each pass), every contour starts afresh with its first length down, a
+// length counts by its size and at least 0.01.
+TEST(Replay, DashPathCutsEachContourByTheLengths) {
+    QPainterPath two;
+    two.moveTo(0, 0);
+    two.lineTo(20, 0);
+    two.moveTo(0, 10);
+    two.lineTo(0, 13);
+    struct Case {
+        std::vector<double> dash;
+        std::vector<std::pair<double, double>> spans;  // x spans on the first contour
+        int pieces;                                     // on both contours together
+    };
+    const std::vector<Case> cases = {
+        {{4, 3}, {{0, 4}, {7, 11}, {14, 18}}, 4},
+        {{-4, -3}, {{0, 4}, {7, 11}, {14, 18}}, 4},
+        {{4, 3, 2}, {{0, 4}, {7, 9}, {13, 16}, {18, 20}}, 5},  // 4 on, 3 off, 2 on, 4 off ...
+        {{5, 0}, {{0, 5}, {5.01, 10.01}, {10.02, 15.02}, {15.03, 20}}, 5},
+    };
+    for (const Case& c : cases) {
+        const QPainterPath dashed = dashPath(two, c.dash);
+        const QList<QPolygonF> polys = dashed.toSubpathPolygons();
+        ASSERT_EQ(polys.size(), c.pieces) << c.dash.size();
+        for (std::size_t i = 0; i < c.spans.size(); ++i) {
+            EXPECT_NEAR(polys[static_cast<qsizetype>(i)].first().x(), c.spans[i].first, 1e-9);
+            EXPECT_NEAR(polys[static_cast<qsizetype>(i)].last().x(), c.spans[i].second, 1e-9);
+        }
+        // The second contour starts its own pattern with a dash at its start.
+        EXPECT_EQ(polys.back().first(), QPointF(0, 10));
+    }
+    // Nothing to dash: the path itself.
+    for (const std::vector<double>& none : {std::vector<double>{}, {0, 0}, {0, -0.0}}) {
+        EXPECT_EQ(dashPath(two, none), two);
+    }
+}
+
+// A contour is cut into at most 200000 dashes and gaps: past them its rest stays undrawn, while
+// the steps taken are drawn as dashes.
+TEST(Replay, ADashedContourStopsAfterItsLimitOfSteps) {
+    QPainterPath long3000;
+    long3000.moveTo(0, 0);
+    long3000.lineTo(3000, 0);
+    const QList<QPolygonF> pieces = dashPath(long3000, {0.005, 0.005}).toSubpathPolygons();
+    ASSERT_EQ(pieces.size(), 100000);  // every step 0.01 long, half of them dashes
+    EXPECT_NEAR(pieces.back().last().x(), 1999.99, 1e-6);
+
+    // Ten pixels to the page unit across, so that the 0.01 steps are a tenth of a pixel wide.
+    PathOp line;
+    vpath::addLine(line.path, {0, 2}, {2400, 2});
+    line.stroke = kRed;
+    line.strokeWidth = 4;
+    line.dash = std::vector<double>{0.005, 0.005};
+    QImage image(24000, 4, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(10, 1);
+    replayVectorOps(painter, {line}, PdImageLookup());
+    painter.end();
+    const QRgb drawn = image.pixel(10000, 2);
+    EXPECT_NE(drawn, qRgb(255, 255, 255));  // dashes and gaps: a paler red
+    EXPECT_NE(drawn, qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(22000, 2), qRgb(255, 255, 255));
+}
+
 // The columns of the image that hold a pixel of the colour test.
 template <class Pred>
 std::pair<int, int> inkedColumns(const QImage& image, Pred pred) {
