@@ -182,7 +182,7 @@ TEST(Replay, DashPathCutsEachContourByTheLengths) {
     struct Case {
         std::vector<double> dash;
         std::vector<std::pair<double, double>> spans;  // x spans on the first contour
-        int pieces;                                     // on both contours together
+        int dashes;                                     // on both contours together
     };
     const std::vector<Case> cases = {
         {{4, 3}, {{0, 4}, {7, 11}, {14, 18}}, 4},
@@ -193,7 +193,7 @@ TEST(Replay, DashPathCutsEachContourByTheLengths) {
     for (const Case& c : cases) {
         const QPainterPath dashed = dashPath(two, c.dash);
         const QList<QPolygonF> polys = dashed.toSubpathPolygons();
-        ASSERT_EQ(polys.size(), c.pieces) << c.dash.size();
+        ASSERT_EQ(polys.size(), c.dashes) << c.dash.size();
         for (std::size_t i = 0; i < c.spans.size(); ++i) {
             EXPECT_NEAR(polys[static_cast<qsizetype>(i)].first().x(), c.spans[i].first, 1e-9);
             EXPECT_NEAR(polys[static_cast<qsizetype>(i)].last().x(), c.spans[i].second, 1e-9);
@@ -213,9 +213,9 @@ TEST(Replay, ADashedContourStopsAfterItsLimitOfSteps) {
     QPainterPath long3000;
     long3000.moveTo(0, 0);
     long3000.lineTo(3000, 0);
-    const QList<QPolygonF> pieces = dashPath(long3000, {0.005, 0.005}).toSubpathPolygons();
-    ASSERT_EQ(pieces.size(), 100000);  // every step 0.01 long, half of them dashes
-    EXPECT_NEAR(pieces.back().last().x(), 1999.99, 1e-6);
+    const QList<QPolygonF> cut = dashPath(long3000, {0.005, 0.005}).toSubpathPolygons();
+    ASSERT_EQ(cut.size(), 100000);  // every step 0.01 long, half of them dashes
+    EXPECT_NEAR(cut.back().last().x(), 1999.99, 1e-6);
 
     // Ten pixels to the page unit across, so that the 0.01 steps are a tenth of a pixel wide.
     PathOp line;
