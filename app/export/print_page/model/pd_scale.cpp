@@ -65,8 +65,12 @@ std::string parseScaleText(std::string_view text) {
         .toStdString();
 }
 
+std::string trimmedDecimal(double x) {
+    return trimNumberText(x, 2);
+}
+
 std::string inchesPerMileScaleText(double inchesPerMile) {
-    return "স্কেল: " + formatBengaliDigits(trimNumberText(inchesPerMile, 2)) + " ইঞ্চি = ১ মাইল";
+    return "স্কেল: " + formatBengaliDigits(trimmedDecimal(inchesPerMile)) + " ইঞ্চি = ১ মাইল";
 }
 
 double leftInfoFontScale(const PdDocument& document) {

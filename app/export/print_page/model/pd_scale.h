@@ -17,6 +17,8 @@ std::string parseScaleText(std::string_view text);
 // The scale text of a drawing printed at `inchesPerMile` inches to the mile: the number with
 // two decimals, trailing zeros and a trailing point removed, in Bengali digits.
 std::string inchesPerMileScaleText(double inchesPerMile);
+// x with two decimals and a "." mark, trailing zeros and a bare point dropped (16.5, 16, 2.25).
+std::string trimmedDecimal(double x);
 
 // The header's size factor of the left information column, within 0.8 to 1.6.
 double leftInfoFontScale(const PdDocument& document);

@@ -69,7 +69,7 @@ TEST(PdScale, TrimmedDecimals) {
     };
     for (const Case c : {Case{16.5, "16.5"}, Case{16, "16"}, Case{0, "0"}, Case{2.25, "2.25"},
                          Case{20.004, "20"}, Case{1.005, "1"}, Case{0.125, "0.13"}}) {
-        EXPECT_EQ(trimNumberText(c.value, 2), c.text) << c.value;
+        EXPECT_EQ(trimmedDecimal(c.value), c.text) << c.value;
     }
 }
 
