@@ -17,7 +17,7 @@
 #include "services/updates/push_registration.h"
 #include "services/updates/update_checker.h"
 #include "shell/app_keys.h"
-#include "shell/frame/startup_veil.h"
+#include "shell/frame/splash_overlay.h"
 #include "shell/gate/update_sheet.h"
 #include "shell/seams/release_status.h"
 #include "shell/seams/update_check.h"

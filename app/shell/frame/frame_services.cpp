@@ -4,7 +4,7 @@
 #include "shell/frame/caption_colours.h"
 #include "shell/frame/focus_ring.h"
 #include "shell/frame/motion_settings.h"
-#include "shell/frame/startup_veil.h"
+#include "shell/frame/splash_overlay.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/frame/startup_veil.h"
+#include "shell/frame/splash_overlay.h"
 
 #include <QFontMetricsF>
 #include <QFrame>
@@ -36,19 +36,21 @@ SplashOverlayState::~SplashOverlayState() = default;
 void SplashOverlayState::start() {
     if (started_) return;
     started_ = true;
-    minimumTimer_ = arm_(kMinimum, [this] {
-        ready_ = true;
-        checkReady();
-    });
-    maximumTimer_ = arm_(kMaximum, [this] { hide(); });
+    minimumTimer_ = arm_(kMinimum, [this] { onMinimumShown(); });
+    fallbackTimer_ = arm_(kMaximum, [this] { dismiss(); });
     readyListener_ = appReady_->listen([this] { checkReady(); });
 }
 
-void SplashOverlayState::checkReady() {
-    if (ready_ && appReady_->value()) hide();
+void SplashOverlayState::onMinimumShown() {
+    ready_ = true;
+    checkReady();
 }
 
-void SplashOverlayState::hide() {
+void SplashOverlayState::checkReady() {
+    if (ready_ && appReady_->value()) dismiss();
+}
+
+void SplashOverlayState::dismiss() {
     if (fading_ || removed_) return;
     fading_ = true;
     notifyListeners();
@@ -58,14 +60,14 @@ void SplashOverlayState::markRemoved() {
     if (removed_) return;
     removed_ = true;
     minimumTimer_.reset();
-    maximumTimer_.reset();
+    fallbackTimer_.reset();
     readyListener_.reset();
     notifyListeners();
 }
 
 void SplashOverlayState::release() {
     minimumTimer_.reset();
-    maximumTimer_.reset();
+    fallbackTimer_.reset();
     readyListener_.reset();
     removed_ = true;
 }

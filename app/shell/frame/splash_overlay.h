@@ -36,8 +36,12 @@ class SplashOverlayState : public framework::ChangeNotifier {
     bool fading() const { return fading_; }
     bool removed() const { return removed_; }
 
+    // The minimum display time has passed: the veil goes once the app is ready.
+    void onMinimumShown();
+    // Dismisses the veil when the minimum time has passed and the app is ready.
+    void checkReady();
     // Asks the veil to go: it starts fading unless it already is or is gone.
-    void hide();
+    void dismiss();
     // The fade-out has ended.
     void markRemoved();
     // The veil widget goes away before its run ended (the window closes during start-up): stops
@@ -46,8 +50,6 @@ class SplashOverlayState : public framework::ChangeNotifier {
     void release();
 
   private:
-    void checkReady();
-
     ArmTimer arm_;
     framework::ValueNotifier<bool>* appReady_;
     bool started_ = false;
@@ -55,7 +57,7 @@ class SplashOverlayState : public framework::ChangeNotifier {
     bool fading_ = false;
     bool removed_ = false;
     framework::Subscription minimumTimer_;
-    framework::Subscription maximumTimer_;
+    framework::Subscription fallbackTimer_;
     framework::ListenerHandle readyListener_;
 };
 

@@ -17,7 +17,7 @@
 #include "shell/frame/frame_timings.h"
 #include "shell/frame/motion_settings.h"
 #include "shell/frame/preference_files.h"
-#include "shell/frame/startup_veil.h"
+#include "shell/frame/splash_overlay.h"
 #include "shell/seams/atomic_file.h"
 #include "shell/seams/store_saves.h"
 #include "tests/toolkit/framework/test_support.h"

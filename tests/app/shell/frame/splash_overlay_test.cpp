@@ -1,6 +1,6 @@
 // The start-up veil: at least 1.1 s, at most 8 s, gone as soon as the first screen is ready after
 // that; it takes the pointer until it fades, and runs once per process.
-#include "shell/frame/startup_veil.h"
+#include "shell/frame/splash_overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -93,13 +93,13 @@ TEST_F(SplashOverlayTest, FadeOnlyOnceAndRemovalStopsTheTimers) {
     veil->start();
     veil->start();  // once
     EXPECT_EQ(timers.armed(), 2);
-    veil->hide();
-    veil->hide();
+    veil->dismiss();
+    veil->dismiss();
     EXPECT_EQ(notified, 1);
     veil->markRemoved();
     EXPECT_TRUE(veil->removed());
     EXPECT_EQ(timers.armed(), 0);
-    veil->hide();
+    veil->dismiss();
     EXPECT_EQ(notified, 2);
 }
 
