@@ -886,6 +886,40 @@ TEST_F(ProgramCommunityTest, TheVideoGuidesDotCardsAndEmptyCardAreDrawnToTheirRu
 
 // The notifications page leads to the app's own notices: the inbox entry opens the inbox with its
 // popup switch and desktop card, and a notice opens read-only and closes at once.
+// Turning the wheel further up at the top of the threads list pulls it: the threads are asked
+// again without the loading placeholders, the list staying on screen meanwhile.
+TEST_F(ProgramCommunityTest, PullingTheThreadsListDownLoadsItAgainQuietly) {
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":7,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("last_message":"কাল আসবেন","unread":0}],"role":"visitor"})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    QWidget* inbox = waitShown(QStringLiteral("messages-inbox"), 10000);
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("thread-7"), 10000), nullptr);
+    pumpTurns(4);
+    const std::string threads = kCommunity + "/messages/threads";
+    const std::size_t asked = requestsTo(threads).size();
+    auto* scroll = inbox->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    bool placeholders = false;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const QPointF at(scroll->viewport()->width() / 2.0, 20);
+            QWheelEvent up(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll->viewport(), &up);
+            if (!findShown(QStringLiteral("thread-7"))) placeholders = true;
+            return requestsTo(threads).size() > asked;
+        },
+        10000));
+    EXPECT_FALSE(placeholders) << "a pull keeps the list on screen";
+    ASSERT_NE(waitShown(QStringLiteral("thread-7"), 10000), nullptr);
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
 TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotice) {
     fakeService().replaceRoute("GET", kCommunity + "/notices",
                                ScriptedReply::json(200, R"({"notices":[],"unread":0})"));

@@ -23,6 +23,7 @@
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "services/client/community_rest_client.h"
+#include "services/notices/notice_page_frame.h"
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
@@ -126,9 +127,14 @@ MessageThreadsScreen::MessageThreadsScreen(QWidget* parent) : QWidget(parent) {
                                    framework::themeOf(this).palette.ink, this);
     framework::setKey(title, QStringLiteral("messages-title"));
     column->addWidget(pageBar(this, title));
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
+    // Pulled down at its top (the wheel turned further up, or F5) the list loads again quietly,
+    // whatever it shows.
+    std::weak_ptr<bool> alive = alive_;
+    scroll_ = new PullRefreshScroll(
+        [this, alive] {
+            if (!alive.expired()) load(true);
+        },
+        this);
     column->addWidget(scroll_, 1);
     rebuild();
 }
