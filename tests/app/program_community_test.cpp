@@ -1367,6 +1367,40 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBox
     ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
 }
 
+// The title bar's helpline pill draws its label, and then the number, just after its mark and
+// inside the pill, whichever of the two it shows.
+TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* tap = waitShown(QStringLiteral("helpline-button"));
+    ASSERT_NE(tap, nullptr);
+    // The dark pixels right of the mark (which ends 35 px in), as the window shows them.
+    const auto inkBox = [tap] {
+        const QImage face = tap->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRect box;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 38; x < face.width(); ++x)
+                if (face.pixelColor(x, y).lightness() < 110) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    for (const char* key : {"helpline-label", "helpline-number"}) {
+        ASSERT_TRUE(pumpUntil([&] { return findShown(QString::fromLatin1(key)) != nullptr; },
+                              10000))
+            << key;
+        // Past the 280 ms switch.
+        pumpUntil([] { return false; }, 500);
+        ASSERT_NE(findShown(QString::fromLatin1(key)), nullptr) << key;
+        const QRect ink = inkBox();
+        ASSERT_FALSE(ink.isEmpty()) << key << " draws nothing";
+        EXPECT_GE(ink.left(), 40) << key;
+        EXPECT_LE(ink.left(), 48) << key << " stands " << ink.left() << " px in";
+        // The pill is 40 high, 4 below the tap area's top.
+        EXPECT_GE(ink.top(), 6) << key;
+        EXPECT_LE(ink.bottom(), 42) << key << " reaches " << ink.bottom();
+        EXPECT_LE(ink.right(), tap->width() - 6) << key << " runs to " << ink.right();
+    }
+}
+
 // A community notice's body takes four lines at most on its card, the rest cut off.
 TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
