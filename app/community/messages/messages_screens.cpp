@@ -104,6 +104,11 @@ MessagesScreenLinks& messagesScreenLinks() {
     return links;
 }
 
+std::string makerSupportPhone() {
+    const std::string& phone = messagesScreenLinks().supportPhone;
+    return phone.empty() ? serviceLinks().supportNumber : phone;
+}
+
 framework::Future<std::any> openMessageThreads(QWidget* context) {
     framework::Navigator* navigator = framework::Navigator::maybeOf(context);
     if (!navigator) return framework::readyFuture(std::any());
@@ -237,9 +242,7 @@ QWidget* MessageThreadsScreen::buildBody() {
         for (int i = 0; i < 4; ++i) column->addWidget(makeSkeletonCard(1, body));
     } else if (notAvailable_) {
         column->addSpacing(40);
-        std::string phone = messagesScreenLinks().supportPhone;
-        if (phone.empty()) phone = serviceLinks().supportNumber;
-        column->addWidget(new MessagesComingSoonCard(phone, body));
+        column->addWidget(new MessagesComingSoonCard(makerSupportPhone(), body));
     } else if (notSignedIn_) {
         column->addSpacing(40);
         auto* state = new EmptyState(
@@ -609,9 +612,7 @@ QWidget* ConversationScreen::buildBody() {
     column->setSpacing(10);
     if (c.notAvailable()) {
         column->addSpacing(40);
-        std::string phone = messagesScreenLinks().supportPhone;
-        if (phone.empty()) phone = serviceLinks().supportNumber;
-        column->addWidget(new MessagesComingSoonCard(phone, body));
+        column->addWidget(new MessagesComingSoonCard(makerSupportPhone(), body));
         column->addStretch(1);
         return body;
     }

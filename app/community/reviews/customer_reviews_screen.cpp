@@ -568,7 +568,7 @@ void CustomerReviewsScreenState::buildList() {
                                     .arg(whatsAppGreen(list).name()));
         QObject::connect(whatsApp, &QPushButton::clicked, whatsApp, guarded([this](bool) {
                              const std::string number = community::toInternationalBdMobile(
-                                 community::messagesScreenLinks().supportPhone);
+                                 community::makerSupportPhone());
                              if (options_.openLink)
                                  options_.openLink(screen(), community::whatsAppChatLink(number));
                          }));
