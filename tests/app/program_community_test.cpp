@@ -1071,6 +1071,28 @@ void serveRahim() {
 
 }  // namespace
 
+// A review's comment on the expert's page reads in lines one and a half times its 13.5 px type,
+// each line as it was written.
+TEST_F(ProgramCommunityTest, AnExpertReviewsCommentReadsInLinesOfOneAndAHalf) {
+    ASSERT_NO_FATAL_FAILURE(serveRahim());
+    fakeService().replaceRoute(
+        "GET", kDirectory + "/experts/5/reviews",
+        ScriptedReply::json(200, R"({"reviews":[{"rating":4,"comment":"মাপ ঠিক\nসময়মতো এসেছেন\nভালো ব্যবহার\nআবার ডাকব"}],"avg_rating":4,"review_count":1})"));
+    QWidget* card = openDirectoryOnRahim();
+    ASSERT_NE(card, nullptr);
+    click(card);
+    QWidget* comment = waitShown(QStringLiteral("expert-review-comment"), 10000);
+    ASSERT_NE(comment, nullptr);
+    ASSERT_TRUE(waitRested(comment));
+    EXPECT_EQ(textOf(comment).simplified().toStdString(),
+              "মাপ ঠিক সময়মতো এসেছেন ভালো ব্যবহার আবার ডাকব");
+    shootPage(QStringLiteral("expert-review-comment"), QStringLiteral("expert-review-comment"));
+    // Four lines of 20.25 px each.
+    EXPECT_GE(comment->height(), 79);
+    EXPECT_LE(comment->height(), 84);
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+}
+
 // The directory's cards, filters and the expert's page show the icons they name, drawn from the
 // icon font, where signs of text ("⌖", "›", "▾") stood; the filter chips pass to their new look.
 TEST_F(ProgramCommunityTest, TheDirectoryAndTheExpertsPageShowTheirIcons) {

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "community/experts/area_names.h"
 #include "community/experts/expert_directory_data.h"
@@ -25,6 +26,8 @@
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/frame/wrap_layout.h"
+#include "shell/home/elided_text.h"
+#include "shell/kits/kit_style.h"
 #include "shell/panels/progress_ring.h"
 
 namespace quillmark::experts {
@@ -456,8 +459,14 @@ QWidget* ExpertProfileScreen::buildReviews(QWidget* parent) {
                                     QStringLiteral("expert-review-day")));
         rows->addLayout(head);
         if (!qs(review.comment).trimmed().isEmpty()) {
-            rows->addWidget(profileText(qs(review.comment), 13.5, 400, palette.ink, content,
-                                        QStringLiteral("expert-review-comment")));
+            // The whole comment, wrapped, in lines 1.5 times as tall as its 13.5 px type (the
+            // font itself is set in whole pixels).
+            const QFont font = kit::kitFont(13.5, 400);
+            auto* comment = new ElidedText(qs(review.comment), font, palette.ink,
+                                           std::numeric_limits<int>::max(), Qt::AlignLeft, content);
+            comment->setLineHeight(13.5 * 1.5 / font.pixelSize());
+            framework::setKey(comment, QStringLiteral("expert-review-comment"));
+            rows->addWidget(comment);
         }
         auto* card = new CommunityCard(content, 14, {}, box);
         framework::setKey(card, QStringLiteral("expert-review-%1").arg(index++));
