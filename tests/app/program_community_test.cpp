@@ -1071,9 +1071,9 @@ void serveRahim() {
 
 }  // namespace
 
-// A review's comment on the expert's page reads in lines one and a half times its 13.5 px type,
-// each line as it was written.
-TEST_F(ProgramCommunityTest, AnExpertReviewsCommentReadsInLinesOfOneAndAHalf) {
+// On the expert's page a review's comment reads in lines one and a half times its 13.5 px type,
+// each line as it was written, and the expert's name in lines 1.2 times its 20 px type.
+TEST_F(ProgramCommunityTest, TheExpertsPageSetsTheNameAndACommentInTheirLineHeights) {
     ASSERT_NO_FATAL_FAILURE(serveRahim());
     fakeService().replaceRoute(
         "GET", kDirectory + "/experts/5/reviews",
@@ -1090,6 +1090,12 @@ TEST_F(ProgramCommunityTest, AnExpertReviewsCommentReadsInLinesOfOneAndAHalf) {
     // Four lines of 20.25 px each.
     EXPECT_GE(comment->height(), 79);
     EXPECT_LE(comment->height(), 84);
+    // The name: one line 1.2 times its 20 px type.
+    QWidget* name = waitShown(QStringLiteral("expert-profile-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(textOf(name).toStdString(), "মোঃ রহিম উদ্দিন");
+    EXPECT_GE(name->height(), 23);
+    EXPECT_LE(name->height(), 25);
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
 }
 

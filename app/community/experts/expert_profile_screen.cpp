@@ -349,10 +349,15 @@ QWidget* ExpertProfileScreen::buildHeader(QWidget* parent) {
     framework::setKey(photo, QStringLiteral("expert-profile-photo"));
     column->addWidget(photo, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    QLabel* name = profileText(qs(expert_.name), 20, 800, palette.ink, content,
-                               QStringLiteral("expert-profile-name"));
-    name->setAlignment(Qt::AlignHCenter);
-    column->addWidget(name);
+    {
+        // Wrapped and centred, in lines 1.2 times as tall as its 20 px type.
+        const QFont font = kit::kitFont(20, 800);
+        auto* name = new ElidedText(qs(expert_.name), font, palette.ink,
+                                    std::numeric_limits<int>::max(), Qt::AlignHCenter, content);
+        name->setLineHeight(20 * 1.2 / font.pixelSize());
+        framework::setKey(name, QStringLiteral("expert-profile-name"));
+        column->addWidget(name);
+    }
     const QString designation = qs(expert_.displayDesignation());
     if (!designation.isEmpty()) {
         column->addSpacing(4);
