@@ -1077,7 +1077,9 @@ TEST_F(ProgramCommunityTest, TheExpertsPageSetsTheNameAndACommentInTheirLineHeig
     ASSERT_NO_FATAL_FAILURE(serveRahim());
     fakeService().replaceRoute(
         "GET", kDirectory + "/experts/5/reviews",
-        ScriptedReply::json(200, R"({"reviews":[{"rating":4,"comment":"মাপ ঠিক\nসময়মতো এসেছেন\nভালো ব্যবহার\nআবার ডাকব"}],"avg_rating":4,"review_count":1})"));
+        ScriptedReply::json(
+            200,
+            R"({"reviews":[{"rating":4,"comment":"মাপ ঠিক\nসময়মতো এসেছেন\nভালো ব্যবহার\nআবার ডাকব"}],"avg_rating":4,"review_count":1})"));
     QWidget* card = openDirectoryOnRahim();
     ASSERT_NE(card, nullptr);
     click(card);
@@ -1396,7 +1398,7 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBox
 }
 
 // The title bar's helpline pill draws its label, and then the number, just after its mark and
-// inside the pill, whichever of the two it shows.
+// inside the pill, whichever of the two it shows, each in lines 1.1 times its type.
 TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
     click(waitShown(QStringLiteral("dock-home")));
@@ -1412,8 +1414,8 @@ TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark
         return box;
     };
     for (const char* key : {"helpline-label", "helpline-number"}) {
-        ASSERT_TRUE(pumpUntil([&] { return findShown(QString::fromLatin1(key)) != nullptr; },
-                              10000))
+        ASSERT_TRUE(
+            pumpUntil([&] { return findShown(QString::fromLatin1(key)) != nullptr; }, 10000))
             << key;
         // Past the 280 ms switch.
         pumpUntil([] { return false; }, 500);
@@ -1426,6 +1428,16 @@ TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark
         EXPECT_GE(ink.top(), 6) << key;
         EXPECT_LE(ink.bottom(), 42) << key << " reaches " << ink.bottom();
         EXPECT_LE(ink.right(), tap->width() - 6) << key << " runs to " << ink.right();
+    }
+    // Their lines are 1.1 times their type: two of 10.5 px for the label, one of 11.5 px for
+    // the number.
+    const std::vector<std::pair<const char*, std::pair<int, int>>> heights = {
+        {"helpline-label", {22, 24}}, {"helpline-number", {12, 14}}};
+    for (const auto& [key, range] : heights) {
+        QWidget* text = findKeyed(QString::fromLatin1(key));
+        ASSERT_NE(text, nullptr) << key;
+        EXPECT_GE(text->height(), range.first) << key;
+        EXPECT_LE(text->height(), range.second) << key;
     }
 }
 
