@@ -264,8 +264,7 @@ TEST(InstallerDownload, AConnectionLostBeforeTheAnswerGivesTheErrorsText) {
     auto done = [&] {
         InstallerDownload options;
         options.folder = f.dir.path().toStdString();
-        return downloadInstaller(f.entry, std::make_shared<InstallCancelToken>(), nullptr,
-                                 options);
+        return downloadInstaller(f.entry, std::make_shared<InstallCancelToken>(), nullptr, options);
     }();
     ASSERT_TRUE(awaitFuture(done));
     const auto error = failureOf<WindowsUpdateException>(done);
