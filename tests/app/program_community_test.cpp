@@ -1071,6 +1071,41 @@ void serveRahim() {
 
 }  // namespace
 
+// The inbox's popup row is a switch row: a tap on its words turns the popups on or off as a tap
+// on its switch does.
+TEST_F(ProgramCommunityTest, ATapOnTheInboxsPopupRowTurnsThePopupsOnAndOff) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute("GET", kCommunity + "/notices",
+                               ScriptedReply::json(200, R"({"notices":[],"unread":0})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    ASSERT_NE(waitShown(QStringLiteral("notifications-page"), 10000), nullptr);
+    clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
+    ASSERT_NE(waitShown(QStringLiteral("page-notices-inbox"), 10000), nullptr);
+    QWidget* row = waitShown(QStringLiteral("page-notice-preference"));
+    ASSERT_NE(row, nullptr);
+    QWidget* toggle = waitShown(QStringLiteral("page-notice-preference-switch"));
+    ASSERT_NE(toggle, nullptr);
+    QLabel* title = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Popup নোটিশ দেখান")) title = label;
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    const bool before = toggle->property("on").toBool();
+    for (const bool expected : {!before, before}) {
+        click(title);
+        EXPECT_TRUE(pumpUntil([&] {
+            QWidget* shown = findShown(QStringLiteral("page-notice-preference-switch"));
+            return shown && shown->property("on").toBool() == expected;
+        })) << "the row's tap leaves the switch "
+            << (expected ? "off" : "on");
+    }
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("page-notices-inbox")));
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+}
+
 // On the expert's page a review's comment reads in lines one and a half times its 13.5 px type,
 // each line as it was written, and the expert's name in lines 1.2 times its 20 px type.
 TEST_F(ProgramCommunityTest, TheExpertsPageSetsTheNameAndACommentInTheirLineHeights) {
