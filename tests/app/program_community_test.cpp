@@ -886,6 +886,40 @@ TEST_F(ProgramCommunityTest, TheVideoGuidesDotCardsAndEmptyCardAreDrawnToTheirRu
 
 // The notifications page leads to the app's own notices: the inbox entry opens the inbox with its
 // popup switch and desktop card, and a notice opens read-only and closes at once.
+// Turning the wheel further up at the top of the threads list pulls it: the threads are asked
+// again without the loading placeholders, the list staying on screen meanwhile.
+TEST_F(ProgramCommunityTest, PullingTheThreadsListDownLoadsItAgainQuietly) {
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":7,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("last_message":"কাল আসবেন","unread":0}],"role":"visitor"})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    QWidget* inbox = waitShown(QStringLiteral("messages-inbox"), 10000);
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("thread-7"), 10000), nullptr);
+    pumpTurns(4);
+    const std::string threads = kCommunity + "/messages/threads";
+    const std::size_t asked = requestsTo(threads).size();
+    auto* scroll = inbox->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    bool placeholders = false;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const QPointF at(scroll->viewport()->width() / 2.0, 20);
+            QWheelEvent up(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll->viewport(), &up);
+            if (!findShown(QStringLiteral("thread-7"))) placeholders = true;
+            return requestsTo(threads).size() > asked;
+        },
+        10000));
+    EXPECT_FALSE(placeholders) << "a pull keeps the list on screen";
+    ASSERT_NE(waitShown(QStringLiteral("thread-7"), 10000), nullptr);
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+}
+
 TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotice) {
     fakeService().replaceRoute("GET", kCommunity + "/notices",
                                ScriptedReply::json(200, R"({"notices":[],"unread":0})"));
@@ -1036,6 +1070,71 @@ void serveRahim() {
 }
 
 }  // namespace
+
+// The inbox's popup row is a switch row: a tap on its words turns the popups on or off as a tap
+// on its switch does.
+TEST_F(ProgramCommunityTest, ATapOnTheInboxsPopupRowTurnsThePopupsOnAndOff) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute("GET", kCommunity + "/notices",
+                               ScriptedReply::json(200, R"({"notices":[],"unread":0})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    ASSERT_NE(waitShown(QStringLiteral("notifications-page"), 10000), nullptr);
+    clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
+    ASSERT_NE(waitShown(QStringLiteral("page-notices-inbox"), 10000), nullptr);
+    QWidget* row = waitShown(QStringLiteral("page-notice-preference"));
+    ASSERT_NE(row, nullptr);
+    QWidget* toggle = waitShown(QStringLiteral("page-notice-preference-switch"));
+    ASSERT_NE(toggle, nullptr);
+    QLabel* title = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Popup নোটিশ দেখান")) title = label;
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    const bool before = toggle->property("on").toBool();
+    for (const bool expected : {!before, before}) {
+        click(title);
+        EXPECT_TRUE(pumpUntil([&] {
+            QWidget* shown = findShown(QStringLiteral("page-notice-preference-switch"));
+            return shown && shown->property("on").toBool() == expected;
+        })) << "the row's tap leaves the switch "
+            << (expected ? "off" : "on");
+    }
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("page-notices-inbox")));
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+}
+
+// On the expert's page a review's comment reads in lines one and a half times its 13.5 px type,
+// each line as it was written, and the expert's name in lines 1.2 times its 20 px type.
+TEST_F(ProgramCommunityTest, TheExpertsPageSetsTheNameAndACommentInTheirLineHeights) {
+    ASSERT_NO_FATAL_FAILURE(serveRahim());
+    fakeService().replaceRoute(
+        "GET", kDirectory + "/experts/5/reviews",
+        ScriptedReply::json(
+            200,
+            R"({"reviews":[{"rating":4,"comment":"মাপ ঠিক\nসময়মতো এসেছেন\nভালো ব্যবহার\nআবার ডাকব"}],"avg_rating":4,"review_count":1})"));
+    QWidget* card = openDirectoryOnRahim();
+    ASSERT_NE(card, nullptr);
+    click(card);
+    QWidget* comment = waitShown(QStringLiteral("expert-review-comment"), 10000);
+    ASSERT_NE(comment, nullptr);
+    ASSERT_TRUE(waitRested(comment));
+    EXPECT_EQ(textOf(comment).simplified().toStdString(),
+              "মাপ ঠিক সময়মতো এসেছেন ভালো ব্যবহার আবার ডাকব");
+    shootPage(QStringLiteral("expert-review-comment"), QStringLiteral("expert-review-comment"));
+    // Four lines of 20.25 px each.
+    EXPECT_GE(comment->height(), 79);
+    EXPECT_LE(comment->height(), 84);
+    // The name: one line 1.2 times its 20 px type.
+    QWidget* name = waitShown(QStringLiteral("expert-profile-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(textOf(name).toStdString(), "মোঃ রহিম উদ্দিন");
+    EXPECT_GE(name->height(), 23);
+    EXPECT_LE(name->height(), 25);
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+}
 
 // The directory's cards, filters and the expert's page show the icons they name, drawn from the
 // icon font, where signs of text ("⌖", "›", "▾") stood; the filter chips pass to their new look.
@@ -1331,6 +1430,50 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBox
     shoot(QStringLiteral("helpline-sheet"));
     click(waitShown(QStringLiteral("helpline-call")));
     ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
+}
+
+// The title bar's helpline pill draws its label, and then the number, just after its mark and
+// inside the pill, whichever of the two it shows, each in lines 1.1 times its type.
+TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* tap = waitShown(QStringLiteral("helpline-button"));
+    ASSERT_NE(tap, nullptr);
+    // The dark pixels right of the mark (which ends 35 px in), as the window shows them.
+    const auto inkBox = [tap] {
+        const QImage face = tap->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRect box;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 38; x < face.width(); ++x)
+                if (face.pixelColor(x, y).lightness() < 110) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    for (const char* key : {"helpline-label", "helpline-number"}) {
+        ASSERT_TRUE(
+            pumpUntil([&] { return findShown(QString::fromLatin1(key)) != nullptr; }, 10000))
+            << key;
+        // Past the 280 ms switch.
+        pumpUntil([] { return false; }, 500);
+        ASSERT_NE(findShown(QString::fromLatin1(key)), nullptr) << key;
+        const QRect ink = inkBox();
+        ASSERT_FALSE(ink.isEmpty()) << key << " draws nothing";
+        EXPECT_GE(ink.left(), 40) << key;
+        EXPECT_LE(ink.left(), 48) << key << " stands " << ink.left() << " px in";
+        // The pill is 40 high, 4 below the tap area's top.
+        EXPECT_GE(ink.top(), 6) << key;
+        EXPECT_LE(ink.bottom(), 42) << key << " reaches " << ink.bottom();
+        EXPECT_LE(ink.right(), tap->width() - 6) << key << " runs to " << ink.right();
+    }
+    // Their lines are 1.1 times their type: two of 10.5 px for the label, one of 11.5 px for
+    // the number.
+    const std::vector<std::pair<const char*, std::pair<int, int>>> heights = {
+        {"helpline-label", {22, 24}}, {"helpline-number", {12, 14}}};
+    for (const auto& [key, range] : heights) {
+        QWidget* text = findKeyed(QString::fromLatin1(key));
+        ASSERT_NE(text, nullptr) << key;
+        EXPECT_GE(text->height(), range.first) << key;
+        EXPECT_LE(text->height(), range.second) << key;
+    }
 }
 
 // A community notice's body takes four lines at most on its card, the rest cut off.

@@ -20,6 +20,8 @@ FakeWebService& fakeService() {
                  ScriptedReply::json(200, R"({"id":4217,"name":"রহিম"})"));
         qputenv("QUILLMARK_SERVICE_HOST", QByteArray::fromStdString(s->origin()));
         qputenv("QUILLMARK_CHAT_LINK_ADDRESS", "https://chat.example");
+        // The maker's support number, the one the chats without a contact of their own reach.
+        qputenv("QUILLMARK_SUPPORT_NUMBER", "01712345678");
         return s;
     }();
     return *service;
@@ -73,6 +75,43 @@ TEST_F(ProgramSupportReportTest, TheHelpSheetsReportNamesTheUserAndTheAccountId)
     EXPECT_TRUE(lines.contains(QStringLiteral("নাম: রহিম"))) << report.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("ইউজার আইডি: 4217"))) << report.toStdString();
     EXPECT_EQ(lines.back(), QStringLiteral("সমস্যা: "));
+}
+
+// The chat links the program asked to open, oldest first.
+std::vector<std::string> openedLinks() {
+    std::vector<std::string> links;
+    const std::optional<EncodableValue> opened =
+        Program::instance().callNative(runner::UrlLauncherPlugin::kChannel, "launchedUrls");
+    if (!opened || !opened->is<embedding::EncodableList>()) return links;
+    for (const EncodableValue& url : opened->as<embedding::EncodableList>())
+        links.push_back(url.as<std::string>());
+    return links;
+}
+
+// While the service has no reviews yet the reviews page shows its samples and a WhatsApp
+// button, which opens a chat with the maker's support number, without a text.
+TEST_F(ProgramSupportReportTest, TheSampleReviewsWhatsAppButtonChatsWithTheSupportNumber) {
+    fakeService().route("GET", "/wp-json/quillmark-community/v1/reviews",
+                        ScriptedReply::json(404, R"({"code":"rest_no_route"})"));
+    click(waitShown(QStringLiteral("dock-profile")));
+    ASSERT_NE(waitShown(QStringLiteral("profile-page")), nullptr);
+    QWidget* reviews = waitShown(QStringLiteral("quick-reviews"));
+    ASSERT_NE(reviews, nullptr);
+    ASSERT_TRUE(waitRested(reviews));
+    click(reviews);
+    QWidget* chat = waitShown(QStringLiteral("reviews-whatsapp"), 10000);
+    ASSERT_NE(chat, nullptr) << "the reviews page shows no samples";
+    ASSERT_TRUE(waitRested(chat));
+    const std::size_t before = openedLinks().size();
+    click(chat);
+    std::string opened;
+    EXPECT_TRUE(pumpUntil([&] {
+        const std::vector<std::string> links = openedLinks();
+        if (links.size() <= before) return false;
+        opened = links.back();
+        return true;
+    })) << "the program opened no chat link";
+    EXPECT_EQ(opened, "https://chat.example/8801712345678");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "community/experts/area_names.h"
 #include "community/experts/expert_directory_data.h"
@@ -25,6 +26,8 @@
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/frame/wrap_layout.h"
+#include "shell/home/elided_text.h"
+#include "shell/kits/kit_style.h"
 #include "shell/panels/progress_ring.h"
 
 namespace quillmark::experts {
@@ -346,10 +349,15 @@ QWidget* ExpertProfileScreen::buildHeader(QWidget* parent) {
     framework::setKey(photo, QStringLiteral("expert-profile-photo"));
     column->addWidget(photo, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    QLabel* name = profileText(qs(expert_.name), 20, 800, palette.ink, content,
-                               QStringLiteral("expert-profile-name"));
-    name->setAlignment(Qt::AlignHCenter);
-    column->addWidget(name);
+    {
+        // Wrapped and centred, in lines 1.2 times as tall as its 20 px type.
+        const QFont font = kit::kitFont(20, 800);
+        auto* name = new ElidedText(qs(expert_.name), font, palette.ink,
+                                    std::numeric_limits<int>::max(), Qt::AlignHCenter, content);
+        name->setLineHeight(20 * 1.2 / font.pixelSize());
+        framework::setKey(name, QStringLiteral("expert-profile-name"));
+        column->addWidget(name);
+    }
     const QString designation = qs(expert_.displayDesignation());
     if (!designation.isEmpty()) {
         column->addSpacing(4);
@@ -456,8 +464,14 @@ QWidget* ExpertProfileScreen::buildReviews(QWidget* parent) {
                                     QStringLiteral("expert-review-day")));
         rows->addLayout(head);
         if (!qs(review.comment).trimmed().isEmpty()) {
-            rows->addWidget(profileText(qs(review.comment), 13.5, 400, palette.ink, content,
-                                        QStringLiteral("expert-review-comment")));
+            // The whole comment, wrapped, in lines 1.5 times as tall as its 13.5 px type (the
+            // font itself is set in whole pixels).
+            const QFont font = kit::kitFont(13.5, 400);
+            auto* comment = new ElidedText(qs(review.comment), font, palette.ink,
+                                           std::numeric_limits<int>::max(), Qt::AlignLeft, content);
+            comment->setLineHeight(13.5 * 1.5 / font.pixelSize());
+            framework::setKey(comment, QStringLiteral("expert-review-comment"));
+            rows->addWidget(comment);
         }
         auto* card = new CommunityCard(content, 14, {}, box);
         framework::setKey(card, QStringLiteral("expert-review-%1").arg(index++));

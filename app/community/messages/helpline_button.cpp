@@ -1,14 +1,15 @@
 #include "community/messages/helpline_button.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "framework/animation_controller.h"
 #include "framework/curves.h"
@@ -78,6 +79,54 @@ class HelplineTapArea : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {}
 };
 
+// One of the pill's two texts: its lines `lineHeight` times its nominal type size apart, in its
+// own ink. The fade goes through the ink's alpha rather than an opacity effect: an effect inside
+// the pill, which already casts its shadow through one, would be drawn away from its place and
+// cut off at the pill's edge.
+class HelplineText : public QLabel {
+  public:
+    HelplineText(const QString& text, QFont font, double size, QWidget* parent)
+        : QLabel(text, parent), spacing_(size * 1.1) {
+        setFont(font);
+    }
+    void setInk(const QColor& ink, double opacity) {
+        ink_ = ink;
+        ink_.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+        update();
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(font());
+        double width = 0;
+        const QStringList lines = text().split(QLatin1Char('\n'));
+        for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+        return QSize(static_cast<int>(std::ceil(width)),
+                     static_cast<int>(std::ceil(spacing_ * lines.size())));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font());
+        painter.setPen(ink_);
+        double y = 0;
+        for (const QString& line : text().split(QLatin1Char('\n'))) {
+            painter.drawText(QRectF(0, y, width(), spacing_),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, line);
+            y += spacing_;
+        }
+    }
+
+  private:
+    double spacing_;
+    QColor ink_;
+};
+
+void setTextInk(QLabel* text, const QColor& ink, double opacity) {
+    static_cast<HelplineText*>(text)->setInk(ink, opacity);
+}
+
 QFont helplineFont(double size, double letterSpacing) {
     QFont font = kit::kitFont(size, 800);
     font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
@@ -116,23 +165,17 @@ HelplineButton::HelplineButton(Options options, QWidget* parent)
     row->setSpacing(7);
     row->addWidget(new SupportBadge(30, pill));
     const bool dark = framework::themeOf(this).brightness == framework::Brightness::dark;
-    const QColor ink = dark ? framework::themeOf(this).palette.ink : kHelplineInk;
+    ink_ = dark ? framework::themeOf(this).palette.ink : kHelplineInk;
     // The two texts share one place; the switch slides the new one up while it fades in.
     texts_ = new QWidget(pill);
     texts_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_ = new QLabel(QStringLiteral("হেল্প\nলাইন"), texts_);
-    label_->setFont(helplineFont(10.5, 0.2));
-    label_->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
+    label_ = new HelplineText(QStringLiteral("হেল্প\nলাইন"), helplineFont(10.5, 0.2), 10.5, texts_);
+    setTextInk(label_, ink_, 1.0);
     framework::setKey(label_, QStringLiteral("helpline-label"));
-    number_ = new QLabel(bengaliNumber(), texts_);
-    number_->setFont(helplineFont(11.5, 0.3));
-    number_->setWordWrap(false);
-    number_->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
+    number_ = new HelplineText(bengaliNumber(), helplineFont(11.5, 0.3), 11.5, texts_);
+    setTextInk(number_, ink_, 1.0);
     framework::setKey(number_, QStringLiteral("helpline-number"));
-    for (QLabel* text : {label_, number_}) {
-        text->adjustSize();
-        text->setGraphicsEffect(new QGraphicsOpacityEffect(text));
-    }
+    for (QLabel* text : {label_, number_}) text->adjustSize();
     texts_->setFixedSize(std::max(label_->width(), number_->width()),
                          std::max(label_->height(), number_->height()));
     row->addWidget(texts_);
@@ -210,19 +253,17 @@ void HelplineButton::applySwitch(double progress) {
     QLabel* outgoing = showNumber_ ? label_ : number_;
     placeTexts();
     incoming->setVisible(true);
-    static_cast<QGraphicsOpacityEffect*>(incoming->graphicsEffect())->setOpacity(progress);
+    setTextInk(incoming, ink_, progress);
     incoming->move(incoming->x(),
                    incoming->y() + static_cast<int>((1.0 - progress) * 0.35 * incoming->height()));
-    static_cast<QGraphicsOpacityEffect*>(outgoing->graphicsEffect())->setOpacity(1.0 - progress);
+    setTextInk(outgoing, ink_, 1.0 - progress);
     outgoing->setVisible(progress < 1.0);
 }
 
 void HelplineButton::applyText() {
     switch_->setValue(1.0);
     placeTexts();
-    for (QLabel* text : {label_, number_}) {
-        static_cast<QGraphicsOpacityEffect*>(text->graphicsEffect())->setOpacity(1.0);
-    }
+    for (QLabel* text : {label_, number_}) setTextInk(text, ink_, 1.0);
     label_->setVisible(!showNumber_);
     number_->setVisible(showNumber_);
 }

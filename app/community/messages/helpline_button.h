@@ -4,6 +4,7 @@
 // three ways to get help (copy the number, chat, send a problem report with a prefilled
 // greeting). At any lower motion level it keeps showing the label.
 
+#include <QColor>
 #include <QWidget>
 #include <chrono>
 #include <memory>
@@ -67,6 +68,7 @@ class HelplineButton : public QWidget {
     QLabel* label_ = nullptr;
     QLabel* number_ = nullptr;
     QWidget* texts_ = nullptr;
+    QColor ink_;
     std::unique_ptr<framework::AnimationController> switch_;
     framework::ListenerHandle switchListener_;
     std::unique_ptr<ServiceTimer> timer_;

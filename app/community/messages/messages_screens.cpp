@@ -23,6 +23,7 @@
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "services/client/community_rest_client.h"
+#include "services/notices/notice_page_frame.h"
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
@@ -103,6 +104,11 @@ MessagesScreenLinks& messagesScreenLinks() {
     return links;
 }
 
+std::string makerSupportPhone() {
+    const std::string& phone = messagesScreenLinks().supportPhone;
+    return phone.empty() ? serviceLinks().supportNumber : phone;
+}
+
 framework::Future<std::any> openMessageThreads(QWidget* context) {
     framework::Navigator* navigator = framework::Navigator::maybeOf(context);
     if (!navigator) return framework::readyFuture(std::any());
@@ -126,9 +132,14 @@ MessageThreadsScreen::MessageThreadsScreen(QWidget* parent) : QWidget(parent) {
                                    framework::themeOf(this).palette.ink, this);
     framework::setKey(title, QStringLiteral("messages-title"));
     column->addWidget(pageBar(this, title));
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
+    // Pulled down at its top (the wheel turned further up, or F5) the list loads again quietly,
+    // whatever it shows.
+    std::weak_ptr<bool> alive = alive_;
+    scroll_ = new PullRefreshScroll(
+        [this, alive] {
+            if (!alive.expired()) load(true);
+        },
+        this);
     column->addWidget(scroll_, 1);
     rebuild();
 }
@@ -231,9 +242,7 @@ QWidget* MessageThreadsScreen::buildBody() {
         for (int i = 0; i < 4; ++i) column->addWidget(makeSkeletonCard(1, body));
     } else if (notAvailable_) {
         column->addSpacing(40);
-        std::string phone = messagesScreenLinks().supportPhone;
-        if (phone.empty()) phone = serviceLinks().supportNumber;
-        column->addWidget(new MessagesComingSoonCard(phone, body));
+        column->addWidget(new MessagesComingSoonCard(makerSupportPhone(), body));
     } else if (notSignedIn_) {
         column->addSpacing(40);
         auto* state = new EmptyState(
@@ -603,9 +612,7 @@ QWidget* ConversationScreen::buildBody() {
     column->setSpacing(10);
     if (c.notAvailable()) {
         column->addSpacing(40);
-        std::string phone = messagesScreenLinks().supportPhone;
-        if (phone.empty()) phone = serviceLinks().supportNumber;
-        column->addWidget(new MessagesComingSoonCard(phone, body));
+        column->addWidget(new MessagesComingSoonCard(makerSupportPhone(), body));
         column->addStretch(1);
         return body;
     }

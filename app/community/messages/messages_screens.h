@@ -48,6 +48,10 @@ struct MessagesScreenLinks {
 // The process-wide links, filled at start-up (tests replace them).
 MessagesScreenLinks& messagesScreenLinks();
 
+// The maker's support phone number the community's WhatsApp buttons chat with: the links' own
+// when set, else the support setting.
+std::string makerSupportPhone();
+
 // Pushes the inbox on the nearest navigator; completes when it is closed.
 framework::Future<std::any> openMessageThreads(QWidget* context);
 

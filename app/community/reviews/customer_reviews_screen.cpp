@@ -567,8 +567,8 @@ void CustomerReviewsScreenState::buildList() {
                                                "border:none;border-radius:14px;background:%1;}")
                                     .arg(whatsAppGreen(list).name()));
         QObject::connect(whatsApp, &QPushButton::clicked, whatsApp, guarded([this](bool) {
-                             const std::string number = community::toInternationalBdMobile(
-                                 community::messagesScreenLinks().supportPhone);
+                             const std::string number =
+                                 community::toInternationalBdMobile(community::makerSupportPhone());
                              if (options_.openLink)
                                  options_.openLink(screen(), community::whatsAppChatLink(number));
                          }));

@@ -65,6 +65,27 @@ class NoticeRow : public QWidget {
     std::function<void()> onTap_;
 };
 
+// A row that answers a tap anywhere on it, as its switch does.
+class TapRow : public QWidget {
+  public:
+    TapRow(std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), onTap_(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QWidget::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            onTap_) {
+            onTap_();
+        }
+    }
+
+  private:
+    std::function<void()> onTap_;
+};
+
 }  // namespace
 
 PageNoticeInbox::PageNoticeInbox(PageNoticeService* service, std::function<void()> openSettings,
@@ -88,8 +109,9 @@ PageNoticeInbox::PageNoticeInbox(PageNoticeService* service, std::function<void(
     column->addWidget(list_, 1);
     QVBoxLayout* rows = list_->column();
 
-    // The popup switch.
-    auto* preference = new QWidget(list_->widget());
+    // The popup switch, which a tap anywhere on its row turns too.
+    auto* preference =
+        new TapRow([this] { service_->setPopupPermission(!switch_->isOn()); }, list_->widget());
     framework::setKey(preference, QStringLiteral("page-notice-preference"));
     auto* prefRow = new QHBoxLayout(preference);
     prefRow->setContentsMargins(16, 8, 16, 8);

@@ -103,7 +103,11 @@ class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
         if (headSeen_ || done_) return;
         headSeen_ = true;
         headTimer_.stop();
-        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant code = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        // No status at all: the connection failed before any answer, which the transport's own
+        // words describe better than a status that never came.
+        if (!code.isValid()) return fail("network", reply_->errorString().toStdString());
+        const int status = code.toInt();
         if (status != 200) return fail("network", "HTTP " + std::to_string(status));
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() != entry.size) {

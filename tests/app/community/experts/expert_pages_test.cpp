@@ -26,6 +26,7 @@
 #include "framework/navigator.h"
 #include "shell/app_keys.h"
 #include "shell/community_kit/community_cards.h"
+#include "shell/home/elided_text.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/kit_label.h"
@@ -89,6 +90,7 @@ class ExpertPagesTest : public CommunityServiceFixture {
     QString text(const QString& key) {
         if (auto* label = find<QLabel>(key)) return label->text();
         if (auto* button = find<QAbstractButton>(key)) return button->text();
+        if (auto* drawn = dynamic_cast<ElidedText*>(find<QWidget>(key))) return drawn->text();
         return QStringLiteral("<missing %1>").arg(key);
     }
     // Every visible label text under the widget with `key`.

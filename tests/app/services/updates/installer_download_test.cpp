@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <filesystem>
 
@@ -228,4 +230,47 @@ TEST(LaunchInstaller, RefusesWithoutTouchingTheUpdaterWhileInAppInstallationIsOf
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), "unsupported");
     EXPECT_EQ(calls, 0);
+}
+
+namespace {
+
+// A server that reads the first request and closes the connection without answering it.
+struct RawServer {
+    QTcpServer server;
+    QTcpSocket* socket = nullptr;
+
+    RawServer() {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, [this] {
+                if (socket->readAll().contains("\r\n\r\n")) socket->disconnectFromHost();
+            });
+        });
+    }
+    std::string url() const {
+        return "http://127.0.0.1:" + std::to_string(server.serverPort()) + kPath;
+    }
+};
+
+}  // namespace
+
+// A connection that breaks before any answer is a network failure with the transport's own
+// words, not a made-up status.
+TEST(InstallerDownload, AConnectionLostBeforeTheAnswerGivesTheErrorsText) {
+    Fixture f;
+    RawServer server;
+    f.entry.url = server.url();
+    auto done = [&] {
+        InstallerDownload options;
+        options.folder = f.dir.path().toStdString();
+        return downloadInstaller(f.entry, std::make_shared<InstallCancelToken>(), nullptr, options);
+    }();
+    ASSERT_TRUE(awaitFuture(done));
+    const auto error = failureOf<WindowsUpdateException>(done);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), "network");
+    EXPECT_FALSE(error->detail().empty());
+    EXPECT_NE(error->detail().rfind("HTTP ", 0), 0u) << error->detail();
+    EXPECT_TRUE(f.files().isEmpty());
 }
