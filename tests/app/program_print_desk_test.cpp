@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "tests/app/program_fixture.h"
@@ -801,6 +803,83 @@ TEST_F(PrintDeskProgramTest, TheAlignmentAndPresetSheetsShowTheirIcons) {
     EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
     shoot(QStringLiteral("print-desk-preset-sheet"));
     click(sheetClose);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet-close")));
+}
+
+// Whether the ink of every text run `button` paints reaches both ends of the run's own box in
+// the picture of the button: a label cut short by its box keeps its middle but loses its first
+// and last letters. Empty when it does, else what was cut.
+QString cutButtonLabel(QAbstractButton* button) {
+    const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shot.devicePixelRatio();
+    for (const PaintedText& run : paintedTexts(button, QWidget::RenderFlags())) {
+        const QRect box = QRectF(run.box.boundingRect().topLeft() * ratio,
+                                 run.box.boundingRect().bottomRight() * ratio)
+                              .toAlignedRect()
+                              .intersected(shot.rect());
+        if (box.width() < 6) continue;
+        std::map<QRgb, int> counts;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) ++counts[shot.pixel(x, y)];
+        }
+        QRgb ground = 0;
+        int most = -1;
+        for (const auto& [rgb, n] : counts) {
+            if (n > most) most = n, ground = rgb;
+        }
+        int first = -1;
+        int last = -1;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const QRgb c = shot.pixel(x, y);
+                if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) +
+                        std::abs(qBlue(c) - qBlue(ground)) >
+                    120) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        const int slack = static_cast<int>(std::ceil(3 * ratio));
+        if (first < 0 || first > box.left() + slack || last < box.right() - slack) {
+            return QStringLiteral("\"%1\" shows ink from %2 to %3 of its box %4 to %5")
+                .arg(run.text)
+                .arg(first)
+                .arg(last)
+                .arg(box.left())
+                .arg(box.right());
+        }
+    }
+    return {};
+}
+
+// The profile preset sheet's row of "নতুন", "সম্পাদনা" and "মুছুন" shows each label whole, its
+// icon beside it, every word inside its button and none cut at its ends.
+TEST_F(PrintDeskProgramTest, ThePresetSheetsButtonsShowTheirWholeLabels) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    pumpTurns(10);
+    QAbstractButton* opener = shownButton(QStringLiteral("pd-preset-manage-profile"));
+    ASSERT_NE(opener, nullptr) << shownKeys();
+    click(opener);
+    QWidget* sheet = waitShown(QStringLiteral("pd-preset-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    pumpTurns(10);
+    shoot(QStringLiteral("print-desk-preset-sheet-row"));
+    for (const char* key : {"pd-preset-new", "pd-preset-edit", "pd-preset-delete"}) {
+        auto* button = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key << " " << shownKeys();
+        EXPECT_TRUE(unseenButtonLabel(button).isEmpty())
+            << key << ": " << unseenButtonLabel(button).toStdString() << " in a button "
+            << button->width() << " wide";
+        EXPECT_TRUE(cutButtonLabel(button).isEmpty())
+            << key << ": " << cutButtonLabel(button).toStdString() << " in a button "
+            << button->width() << " wide";
+    }
+    click(shownButton(QStringLiteral("pd-preset-sheet-close")));
     ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet-close")));
 }
 

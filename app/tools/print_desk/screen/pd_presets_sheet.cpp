@@ -90,6 +90,14 @@ PdPresetSheet::PdPresetSheet(PdController& controller, std::string kind, Close c
     rebuild();
 }
 
+QSize PdPresetSheet::sizeHint() const {
+    constexpr int kDialogWidth = 520;
+    const int height = layout() && layout()->hasHeightForWidth()
+                           ? layout()->totalHeightForWidth(kDialogWidth)
+                           : QWidget::sizeHint().height();
+    return {kDialogWidth, height};
+}
+
 bool PdPresetSheet::isMainKind() const {
     const PdPresetKind* k = pdPresetKind(kind_);
     return k && k->isMain();

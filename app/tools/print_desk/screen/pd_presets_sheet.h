@@ -46,6 +46,11 @@ class PdPresetSheet : public QWidget {
     bool deleteSelected();
     void apply();
 
+    // As wide as a Print Desk dialog may be (the dialog narrows it to the window): its rows of
+    // equal buttons ask for no width of their own, and a sheet as narrow as its title would cut
+    // their labels.
+    QSize sizeHint() const override;
+
   private:
     void rebuild();
     bool isMainKind() const;
