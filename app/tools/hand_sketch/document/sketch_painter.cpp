@@ -824,6 +824,14 @@ void paintDimensionStylePreview(QPainter& canvas, QSizeF size, const SketchDimen
         dim.markerStyle = "plain";
     }
     dim.offset = std::clamp(dim.offset, -24.0, 24.0);
+    // A strip only 74 px high cannot hold a label pushed 24 px below a line already set
+    // 10 px low: the whole drawing moves up or down just enough to keep the label whole.
+    const double shift = dim.labelPosition == "above" ? -14 : dim.labelPosition == "below" ? 14 : 0;
+    const double half = dim.fontSize * 0.75 + 4;
+    const double labelY = y + dim.offset + shift;
+    const double fitted = std::clamp(labelY, std::min(half, size.height() / 2),
+                                     std::max(size.height() - half, size.height() / 2));
+    for (SketchPoint& p : dim.points) p.y += fitted - labelY;
     document.dims.push_back(dim);
     SketchPainter painter(document, 0, 0, 1);
     painter.exportMode = true;

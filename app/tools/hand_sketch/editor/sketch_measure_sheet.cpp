@@ -564,6 +564,10 @@ SketchComparePanel::SketchComparePanel(SketchEditor& editor, QWidget* parent)
     scaleLine->setObjectName(QStringLiteral("hs-compare-scale"));
     middleColumn->addWidget(scaleLine);
     scroll->setWidget(middle);
+    // The scroll area fills what it holds with the window's grey; the middle lies on the
+    // card's white.
+    middle->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     column->addWidget(makeSheetPrimaryButton(

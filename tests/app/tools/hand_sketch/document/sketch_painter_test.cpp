@@ -473,3 +473,38 @@ TEST(SketchPainterTest, MultiLineTextsStandAtALineHeightOf135) {
         EXPECT_NEAR((runs[0].first + runs[2].second) / 2.0, 150, 0.2 * size);
     }
 }
+
+TEST(SketchPainterTest, StylePreviewKeepsTheDrawingInsideTheStrip) {
+    struct Case {
+        double offset;
+        const char* position;
+        double fontSize;
+    };
+    for (const Case c : {Case{24, "center", 13}, Case{120, "below", 13}, Case{-120, "above", 13},
+                         Case{24, "below", 20}, Case{0, "center", 13}}) {
+        SketchDimension style;
+        style.kind = "dimension";
+        style.offset = c.offset;
+        style.labelPosition = c.position;
+        style.fontSize = c.fontSize;
+        style.normalize();
+        // The strip is painted into a taller picture, without a clip, to see what spills out.
+        QImage image(320, 74 + 120, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter canvas(&image);
+            canvas.translate(0, 60);
+            paintDimensionStylePreview(canvas, QSizeF(320, 74), style, "");
+        }
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(bottom, 0) << c.offset;
+        EXPECT_GE(top, 60) << c.offset << " " << c.position;
+        EXPECT_LT(bottom, 60 + 74) << c.offset << " " << c.position;
+    }
+}

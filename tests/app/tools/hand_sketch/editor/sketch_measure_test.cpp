@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <cmath>
 
@@ -324,4 +325,27 @@ TEST(SketchComparePanelView, ShowsTheSidesMixesAndApplies) {
     ASSERT_TRUE(f.doc().feetPerUnit.has_value());
     EXPECT_NEAR(sideLength(f.doc().plots[0], 0) * *f.doc().feetPerUnit, 10, 1e-6);
     EXPECT_EQ(f.editor->undoStack.size(), 1u);
+}
+
+TEST(SketchComparePanelView, MiddleLiesOnTheCardsWhite) {
+    EditFixture f;
+    f.doc().plots.push_back(rectangle(0, 0, 11, 8));
+    f.doc().plots[0].labels = {{0, "10"}, {1, "8"}, {2, "10"}, {3, "8"}};
+    addDiagonal(f.doc(), 0, 0, 2, "12.806248");
+    f.editor->startCompare(0);
+    ASSERT_TRUE(f.editor->compareShape.has_value());
+    QWidget host;
+    host.resize(420, 900);
+    SketchComparePanel panel(*f.editor, &host);
+    panel.resize(400, 880);
+    host.show();
+    auto* scroll = panel.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const QImage shot = panel.grab().toImage();
+    // A blank spot below the middle's last line, inside the scrolling area.
+    const QPoint blank =
+        scroll->viewport()->mapTo(&panel, QPoint(scroll->viewport()->width() - 4,
+                                                 scroll->viewport()->height() - 4));
+    EXPECT_EQ(shot.pixelColor(blank * shot.devicePixelRatio()).name().toStdString(),
+              QColor(Qt::white).name().toStdString());
 }
