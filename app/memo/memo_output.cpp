@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
+#include "export/drawing/dash_cutter.h"
 #include "export/report/pdf_render.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
@@ -90,50 +92,11 @@ QPainterPath dashPathByPattern(const QPainterPath& path, const std::vector<doubl
     for (const double length : pattern) period += std::max(0.0, length);
     // A pattern that never advances along the path would cut nothing: the path stays whole.
     if (pattern.size() < 2 || !(period > 0)) return path;
-    // Curves are followed as fine polylines: flattened at sixteen times the page's scale.
-    constexpr double kFine = 16;
-    const QTransform up = QTransform::fromScale(kFine, kFine);
-    const QTransform down = QTransform::fromScale(1 / kFine, 1 / kFine);
-    QPainterPath dashes;
-    for (const QPolygonF& fine : path.toSubpathPolygons(up)) {
-        const QPolygonF contour = down.map(fine);
-        if (contour.size() < 2) continue;
-        std::vector<double> at(1, 0.0);
-        for (qsizetype i = 1; i < contour.size(); ++i) {
-            at.push_back(at.back() + QLineF(contour[i - 1], contour[i]).length());
-        }
-        const double length = at.back();
-        // The point `d` along the contour, and the index of the segment it lies on.
-        const auto pointAt = [&](double d, std::size_t& segment) {
-            while (segment + 2 < at.size() && at[segment + 1] < d) ++segment;
-            const double span = at[segment + 1] - at[segment];
-            const double t = span > 0 ? (d - at[segment]) / span : 0;
-            return contour[static_cast<qsizetype>(segment)] +
-                   (contour[static_cast<qsizetype>(segment) + 1] -
-                    contour[static_cast<qsizetype>(segment)]) *
-                       std::clamp(t, 0.0, 1.0);
-        };
-        // Every contour starts the pattern afresh, with its first entry on.
-        double d = 0;
-        bool on = true;
-        std::size_t segment = 0;
-        for (std::size_t entry = 0; d < length; ++entry) {
-            const double step = std::max(0.0, pattern[entry % pattern.size()]);
-            if (on && step > 0) {
-                const double end = std::min(d + step, length);
-                dashes.moveTo(pointAt(d, segment));
-                std::size_t walk = segment;
-                while (walk + 1 < at.size() - 1 && at[walk + 1] < end) {
-                    dashes.lineTo(contour[static_cast<qsizetype>(walk) + 1]);
-                    ++walk;
-                }
-                dashes.lineTo(pointAt(end, walk));
-            }
-            d += step;
-            on = !on;
-        }
-    }
-    return dashes;
+    // Every contour starts the pattern afresh, with its first entry on; a negative length counts
+    // as none.
+    return drawing_export::cutIntoDashes(
+        path, [&](std::size_t k) { return pattern[k % pattern.size()]; },
+        std::numeric_limits<std::size_t>::max());
 }
 
 bool replayDrawingOps(QPainter& painter, const std::vector<double>& ops,

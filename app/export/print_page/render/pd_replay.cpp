@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "export/drawing/dash_cutter.h"
 #include "export/print_page/model/drawing_names.h"
 
 namespace quillmark::print_page {
@@ -165,52 +166,13 @@ QPainterPath dashPath(const QPainterPath& path, const std::vector<double>& dashe
     for (const double d : dashes) sum += std::fabs(d);
     // NaN in the list makes the sum no number either: nothing is dashed then.
     if (dashes.empty() || !(sum > 0)) return path;
-    constexpr int kStepLimit = 200000;
+    constexpr std::size_t kStepLimit = 200000;
     constexpr double kShortest = 0.01;
-    // Curves are followed as fine polylines: flattened at sixteen times the path's own scale.
-    constexpr double kFine = 16;
-    const QTransform up = QTransform::fromScale(kFine, kFine);
-    const QTransform down = QTransform::fromScale(1 / kFine, 1 / kFine);
     const std::size_t n = dashes.size();
-    QPainterPath out;
-    for (const QPolygonF& fine : path.toSubpathPolygons(up)) {
-        const QPolygonF contour = down.map(fine);
-        if (contour.size() < 2) continue;
-        std::vector<double> at(1, 0.0);
-        for (qsizetype i = 1; i < contour.size(); ++i) {
-            at.push_back(at.back() + QLineF(contour[i - 1], contour[i]).length());
-        }
-        const double length = at.back();
-        // The point at distance d along the contour; `segment` only moves forward.
-        const auto pointAt = [&](double d, std::size_t& segment) {
-            while (segment + 2 < at.size() && at[segment + 1] < d) ++segment;
-            const double span = at[segment + 1] - at[segment];
-            const double t = span > 0 ? std::clamp((d - at[segment]) / span, 0.0, 1.0) : 0.0;
-            const QPointF a = contour[static_cast<qsizetype>(segment)];
-            const QPointF b = contour[static_cast<qsizetype>(segment) + 1];
-            return a + (b - a) * t;
-        };
-        double d = 0;
-        bool penDown = true;
-        std::size_t segment = 0;
-        for (int count = 0; d < length && count < kStepLimit; ++count) {
-            const double step = std::max(std::fabs(dashes[static_cast<std::size_t>(count) % n]),
-                                         kShortest);
-            if (penDown) {
-                const double end = std::min(d + step, length);
-                out.moveTo(pointAt(d, segment));
-                std::size_t walk = segment;
-                while (walk + 2 < at.size() && at[walk + 1] < end) {
-                    out.lineTo(contour[static_cast<qsizetype>(walk) + 1]);
-                    ++walk;
-                }
-                out.lineTo(pointAt(end, walk));
-            }
-            penDown = !penDown;
-            d += step;
-        }
-    }
-    return out;
+    // A length counts by its size, and at least the shortest step.
+    return drawing_export::cutIntoDashes(
+        path, [&](std::size_t k) { return std::max(std::fabs(dashes[k % n]), kShortest); },
+        kStepLimit);
 }
 
 const TextRunLayout& layoutTextRun(const TextOp& op) {
