@@ -1042,6 +1042,15 @@ bool appendCadAttribOf(const nlohmann::ordered_json& map, nlohmann::ordered_json
 // `mtext`, then none, the first one, or all of kCadLegacyTextKeys): a mouza drawing's notes, a
 // map of some 1.9 KB each.
 bool appendCadMtextOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run);
+// Whether the map a packed record gives back stands for the map it was packed of.
+using CadSameRecord = bool (*)(const nlohmann::ordered_json& given,
+                               const nlohmann::ordered_json& map);
+// The map of a TEXT in a legacy font, an ATTRIB or an MTEXT, as the three above take them, appended
+// to the bytes of a run of texts when `same` holds of the map its packed form gives back: a
+// project read back from its text judges by the text a value writes (a real written as a whole
+// number reads back as one). False, with the bytes as they were, for any other map.
+bool appendCadLetteringOf(const nlohmann::ordered_json& map, std::vector<std::uint8_t>& bytes,
+                          CadSameRecord same);
 
 // Calls `visit(map)` with the map of each record a run stands for, in order.
 template <typename Visit>

@@ -282,36 +282,6 @@ Json unpackCadRecord(const std::vector<std::uint8_t>& packed) {
 
 namespace {
 
-// The two values alike in kind as well as value: an integer is no real of the same value, and a
-// real is the same only bit for bit (so -0 is not 0 and no NaN is anything), as a written
-// project tells them apart.
-bool sameInKindAndValue(const Json& a, const Json& b) {
-    if (a.type() != b.type()) return false;
-    switch (a.type()) {
-        case Json::value_t::object: {
-            if (a.size() != b.size()) return false;
-            for (auto l = a.begin(), r = b.begin(); l != a.end(); ++l, ++r) {
-                if (l.key() != r.key() || !sameInKindAndValue(*l, *r)) return false;
-            }
-            return true;
-        }
-        case Json::value_t::array: {
-            if (a.size() != b.size()) return false;
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                if (!sameInKindAndValue(a[i], b[i])) return false;
-            }
-            return true;
-        }
-        case Json::value_t::number_float: {
-            const double l = a.get<double>();
-            const double r = b.get<double>();
-            return std::memcmp(&l, &r, sizeof l) == 0;
-        }
-        default:
-            return a == b;
-    }
-}
-
 // The number at `key` (any kind; the comparison of the whole map judges it), or `otherwise`.
 double numberAt(const Json& map, const char* key, double otherwise) {
     const auto it = map.find(key);
@@ -330,13 +300,15 @@ std::optional<std::int64_t> handleAt(const Json& map, const char* key) {
     return (*it)[2].get<std::int64_t>();
 }
 
-// A TEXT's or ATTRIB's map appended to a run of texts when it gives the map back exactly; an
-// ATTRIB or MTEXT need not carry a legacy font's keys.
-bool appendPackedTextOf(const Json& map, Json& run, CadPackedHead::Kind kind) {
+// A TEXT's, ATTRIB's or MTEXT's map appended to the bytes of a run of texts when `same` finds the
+// map its packed form gives back the same as `map`; an ATTRIB or MTEXT need not carry a legacy
+// font's keys.
+bool appendPackedTextOf(const Json& map, std::vector<std::uint8_t>& bytes, CadPackedHead::Kind kind,
+                        CadSameRecord same) {
     const bool attrib = kind == CadPackedHead::attrib;
     const bool mtext = kind == CadPackedHead::mtext;
     if (!map.is_object() || map.empty() || map.begin().key() != "entity" ||
-        map.front() != cadPackedKind(kind) || !isCadTextRun(run)) {
+        map.front() != cadPackedKind(kind)) {
         return false;
     }
     const auto text = map.find(mtext ? "text" : "text_value");
@@ -430,14 +402,14 @@ bool appendPackedTextOf(const Json& map, Json& run, CadPackedHead::Kind kind) {
     }
     const std::string& value = text->get_ref<const std::string&>();
     legacyBytes += ownBytes;
-    if ((legacy.empty() && kind == CadPackedHead::text) || legacyBytes > std::numeric_limits<std::uint16_t>::max() ||
+    if ((legacy.empty() && kind == CadPackedHead::text) ||
+        legacyBytes > std::numeric_limits<std::uint16_t>::max() ||
         value.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
         return false;
     }
     CadPackedText record = fields.packed();
     record.textBytes = static_cast<std::uint32_t>(value.size());
     record.legacyBytes = static_cast<std::uint16_t>(legacyBytes);
-    auto& bytes = run.get_binary();
     const std::size_t at = bytes.size();
     // The padding is zeros, so that two runs of the same texts are the same bytes.
     bytes.resize(at + record.bytes(), 0);
@@ -464,9 +436,8 @@ bool appendPackedTextOf(const Json& map, Json& run, CadPackedHead::Kind kind) {
         if (size != 0) std::memcpy(bytes.data() + next + 4, held.data(), size);
         next += 4 + size;
     }
-    // Kept only when it gives the map back exactly.
-    if (!sameInKindAndValue(
-            cadTextMap(*reinterpret_cast<const CadPackedText*>(bytes.data() + at)), map)) {
+    // Kept only when it gives the map back as `same` judges it.
+    if (!same(cadTextMap(*reinterpret_cast<const CadPackedText*>(bytes.data() + at)), map)) {
         bytes.resize(at);
         return false;
     }
@@ -476,15 +447,26 @@ bool appendPackedTextOf(const Json& map, Json& run, CadPackedHead::Kind kind) {
 }  // namespace
 
 bool appendCadLegacyTextOf(const Json& map, Json& run) {
-    return appendPackedTextOf(map, run, CadPackedHead::text);
+    return isCadTextRun(run) &&
+           appendPackedTextOf(map, run.get_binary(), CadPackedHead::text, sameCadValue);
 }
 
 bool appendCadAttribOf(const Json& map, Json& run) {
-    return appendPackedTextOf(map, run, CadPackedHead::attrib);
+    return isCadTextRun(run) &&
+           appendPackedTextOf(map, run.get_binary(), CadPackedHead::attrib, sameCadValue);
 }
 
 bool appendCadMtextOf(const Json& map, Json& run) {
-    return appendPackedTextOf(map, run, CadPackedHead::mtext);
+    return isCadTextRun(run) &&
+           appendPackedTextOf(map, run.get_binary(), CadPackedHead::mtext, sameCadValue);
+}
+
+bool appendCadLetteringOf(const Json& map, std::vector<std::uint8_t>& bytes, CadSameRecord same) {
+    if (!map.is_object() || map.empty() || map.begin().key() != "entity") return false;
+    const Json& entity = map.front();
+    if (entity == "ATTRIB") return appendPackedTextOf(map, bytes, CadPackedHead::attrib, same);
+    if (entity == "MTEXT") return appendPackedTextOf(map, bytes, CadPackedHead::mtext, same);
+    return entity == "TEXT" && appendPackedTextOf(map, bytes, CadPackedHead::text, same);
 }
 
 }  // namespace quillmark::cad

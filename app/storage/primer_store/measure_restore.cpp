@@ -244,8 +244,14 @@ std::optional<std::uint8_t> packRecord(const Json& map, std::vector<std::uint8_t
         }
         return cad::kCadPolylineRunSubtype;
     }
+    if (kind == "ATTRIB" || kind == "MTEXT" ||
+        (kind == "TEXT" && map.contains("quillmarkLegacyFont"))) {
+        // A mouza drawing's lettering (its texts in a legacy font, its marks' numbers, its notes)
+        // is packed as the opening packs it, judged by the text each value writes.
+        if (!cad::appendCadLetteringOf(map, out, writtenAlike)) return std::nullopt;
+        return cad::kCadTextRunSubtype;
+    }
     if (kind == "TEXT") {
-        // A text in a legacy font keeps keys of its own: it stays a map.
         if (map.size() > 19) return std::nullopt;
         cad::CadTextFields fields;
         cad::CadPackedText head;

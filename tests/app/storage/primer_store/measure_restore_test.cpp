@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,8 @@
 #include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
+#include "cad/ui/legacy_bengali.h"
+#include "../../cad/dxf_test_support.h"
 #include "../files/zip_fixture.h"
 #include "../../../support/large_dxf.h"
 #include "shell/common/zip_reader.h"
@@ -460,20 +463,43 @@ TEST(MeasureProjectText, ReadsAsAStrictReadingDoes) {
     }
 }
 
-// The project's text a save writes of a document holding `dxf` as the editor opened it, its
-// source file held as the opening holds it (the picked file's bytes).
-std::string savedDrawingWithSourceText(const std::string& dxf, const std::string& id) {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(dxf.data());
-    cad::CadDrawing opened = cad::buildCadDrawingToStore(
-        cad::readDxfDrawing(std::span(data, dxf.size())).toPackedObjectList());
+// The project's text a save writes of a document holding the drawing `opened` of `dxf` as the
+// editor opened it, its source file held as the opening holds it (the picked file's bytes).
+std::string savedDrawingWithSourceText(const std::string& dxf, Json opened, const std::string& id) {
     primer::MeasureDocument document;
-    primer::shareCadDrawing(document,
-                            std::make_shared<const Json>(std::move(opened).toJson()));
+    primer::shareCadDrawing(document, std::make_shared<const Json>(std::move(opened)));
     primer::shareCadSource(document, "data:application/acad;base64,",
                            std::make_shared<const std::vector<std::uint8_t>>(dxf.begin(), dxf.end()));
     document.projectMap["cadFilename"] = "drawing.dxf";
     document.projectMap["qmkProjectId"] = id;
     return primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
+}
+
+// `dxf` as the editor's opening holds it.
+Json openedDrawing(const std::string& dxf) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(dxf.data());
+    return cad::buildCadDrawingToStore(
+               cad::readDxfDrawing(std::span(data, dxf.size())).toPackedObjectList())
+        .toJson();
+}
+
+std::string savedDrawingWithSourceText(const std::string& dxf, const std::string& id) {
+    return savedDrawingWithSourceText(dxf, openedDrawing(dxf), id);
+}
+
+// The records of a drawing's stored form each kind of run stands for, and those held as maps.
+std::map<std::string, std::size_t> recordKindsOf(const Json& form) {
+    std::map<std::string, std::size_t> count;
+    for (const Json& record : form.at("source").at("OBJECTS")) {
+        const std::string kind = cad::isCadPointRun(record)      ? "points"
+                                 : cad::isCadShapeRun(record)    ? "shapes"
+                                 : cad::isCadPolylineRun(record) ? "polylines"
+                                 : cad::isCadTextRun(record)     ? "texts"
+                                 : record.is_binary()            ? "other runs"
+                                                                 : "maps";
+        count[kind] += cad::cadRunRecordCount(record);
+    }
+    return count;
 }
 
 TEST_F(MeasureRestore, AReopenedDrawingOfManyPointsHoldsItsSourceAsBytesAndItsPointsInFullRuns) {
@@ -512,35 +538,93 @@ TEST_F(MeasureRestore, AReopenedDrawingHoldsItsShapesPolylinesAndTextsPacked) {
     const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
     const std::string dxf = largeDxfText(2000, LargeDxfShape::ac1018Mix);
     const std::string text = savedDrawingWithSourceText(dxf, id);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(dxf.data());
-    const Json opened = cad::buildCadDrawingToStore(
-                            cad::readDxfDrawing(std::span(data, dxf.size())).toPackedObjectList())
-                            .toJson();
-    // The records each kind of run stands for, and those held as maps.
-    const auto kinds = [](const Json& form) {
-        std::map<std::string, std::size_t> count;
-        for (const Json& record : form.at("source").at("OBJECTS")) {
-            const std::string kind = cad::isCadPointRun(record)      ? "points"
-                                     : cad::isCadShapeRun(record)    ? "shapes"
-                                     : cad::isCadPolylineRun(record) ? "polylines"
-                                     : cad::isCadTextRun(record)     ? "texts"
-                                     : record.is_binary()            ? "other runs"
-                                                                     : "maps";
-            count[kind] += cad::cadRunRecordCount(record);
-        }
-        return count;
-    };
-    const std::map<std::string, std::size_t> atOpening = kinds(opened);
+    const std::map<std::string, std::size_t> atOpening = recordKindsOf(openedDrawing(dxf));
     ASSERT_GT(atOpening.at("shapes"), 0u);
     ASSERT_GT(atOpening.at("texts"), 0u);
     ASSERT_GT(atOpening.at("polylines"), 0u);
     const Json map =
         primer_store::readMeasureAutosaveBundleNow(storage::writeMeasureBundleText(text, id, "দাগ"));
-    const std::map<std::string, std::size_t> reopened = kinds(map.at("cadDrawing"));
+    const std::map<std::string, std::size_t> reopened = recordKindsOf(map.at("cadDrawing"));
     for (const char* kind : {"points", "shapes", "polylines", "texts"}) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(reopened.count(kind) ? reopened.at(kind) : 0, atOpening.at(kind));
     }
+    primer_store::loadMeasureProjectMap(*editor, map);
+    const std::string again =
+        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    EXPECT_EQ(again.size(), text.size());
+    EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
+}
+
+// A saved mouza drawing lettered in a legacy font (its texts converted as the opening converts
+// them, its marks' numbers held as attributes, its notes as MTEXT, its heights whole numbers,
+// which its text writes without a point) opens again with all its lettering in runs of texts, as
+// the opening holds it, and saves the same text.
+TEST_F(MeasureRestore, AReopenedMouzaDrawingHoldsItsLetteringPacked) {
+    const char* sourceDir = std::getenv("QM_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    std::ifstream in(std::string(sourceDir) + "/" + cad::kLegacyTableAsset, std::ios::binary);
+    const cad::LegacyBanglaConverter converter(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    cad::test::Pairs pairs = {
+        {0, "SECTION"}, {2, "HEADER"},   {9, "$HANDSEED"}, {5, "9000"},   {0, "ENDSEC"},
+        {0, "SECTION"}, {2, "TABLES"},   {0, "TABLE"},     {2, "STYLE"},  {0, "STYLE"},
+        {5, "31"},      {2, "OLD"},      {70, "0"},        {40, "0"},     {3, "SutonnyMJ.ttf"},
+        {0, "ENDTAB"},  {0, "ENDSEC"},   {0, "SECTION"},   {2, "BLOCKS"}, {0, "BLOCK"},
+        {5, "20"},      {8, "0"},        {2, "MARK"},      {70, "2"},     {10, "0"},
+        {20, "0"},      {30, "0"},       {3, "MARK"},      {0, "CIRCLE"}, {5, "50"},
+        {8, "0"},       {10, "0"},       {20, "0"},        {40, "2"},     {0, "ATTDEF"},
+        {5, "51"},      {8, "0"},        {10, "3"},        {20, "0"},     {40, "2"},
+        {1, "?"},       {3, "No"},       {2, "NO"},        {70, "0"},     {0, "ENDBLK"},
+        {5, "21"},      {8, "0"},        {0, "ENDSEC"},    {0, "SECTION"}, {2, "ENTITIES"}};
+    int handle = 0x100;
+    const auto next = [&handle] {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", handle++);
+        return std::string(hex);
+    };
+    const int marks = 30;
+    for (int i = 0; i < marks; ++i) {
+        const std::string x = std::to_string(20 * i), y = std::to_string(7 * i + 3);
+        const cad::test::Pairs mark = {
+            // An owner's name, a mark with its number and a note, typed in the legacy font.
+            {0, "TEXT"},   {5, next()},  {8, "0"},      {10, x},         {20, y},
+            {40, "2"},     {7, "OLD"},   {1, "Avwg " + std::to_string(i)},
+            {0, "INSERT"}, {5, next()},  {8, "0"},      {66, "1"},       {2, "MARK"},
+            {10, x},       {20, "0"},    {30, "0"},     {0, "ATTRIB"},   {5, next()},
+            {8, "0"},      {10, x},      {20, "1"},     {40, "1"},       {7, "OLD"},
+            {1, std::to_string(i)},      {2, "NO"},     {70, "0"},       {0, "SEQEND"},
+            {5, next()},   {8, "0"},     {0, "MTEXT"},  {5, next()},     {8, "0"},
+            {10, x},       {20, "50"},   {30, "0"},     {40, "2"},       {7, "OLD"},
+            {1, "emZevwo\\P`vM " + std::to_string(i)}};
+        pairs.insert(pairs.end(), mark.begin(), mark.end());
+    }
+    pairs.push_back({0, "ENDSEC"});
+    pairs.push_back({0, "EOF"});
+    const std::vector<std::uint8_t> bytes = cad::test::asciiDxf(pairs);
+    const std::string dxf(bytes.begin(), bytes.end());
+    cad::DxfDrawing drawing = cad::readDxfDrawing(bytes);
+    cad::convertLegacyCadTextsWith(drawing, converter);
+    Json opened = cad::buildCadDrawingToStore(std::move(drawing).toPackedObjectList()).toJson();
+    const std::map<std::string, std::size_t> atOpening = recordKindsOf(opened);
+    ASSERT_EQ(atOpening.at("texts"), 3u * marks) << "the opening holds the lettering packed";
+
+    const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    const std::string text = savedDrawingWithSourceText(dxf, std::move(opened), id);
+    ASSERT_NE(text.find(R"("quillmarkLegacyFont")"), std::string::npos);
+    ASSERT_NE(text.find(R"("height":2,)"), std::string::npos) << "a whole height is written so";
+    const Json map =
+        primer_store::readMeasureAutosaveBundleNow(storage::writeMeasureBundleText(text, id, "দাগ"));
+    EXPECT_EQ(recordKindsOf(map.at("cadDrawing")), atOpening);
+    std::map<std::string, int> lettering;
+    for (const Json& record : map.at("cadDrawing").at("source").at("OBJECTS")) {
+        if (!cad::isCadTextRun(record)) continue;
+        cad::forEachCadText(record, [&](const cad::CadPackedText& packed) {
+            ++lettering[cad::cadPackedKind(packed)];
+        });
+    }
+    EXPECT_EQ(lettering, (std::map<std::string, int>{{"ATTRIB", marks}, {"MTEXT", marks},
+                                                     {"TEXT", marks}}));
     primer_store::loadMeasureProjectMap(*editor, map);
     const std::string again =
         primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
