@@ -9,6 +9,7 @@
 #include "framework/theme.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/appearance_store.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark {
 
@@ -95,7 +96,13 @@ void AppearanceToggleButton::paintEvent(QPaintEvent*) {
     glyph.setCapStyle(Qt::RoundCap);
     p.setPen(glyph);
     p.setBrush(Qt::NoBrush);
-    if (showsLightModeGlyph()) {
+    // The icon font's outlined glyph; the drawn sun or moon where the installed font lacks it.
+    const bool light = showsLightModeGlyph();
+    const ToolIcon icon{0, light ? "light_mode_outlined" : "dark_mode_outlined"};
+    const QRectF glyphBox(box.center() - QPointF(12, 12), QSizeF(24, 24));
+    if (materialIconText(icon)) {
+        paintFontIcon(p, icon, glyphBox, palette.ink);
+    } else if (light) {
         paintSun(p, box.center(), 24);
     } else {
         paintMoon(p, box.center(), 24);

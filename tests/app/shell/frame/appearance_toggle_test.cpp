@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include "framework/keys.h"
@@ -11,6 +13,7 @@
 #include "framework/system_appearance.h"
 #include "framework/theme.h"
 #include "shell/frame/appearance_store.h"
+#include "shell/icons/font_icon.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -73,4 +76,49 @@ TEST_F(AppearanceToggleTest, SystemModeWithADarkDesktopOffersLight) {
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(store.mode(), ThemeMode::light);
     EXPECT_FALSE(toggle->showsLightModeGlyph());
+}
+
+// The button shows the icon font's outlined light-mode and dark-mode glyphs, 24 pixels in the
+// ink colour in its middle.
+TEST_F(AppearanceToggleTest, ItShowsTheIconFontsLightAndDarkModeGlyphs) {
+    ASSERT_FALSE(materialIconsFamily().isEmpty()) << "the Material Icons font is installed";
+    auto* toggle = new AppearanceToggleButton(&root);
+    root.show();
+    // Which pixels of the middle 24 x 24 carry ink.
+    const auto inkOf = [](const QImage& image, const QColor& ink) {
+        std::vector<bool> mask;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                mask.push_back(std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                                   std::abs(c.blue() - ink.blue()) <
+                               120);
+            }
+        }
+        return mask;
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark theme" : "light theme");
+        store.set(dark ? ThemeMode::dark : ThemeMode::light);
+        pumpTurns();
+        const framework::AppPalette& palette =
+            framework::AppPalette::forBrightness(dark ? Brightness::dark : Brightness::light);
+        const QImage whole = toggle->grab().toImage();
+        if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+            whole.save(shots +
+                       (dark ? "/appearance_toggle_dark.png" : "/appearance_toggle_light.png"));
+        }
+        const QImage shot = whole.copy(12, 12, 24, 24);
+        QImage glyph(24, 24, QImage::Format_ARGB32);
+        glyph.fill(palette.cardSurface);
+        QPainter painter(&glyph);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const char* name = dark ? "light_mode" : "dark_mode";
+        ASSERT_TRUE(paintFontIcon(painter, ToolIcon{0, name}, QRectF(0, 0, 24, 24), palette.ink))
+            << name << " is a glyph of the installed font";
+        painter.end();
+        const std::vector<bool> shown = inkOf(shot, palette.ink);
+        EXPECT_EQ(shown, inkOf(glyph, palette.ink));
+        EXPECT_GT(std::count(shown.begin(), shown.end(), true), 20);
+    }
 }
