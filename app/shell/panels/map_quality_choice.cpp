@@ -36,8 +36,9 @@ QString qs(std::string_view text) {
 // chosen (and then not pressable).
 class MapQualityOption : public QAbstractButton {
   public:
-    MapQualityOption(MapQuality quality, QWidget* parent)
-        : QAbstractButton(parent), quality_(quality) {
+    // `padding`: the room above and below the icon and label.
+    MapQualityOption(MapQuality quality, int padding, QWidget* parent)
+        : QAbstractButton(parent), quality_(quality), padding_(padding) {
         framework::setKey(this, QStringLiteral("map-quality-") + qs(enumName(quality)));
         setText(qs(dataOf(quality).label));
         setAccessibleName(text());
@@ -78,7 +79,7 @@ class MapQualityOption : public QAbstractButton {
     bool chosen() const { return chosen_; }
     QSize sizeHint() const override {
         return {fontMetrics().horizontalAdvance(text()) + 44,
-                std::max(40, fontMetrics().height() + 14)};
+                std::max(40, fontMetrics().height() + 2 * padding_)};
     }
 
   protected:
@@ -119,12 +120,14 @@ class MapQualityOption : public QAbstractButton {
     }
 
     MapQuality quality_;
+    int padding_ = 7;
     bool chosen_ = false;
     double fill_ = 0;
     QVariantAnimation* fade_ = nullptr;
 };
 
-MapQualityChoice::MapQualityChoice(QWidget* parent) : QWidget(parent) {
+MapQualityChoice::MapQualityChoice(bool compact, FolderResolver appFolder, QWidget* parent)
+    : QWidget(parent), compact_(compact) {
     framework::setKey(this, QStringLiteral("map-quality-choice"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -147,13 +150,13 @@ MapQualityChoice::MapQualityChoice(QWidget* parent) : QWidget(parent) {
     options->setSpacing(3);
     for (int i = 0; i < 2; ++i) {
         const MapQuality quality = kQualities[i];
-        auto* option = new MapQualityOption(quality, row);
+        auto* option = new MapQualityOption(quality, compact ? 7 : 10, row);
         options_[i] = option;
         options->addWidget(option, 1);
-        QObject::connect(option, &QAbstractButton::clicked, this, [quality] {
+        QObject::connect(option, &QAbstractButton::clicked, this, [quality, appFolder] {
             const MeasurePreferences& now = appMeasurePreferences().value();
             if (now.mapQuality == quality) return;
-            (void)storeMeasurePreferences(now.copyWith({.mapQuality = quality}));
+            (void)storeMeasurePreferences(now.copyWith({.mapQuality = quality}), appFolder);
         });
     }
     column->addWidget(row);
@@ -184,7 +187,9 @@ void MapQualityChoice::sync() {
     shown_ = appMeasurePreferences().value().mapQuality;
     for (int i = 0; i < 2; ++i) options_[i]->setChosen(kQualities[i] == shown_);
     // The compact form shows the description alone.
-    description_->setText(qs(dataOf(shown_).description));
+    description_->setText(compact_ ? qs(dataOf(shown_).description)
+                                   : qs(dataOf(shown_).description) +
+                                         QStringLiteral("। নতুন ম্যাপ খোলার সময় এটা খাটবে।"));
 }
 
 }  // namespace quillmark

@@ -22,6 +22,7 @@
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/settings_section.h"
 #include "shell/kits/two_pane_layout.h"
+#include "shell/panels/map_quality_choice.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_page.h"
 #include "shell/prefs/app_measure_preferences.h"
@@ -45,11 +46,6 @@ QString bengaliNumberText(std::int64_t value) {
 constexpr TextScalePref kTextScales[] = {TextScalePref::normal, TextScalePref::large,
                                          TextScalePref::xlarge};
 constexpr DigitStyle kDigitStyles[] = {DigitStyle::bengali, DigitStyle::english};
-constexpr MapQuality kMapQualities[] = {MapQuality::full, MapQuality::fast};
-
-QString mapQualityNote(MapQuality quality) {
-    return qs(dataOf(quality).description) + QStringLiteral("। নতুন ম্যাপ খোলার সময় এটা খাটবে।");
-}
 
 QWidget* appearanceCard(ChipChoice** choiceOut, AppearanceStore& store) {
     auto* inner = new QWidget();
@@ -125,27 +121,11 @@ void SettingsPage::buildBody() {
         if (QWidget* block = settingsPageSlots().saveLocationCard()) start.push_back(block);
     start.push_back(settingsSectionTitle(QStringLiteral("ম্যাপ")));
     {
-        QStringList labels;
-        for (auto quality : kMapQualities) labels << qs(dataOf(quality).label);
-        mapQuality_ = new SettingsChoiceRow(
-            QStringLiteral("ম্যাপের মান"), QString(), labels, qs(dataOf(prefs.mapQuality).label),
-            [change](const QString& text) {
-                for (auto quality : kMapQualities)
-                    if (qs(dataOf(quality).label) == text) change({.mapQuality = quality});
-            },
-            QStringLiteral("settings-map-quality"));
-        for (std::size_t i = 0; i < std::size(kMapQualities); ++i)
-            mapQuality_->choice()
-                ->chip(static_cast<int>(i))
-                ->setObjectName(QStringLiteral("map-quality-") + qs(enumName(kMapQualities[i])));
-        mapQualityNote_ = new QLabel(mapQualityNote(prefs.mapQuality), mapQuality_->choice());
-        mapQualityNote_->setObjectName(QStringLiteral("map-quality-note"));
-        mapQualityNote_->setWordWrap(true);
-        mapQualityNote_->setFont(bengaliTextStyle(13).font());
-        if (auto* column =
-                qobject_cast<QVBoxLayout*>(mapQuality_->choice()->parentWidget()->layout()))
-            column->addWidget(mapQualityNote_);
-        start.push_back(mapQuality_);
+        // The full form of the choice the map screens show.
+        auto* mapQuality = new SettingsSection(new MapQualityChoice(false, env_.appFolder),
+                                               QMargins(16, 14, 16, 14));
+        mapQuality->setObjectName(QStringLiteral("settings-map-quality"));
+        start.push_back(mapQuality);
     }
     if (settingsPageSlots().mapCacheCard)
         if (QWidget* card = settingsPageSlots().mapCacheCard()) start.push_back(card);
@@ -285,8 +265,6 @@ void SettingsPage::refresh() {
     const MeasurePreferences& prefs = appMeasurePreferences().value();
     appearanceChoice_->setSelectedText(appearanceModeLabel(appearance().mode()));
     motionChooser_->refresh();
-    mapQuality_->setSelectedText(qs(dataOf(prefs.mapQuality).label));
-    mapQualityNote_->setText(mapQualityNote(prefs.mapQuality));
     unit_->setSelectedText(QString::fromStdString(prefs.primaryUnit));
     decimals_->setSelectedText(bengaliNumberText(prefs.decimals));
     steps_->setValue(prefs.showSteps);

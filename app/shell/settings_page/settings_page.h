@@ -81,8 +81,6 @@ class SettingsPage : public QWidget {
     bool followPending_ = false;
     ChipChoice* appearanceChoice_ = nullptr;
     MotionChooser* motionChooser_ = nullptr;
-    SettingsChoiceRow* mapQuality_ = nullptr;
-    QLabel* mapQualityNote_ = nullptr;
     SettingsChoiceRow* unit_ = nullptr;
     SettingsChoiceRow* decimals_ = nullptr;
     SettingsSwitchRow* steps_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -17,11 +18,13 @@
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "shell/enums/enum_names.h"
 #include "shell/frame/appearance_store.h"
 #include "shell/frame/motion_settings.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/settings_section.h"
 #include "shell/panels/choices.h"
+#include "shell/panels/map_quality_choice.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "shell/prefs/measure_preferences_file.h"
 #include "shell/prefs/result_units.h"
@@ -141,7 +144,11 @@ TEST_F(SettingsPageTest, EachPreferenceRowStoresItsValueAndWritesTheFile) {
          [](const MeasurePreferences& p) { return p.textScale == TextScalePref::xlarge; }},
         {"digits", [](auto& t) { t.chip("settings-digits-1")->click(); },
          [](const MeasurePreferences& p) { return p.digits == DigitStyle::english; }},
-        {"map quality", [](auto& t) { t.chip("map-quality-fast")->click(); },
+        {"map quality",
+         [](auto& t) {
+             auto* fast = t.template find<QAbstractButton>("map-quality-fast");
+             QTest::mouseClick(fast, Qt::LeftButton, {}, fast->rect().center());
+         },
          [](const MeasurePreferences& p) { return p.mapQuality == MapQuality::fast; }},
         {"steps by card tap",
          [](auto& t) {
@@ -330,6 +337,36 @@ TEST_F(SettingsPageTest, InstalledBlocksTakeTheirPlacesAndMissingOnesLeaveNoGap)
     EXPECT_EQ(page->findChild<QWidget*>("test-save-location"), nullptr);
     EXPECT_GT(titleY(QStringLiteral("ম্যাপ")), titleY(QStringLiteral("ফাইল সেভ")));
     settingsPageSlots() = saved;
+}
+
+// The map section holds the full form of the choice the map screens show: a card around it, its
+// options given more room, and its note saying when the choice takes effect.
+TEST_F(SettingsPageTest, TheMapSectionHoldsTheFullFormOfTheMapQualityChoice) {
+    appMeasurePreferences().setValue(MeasurePreferences{});
+    open(600, 2400);
+    auto* section = find<SettingsSection>("settings-map-quality");
+    ASSERT_NE(section->findChild<MapQualityChoice*>(), nullptr);
+    auto* description = find<QLabel>("map-quality-description");
+    const auto noteOf = [](MapQuality quality) {
+        return QString::fromUtf8(dataOf(quality).description.data(),
+                                 static_cast<qsizetype>(dataOf(quality).description.size())) +
+               QStringLiteral("। নতুন ম্যাপ খোলার সময় এটা খাটবে।");
+    };
+    EXPECT_EQ(description->text(), noteOf(MapQuality::full));
+    auto* fast = find<QAbstractButton>("map-quality-fast");
+    QTest::mouseClick(fast, Qt::LeftButton, {}, fast->rect().center());
+    pumpTurns(8);
+    EXPECT_EQ(appMeasurePreferences().value().mapQuality, MapQuality::fast);
+    EXPECT_EQ(description->text(), noteOf(MapQuality::fast));
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        section->grab().save(shots + "/settings_map_quality.png");
+    }
+    // Beside a map the choice is compact: its description alone.
+    MapQualityChoice compact;
+    EXPECT_EQ(
+        compact.findChild<QLabel*>("map-quality-description")->text(),
+        QString::fromUtf8(dataOf(MapQuality::fast).description.data(),
+                          static_cast<qsizetype>(dataOf(MapQuality::fast).description.size())));
 }
 
 TEST_F(SettingsPageTest, LayoutFollowsTheWindowWidth) {
