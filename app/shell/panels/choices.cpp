@@ -289,11 +289,20 @@ void KitSwitch::setOn(bool on) {
     update();
 }
 
+void KitSwitch::setActiveColour(const QColor& colour) {
+    active_ = colour;
+    update();
+}
+
+QColor KitSwitch::activeColour() const {
+    return active_.isValid() ? active_ : kitColor(kitcolor::accent);
+}
+
 void KitSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on_ ? kitColor(kitcolor::accent) : QColor(0xD5, 0xD9, 0xE0));
+    painter.setBrush(on_ ? activeColour() : QColor(0xD5, 0xD9, 0xE0));
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
     painter.setBrush(Qt::white);
     const double knob = height() - 6;

@@ -96,6 +96,9 @@ class KitSwitch : public QWidget {
     KitSwitch(bool on, std::function<void(bool)> onChange, QWidget* parent = nullptr);
     bool isOn() const { return on_; }
     void setOn(bool on);
+    // The track's colour while on (the kit's accent unless set).
+    void setActiveColour(const QColor& colour);
+    QColor activeColour() const;
     QSize sizeHint() const override { return {40, 24}; }
 
   protected:
@@ -107,6 +110,7 @@ class KitSwitch : public QWidget {
   private:
     bool on_;
     std::function<void(bool)> onChange_;
+    QColor active_;
 };
 
 // A row with the icon (accent when selected, grey otherwise), the title (15, ink) with the

@@ -151,17 +151,11 @@ QSize SettingsChip::sizeHint() const {
 void SettingsChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const auto& palette = paletteOf(this);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5);
+    // The pill is the chip's whole height, at least 48.
+    const QRectF box = QRectF(rect());
     QPainterPath pill;
     pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.fillPath(pill, fillColour());
-    if (amount_ < 1.0) {
-        QColor border = palette.border;
-        border.setAlphaF(border.alphaF() * (1.0 - amount_));
-        painter.setPen(QPen(border, 1));
-        painter.drawPath(pill);
-    }
     painter.setPen(textColour());
     painter.setFont(font());
     painter.drawText(box, Qt::AlignCenter, text());
@@ -231,6 +225,7 @@ SettingsSwitchRow::SettingsSwitchRow(const QString& title, const QString& subtit
     };
     switch_ = new KitSwitch(value, toggle, inner);
     framework::setKey(switch_, key + "-switch");
+    switch_->setActiveColour(QColor::fromRgb(kSettingsIndigo));
     row->addWidget(switch_, 0, Qt::AlignVCenter);
     card_ = new SettingsSection(
         inner, QMargins(16, 14, 16, 14), [toggle] { toggle(true); }, this);

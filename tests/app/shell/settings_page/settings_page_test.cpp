@@ -369,6 +369,27 @@ TEST_F(SettingsPageTest, TheMapSectionHoldsTheFullFormOfTheMapQualityChoice) {
                           static_cast<qsizetype>(dataOf(MapQuality::fast).description.size())));
 }
 
+// A choice chip is a pill of its whole height, at least 48, the chosen one indigo; a switch row's
+// switch is indigo while on.
+TEST_F(SettingsPageTest, ChipsArePillsOfTheirWholeHeightAndSwitchesAreIndigo) {
+    appMeasurePreferences().setValue(MeasurePreferences{});
+    open(600, 1600);
+    const QColor indigo(0x4F, 0x46, 0xE5);
+    auto* chosen = chip("settings-decimals-1");
+    ASSERT_TRUE(chosen->isSelected());
+    EXPECT_GE(chosen->height(), 48);
+    const QImage pill = chosen->grab().toImage();
+    for (const int y : {2, pill.height() / 2, pill.height() - 3}) {
+        EXPECT_EQ(pill.pixelColor(pill.width() / 2, y), indigo) << "row " << y;
+    }
+    auto* copyEnglish = find<KitSwitch>("settings-copy-english-switch");
+    ASSERT_TRUE(copyEnglish->isOn());
+    EXPECT_EQ(copyEnglish->grab().toImage().pixelColor(8, copyEnglish->height() / 2), indigo);
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        page->grab().save(shots + "/settings_page.png");
+    }
+}
+
 TEST_F(SettingsPageTest, LayoutFollowsTheWindowWidth) {
     EXPECT_NE(page->findChild<QWidget*>("settings-list"), nullptr);
     EXPECT_EQ(page->findChild<QWidget*>("settings-pane-start"), nullptr);
