@@ -216,12 +216,12 @@ SplashOverlay::SplashOverlay(std::shared_ptr<SplashOverlayState> model, QWidget*
     QSizePolicy pagePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pagePolicy.setHeightForWidth(true);
     page->setSizePolicy(pagePolicy);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 32, 28, 32);
-    column->addStretch(1);
+    column_ = new QVBoxLayout(page);
+    column_->setContentsMargins(28, 32, 28, 32);
+    column_->addStretch(1);
     content_ = buildVeilContent(page);
-    column->addWidget(content_);
-    column->addStretch(1);
+    column_->addWidget(content_);
+    column_->addStretch(1);
     scroll->setWidget(page);
     // The scroll area gives its page a ground of its own; the veil paints the one behind.
     page->setAutoFillBackground(false);
@@ -238,6 +238,8 @@ SplashOverlay::SplashOverlay(std::shared_ptr<SplashOverlayState> model, QWidget*
     } else {
         entrance_->setValue(1.0);
     }
+    // The first picture already stands where the entrance starts.
+    applyEntrance();
 
     modelListener_ = model_->listen([this] { follow(); });
     model_->start();
@@ -269,8 +271,11 @@ void SplashOverlay::applyEntrance() {
         if (t >= 1.0) content_->setGraphicsEffect(nullptr);
     }
     if (auto* progress = content_->findChild<SplashProgress*>()) progress->setValue(t);
-    // The content rises 10 pixels into place.
-    content_->setContentsMargins(0, static_cast<int>(std::lround(10 * (1 - t))), 0, 0);
+    // The content rises 10 pixels into place. What the top margin gains the bottom one gives
+    // back, so the column keeps its height and the content, centred between the two, moves by
+    // the whole amount (a top margin alone would move it only half as far).
+    const int rise = static_cast<int>(std::lround(10 * (1 - t)));
+    if (column_) column_->setContentsMargins(28, 32 + rise, 28, 32 - rise);
     update();
 }
 

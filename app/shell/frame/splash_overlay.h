@@ -11,6 +11,8 @@
 #include "framework/subscription.h"
 #include "shell/frame/arm_timer.h"
 
+class QVBoxLayout;
+
 namespace quillmark {
 
 namespace framework {
@@ -93,6 +95,8 @@ class SplashOverlay : public QWidget {
     framework::ListenerHandle fadeListener_;
     framework::ListenerHandle entranceListener_;
     QWidget* content_ = nullptr;
+    // The column around the content, whose top and bottom margins carry the entrance's rise.
+    QVBoxLayout* column_ = nullptr;
     bool fadeStarted_ = false;
 };
 

@@ -185,6 +185,36 @@ TEST_F(SplashOverlayTest, TheContentStandsAtItsGaps) {
         veil->grab().save(dir + QStringLiteral("/startup-veil.png"));
 }
 
+// The content rises into place: it first stands 10 pixels below where it rests, in a window
+// tall enough to centre it and in one so low that it scrolls.
+TEST_F(SplashOverlayTest, TheContentRisesTenPixelsIntoPlace) {
+    for (int height : {600, 260}) {
+        SCOPED_TRACE(height);
+        auto veilModel = model();
+        QWidget window;
+        window.resize(800, height);
+        auto* veil = new SplashOverlay(veilModel, &window);
+        veil->resize(window.size());
+        window.show();
+        // Only the layouts settle here; the entrance has not taken a step yet.
+        auto settleLayouts = [] {
+            for (int i = 0; i < 6; ++i)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        auto taglineTop = [&] {
+            auto* tagline = framework::findByKey<QWidget>(veil, QStringLiteral("splash-tagline"));
+            return tagline ? tagline->mapTo(veil, QPoint(0, 0)).y() : -1000;
+        };
+        settleLayouts();
+        ASSERT_EQ(veil->entrance(), 0.0);
+        const int first = taglineTop();
+        ASSERT_TRUE(pumpUntil([&] { return veil->entrance() >= 1.0; }, 3000));
+        pumpTurns(4);
+        settleLayouts();
+        EXPECT_EQ(first - taglineTop(), 10);
+    }
+}
+
 // The tagline's lines stand 1.3 times its 21-pixel type apart: one line in a wide window, and
 // each further line of a narrow one 27.3 pixels below the one before, centred.
 TEST_F(SplashOverlayTest, TheTaglinesLinesStandAtOnePointThreeTimesItsSize) {
