@@ -1018,7 +1018,7 @@ void EasyToolSide::buildRail() {
     // The style button pulses for a new user's first days until it is used once.
     if (auto* style = framework::findByKey<QWidget>(column, QStringLiteral("easy-tool-style"))) {
         const int at = buttons->indexOf(style);
-        auto* hint = new StyleHintPulse("easy", style, StyleHintPulse::Options{}, column);
+        auto* hint = new StyleHint("easy", style, StyleHint::Options{}, column);
         buttons->insertWidget(at, hint, 0, Qt::AlignHCenter);
     }
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);

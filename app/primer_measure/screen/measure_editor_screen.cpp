@@ -235,7 +235,7 @@ QWidget* MeasureEditorScreen::buildAppBar(QWidget* parent) {
             });
     styleButton_ = style;
     // The style button pulses for a new user's first days until it is used once.
-    bar.trailing.push_back(new StyleHintPulse("advance", style, StyleHintPulse::Options{}));
+    bar.trailing.push_back(new StyleHint("advance", style, StyleHint::Options{}));
     appBar_ = new ToolHeaderBar(std::move(bar), parent);
     framework::setKey(appBar_, QStringLiteral("measure-app-bar"));
     syncAppBar();
@@ -251,7 +251,7 @@ void MeasureEditorScreen::syncAppBar() {
     // Without a drawing the button shows the style sheet, when that is part of the editor.
     if (styleButton_ != nullptr) {
         // The button stands in its hint; the two show and hide together.
-        QWidget* control = qobject_cast<StyleHintPulse*>(styleButton_->parentWidget())
+        QWidget* control = qobject_cast<StyleHint*>(styleButton_->parentWidget())
                                ? styleButton_->parentWidget()
                                : styleButton_;
         control->setVisible(open || static_cast<bool>(options_.parts.commands.styleSheet));

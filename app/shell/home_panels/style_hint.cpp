@@ -99,7 +99,7 @@ void markStyleHintSeen(const std::string& path) {
     }
 }
 
-StyleHintPulse::StyleHintPulse(std::string hintId, QWidget* child, Options options, QWidget* parent)
+StyleHint::StyleHint(std::string hintId, QWidget* child, Options options, QWidget* parent)
     : QWidget(parent),
       hintId_(std::move(hintId)),
       child_(child),
@@ -126,17 +126,17 @@ StyleHintPulse::StyleHintPulse(std::string hintId, QWidget* child, Options optio
     if (framework::MediaSettingsHost* media = framework::mediaSettingsHostOf(this)) {
         mediaListener_ = media->listen([this] { refreshPulse(); });
     }
-    load();
+    loadStyleHint();
 }
 
-StyleHintPulse::~StyleHintPulse() {
+StyleHint::~StyleHint() {
     disposed_ = true;
     *alive_ = false;
     stopTimer_ = framework::Subscription();
     pulse_.stop();
 }
 
-void StyleHintPulse::load() {
+void StyleHint::loadStyleHint() {
     if (!options_.appFolder) return;
     std::weak_ptr<bool> alive = alive_;
     framework::Future<std::optional<std::string>> folder;
@@ -160,22 +160,22 @@ void StyleHintPulse::load() {
     });
 }
 
-bool StyleHintPulse::pulsing() const {
+bool StyleHint::pulsing() const {
     return pulse_.isAnimating();
 }
 
-double StyleHintPulse::childOpacity() const {
+double StyleHint::childOpacity() const {
     return 1.0 - 0.28 * pulse_.value();
 }
 
-void StyleHintPulse::applyOpacity() {
+void StyleHint::applyOpacity() {
     if (!veil_ || !child_) return;
     veil_->setGeometry(child_->geometry());
     veil_->raise();
     static_cast<HintVeil*>(veil_)->setStrength(1.0 - childOpacity());
 }
 
-void StyleHintPulse::refreshPulse() {
+void StyleHint::refreshPulse() {
     const bool allowed = motionLevelOf(this) != MotionLevel::off &&
                          !framework::mediaSettingsOf(this).disableAnimations;
     if (showing_ && !finished_ && allowed) {
@@ -197,7 +197,7 @@ void StyleHintPulse::refreshPulse() {
     applyOpacity();
 }
 
-void StyleHintPulse::press() {
+void StyleHint::press() {
     if (finished_ && !showing_) return;
     finished_ = true;
     stopTimer_ = framework::Subscription();
@@ -207,7 +207,7 @@ void StyleHintPulse::press() {
     if (hintFile_) markStyleHintSeen(*hintFile_);
 }
 
-bool StyleHintPulse::eventFilter(QObject* watched, QEvent* event) {
+bool StyleHint::eventFilter(QObject* watched, QEvent* event) {
     if (watched == child_) {
         if (event->type() == QEvent::MouseButtonPress) press();
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move) applyOpacity();
@@ -215,12 +215,12 @@ bool StyleHintPulse::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void StyleHintPulse::showEvent(QShowEvent* event) {
+void StyleHint::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refreshPulse();
 }
 
-void StyleHintPulse::hideEvent(QHideEvent* event) {
+void StyleHint::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     refreshPulse();
 }

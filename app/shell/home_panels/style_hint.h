@@ -32,7 +32,7 @@ void markStyleHintSeen(const std::string& path);
 // The moment as the hint file stores it (ISO 8601, local time, milliseconds).
 std::string styleHintMomentText(SystemTime moment);
 
-class StyleHintPulse : public QWidget {
+class StyleHint : public QWidget {
     Q_OBJECT
   public:
     struct Options {
@@ -47,8 +47,8 @@ class StyleHintPulse : public QWidget {
 
     // Wraps `child` (the wrapper takes it); keyed "measure-style-hint-" + `hintId`. The load
     // starts at once.
-    StyleHintPulse(std::string hintId, QWidget* child, Options options, QWidget* parent = nullptr);
-    ~StyleHintPulse() override;
+    StyleHint(std::string hintId, QWidget* child, Options options, QWidget* parent = nullptr);
+    ~StyleHint() override;
 
     const std::string& hintId() const { return hintId_; }
     QWidget* child() const { return child_; }
@@ -69,7 +69,7 @@ class StyleHintPulse : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    void load();
+    void loadStyleHint();
     void refreshPulse();
     void applyOpacity();
 

@@ -100,8 +100,8 @@ class StyleHintPulseTest : public ::testing::Test {
         pumpTurns(2);
     }
 
-    StyleHintPulse* wrap(SystemTime now) {
-        StyleHintPulse::Options options;
+    StyleHint* wrap(SystemTime now) {
+        StyleHint::Options options;
         const std::string folder = dir.path().toStdString();
         options.appFolder = [folder] {
             return framework::readyFuture<std::optional<std::string>>(folder);
@@ -109,7 +109,7 @@ class StyleHintPulseTest : public ::testing::Test {
         options.clock = [now] { return now; };
         options.timers = timers.arm();
         button = new QLabel(QStringLiteral("স্টাইল"));
-        auto* hint = new StyleHintPulse("advance", button, options, window.get());
+        auto* hint = new StyleHint("advance", button, options, window.get());
         window->show();
         pumpTurns(2);
         return hint;
