@@ -3498,6 +3498,41 @@ TEST_F(MapSpliceProgramTest, TheQuestionOfAPdfsPagesShowsItsIcons) {
     ASSERT_TRUE(waitGone(QStringLiteral("splice-pdf-pages-dialog")));
 }
 
+// Answers the next file dialog with all these files, as a user who picks several at once.
+void answerFileDialogWith(const QStringList& paths) {
+    embedding::EncodableList files;
+    for (const QString& path : paths) files.emplace_back(path.toStdString());
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(std::move(files))}}}));
+}
+
+// Whether the last file dialog let the user pick several files.
+bool lastDialogTookSeveral() {
+    const auto last = Program::instance().callNative("quillmark/windows", "lastFileDialog");
+    const auto* several = last ? embedding::findStringKey(*last, "multiSelect") : nullptr;
+    return several && several->is<bool>() && several->as<bool>();
+}
+
+// The card of an empty sheet, once selected, asks for its files in a dialog that takes several
+// at once and spreads them over sheets; the reference sheet's card asks for one file.
+TEST_F(MapSpliceProgramTest, AnEmptySheetCardTakesSeveralFilesTheReferenceCardOne) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    EXPECT_FALSE(lastDialogTookSeveral());
+    answerFileDialogWith({writeFramedSheet(QStringLiteral("sit-2.png")),
+                          writeFramedSheet(QStringLiteral("sit-3.png"))});
+    ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-2"),
+                                            QStringLiteral("sheet-scale-dialog")));
+    EXPECT_TRUE(lastDialogTookSeveral());
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+    // The second file went into a sheet of its own.
+    ASSERT_NE(waitShown(QStringLiteral("splice-sheet-card-3")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("splice-two-files-into-card-2"));
+}
+
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the
 // Rescaler under its map setup: the whole sheet lies in the part of the canvas the panel leaves
 // free, and fills it. Closing the panel fits the sheet into the whole canvas again, but not once
