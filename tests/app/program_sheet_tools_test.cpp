@@ -497,6 +497,47 @@ TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadSca
         << info.output.toStdString();
 }
 
+// A name typed with blanks around it and a slash inside: the file takes the trimmed name with
+// the slash made harmless, the PDF's title the trimmed name as typed, in both sheet tools.
+TEST_F(SheetToolsProgramTest, AnExportsFileNameIsMadeSafeButItsTitleKeepsTheTypedName) {
+    QM_NEED_OUTSIDE_TOOL(installed("pdfinfo"), "pdfinfo");
+    struct Tool {
+        const char* slug;
+        const char* create;
+        const char* card;
+        const char* confirm;
+    };
+    const Tool tools[] = {
+        {"map-splice", "spl-start-create", "splice-sheet-card-1", "sheet-export-confirm"},
+        {"comparative-rescaler", "resc-start-create", "resc-map-card-1", "resc-export-confirm"},
+    };
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.slug);
+        for (const QString& old : downloaded(QStringLiteral("pdf"))) QFile::remove(old);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(tool.slug)));
+        click(waitShown(QString::fromLatin1(tool.create)));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("naam")));
+        answerFileDialog(writeFramedSheet(QStringLiteral("mouza.png")));
+        ASSERT_NO_FATAL_FAILURE(
+            clickUntilShown(QString::fromLatin1(tool.card), QStringLiteral("sheet-scale-dialog")));
+        click(waitShown(QStringLiteral("sheet-scale-confirm")));
+        ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+
+        click(waitShown(QStringLiteral("sheet-tool-header-print")));
+        click(waitShown(QStringLiteral("export-choice-full")));
+        click(waitShown(QString::fromLatin1(tool.confirm)));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("  Mouza/A 12  ")));
+        ASSERT_TRUE(pumpUntil([] { return !downloaded(QStringLiteral("pdf")).isEmpty(); }, 60000));
+        const QString saved = downloaded(QStringLiteral("pdf")).last();
+        EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("Mouza_A 12.pdf"));
+        const ToolOutput info = runProgram(QStringLiteral("pdfinfo"), {saved});
+        ASSERT_EQ(info.status, 0) << info.output.toStdString();
+        EXPECT_EQ(infoField(info.output, QStringLiteral("Title")), QStringLiteral("Mouza/A 12"))
+            << info.output.toStdString();
+        closeTabs();
+    }
+}
+
 // ---- the hand sketch ----
 
 // The corner count of the first plot of the hand sketch's autosaved document; -1 without one.
@@ -3496,6 +3537,41 @@ TEST_F(MapSpliceProgramTest, TheQuestionOfAPdfsPagesShowsItsIcons) {
     EXPECT_NE(waitShown(QStringLiteral("splice-pdf-page-3")), nullptr);
     click(waitShown(QStringLiteral("splice-pdf-pages-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("splice-pdf-pages-dialog")));
+}
+
+// Answers the next file dialog with all these files, as a user who picks several at once.
+void answerFileDialogWith(const QStringList& paths) {
+    embedding::EncodableList files;
+    for (const QString& path : paths) files.emplace_back(path.toStdString());
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(std::move(files))}}}));
+}
+
+// Whether the last file dialog let the user pick several files.
+bool lastDialogTookSeveral() {
+    const auto last = Program::instance().callNative("quillmark/windows", "lastFileDialog");
+    const auto* several = last ? embedding::findStringKey(*last, "multiSelect") : nullptr;
+    return several && several->is<bool>() && several->as<bool>();
+}
+
+// The card of an empty sheet, once selected, asks for its files in a dialog that takes several
+// at once and spreads them over sheets; the reference sheet's card asks for one file.
+TEST_F(MapSpliceProgramTest, AnEmptySheetCardTakesSeveralFilesTheReferenceCardOne) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    EXPECT_FALSE(lastDialogTookSeveral());
+    answerFileDialogWith({writeFramedSheet(QStringLiteral("sit-2.png")),
+                          writeFramedSheet(QStringLiteral("sit-3.png"))});
+    ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-2"),
+                                            QStringLiteral("sheet-scale-dialog")));
+    EXPECT_TRUE(lastDialogTookSeveral());
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+    // The second file went into a sheet of its own.
+    ASSERT_NE(waitShown(QStringLiteral("splice-sheet-card-3")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("splice-two-files-into-card-2"));
 }
 
 // A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
 
 namespace quillmark::program_test {
@@ -784,6 +785,39 @@ TEST_F(SheetViewsProgramTest, TheProjectMenuShowsEachEntrysGlyphBeforeItsLabel) 
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
                         Qt::Key_Escape);
         ASSERT_TRUE(waitGone(prefix + QStringLiteral("save")));
+        closeEveryTool();
+    }
+}
+
+// The header's "প্রিন্ট / সেভ" action shows the printer, as its entry in the project menu does,
+// not a sheet of paper; a tap starts the print and save action.
+TEST_F(SheetViewsProgramTest, TheHeadersPrintActionShowsThePrinter) {
+    for (const MenuTool& tool : kMenuTools) {
+        SCOPED_TRACE(tool.slug);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(tool.slug)));
+        click(waitShown(QString::fromLatin1(tool.start)));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("chhapa")));
+        QWidget* print = waitShown(QStringLiteral("sheet-tool-header-print"));
+        ASSERT_NE(print, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(print));
+        EXPECT_EQ(print->toolTip(), QString::fromUtf8("প্রিন্ট / সেভ"));
+        const QPoint ground(print->width() / 2, 2);
+        const double printer = materialGlyphBestMatch(print, ground, QStringLiteral("print"), 19);
+        EXPECT_GT(printer, 0.6);
+        for (const char* other : {"description", "article", "save"}) {
+            EXPECT_GT(printer, materialGlyphBestMatch(print, ground, QString::fromLatin1(other), 19))
+                << "looks like " << other;
+        }
+        shoot(QStringLiteral("header-") + QString::fromLatin1(tool.prefix));
+        // With no map yet, the tap asks for one first.
+        click(print);
+        auto* said = qobject_cast<QLabel*>(waitShown(QStringLiteral("sheet-message-text")));
+        ASSERT_NE(said, nullptr) << shownKeys();
+        EXPECT_EQ(said->property("plainText").toString().normalized(QString::NormalizationForm_C),
+                  QString::fromUtf8("দয়া করে আগে ম্যাপ আপলোড করুন।")
+                      .normalized(QString::NormalizationForm_C));
+        click(waitShown(QStringLiteral("sheet-message-ok")));
+        ASSERT_TRUE(waitGone(QStringLiteral("sheet-message-text")));
         closeEveryTool();
     }
 }

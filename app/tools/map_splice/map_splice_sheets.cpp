@@ -317,7 +317,11 @@ framework::Future<void> MapSpliceState::onSheetCardTap(std::int64_t sheetId) {
         });
         return framework::readyFuture();
     }
-    if (!sheet->source) return uploadSheetFile(sheetId).then([](bool) {});
+    // An empty sheet takes several files at once, spread over sheets; the reference sheet is
+    // one scan of its own.
+    if (!sheet->source) {
+        return uploadSheetFiles(sheetId, sheet->group != RescGroup::base).then([](bool) {});
+    }
     return openSheetMenu(sheetId);
 }
 
@@ -326,10 +330,10 @@ framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
     if (!sheet) return framework::readyFuture();
     std::vector<framework::MenuEntry> entries = {
         {QStringLiteral("panel"), u("প্যানেল"), QStringLiteral("splice-sheet-menu-panel")},
-        {QStringLiteral("nudge"), u("সাইজ ও রোটেশন"), QStringLiteral("splice-sheet-menu-nudge")},
+        {QStringLiteral("quick"), u("সাইজ ও রোটেশন"), QStringLiteral("splice-sheet-menu-nudge")},
         {QStringLiteral("upload"), u("ফাইল বদলান"), QStringLiteral("splice-sheet-menu-upload")},
         {QStringLiteral("settings"), u("সেটিংস"), QStringLiteral("splice-sheet-menu-settings")},
-        {QStringLiteral("zoom"), u("এই সিটে যান"), QStringLiteral("splice-sheet-menu-zoom")},
+        {QStringLiteral("fit"), u("এই সিটে যান"), QStringLiteral("splice-sheet-menu-zoom")},
         {QStringLiteral("crop"), u("সিট ক্রপ"), QStringLiteral("splice-sheet-menu-crop")},
     };
     if (sheet->group != RescGroup::base) {
@@ -344,14 +348,14 @@ framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
                sheetId](const std::optional<QString>& choice) -> framework::Future<void> {
             if (!alive() || !choice) return framework::readyFuture();
             if (*choice == QLatin1String("panel")) return openSheetPanel();
-            if (*choice == QLatin1String("nudge")) {
+            if (*choice == QLatin1String("quick")) {
                 openNudgePanel();
                 return framework::readyFuture();
             }
             if (*choice == QLatin1String("upload")) {
                 return uploadSheetFile(sheetId).then([](bool) {});
             }
-            if (*choice == QLatin1String("zoom")) {
+            if (*choice == QLatin1String("fit")) {
                 zoomToSheets(std::vector<std::int64_t>{sheetId});
                 return framework::readyFuture();
             }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <any>
 
 #include "framework/keys.h"
@@ -143,14 +144,14 @@ framework::Future<void> RescalerState::editMapSettings(std::int64_t mapId) {
         auto* type = new QComboBox();
         framework::setKey(type, QStringLiteral("resc-settings-type"));
         int current = static_cast<int>(types.size()) - 1;
+        const bool listed = std::find(types.begin(), types.end(), name) != types.end();
         for (std::size_t i = 0; i < types.size(); ++i) {
             type->addItem(QString::fromStdString(types[i]));
             if (types[i] == name && i + 1 < types.size()) current = static_cast<int>(i);
         }
         type->setCurrentIndex(current);
-        auto* custom = new QLineEdit(current == static_cast<int>(types.size()) - 1
-                                         ? QString::fromStdString(name)
-                                         : QString());
+        // The field holds the map's own name, never the words of an entry.
+        auto* custom = new QLineEdit(listed ? QString() : QString::fromStdString(name));
         framework::setKey(custom, QStringLiteral("resc-settings-custom"));
         // The custom name, caption and field, is asked for only with the last entry.
         auto* customCaption = new QLabel(u("কাস্টম নাম লিখুন"));

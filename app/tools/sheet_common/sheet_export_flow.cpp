@@ -107,11 +107,15 @@ framework::Future<bool> exportNamedSheets(SheetExportRun run, std::string offere
     return prompt(shared->context, QString::fromUtf8(kExportNamePrompt),
                   QString::fromStdString(offeredName))
         .then([shared, busyText, render](const std::optional<std::string>& typed) {
-            const std::string name = typed ? safeExportFileName(*typed) : std::string();
-            if (name.empty()) return framework::readyFuture(false);
-            return runSheetToolAction(shared->host, busyText, [shared, render, name] {
-                return render(*shared, name).then([shared, name](const SheetExportResult& result) {
-                    return saveRendered(*shared, name, result);
+            // The trimmed name titles the export as typed; only its file name loses the signs
+            // that would lead the file out of its folder.
+            const std::string title =
+                typed ? QString::fromStdString(*typed).trimmed().toStdString() : std::string();
+            if (title.empty()) return framework::readyFuture(false);
+            const std::string file = safeExportFileName(title);
+            return runSheetToolAction(shared->host, busyText, [shared, render, title, file] {
+                return render(*shared, title).then([shared, file](const SheetExportResult& result) {
+                    return saveRendered(*shared, file, result);
                 });
             });
         });
@@ -128,7 +132,8 @@ framework::Future<bool> exportSheets(SheetExportRun run, SheetRect region, std::
             });
     }
     auto shared = std::make_shared<SheetExportRun>(std::move(run));
-    const std::string name = safeExportFileName(offeredName);
+    // Printing asks for no name: the offered one titles the page and names the print job.
+    const std::string name = offeredName;
     return runSheetToolAction(shared->host, kExportBusyText, [=]() -> framework::Future<void> {
         const SheetExportPlan plan =
             planSheetExport(shared->project, region, "pdf", std::nullopt, choice.dpi);

@@ -80,8 +80,8 @@ using SheetExportRender =
     std::function<framework::Future<SheetExportResult>(const SheetExportRun&, const std::string&)>;
 
 // Asks for the file name (the offered name pre-filled; an empty or cancelled name ends it), then,
-// under the busy overlay with `busyText`, renders the file and saves it as the name with the
-// file's extension. Answers true when the file was saved; failures are shown by the host's
+// under the busy overlay with `busyText`, renders the file titled with the trimmed name and saves
+// it under that name, made safe for a file name, with the file's extension. Answers true when the file was saved; failures are shown by the host's
 // message and answer false.
 framework::Future<bool> exportNamedSheets(SheetExportRun run, std::string offeredName,
                                           const char* busyText, SheetExportRender render);

@@ -136,7 +136,8 @@ QWidget* buildSheetToolHeaderBar(QWidget* parent, const QString& title, const QS
     config.menuTooltip = QString::fromUtf8("মেনু");
     config.leading = leadingBox(symbol, nullptr);
     if (printOrSave) {
-        auto* print = new ToolIconButton(glyphIcon(KitGlyph::document), printOrSave,
+        // The printer, as on the menu's entry for the same action.
+        auto* print = new ToolIconButton(namedFontIcon("print", config.style.ink, 19), printOrSave,
                                          QString::fromUtf8(kPrintSaveLabel), config.style.ink);
         framework::setKey(print, QStringLiteral("sheet-tool-header-print"));
         config.trailing.push_back(print);

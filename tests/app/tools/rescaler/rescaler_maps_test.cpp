@@ -151,6 +151,33 @@ TEST_F(RescalerMapsTest, SettingsWithABlankCustomNameUseTheMapsId) {
     EXPECT_EQ(s.undoStack().size(), 1u);
 }
 
+// The settings dialog starts on the map's name when it is one of the map types, else on the last
+// entry; the custom name field holds the name only when it is not one of the types (the last
+// entry's own words among them).
+TEST_F(RescalerMapsTest, TheSettingsStartOnTheMapsTypeAndHoldOnlyAnUnlistedName) {
+    RescalerState& s = openScreen();
+    load(1, "base.png");
+    struct Case {
+        const char* name;
+        int type;  // the entry the drop-down starts on
+        const char* custom;
+    };
+    for (const Case& c : {Case{"সাবেক ম্যাপ", 7, ""}, Case{"মৌজা ক", 10, "মৌজা ক"},
+                          Case{"অন্যান্য (নিজে টাইপ করুন)", 10, ""}}) {
+        SCOPED_TRACE(c.name);
+        s.updateProject([&](SheetProject& p) { p.maps[0].name = c.name; });
+        s.editMapSettings(1);
+        auto* type = waitForDialogControl<QComboBox>("resc-settings-type");
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->currentIndex(), c.type);
+        auto* custom = waitForDialogControl<QLineEdit>("resc-settings-custom");
+        ASSERT_NE(custom, nullptr);
+        EXPECT_EQ(custom->text(), QString::fromUtf8(c.custom));
+        framework::closeModal(type, std::any());
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    }
+}
+
 // The texts the open dialog shows now.
 QStringList shownDialogTexts(QWidget* page) {
     QStringList texts;
