@@ -381,6 +381,63 @@ TEST_F(MapScrubberProgramTest, PixelCountsAndDpiValuesAreLatinAndPagesBengali) {
     EXPECT_FALSE(paints(waitShown(QStringLiteral("scr-dpi-300")), QColor(0x4F, 0x46, 0xE5)));
 }
 
+// The header stands 54 high over its thin line while its texts take one line each.
+TEST_F(MapScrubberProgramTest, TheHeaderIsFiftyFourHighOverItsLine) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    QWidget* header = waitShown(QStringLiteral("scr-header"));
+    ASSERT_NE(header, nullptr);
+    pumpTurns(4);
+    shoot(QStringLiteral("scr-empty"));
+    EXPECT_EQ(header->height(), 54);
+    // The line lies right below it, across the screen.
+    QWidget* screen = waitShown(QStringLiteral("map-scrubber-screen"));
+    ASSERT_NE(screen, nullptr);
+    const QImage frame = screen->grab().toImage();
+    const qreal ratio = frame.devicePixelRatio();
+    const QPoint below = header->mapTo(screen, QPoint(header->width() / 2, 54));
+    EXPECT_EQ(frame.pixelColor(qRound(below.x() * ratio), qRound(below.y() * ratio)),
+              QColor(0xE5, 0xE7, 0xEB));
+}
+
+// A second file that cannot be opened leaves the first job open under the error card, and the
+// step bar where the open left it: "ফাইল দিন" current, the last step still to come.
+TEST_F(MapScrubberProgramTest, AFailedSecondOpenLeavesTheStepBarAtTheFileStep) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    click(waitShown(QStringLiteral("scr-input-tile")));
+    click(waitShown(QStringLiteral("scr-option-1")));
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-option-sheet")));
+    ASSERT_NO_FATAL_FAILURE(pickThroughDropZone(writeScan(QStringLiteral("first.png"))));
+    const QColor accent(0x4F, 0x46, 0xE5);
+    const QColor green(0x16, 0xA3, 0x4A);
+    const auto stateOf = [](int step) {
+        QWidget* mark = waitShown(QStringLiteral("scr-step-%1").arg(step));
+        return mark ? mark->property("stepState").toString() : QStringLiteral("(missing)");
+    };
+    ASSERT_EQ(stateOf(3), QStringLiteral("current"));
+
+    const QString broken = Program::instance().home() + "/broken.png";
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not an image at all");
+    }
+    answerFileDialog(broken);
+    click(waitShown(QStringLiteral("scr-file-change")));
+    ASSERT_NE(waitShown(QStringLiteral("scr-error-card"), 60000), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-progress-layer"), 60000));
+    pumpTurns(20);
+    shoot(QStringLiteral("scr-failed-second-open"));
+    QWidget* name = waitShown(QStringLiteral("scr-file-name"));
+    ASSERT_NE(name, nullptr) << shownKeys();
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("first.png"));
+    EXPECT_EQ(stateOf(1), QStringLiteral("done"));
+    EXPECT_EQ(stateOf(2), QStringLiteral("current"));
+    EXPECT_EQ(stateOf(3), QStringLiteral("todo"));
+    EXPECT_TRUE(paints(waitShown(QStringLiteral("scr-step-2")), accent));
+    EXPECT_FALSE(paints(waitShown(QStringLiteral("scr-step-3")), accent));
+    EXPECT_FALSE(paints(waitShown(QStringLiteral("scr-step-3")), green));
+}
+
 // A job saved with the image kind beside a PDF file (as an input change during an earlier
 // restore could leave it) reopens whole, under the kind its file has: the PDF's pages show under
 // "PDF", never under "JPG / PNG", and the next save keeps them together.

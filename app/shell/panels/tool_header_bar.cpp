@@ -89,7 +89,11 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     row_ = row;
     // A header held at a fixed height centres its row in that height: the 42-pixel buttons and the
     // title over its subtitle need all of it, and the padding above and below would cut them.
-    const int vertical = config_.height ? 0 : 10;
+    int vertical = config_.height ? 0 : 10;
+    if (!config_.height && config_.minimumHeight) {
+        setMinimumHeight(*config_.minimumHeight);
+        vertical = std::max(0, (*config_.minimumHeight - config_.style.buttonSize) / 2);
+    }
     row->setContentsMargins(14, vertical, 14, vertical);
     // The gaps are the row's own: 10 after the back group, 8 after a leading element, 8 before
     // the actions (inside their row, so that no gap is left without them), 6 before the menu.

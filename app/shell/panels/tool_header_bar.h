@@ -58,6 +58,9 @@ struct ToolHeaderBarConfig {
     int titleMaxLines = 1;
     int subtitleMaxLines = 1;
     std::optional<int> height;
+    // A bar at least this high (instead of a fixed height): the row stands centred in it, and
+    // titles that wrap make the bar taller rather than being cut.
+    std::optional<int> minimumHeight;
 };
 
 // Builds the element the bar appends after the trailing actions inside a tool (the tool's video

@@ -199,6 +199,7 @@ ScrScreenView::ScrScreenView(ScrScreen& state, QWidget* screen)
     config.titleSize = 16;
     config.titleMaxLines = 2;
     config.subtitleMaxLines = 2;
+    config.minimumHeight = 54;
     auto* header = new ToolHeaderBar(config, screen);
     framework::setKey(header, QStringLiteral("scr-header"));
     root->addWidget(header);

@@ -399,17 +399,12 @@ framework::Future<bool> ScrScreen::reopenScrubPage(int page) {
 }
 
 framework::Future<bool> ScrScreen::settleOpen(framework::Future<bool> opening) {
+    // The step bar moves on to the last step only once the file has opened (sessionChanged); a
+    // failed open changes nothing but the progress and the error, so the bar stays here even
+    // while the previous job stays on screen.
     step_ = 2;
     markNeedsRebuild();
-    const std::weak_ptr<bool> alive = alive_;
-    return opening.then([this, alive](bool opened) {
-        // A failed open leaves the previous job on screen, and with it its step.
-        if (!opened && isAlive(alive) && job()) {
-            step_ = 3;
-            markNeedsRebuild();
-        }
-        return opened;
-    });
+    return opening;
 }
 
 framework::Future<void> ScrScreen::pickScrubFile() {

@@ -243,7 +243,7 @@ class ScrScreen : public framework::ScreenState {
     void dispose() override;
 
   private:
-    // The step bar while a file opens, and back to the job on screen when the open fails.
+    // The step bar while a file opens.
     framework::Future<bool> settleOpen(framework::Future<bool> opening);
     void sessionChanged();
     void schedulePreviewRefresh(int delayMs);

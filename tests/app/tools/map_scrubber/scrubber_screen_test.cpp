@@ -720,10 +720,11 @@ TEST_F(ScrubberScreenTest, AFailedOpenShowsItsTextWithARetryThatPicksAgain) {
     EXPECT_TRUE(s.errorText().empty());
     EXPECT_FALSE(shown(QStringLiteral("scr-error-card")));
 
-    // A second file that fails leaves the first open; the retry reopens the open job's file.
+    // A second file that fails leaves the first open, and the step where the open set it; the
+    // retry reopens the open job's file.
     pick("broken-second.pdf");
     EXPECT_EQ(s.pickedFileName(), std::optional<std::string>("good.pdf"));
-    EXPECT_EQ(s.step(), 3);
+    EXPECT_EQ(s.step(), 2);
     EXPECT_TRUE(shown(QStringLiteral("scr-error-card")));
     const std::size_t opens = engine->opened.size();
     tapKey(QStringLiteral("scr-retry"));
