@@ -1,6 +1,7 @@
-// The inheritance calculator and the khatian analysis as the launcher opens them: the
-// inheritance steps with the icons their notices, buttons and tiles carry, the khatian
-// report's section titles, the khatian tool's menu and icons, and the gaps of its wizard.
+// The inheritance calculator, the ana-ganda converter and the khatian analysis as the launcher
+// opens them: the inheritance steps with the icons their notices, buttons and tiles carry, the
+// ana-ganda symbol guide opening and closing, the khatian report's section titles, the khatian
+// tool's menu and icons, and the gaps of its wizard.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -943,5 +944,48 @@ TEST_F(InheritanceProgramTest, TheKhatianWizardKeepsItsCardGaps) {
     shootPage(QStringLiteral("kh-report-controls"), QStringLiteral("khatian-step-3"));
 }
 
+
+// Pixels of the picture painted exactly in the colour.
+int pixelsOf(const QImage& picture, const QColor& colour) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) count += rgb.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+// The ana-ganda converter's symbol guide fades its body in while it opens and out while it
+// closes: part-way its tiles are painted lighter than their own grey, at rest in that grey.
+TEST_F(InheritanceProgramTest, TheAnaSymbolGuideFadesItsBodyAsItOpensAndCloses) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("ana-gonda")));
+    QWidget* guide = waitShown(QStringLiteral("ana-symbol-guide"));
+    ASSERT_NE(guide, nullptr) << shownKeys();
+    QWidget* body = findKeyed(QStringLiteral("ana-guide-body"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(waitRested(guide));
+    pumpTurns(20);
+    EXPECT_FALSE(body->isVisible());
+    const QColor tileGrey(0xF4, 0xF5, 0xF3);
+    // Part-way: the body shows its first row of tiles laid out, short of half its height.
+    const auto partWay = [&] {
+        const QWidget* tile = body->findChild<QWidget*>(QStringLiteral("ana-guide-tile"));
+        const int full = body->layout()->totalHeightForWidth(std::max(1, body->width()));
+        return body->isVisible() && tile && tile->width() > 20 &&
+               body->height() > tile->geometry().bottom() + 40 && body->height() < full / 2;
+    };
+
+    click(waitShown(QStringLiteral("ana-guide-header")));
+    ASSERT_TRUE(pumpUntil(partWay)) << "the body grows";
+    EXPECT_EQ(pixelsOf(guide->grab().toImage(), tileGrey), 0) << "tiles at full strength part-way";
+    ASSERT_TRUE(pumpUntil([&] { return body->maximumHeight() == QWIDGETSIZE_MAX; }));
+    pumpTurns(4);
+    shoot(QStringLiteral("ana-guide-open"));
+    EXPECT_GT(pixelsOf(guide->grab().toImage(), tileGrey), 500) << "open tiles in their grey";
+
+    click(waitShown(QStringLiteral("ana-guide-header")));
+    ASSERT_TRUE(pumpUntil(partWay)) << "the body shrinks";
+    EXPECT_EQ(pixelsOf(guide->grab().toImage(), tileGrey), 0) << "tiles at full strength part-way";
+    EXPECT_TRUE(pumpUntil([&] { return !body->isVisible(); }));
+}
 }  // namespace
 }  // namespace quillmark::program_test
