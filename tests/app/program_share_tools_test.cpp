@@ -1036,9 +1036,9 @@ TEST_F(InheritanceProgramTest, ADeadHeirsTimingSwitchCrossFadesTheCardsContent) 
                !findShown(QStringLiteral("dead-switch-deadSon-0"))->graphicsEffect();
     })) << "the cross-fade does not end";
     pumpTurns(4);
-    shoot(QStringLiteral("inh-dead-son-before"));
+    shoot(QStringLiteral("inh-dead-son-died-first"));
     const QImage rest = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // The page's scroll bar may come and go meanwhile: the card's left part is compared.
+    // The page's scroll bar may come and go meanwhile: only the card's left side is compared.
     const QSize common = rest.size().boundedTo(partWay.size());
 
     // Where the old note's ink stood and the new content leaves the card light, part-way is
