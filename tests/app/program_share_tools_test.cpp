@@ -1,9 +1,12 @@
-// The inheritance calculator and the khatian analysis as the launcher opens them: the
-// inheritance steps with the icons their notices, buttons and tiles carry, the khatian
+// The inheritance calculator, the ana-ganda converter and the khatian analysis as the launcher
+// opens them: the inheritance steps with the icons their notices, buttons and tiles carry, a dead
+// heir's card switching its timing, the ana-ganda symbol guide opening and closing, the khatian
 // report's section titles, the khatian tool's menu and icons, and the gaps of its wizard.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -943,5 +946,118 @@ TEST_F(InheritanceProgramTest, TheKhatianWizardKeepsItsCardGaps) {
     shootPage(QStringLiteral("kh-report-controls"), QStringLiteral("khatian-step-3"));
 }
 
+
+// Pixels of the picture painted exactly in the colour.
+int pixelsOf(const QImage& picture, const QColor& colour) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) count += rgb.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+// The ana-ganda converter's symbol guide fades its body in while it opens and out while it
+// closes: part-way its tiles are painted lighter than their own grey, at rest in that grey.
+TEST_F(InheritanceProgramTest, TheAnaSymbolGuideFadesItsBodyAsItOpensAndCloses) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("ana-gonda")));
+    QWidget* guide = waitShown(QStringLiteral("ana-symbol-guide"));
+    ASSERT_NE(guide, nullptr) << shownKeys();
+    QWidget* body = findKeyed(QStringLiteral("ana-guide-body"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(waitRested(guide));
+    pumpTurns(20);
+    EXPECT_FALSE(body->isVisible());
+    const QColor tileGrey(0xF4, 0xF5, 0xF3);
+    // Part-way: the body shows its first row of tiles laid out, short of half its height.
+    const auto partWay = [&] {
+        const QWidget* tile = body->findChild<QWidget*>(QStringLiteral("ana-guide-tile"));
+        const int full = body->layout()->totalHeightForWidth(std::max(1, body->width()));
+        return body->isVisible() && tile && tile->width() > 20 &&
+               body->height() > tile->geometry().bottom() + 40 && body->height() < full / 2;
+    };
+
+    click(waitShown(QStringLiteral("ana-guide-header")));
+    ASSERT_TRUE(pumpUntil(partWay)) << "the body grows";
+    EXPECT_EQ(pixelsOf(guide->grab().toImage(), tileGrey), 0) << "tiles at full strength part-way";
+    ASSERT_TRUE(pumpUntil([&] { return body->maximumHeight() == QWIDGETSIZE_MAX; }));
+    pumpTurns(4);
+    shoot(QStringLiteral("ana-guide-open"));
+    EXPECT_GT(pixelsOf(guide->grab().toImage(), tileGrey), 500) << "open tiles in their grey";
+
+    click(waitShown(QStringLiteral("ana-guide-header")));
+    ASSERT_TRUE(pumpUntil(partWay)) << "the body shrinks";
+    EXPECT_EQ(pixelsOf(guide->grab().toImage(), tileGrey), 0) << "tiles at full strength part-way";
+    EXPECT_TRUE(pumpUntil([&] { return !body->isVisible(); }));
+}
+
+// How light a pixel is, 0 to 255.
+int lightness(const QColor& c) {
+    return (c.red() * 30 + c.green() * 59 + c.blue() * 11) / 100;
+}
+
+// Switching a dead son's timing cross-fades the card's content: part-way the note of the timing
+// left is still painted, fainter, over the content of the timing chosen, and at rest only the
+// new content stays.
+TEST_F(InheritanceProgramTest, ADeadHeirsTimingSwitchCrossFadesTheCardsContent) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("inheritance-muslim")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-picker")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(raise(QStringLiteral("deadSon")));
+    QWidget* card = waitShown(QStringLiteral("dead-detail-deadSon-0"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(bringIntoView(card));
+    // Died after: the grey note alone.
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* body = findShown(QStringLiteral("dead-switch-deadSon-0"));
+        return body && !body->graphicsEffect();
+    }));
+    QWidget* leftBody = findShown(QStringLiteral("dead-switch-deadSon-0"));
+    const QRect before(leftBody->mapTo(card, QPoint(0, 0)), leftBody->size());
+    QWidget* timing = waitShown(QStringLiteral("dead-timing-deadSon-0"));
+    ASSERT_NE(timing, nullptr);
+    QTest::mouseClick(timing, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(timing->width() / 4, timing->height() / 2));
+
+    // Part-way: the new card's content fades in while the leaving picture fades out.
+    QPointer<QWidget> shown;
+    QImage partWay;
+    ASSERT_TRUE(pumpUntil([&] {
+        shown = findShown(QStringLiteral("dead-detail-deadSon-0"));
+        QWidget* leaving = shown ? shown->findChild<QWidget*>(QStringLiteral("cross-fade-leaving"))
+                                 : nullptr;
+        auto* fade = leaving ? qobject_cast<QGraphicsOpacityEffect*>(leaving->graphicsEffect())
+                             : nullptr;
+        if (!fade || !leaving->isVisible() || fade->opacity() > 0.85 || fade->opacity() < 0.35)
+            return false;
+        partWay = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return true;
+    }, 5000)) << "no leaving content fading out";
+    ASSERT_TRUE(pumpUntil([&] {
+        return shown && !shown->findChild<QWidget*>(QStringLiteral("cross-fade-leaving")) &&
+               !findShown(QStringLiteral("dead-switch-deadSon-0"))->graphicsEffect();
+    })) << "the cross-fade does not end";
+    pumpTurns(4);
+    shoot(QStringLiteral("inh-dead-son-died-first"));
+    const QImage rest = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The page's scroll bar may come and go meanwhile: only the card's left side is compared.
+    const QSize common = rest.size().boundedTo(partWay.size());
+
+    // Where the old note's ink stood and the new content leaves the card light, part-way is
+    // darker than at rest.
+    int inkless = 0;
+    int darker = 0;
+    const qreal ratio = rest.devicePixelRatio();
+    for (int y = qRound(before.top() * ratio); y < qRound(before.bottom() * ratio); ++y) {
+        for (int x = qRound(before.left() * ratio); x < qRound(before.right() * ratio); ++x) {
+            if (x >= common.width() - 40 || y >= common.height()) continue;
+            const int atRest = lightness(rest.pixelColor(x, y));
+            const int mid = lightness(partWay.pixelColor(x, y));
+            if (atRest < 240) continue;
+            ++inkless;
+            darker += mid < atRest - 12 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inkless, 1000);
+    EXPECT_GT(darker, 60) << "the old note is not painted part-way";
+}
 }  // namespace
 }  // namespace quillmark::program_test

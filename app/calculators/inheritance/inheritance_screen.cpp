@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "calculators/common/fade_in.h"
@@ -226,12 +227,28 @@ void InheritanceScreenState::refreshPicker() {
 }
 
 void InheritanceScreenState::fillDetails(const std::string& deadKey, QVBoxLayout* holder) {
+    // The content of a person whose timing has just switched, as it was painted: it fades out
+    // over the new content while that fades in.
+    QPixmap leaving;
+    if (fadingDetail_ && fadingDetail_->first == deadKey && holder->parentWidget()) {
+        const QString key = detailKey("dead-switch", deadKey, fadingDetail_->second);
+        if (auto* old = framework::findByKey<QWidget>(holder->parentWidget(), key);
+            old && old->isVisible() && !old->size().isEmpty()) {
+            // Its own painting only, on nothing: the card's fill stays the card's.
+            const qreal ratio = old->devicePixelRatioF();
+            leaving = QPixmap(old->size() * ratio);
+            leaving.setDevicePixelRatio(ratio);
+            leaving.fill(Qt::transparent);
+            old->render(&leaving, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+    }
     emptyLayout(holder);
     const std::int64_t n = input_.count(deadKey);
     for (std::int64_t person = 1; person <= n; ++person) {
         const std::size_t i = static_cast<std::size_t>(person - 1);
         const DeadHeirDetail detail = input_.detailAt(deadKey, i);
         std::vector<QWidget*> parts;
+        QWidget* switchedBody = nullptr;
         parts.push_back(makeText(
             deadHeading(deadKey) + QStringLiteral(" ") + bn(person) + QStringLiteral(" এর ওয়ারিশ"),
             14, kitweight::bold, kitColor(kitcolor::ink), detailKey("dead-heading", deadKey, i)));
@@ -288,7 +305,7 @@ void InheritanceScreenState::fillDetails(const std::string& deadKey, QVBoxLayout
             parts.push_back(body);
             if (fadingDetail_ && fadingDetail_->first == deadKey && fadingDetail_->second == i) {
                 fadingDetail_.reset();
-                fadeInWidget(body, std::chrono::milliseconds(180));
+                switchedBody = body;
             }
         } else {
             parts.push_back(
@@ -306,6 +323,7 @@ void InheritanceScreenState::fillDetails(const std::string& deadKey, QVBoxLayout
             new ToolCard(column(parts, 8), QMargins(12, 10, 12, 10), QColor(0xF8, 0xFA, 0xFC));
         framework::setKey(card, detailKey("dead-detail", deadKey, i));
         holder->addWidget(card);
+        if (switchedBody) crossFadeInto(switchedBody, leaving, std::chrono::milliseconds(180));
     }
 }
 

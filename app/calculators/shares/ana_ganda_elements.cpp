@@ -1,5 +1,6 @@
 #include "calculators/shares/ana_ganda_elements.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -796,6 +797,18 @@ void AnaSymbolGuide::applyProgress() {
         const int full = body_->layout()->totalHeightForWidth(std::max(1, body_->width()));
         body_->setMaximumHeight(p >= 1.0 ? QWIDGETSIZE_MAX
                                          : static_cast<int>(std::ceil(p * std::max(full, 0))));
+    }
+    // The body fades with the same progress as it grows and shrinks: opening, it comes out of
+    // nothing; closing, it goes into nothing. At rest it is painted without the effect.
+    if (p > 0.0 && p < 1.0) {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(body_->graphicsEffect());
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(body_);
+            body_->setGraphicsEffect(fade);
+        }
+        fade->setOpacity(p);
+    } else if (body_->graphicsEffect()) {
+        body_->setGraphicsEffect(nullptr);
     }
     updateGeometry();
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -207,15 +206,13 @@ TEST_F(InheritanceScreenTest, DeadHeirsGetDetailCardsWithTheirTiming) {
     // Died before: the children's counters; the spouses go to 0.
     choose(key<SegmentedChoice>(QStringLiteral("dead-timing-deadSon-0")), 0, 2);
     EXPECT_EQ(state->input().deadHeirDetails().value("deadSon")[0].timing, DeathTiming::pre);
-    // The switched content fades in; the other person's, unchanged, does not.
+    // The test window shows no animations: the switched content stands at once, with nothing of
+    // the content it replaced fading over it.
     auto* switched = key<QWidget>(QStringLiteral("dead-switch-deadSon-0"));
     ASSERT_NE(switched, nullptr);
-    EXPECT_NE(qobject_cast<QGraphicsOpacityEffect*>(switched->graphicsEffect()), nullptr);
-    EXPECT_EQ(key<QWidget>(QStringLiteral("dead-switch-deadSon-1"))->graphicsEffect(), nullptr);
-    EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
-        auto* w = key<QWidget>(QStringLiteral("dead-switch-deadSon-0"));
-        return w && w->graphicsEffect() == nullptr;
-    }));
+    EXPECT_EQ(switched->graphicsEffect(), nullptr);
+    EXPECT_EQ(switched->parentWidget()->findChild<QWidget*>(QStringLiteral("cross-fade-leaving")),
+              nullptr);
     auto* sons = key<CounterRow>(QStringLiteral("dead-sons-deadSon-0"));
     ASSERT_NE(sons, nullptr);
     tap(sons->stepper()->plusButton());
