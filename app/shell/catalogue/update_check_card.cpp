@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <utility>
+#include <vector>
 
 #include "framework/animation_controller.h"
 #include "framework/keys.h"
@@ -20,7 +22,10 @@
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/catalogue/update_card_pieces.h"
+#include "shell/gate/backdrop_blur.h"
 #include "shell/gate/update_sheet.h"
+#include "shell/kits/ink_overlay.h"
+#include "shell/kits/kit_style.h"
 #include "shell/settings/release_control_restore.h"
 
 namespace quillmark {
@@ -321,6 +326,8 @@ void UpdateCheckCard::build() {
     spinner_->setLoopCount(-1);
     connect(spinner_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { badge_->setSpin(value.toDouble() / 360.0); });
+    // The press ripple over the whole card.
+    ink_ = new kit::InkOverlay(this, kit::withOpacity(theme.palette.ink, 0.1), 20);
 }
 
 QString UpdateCheckCard::titleFor(home::CheckState status, bool hasOffer) {
@@ -480,6 +487,7 @@ bool UpdateCheckCard::event(QEvent* event) {
         case QEvent::Hide:
         case QEvent::ParentChange:
             placeShadow();
+            refreshBackdrop();
             break;
         default:
             break;
@@ -502,19 +510,66 @@ void UpdateCheckCard::placeShadow() {
     shadow_->stackUnder(this);
 }
 
+void UpdateCheckCard::refreshBackdrop() {
+    backdrop_ = QImage();
+    if (!isVisible() || width() <= 0 || height() <= 0) return;
+    const qreal ratio = devicePixelRatioF();
+    QImage behind(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    behind.setDevicePixelRatio(ratio);
+    behind.fill(Qt::transparent);
+    std::vector<QWidget*> enclosing;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        enclosing.push_back(w);
+        if (w->isWindow()) break;
+    }
+    {
+        QPainter painter(&behind);
+        // From the window inwards, so that each layer paints over the one around it.
+        for (auto it = enclosing.rbegin(); it != enclosing.rend(); ++it) {
+            QWidget* layer = *it;
+            const QRect under(mapTo(layer, QPoint(0, 0)), size());
+            layer->render(&painter, QPoint(0, 0), QRegion(under), QWidget::DrawWindowBackground);
+        }
+    }
+    backdrop_ = backdropBlurred(behind, 12 * ratio);
+}
+
 void UpdateCheckCard::paintEvent(QPaintEvent*) {
     const framework::ThemeData& theme = framework::themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    // Frosted glass: the blurred backdrop under white at 55 % (a dark theme keeps its card
+    // dark, where white at 55 % would leave its light text unreadable).
+    if (!backdrop_.isNull()) {
+        painter.save();
+        painter.setClipPath(shape);
+        painter.drawImage(QRectF(rect()), backdrop_);
+        painter.restore();
+    }
     QColor frost(Qt::white);
     frost.setAlphaF(theme.brightness == framework::Brightness::dark ? 0.08 : 0.55);
     painter.setPen(QPen(hasFocus() ? theme.primary : theme.palette.border, 1));
     painter.setBrush(frost);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    painter.drawPath(shape);
+}
+
+void UpdateCheckCard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressed_ = true;
+    ink_->setColor(kit::withOpacity(framework::themeOf(this).palette.ink, 0.1));
+    ink_->press(event->position());
 }
 
 void UpdateCheckCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->pos())) checkNow();
+    if (event->button() != Qt::LeftButton) return;
+    const bool wasPressed = std::exchange(pressed_, false);
+    ink_->release();
+    if (wasPressed && rect().contains(event->pos())) checkNow();
 }
 
 void UpdateCheckCard::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 // update sheet. An outcome returns to idle 3 s later.
 
 #include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <chrono>
@@ -18,6 +19,10 @@
 
 class QLabel;
 class QVariantAnimation;
+
+namespace quillmark::kit {
+class InkOverlay;
+}
 
 namespace quillmark {
 
@@ -94,6 +99,7 @@ class UpdateCheckCard : public QWidget {
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -105,6 +111,10 @@ class UpdateCheckCard : public QWidget {
     // Keeps the soft shadow under the card: a sibling behind it, as large as the card and its
     // blur, following the card's place and visibility.
     void placeShadow();
+    // What lies behind the card, blurred: each enclosing widget's own painting under the card's
+    // area (none of their children, the card among them), made again when the card moves,
+    // resizes or shows.
+    void refreshBackdrop();
 
     UpdateCardEnvironment env_;
     home::CheckState status_ = home::CheckState::idle;
@@ -127,6 +137,9 @@ class UpdateCheckCard : public QWidget {
     framework::ListenerHandle foundListener_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     QPointer<QWidget> shadow_;
+    kit::InkOverlay* ink_ = nullptr;
+    bool pressed_ = false;
+    QImage backdrop_;
 };
 
 }  // namespace quillmark

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 
 #include "shell/catalogue/update_card_pieces.h"
@@ -297,6 +298,57 @@ TEST(UpdateCheckCard, AFailingLastCheckReadLeavesTheVersion) {
     ASSERT_TRUE(testing::settle(loaded));
     EXPECT_EQ(loaded.value().versionText, std::optional<QString>(QStringLiteral("1.0.4 (9)")));
     EXPECT_FALSE(loaded.value().lastCheck.has_value());
+}
+
+}  // namespace
+}  // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+// A page half black, half white, with the card standing over the edge between them.
+class SplitPage : public QWidget {
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width() / 2, height()), Qt::black);
+        painter.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), Qt::white);
+    }
+};
+
+// The card is frosted glass: what lies behind it shows blurred under its white, and a press
+// spreads a ripple over it.
+TEST(UpdateCheckCard, ItBlursWhatLiesBehindAndRipplesWhenPressed) {
+    quillmark::testing::ensureApp();
+    FakeUpdateWorld world;
+    SplitPage page;
+    page.resize(400, 200);
+    auto* card = new UpdateCheckCard(world.environment(), &page);
+    card->setGeometry(100, 40, 200, 120);
+    page.show();
+    pumpTurns(4);
+    const auto grey = [](const QImage& image, int x, int y) { return qGray(image.pixel(x, y)); };
+    // Across the edge behind the card, 3 pixels either side, in the card's empty top margin: a
+    // sharp step would differ by some 115 levels under the white; blurred by 12 it is gradual.
+    const QImage shot = page.grab().toImage();
+    const int edge = 200, row = 46;
+    EXPECT_LT(std::abs(grey(shot, edge - 3, row) - grey(shot, edge + 3, row)), 60);
+    // Far from the edge the two sides still read dark and light.
+    EXPECT_LT(grey(shot, 112, row), grey(shot, 288, row) - 60);
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        shot.save(shots + "/update_check_card_frost.png");
+    }
+
+    const QPoint middle(card->width() / 2, 8);
+    const int before = grey(card->grab().toImage(), middle.x(), middle.y());
+    QTest::mousePress(card, Qt::LeftButton, {}, middle);
+    pumpTurns(2);
+    EXPECT_LT(grey(card->grab().toImage(), middle.x(), middle.y()), before - 4)
+        << "the press shows its ink";
+    QTest::mouseRelease(card, Qt::LeftButton, {}, middle);
+    pumpTurns(2);
+    EXPECT_EQ(world.checks, 1) << "the whole card is the tap target";
+    world.answer(noUpdate());
 }
 
 }  // namespace
