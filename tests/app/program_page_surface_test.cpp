@@ -66,6 +66,36 @@ class ProgramPageSurfaceTest : public ProgramTest {
             10000);
         return stage;
     }
+
+    // Opens Print Desk on the page written as its last work, by the start screen's resume button.
+    QWidget* openLastWork(const QByteArray& state) {
+        const QString folder = appDataFolder() + QStringLiteral("/print_desk");
+        QDir().mkpath(folder);
+        {
+            QFile file(folder + QStringLiteral("/state.json"));
+            if (!file.open(QIODevice::WriteOnly)) return nullptr;
+            file.write(state);
+        }
+        openFromCatalogue(QStringLiteral("print-desk-v2"));
+        pumpUntil([] {
+            return findShown(QStringLiteral("pd-profile-sample")) ||
+                   findShown(QStringLiteral("pd-recent-open-last"));
+        });
+        if (QWidget* sample = findShown(QStringLiteral("pd-profile-sample"))) click(sample);
+        click(waitShown(QStringLiteral("pd-recent-open-last")));
+        QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"), 5000);
+        QRect last;
+        pumpUntil(
+            [&] {
+                pumpTurns(3);
+                const QRect now = pageOf(stage->grab().toImage());
+                const bool same = now.isValid() && now == last;
+                last = now;
+                return same;
+            },
+            10000);
+        return stage;
+    }
 };
 
 // The grey of black at `alpha` (out of 255) over the desk colour #DCE1DC.
@@ -438,6 +468,69 @@ TEST_F(ProgramPageSurfaceTest, AHalfStrengthPictureShowsItsOverlappingShapesAsOn
         << " half-strength pixels";
     shoot(QStringLiteral("page-surface-half-strength"));
     EXPECT_LT(twices, 20) << "the overlap shows darker: " << twices << " pixels";
+}
+
+// The first and last row of the band [left, right) between `top` and `bottom` that holds a
+// pixel of ink (a grid line or a cell's text of a table on the white page); -1 when none does.
+std::pair<int, int> inkRows(const QImage& image, int left, int right, int top, int bottom) {
+    int first = -1, last = -1;
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
+        for (int x = std::max(0, left); x < std::min(right, image.width()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) < 225) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(ProgramPageSurfaceTest, AFlippedPlotTableTurnsAboutTheMiddleOfItsRows) {
+    // Two plot tables of 25 rows side by side at the same height, the right one flipped upside
+    // down. A table is as tall as its rows (its stored height is larger: it grows to its rows but
+    // never shrinks), and the editor turns and outlines it about the middle of its rows; the
+    // flipped one has to cover the same rows of the page as the other one, only upside down.
+    const QByteArray rows =
+        R"({"serial":"1","dag":"100","area":"1.0"},{"serial":"2","dag":"101","area":"1.0"},{"serial":"3","dag":"102","area":"1.0"},{"serial":"4","dag":"103","area":"1.0"},{"serial":"5","dag":"104","area":"1.0"},{"serial":"6","dag":"105","area":"1.0"},{"serial":"7","dag":"106","area":"1.0"},{"serial":"8","dag":"107","area":"1.0"},{"serial":"9","dag":"108","area":"1.0"},{"serial":"10","dag":"109","area":"1.0"},{"serial":"11","dag":"110","area":"1.0"},{"serial":"12","dag":"111","area":"1.0"},{"serial":"13","dag":"112","area":"1.0"},{"serial":"14","dag":"113","area":"1.0"},{"serial":"15","dag":"114","area":"1.0"},{"serial":"16","dag":"115","area":"1.0"},{"serial":"17","dag":"116","area":"1.0"},{"serial":"18","dag":"117","area":"1.0"},{"serial":"19","dag":"118","area":"1.0"},{"serial":"20","dag":"119","area":"1.0"},{"serial":"21","dag":"120","area":"1.0"},{"serial":"22","dag":"121","area":"1.0"},{"serial":"23","dag":"122","area":"1.0"},{"serial":"24","dag":"123","area":"1.0"},{"serial":"25","dag":"124","area":"1.0"})";
+    const QByteArray state =
+        R"({"layoutVersion":5,"step":1,"zoom":0.85,"elements":[)"
+        R"({"id":"t1","type":"table","zone":"body","sourceTool":"measure_primer",)"
+        R"("x":60,"y":330,"w":300,"h":50,"rows":[)" +
+        rows +
+        R"(]},)"
+        R"({"id":"t2","type":"table","zone":"body","sourceTool":"measure_primer",)"
+        R"("x":420,"y":330,"w":300,"h":50,"scaleY":-1,"rows":[)" +
+        rows +
+        R"(]}],)"
+        R"("header":{},"footer":{},"paper":"a4","landscape":false,"bodyScale":1})";
+    QWidget* stage = openLastWork(state);
+    ASSERT_NE(stage, nullptr);
+    shoot(QStringLiteral("page-surface-flipped-table"));
+    const QImage image = stage->grab().toImage();
+    const QRect page = pageOf(image);
+    ASSERT_TRUE(page.isValid());
+    // Page units to stage pixels; an a4 page is 794 units wide.
+    const double k = (page.width() + 1) / 794.0;
+    const auto px = [&](double x) { return page.left() + static_cast<int>(std::lround(x * k)); };
+    const auto py = [&](double y) { return page.top() + static_cast<int>(std::lround(y * k)); };
+    // The body between the frame's title band and its footer holds nothing but the two tables.
+    const auto plain = inkRows(image, px(64), px(356), py(315), py(905));
+    const auto flipped = inkRows(image, px(424), px(716), py(315), py(905));
+    ASSERT_GE(plain.first, 0) << "the table is not painted";
+    ASSERT_GE(flipped.first, 0) << "the flipped table is not painted";
+    // 25 rows of 20 under a header of 25: 525 units from the top at 330.
+    EXPECT_NEAR(plain.first, py(330), 2);
+    EXPECT_NEAR(plain.second, py(855), 2);
+    EXPECT_NEAR(flipped.first, plain.first, 2) << "the flipped table's top";
+    EXPECT_NEAR(flipped.second, plain.second, 2) << "the flipped table's bottom";
+    // Upside down: its header band, a light grey, lies at its bottom.
+    const QColor header(0xF1, 0xF5, 0xF9);
+    EXPECT_TRUE(near(image.pixelColor(px(125), py(342)), header, 3))
+        << "the plain table's header at its top";
+    EXPECT_TRUE(near(image.pixelColor(px(485), py(843)), header, 3))
+        << "the flipped table's header at its bottom";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -498,6 +499,64 @@ TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons
         return add && add->text() == QStringLiteral("QR যোগ করুন");
     })) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("pd-setup-qr-remove")), nullptr);
+}
+
+// A link or a text made only of the wide spaces a pasted text brings (a no-break space, an em
+// space, the ideographic space) is empty: the QR dialog asks for the link or the text and stores
+// nothing, as it does for ordinary spaces.
+TEST_F(PrintDeskProgramTest, TheQrDialogTakesALinkOrTextOfWideSpacesForEmpty) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-page-setup")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-page-setup-panel")), nullptr) << shownKeys();
+    click(shownButton(QStringLiteral("pd-setup-qr-edit")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-qr-close")), nullptr) << shownKeys();
+    const struct {
+        const char* mode;
+        QString typed;
+        QString error;
+    } cases[] = {
+        {"link", QString(QChar(0x00A0)) + QChar(0x2003), QStringLiteral("লিংক লিখুন")},
+        {"text", QString(QChar(0x3000)) + QChar(0x202F) + QChar(0x2003),
+         QStringLiteral("লেখা দিন")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        click(waitShown(QStringLiteral("pd-qr-mode-") + QLatin1String(c.mode)));
+        const QString field = QStringLiteral("pd-qr-field-") + QLatin1String(c.mode);
+        // The field's text box: one line for the link, a block for the free text.
+        QWidget* box = waitShown(field);
+        ASSERT_NE(box, nullptr) << shownKeys();
+        auto* line = qobject_cast<QLineEdit*>(box) ? qobject_cast<QLineEdit*>(box)
+                                                   : box->findChild<QLineEdit*>();
+        auto* block = qobject_cast<QPlainTextEdit*>(box);
+        QWidget* input = line ? static_cast<QWidget*>(line) : block;
+        ASSERT_NE(input, nullptr) << field.toStdString();
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, input->rect().center());
+        // Keystrokes that carry the spaces themselves, as a keyboard layout or a paste gives them.
+        for (const QChar ch : c.typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(line ? static_cast<QWidget*>(line) : block->viewport(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(line ? static_cast<QWidget*>(line) : block->viewport(),
+                                    &release);
+        }
+        pumpTurns(2);
+        EXPECT_EQ(line ? line->text() : block->toPlainText(), c.typed)
+            << "the field holds the spaces as typed";
+        click(waitShown(QStringLiteral("pd-qr-apply")));
+        pumpTurns(6);
+        auto* error = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-qr-error")));
+        ASSERT_NE(error, nullptr) << "the dialog closed: " << shownKeys();
+        EXPECT_EQ(error->text(), c.error);
+        EXPECT_NE(findShown(QStringLiteral("pd-qr-close")), nullptr);
+    }
+    click(waitShown(QStringLiteral("pd-qr-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-qr-close")));
+    // Nothing was stored: the card still offers to add a QR.
+    auto* add = shownButton(QStringLiteral("pd-setup-qr-edit"));
+    ASSERT_NE(add, nullptr) << shownKeys();
+    EXPECT_EQ(add->text(), QStringLiteral("QR যোগ করুন"));
 }
 
 // The labels of the shown buttons inside `root` that the user cannot read whole, each with what

@@ -39,6 +39,11 @@ std::vector<std::string> splitAt(std::string_view text,
     return parts;
 }
 
+// Trimmed as the runtime trims: also the no-break and other wide spaces a pasted text brings.
+std::string trimmed(std::string_view text) {
+    return trimmedText(std::string(text));
+}
+
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
     std::size_t pos = 0;
     while ((pos = s.find(from, pos)) != std::string::npos) {
@@ -66,9 +71,8 @@ PdJson PdQrContact::toJson() const {
 }
 
 bool PdQrContact::isEmpty() const {
-    return trimmedBlanks(name).empty() && trimmedBlanks(phone).empty() &&
-           trimmedBlanks(email).empty() && trimmedBlanks(org).empty() &&
-           trimmedBlanks(address).empty();
+    return trimmed(name).empty() && trimmed(phone).empty() && trimmed(email).empty() &&
+           trimmed(org).empty() && trimmed(address).empty();
 }
 
 PdQrMode qrModeByName(const PdJson& value) {
@@ -108,7 +112,7 @@ std::optional<std::string> PdQrSpec::payloadText() const {
             if (!contact.isEmpty()) return buildVCard(contact);
             break;
         case PdQrMode::text: {
-            std::string t = trimmedBlanks(text);
+            std::string t = trimmed(text);
             if (!t.empty()) return t;
             break;
         }
@@ -124,7 +128,7 @@ std::optional<std::string> PdQrSpec::imageDataUrl() const {
 }
 
 std::string normalizeQrLink(std::string_view text) {
-    const std::string t = bengaliToAsciiDigits(trimmedBlanks(text));
+    const std::string t = bengaliToAsciiDigits(trimmed(text));
     if (t.empty()) return t;
     static const std::regex kScheme("^[a-zA-Z][a-zA-Z0-9+.\\-]*:");
     if (std::regex_search(t, kScheme)) return t;
@@ -132,7 +136,7 @@ std::string normalizeQrLink(std::string_view text) {
 }
 
 std::string vCardEscape(std::string_view text) {
-    std::string v = trimmedBlanks(text);
+    std::string v = trimmed(text);
     replaceAll(v, "\\", "\\\\");
     replaceAll(v, "\n", "\\n");
     replaceAll(v, ",", "\\,");
@@ -147,16 +151,16 @@ std::string buildVCard(const PdQrContact& contact) {
         lines.push_back("N:;" + n + ";;;");
         lines.push_back("FN:" + n);
     }
-    if (!trimmedBlanks(contact.org).empty()) lines.push_back("ORG:" + vCardEscape(contact.org));
+    if (!trimmed(contact.org).empty()) lines.push_back("ORG:" + vCardEscape(contact.org));
     for (const std::string& part : splitAt(contact.phone, {",", "،"})) {
-        const std::string phone = bengaliToAsciiDigits(trimmedBlanks(part));
+        const std::string phone = bengaliToAsciiDigits(trimmed(part));
         if (!phone.empty()) lines.push_back("TEL;TYPE=CELL:" + vCardEscape(phone));
     }
     for (const std::string& part : splitAt(contact.email, {","})) {
-        const std::string email = trimmedBlanks(part);
+        const std::string email = trimmed(part);
         if (!email.empty()) lines.push_back("EMAIL:" + vCardEscape(email));
     }
-    if (!trimmedBlanks(contact.address).empty()) {
+    if (!trimmed(contact.address).empty()) {
         lines.push_back("ADR;TYPE=WORK:;;" + vCardEscape(contact.address) + ";;;;");
     }
     lines.push_back("END:VCARD");

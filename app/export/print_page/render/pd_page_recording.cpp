@@ -416,7 +416,10 @@ PageRecording recordPage(const PdDocument& document) {
 
         canvas.pushOpacity(opacity);
         if (rotation != 0 || scaleX != 1 || scaleY != 1) {
-            const PdPoint c = element->center();
+            // A table turns about the middle of its rows, where the editor outlines it.
+            const PdRect box =
+                element->type() == "table" ? plotTableBox(*element) : element->rect();
+            const PdPoint c{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
             canvas.translate(c.x, c.y);
             if (rotation != 0) {
                 const double rad = rotation * std::numbers::pi / 180;

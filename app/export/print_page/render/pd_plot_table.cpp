@@ -86,6 +86,13 @@ std::vector<double> plotTableRowHeights(const PdElement& element) {
     return heights;
 }
 
+PdRect plotTableBox(const PdElement& element) {
+    PdRect r = element.rect();
+    const std::vector<double> heights = plotTableRowHeights(element);
+    r.bottom = r.top + std::accumulate(heights.begin(), heights.end(), 0.0);
+    return r;
+}
+
 void paintPlotTable(VectorCanvas& canvas, const PdElement& element) {
     const PdRect r = element.rect();
     const double s = fontSizeOf(element);

@@ -15,6 +15,9 @@ namespace quillmark::print_page {
 std::vector<std::string> plotTableHeaders(const PdElement& element);
 // The header row's height first, then one height per row.
 std::vector<double> plotTableRowHeights(const PdElement& element);
+// The table as it is painted: its stored left, top and width, as tall as its rows together (the
+// stored height may be more). The editor outlines it and turns and flips it within this box.
+PdRect plotTableBox(const PdElement& element);
 void paintPlotTable(VectorCanvas& canvas, const PdElement& element);
 
 }  // namespace quillmark::print_page

@@ -24,12 +24,6 @@ double intersectionArea(const PdRect& a, const PdRect& b) {
     return w > 0 && h > 0 ? w * h : 0;
 }
 
-double tableBandsHeight(const PdElement& table) {
-    double total = 0;
-    for (double h : plotTableRowHeights(table)) total += h;
-    return total;
-}
-
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -39,9 +33,7 @@ std::string lower(std::string_view text) {
 }  // namespace
 
 PdRect elementEditRect(const PdElement& element) {
-    PdRect r = element.rect();
-    if (element.type() == "table") r.bottom = r.top + tableBandsHeight(element);
-    return r;
+    return element.type() == "table" ? plotTableBox(element) : element.rect();
 }
 
 PdRect elementBounds(const PdElement& element) {
