@@ -53,6 +53,12 @@ QLabel* sectionLabel(const QString& text, double size, int weight, const QColor&
     return l;
 }
 
+// A wrapping plain text whose lines stand `lineHeight` times its size apart.
+QLabel* spacedLabel(const QString& text, double size, int weight, const QColor& colour,
+                    double lineHeight, QWidget* parent) {
+    return communitySpacedLabel(text, size, weight, colour, lineHeight, parent);
+}
+
 const QColor kWarnLight(0xB4, 0x53, 0x09);
 const QColor kWarnDark(0xF2, 0xC2, 0x7B);
 
@@ -164,7 +170,12 @@ class RoundedBox : public QWidget {
 QIcon glyphIcon(const QString& name, const QColor& colour) {
     SettingsGlyph glyph(name, 24, colour);
     glyph.resize(24, 24);
-    return QIcon(glyph.grab());
+    // Drawn on a clear pixmap: a grab of the glyph as a window of its own would lay it on the
+    // window colour, and a white glyph then shows as a white square.
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    glyph.render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    return QIcon(pixmap);
 }
 
 template <class F>
@@ -257,7 +268,10 @@ MyExpertActionTile::MyExpertActionTile(const MyExpertAction& action, QWidget* pa
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     // Two lines at most: a longer label ends its second line in an ellipsis.
-    label_ = communityLinesLabel(action.label, 2, 12.5, 800, textColour, this);
+    CommunityLinesLabel* label = communityLinesLabel(action.label, 2, 12.5, 800, textColour, this);
+    // Lines 1.25 times the size apart.
+    label->setLineSpacing(12.5 * 1.25);
+    label_ = label;
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label_, 1);
     if (action.onTap) connect(this, &QAbstractButton::clicked, this, action.onTap);
@@ -426,8 +440,8 @@ QWidget* MyExpertSection::buildJoinBanner() {
     column->addWidget(
         sectionLabel(QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন"), 15, 800, palette.ink, body));
     column->addWidget(
-        sectionLabel(QStringLiteral("সার্ভেয়ার, আমিন বা আইনজীবী? তালিকায় নাম তুলুন, নতুন গ্রাহক পান"),
-                     12.5, 400, palette.mutedText, body));
+        spacedLabel(QStringLiteral("সার্ভেয়ার, আমিন বা আইনজীবী? তালিকায় নাম তুলুন, নতুন গ্রাহক পান"),
+                    12.5, 400, palette.mutedText, 1.35, body));
     row->addLayout(column, 1);
     row->addSpacing(6);
     row->addWidget(new SettingsGlyph(QStringLiteral("chevron_right"), 22, palette.mutedText, body));
@@ -527,7 +541,7 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
         statusText = QStringLiteral("আবেদন বাতিল হয়েছে — তথ্য ঠিক করে আবার জমা দিন।");
     else
         statusText = QStringLiteral("অপেক্ষমাণ — অ্যাডমিন অনুমোদনের পর তালিকায় দেখাবে।");
-    QLabel* statusLine = sectionLabel(statusText, 12.5, 400, palette.mutedText, body);
+    QLabel* statusLine = spacedLabel(statusText, 12.5, 400, palette.mutedText, 1.4, body);
     framework::setKey(statusLine, QStringLiteral("my-expert-status-line"));
     column->addWidget(statusLine);
 
@@ -542,9 +556,9 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
         boxRow->addWidget(new SettingsGlyph(QStringLiteral("warning"), 20, warn, box), 0,
                           Qt::AlignTop);
         boxRow->addWidget(
-            sectionLabel(
+            spacedLabel(
                 QStringLiteral("সনদ দেওয়া হয়নি। সনদ আপলোড না করলে অ্যাডমিন যাচাই বাতিল করতে পারেন।"),
-                12.5, 700, warn, box),
+                12.5, 700, warn, 1.4, box),
             1);
         column->addWidget(box);
     }
@@ -623,10 +637,10 @@ MyExpertProfileScreen::MyExpertProfileScreen(CommunityRestClient* client, QWidge
     rows->addWidget(section_);
     rows->addSpacing(14);
     QLabel* note =
-        sectionLabel(QStringLiteral("অ্যাডমিন অনুমোদন দিলে আপনার প্রোফাইল \"প্রফেশনাল সার্ভিস\" "
-                                    "তালিকায় দেখা যাবে। গ্রাহকরা সেখান থেকে আপনাকে বার্তা পাঠাতে "
-                                    "বা কল করতে পারবেন।"),
-                     13, 400, palette.mutedText, list);
+        spacedLabel(QStringLiteral("অ্যাডমিন অনুমোদন দিলে আপনার প্রোফাইল \"প্রফেশনাল সার্ভিস\" "
+                                   "তালিকায় দেখা যাবে। গ্রাহকরা সেখান থেকে আপনাকে বার্তা পাঠাতে "
+                                   "বা কল করতে পারবেন।"),
+                    13, 400, palette.mutedText, 1.45, list);
     framework::setKey(note, QStringLiteral("my-expert-profile-note"));
     rows->addWidget(note);
     rows->addStretch(1);
@@ -750,9 +764,9 @@ void ExpertCategorySheet::rebuild() {
     column->addWidget(sectionLabel(QStringLiteral("নিজের কাজের ক্যাটাগরি আপডেট করুন"), 18, 800,
                                    palette.ink, content_));
     column->addSpacing(4);
-    QLabel* hint = sectionLabel(QStringLiteral("আপনি যে যে কাজ করেন, সবগুলোতে টিক দিন। কমপক্ষে ") +
-                                    bnCount(minCategories_) + QStringLiteral("টি লাগবে।"),
-                                13, 400, palette.mutedText, content_);
+    QLabel* hint = spacedLabel(QStringLiteral("আপনি যে যে কাজ করেন, সবগুলোতে টিক দিন। কমপক্ষে ") +
+                                   bnCount(minCategories_) + QStringLiteral("টি লাগবে।"),
+                               13, 400, palette.mutedText, 1.4, content_);
     framework::setKey(hint, QStringLiteral("cat-hint"));
     column->addWidget(hint);
     column->addSpacing(8);
@@ -914,13 +928,13 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     column->setSpacing(0);
     column->addWidget(sectionLabel(QStringLiteral("সনদ আপলোড করুন"), 18, 800, palette.ink, this));
     column->addSpacing(4);
-    QLabel* explanation = sectionLabel(
+    QLabel* explanation = spacedLabel(
         certificateRequired_
             ? QStringLiteral("আপনার প্রোফাইল যাচাইকৃত, কিন্তু সনদ নেই। সনদ না দিলে অ্যাডমিন যাচাই "
                              "বাতিল করতে পারেন।")
             : QStringLiteral("পেশাগত সনদের ছবি বা PDF দিন (সর্বোচ্চ ২ MB; বড় ছবি আপনা-আপনি ছোট "
                              "হবে)। এতে গ্রাহকের আস্থা বাড়ে।"),
-        13, 400, palette.mutedText, this);
+        13, 400, palette.mutedText, 1.45, this);
     framework::setKey(explanation, QStringLiteral("cert-explanation"));
     column->addWidget(explanation);
     column->addSpacing(14);
@@ -945,10 +959,15 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     board_ =
         field(QStringLiteral("বোর্ড/প্রতিষ্ঠান (ঐচ্ছিক)"),
               QStringLiteral("যেমন: বাংলাদেশ কারিগরি শিক্ষা বোর্ড"), QStringLiteral("cert-board"));
-    column->addSpacing(10);
-    errorLabel_ = sectionLabel(QString(), 13, 700, theme.error, this);
+    // The error comes with its own 10 px above it; without one nothing stands between the board
+    // field and the upload button's 14.
+    auto* errorBox = new QWidget(this);
+    auto* errorRows = new QVBoxLayout(errorBox);
+    errorRows->setContentsMargins(0, 10, 0, 0);
+    errorLabel_ = sectionLabel(QString(), 13, 700, theme.error, errorBox);
     framework::setKey(errorLabel_, QStringLiteral("cert-error"));
-    column->addWidget(errorLabel_);
+    errorRows->addWidget(errorLabel_);
+    column->addWidget(errorBox);
     column->addSpacing(14);
     QPushButton* uploadButton = filledButton(QString(), QStringLiteral("cert-upload"), this);
     uploadRing_ = addBusyRing(uploadButton, QStringLiteral("cert-upload-busy"));
@@ -980,7 +999,7 @@ void CertificateUploadSheet::refresh() {
     regNo_->setEnabled(!uploading_);
     board_->setEnabled(!uploading_);
     errorLabel_->setText(error_.value_or(QString()));
-    errorLabel_->setVisible(error_.has_value());
+    errorLabel_->parentWidget()->setVisible(error_.has_value());
     uploadButton_->setText(uploading_ ? QStringLiteral("আপলোড হচ্ছে…")
                                       : QStringLiteral("আপলোড করুন"));
     uploadButton_->setIcon(
