@@ -923,10 +923,24 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     framework::setKey(this, QStringLiteral("certificate-upload-sheet"));
     const framework::ThemeData& theme = framework::themeOf(this);
     const framework::AppPalette& palette = theme.palette;
-    auto* column = new QVBoxLayout(this);
+    // The column scrolls: on a short window the fields and the upload button stay reachable
+    // instead of being pressed together.
+    auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    framework::setKey(scroll, QStringLiteral("cert-scroll"));
+    body_ = new QWidget;
+    body_->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(20, 8, 20, 16);
     column->setSpacing(0);
-    column->addWidget(sectionLabel(QStringLiteral("সনদ আপলোড করুন"), 18, 800, palette.ink, this));
+    scroll->setWidget(body_);
+    scroll->viewport()->setAutoFillBackground(false);
+    QWidget* const sheetBody = body_;
+    column->addWidget(
+        sectionLabel(QStringLiteral("সনদ আপলোড করুন"), 18, 800, palette.ink, sheetBody));
     column->addSpacing(4);
     QLabel* explanation = spacedLabel(
         certificateRequired_
@@ -934,19 +948,19 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
                              "বাতিল করতে পারেন।")
             : QStringLiteral("পেশাগত সনদের ছবি বা PDF দিন (সর্বোচ্চ ২ MB; বড় ছবি আপনা-আপনি ছোট "
                              "হবে)। এতে গ্রাহকের আস্থা বাড়ে।"),
-        13, 400, palette.mutedText, 1.45, this);
+        13, 400, palette.mutedText, 1.45, sheetBody);
     framework::setKey(explanation, QStringLiteral("cert-explanation"));
     column->addWidget(explanation);
     column->addSpacing(14);
-    pickButton_ =
-        outlinedButton(QString(), QStringLiteral("cert-pick"), this, new OneLineButton(this));
+    pickButton_ = outlinedButton(QString(), QStringLiteral("cert-pick"), sheetBody,
+                                 new OneLineButton(sheetBody));
     pickButton_->setMinimumHeight(52);
     connect(pickButton_, &QAbstractButton::clicked, this, [this] { pick(); });
     column->addWidget(pickButton_);
     column->addSpacing(12);
     const auto field = [&](const QString& caption, const QString& hint, const QString& key) {
-        column->addWidget(sectionLabel(caption, 12.5, 700, palette.mutedText, this));
-        auto* edit = new QLineEdit(this);
+        column->addWidget(sectionLabel(caption, 12.5, 700, palette.mutedText, sheetBody));
+        auto* edit = new QLineEdit(sheetBody);
         edit->setPlaceholderText(hint);
         edit->setMinimumHeight(44);
         framework::setKey(edit, key);
@@ -961,7 +975,7 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
               QStringLiteral("যেমন: বাংলাদেশ কারিগরি শিক্ষা বোর্ড"), QStringLiteral("cert-board"));
     // The error comes with its own 10 px above it; without one nothing stands between the board
     // field and the upload button's 14.
-    auto* errorBox = new QWidget(this);
+    auto* errorBox = new QWidget(sheetBody);
     auto* errorRows = new QVBoxLayout(errorBox);
     errorRows->setContentsMargins(0, 10, 0, 0);
     errorLabel_ = sectionLabel(QString(), 13, 700, theme.error, errorBox);
@@ -969,7 +983,7 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     errorRows->addWidget(errorLabel_);
     column->addWidget(errorBox);
     column->addSpacing(14);
-    QPushButton* uploadButton = filledButton(QString(), QStringLiteral("cert-upload"), this);
+    QPushButton* uploadButton = filledButton(QString(), QStringLiteral("cert-upload"), sheetBody);
     uploadRing_ = addBusyRing(uploadButton, QStringLiteral("cert-upload-busy"));
     uploadButton_ = uploadButton;
     connect(uploadButton_, &QAbstractButton::clicked, this, [this] { upload(); });
@@ -980,6 +994,20 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
 
 CertificateUploadSheet::~CertificateUploadSheet() {
     *alive_ = false;
+}
+
+int CertificateUploadSheet::heightForWidth(int width) const {
+    return body_->hasHeightForWidth() ? body_->heightForWidth(width) : body_->sizeHint().height();
+}
+
+void CertificateUploadSheet::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scroll_->setGeometry(rect());
+}
+
+QSize CertificateUploadSheet::sizeHint() const {
+    const QSize inner = body_->sizeHint();
+    return {inner.width(), heightForWidth(inner.width())};
 }
 
 void CertificateUploadSheet::refresh() {

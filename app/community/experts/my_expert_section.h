@@ -177,11 +177,23 @@ class CertificateUploadSheet : public QWidget {
     framework::Future<void> pick();
     framework::Future<void> upload();
 
+    // As tall as its whole column asks; a sheet given less room scrolls it.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void refresh();
 
     CommunityRestClient& client_;
     bool certificateRequired_;
+    // The scroll area fills the sheet by hand: a layout of the sheet's own would answer the
+    // height its frame asks for in place of the column's.
+    QWidget* scroll_ = nullptr;
+    QWidget* body_ = nullptr;  // the column inside the scroll area
     std::optional<storage::PickedFile> file_;
     bool uploading_ = false;
     std::optional<QString> error_;

@@ -3,6 +3,7 @@
 // the card with its status texts, warning and four actions, and the category and certificate
 // sheets with their checks, sends and messages.
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
@@ -683,6 +684,35 @@ TEST_F(MyExpertSectionTest, TheSheetsFilledButtonsShowTheirIconsInWhite) {
         navigator->pop();
         ASSERT_TRUE(pumpUntil([&] { return !shown(QString::fromUtf8(sheet)); }));
     }
+}
+
+// On a short window the certificate sheet scrolls, so its upload button can be reached whole.
+TEST_F(MyExpertSectionTest, OnAShortWindowTheCertificateSheetScrollsToItsUploadButton) {
+    routeMe(meWith(expertJson("approved")));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    window->resize(480, 320);
+    host->setGeometry(0, 0, 480, 320);
+    pumpTurns(4);
+    click(QStringLiteral("my-expert-certificate"));
+    ASSERT_TRUE(waitShown(QStringLiteral("certificate-upload-sheet")));
+    pumpTurns(10);
+    QWidget* sheet = find(QStringLiteral("certificate-upload-sheet"));
+    auto* upload = find<QAbstractButton>(QStringLiteral("cert-upload"));
+    ASSERT_NE(upload, nullptr);
+    // The sheet is shorter than its column: the column scrolls rather than being squeezed.
+    EXPECT_LT(sheet->height(), sheet->heightForWidth(sheet->width()));
+    EXPECT_GE(upload->height(), 48);
+    QScrollArea* scroll = nullptr;
+    for (QWidget* w = upload->parentWidget(); w && w != sheet; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) scroll = area;
+    ASSERT_NE(scroll, nullptr);
+    scroll->ensureWidgetVisible(upload, 0, 0);
+    pumpTurns(4);
+    const QRect inViewport(upload->mapTo(scroll->viewport(), QPoint(0, 0)), upload->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport));
+    click(QStringLiteral("cert-upload"));
+    EXPECT_EQ(text(QStringLiteral("cert-error")), QStringLiteral("আগে সনদের ছবি বা PDF বাছুন"));
 }
 
 // The certificate sheet keeps 10 px above its error only while there is one.
