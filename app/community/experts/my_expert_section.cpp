@@ -19,6 +19,7 @@
 #include "community/experts/expert_qt_text.h"
 #include "community/experts/expert_widgets.h"
 #include "community/experts/page_bar.h"
+#include "framework/animation_controller.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
@@ -253,7 +254,10 @@ std::string expertRegistrationPage() {
 // ---- action tiles ----
 
 MyExpertActionTile::MyExpertActionTile(const MyExpertAction& action, QWidget* parent)
-    : QAbstractButton(parent), highlighted_(action.highlighted), glyph_(action.icon) {
+    : QAbstractButton(parent),
+      highlighted_(action.highlighted),
+      key_(action.key),
+      glyph_(action.icon) {
     framework::setKey(this, action.key);
     setCursor(Qt::PointingHandCursor);
     setText(action.label);
@@ -277,6 +281,21 @@ MyExpertActionTile::MyExpertActionTile(const MyExpertAction& action, QWidget* pa
     if (action.onTap) connect(this, &QAbstractButton::clicked, this, action.onTap);
 }
 
+void MyExpertActionTile::fadeFrom(bool wasHighlighted) {
+    if (wasHighlighted == highlighted_) return;
+    // The tile it replaces had the other colour: the fill passes from that one to this one.
+    fade_ = std::make_unique<framework::AnimationController>(std::chrono::milliseconds(200), this);
+    fadeListener_ = fade_->listen([this] { update(); });
+    fade_->forward(0.0);
+    update();
+}
+
+MyExpertActionTile::~MyExpertActionTile() = default;
+
+QColor MyExpertActionTile::fillFor(bool highlighted) const {
+    return highlighted ? warningFill(this, 0.22) : framework::themeOf(this).palette.raisedSurface;
+}
+
 QSize MyExpertActionTile::sizeHint() const {
     const QSize inner = layout() ? layout()->sizeHint() : QSize(120, 48);
     return {inner.width(), std::max(48, inner.height())};
@@ -285,9 +304,18 @@ QSize MyExpertActionTile::sizeHint() const {
 void MyExpertActionTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    QColor fill = fillFor(highlighted_);
+    if (fade_ && fade_->value() < 1.0) {
+        const QColor from = fillFor(!highlighted_);
+        const double t = fade_->value();
+        const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+        fill = QColor::fromRgbF(static_cast<float>(mix(from.redF(), fill.redF())),
+                                static_cast<float>(mix(from.greenF(), fill.greenF())),
+                                static_cast<float>(mix(from.blueF(), fill.blueF())),
+                                static_cast<float>(mix(from.alphaF(), fill.alphaF())));
+    }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(highlighted_ ? warningFill(this, 0.22) : palette.raisedSurface);
+    painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
@@ -299,6 +327,13 @@ MyExpertActionGrid::MyExpertActionGrid(const std::vector<MyExpertAction>& action
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void MyExpertActionGrid::fadeFrom(const std::map<QString, bool>& highlightedBefore) {
+    for (MyExpertActionTile* tile : tiles_) {
+        if (auto before = highlightedBefore.find(tile->key()); before != highlightedBefore.end())
+            tile->fadeFrom(before->second);
+    }
 }
 
 int MyExpertActionGrid::heightForWidth(int width) const {
@@ -607,7 +642,11 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
                            if (self) openExpertProfile(self, publicProfile, client);
                        },
                        false});
-    column->addWidget(new MyExpertActionGrid(actions, body));
+    auto* grid = new MyExpertActionGrid(actions, body);
+    // A tile that changes colour from the card shown before fades to its new one.
+    grid->fadeFrom(tileHighlights_);
+    for (const MyExpertAction& action : actions) tileHighlights_[action.key] = action.highlighted;
+    column->addWidget(grid);
 
     auto* card = new CommunityCard(body, 16);
     framework::setKey(card, QStringLiteral("my-expert-card"));

@@ -715,6 +715,37 @@ TEST_F(MyExpertSectionTest, OnAShortWindowTheCertificateSheetScrollsToItsUploadB
     EXPECT_EQ(text(QStringLiteral("cert-error")), QStringLiteral("আগে সনদের ছবি বা PDF বাছুন"));
 }
 
+// A tile whose colour changes with the listing fades from the old colour to the new one; the
+// card's rebuild does not make it jump.
+TEST_F(MyExpertSectionTest, ATileThatChangesColourFadesToItsNewOne) {
+    Json required = expertJson("approved");
+    required["certificate_required"] = true;
+    routeMe(meWith(required));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    const auto fillOf = [&](const QString& key) {
+        auto* tile = find<MyExpertActionTile>(key);
+        if (tile == nullptr) return QColor();
+        const QImage image = tile->grab().toImage();
+        return image.pixelColor(4, image.height() / 2);
+    };
+    const QColor warning(0xFF, 0xF4, 0xE0);
+    const QColor raised = framework::themeOf(section).palette.raisedSurface;
+    ASSERT_EQ(fillOf(QStringLiteral("my-expert-certificate")), warning);
+    ASSERT_EQ(fillOf(QStringLiteral("my-expert-edit")), raised);
+
+    MyExpertState state = *myExpertState(*client);
+    state.expert->certificateRequired = false;
+    setMyExpertState(*client, state);
+    // Laid out, but no time has passed: the new tile still shows the colour it comes from.
+    for (int i = 0; i < 6; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(fillOf(QStringLiteral("my-expert-certificate")), warning);
+    EXPECT_EQ(fillOf(QStringLiteral("my-expert-edit")), raised);
+    // The fade ends on the ordinary colour.
+    EXPECT_TRUE(
+        pumpUntil([&] { return fillOf(QStringLiteral("my-expert-certificate")) == raised; }));
+}
+
 // The certificate sheet keeps 10 px above its error only while there is one.
 TEST_F(MyExpertSectionTest, TheCertificateSheetLeavesNoGapForAnAbsentError) {
     routeMe(meWith(expertJson("approved")));
