@@ -19,6 +19,7 @@
 #include "community/experts/expert_qt_text.h"
 #include "community/experts/expert_widgets.h"
 #include "community/experts/page_bar.h"
+#include "framework/animation_controller.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
@@ -51,6 +52,12 @@ QLabel* sectionLabel(const QString& text, double size, int weight, const QColor&
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(wrap);
     return l;
+}
+
+// A wrapping plain text whose lines stand `lineHeight` times its size apart.
+QLabel* spacedLabel(const QString& text, double size, int weight, const QColor& colour,
+                    double lineHeight, QWidget* parent) {
+    return communitySpacedLabel(text, size, weight, colour, lineHeight, parent);
 }
 
 const QColor kWarnLight(0xB4, 0x53, 0x09);
@@ -164,7 +171,12 @@ class RoundedBox : public QWidget {
 QIcon glyphIcon(const QString& name, const QColor& colour) {
     SettingsGlyph glyph(name, 24, colour);
     glyph.resize(24, 24);
-    return QIcon(glyph.grab());
+    // Drawn on a clear pixmap: a grab of the glyph as a window of its own would lay it on the
+    // window colour, and a white glyph then shows as a white square.
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    glyph.render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    return QIcon(pixmap);
 }
 
 template <class F>
@@ -242,7 +254,10 @@ std::string expertRegistrationPage() {
 // ---- action tiles ----
 
 MyExpertActionTile::MyExpertActionTile(const MyExpertAction& action, QWidget* parent)
-    : QAbstractButton(parent), highlighted_(action.highlighted), glyph_(action.icon) {
+    : QAbstractButton(parent),
+      highlighted_(action.highlighted),
+      key_(action.key),
+      glyph_(action.icon) {
     framework::setKey(this, action.key);
     setCursor(Qt::PointingHandCursor);
     setText(action.label);
@@ -257,10 +272,28 @@ MyExpertActionTile::MyExpertActionTile(const MyExpertAction& action, QWidget* pa
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     // Two lines at most: a longer label ends its second line in an ellipsis.
-    label_ = communityLinesLabel(action.label, 2, 12.5, 800, textColour, this);
+    CommunityLinesLabel* label = communityLinesLabel(action.label, 2, 12.5, 800, textColour, this);
+    // Lines 1.25 times the size apart.
+    label->setLineSpacing(12.5 * 1.25);
+    label_ = label;
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label_, 1);
     if (action.onTap) connect(this, &QAbstractButton::clicked, this, action.onTap);
+}
+
+void MyExpertActionTile::fadeFrom(bool wasHighlighted) {
+    if (wasHighlighted == highlighted_) return;
+    // The tile it replaces had the other colour: the fill passes from that one to this one.
+    fade_ = std::make_unique<framework::AnimationController>(std::chrono::milliseconds(200), this);
+    fadeListener_ = fade_->listen([this] { update(); });
+    fade_->forward(0.0);
+    update();
+}
+
+MyExpertActionTile::~MyExpertActionTile() = default;
+
+QColor MyExpertActionTile::fillFor(bool highlighted) const {
+    return highlighted ? warningFill(this, 0.22) : framework::themeOf(this).palette.raisedSurface;
 }
 
 QSize MyExpertActionTile::sizeHint() const {
@@ -271,9 +304,18 @@ QSize MyExpertActionTile::sizeHint() const {
 void MyExpertActionTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    QColor fill = fillFor(highlighted_);
+    if (fade_ && fade_->value() < 1.0) {
+        const QColor from = fillFor(!highlighted_);
+        const double t = fade_->value();
+        const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+        fill = QColor::fromRgbF(static_cast<float>(mix(from.redF(), fill.redF())),
+                                static_cast<float>(mix(from.greenF(), fill.greenF())),
+                                static_cast<float>(mix(from.blueF(), fill.blueF())),
+                                static_cast<float>(mix(from.alphaF(), fill.alphaF())));
+    }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(highlighted_ ? warningFill(this, 0.22) : palette.raisedSurface);
+    painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
@@ -285,6 +327,13 @@ MyExpertActionGrid::MyExpertActionGrid(const std::vector<MyExpertAction>& action
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void MyExpertActionGrid::fadeFrom(const std::map<QString, bool>& highlightedBefore) {
+    for (MyExpertActionTile* tile : tiles_) {
+        if (auto before = highlightedBefore.find(tile->key()); before != highlightedBefore.end())
+            tile->fadeFrom(before->second);
+    }
 }
 
 int MyExpertActionGrid::heightForWidth(int width) const {
@@ -426,8 +475,8 @@ QWidget* MyExpertSection::buildJoinBanner() {
     column->addWidget(
         sectionLabel(QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন"), 15, 800, palette.ink, body));
     column->addWidget(
-        sectionLabel(QStringLiteral("সার্ভেয়ার, আমিন বা আইনজীবী? তালিকায় নাম তুলুন, নতুন গ্রাহক পান"),
-                     12.5, 400, palette.mutedText, body));
+        spacedLabel(QStringLiteral("সার্ভেয়ার, আমিন বা আইনজীবী? তালিকায় নাম তুলুন, নতুন গ্রাহক পান"),
+                    12.5, 400, palette.mutedText, 1.35, body));
     row->addLayout(column, 1);
     row->addSpacing(6);
     row->addWidget(new SettingsGlyph(QStringLiteral("chevron_right"), 22, palette.mutedText, body));
@@ -527,7 +576,7 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
         statusText = QStringLiteral("আবেদন বাতিল হয়েছে — তথ্য ঠিক করে আবার জমা দিন।");
     else
         statusText = QStringLiteral("অপেক্ষমাণ — অ্যাডমিন অনুমোদনের পর তালিকায় দেখাবে।");
-    QLabel* statusLine = sectionLabel(statusText, 12.5, 400, palette.mutedText, body);
+    QLabel* statusLine = spacedLabel(statusText, 12.5, 400, palette.mutedText, 1.4, body);
     framework::setKey(statusLine, QStringLiteral("my-expert-status-line"));
     column->addWidget(statusLine);
 
@@ -542,9 +591,9 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
         boxRow->addWidget(new SettingsGlyph(QStringLiteral("warning"), 20, warn, box), 0,
                           Qt::AlignTop);
         boxRow->addWidget(
-            sectionLabel(
+            spacedLabel(
                 QStringLiteral("সনদ দেওয়া হয়নি। সনদ আপলোড না করলে অ্যাডমিন যাচাই বাতিল করতে পারেন।"),
-                12.5, 700, warn, box),
+                12.5, 700, warn, 1.4, box),
             1);
         column->addWidget(box);
     }
@@ -593,7 +642,11 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
                            if (self) openExpertProfile(self, publicProfile, client);
                        },
                        false});
-    column->addWidget(new MyExpertActionGrid(actions, body));
+    auto* grid = new MyExpertActionGrid(actions, body);
+    // A tile that changes colour from the card shown before fades to its new one.
+    grid->fadeFrom(tileHighlights_);
+    for (const MyExpertAction& action : actions) tileHighlights_[action.key] = action.highlighted;
+    column->addWidget(grid);
 
     auto* card = new CommunityCard(body, 16);
     framework::setKey(card, QStringLiteral("my-expert-card"));
@@ -623,10 +676,10 @@ MyExpertProfileScreen::MyExpertProfileScreen(CommunityRestClient* client, QWidge
     rows->addWidget(section_);
     rows->addSpacing(14);
     QLabel* note =
-        sectionLabel(QStringLiteral("অ্যাডমিন অনুমোদন দিলে আপনার প্রোফাইল \"প্রফেশনাল সার্ভিস\" "
-                                    "তালিকায় দেখা যাবে। গ্রাহকরা সেখান থেকে আপনাকে বার্তা পাঠাতে "
-                                    "বা কল করতে পারবেন।"),
-                     13, 400, palette.mutedText, list);
+        spacedLabel(QStringLiteral("অ্যাডমিন অনুমোদন দিলে আপনার প্রোফাইল \"প্রফেশনাল সার্ভিস\" "
+                                   "তালিকায় দেখা যাবে। গ্রাহকরা সেখান থেকে আপনাকে বার্তা পাঠাতে "
+                                   "বা কল করতে পারবেন।"),
+                    13, 400, palette.mutedText, 1.45, list);
     framework::setKey(note, QStringLiteral("my-expert-profile-note"));
     rows->addWidget(note);
     rows->addStretch(1);
@@ -750,9 +803,9 @@ void ExpertCategorySheet::rebuild() {
     column->addWidget(sectionLabel(QStringLiteral("নিজের কাজের ক্যাটাগরি আপডেট করুন"), 18, 800,
                                    palette.ink, content_));
     column->addSpacing(4);
-    QLabel* hint = sectionLabel(QStringLiteral("আপনি যে যে কাজ করেন, সবগুলোতে টিক দিন। কমপক্ষে ") +
-                                    bnCount(minCategories_) + QStringLiteral("টি লাগবে।"),
-                                13, 400, palette.mutedText, content_);
+    QLabel* hint = spacedLabel(QStringLiteral("আপনি যে যে কাজ করেন, সবগুলোতে টিক দিন। কমপক্ষে ") +
+                                   bnCount(minCategories_) + QStringLiteral("টি লাগবে।"),
+                               13, 400, palette.mutedText, 1.4, content_);
     framework::setKey(hint, QStringLiteral("cat-hint"));
     column->addWidget(hint);
     column->addSpacing(8);
@@ -909,30 +962,44 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     framework::setKey(this, QStringLiteral("certificate-upload-sheet"));
     const framework::ThemeData& theme = framework::themeOf(this);
     const framework::AppPalette& palette = theme.palette;
-    auto* column = new QVBoxLayout(this);
+    // The column scrolls: on a short window the fields and the upload button stay reachable
+    // instead of being pressed together.
+    auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    framework::setKey(scroll, QStringLiteral("cert-scroll"));
+    body_ = new QWidget;
+    body_->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(20, 8, 20, 16);
     column->setSpacing(0);
-    column->addWidget(sectionLabel(QStringLiteral("সনদ আপলোড করুন"), 18, 800, palette.ink, this));
+    scroll->setWidget(body_);
+    scroll->viewport()->setAutoFillBackground(false);
+    QWidget* const sheetBody = body_;
+    column->addWidget(
+        sectionLabel(QStringLiteral("সনদ আপলোড করুন"), 18, 800, palette.ink, sheetBody));
     column->addSpacing(4);
-    QLabel* explanation = sectionLabel(
+    QLabel* explanation = spacedLabel(
         certificateRequired_
             ? QStringLiteral("আপনার প্রোফাইল যাচাইকৃত, কিন্তু সনদ নেই। সনদ না দিলে অ্যাডমিন যাচাই "
                              "বাতিল করতে পারেন।")
             : QStringLiteral("পেশাগত সনদের ছবি বা PDF দিন (সর্বোচ্চ ২ MB; বড় ছবি আপনা-আপনি ছোট "
                              "হবে)। এতে গ্রাহকের আস্থা বাড়ে।"),
-        13, 400, palette.mutedText, this);
+        13, 400, palette.mutedText, 1.45, sheetBody);
     framework::setKey(explanation, QStringLiteral("cert-explanation"));
     column->addWidget(explanation);
     column->addSpacing(14);
-    pickButton_ =
-        outlinedButton(QString(), QStringLiteral("cert-pick"), this, new OneLineButton(this));
+    pickButton_ = outlinedButton(QString(), QStringLiteral("cert-pick"), sheetBody,
+                                 new OneLineButton(sheetBody));
     pickButton_->setMinimumHeight(52);
     connect(pickButton_, &QAbstractButton::clicked, this, [this] { pick(); });
     column->addWidget(pickButton_);
     column->addSpacing(12);
     const auto field = [&](const QString& caption, const QString& hint, const QString& key) {
-        column->addWidget(sectionLabel(caption, 12.5, 700, palette.mutedText, this));
-        auto* edit = new QLineEdit(this);
+        column->addWidget(sectionLabel(caption, 12.5, 700, palette.mutedText, sheetBody));
+        auto* edit = new QLineEdit(sheetBody);
         edit->setPlaceholderText(hint);
         edit->setMinimumHeight(44);
         framework::setKey(edit, key);
@@ -945,12 +1012,17 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     board_ =
         field(QStringLiteral("বোর্ড/প্রতিষ্ঠান (ঐচ্ছিক)"),
               QStringLiteral("যেমন: বাংলাদেশ কারিগরি শিক্ষা বোর্ড"), QStringLiteral("cert-board"));
-    column->addSpacing(10);
-    errorLabel_ = sectionLabel(QString(), 13, 700, theme.error, this);
+    // The error comes with its own 10 px above it; without one nothing stands between the board
+    // field and the upload button's 14.
+    auto* errorBox = new QWidget(sheetBody);
+    auto* errorRows = new QVBoxLayout(errorBox);
+    errorRows->setContentsMargins(0, 10, 0, 0);
+    errorLabel_ = sectionLabel(QString(), 13, 700, theme.error, errorBox);
     framework::setKey(errorLabel_, QStringLiteral("cert-error"));
-    column->addWidget(errorLabel_);
+    errorRows->addWidget(errorLabel_);
+    column->addWidget(errorBox);
     column->addSpacing(14);
-    QPushButton* uploadButton = filledButton(QString(), QStringLiteral("cert-upload"), this);
+    QPushButton* uploadButton = filledButton(QString(), QStringLiteral("cert-upload"), sheetBody);
     uploadRing_ = addBusyRing(uploadButton, QStringLiteral("cert-upload-busy"));
     uploadButton_ = uploadButton;
     connect(uploadButton_, &QAbstractButton::clicked, this, [this] { upload(); });
@@ -961,6 +1033,20 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
 
 CertificateUploadSheet::~CertificateUploadSheet() {
     *alive_ = false;
+}
+
+int CertificateUploadSheet::heightForWidth(int width) const {
+    return body_->hasHeightForWidth() ? body_->heightForWidth(width) : body_->sizeHint().height();
+}
+
+void CertificateUploadSheet::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scroll_->setGeometry(rect());
+}
+
+QSize CertificateUploadSheet::sizeHint() const {
+    const QSize inner = body_->sizeHint();
+    return {inner.width(), heightForWidth(inner.width())};
 }
 
 void CertificateUploadSheet::refresh() {
@@ -980,7 +1066,7 @@ void CertificateUploadSheet::refresh() {
     regNo_->setEnabled(!uploading_);
     board_->setEnabled(!uploading_);
     errorLabel_->setText(error_.value_or(QString()));
-    errorLabel_->setVisible(error_.has_value());
+    errorLabel_->parentWidget()->setVisible(error_.has_value());
     uploadButton_->setText(uploading_ ? QStringLiteral("আপলোড হচ্ছে…")
                                       : QStringLiteral("আপলোড করুন"));
     uploadButton_->setIcon(

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,6 +23,10 @@
 class QLineEdit;
 class QLabel;
 class QVBoxLayout;
+
+namespace quillmark::framework {
+class AnimationController;
+}
 
 namespace quillmark::experts {
 
@@ -55,17 +60,27 @@ class MyExpertActionTile : public QAbstractButton {
     Q_OBJECT
   public:
     MyExpertActionTile(const MyExpertAction& action, QWidget* parent = nullptr);
+    ~MyExpertActionTile() override;
     bool highlighted() const { return highlighted_; }
     QString glyphName() const { return glyph_; }
+    const QString& key() const { return key_; }
+    // The tile stands in for one that was (or was not) highlighted: when that differs, its fill
+    // passes from the old colour to its own over 200 ms instead of jumping.
+    void fadeFrom(bool wasHighlighted);
     QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    QColor fillFor(bool highlighted) const;
+
     bool highlighted_;
+    QString key_;
     QString glyph_;
     QLabel* label_ = nullptr;
+    std::unique_ptr<framework::AnimationController> fade_;
+    framework::ListenerHandle fadeListener_;
 };
 
 // Two columns from 300 px of width, else one; 8 px between tiles both ways.
@@ -76,6 +91,8 @@ class MyExpertActionGrid : public QWidget {
                                 QWidget* parent = nullptr);
     int columns() const { return columnsFor(width()); }
     static int columnsFor(int width) { return width >= 300 ? 2 : 1; }
+    // Each tile whose key was in the grid shown before fades from that tile's colour.
+    void fadeFrom(const std::map<QString, bool>& highlightedBefore);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -121,6 +138,8 @@ class MyExpertSection : public QWidget {
     QVBoxLayout* holder_ = nullptr;
     QWidget* content_ = nullptr;
     framework::ListenerHandle stateListener_;
+    // Whether each action tile of the card shown last was highlighted, by the tile's key.
+    std::map<QString, bool> tileHighlights_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -177,11 +196,23 @@ class CertificateUploadSheet : public QWidget {
     framework::Future<void> pick();
     framework::Future<void> upload();
 
+    // As tall as its whole column asks; a sheet given less room scrolls it.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void refresh();
 
     CommunityRestClient& client_;
     bool certificateRequired_;
+    // The scroll area fills the sheet by hand: a layout of the sheet's own would answer the
+    // height its frame asks for in place of the column's.
+    QWidget* scroll_ = nullptr;
+    QWidget* body_ = nullptr;  // the column inside the scroll area
     std::optional<storage::PickedFile> file_;
     bool uploading_ = false;
     std::optional<QString> error_;

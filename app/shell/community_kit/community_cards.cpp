@@ -184,16 +184,18 @@ EmptyState::EmptyState(CommunityGlyph icon, const QString& title, const QString&
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 0, 24, 0);
     column->setSpacing(10);
+    // A compact column in the middle of whatever height it is given: the room left over goes
+    // above and below it, never between its lines.
+    column->addStretch(1);
     column->addWidget(new IconTile(icon, this), 0, Qt::AlignHCenter);
     QLabel* titleLabel = communityLabel(title, 16, 700, palette.ink, this);
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setWordWrap(true);
     framework::setKey(titleLabel, QStringLiteral("empty-title"));
     column->addWidget(titleLabel);
-    QLabel* messageLabel = communityLabel(message, 13, 400, palette.mutedText, this);
+    // Lines 1.45 times the size apart.
+    QLabel* messageLabel = communitySpacedLabel(message, 13, 400, palette.mutedText, 1.45, this);
     messageLabel->setAlignment(Qt::AlignCenter);
-    messageLabel->setWordWrap(true);
-    messageLabel->setTextFormat(Qt::PlainText);
     framework::setKey(messageLabel, QStringLiteral("empty-message"));
     column->addWidget(messageLabel);
     if (action) {
@@ -201,6 +203,7 @@ EmptyState::EmptyState(CommunityGlyph icon, const QString& title, const QString&
         column->addSpacing(6);
         column->addWidget(action, 0, Qt::AlignHCenter);
     }
+    column->addStretch(1);
 }
 
 // ---- LoadFailedCard ----

@@ -41,6 +41,31 @@ class CommunityPill : public QWidget {
 // A label of the community screens: font size and weight (400..900) and colour.
 QLabel* communityLabel(const QString& text, double size, int weight, const QColor& colour,
                        QWidget* parent = nullptr);
+// A wrapping label of the community screens whose lines stand `lineSpacing` logical pixels apart
+// (a text style's line height times its size) rather than at the font's own spacing. Its text
+// stays whole, so text() gives all of it; only the drawing and the height follow the spacing.
+class CommunitySpacedLabel : public QLabel {
+  public:
+    CommunitySpacedLabel(const QString& text, double lineSpacing, QWidget* parent = nullptr);
+    double lineSpacing() const { return lineSpacing_; }
+    // The lines as they are drawn in `width`.
+    QStringList linesFor(int width) const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    double lineSpacing_;
+};
+// A `CommunitySpacedLabel` in the community label style: size, weight and colour as for
+// `communityLabel`, lines `lineHeight` times the size apart.
+CommunitySpacedLabel* communitySpacedLabel(const QString& text, double size, int weight,
+                                           const QColor& colour, double lineHeight,
+                                           QWidget* parent = nullptr);
 // A text of the community screens kept to at most `maxLines` lines of the width it is given
 // (the kits' label), asking for the width of its whole text.
 class CommunityLinesLabel : public kit::ElidedLinesLabel {

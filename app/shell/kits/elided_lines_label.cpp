@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "shell/kits/elided_lines.h"
 
@@ -31,9 +33,42 @@ QStringList ElidedLinesLabel::linesFor(int width) const {
     return lines;
 }
 
+void ElidedLinesLabel::setLineSpacing(double spacing) {
+    lineSpacing_ = std::max(0.0, spacing);
+    updateGeometry();
+    update();
+}
+
+double ElidedLinesLabel::lineSpacing() const {
+    return lineSpacing_ > 0 ? lineSpacing_ : fontMetrics().lineSpacing();
+}
+
 int ElidedLinesLabel::heightForWidth(int width) const {
     const qsizetype lines = std::max<qsizetype>(1, linesFor(width).size());
+    if (lineSpacing_ > 0) {
+        return static_cast<int>(std::ceil(lineSpacing_ * static_cast<double>(lines)));
+    }
     return static_cast<int>(lines) * fontMetrics().lineSpacing() + 2;
+}
+
+void ElidedLinesLabel::paintEvent(QPaintEvent* event) {
+    if (lineSpacing_ <= 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // Each shown line centred in a line box of the set spacing, the block centred in the label.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QStringList lines = text().split(QLatin1Char('\n'));
+    const double block = lineSpacing_ * static_cast<double>(lines.size());
+    double y = (height() - block) / 2;
+    const Qt::Alignment across = alignment() & Qt::AlignHorizontal_Mask;
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(0, y, width(), lineSpacing_), across | Qt::AlignVCenter, line);
+        y += lineSpacing_;
+    }
 }
 
 QSize ElidedLinesLabel::sizeHint() const {
@@ -41,7 +76,7 @@ QSize ElidedLinesLabel::sizeHint() const {
 }
 
 QSize ElidedLinesLabel::minimumSizeHint() const {
-    return {1, fontMetrics().lineSpacing()};
+    return {1, static_cast<int>(std::ceil(lineSpacing()))};
 }
 
 void ElidedLinesLabel::follow() {

@@ -14,12 +14,16 @@ class ElidedLinesLabel : public QLabel {
   public:
     ElidedLinesLabel(const QString& text, int maxLines, QWidget* parent = nullptr);
     const QString& fullText() const { return full_; }
+    // Lines `spacing` logical pixels apart instead of the font's own spacing (0: the font's).
+    void setLineSpacing(double spacing);
+    double lineSpacing() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -28,6 +32,7 @@ class ElidedLinesLabel : public QLabel {
     void follow();
     QString full_;
     int maxLines_;
+    double lineSpacing_ = 0;
 };
 
 }  // namespace quillmark::kit

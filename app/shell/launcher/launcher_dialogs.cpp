@@ -59,15 +59,13 @@ framework::Future<void> showReleaseControlNotice(QWidget* context) {
 
     QString title = QStringLiteral("অ্যাপ আপডেট প্রয়োজন");
     if (card && !card->title.empty()) title = fromUtf8(card->title);
+    // The card speaks for the verdict whenever there is one, even with an empty message: its
+    // title and button already say what to do. Without a card the verdict's own message shows.
     QString body;
-    // A card without a message falls back like a verdict without a card: the dialog never shows
-    // an empty body.
-    if (card && !card->message.empty()) {
+    if (card) {
         body = fromUtf8(card->message);
-    } else if (verdict && !verdict->message.empty()) {
+    } else if (verdict) {
         body = fromUtf8(verdict->message);
-    } else {
-        body = fromUtf8(PlatformWording::updateChannelHint());
     }
     const QString label = card && !card->button.empty() ? fromUtf8(card->button)
                                                         : QStringLiteral("ওয়েবসাইট থেকে আপডেট করুন");

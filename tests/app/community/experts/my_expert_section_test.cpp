@@ -3,8 +3,11 @@
 // the card with its status texts, warning and four actions, and the category and certificate
 // sheets with their checks, sends and messages.
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
+#include <tuple>
 
 #include "community/experts/install_experts.h"
 #include "community/experts/join_expert_wizard.h"
@@ -547,6 +550,224 @@ TEST_F(MyExpertSectionTest, CertificateUploadFailuresShowInTheSheet) {
 }  // namespace
 
 namespace {
+
+// Whether `label` asks, at its width, for the height of a whole number of lines `spacing` pixels
+// apart (a text style's size times its line height), not of the font's own line spacing.
+::testing::AssertionResult standsAtLineHeight(const QWidget* label, double spacing) {
+    if (label == nullptr) return ::testing::AssertionFailure() << "no label";
+    const int height = label->heightForWidth(label->width());
+    const int lines = std::max(1, static_cast<int>(std::lround(height / spacing)));
+    const int expected = static_cast<int>(std::ceil(lines * spacing));
+    if (height == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "height " << height << " for " << lines << " lines "
+                                         << spacing << " apart (" << expected << ")";
+}
+
+QLabel* labelWithText(QWidget* in, const QString& text) {
+    if (in == nullptr) return nullptr;
+    for (QLabel* label : in->findChildren<QLabel*>())
+        if (label->text() == text) return label;
+    return nullptr;
+}
+
+TEST_F(MyExpertSectionTest, TheListingsTextsStandAtTheirLineHeights) {
+    // Without a listing: the join banner's line.
+    routeMe(Json{{"expert", nullptr}, {"categories", Json::array()}});
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(shown(QStringLiteral("my-expert-join")));
+    EXPECT_TRUE(standsAtLineHeight(
+        labelWithText(find(QStringLiteral("my-expert-join")),
+                      QStringLiteral("সার্ভেয়ার, আমিন বা আইনজীবী? তালিকায় নাম তুলুন, নতুন গ্রাহক পান")),
+        12.5 * 1.35));
+
+    // With one: the status line, the certificate warning and an action's label.
+    Json required = expertJson("pending");
+    required["certificate_required"] = true;
+    routeMe(meWith(required, 2));
+    delete section;
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(shown(QStringLiteral("my-expert-card")));
+    EXPECT_TRUE(standsAtLineHeight(find(QStringLiteral("my-expert-status-line")), 12.5 * 1.4));
+    EXPECT_TRUE(standsAtLineHeight(
+        labelWithText(
+            find(QStringLiteral("my-expert-cert-warning")),
+            QStringLiteral("সনদ দেওয়া হয়নি। সনদ আপলোড না করলে অ্যাডমিন যাচাই বাতিল করতে পারেন।")),
+        12.5 * 1.4));
+    auto* tile = find<MyExpertActionTile>(QStringLiteral("my-expert-categories"));
+    ASSERT_NE(tile, nullptr);
+    QLabel* tileLabel = nullptr;
+    for (QLabel* l : tile->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) tileLabel = l;
+    ASSERT_NE(tileLabel, nullptr);
+    EXPECT_EQ(
+        tileLabel->heightForWidth(tileLabel->width()),
+        static_cast<int>(std::ceil(12.5 * 1.25 * tileLabel->text().count('\n') + 12.5 * 1.25)));
+
+    // The category sheet's hint.
+    click(QStringLiteral("my-expert-categories"));
+    ASSERT_TRUE(waitShown(QStringLiteral("cat-hint")));
+    EXPECT_TRUE(standsAtLineHeight(find(QStringLiteral("cat-hint")), 13 * 1.4));
+    navigator->pop();
+    ASSERT_TRUE(pumpUntil([&] { return !shown(QStringLiteral("expert-category-sheet")); }));
+
+    // The certificate sheet's explanation.
+    click(QStringLiteral("my-expert-certificate"));
+    ASSERT_TRUE(waitShown(QStringLiteral("cert-explanation")));
+    EXPECT_TRUE(standsAtLineHeight(find(QStringLiteral("cert-explanation")), 13 * 1.45));
+    navigator->pop();
+    ASSERT_TRUE(pumpUntil([&] { return !shown(QStringLiteral("certificate-upload-sheet")); }));
+
+    // The own-profile page's note.
+    openMyExpertProfile(root, client.get());
+    ASSERT_TRUE(waitShown(QStringLiteral("my-expert-profile-note")));
+    pumpTurns(6);
+    EXPECT_TRUE(standsAtLineHeight(find(QStringLiteral("my-expert-profile-note")), 13 * 1.45));
+}
+
+// An empty state's message (here the category sheet's, when no category list comes).
+TEST_F(MyExpertSectionTest, AnEmptyStatesMessageStandsAtItsLineHeight) {
+    Json me = meWith(expertJson("approved"));
+    me["categories"] = Json::array();
+    routeMe(me);
+    service.route("GET", directoryPath("/experts/categories"), ScriptedReply::json(200, "[]"));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    click(QStringLiteral("my-expert-categories"));
+    ASSERT_TRUE(waitShown(QStringLiteral("empty-message")));
+    pumpTurns(6);
+    EXPECT_EQ(text(QStringLiteral("empty-message")),
+              QStringLiteral("ইন্টারনেট দেখে আবার চেষ্টা করুন"));
+    EXPECT_TRUE(standsAtLineHeight(find(QStringLiteral("empty-message")), 13 * 1.45));
+    // The column keeps together in the middle of the sheet's room: title and message 10 apart,
+    // whatever height the sheet gives it.
+    QWidget* title = find(QStringLiteral("empty-title"));
+    QWidget* message = find(QStringLiteral("empty-message"));
+    ASSERT_NE(title, nullptr);
+    const QWidget* sheet = find(QStringLiteral("expert-category-sheet"));
+    EXPECT_EQ(message->mapTo(sheet, QPoint(0, 0)).y() -
+                  title->mapTo(sheet, QPoint(0, title->height())).y(),
+              10);
+    EXPECT_EQ(message->height(), message->heightForWidth(message->width()));
+}
+
+// The filled buttons of both sheets carry their icons as white marks on clear ground, not as
+// squares of the window's colour.
+TEST_F(MyExpertSectionTest, TheSheetsFilledButtonsShowTheirIconsInWhite) {
+    routeMe(meWith(expertJson("approved")));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    const auto iconIsAWhiteMark = [](const QAbstractButton* button) {
+        if (button == nullptr || button->icon().isNull()) return false;
+        const QImage image =
+            button->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+        int clear = 0;
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() == 0) ++clear;
+                if (c.alpha() > 200 && c.red() > 230 && c.green() > 230 && c.blue() > 230) ++white;
+            }
+        }
+        // Mostly clear around a mark of some white pixels.
+        return clear > image.width() * image.height() / 3 && white > 10;
+    };
+    for (const auto& [action, sheet, button] :
+         {std::tuple{"my-expert-categories", "expert-category-sheet", "cat-save"},
+          std::tuple{"my-expert-certificate", "certificate-upload-sheet", "cert-upload"}}) {
+        SCOPED_TRACE(button);
+        click(QString::fromUtf8(action));
+        ASSERT_TRUE(waitShown(QString::fromUtf8(sheet)));
+        EXPECT_TRUE(iconIsAWhiteMark(find<QAbstractButton>(QString::fromUtf8(button))));
+        navigator->pop();
+        ASSERT_TRUE(pumpUntil([&] { return !shown(QString::fromUtf8(sheet)); }));
+    }
+}
+
+// On a short window the certificate sheet scrolls, so its upload button can be reached whole.
+TEST_F(MyExpertSectionTest, OnAShortWindowTheCertificateSheetScrollsToItsUploadButton) {
+    routeMe(meWith(expertJson("approved")));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    window->resize(480, 320);
+    host->setGeometry(0, 0, 480, 320);
+    pumpTurns(4);
+    click(QStringLiteral("my-expert-certificate"));
+    ASSERT_TRUE(waitShown(QStringLiteral("certificate-upload-sheet")));
+    pumpTurns(10);
+    QWidget* sheet = find(QStringLiteral("certificate-upload-sheet"));
+    auto* upload = find<QAbstractButton>(QStringLiteral("cert-upload"));
+    ASSERT_NE(upload, nullptr);
+    // The sheet is shorter than its column: the column scrolls rather than being squeezed.
+    EXPECT_LT(sheet->height(), sheet->heightForWidth(sheet->width()));
+    EXPECT_GE(upload->height(), 48);
+    QScrollArea* scroll = nullptr;
+    for (QWidget* w = upload->parentWidget(); w && w != sheet; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) scroll = area;
+    ASSERT_NE(scroll, nullptr);
+    scroll->ensureWidgetVisible(upload, 0, 0);
+    pumpTurns(4);
+    const QRect inViewport(upload->mapTo(scroll->viewport(), QPoint(0, 0)), upload->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport));
+    click(QStringLiteral("cert-upload"));
+    EXPECT_EQ(text(QStringLiteral("cert-error")), QStringLiteral("আগে সনদের ছবি বা PDF বাছুন"));
+}
+
+// A tile whose colour changes with the listing fades from the old colour to the new one; the
+// card's rebuild does not make it jump.
+TEST_F(MyExpertSectionTest, ATileThatChangesColourFadesToItsNewOne) {
+    Json required = expertJson("approved");
+    required["certificate_required"] = true;
+    routeMe(meWith(required));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    const auto fillOf = [&](const QString& key) {
+        auto* tile = find<MyExpertActionTile>(key);
+        if (tile == nullptr) return QColor();
+        const QImage image = tile->grab().toImage();
+        return image.pixelColor(4, image.height() / 2);
+    };
+    const QColor warning(0xFF, 0xF4, 0xE0);
+    const QColor raised = framework::themeOf(section).palette.raisedSurface;
+    ASSERT_EQ(fillOf(QStringLiteral("my-expert-certificate")), warning);
+    ASSERT_EQ(fillOf(QStringLiteral("my-expert-edit")), raised);
+
+    MyExpertState state = *myExpertState(*client);
+    state.expert->certificateRequired = false;
+    setMyExpertState(*client, state);
+    // Laid out, but no time has passed: the new tile still shows the colour it comes from.
+    for (int i = 0; i < 6; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(fillOf(QStringLiteral("my-expert-certificate")), warning);
+    EXPECT_EQ(fillOf(QStringLiteral("my-expert-edit")), raised);
+    // The fade ends on the ordinary colour.
+    EXPECT_TRUE(
+        pumpUntil([&] { return fillOf(QStringLiteral("my-expert-certificate")) == raised; }));
+}
+
+// The certificate sheet keeps 10 px above its error only while there is one.
+TEST_F(MyExpertSectionTest, TheCertificateSheetLeavesNoGapForAnAbsentError) {
+    routeMe(meWith(expertJson("approved")));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    click(QStringLiteral("my-expert-certificate"));
+    ASSERT_TRUE(waitShown(QStringLiteral("certificate-upload-sheet")));
+    pumpTurns(6);
+    const auto gap = [&] {
+        QWidget* board = find(QStringLiteral("cert-board"));
+        QWidget* upload = find(QStringLiteral("cert-upload"));
+        const QWidget* sheet = find(QStringLiteral("certificate-upload-sheet"));
+        return upload->mapTo(sheet, QPoint(0, 0)).y() -
+               board->mapTo(sheet, QPoint(0, board->height())).y();
+    };
+    EXPECT_EQ(gap(), 14);
+    click(QStringLiteral("cert-upload"));
+    pumpTurns(6);
+    ASSERT_TRUE(shown(QStringLiteral("cert-error")));
+    QWidget* error = find(QStringLiteral("cert-error"));
+    EXPECT_EQ(gap(), 10 + error->height() + 14);
+}
 
 TEST_F(MyExpertSectionTest, InstallingPutsTheSectionInTheHubAndTheJoinOnTheLanding) {
     ProfilePageEnvironment& hub = profilePageEnvironment();

@@ -160,36 +160,39 @@ struct NoticeCase {
     QString button;
 };
 
-TEST_F(ToolLauncherTest, ReleaseNoticeTakesItsTextsFromTheCardThenTheVerdict) {
+TEST_F(ToolLauncherTest, ReleaseNoticeTakesItsTextFromTheCardWheneverThereIsOne) {
     UpdateAction card;
     card.title = "নতুন সংস্করণ";
     card.message = "আপডেট করুন এখনই";
     card.button = "স্টোরে যান";
-    UpdateAction emptyCard;
-    appServiceSeams().webHost = "survey.example";
-    const QString hint = QString::fromStdString(PlatformWording::updateChannelHint());
+    // A card as the service may send it: a title, nothing else.
+    UpdateAction bareCard;
+    bareCard.title = "শুধু শিরোনাম";
     const std::vector<NoticeCase> cases = {
         {"card", verdict("বন্ধ", card), "নতুন সংস্করণ", "আপডেট করুন এখনই", "স্টোরে যান"},
-        {"empty card", verdict("বন্ধ", emptyCard), "অ্যাপ আপডেট প্রয়োজন", "বন্ধ",
+        {"card without a message", verdict("বন্ধ", bareCard), "শুধু শিরোনাম", "",
          "ওয়েবসাইট থেকে আপডেট করুন"},
         {"no card", verdict("বন্ধ"), "অ্যাপ আপডেট প্রয়োজন", "বন্ধ", "ওয়েবসাইট থেকে আপডেট করুন"},
-        {"nothing", verdict(""), "অ্যাপ আপডেট প্রয়োজন", hint, "ওয়েবসাইট থেকে আপডেট করুন"},
+        {"no card, empty message", verdict(""), "অ্যাপ আপডেট প্রয়োজন", "",
+         "ওয়েবসাইট থেকে আপডেট করুন"},
     };
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.name);
         releaseControlHolder().setValue(c.control);
-        auto shown = showReleaseControlNotice(home());
+        // Opened the way the user meets it: by choosing a tool while the build is disabled.
+        auto opened = launchToolFromCatalog(home(), entryOf("dag-portion"));
         settleUi();
+        ASSERT_NE(find("release-control-notice"), nullptr);
         EXPECT_EQ(labelText("release-control-title"), c.title);
         EXPECT_EQ(labelText("release-control-message"), c.message);
         auto* button = find<QPushButton>("release-control-update");
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), c.button);
         navigator_->pop();
-        ASSERT_TRUE(settle(shown));
+        ASSERT_TRUE(settle(opened));
         settleUi();
+        EXPECT_EQ(find("screen-dag-portion"), nullptr);
     }
-    appServiceSeams().webHost.clear();
 }
 
 struct ModeCase {
