@@ -1448,13 +1448,18 @@ TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark
                 if (face.pixelColor(x, y).lightness() < 110) box |= QRect(x, y, 1, 1);
         return box;
     };
+    // The pill turns between the two every 3.2 s: the text is taken once it has stood shown for
+    // longer than the 280 ms switch, on whichever turn that is, at any pace of the machine.
+    const auto settledOn = [](const QString& key) {
+        for (int turn = 0; turn < 8; ++turn) {
+            if (!pumpUntil([&] { return findShown(key) != nullptr; }, 10000)) return false;
+            pumpUntil([] { return false; }, 350);
+            if (findShown(key) != nullptr) return true;
+        }
+        return false;
+    };
     for (const char* key : {"helpline-label", "helpline-number"}) {
-        ASSERT_TRUE(
-            pumpUntil([&] { return findShown(QString::fromLatin1(key)) != nullptr; }, 10000))
-            << key;
-        // Past the 280 ms switch.
-        pumpUntil([] { return false; }, 500);
-        ASSERT_NE(findShown(QString::fromLatin1(key)), nullptr) << key;
+        ASSERT_TRUE(settledOn(QString::fromLatin1(key))) << key;
         const QRect ink = inkBox();
         ASSERT_FALSE(ink.isEmpty()) << key << " draws nothing";
         EXPECT_GE(ink.left(), 40) << key;

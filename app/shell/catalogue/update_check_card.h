@@ -15,14 +15,11 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "shell/enums/home_enums.h"
+#include "shell/kits/ink_overlay.h"
 #include "shell/seams/update_check.h"
 
 class QLabel;
 class QVariantAnimation;
-
-namespace quillmark::kit {
-class InkOverlay;
-}
 
 namespace quillmark {
 
