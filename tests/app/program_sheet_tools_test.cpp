@@ -1744,6 +1744,66 @@ TEST_F(SheetToolsProgramTest, TheHandSketchSheetIsAFloatingCardAsTallAsItsConten
     }
 }
 
+// A choice chip of a sheet glides into and out of its selected look over 180 ms when the choice
+// changes, as the tool tiles do; a sheet that has just opened shows its chips at rest.
+TEST_F(SheetToolsProgramTest, TheHandSketchSheetChipsGlideIntoTheirNewLook) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    // A dimension of two taps opens its settings sheet.
+    click(waitShown(QStringLiteral("hs-tool-dimension")));
+    const QPoint c = canvas->rect().center();
+    for (const QPoint at : {c + QPoint(-100, 0), c + QPoint(100, 0)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    QWidget* route = waitShown(QStringLiteral("hs-sheet-route"));
+    ASSERT_NE(route, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(route));
+    const auto glideOf = [](QWidget* chip) {
+        return chip->findChild<QVariantAnimation*>(QStringLiteral("hs-chip-look"));
+    };
+    QWidget* opened = waitShown(QStringLiteral("hs-opt-standard"));
+    ASSERT_NE(opened, nullptr) << shownKeys();
+    EXPECT_EQ(glideOf(opened), nullptr) << "a chip of a sheet just opened glides";
+
+    QWidget* tapped = waitShown(QStringLiteral("hs-opt-filled"));
+    ASSERT_NE(tapped, nullptr);
+    click(tapped);
+    pumpTurns(4);
+    // The chip chosen now glides to the dark green, the one chosen before back to white.
+    for (const auto& [key, to, fill] :
+         {std::tuple<const char*, double, QColor>{"hs-opt-filled", 1.0, QColor(0x10, 0x3D, 0x32)},
+          std::tuple<const char*, double, QColor>{"hs-opt-standard", 0.0, QColor(Qt::white)}}) {
+        SCOPED_TRACE(key);
+        QWidget* chip = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(chip, nullptr);
+        QVariantAnimation* glide = glideOf(chip);
+        ASSERT_NE(glide, nullptr) << "the chip changes its look at once";
+        EXPECT_EQ(glide->duration(), 180);
+        EXPECT_EQ(glide->startValue().toDouble(), 1.0 - to);
+        EXPECT_EQ(glide->endValue().toDouble(), to);
+        ASSERT_TRUE(pumpUntil([&] {
+            QWidget* now = findShown(QString::fromLatin1(key));
+            return now && now->property("look").toDouble() == to;
+        }));
+        chip = findShown(QString::fromLatin1(key));
+        pumpTurns(4);
+        const QImage painted = chip->grab().toImage();
+        const QColor at = painted.pixelColor(
+            QPoint(6, chip->height() / 2) * painted.devicePixelRatio());
+        EXPECT_LE(std::abs(at.red() - fill.red()) + std::abs(at.green() - fill.green()) +
+                      std::abs(at.blue() - fill.blue()),
+                  12)
+            << at.name().toStdString();
+    }
+    shoot(QStringLiteral("hand-sketch-chips-after-glide"));
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+}
+
 TEST_F(SheetToolsProgramTest, TheHandSketchSheetsShowTheirIcons) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
     click(waitShown(QStringLiteral("hs-start-new")));
