@@ -28,6 +28,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
 #include "shell/kits/kit_controls.h"
+#include "shell/panels/kit_text.h"
 
 namespace quillmark::sketch {
 
@@ -200,6 +201,17 @@ QWidget* makeSketchSectionHeader(const QString& text, QWidget* parent) {
         QStringLiteral("QLabel{color:#4A5A70;font-size:12px;font-weight:700;letter-spacing:0.4px;"
                        "padding:6px 0 4px 0;}"));
     return label;
+}
+
+QWidget* makeSketchNote(const QString& text, int pixels, const QColor& colour, double lineHeight,
+                        QWidget* parent) {
+    auto* note = new KitText(text, parent);
+    QFont font = note->font();
+    font.setPixelSize(pixels);
+    note->setTextFont(font);
+    note->setColour(colour);
+    note->setLineHeight(lineHeight);
+    return note;
 }
 
 QWidget* makeSketchSwitchRow(const QString& label, bool value, std::function<void(bool)> onChange,
