@@ -1785,6 +1785,146 @@ TEST_F(SheetToolsProgramTest, TheHandSketchSheetIsAFloatingCardAsTallAsItsConten
     }
 }
 
+// A choice chip of a sheet glides into and out of its selected look over 180 ms when the choice
+// changes, as the tool tiles do; a sheet that has just opened shows its chips at rest.
+TEST_F(SheetToolsProgramTest, TheHandSketchSheetChipsGlideIntoTheirNewLook) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    // A dimension of two taps opens its settings sheet.
+    click(waitShown(QStringLiteral("hs-tool-dimension")));
+    const QPoint c = canvas->rect().center();
+    for (const QPoint at : {c + QPoint(-100, 0), c + QPoint(100, 0)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    QWidget* route = waitShown(QStringLiteral("hs-sheet-route"));
+    ASSERT_NE(route, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(route));
+    const auto glideOf = [](QWidget* chip) {
+        return chip->findChild<QVariantAnimation*>(QStringLiteral("hs-chip-look"));
+    };
+    QWidget* opened = waitShown(QStringLiteral("hs-opt-standard"));
+    ASSERT_NE(opened, nullptr) << shownKeys();
+    EXPECT_EQ(glideOf(opened), nullptr) << "a chip of a sheet just opened glides";
+
+    QWidget* tapped = waitShown(QStringLiteral("hs-opt-filled"));
+    ASSERT_NE(tapped, nullptr);
+    click(tapped);
+    pumpTurns(4);
+    // The chip chosen now glides to the dark green, the one chosen before back to white.
+    for (const auto& [key, to, fill] :
+         {std::tuple<const char*, double, QColor>{"hs-opt-filled", 1.0, QColor(0x10, 0x3D, 0x32)},
+          std::tuple<const char*, double, QColor>{"hs-opt-standard", 0.0, QColor(Qt::white)}}) {
+        SCOPED_TRACE(key);
+        QWidget* chip = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(chip, nullptr);
+        QVariantAnimation* glide = glideOf(chip);
+        ASSERT_NE(glide, nullptr) << "the chip changes its look at once";
+        EXPECT_EQ(glide->duration(), 180);
+        EXPECT_EQ(glide->startValue().toDouble(), 1.0 - to);
+        EXPECT_EQ(glide->endValue().toDouble(), to);
+        ASSERT_TRUE(pumpUntil([&] {
+            QWidget* now = findShown(QString::fromLatin1(key));
+            return now && now->property("look").toDouble() == to;
+        }));
+        chip = findShown(QString::fromLatin1(key));
+        pumpTurns(4);
+        const QImage painted = chip->grab().toImage();
+        const QColor at = painted.pixelColor(
+            QPoint(6, chip->height() / 2) * painted.devicePixelRatio());
+        EXPECT_LE(std::abs(at.red() - fill.red()) + std::abs(at.green() - fill.green()) +
+                      std::abs(at.blue() - fill.blue()),
+                  12)
+            << at.name().toStdString();
+    }
+    shoot(QStringLiteral("hand-sketch-chips-after-glide"));
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+}
+
+// The distances between the baselines of the lines a widget paints, top to bottom.
+std::vector<double> lineSteps(QWidget* widget) {
+    std::vector<double> baselines;
+    for (const PaintedText& run : paintedTexts(widget)) {
+        const double y = run.baseline.y();
+        const bool known = std::any_of(baselines.begin(), baselines.end(),
+                                       [y](double b) { return std::abs(b - y) < 1; });
+        if (!known) baselines.push_back(y);
+    }
+    std::sort(baselines.begin(), baselines.end());
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < baselines.size(); ++i)
+        steps.push_back(baselines[i] - baselines[i - 1]);
+    return steps;
+}
+
+// The darkest colour a widget paints: the colour of its text's ink.
+QColor inkColour(QWidget* widget) {
+    const QImage painted = widget->grab().toImage();
+    QColor darkest(Qt::white);
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            const QColor at = painted.pixelColor(x, y);
+            if (at.lightness() < darkest.lightness()) darkest = at;
+        }
+    }
+    return darkest;
+}
+
+// The measurement sheet's opening text and the preset shapes sheet's note set their 13 px lines
+// one and a half times the type size apart; the note is in the editor's slate.
+TEST_F(SheetToolsProgramTest, TheHandSketchSheetNotesSetTheirLinesOneAndAHalfApart) {
+    const QSize before = programView()->size();
+    programView()->resize(QSize(480, 820));
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+    const auto expectSteps = [](QWidget* text, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(text, nullptr) << shownKeys();
+        const std::vector<double> steps = lineSteps(text);
+        ASSERT_FALSE(steps.empty()) << "the text stands on one line";
+        for (const double step : steps) EXPECT_NEAR(step, 19.5, 0.3);
+    };
+
+    // The preset shapes sheet, with nothing drawn yet.
+    click(waitShown(QStringLiteral("hs-shapes")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-sheet-route"))));
+    QWidget* note = waitShown(QStringLiteral("hs-shapes-note"));
+    expectSteps(note, "shapes note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(inkColour(note), QColor(0x4A, 0x5A, 0x70)) << inkColour(note).name().toStdString();
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+
+    // A rectangle, picked with the select tool, and its measurement sheet.
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    for (const QPoint at : {c + QPoint(-80, -60), c + QPoint(80, -60), c + QPoint(80, 60),
+                            c + QPoint(-80, 60), c + QPoint(-77, -57)})
+        tap(at);
+    click(waitShown(QStringLiteral("hs-tool-select")));
+    tap(c);
+    click(waitShown(QStringLiteral("hs-selection-solve")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-sheet-route"))));
+    expectSteps(waitShown(QStringLiteral("hs-measure-intro")), "measurement sheet intro");
+    shoot(QStringLiteral("hand-sketch-measure-intro-480"));
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+    programView()->resize(before);
+    pumpTurns(10);
+}
+
 TEST_F(SheetToolsProgramTest, TheHandSketchSheetsShowTheirIcons) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
     click(waitShown(QStringLiteral("hs-start-new")));

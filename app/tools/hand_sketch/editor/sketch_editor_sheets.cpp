@@ -16,14 +16,19 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QVariantMap>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
+#include "framework/motion.h"
 #include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
 #include "shell/kits/kit_controls.h"
+#include "shell/panels/kit_text.h"
 
 namespace quillmark::sketch {
 
@@ -198,6 +203,17 @@ QWidget* makeSketchSectionHeader(const QString& text, QWidget* parent) {
     return label;
 }
 
+QWidget* makeSketchNote(const QString& text, int pixels, const QColor& colour, double lineHeight,
+                        QWidget* parent) {
+    auto* note = new KitText(text, parent);
+    QFont font = note->font();
+    font.setPixelSize(pixels);
+    note->setTextFont(font);
+    note->setColour(colour);
+    note->setLineHeight(lineHeight);
+    return note;
+}
+
 QWidget* makeSketchSwitchRow(const QString& label, bool value, std::function<void(bool)> onChange,
                              bool compact, QWidget* parent) {
     auto* row = new QPushButton(parent);
@@ -226,6 +242,27 @@ QWidget* makeSketchSwitchRow(const QString& label, bool value, std::function<voi
     return row;
 }
 
+namespace {
+
+// Where the chips of one sheet leave their choice: the sheet's scroll area, which outlives the
+// bodies it holds (each change builds the body anew), else the topmost widget above.
+QWidget* chipMemoryOf(QWidget* parent) {
+    for (QWidget* w = parent; w; w = w->parentWidget()) {
+        if (qobject_cast<QScrollArea*>(w) || !w->parentWidget()) return w;
+    }
+    return nullptr;
+}
+
+QColor mixedColour(const QColor& from, const QColor& to, double t) {
+    const auto channel = [t](int a, int b) {
+        return static_cast<int>(std::lround(a + (b - a) * t));
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
+}
+
+}  // namespace
+
 QPushButton* makeSketchChoiceChip(const QString& label, bool selected, std::function<void()> action,
                                   const QString& key, QWidget* parent) {
     auto* chip = new QPushButton(label, parent);
@@ -233,16 +270,50 @@ QPushButton* makeSketchChoiceChip(const QString& label, bool selected, std::func
     chip->setCheckable(true);
     chip->setChecked(selected);
     chip->setEnabled(static_cast<bool>(action));
-    QString look;
-    if (selected)
-        look = QStringLiteral("background:#103D32;border:1px solid #103D32;color:white;");
-    else if (action)
-        look = QStringLiteral("background:white;border:1px solid #E0E3DE;color:#0F1B2D;");
-    else
-        look = QStringLiteral("background:#EFF1ED;border:1px solid #EFF1ED;color:#8B98AC;");
-    chip->setStyleSheet(QStringLiteral("QPushButton{%1border-radius:10px;font-size:13px;"
-                                       "font-weight:700;padding:6px 12px;}")
-                            .arg(look));
+    const auto apply = [chip, enabled = static_cast<bool>(action)](double look) {
+        QString colours;
+        if (enabled) {
+            const QColor green(0x10, 0x3D, 0x32);
+            colours = QStringLiteral("background:%1;border:1px solid %2;color:%3;")
+                          .arg(mixedColour(Qt::white, green, look).name(),
+                               mixedColour(QColor(0xE0, 0xE3, 0xDE), green, look).name(),
+                               mixedColour(QColor(0x0F, 0x1B, 0x2D), Qt::white, look).name());
+        } else {
+            colours = QStringLiteral("background:#EFF1ED;border:1px solid #EFF1ED;color:#8B98AC;");
+        }
+        chip->setProperty("look", look);
+        chip->setStyleSheet(QStringLiteral("QPushButton{%1border-radius:10px;font-size:13px;"
+                                           "font-weight:700;padding:6px 12px;}")
+                                .arg(colours));
+    };
+    const double to = selected ? 1.0 : 0.0;
+    // A chip that stood in this sheet's body before the change starts from the look it had.
+    double from = to;
+    if (QWidget* memory = chipMemoryOf(parent); memory && action) {
+        const QString slot = key + QLatin1Char('\n') + label;
+        QVariantMap looks = memory->property("hs-chip-looks").toMap();
+        if (looks.contains(slot)) from = looks.value(slot).toDouble();
+        looks.insert(slot, to);
+        memory->setProperty("hs-chip-looks", looks);
+    }
+    apply(from);
+    if (from != to) {
+        // The look glides to the new choice; with motion off it is there at once.
+        auto* glide = new QVariantAnimation(chip);
+        glide->setObjectName(QStringLiteral("hs-chip-look"));
+        glide->setStartValue(from);
+        glide->setEndValue(to);
+        glide->setDuration(static_cast<int>(
+            framework::motionDurationOf(chip, std::chrono::milliseconds(180)).count()));
+        glide->setEasingCurve(QEasingCurve::InOutCubic);
+        QObject::connect(glide, &QVariantAnimation::valueChanged, chip,
+                         [apply](const QVariant& value) { apply(value.toDouble()); });
+        QObject::connect(glide, &QVariantAnimation::finished, chip, [apply, to] { apply(to); });
+        if (glide->duration() > 0)
+            glide->start();
+        else
+            apply(to);
+    }
     QObject::connect(chip, &QPushButton::clicked, chip, [chip, selected, action] {
         chip->setChecked(selected);
         if (action) action();

@@ -53,6 +53,9 @@ QLineEdit* makeSketchTextField(const QString& text, const SketchTextFieldOptions
                                QWidget* parent = nullptr);
 
 QWidget* makeSketchSectionHeader(const QString& text, QWidget* parent = nullptr);
+// A wrapped note of `pixels` type in `colour`, its lines `lineHeight` times the type size apart.
+QWidget* makeSketchNote(const QString& text, int pixels, const QColor& colour, double lineHeight,
+                        QWidget* parent = nullptr);
 QWidget* makeSketchSwitchRow(const QString& label, bool value, std::function<void(bool)> onChange,
                              bool compact = false, QWidget* parent = nullptr);
 QPushButton* makeSketchChoiceChip(const QString& label, bool selected, std::function<void()> action,

@@ -53,7 +53,7 @@ QString toneColor(MeasureTone tone) {
 QLabel* greyText(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color:#64748B;font-size:13px;line-height:1.5;"));
+    label->setStyleSheet(QStringLiteral("color:#64748B;font-size:13px;"));
     return label;
 }
 
@@ -229,11 +229,13 @@ framework::Future<void> SketchEditor::openMeasureSheet(int plot) {
         const int n = static_cast<int>(m.plot.points.size());
         auto answer = [close](std::string text) { return [close, text] { close(text); }; };
 
-        column->addWidget(greyText(
+        auto* intro = makeSketchNote(
             QStringLiteral("নকশায় লেখা বাহু ও কর্ণের মাপ থেকে জমির সঠিক আকৃতি ও ক্ষেত্রফল বের হবে। "
                            "নকশার আকৃতি দেখে প্রতিটি কোণা কোন দিকে তা ঠিক করা হয়, তাই ভেতরে ঢোকা "
                            "কোণাও ঠিক থাকে।"),
-            page));
+            13, QColor(0x64, 0x74, 0x8B), 1.5, page);
+        intro->setObjectName(QStringLiteral("hs-measure-intro"));
+        column->addWidget(intro);
         column->addWidget(makeSketchSectionHeader(QStringLiteral("বাহুর মাপ"), page));
         for (int i = 0; i < n; ++i) {
             const auto text =

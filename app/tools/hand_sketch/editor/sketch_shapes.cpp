@@ -177,11 +177,10 @@ framework::Future<void> SketchEditor::openPresetShapes() {
         unitOptions.enabled = false;
         column->addWidget(
             makeSketchTextField(QString::fromStdString(document.unit), unitOptions, page));
-        auto* note = new QLabel(QStringLiteral("Shape বর্তমান canvas view-এর মাঝখানে তৈরি হবে। "
+        auto* note = makeSketchNote(QStringLiteral("Shape বর্তমান canvas view-এর মাঝখানে তৈরি হবে। "
                                                "পরে Modify দিয়ে সঠিক অবস্থান ও rotation দিন।"),
-                                page);
-        note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("font-size:13px;color:#475569;"));
+                                   13, QColor(0x4A, 0x5A, 0x70), 1.5, page);
+        note->setObjectName(QStringLiteral("hs-shapes-note"));
         column->addWidget(note);
         column->addSpacing(12);
         column->addWidget(makeSheetPrimaryButton(
