@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "community/experts/expert_widgets.h"
 #include "community/messages/message_bubble.h"
@@ -21,6 +22,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/auto_carousel.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/community_inbox_button.h"
@@ -407,11 +409,21 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     column->addSpacing(8);
 
     // Footer.
+    // Two groups pushed apart, the second wrapping onto a line of its own when narrow.
     auto* footer = new QWidget(this);
-    auto* footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(0, 0, 0, 0);
+    framework::setKey(footer, QStringLiteral("home-community-footer"));
+    auto* footerWrap = new kit::WrapLayout(footer, 8, 4, Qt::AlignJustify);
+    footerWrap->setContentsMargins(0, 0, 0, 0);
+    const auto footerGroup = [footer] {
+        auto* group = new QWidget(footer);
+        group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        auto* row = new QHBoxLayout(group);
+        row->setContentsMargins(0, 0, 0, 0);
+        return std::pair{group, row};
+    };
+    const auto [leftGroup, footerRow] = footerGroup();
     writeReview_ = textButton(QStringLiteral("রিভিউ দিন"),
-                              QStringLiteral("home-community-write-review"), footer);
+                              QStringLiteral("home-community-write-review"), leftGroup);
     writeReview_->setIcon(namedFontIcon("rate_review", paletteOf(footer).ink, 19));
     writeReview_->setIconSize(QSize(19, 19));
     writeReview_->setStyleSheet(QStringLiteral("font-weight: 700; padding: 0 14px;"));
@@ -419,24 +431,27 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         if (actions_.openWriteReview) actions_.openWriteReview();
     });
     footerRow->addWidget(writeReview_);
-    inbox_ = new CommunityInboxButton(false, footer);
+    inbox_ = new CommunityInboxButton(false, leftGroup);
     footerRow->addWidget(inbox_);
-    footerRow->addStretch(1);
+    footerWrap->addWidget(leftGroup);
+    const auto [rightGroup, controlsRow] = footerGroup();
     position_ =
-        previewText(QString(), QStringLiteral("font-size: 12px; color: #5B6E64;"), footer, 1);
+        previewText(QString(), QStringLiteral("font-size: 12px; color: #5B6E64;"), rightGroup, 1);
     framework::setKey(position_, QStringLiteral("home-community-position"));
-    footerRow->addWidget(position_);
-    pausePlay_ = new HeroIconButton(HeroGlyph::pause, QStringLiteral("তালিকা স্লাইড থামান"), footer);
+    controlsRow->addWidget(position_);
+    pausePlay_ =
+        new HeroIconButton(HeroGlyph::pause, QStringLiteral("তালিকা স্লাইড থামান"), rightGroup);
     framework::setKey(pausePlay_, QStringLiteral("home-community-pause"));
-    previous_ = new HeroIconButton(HeroGlyph::chevronLeft, QStringLiteral("আগের কার্ড"), footer);
+    previous_ = new HeroIconButton(HeroGlyph::chevronLeft, QStringLiteral("আগের কার্ড"), rightGroup);
     framework::setKey(previous_, QStringLiteral("home-community-prev"));
-    next_ = new HeroIconButton(HeroGlyph::chevronRight, QStringLiteral("পরের কার্ড"), footer);
+    next_ = new HeroIconButton(HeroGlyph::chevronRight, QStringLiteral("পরের কার্ড"), rightGroup);
     framework::setKey(next_, QStringLiteral("home-community-next"));
     for (HeroIconButton* b : {pausePlay_, previous_, next_}) {
         b->setColours(paletteOf(footer).ink, Qt::transparent);
         b->setFixedSize(40, 40);
-        footerRow->addWidget(b);
+        controlsRow->addWidget(b);
     }
+    footerWrap->addWidget(rightGroup);
     connect(pausePlay_, &QAbstractButton::clicked, this, [this] {
         if (AutoCarousel* row = selectedRow()) row->togglePause();
         refresh();
@@ -449,7 +464,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         const int count = cardCount();
         if (count > 0) goToCard((cardIndex() + 1) % count);
     });
-    column->addWidget(footer);
+    column->addWidget(footer, 0, Qt::AlignTop);
 
     // The local helpful marks: any change redraws the review cards.
     if (loads_.helpfulMarks) {

@@ -110,11 +110,22 @@ int WrapLayout::arrange(const QRect& rect, bool apply, int* lineCount) const {
         int x = area.x();
         if (lineAlignment_ & Qt::AlignRight) x = area.x() + available - width;
         if (lineAlignment_ & Qt::AlignHCenter) x = area.x() + (available - width) / 2;
+        // Justified lines push their items apart: the room left over goes between them, and an
+        // item alone on its line stands at the start.
+        const bool justify = (lineAlignment_ & Qt::AlignJustify) && line.size() > 1;
+        const int gaps = static_cast<int>(line.size()) - 1;
+        const int spare = justify ? std::max(0, available - width) : 0;
         if (apply) {
+            int gap = 0;
             for (const Placed& p : line) {
                 p.item->setGeometry(
                     QRect(x, y + (height - p.size.height()) / 2, p.size.width(), p.size.height()));
                 x += p.size.width() + spacing_;
+                if (justify) {
+                    // Spread evenly, the last pixels going to the last gaps.
+                    x += spare * (gap + 1) / gaps - spare * gap / gaps;
+                    ++gap;
+                }
             }
         }
         y += height + (l + 1 < lines.size() ? lineSpacing_ : 0);

@@ -1,7 +1,8 @@
 #pragma once
 // A layout that places its items in a row and starts a new line when the row is full: items
 // keep their preferred widths (an item that grows sideways takes a line of its own), lines are
-// aligned to the start, centre or end, and every item is centred vertically in its line. It is
+// aligned to the start, centre or end, or justified (their items pushed apart, one alone at the
+// start), and every item is centred vertically in its line. It is
 // one of the kits, kept on the frame's floor so that the start-up splash, which the kits build
 // on, wraps its chips with it too.
 

@@ -466,4 +466,37 @@ TEST_F(CommunityPreviewTest, SeeAllButtonsMoveBelowTheSummaryWhenTheTextScaleLea
     EXPECT_FALSE(preview->seeAllSharesLine(true));
 }
 
+// The footer's two groups, the write-review button and the position with its controls, stand
+// at the two ends of one line, and the second takes a line of its own, 4 below, when narrow.
+TEST_F(CommunityPreviewTest, TheFooterPushesItsGroupsApartAndWrapsWhenNarrow) {
+    auto* preview = make(offline());
+    auto* footer = framework::findByKey<QWidget>(preview, QStringLiteral("home-community-footer"));
+    auto* write = button(preview, QStringLiteral("home-community-write-review"));
+    auto* next = button(preview, QStringLiteral("home-community-next"));
+    ASSERT_TRUE(footer && write && next);
+    const auto place = [footer](QWidget* w) {
+        return QRect(w->mapTo(footer, QPoint(0, 0)), w->size());
+    };
+    pumpTurns();
+    EXPECT_EQ(place(write).left(), 0);
+    EXPECT_EQ(place(next).right(), footer->width() - 1) << "the controls stand at the end";
+    EXPECT_EQ(place(write).center().y(), place(next).center().y());
+    EXPECT_EQ(footer->height(), write->parentWidget()->height()) << "one line high";
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        footer->grab().save(shots + "/community_footer_wide.png");
+    }
+
+    preview->resize(230, preview->height());
+    pumpTurns(3);
+    const QRect first = place(write->parentWidget());
+    const QRect second = place(next->parentWidget());
+    EXPECT_EQ(second.top(), first.bottom() + 1 + 4) << "the controls take the next line, 4 below";
+    EXPECT_EQ(second.left(), 0) << "alone on its line, a group stands at the start";
+    EXPECT_LE(second.right(), footer->width() - 1);
+    EXPECT_EQ(footer->height(), second.bottom() + 1) << "the footer grows to hold both lines";
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        footer->grab().save(shots + "/community_footer_narrow.png");
+    }
+}
+
 }  // namespace
