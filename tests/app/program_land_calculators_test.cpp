@@ -10,8 +10,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "tests/app/program_fixture.h"
 
@@ -527,6 +530,139 @@ TEST_F(LandCalculatorsTest, TheFormulaPagesToolTilesCarryBlueBadges) {
     EXPECT_GT(tiles, 3);
     shootPage(QStringLiteral("formula-tools"), QStringLiteral("formula-tool-land-formula"));
 }
+
+// The area calculator's help figure, painted four times over so that its sizes can be read in
+// pixels, with the figure's own square unit m (a hundredth of the square's side).
+struct FigureCase {
+    const char* name;
+    const char* shape;
+    const char* key;
+    QPointF sideEnd;  // where the red side ends, in hundredths of the figure's square
+};
+
+class AreaHelpFigureTest : public LandCalculatorsTest,
+                           public ::testing::WithParamInterface<FigureCase> {};
+
+constexpr int kFigureZoom = 4;
+const QColor kFigureBox(0xE9, 0xED, 0xE9);
+
+bool isFigureRed(const QColor& c) {
+    return c.red() > 200 && c.green() < 110 && c.blue() < 110;
+}
+bool isFigureInk(const QColor& c) {
+    return !isFigureRed(c) && c.red() < 215;
+}
+
+// The figure of the help sheet of `key` of `shape`, once the red side has grown to its end.
+QImage grownHelpFigure(const char* shape, const char* key, QPointF sideEnd, QRectF* square) {
+    QImage none;
+    QWidget* tile = waitShown(QStringLiteral("area-shape-") + QString::fromLatin1(shape));
+    if (!tile) return none;
+    click(tile);
+    QWidget* row = waitShown(QStringLiteral("area-input-") + QString::fromLatin1(key));
+    if (!row) return none;
+    QWidget* help = row->findChild<QWidget*>(QStringLiteral("input-help"));
+    if (!help) return none;
+    click(help);
+    QWidget* figure = waitShown(QStringLiteral("shape-figure"));
+    if (!figure || !waitRested(figure)) return none;
+    auto paint = [&] {
+        QImage image(figure->size() * kFigureZoom, QImage::Format_RGB32);
+        image.setDevicePixelRatio(kFigureZoom);
+        image.fill(kFigureBox);
+        figure->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const double side = std::min(figure->width(), figure->height());
+    *square = QRectF((figure->width() - side) / 2 * kFigureZoom,
+                     (figure->height() - side) / 2 * kFigureZoom, side * kFigureZoom,
+                     side * kFigureZoom);
+    const QPoint end = (square->topLeft() + sideEnd * (square->width() / 100)).toPoint();
+    // The red side grows from its start after the sheet opens; it is whole when its second dot
+    // sits on the side's end.
+    QImage last;
+    if (!pumpUntil([&] {
+            last = paint();
+            return isFigureRed(last.pixelColor(end));
+        })) {
+        return none;
+    }
+    return last;
+}
+
+TEST_P(AreaHelpFigureTest, TheFigureIsLineWorkWithItsSideInRed) {
+    const FigureCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("area-calculator")));
+    QRectF square;
+    const QImage figure = grownHelpFigure(c.shape, c.key, c.sideEnd, &square);
+    ASSERT_FALSE(figure.isNull()) << shownKeys();
+    const double m = square.width() / 100;
+    auto at = [&](double x, double y) {
+        return figure.pixelColor(QPoint(static_cast<int>(std::lround(square.left() + x * m)),
+                                        static_cast<int>(std::lround(square.top() + y * m))));
+    };
+    const std::string shape = c.shape;
+    if (shape == "quadrilateral") {
+        // Nothing is filled: inside the outline is the box's own colour, as it is outside.
+        EXPECT_EQ(at(35, 70), kFigureBox) << at(35, 70).name().toStdString();
+        EXPECT_EQ(at(60, 60), kFigureBox) << at(60, 60).name().toStdString();
+        // The diagonal guide is dashed 4 m on, 4 m off: its dashes start every 8 m.
+        const QPointF from(20, 20), to(90, 80);
+        const double length = QLineF(from, to).length();
+        std::vector<double> starts;
+        bool inked = true;
+        for (double t = 0.2 * length; t < 0.8 * length; t += 0.05) {
+            const QPointF p = from + (to - from) * (t / length);
+            const bool now = isFigureInk(at(p.x(), p.y()));
+            if (now && !inked) starts.push_back(t);
+            inked = now;
+        }
+        ASSERT_GE(starts.size(), 4u);
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            EXPECT_NEAR(starts[i] - starts[i - 1], 8.0, 0.6) << "dash " << i;
+        }
+    } else if (shape == "circular_segment") {
+        // The curved side is the quadratic curve over the chord with its control point 50 m
+        // above the chord: its highest point is 25 m above the chord, at y = 40.
+        double top = -1, bottom = -1;
+        for (double y = 20; y < 60; y += 0.05) {
+            if (!isFigureInk(at(50, y))) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        ASSERT_GE(top, 0);
+        EXPECT_NEAR((top + bottom) / 2, 40.0, 0.4);
+        // The outline is two m wide.
+        EXPECT_NEAR(bottom - top, 2.0, 0.6);
+    } else {
+        // The red side is 4 m wide, with dots of radius 3 m at both ends.
+        double top = -1, bottom = -1;
+        for (double y = 65; y < 85; y += 0.05) {
+            if (!isFigureRed(at(50, y))) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        ASSERT_GE(top, 0);
+        EXPECT_NEAR(bottom - top, 4.0, 0.5);
+        double left = -1;
+        for (double x = 0; x < 10; x += 0.05) {
+            if (isFigureRed(at(x, 75))) {
+                left = x;
+                break;
+            }
+        }
+        ASSERT_GE(left, 0);
+        EXPECT_NEAR(left, 10 - 3.0, 0.3);
+    }
+    shoot(QStringLiteral("area-help-") + QString::fromLatin1(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AreaHelpFigures, AreaHelpFigureTest,
+    ::testing::Values(FigureCase{"quadrilateral", "quadrilateral", "c", {10, 90}},
+                      FigureCase{"curved", "circular_segment", "c", {85, 65}},
+                      FigureCase{"rectangle", "rectangle", "l", {90, 75}}),
+    [](const ::testing::TestParamInfo<FigureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillmark::program_test

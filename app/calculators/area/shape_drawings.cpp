@@ -165,7 +165,7 @@ QLineF ShapeFigure::markedSegment() const {
     auto map = [&](const QPointF& p) { return square.topLeft() + p * k; };
     const QPointF from = map(segment->from);
     const QPointF to = map(segment->to);
-    return QLineF(from, from + (to - from) * progress());
+    return QLineF(from, from + (to - from) * std::clamp(progress(), 0.0, 1.0));
 }
 
 void ShapeFigure::paintEvent(QPaintEvent*) {
@@ -179,10 +179,13 @@ void ShapeFigure::paintEvent(QPaintEvent*) {
     };
 
     const ShapeFigureDef& figure = shapeFigure(shapeId_);
-    QPen shapePen(kFigureInk, 0.02 * square.width());
+    // The figure is line work only: every shape is stroked in slate, two hundredths of the
+    // square wide, and nothing is filled, so the red side stands out alone.
+    QPen shapePen(kFigureInk, 2 * k);
+    shapePen.setCapStyle(Qt::RoundCap);
     shapePen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(shapePen);
-    painter.setBrush(faded(kFigureInk, 0.08));
+    painter.setBrush(Qt::NoBrush);
     // The round shapes and the curved plot have no outline points; they are drawn to match the
     // places of their segments.
     if (shapeId_ == QLatin1String("circle")) {
@@ -196,10 +199,9 @@ void ShapeFigure::paintEvent(QPaintEvent*) {
     } else if (shapeId_ == QLatin1String("ellipse")) {
         painter.drawEllipse(box(10, 25, 90, 75));
     } else if (shapeId_ == QLatin1String("circular_segment")) {
-        // The arc passes through the chord's ends and 30 above its middle.
         QPainterPath path;
         path.moveTo(map({15, 65}));
-        path.quadTo(map({50, 5}), map({85, 65}));
+        path.quadTo(map({50, 15}), map({85, 65}));
         path.closeSubpath();
         painter.drawPath(path);
     } else if (!figure.outline.empty()) {
@@ -210,24 +212,24 @@ void ShapeFigure::paintEvent(QPaintEvent*) {
         painter.drawPath(path);
     }
 
-    QPen guide(faded(kFigureInk, 0.6), 0.012 * square.width());
-    guide.setDashPattern(dashes(6, 4, guide.widthF()));
+    QPen guide(faded(kFigureInk, 0.6), k);
+    guide.setCapStyle(Qt::RoundCap);
+    guide.setDashPattern(dashes(4 * k, 4 * k, guide.widthF()));
     painter.setPen(guide);
-    painter.setBrush(Qt::NoBrush);
     for (const FigureSegment& line : figure.guideLines)
         painter.drawLine(map(line.from), map(line.to));
 
     const FigureSegment* segment = figure.segment(key_);
     if (!segment) return;
     const QLineF marked = markedSegment();
-    QPen red(kMarkRed, 0.04 * square.width());
+    QPen red(kMarkRed, 4 * k);
     red.setCapStyle(Qt::RoundCap);
-    if (segment->dashed) red.setDashPattern(dashes(8, 6, red.widthF()));
+    if (segment->dashed) red.setDashPattern(dashes(4 * k, 4 * k, red.widthF()));
     painter.setPen(red);
     if (marked.length() > 0) painter.drawLine(marked);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kMarkRed);
-    const double dot = 0.035 * square.width();
+    const double dot = 3 * k;
     painter.drawEllipse(marked.p1(), dot, dot);
     painter.drawEllipse(marked.p2(), dot, dot);
 }
