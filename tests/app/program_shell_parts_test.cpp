@@ -242,8 +242,10 @@ TEST_F(ShellPartsTest, ATextFieldsMenuNamesItsEditEntriesInBengali) {
     ASSERT_NE(search, nullptr) << shownKeys();
     const QStringList searchEntries = editMenuEntries(search, QStringLiteral("search-field-menu"));
     ASSERT_FALSE(searchEntries.isEmpty()) << "no menu opened";
-    for (const QString& label : bengali) EXPECT_TRUE(searchEntries.contains(label)) << label.toStdString();
-    for (const QString& label : toolkit) EXPECT_FALSE(searchEntries.contains(label)) << label.toStdString();
+    for (const QString& label : bengali)
+        EXPECT_TRUE(searchEntries.contains(label)) << label.toStdString();
+    for (const QString& label : toolkit)
+        EXPECT_FALSE(searchEntries.contains(label)) << label.toStdString();
     EXPECT_TRUE(searchEntries.contains(QStringLiteral("&Undo")));
     QTest::keyClick(search, Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("search-panel")));
@@ -253,8 +255,10 @@ TEST_F(ShellPartsTest, ATextFieldsMenuNamesItsEditEntriesInBengali) {
     ASSERT_NE(number, nullptr) << shownKeys();
     const QStringList numberEntries = editMenuEntries(number, QStringLiteral("number-field-menu"));
     ASSERT_FALSE(numberEntries.isEmpty()) << "no menu opened";
-    for (const QString& label : bengali) EXPECT_TRUE(numberEntries.contains(label)) << label.toStdString();
-    for (const QString& label : toolkit) EXPECT_FALSE(numberEntries.contains(label)) << label.toStdString();
+    for (const QString& label : bengali)
+        EXPECT_TRUE(numberEntries.contains(label)) << label.toStdString();
+    for (const QString& label : toolkit)
+        EXPECT_FALSE(numberEntries.contains(label)) << label.toStdString();
     closeEveryTool();
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }

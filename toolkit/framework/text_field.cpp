@@ -10,8 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTextEdit>
 #include <QTextBoundaryFinder>
+#include <QTextEdit>
 #include <algorithm>
 #include <optional>
 

@@ -150,8 +150,9 @@ TEST_F(TextFieldTest, EveryEditorsMenuTakesTheLabels) {
         for (const QAction* action : menu->actions()) {
             if (!action->isSeparator()) shown << action->text();
         }
-        EXPECT_TRUE(shown.contains(QStringLiteral("কাট\t") +
-                                   QKeySequence(QKeySequence::Cut).toString(QKeySequence::NativeText)))
+        EXPECT_TRUE(
+            shown.contains(QStringLiteral("কাট\t") +
+                           QKeySequence(QKeySequence::Cut).toString(QKeySequence::NativeText)))
             << name << ": " << shown.join('|').toStdString();
         for (const char* label : {"কপি", "পেস্ট", "সব সিলেক্ট"}) {
             EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
