@@ -218,6 +218,11 @@ QStringList editMenuEntries(QLineEdit* line, const QString& shot) {
     }
     menu->close();
     pumpTurns(4);
+    // The program's window takes the keyboard back, as it does on a desktop once a menu closes
+    // (the offscreen platform leaves no window active).
+    QWidget* window = programView()->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window stays inactive";
     return entries;
 }
 
