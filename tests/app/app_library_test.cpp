@@ -37,7 +37,7 @@ TEST(AppLibrary, MountsTheRootIntoTheGivenView) {
     ASSERT_NE(main, nullptr);
     ASSERT_NE(shutdown, nullptr);
     // Internals stay inside the library.
-    EXPECT_EQ(dlsym(handle, "_ZN9quillmark11goBackInAppEv"), nullptr);
+    EXPECT_EQ(dlsym(handle, "_ZN9quillmark12popRootRouteEv"), nullptr);
     EXPECT_EQ(dlsym(handle, "_ZN9quillmark8startAppEPKNS_9embedding12AppStartInfoE"), nullptr);
 
     auto view = std::make_unique<QWidget>();

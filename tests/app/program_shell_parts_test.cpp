@@ -2,7 +2,9 @@
 // them, driven with real mouse events and read from what is painted.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QSize>
@@ -191,6 +195,77 @@ TEST_F(ShellPartsTest, TheSearchDialogTakesItsWholeWidthAndItsTilesTheirWholeSqu
                         Qt::Key_Escape);
         ASSERT_TRUE(waitGone(QStringLiteral("search-panel")));
     }
+}
+
+// The entries of the menu that a right click opens in a text field, as the menu shows them (the
+// label before the shortcut beside it), with the menu closed again.
+QStringList editMenuEntries(QLineEdit* line, const QString& shot) {
+    if (!line) return {};
+    QContextMenuEvent request(QContextMenuEvent::Mouse, line->rect().center(),
+                              line->mapToGlobal(line->rect().center()));
+    QApplication::sendEvent(line, &request);
+    QMenu* menu = nullptr;
+    pumpUntil([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr && menu->isVisible();
+    });
+    if (!menu) return {};
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) menu->grab().save(dir + "/" + shot + ".png");
+    QStringList entries;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) entries << action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    menu->close();
+    pumpTurns(4);
+    // The program's window takes the keyboard back, as it does on a desktop once a menu closes
+    // (the offscreen platform leaves no window active).
+    QWidget* window = programView()->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window stays inactive";
+    return entries;
+}
+
+// A text field's own menu names its cut, copy, paste and select-all entries in Bengali, in the
+// tool search's one-line field and in a calculator's number field alike; the entries the
+// program gives no label of its own keep the toolkit's.
+TEST_F(ShellPartsTest, ATextFieldsMenuNamesItsEditEntriesInBengali) {
+    const QStringList bengali = {QStringLiteral("কাট"), QStringLiteral("কপি"),
+                                 QStringLiteral("পেস্ট"), QStringLiteral("সব সিলেক্ট")};
+    const QStringList toolkit = {QStringLiteral("Cu&t"), QStringLiteral("&Copy"),
+                                 QStringLiteral("&Paste"), QStringLiteral("Select All")};
+    const auto lineIn = [](QWidget* holder) -> QLineEdit* {
+        if (auto* line = qobject_cast<QLineEdit*>(holder)) return line;
+        for (QLineEdit* line : holder ? holder->findChildren<QLineEdit*>() : QList<QLineEdit*>()) {
+            if (line->isVisible()) return line;
+        }
+        return nullptr;
+    };
+
+    click(waitShown(QStringLiteral("dock-search")));
+    QLineEdit* search = lineIn(waitShown(QStringLiteral("tool-search-field")));
+    ASSERT_NE(search, nullptr) << shownKeys();
+    const QStringList searchEntries = editMenuEntries(search, QStringLiteral("search-field-menu"));
+    ASSERT_FALSE(searchEntries.isEmpty()) << "no menu opened";
+    for (const QString& label : bengali)
+        EXPECT_TRUE(searchEntries.contains(label)) << label.toStdString();
+    for (const QString& label : toolkit)
+        EXPECT_FALSE(searchEntries.contains(label)) << label.toStdString();
+    EXPECT_TRUE(searchEntries.contains(QStringLiteral("&Undo")));
+    QTest::keyClick(search, Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("search-panel")));
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hissa-calculator")));
+    QLineEdit* number = lineIn(waitShown(QStringLiteral("hissa-share-row")));
+    ASSERT_NE(number, nullptr) << shownKeys();
+    const QStringList numberEntries = editMenuEntries(number, QStringLiteral("number-field-menu"));
+    ASSERT_FALSE(numberEntries.isEmpty()) << "no menu opened";
+    for (const QString& label : bengali)
+        EXPECT_TRUE(numberEntries.contains(label)) << label.toStdString();
+    for (const QString& label : toolkit)
+        EXPECT_FALSE(numberEntries.contains(label)) << label.toStdString();
+    closeEveryTool();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
 
 // How many pixels of a widget's picture lie near a colour.

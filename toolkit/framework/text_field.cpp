@@ -2,12 +2,16 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QTextEdit>
 #include <algorithm>
 #include <optional>
 
@@ -40,8 +44,73 @@ TextSelectionLabels& labels() {
 }
 }  // namespace
 
+namespace {
+
+// Which of the four labelled entries an action of a text editor's own menu is, or null. The
+// multi-line editors name their entries; the one-line editor's carry no name, so they are known
+// by the toolkit's label before the shortcut it shows beside it.
+const QString* labelFor(const QAction* action) {
+    const TextSelectionLabels& l = labels();
+    const QString name = action->objectName();
+    if (name == QLatin1String("edit-cut")) return &l.cut;
+    if (name == QLatin1String("edit-copy")) return &l.copy;
+    if (name == QLatin1String("edit-paste")) return &l.paste;
+    if (name == QLatin1String("select-all")) return &l.selectAll;
+    if (!name.isEmpty()) return nullptr;
+    const QString shown = action->text().section(QLatin1Char('\t'), 0, 0);
+    for (const char* context : {"QLineEdit", "QWidgetTextControl"}) {
+        if (shown == QCoreApplication::translate(context, "Cu&t")) return &l.cut;
+        if (shown == QCoreApplication::translate(context, "&Copy")) return &l.copy;
+        if (shown == QCoreApplication::translate(context, "&Paste")) return &l.paste;
+        if (shown == QCoreApplication::translate(context, "Select All")) return &l.selectAll;
+    }
+    return nullptr;
+}
+
+// Gives every text editor's menu the labels, whoever built the editor: a field of the
+// toolkit's own kind and a plain one-line or multi-line editor alike. The menu is relabelled as
+// it is polished, before it first measures its entries.
+class EditorMenuLabeller final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            if (auto* menu = qobject_cast<QMenu*>(watched)) {
+                const QWidget* owner = menu->parentWidget();
+                if (qobject_cast<const QLineEdit*>(owner) ||
+                    qobject_cast<const QTextEdit*>(owner) ||
+                    qobject_cast<const QPlainTextEdit*>(owner)) {
+                    labelTextSelectionMenu(menu);
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
 void setTextSelectionLabels(const TextSelectionLabels& l) {
     labels() = l;
+    static QPointer<EditorMenuLabeller> labeller;
+    if (!labeller && QCoreApplication::instance()) {
+        labeller = new EditorMenuLabeller(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(labeller);
+    }
+}
+
+void labelTextSelectionMenu(QMenu* menu) {
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+        const QString* label = labelFor(action);
+        if (!label || label->isEmpty()) continue;
+        // The shortcut the toolkit shows beside the entry stays.
+        const QString text = action->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        action->setText(tab >= 0 ? *label + text.mid(tab) : *label);
+    }
 }
 
 const TextSelectionLabels& textSelectionLabels() {
@@ -203,15 +272,7 @@ void TextField::focusOutEvent(QFocusEvent* event) {
 
 void TextField::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
-    const TextSelectionLabels& l = labels();
-    for (QAction* action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-cut") && !l.cut.isEmpty()) action->setText(l.cut);
-        if (name == QLatin1String("edit-copy") && !l.copy.isEmpty()) action->setText(l.copy);
-        if (name == QLatin1String("edit-paste") && !l.paste.isEmpty()) action->setText(l.paste);
-        if (name == QLatin1String("select-all") && !l.selectAll.isEmpty())
-            action->setText(l.selectAll);
-    }
+    labelTextSelectionMenu(menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -13,6 +13,7 @@
 
 #include "framework/intents.h"
 
+class QMenu;
 class QRegularExpression;
 
 namespace quillmark::framework {
@@ -42,9 +43,13 @@ InputFilter allowPatternFilter(const QRegularExpression& pattern);
 struct TextSelectionLabels {
     QString cut, copy, paste, selectAll;
 };
-// The process-wide labels every text field's menu uses.
+// The process-wide labels every text field's menu uses: the menus of plain one-line and
+// multi-line editors take them too once they are set while the application runs.
 void setTextSelectionLabels(const TextSelectionLabels& labels);
 const TextSelectionLabels& textSelectionLabels();
+// Puts the labels on the cut, copy, paste and select-all entries of a text editor's own menu;
+// the other entries keep the toolkit's labels.
+void labelTextSelectionMenu(QMenu* menu);
 
 class TextField : public QLineEdit {
     Q_OBJECT

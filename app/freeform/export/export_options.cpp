@@ -8,7 +8,9 @@ ExportOptions ExportOptions::initialFor(const ProjectDocument& document) {
     ExportOptions options;
     const auto frame = surveyFrameOf(document);
     options.useSurveyFrame = frame && !frame->latLon;
-    options.csvInMeters = frame && frame->metres;
+    // A latitude and longitude frame was converted to local feet: its unit says nothing of
+    // the numbers written.
+    options.csvInMeters = frame && !frame->latLon && frame->metres;
     return options;
 }
 

@@ -21,7 +21,7 @@ struct ExportOptions {
     bool annotations = true;
 
     // The values the sheet opens with: the survey frame only when the project has a usable one,
-    // the CSV in metres when the instrument file was in metres (or there is no frame).
+    // the CSV in metres only when that frame is in metres (feet without a usable frame).
     static ExportOptions initialFor(const ProjectDocument& document);
 };
 

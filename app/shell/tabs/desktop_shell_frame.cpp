@@ -48,8 +48,8 @@ void DesktopShellFrame::bindShortcuts() {
     // Escape is no shortcut: the control or tool that has the focus takes it first (a canvas
     // drops its selection, an editor cancels its command), and only an Escape nobody took goes
     // back (keyPressEvent, eventFilter).
-    bind(QKeySequence(Qt::ALT | Qt::Key_Left), [] { goBackInApp(); });
-    bind(QKeySequence(Qt::Key_Back), [] { goBackInApp(); });
+    bind(QKeySequence(Qt::ALT | Qt::Key_Left), [] { popRootRoute(); });
+    bind(QKeySequence(Qt::Key_Back), [] { popRootRoute(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_Tab), [m] { cycleTabs(*m, true); });
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [m] { cycleTabs(*m, false); });
     // Shift+Tab arrives as Backtab on most keyboards.
@@ -69,7 +69,7 @@ bool DesktopShellFrame::isBackKey(const QKeyEvent* key) {
 void DesktopShellFrame::keyPressEvent(QKeyEvent* event) {
     if (isBackKey(event)) {
         event->accept();
-        goBackInApp();
+        popRootRoute();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -80,7 +80,7 @@ bool DesktopShellFrame::eventFilter(QObject* watched, QEvent* event) {
         // An Escape that reached the window itself: no control took it (or none has the focus).
         if (event->type() == QEvent::KeyPress && isBackKey(static_cast<QKeyEvent*>(event))) {
             event->accept();
-            goBackInApp();
+            popRootRoute();
             return true;
         }
         // Closing the program waits while a tool cannot write its work.
@@ -97,7 +97,7 @@ bool DesktopShellFrame::eventFilter(QObject* watched, QEvent* event) {
             // A press travels up the parents as copies with one time stamp: act on it once.
             if (press->timestamp() != lastBackPress_) {
                 lastBackPress_ = press->timestamp();
-                goBackInApp();
+                popRootRoute();
             }
         }
     }

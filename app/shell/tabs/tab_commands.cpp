@@ -71,7 +71,7 @@ QWidget* frontSessionPage(const ToolSessionManager& manager) {
     return active->navigatorKey->currentState();
 }
 
-void goBackInApp() {
+void popRootRoute() {
     if (framework::Navigator* root = rootNavigatorKey().currentState()) {
         if (root->canPop()) root->maybePop();
     }

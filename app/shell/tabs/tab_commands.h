@@ -34,8 +34,10 @@ QWidget* frontSessionPage(const ToolSessionManager& manager);
 // Closes the tab in front (nothing on the home tab).
 void closeActiveTab(ToolSessionManager& manager);
 
-// Back for the whole app: the root navigator goes back when it can, as a back press would.
-void goBackInApp();
+// Back for the whole app: the root navigator pops its top route when it can, as a back press
+// would, so a route that refuses (the tool tabs' stand-in over the home) answers for itself.
+// Nothing while no root navigator is mounted.
+void popRootRoute();
 
 enum class ShortcutPage { search, gettingStarted, settings };
 

@@ -160,19 +160,19 @@ TEST_F(RootAppTest, StartsTwiceOnlyOnce) {
 }
 
 TEST_F(RootAppTest, GoingBackDoesNothingWithOnlyTheHome) {
-    goBackInApp();  // not mounted yet: nothing
+    popRootRoute();  // not mounted yet: nothing
     start();
     framework::Navigator* navigator = rootNavigatorKey().currentState();
-    goBackInApp();
+    popRootRoute();
     EXPECT_EQ(navigator->routeCount(), 1);
     EXPECT_TRUE(findByKey<QLabel>(navigator, "app-home-title")->isVisible());
     navigator->push(slowPage("details"));
     EXPECT_EQ(navigator->routeCount(), 2);
-    goBackInApp();
+    popRootRoute();
     EXPECT_EQ(navigator->routeCount(), 1);
     stopApp();
     EXPECT_EQ(rootNavigatorKey().currentState(), nullptr);
-    goBackInApp();  // unmounted: nothing
+    popRootRoute();  // unmounted: nothing
 }
 
 TEST_F(RootAppTest, MotionOffMakesPageTransitionsZeroLength) {

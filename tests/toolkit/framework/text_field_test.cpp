@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QInputMethodEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextEdit>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "framework/intents.h"
@@ -119,6 +126,47 @@ TEST_F(TextFieldTest, SelectionMenuUsesTheLabelsGiven) {
     EXPECT_EQ(textSelectionLabels().copy, QString("কপি"));
     setTextSelectionLabels({});
     EXPECT_TRUE(textSelectionLabels().copy.isEmpty());
+}
+
+// Every text editor's own menu takes the labels as it is polished for showing, the one-line
+// field and the plain multi-line editors alike; the shortcut beside an entry and the entries
+// without a label of the program's stay as the toolkit has them.
+TEST_F(TextFieldTest, EveryEditorsMenuTakesTheLabels) {
+    setTextSelectionLabels({"কাট", "কপি", "পেস্ট", "সব সিলেক্ট"});
+    QLineEdit line;
+    TextField own;
+    QPlainTextEdit plain;
+    QTextEdit rich;
+    const std::vector<std::pair<const char*, std::function<QMenu*()>>> editors = {
+        {"line", [&] { return line.createStandardContextMenu(); }},
+        {"text field", [&] { return own.createStandardContextMenu(); }},
+        {"plain", [&] { return plain.createStandardContextMenu(); }},
+        {"rich", [&] { return rich.createStandardContextMenu(); }},
+    };
+    for (const auto& [name, make] : editors) {
+        std::unique_ptr<QMenu> menu(make());
+        menu->ensurePolished();
+        QStringList shown;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) shown << action->text();
+        }
+        EXPECT_TRUE(
+            shown.contains(QStringLiteral("কাট\t") +
+                           QKeySequence(QKeySequence::Cut).toString(QKeySequence::NativeText)))
+            << name << ": " << shown.join('|').toStdString();
+        for (const char* label : {"কপি", "পেস্ট", "সব সিলেক্ট"}) {
+            EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                                    [&](const QString& t) {
+                                        return t.section('\t', 0, 0) == QString::fromUtf8(label);
+                                    }),
+                      1)
+                << name << " " << label;
+        }
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& t) {
+            return t.startsWith(QStringLiteral("&Undo"));
+        })) << name;
+    }
+    setTextSelectionLabels({});
 }
 
 TEST(Shortcuts, RunWhileFocusIsInsideTheirScope) {

@@ -103,6 +103,27 @@ TEST(ExportGeometry, OriginLocalFrameInstrumentFrameAndExtraPoints) {
     EXPECT_FALSE(freeform::ExportOptions::initialFor(latLon).useSurveyFrame);
     EXPECT_FALSE(
         freeform::ExportOptions::initialFor(documentOf(rectangleProjectJson())).csvInMeters);
+
+    // The CSV starts in metres only from a usable frame in metres; the other choices start as
+    // they always do.
+    struct FrameCase {
+        const char* unit;
+        const char* layout;
+        bool frame;
+        bool metres;
+    };
+    for (const FrameCase& c :
+         {FrameCase{"meter", "pnezd", true, true}, FrameCase{"foot", "pnezd", true, false},
+          FrameCase{"meter", "latLon", false, false}, FrameCase{"foot", "latLon", false, false}}) {
+        json["surveyFrame"]["unit"] = c.unit;
+        json["surveyFrame"]["layout"] = c.layout;
+        const auto start = freeform::ExportOptions::initialFor(documentOf(json));
+        EXPECT_EQ(start.useSurveyFrame, c.frame) << c.unit << " " << c.layout;
+        EXPECT_EQ(start.csvInMeters, c.metres) << c.unit << " " << c.layout;
+        EXPECT_FALSE(start.csvHeader);
+        EXPECT_TRUE(start.includePlots && start.includeRoads && start.includePoints &&
+                    start.sideLengths && start.annotations);
+    }
 }
 
 TEST(ExportGeometry, SurveyPointsAreReadItemByItem) {

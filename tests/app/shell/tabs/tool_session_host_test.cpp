@@ -104,7 +104,7 @@ TEST(ToolSessionHostTest, BackPopsInsideTheSessionFirstThenClosesIt) {
     ASSERT_TRUE(pumpUntil([&] { return !nav->isTransitioning(); }));
 
     const int changesBefore = routeChangeCount().value();
-    goBackInApp();
+    popRootRoute();
     EXPECT_FALSE(inner->isActive());
     pumpTurns(10);
     // A pop inside a session counts as a route change of the app.
@@ -113,7 +113,7 @@ TEST(ToolSessionHostTest, BackPopsInsideTheSessionFirstThenClosesIt) {
     EXPECT_TRUE(placeholderUp(w));
 
     ASSERT_TRUE(pumpUntil([&] { return !nav->isTransitioning(); }));
-    goBackInApp();
+    popRootRoute();
     ASSERT_TRUE(pumpUntil([&] { return w.manager.sessions().empty(); }));
     EXPECT_TRUE(a->result.future().isCompleted());
 }
