@@ -598,7 +598,7 @@ void CommunityPreview::loadReviews() {
             try {
                 std::rethrow_exception(f.error());
             } catch (const CommunityRestError& error) {
-                reviewsComingSoon_ = communityRouteNotEnabled(error);
+                reviewsComingSoon_ = isRestNoRoute(error);
             } catch (...) {
             }
         } else {
@@ -718,7 +718,7 @@ void CommunityPreview::markHelpful(long long id) {
         try {
             std::rethrow_exception(f.error());
         } catch (const CommunityRestError& error) {
-            message = communityRouteNotEnabled(error)
+            message = isRestNoRoute(error)
                           ? QStringLiteral("উপকারী চিহ্ন দেওয়ার সুবিধা শীঘ্রই আসছে")
                           : QStringLiteral("উপকারী বলা যায়নি — ") + QString::fromUtf8(error.what());
         } catch (...) {

@@ -57,7 +57,7 @@ framework::Future<std::vector<ExpertProfile>> defaultExpertShowcase() {
             failFor(response);
         } catch (const CommunityRestError& error) {
             // A showcase route that is not enabled means no showcase.
-            if (communityRouteNotEnabled(error)) return std::vector<ExpertProfile>{};
+            if (isRestNoRoute(error)) return std::vector<ExpertProfile>{};
             throw;
         }
     });
@@ -379,10 +379,6 @@ CommunityPreviewLoads communityPreviewLoads() {
 
 void installCommunityPreviewLoads(CommunityPreviewLoads loads) {
     installedLoads() = std::move(loads);
-}
-
-bool communityRouteNotEnabled(const CommunityRestError& error) {
-    return error.code == "rest_no_route" || (error.status == 404 && error.code.empty());
 }
 
 bool needsSignIn(const CommunityRestError& error) {

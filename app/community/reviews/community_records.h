@@ -16,6 +16,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "services/client/community_rest_client.h"
 #include "services/client/service_errors.h"
 #include "shell/enums/community_enums.h"
 
@@ -76,10 +77,6 @@ struct SampleExpert {
     double rating = 0;
     int jobs = 0;
 };
-
-// Whether the community service answered that the route is not enabled: code "rest_no_route",
-// or 404 without a code.
-bool communityRouteNotEnabled(const CommunityRestError& error);
 
 // The five sample experts.
 const std::vector<SampleExpert>& sampleExperts();

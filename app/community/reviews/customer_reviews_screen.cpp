@@ -141,7 +141,7 @@ framework::Future<void> CustomerReviewsScreenState::markHelpful(long long id) {
             std::rethrow_exception(f.error());
         } catch (const CommunityRestError& error) {
             message =
-                communityRouteNotEnabled(error)
+                isRestNoRoute(error)
                     ? QStringLiteral("উপকারী চিহ্ন দেওয়ার সুবিধা শীঘ্রই আসছে")
                     : QStringLiteral("উপকারী বলা যায়নি — ") + QString::fromStdString(error.message);
         } catch (...) {
@@ -191,7 +191,7 @@ framework::Future<void> CustomerReviewsScreenState::loadFirstPage() {
             try {
                 std::rethrow_exception(f.error());
             } catch (const CommunityRestError& error) {
-                if (communityRouteNotEnabled(error)) {
+                if (isRestNoRoute(error)) {
                     showSampleReviews();
                 } else {
                     const QString message = QString::fromStdString(error.message);
@@ -327,7 +327,7 @@ void CustomerReviewsScreenState::startReview() {
                 } catch (const CommunityRestError& error) {
                     if (needsSignIn(error)) {
                         showMessage(QStringLiteral("আবার লগইন করুন"));
-                    } else if (communityRouteNotEnabled(error)) {
+                    } else if (isRestNoRoute(error)) {
                         showSampleReviews();
                         showMessage(QStringLiteral("রিভিউ দেওয়ার সুবিধা শীঘ্রই আসছে"));
                     } else {

@@ -22,8 +22,8 @@
 #include "maps/archive/archive_filter_chip.h"
 #include "maps/archive/mouza_saved_maps.h"
 #include "shell/icons/font_icon.h"
+#include "shell/settings/link_launcher.h"
 #include "shell/settings/service_links.h"
-#include "shell/settings/support_contact.h"
 
 namespace quillmark {
 
@@ -789,7 +789,7 @@ MapFindingHelpSheet::MapFindingHelpSheet(QWidget* parent) : QWidget(parent) {
     framework::setKey(open, u8("map-help-open-service"));
     open->setIcon(namedFontIcon("open_in_new", QColor(0x25, 0x63, 0xEB), 18));
     connect(open, &QPushButton::clicked, this,
-            [this] { openSafeLink(this, mapFindingHelpSettings().landTaxHomeUrl); });
+            [] { openExternalLink(mapFindingHelpSettings().landTaxHomeUrl); });
     boxColumn->addWidget(open);
     column->addWidget(box);
 
@@ -813,9 +813,9 @@ MapFindingHelpSheet::MapFindingHelpSheet(QWidget* parent) : QWidget(parent) {
     numberButton->setFlat(true);
     // Without a contact number set there is nothing to click.
     numberButton->setVisible(!mapFindingContactNumber().empty());
-    connect(numberButton, &QPushButton::clicked, this, [this] {
+    connect(numberButton, &QPushButton::clicked, this, [] {
         const std::string link = whatsAppChatLink(mapFindingContactNumber());
-        if (!link.empty()) openSafeLink(this, link);
+        if (!link.empty()) openExternalLink(link);
     });
     contactColumn->addWidget(numberButton);
     column->addWidget(contact);

@@ -44,10 +44,12 @@ std::string asciiLower(std::string text) {
     return text;
 }
 
+// A key whose value is null counts as absent: a refusal's null "message" must not reach the
+// user as the word "null".
 const Json* member(const Json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
+    return found == object.end() || found->is_null() ? nullptr : &*found;
 }
 
 std::optional<std::string> textMember(const Json& object, const char* key) {

@@ -30,4 +30,13 @@ framework::Future<bool> launchLink(const std::string& url) {
     return askLauncher("launch", url);
 }
 
+framework::Future<void> openExternalLink(const std::string& address) {
+    return canLaunchLink(address)
+        .then([address](bool can) -> framework::Future<void> {
+            if (!can) return framework::readyFuture();
+            return launchLink(address).then([](bool) {});
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
 }  // namespace quillmark

@@ -17,4 +17,8 @@ framework::Future<bool> canLaunchLink(const std::string& url);
 // Opens the link; true only when the runner answers that it opened it.
 framework::Future<bool> launchLink(const std::string& url);
 
+// Opens the address in its external application (the browser, or the handler of its scheme) when
+// the desktop says it can; otherwise nothing happens and nothing is said. Never fails.
+framework::Future<void> openExternalLink(const std::string& address);
+
 }  // namespace quillmark

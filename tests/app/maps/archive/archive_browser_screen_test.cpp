@@ -1181,4 +1181,51 @@ TEST(ArchiveCatalogue, TheHelpSheetNamesTheLandTaxServiceAndTheChatLinkTakesTheC
     EXPECT_EQ(whatsAppChatLink("none"), "");
 }
 
+// The help sheet's land-tax button and its contact number open their addresses only when the
+// desktop says it can open them, and say nothing when an address does not open.
+TEST(ArchiveCatalogue, TheHelpSheetOpensItsLinksOnlyWhenTheDesktopCanAndSaysNothingOtherwise) {
+    using embedding::EncodableValue;
+    quillmark::testing::ensureApp();
+    mapFindingHelpSettings().landTaxHomeUrl = "https://tax.example/home";
+    mapFindingHelpSettings().contactNumber = "01711-000000";
+    struct Link {
+        const char* key;
+        const char* address;
+    };
+    struct Case {
+        bool canOpen;
+        bool opens;
+    };
+    for (const Link& link : {Link{"map-help-open-service", "https://tax.example/home"},
+                             Link{"map-help-contact", "https://wa.me/8801711000000"}}) {
+        for (const Case& c : {Case{false, true}, Case{true, false}, Case{true, true}}) {
+            SCOPED_TRACE(std::string(link.key) + (c.canOpen ? " can" : " cannot") +
+                         (c.opens ? " opens" : " fails"));
+            quillmark::testing::NativeSide native;
+            native.answer("quillmark_plugins/url_launcher", "canLaunch",
+                          [c](const EncodableValue&) { return EncodableValue(c.canOpen); });
+            native.answer("quillmark_plugins/url_launcher", "launch",
+                          [c](const EncodableValue&) { return EncodableValue(c.opens); });
+            QWidget window;
+            window.resize(600, 800);
+            auto* host = new framework::MessageHost(&window);
+            host->setGeometry(0, 0, 600, 800);
+            auto* sheet = new MapFindingHelpSheet();
+            host->setContent(sheet);
+            window.show();
+            pumpTurns();
+            auto* button = findByKey<QPushButton>(sheet, link.key);
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            ASSERT_TRUE(pumpUntil([&] { return !native.calls.empty(); }));
+            pumpTurns(10);
+            EXPECT_EQ(native.asked(), std::vector<std::string>{link.address});
+            EXPECT_EQ(native.launched(), c.canOpen ? std::vector<std::string>{link.address}
+                                                   : std::vector<std::string>{});
+            EXPECT_EQ(host->currentBar(), nullptr);
+        }
+    }
+    mapFindingHelpSettings() = MapFindingHelpSettings{};
+}
+
 }  // namespace

@@ -108,6 +108,11 @@ TEST_F(SimpleRestClientTest, RefusalsBecomeOneErrorRecord) {
          "কাজটি করা যায়নি। একটু পরে চেষ্টা করুন।"},
         {"500 not JSON", ScriptedReply::raw(500, "<html>oops</html>"), "HTTP_500",
          "কাজটি করা যায়নি। একটু পরে চেষ্টা করুন।"},
+        {"400 error object whose code and message are null",
+         ScriptedReply::json(400, R"({"error":{"code":null,"message":null}})"), "",
+         "কাজটি করা যায়নি।"},
+        {"500 whose own code is null", ScriptedReply::json(500, R"({"code":null})"), "HTTP_500",
+         "কাজটি করা যায়নি। একটু পরে চেষ্টা করুন।"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
