@@ -49,7 +49,7 @@ bool MapHubService::configLoadInProgress() const {
     return configLoad_ && !configLoad_->isCompleted();
 }
 
-framework::Future<void> MapHubService::loadConfig() {
+framework::Future<void> MapHubService::refreshConfig() {
     if (configLoadInProgress()) return *configLoad_;
     const std::uint64_t id = ++configLoadCount_;
     framework::Future<void> task =
@@ -66,11 +66,11 @@ framework::Future<void> MapHubService::loadConfig() {
                         }
                         return checkCacheEpochs()
                             .then([this] { return applyTileCacheBudget(); })
-                            .then([this] { chooseProvider(); });
+                            .then([this] { selectProvider(); });
                     }
                     case MapHubConfigAnswer::Kind::notFound:
                         hubAvailable_ = false;
-                        chooseProvider();
+                        selectProvider();
                         break;
                     case MapHubConfigAnswer::Kind::failed:
                         break;
@@ -97,7 +97,7 @@ void MapHubService::restartMaintenanceTimer() {
     const auto period = std::chrono::seconds(std::max(1, config_.value().pollSeconds));
     maintenanceTimer_ =
         c_.timers->periodic(std::chrono::duration_cast<std::chrono::milliseconds>(period), [this] {
-            loadConfig();
+            refreshConfig();
             uploadUsage();
         });
 }
@@ -168,7 +168,7 @@ std::optional<DesktopMapNotice> MapHubService::activeNotice() const {
     return candidate;
 }
 
-void MapHubService::chooseProvider() {
+void MapHubService::selectProvider() {
     // Without the hub the Google tiles are used without a lease.
     if (!hubAvailable_) {
         activeProvider_.setValue(MapProvider::google);
@@ -205,7 +205,7 @@ void MapHubService::reset() {
     counts_.clear();
     events_.clear();
     policy_.setValue(std::nullopt);
-    chooseProvider();
+    selectProvider();
 }
 
 void MapHubService::recordGoogleMinuteQuota() {
@@ -215,14 +215,14 @@ void MapHubService::recordGoogleMinuteQuota() {
 void MapHubService::recordGoogleDayQuota(SystemTime until) {
     googleBlockedUntil_ = until;
     events_.push_back({"google_429_day", utcIsoText(c_.clock())});
-    chooseProvider();
+    selectProvider();
     uploadUsage();
 }
 
 void MapHubService::recordArcgisRefused() {
     arcgisRefused_ = true;
     events_.push_back({"arcgis_refused", utcIsoText(c_.clock())});
-    chooseProvider();
+    selectProvider();
 }
 
 void MapHubService::recordTileLoad(MapProvider provider, bool fromNetwork) {
@@ -233,7 +233,7 @@ void MapHubService::recordTileLoad(MapProvider provider, bool fromNetwork) {
     if (provider == MapProvider::google) ++googleNetworkTiles_;
     if (provider == MapProvider::arcgis) ++arcgisNetworkTiles_;
     const MapProvider before = activeProvider_.value();
-    chooseProvider();
+    selectProvider();
     if (!isPolicyUsable(policy_.value())) ensureLease();
     if (activeProvider_.value() != before) uploadUsage();
 }
@@ -274,7 +274,7 @@ framework::Future<std::optional<TileProviderPolicy>> MapHubService::requestLease
     const std::string& tool) {
     using Result = std::optional<TileProviderPolicy>;
     const std::weak_ptr<bool> alive = alive_;
-    framework::Future<void> ready = hubAvailable_ ? framework::readyFuture() : loadConfig();
+    framework::Future<void> ready = hubAvailable_ ? framework::readyFuture() : refreshConfig();
     return ready
         .then([this, alive, tool]() -> framework::Future<Result> {
             if (!isAlive(alive) || !hubAvailable_) return framework::readyFuture(Result());
@@ -334,7 +334,7 @@ framework::Future<std::optional<TileProviderPolicy>> MapHubService::applyLease(
     if (policy.googleProbe) googleBlockedUntil_.reset();
     const std::weak_ptr<bool> alive = alive_;
     return storeLease(policy).then([this, alive, policy]() -> std::optional<TileProviderPolicy> {
-        if (isAlive(alive)) chooseProvider();
+        if (isAlive(alive)) selectProvider();
         return policy;
     });
 }

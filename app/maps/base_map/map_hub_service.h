@@ -54,7 +54,7 @@ class MapHubService {
     // it. A fetched configuration makes the hub available, a missing endpoint unavailable. After
     // a fetched configuration the cache epochs are checked and the cache budget applied before
     // the provider is chosen.
-    virtual framework::Future<void> loadConfig();
+    virtual framework::Future<void> refreshConfig();
     // Stores a lease's policy, then checks the cache epochs and applies the cache budget.
     framework::Future<void> storeLease(TileProviderPolicy policy);
 
@@ -83,7 +83,7 @@ class MapHubService {
     virtual framework::Future<void> uploadUsage();
     // Sets the active provider from the configuration and the tile provider policy; a desktop
     // notice in force with the mode "force" leaves no provider.
-    virtual void chooseProvider();
+    virtual void selectProvider();
     // The desktop notice in force: the configuration's while there is no current lease, else the
     // lease's; none without the hub or once its "until" has passed.
     std::optional<DesktopMapNotice> activeNotice() const;

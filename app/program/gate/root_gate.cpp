@@ -99,7 +99,7 @@ void RootGateState::runStartup() {
     });
     if (env_.refreshServerRecords) attempt([this] { env_.refreshServerRecords(); });
     attempt([this] {
-        env_.mapHub->loadConfig();
+        env_.mapHub->refreshConfig();
         env_.mapHub->restartMaintenanceTimer();
     });
     refreshTimer_ = env_.timers->periodic(
@@ -148,7 +148,7 @@ void RootGateState::retryService() {
     serviceReach().forget();
     attempt([this] { env_.appConnections->load(true); });
     if (env_.refreshServerRecords) attempt([this] { env_.refreshServerRecords(); });
-    attempt([this] { env_.mapHub->loadConfig(); });
+    attempt([this] { env_.mapHub->refreshConfig(); });
 }
 
 void RootGateState::cancelRefreshTimer() {
@@ -275,7 +275,7 @@ void RootGateState::onLifecycleChanged(framework::AppLifecycleState state) {
             attempt([this] { env_.appConnections->load(false); });
             if (env_.refreshServerRecords) attempt([this] { env_.refreshServerRecords(); });
             attempt([this] {
-                env_.mapHub->loadConfig();
+                env_.mapHub->refreshConfig();
                 env_.mapHub->restartMaintenanceTimer();
             });
             reloadSession();

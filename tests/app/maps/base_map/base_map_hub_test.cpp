@@ -51,7 +51,7 @@ TEST(MapHubServiceBaseMapHub, HandsTheArcgisSettingsAndEveryReportToTheService) 
     c.timers = &timers;
     c.initialConfig = MapHubConfig::defaults("https://tiles.test");
     MapHubService service(std::move(c));
-    settle(service.loadConfig());
+    settle(service.refreshConfig());
     ASSERT_TRUE(service.hubAvailable());
     maps::MapHubServiceBaseMapHub hub(service);
 

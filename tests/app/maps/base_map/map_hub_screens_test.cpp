@@ -367,7 +367,7 @@ TEST(MapHubTexts, TheWarningBarShowsItsIconsAndCloses) {
 TEST_F(MapHubScreensTest, AForceNoticeOfTheHubWithholdsTheMapOnBothMapScreens) {
     remote->body =
         R"({"desktop_notice":{"mode":"force","text_bn":"আজ রাতে ম্যাপ বন্ধ থাকবে","qr":true}})";
-    auto load = mapHubService().loadConfig();
+    auto load = mapHubService().refreshConfig();
     ASSERT_TRUE(pumpUntil([&] { return load.isCompleted(); }));
     ASSERT_TRUE(mapHubService().hubAvailable());
     EXPECT_EQ(mapHubService().activeProvider().value(), MapProvider::none);
@@ -441,7 +441,7 @@ TEST_F(MapHubScreensTest, TheImageryCreditsTakeTwoLinesAtMost) {
         SCOPED_TRACE(c.name);
         remote->body =
             nlohmann::json{{"providers", {{"arcgis", {{"attribution", c.credit}}}}}}.dump();
-        auto load = mapHubService().loadConfig();
+        auto load = mapHubService().refreshConfig();
         ASSERT_TRUE(pumpUntil([&] { return load.isCompleted(); }));
         TileProviderPolicy lease;
         lease.provider = MapProvider::arcgis;
@@ -450,7 +450,7 @@ TEST_F(MapHubScreensTest, TheImageryCreditsTakeTwoLinesAtMost) {
         lease.arcgisAllowance = 100000;
         auto stored = mapHubService().storeLease(lease);
         ASSERT_TRUE(pumpUntil([&] { return stored.isCompleted(); }));
-        mapHubService().chooseProvider();
+        mapHubService().selectProvider();
         ASSERT_EQ(mapHubService().activeProvider().value(), MapProvider::arcgis);
 
         const std::unique_ptr<QWidget> screen = openGeoWorkspace();

@@ -423,7 +423,7 @@ class MapHubClearingTest : public ::testing::Test {
         remote->answer.config = MapHubConfig::defaults("https://tiles.test");
         remote->answer.config.cacheClearEpoch = epoch;
         remote->answer.config.userClearCooldownHours = cooldownHours;
-        await(hub->loadConfig());
+        await(hub->refreshConfig());
     }
     bool cleared() const { return !cache->entry("g/15/1/1").has_value(); }
     // A failed usage upload hands its events back a few turns after the clear that started it:

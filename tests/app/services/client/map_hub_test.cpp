@@ -116,7 +116,7 @@ class MapHubTest : public ::testing::Test {
     }
     void makeAvailable(int pollSeconds = 300) {
         remote->answer = configAnswer(pollSeconds);
-        auto load = hub->loadConfig();
+        auto load = hub->refreshConfig();
         ASSERT_TRUE(pumpUntil([&] { return load.isCompleted(); }));
         ASSERT_TRUE(hub->hubAvailable());
     }
@@ -145,8 +145,8 @@ TEST_F(MapHubTest, DefaultConfigurationHasItsPollIntervalOrderAndTemplates) {
 
 TEST_F(MapHubTest, ConfigurationLoadsAreSharedAndDecideAvailability) {
     remote->hold = true;
-    auto a = hub->loadConfig();
-    auto b = hub->loadConfig();
+    auto a = hub->refreshConfig();
+    auto b = hub->refreshConfig();
     EXPECT_TRUE(hub->configLoadInProgress());
     EXPECT_EQ(remote->fetches.size(), 1u);
     EXPECT_EQ(remote->fetches[0], "https://svc.test/wp-json/quillmark/v1/map-hub");
@@ -161,7 +161,7 @@ TEST_F(MapHubTest, ConfigurationLoadsAreSharedAndDecideAvailability) {
     missing.kind = MapHubConfigAnswer::Kind::notFound;
     remote->hold = false;
     remote->answer = missing;
-    auto c = hub->loadConfig();
+    auto c = hub->refreshConfig();
     ASSERT_TRUE(pumpUntil([&] { return c.isCompleted(); }));
     EXPECT_FALSE(hub->hubAvailable());
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::google)
@@ -233,7 +233,7 @@ TEST_F(MapHubTest, ResetDropsUsageAndPolicyAndChoosesAgain) {
     lease.googleKey = "key";
     lease.googleAllowance = 100;
     hub->policy().setValue(lease);
-    hub->chooseProvider();
+    hub->selectProvider();
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
 
     hub->reset();
@@ -254,19 +254,19 @@ TEST_F(MapHubTest, ProviderChoiceFollowsTheLeaseAndTheConfiguration) {
     lease.arcgisKey = "";
     lease.arcgisAllowance = 10;
     hub->policy().setValue(lease);
-    hub->chooseProvider();
+    hub->selectProvider();
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::google)
         << "ArcGIS without a key fails; Google from the configuration's order passes";
 
     lease.googleBlockedUntil = clock.now + 1min;
     hub->policy().setValue(lease);
-    hub->chooseProvider();
+    hub->selectProvider();
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::none);
 
     lease.googleBlockedUntil.reset();
     lease.expires = clock.now;
     hub->policy().setValue(lease);
-    hub->chooseProvider();
+    hub->selectProvider();
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::none) << "an expired lease";
 }
 
@@ -277,7 +277,7 @@ TEST_F(MapHubTest, AForceNoticeTakesTheBaseMapAwayWhileItIsInForce) {
     MapHubConfigAnswer answer = configAnswer(300);
     answer.config.desktopNotice = force;
     remote->answer = answer;
-    auto load = hub->loadConfig();
+    auto load = hub->refreshConfig();
     ASSERT_TRUE(pumpUntil([&] { return load.isCompleted(); }));
     TileProviderPolicy lease;
     lease.provider = MapProvider::google;
@@ -291,18 +291,18 @@ TEST_F(MapHubTest, AForceNoticeTakesTheBaseMapAwayWhileItIsInForce) {
     // A lease without a notice of its own lifts it.
     hub->policy().setValue(lease);
     EXPECT_EQ(hub->activeNotice(), std::nullopt);
-    hub->chooseProvider();
+    hub->selectProvider();
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
     // The lease's own force notice takes Google away; a passed "until" ends it.
     lease.notice = force;
     hub->policy().setValue(lease);
-    hub->chooseProvider();
+    hub->selectProvider();
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::none);
     clock.now += 3h;
     lease.expires = clock.now + 1h;
     hub->policy().setValue(lease);
     EXPECT_EQ(hub->activeNotice(), std::nullopt);
-    hub->chooseProvider();
+    hub->selectProvider();
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
 }
 
@@ -618,7 +618,7 @@ TEST_F(MapHubTest, ADayQuotaKeepsGoogleOutUntilItEndsOrALeaseProbes) {
     EXPECT_EQ(hub->googleBlockedUntil(), clock.now + 30min);
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::arcgis);
     clock.advance(30min);
-    hub->chooseProvider();
+    hub->selectProvider();
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::google) << "the block has ended";
 
     hub->recordGoogleDayQuota(clock.now + 1h);

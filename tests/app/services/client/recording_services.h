@@ -37,8 +37,8 @@ class RecordingAppConnections final : public AppConnectionsService {
 class RecordingMapHub final : public MapHubService {
   public:
     explicit RecordingMapHub(CallLog& log) : MapHubService(Collaborators{}), log_(log) {}
-    framework::Future<void> loadConfig() override {
-        log_.push_back("mapHub.loadConfig");
+    framework::Future<void> refreshConfig() override {
+        log_.push_back("mapHub.refreshConfig");
         return framework::readyFuture();
     }
     void restartMaintenanceTimer() override { log_.push_back("mapHub.restartMaintenanceTimer"); }

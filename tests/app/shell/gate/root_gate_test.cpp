@@ -96,7 +96,7 @@ TEST_F(RootGateTest, InitialisationLoadsWhileStartUpWaitsForTheFirstFrame) {
 
     settle();
     const CallLog expected{"quillmark/auth_store.load",          "appConnections.load(force)",
-                           "appConnections.restartRefreshTimer", "mapHub.loadConfig",
+                           "appConnections.restartRefreshTimer", "mapHub.refreshConfig",
                            "mapHub.restartMaintenanceTimer",     "updates.check"};
     const auto first = indexOf("quillmark/auth_store.load");
     ASSERT_GE(first, 0);
@@ -251,7 +251,7 @@ TEST_F(RootGateTest, ResumeRefreshesInOrderAndPauseRestsTheMapHub) {
 
     lifecycle.moveTo(AppLifecycleState::resumed);
     EXPECT_EQ(log, (CallLog{"push.refreshPermission", "release.check", "appConnections.load",
-                            "mapHub.loadConfig", "mapHub.restartMaintenanceTimer",
+                            "mapHub.refreshConfig", "mapHub.restartMaintenanceTimer",
                             "quillmark/auth_store.load"}));
     // The update check follows once the time of the last fetch is read.
     EXPECT_TRUE(pumpUntil([&] { return count("updates.check") == 1; }));
@@ -354,7 +354,7 @@ TEST_F(RootGateTest, ServerRecordsRefreshAfterTheAppConnectionsAtStartAndOnResum
     settle();
     ASSERT_EQ(count("serverRecords"), 1);
     EXPECT_GT(indexOf("serverRecords"), indexOf("appConnections.restartRefreshTimer"));
-    EXPECT_LT(indexOf("serverRecords"), indexOf("mapHub.loadConfig"));
+    EXPECT_LT(indexOf("serverRecords"), indexOf("mapHub.refreshConfig"));
 
     log.clear();
     lifecycle.moveTo(AppLifecycleState::resumed);
@@ -408,7 +408,7 @@ TEST_F(RootGateTest, AServiceGivingNoReplyIsToldOnceWithARetryAndTheWordGoesWhen
     QTest::mouseClick(action, Qt::LeftButton, Qt::NoModifier, action->rect().center());
     ASSERT_TRUE(pumpUntil([&] { return bars() == 0; }));
     EXPECT_EQ(count("appConnections.load(force)"), 1);
-    EXPECT_EQ(count("mapHub.loadConfig"), 1);
+    EXPECT_EQ(count("mapHub.refreshConfig"), 1);
     EXPECT_EQ(serviceReach().value(), ServiceReach::unknown);
     // Its failure is told again.
     serviceReach().record(origin + "/wp-json/quillmark/v1/app-connections", lost);
