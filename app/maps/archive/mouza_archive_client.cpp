@@ -115,8 +115,9 @@ MouzaDivisions readDivisions(const Json& value) {
     for (const Json* item : objectList(object, "divisions")) {
         MouzaDivision division;
         division.name = textField(*item, "name");
+        // An empty short label would leave the division's tile blank: it counts as none.
         const auto shortName = optionalText(*item, "short");
-        division.shortName = shortName ? *shortName : division.name;
+        division.shortName = shortName && !shortName->empty() ? *shortName : division.name;
         division.icon = textField(*item, "icon");
         division.token = textField(*item, "token");
         out.divisions.push_back(std::move(division));

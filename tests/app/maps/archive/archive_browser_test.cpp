@@ -107,10 +107,12 @@ TEST(ArchiveRecords, EntriesReadLenientlyAndWriteBackInTheServicesOrder) {
 
     const MouzaDivisions divisions = readDivisions(
         Json::parse(R"({"divisions":[{"id":1,"name":"ঢাকা","token":"d1","icon":"fa-city"},)"
-                    R"({"name":"খুলনা","short":"খু","token":"d2"}],"source1_token":"s1"})"));
-    ASSERT_EQ(divisions.divisions.size(), 2u);
+                    R"({"name":"খুলনা","short":"খু","token":"d2"},)"
+                    R"({"name":"বরিশাল","short":"","token":"d3"}],"source1_token":"s1"})"));
+    ASSERT_EQ(divisions.divisions.size(), 3u);
     EXPECT_EQ(divisions.divisions[0].shortName, "ঢাকা") << "no short name: the name";
     EXPECT_EQ(divisions.divisions[1].shortName, "খু");
+    EXPECT_EQ(divisions.divisions[2].shortName, "বরিশাল") << "an empty short name: the name";
     EXPECT_EQ(divisions.source1Token, "s1");
     EXPECT_EQ(divisions.source3Token, "");
 
