@@ -150,12 +150,13 @@ bool readAnswer(int fd, uint8_t out[4], const QElapsedTimer& clock, int timeoutM
 }  // namespace
 
 uint64_t instanceHash(const std::u16string& executablePath) {
-    const QString upper = QString(reinterpret_cast<const QChar*>(executablePath.data()),
-                                  qsizetype(executablePath.size()))
-                              .toUpper();
+    // Upper-cased code unit by code unit with the simple mapping, so the text keeps its length:
+    // "ß" stays one unit (a whole-string upper-casing would make it "SS"), and a surrogate half
+    // is hashed as it is.
     uint64_t hash = 0xcbf29ce484222325ULL;
-    for (QChar c : upper) {
-        hash ^= uint64_t(c.unicode());
+    for (char16_t u : executablePath) {
+        const char16_t upper = QChar::isSurrogate(u) ? u : char16_t(QChar::toUpper(char32_t(u)));
+        hash ^= uint64_t(upper);
         hash *= 0x100000001b3ULL;
     }
     return hash;

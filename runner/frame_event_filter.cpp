@@ -161,7 +161,8 @@ bool FrameEventFilter::mouseRelease(QMouseEvent* event) {
     ownedButton_ = Qt::NoButton;
     const FrameHit hit = hitAt(event->position());
     if (button == Qt::RightButton) {
-        if (hit == FrameHit::caption && pressHit_ == FrameHit::caption) {
+        // The release on the caption opens the menu, wherever on the frame the press was.
+        if (hit == FrameHit::caption) {
             const QPoint global = event->globalPosition().toPoint();
             QPointer<FrameEventFilter> self(this);
             QTimer::singleShot(0, this, [self, global] {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <string_view>
 #include <thread>
 
 using namespace quillmark::platform;
@@ -105,6 +106,24 @@ TEST(InstanceName, HashIsFnv1aOverUpperCasedCodeUnits) {
     // Whole code units, not bytes: U+00E9 upper-cases to U+00C9 and is hashed as one unit.
     EXPECT_EQ(instanceHash(u"/a\u00e9"), 0xee96b617e6e0f08cULL);
     EXPECT_EQ(instanceHash(u"/A\u00c9"), instanceHash(u"/a\u00e9"));
+}
+
+// The path keeps its length when upper-cased: each code unit maps to one code unit.
+TEST(InstanceName, UpperCasingMapsEachCodeUnitToOne) {
+    auto fnv = [](std::u16string_view units) {
+        uint64_t h = 0xcbf29ce484222325ULL;
+        for (char16_t u : units) {
+            h ^= uint64_t(u);
+            h *= 0x100000001b3ULL;
+        }
+        return h;
+    };
+    // "ß" and the ligature "ﬁ" have no one-unit capital and stay as they are.
+    EXPECT_EQ(instanceHash(u"/opt/stra\u00dfe/q"), fnv(u"/OPT/STRA\u00dfE/Q"));
+    EXPECT_EQ(instanceHash(u"/\ufb01le"), fnv(u"/\ufb01LE"));
+    // A character outside the basic plane is hashed as its two halves, unchanged.
+    EXPECT_EQ(instanceHash(u"/\U00010428"), fnv(u"/\U00010428"));
+    EXPECT_EQ(instanceHash(u"/\u0444"), fnv(u"/\u0424"));
 }
 
 TEST(InstanceName, CaseDoesNotMatterButFoldersDo) {

@@ -323,6 +323,35 @@ TEST_F(Runner, WindowMenuGraysWhatCannotBeDone) {
     EXPECT_TRUE(window->isVisible());
 }
 
+// The menu belongs to the release on the caption, wherever on the frame the press was.
+TEST_F(Runner, RightReleaseOnTheCaptionOpensTheWindowMenu) {
+    auto window = start({{0, 0, 1000, 800}, false});
+    struct Case {
+        QPoint press;
+        QPoint release;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {QPoint(300, 2), QPoint(300, 20), true},     // pressed on the top resize band
+        {QPoint(300, 20), QPoint(300, 20), true},    // a click on the caption
+        {QPoint(300, 20), QPoint(300, 200), false},  // released over the view
+    };
+    for (const Case& c : cases) {
+        bool opened = false;
+        QTimer::singleShot(100, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                opened = menu->objectName() == "window-menu";
+                menu->close();
+            }
+        });
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, c.press);
+        QTest::mouseMove(window->windowHandle(), c.release);
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, c.release);
+        waitFor([&] { return opened; }, 400);
+        EXPECT_EQ(opened, c.opens) << c.press.y() << " to " << c.release.y();
+    }
+}
+
 TEST_F(Runner, MissingApplicationLibraryFailsTheCreation) {
     project_ = EngineProject::forFolder(home_.path().toStdString() + "/nothing-here");
     RunnerWindow window(project_, &fakeProgramPlugin);
