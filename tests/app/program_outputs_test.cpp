@@ -301,6 +301,60 @@ TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGoAndSaysWhere
     }
 }
 
+// Print Desk's page printed to a PDF file through the system's print dialog: the file is
+// written, and nothing is told of it (the print service's reply is not read; the dialog is the
+// feedback).
+TEST_F(ProgramOutputsTest, PrintDeskPagePrintedToAFileTellsNothingOfIt) {
+    if (!QPrinterInfo::defaultPrinterName().isEmpty()) {
+        GTEST_SKIP() << "a printer of the system's is offered first, as chosen there";
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    ASSERT_TRUE(pumpUntil([] {
+        return findShown(QStringLiteral("pd-profile-sample")) ||
+               findShown(QStringLiteral("pd-recent-new"));
+    })) << shownKeys();
+    if (QWidget* sample = findShown(QStringLiteral("pd-profile-sample"))) click(sample);
+    // Last work left by an earlier case is given up when the new pad asks about it.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* yes = findShown(QStringLiteral("pd-confirm-yes"))) {
+            QTest::mouseClick(yes, Qt::LeftButton, Qt::NoModifier, yes->rect().center());
+        }
+    });
+    answer.start(20);
+    click(waitShown(QStringLiteral("pd-recent-new")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-toolbar")), nullptr) << shownKeys();
+    answer.stop();
+    pumpTurns(10);
+    // A notice left by an earlier case is put away first.
+    if (QWidget* dismiss = findShown(QStringLiteral("save-feedback-dismiss"))) click(dismiss);
+    ASSERT_TRUE(waitGone(QStringLiteral("save-feedback")));
+
+    QString offered;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QPrintDialog*>(w);
+            if (!dialog || !dialog->isVisible() || !offered.isEmpty()) continue;
+            offered = dialog->printer()->outputFileName();
+            dialog->accept();
+        }
+    });
+    watch.start();
+    click(waitShown(QStringLiteral("pd-export")));
+    click(waitShown(QStringLiteral("pd-export-print")));
+    ASSERT_TRUE(pumpUntil([&] { return !offered.isEmpty(); }, 30000)) << "no print dialog";
+    watch.stop();
+    ASSERT_TRUE(pumpUntil([&] { return QFile::exists(offered) && QFile(offered).size() > 0; },
+                          60000))
+        << offered.toStdString();
+    pumpTurns(40);
+    shoot(QStringLiteral("print-desk-printed-to-file"));
+    EXPECT_EQ(findShown(QStringLiteral("save-feedback")), nullptr) << "the print told of its file";
+    QFile::remove(offered);
+}
+
 // Tetrawise's instant report of a plot not divided yet names the plot's area and its sides (its
 // pages are pictures, as the report's writer makes them: looked at in the picture), and lands in
 // the folder the program names for its saves.

@@ -6,20 +6,33 @@
 
 namespace quillmark::drawing_export {
 
-framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::string jobName,
-                                          std::string paper, bool landscape) {
+namespace {
+
+framework::Future<embedding::EncodableValue> callPrintPdf(std::vector<std::uint8_t> bytes,
+                                                          std::string jobName, std::string paper,
+                                                          bool landscape) {
     const embedding::EncodableValue arguments(embedding::EncodableMap{
         {"bytes", std::move(bytes)},
         {"jobName", std::move(jobName)},
         {"paper", std::move(paper)},
         {"landscape", landscape},
     });
-    return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
+    return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments);
+}
+
+}  // namespace
+
+framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::string jobName,
+                                          std::string paper, bool landscape) {
+    // The reply is not read: a print to a file tells nothing of its own, the dialog was the
+    // feedback.
+    return callPrintPdf(std::move(bytes), std::move(jobName), std::move(paper), landscape)
+        .then([](const embedding::EncodableValue&) {});
 }
 
 framework::Future<void> sendPdfToPrinter(std::vector<std::uint8_t> bytes, std::string jobName) {
-    return printPdfWithPaper(std::move(bytes), std::move(jobName), "A4", false);
+    return callPrintPdf(std::move(bytes), std::move(jobName), "A4", false)
+        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
 }
 
 }  // namespace quillmark::drawing_export

@@ -1,7 +1,6 @@
 #pragma once
-// Handing a finished PDF to the system print dialog ("printPdf" on "quillmark/print"). The reply
-// (the print result) is not read: a cancelled dialog completes like a printed page; a failure of
-// the native side fails the returned future.
+// Handing a finished PDF to the system print dialog ("printPdf" on "quillmark/print"). A cancelled
+// dialog completes like a printed page; a failure of the native side fails the returned future.
 
 #include <cstdint>
 #include <string>
@@ -11,11 +10,13 @@
 
 namespace quillmark::drawing_export {
 
-// With the page's paper label (such as "A4") and orientation; no millimetre size is sent.
+// With the page's paper label (such as "A4") and orientation; no millimetre size is sent. The
+// reply (the print result) is not read.
 framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::string jobName,
                                           std::string paper, bool landscape);
 
-// On A4 portrait, for the printouts of other tools.
+// On A4 portrait, for the printouts of other tools. A print to a PDF file shows the save notice
+// for the file the print service names in its reply.
 framework::Future<void> sendPdfToPrinter(std::vector<std::uint8_t> bytes, std::string jobName);
 
 }  // namespace quillmark::drawing_export

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 namespace quillmark::drawing_export {
@@ -38,6 +39,17 @@ struct QrInputDeleter {
     void operator()(QRinput* input) const { QRinput_free(input); }
 };
 
+bool isDigitsOnly(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The 45 characters of the QR alphanumeric set.
+bool isAlphanumericSet(const std::string& text) {
+    static constexpr std::string_view kSet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return kSet.find(c) != std::string_view::npos; });
+}
+
 std::optional<QrMatrix> encode(const std::string& text) {
     ++encoderRuns();
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -45,21 +57,23 @@ std::optional<QrMatrix> encode(const std::string& text) {
     }
     const int size = static_cast<int>(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::unique_ptr<QRcode, QrCodeDeleter> code;
-    if (hasCharactersBeyondLatin1(text)) {
-        // Bytes of UTF-8 text, announced by the UTF-8 designator so that readers decode it right.
-        std::unique_ptr<QRinput, QrInputDeleter> input(QRinput_new2(0, QR_ECLEVEL_M));
-        if (!input || QRinput_appendECIheader(input.get(), 26) != 0 ||
-            QRinput_append(input.get(), QR_MODE_8, size, bytes) != 0) {
-            return std::nullopt;
-        }
-        code.reset(QRcode_encodeInput(input.get()));
-    } else if (text.find('\0') != std::string::npos) {
-        code.reset(QRcode_encodeData(size, bytes, 0, QR_ECLEVEL_M));
-    } else {
-        // The encoder picks numeric, alphanumeric or byte segments by itself.
-        code.reset(QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1));
+    // The whole text is one segment, in the most compact mode that holds all of it: digits, the
+    // alphanumeric set, else bytes. A mix of segments would change the symbol's size.
+    QRencodeMode mode = QR_MODE_8;
+    if (isDigitsOnly(text)) {
+        mode = QR_MODE_NUM;
+    } else if (isAlphanumericSet(text)) {
+        mode = QR_MODE_AN;
     }
+    std::unique_ptr<QRinput, QrInputDeleter> input(QRinput_new2(0, QR_ECLEVEL_M));
+    if (!input) return std::nullopt;
+    // Bytes of UTF-8 text, announced by the UTF-8 designator so that readers decode it right.
+    if (mode == QR_MODE_8 && hasCharactersBeyondLatin1(text) &&
+        QRinput_appendECIheader(input.get(), 26) != 0) {
+        return std::nullopt;
+    }
+    if (QRinput_append(input.get(), mode, size, bytes) != 0) return std::nullopt;
+    std::unique_ptr<QRcode, QrCodeDeleter> code(QRcode_encodeInput(input.get()));
     if (!code || code->width < 21 || code->width > 177) return std::nullopt;
     QrMatrix matrix;
     matrix.count = code->width;

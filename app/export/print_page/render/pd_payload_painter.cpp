@@ -32,8 +32,7 @@ int truncatedIndex(const PdJson& value) {
 PayloadPaintStyle PayloadPaintStyle::fromElement(const PdElement& e) {
     PayloadPaintStyle s;
     s.base = PdDrawingStyle::fromElement(e);
-    // Dash lengths are multiples of the line multiplier, and a dash pattern must stay positive.
-    s.lineMul = s.base.lineMul > 0 ? s.base.lineMul : 1;
+    s.lineMul = s.base.lineMul;
     s.lineColour = parseHexColour(e.at("lineColor"), 0xFFDC2626u);
     s.centreColour = parseHexColour(e.at("centerFontColor"), 0xFF111827u);
     s.sideColour = parseHexColour(e.at("sideFontColor"), 0xFF111827u);

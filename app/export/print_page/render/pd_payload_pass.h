@@ -21,7 +21,7 @@ namespace quillmark::print_page {
 // The element keys the payload painter reads, beyond the shared drawing style.
 struct PayloadPaintStyle {
     PdDrawingStyle base;
-    double lineMul = 1;  // a multiplier not above 0 reads as 1
+    double lineMul = 1;  // 0 or unreadable reads as 1
     ArgbColour lineColour = 0xFFDC2626u;
     ArgbColour centreColour = 0xFF111827u;
     ArgbColour sideColour = 0xFF111827u;

@@ -32,6 +32,9 @@ void paintShape(PayloadPass& pass, const PayloadShape& shape, const PdJson& raw)
     VectorCanvas& canvas = pass.canvas;
     const PayloadPaintStyle& style = pass.style;
     const double v = style.lineMul;
+    // Dash lengths are multiples of the multiplier and must stay lengths when it is negative;
+    // the widths keep their floors instead.
+    const double dashUnit = std::abs(v);
     const double x = shape.x;
     const double y = shape.y;
 
@@ -59,7 +62,7 @@ void paintShape(PayloadPass& pass, const PayloadShape& shape, const PdJson& raw)
 
     const double outlineWidth = std::max(shape.strokeWidth * v, 0.3);
     std::optional<std::vector<double>> dash;
-    if (shape.dashed) dash = std::vector<double>{6 * v, 4 * v};
+    if (shape.dashed) dash = std::vector<double>{6 * dashUnit, 4 * dashUnit};
     canvas.drawPath(outline, std::nullopt, style.lineColour, outlineWidth, StrokeCap::round,
                     StrokeJoin::round, dash);
 
@@ -67,7 +70,7 @@ void paintShape(PayloadPass& pass, const PayloadShape& shape, const PdJson& raw)
         const double width = std::max(outlineWidth * 0.55, 0.25);
         for (const PayloadSegment& d : shape.diagonals) {
             drawLine(canvas, {d.x1 + x, d.y1 + y}, {d.x2 + x, d.y2 + y}, style.lineColour, width,
-                     StrokeCap::butt, std::vector<double>{4 * v, 3 * v});
+                     StrokeCap::butt, std::vector<double>{4 * dashUnit, 3 * dashUnit});
         }
     }
 

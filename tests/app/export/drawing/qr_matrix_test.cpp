@@ -79,6 +79,11 @@ TEST(QrMatrix, KnownTextsGiveValidSymbolsAtLevelM) {
         {std::string(100, '7'), 29},             // 100 digits need version 3
         {"https://example.com/plot?id=42", 29},  // 30 bytes: version 3
         {"জমির পরিমাণ", 29},                     // 31 UTF-8 bytes and the designator
+        // One segment mode for the whole text, never a mix of segments: 43 characters of the
+        // alphanumeric set take 4 + 9 + 237 bits, beyond version 2 (224 data bits at level M);
+        // "abc" and 40 digits as 43 bytes take 4 + 8 + 344 bits, beyond version 3 (352 bits).
+        {"ABC" + std::string(40, '5'), 29},
+        {"abc" + std::string(40, '5'), 33},
     };
     for (const Case& c : cases) {
         const std::optional<QrMatrix> m = qrMatrixFor(c.text);

@@ -112,6 +112,7 @@ TEST(PayloadShapes, DerivedSizesFollowLineMultiplierWithFloors) {
         {0.1, 2, 0.3, 0.25, 1.25, 2.1},  // every floor
         {0, 3, 3, 1.65, 2.05, 3.1},      // lineMul 0 reads as 1
         {2, 1, 2, 1.1, 4.1, 6.2},
+        {-1, 2, 0.3, 0.25, 1.25, 2.1},  // a negative multiplier meets every floor
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.lineMul.dump() + " " + row.strokeWidth.dump());
@@ -156,6 +157,18 @@ TEST(PayloadShapes, DashedOutlineScalesWithLineMultiplier) {
     const PathOp* outline = outlineOf(ops);
     ASSERT_NE(outline, nullptr);
     EXPECT_EQ(outline->dash, (std::vector<double>{9, 6}));
+
+    // A negative multiplier keeps the outline's floor, and its dash lengths stay lengths.
+    shape["diagonals"] = PdJson::parse(R"([{"x1": 20, "y1": 20, "x2": 120, "y2": 120}])");
+    const VectorOpList negative =
+        paintDrawingPayload(
+            drawingElement(oneShape(shape), {{"lineMul", -1.5}, {"showDiagonals", true}}))
+            .ops;
+    const std::vector<const PathOp*> paths = pathOps(negative);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_NEAR(paths[0]->strokeWidth, 0.3, 1e-12);
+    EXPECT_EQ(paths[0]->dash, (std::vector<double>{9, 6}));
+    EXPECT_EQ(paths[1]->dash, (std::vector<double>{6, 4.5}));
 }
 
 TEST(PayloadShapes, HatchOpacityIsClampedAndZeroTakesTheDefault) {
