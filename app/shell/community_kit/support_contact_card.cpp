@@ -281,7 +281,8 @@ SupportContactFrame::SupportContactFrame(QString contextLabel, QWidget* parent)
         return framework::readyFuture(std::optional<QDateTime>());
     }).then([guard](const AppVersionInfo& info) {
         if (!guard || !info.versionText) return;
-        guard->versionText_ = info.versionText->toStdString();
+        // The platform follows the build, so a report says which system the build runs on.
+        guard->versionText_ = info.versionText->toStdString() + " Windows";
         if (guard->card_) guard->card_->setVersionText(guard->versionText_);
     });
 }
