@@ -94,8 +94,8 @@ TutorialBoard::TutorialBoard(QWidget* parent, ToolVideoService* toolVideos,
     listeners_.push_back(tutorials_->status().listen(follow));
     listeners_.push_back(toolVideos_->videosByTool().listen(follow));
     rebuild();
-    tutorials_->ensureLoaded(false);
     toolVideos_->ensureLoaded();
+    tutorials_->ensureLoaded(false);
 }
 
 TutorialBoard::~TutorialBoard() = default;

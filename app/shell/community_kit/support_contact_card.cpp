@@ -10,13 +10,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "framework/keys.h"
-#include "shell/catalogue/update_check_card.h"
 #include "shell/common/bengali_text.h"
 #include "shell/home/support_badges.h"
 #include "shell/icons/font_icon.h"
+#include "shell/settings_page/start_steps.h"
 #include "shell/settings/context_messages.h"
+#include "shell/settings/release_control_restore.h"
 #include "shell/settings/service_links.h"
 #include "shell/settings/support_contact.h"
 
@@ -276,14 +278,23 @@ SupportContactFrame::SupportContactFrame(QString contextLabel, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
     listener_ = supportContactRecord().listen([this] { rebuild(); });
-    QPointer<SupportContactFrame> guard(this);
-    loadAppVersionInfo([] {
-        return framework::readyFuture(std::optional<QDateTime>());
-    }).then([guard](const AppVersionInfo& info) {
-        if (!guard || !info.versionText) return;
-        guard->versionText_ = info.versionText->toStdString();
-        if (guard->card_) guard->card_->setVersionText(guard->versionText_);
-    });
+    // The report names the version, the build and the platform ("3.2.0 (57) Windows").
+    startSupportVersion(
+        this,
+        [] {
+            return installedPackageInfo().then(
+                [](const std::optional<InstalledPackage>& package) -> PackageVersion {
+                    if (!package || package->version.empty()) {
+                        throw std::runtime_error("no package information");
+                    }
+                    return {QString::fromStdString(package->version),
+                            QString::fromStdString(package->buildNumber)};
+                });
+        },
+        [this](const QString& text) {
+            versionText_ = text.toStdString();
+            if (card_) card_->setVersionText(versionText_);
+        });
 }
 
 SupportContactFrame::~SupportContactFrame() = default;

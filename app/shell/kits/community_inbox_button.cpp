@@ -75,7 +75,7 @@ class SquareIconButton : public QToolButton {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
         p.fillPath(shape, isDown() ? pal.raisedSurface : pal.cardSurface);
-        p.setPen(QPen(hasFocus() ? pal.accentGreen : pal.border, 1));
+        p.setPen(QPen(pal.border, 1));
         p.drawPath(shape);
         const int icon = 22;
         p.drawPixmap((width() - icon) / 2, (height() - icon) / 2,

@@ -105,10 +105,6 @@ void CompactDialogButton::paintEvent(QPaintEvent*) {
         p.setPen(QPen(look_.border, 1));
         p.drawPath(shape);
     }
-    if (hasFocus()) {
-        p.setPen(QPen(kit::withOpacity(look_.text, 0.6), 1));
-        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), look_.cornerRadius - 1, look_.cornerRadius - 1);
-    }
 }
 
 void CompactDialogButton::mousePressEvent(QMouseEvent* event) {

@@ -59,6 +59,24 @@ class TutorialBoardTest : public GuidesFixture {
     std::unique_ptr<TutorialBoard> board;
 };
 
+// Opening the board starts both loads at once: the per-tool videos first, then the tutorial
+// list, each reaching for its cache in the app folder as it starts.
+TEST_F(TutorialBoardTest, OpeningStartsTheToolVideosThenTheTutorials) {
+    std::vector<std::string> started;
+    const auto recording = [&started, this](const char* which) {
+        VideoServiceCollaborators c = collaborators();
+        c.appDataFolder = [&started, which] {
+            started.push_back(which);
+            return framework::readyFuture(std::optional<std::string>());
+        };
+        return c;
+    };
+    toolVideos = std::make_unique<ToolVideoService>(recording("tool videos"));
+    tutorials = std::make_unique<TutorialService>(recording("tutorials"));
+    board = std::make_unique<TutorialBoard>(nullptr, toolVideos.get(), tutorials.get());
+    EXPECT_EQ(started, (std::vector<std::string>{"tool videos", "tutorials"}));
+}
+
 TEST_F(TutorialBoardTest, CatalogueShowsGroupsChipsCardsAndFooter) {
     cacheCatalogue(twoChannelCatalogue());
     makeBoard();

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "framework/keys.h"
+#include "tests/app/shell/settings/settings_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -150,6 +151,28 @@ TEST_F(SupportCardUi, TheFrameRebuildsOnEveryChangeAndKeepsTheUser) {
     EXPECT_EQ(frame.card()->contact().number, "01822222222");
     EXPECT_NE(frame.card()->chatLink().find(encodeUriComponent("ইউজার আইডি: 7")),
               std::string::npos);
+}
+
+// The frame reads the installed version once and names this platform after it, so a report
+// says which build on which system needs help.
+TEST_F(SupportCardUi, TheFrameWritesTheVersionBuildAndPlatform) {
+    quillmark::testing::NativeSide native;
+    native.answer("quillmark_plugins/package_info", "getAll", [](const embedding::EncodableValue&) {
+        return embedding::EncodableValue(embedding::EncodableMap{
+            {embedding::EncodableValue("packageName"), embedding::EncodableValue("quillmark")},
+            {embedding::EncodableValue("version"), embedding::EncodableValue("3.2.0")},
+            {embedding::EncodableValue("buildNumber"), embedding::EncodableValue("57")}});
+    });
+    SupportContact contact;
+    contact.number = "01711111111";
+    supportContactRecord().setValue(contact);
+    SupportContactFrame frame(QStringLiteral("প্রোফাইল"));
+    const std::string line = encodeUriComponent("অ্যাপ ভার্শন: 3.2.0 (57) Windows\n");
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        return frame.card() && frame.card()->chatLink().find(encodeUriComponent("অ্যাপ ভার্শন"))
+                                   != std::string::npos;
+    }));
+    EXPECT_NE(frame.card()->chatLink().find(line), std::string::npos) << frame.card()->chatLink();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The dark compact dialog kit and the how-to sheet.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -151,6 +153,28 @@ TEST_F(CompactKitTest, ButtonWithoutOnTapIsFadedAndInert) {
     live->setFocus();
     QTest::keyClick(live, Qt::Key_Space);
     EXPECT_EQ(taps, 2);
+}
+
+// A button that holds the keyboard focus looks like any other: the app-wide focus ring marks it
+// while the user moves with the keyboard, and a button focused by a click or by its dialog
+// opening shows no second outline of its own.
+TEST_F(CompactKitTest, AFocusedButtonDrawsNoOutlineOfItsOwn) {
+    CompactDialogButtonOptions options;
+    options.label = "ঠিক আছে";
+    options.variant = CompactButtonVariant::primary;
+    options.onTap = [] {};
+    auto* focused = place(new CompactDialogButton(options), QRect(0, 0, 120, 40));
+    QWidget* window = focused->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    focused->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(pumpUntil([&] { return focused->hasFocus(); }));
+    const QImage picture = focused->grab().toImage();
+    const QColor fill = compactButtonLook(CompactButtonVariant::primary).fill;
+    for (const QPoint& at : {QPoint(1, 20), QPoint(2, 20), QPoint(60, 1), QPoint(60, 2),
+                             QPoint(118, 20), QPoint(60, 38)}) {
+        EXPECT_EQ(picture.pixelColor(at).rgb(), fill.rgb()) << at.x() << "," << at.y();
+    }
 }
 
 TEST_F(CompactKitTest, ButtonTakesGivenFillBorderAndExpands) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <algorithm>
@@ -281,6 +283,31 @@ TEST_F(TilesTest, CommunityInboxButtonShowsTheCountAndRefreshesAfterTheInbox) {
     EXPECT_FALSE(badge->isVisible());
     delete square;
     delete wide;
+    links = CommunityInboxLinks();
+}
+
+// The square messages button keeps its palette outline after a click gives it the focus; the
+// app-wide focus ring is what marks a focused control while the keyboard is used.
+TEST_F(TilesTest, TheSquareInboxButtonKeepsItsOutlineWhenFocused) {
+    framework::Promise<std::any> inboxClosed;
+    CommunityInboxLinks& links = communityInboxLinks();
+    links.openInbox = [&](QWidget*) { return inboxClosed.future(); };
+    auto* square = place(new CommunityInboxButton(true), QRect(100, 100, 52, 52));
+    auto* button = findByKey<QAbstractButton>(square, "community-inbox");
+    ASSERT_NE(button, nullptr);
+    const QImage before = button->grab().toImage();
+    QWidget* window = button->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return button->hasFocus(); }));
+    const QImage after = button->grab().toImage();
+    for (const QPoint& at : {QPoint(0, 24), QPoint(24, 0), QPoint(47, 24), QPoint(24, 47)}) {
+        EXPECT_EQ(after.pixelColor(at), before.pixelColor(at)) << at.x() << "," << at.y();
+    }
+    inboxClosed.complete(std::any());
+    pumpTurns();
+    delete square;
     links = CommunityInboxLinks();
 }
 
