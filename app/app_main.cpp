@@ -62,6 +62,7 @@
 #include "shell/catalogue/update_check_card.h"
 #include "shell/community_kit/community_badges.h"
 #include "shell/frame/frame_services.h"
+#include "shell/home/home_header.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home/route_tracker.h"
 #include "shell/home_panels/home_panel_slots.h"
@@ -137,6 +138,7 @@ void installHomeAndTabs(RootAppServices& services) {
 
     communityPictures().cached = cachedNetworkImage;
     communityPictures().load = loadNetworkImage;
+    setHomePhotoLoader(loadNetworkImage);
     MainShellPages& pages = mainShellPages();
     pages.loadAuthSession = appSessionLoader();
     pages.updateAvatarUrl = [](const std::string& address) {

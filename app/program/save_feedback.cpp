@@ -16,6 +16,7 @@
 #include "framework/message_host.h"
 #include "shell/app_keys.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/launcher/launcher_glyphs.h"
 #include "storage/files/saved_exports.h"
 
@@ -42,9 +43,11 @@ std::function<void(const SaveNoticeFile&)>& openFolderAction() {
 
 QLabel* noticeText(const QString& text, const QColor& colour, int pixelSize, bool bold,
                    int maxLines, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    // A long name or folder keeps to its lines and ends in an ellipsis; other texts wrap.
+    QLabel* label = maxLines > 0 ? new kit::ElidedLinesLabel(text, maxLines, parent)
+                                 : new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    if (maxLines <= 0) label->setWordWrap(true);
     QFont font(QStringLiteral("SolaimanLipi"));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
@@ -52,9 +55,6 @@ QLabel* noticeText(const QString& text, const QColor& colour, int pixelSize, boo
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    if (maxLines > 0) {
-        label->setMaximumHeight(QFontMetrics(font).lineSpacing() * maxLines + 2);
-    }
     return label;
 }
 

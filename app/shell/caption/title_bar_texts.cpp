@@ -5,6 +5,7 @@
 #include "shell/frame/window_channel.h"
 #include "shell/registry/tool_catalog.h"
 #include "shell/settings/title_bar.h"
+#include "shell/tabs/desktop_tab_strip.h"
 #include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
@@ -13,8 +14,8 @@ using embedding::EncodableMap;
 using embedding::EncodableValue;
 
 QString catalogueToolTitle(const std::string& slug) {
-    if (const auto entry = findCatalogEntry(slug)) return entry->title;
-    return QString::fromStdString(slug);
+    // The tab strip's title for the slug: the catalogue's, or its fallback for unknown slugs.
+    return catalogEntryOrFallback(slug).title;
 }
 
 std::optional<QString> titleBarPageText(const ToolSessionManager& manager,

@@ -23,7 +23,7 @@ inline constexpr int kProgramNameFirstRun = 5;
 
 // The title a tool's slug is shown under (the catalogue's, or a fallback for unknown slugs).
 using ToolTitleLookup = std::function<QString(const std::string& slug)>;
-// The catalogue title of the slug, else the slug itself.
+// The catalogue title of the slug, else the fallback title the tool tabs show for it.
 QString catalogueToolTitle(const std::string& slug);
 
 // None when no session is in front; else the title of its tool, followed by " — " and the

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTime>
 #include <algorithm>
 
@@ -23,6 +24,16 @@
 namespace quillmark {
 
 namespace {
+
+HomePhotoLoader& photoLoader() {
+    static HomePhotoLoader loader;
+    return loader;
+}
+
+bool isWebAddress(const QString& photo) {
+    return photo.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) ||
+           photo.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive);
+}
 
 std::function<int()>& hourSource() {
     static std::function<int()> source;
@@ -73,6 +84,10 @@ void paintLogoTile(QPainter& p, const QRectF& tile, const QPixmap& logo) {
 }
 
 }  // namespace
+
+void setHomePhotoLoader(HomePhotoLoader loader) {
+    photoLoader() = std::move(loader);
+}
 
 void setHomeHourSource(std::function<int()> source) {
     hourSource() = std::move(source);
@@ -148,11 +163,22 @@ ProfileAvatarButton::ProfileAvatarButton(const QString& photo, std::function<voi
     setAccessibleName(QStringLiteral("আপনার প্রোফাইল"));
     setFixedSize(48, 48);
     setCursor(Qt::PointingHandCursor);
-    if (!photo.isEmpty()) {
+    if (isWebAddress(photo)) {
+        // A photo on the web shows once it has come; one that fails keeps the person glyph.
+        if (photoLoader()) {
+            QPointer<ProfileAvatarButton> self(this);
+            photoLoader()(photo).onComplete(
+                [self](const framework::Future<std::optional<QImage>>& loaded) {
+                    if (!self || loaded.hasError() || !loaded.value()) return;
+                    if (loaded.value()->isNull()) return;
+                    self->photo_ = QPixmap::fromImage(*loaded.value());
+                    self->update();
+                });
+        }
+    } else if (!photo.isEmpty()) {
         QString path = photo;
         if (path.startsWith(QStringLiteral("file://"))) path = QUrl(photo).toLocalFile();
-        // Only pictures on this computer are shown here; a photo that cannot be read falls back
-        // to the person glyph.
+        // A photo that cannot be read falls back to the person glyph.
         if (QFile::exists(path)) photo_ = QPixmap::fromImage(decodeImageFile(path));
     }
     connect(this, &QAbstractButton::clicked, this, [cb = std::move(onPressed)] {
@@ -260,6 +286,8 @@ HomeHeader::HomeHeader(QString displayName, QString photo, std::function<void()>
     greetingRow_->addWidget(dot_, 0, Qt::AlignVCenter);
     greetingRow_->addSpacing(8);
     greetingRow_->addWidget(greeting_, 1);
+    helplineGap_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    greetingRow_->addSpacerItem(helplineGap_);
     column_->addLayout(greetingRow_);
     arrange(parent ? parent->width() : 1024);
 }
@@ -300,10 +328,13 @@ void HomeHeader::arrange(int width) {
         if (helpline) {
             firstRow_->insertWidget(4, helpline_);
         } else {
-            greetingRow_->addSpacing(0);
             greetingRow_->addWidget(helpline_);
         }
     }
+    // 8 between the greeting and a helpline that follows it.
+    helplineGap_->changeSize(helpline_ && !helpline ? 8 : 0, 0, QSizePolicy::Fixed,
+                             QSizePolicy::Minimum);
+    greetingRow_->invalidate();
     // 10 under the first row when the helpline sits in it, else 4.
     if (auto* gap = column_->itemAt(1)->spacerItem()) {
         gap->changeSize(0, helpline ? 10 : 4, QSizePolicy::Minimum, QSizePolicy::Fixed);

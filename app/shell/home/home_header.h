@@ -4,12 +4,17 @@
 // user's first name. The brand and helpline give way on narrow headers.
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <optional>
+
+#include "framework/future.h"
 
 class QHBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 class QLabel;
 
@@ -22,6 +27,12 @@ struct HomeHeaderSlots {
     std::function<QWidget*(QWidget* parent)> messages;
     std::function<QWidget*(QWidget* parent)> noticeBell;
 };
+
+// Where a photo on the web comes from (the program hands in its web pictures); until one is
+// handed in, only photos on this computer show.
+using HomePhotoLoader =
+    std::function<framework::Future<std::optional<QImage>>(const QString& address)>;
+void setHomePhotoLoader(HomePhotoLoader loader);
 
 // The local hour the greeting is computed from (the wall clock by default).
 void setHomeHourSource(std::function<int()> source);
@@ -103,6 +114,8 @@ class HomeHeader : public QWidget {
     QWidget* helpline_ = nullptr;
     QHBoxLayout* firstRow_ = nullptr;
     QHBoxLayout* greetingRow_ = nullptr;
+    // The gap before the helpline when it follows the greeting (none while it sits above).
+    QSpacerItem* helplineGap_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QLabel* greeting_ = nullptr;
     QWidget* dot_ = nullptr;

@@ -179,8 +179,9 @@ void ToolTile::press() {
 
 void ToolTile::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The icon sits 2 in from the top and right; its 48 x 48 target is centred on it.
-    pin_->move(width() - 2 - 9 - 24 - 6, 2 - 13 + 2);
+    // The 48 x 48 button stands 2 in from the top and the right, its icon centred in it, over
+    // the empty end of the card's top row.
+    pin_->move(width() - 2 - pin_->width(), 2);
 }
 
 }  // namespace quillmark

@@ -15,6 +15,7 @@
 #include "shell/frame/app_style.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/images/image_decoding.h"
+#include "shell/kits/elided_lines_label.h"
 
 namespace quillmark {
 
@@ -150,9 +151,10 @@ QuickActionTile::QuickActionTile(QuickAction action, QWidget* parent)
     column->setSpacing(6);
     iconBox_ = iconBox(action_.icon, palette.raisedSurface, this);
     column->addWidget(iconBox_, 0, Qt::AlignHCenter);
-    auto* label = new QLabel(action_.label, this);
+    // At most two lines, the second cut with an ellipsis.
+    auto* label = new kit::ElidedLinesLabel(action_.label, 2, this);
+    framework::setKey(label, QStringLiteral("quick-action-label"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(label, 1);
     if (action_.count) {
@@ -370,7 +372,8 @@ SocialLinkTile::SocialLinkTile(const QString& key, const QIcon& icon, const QStr
     if (!icon.isNull()) picture->setPixmap(icon.pixmap(22, 22));
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(picture);
-    auto* text = new QLabel(label, this);
+    // One line, cut with an ellipsis.
+    auto* text = new kit::ElidedLinesLabel(label, 1, this);
     framework::setKey(text, QStringLiteral("social-link-label"));
     text->setAlignment(Qt::AlignCenter);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -94,15 +94,6 @@ framework::Future<std::any> nothingOpened() {
     return framework::readyFuture(std::any());
 }
 
-// A registry row without a builder is a tool whose screen is not part of this build; such a tool
-// is refused like a switched-off one rather than shown as a blank page. The archive behind the
-// "mouza-map" entry counts the same until it is filled in.
-bool screenMissing(const std::string& slug) {
-    if (slug == kMouzaMapSlug) return !mouzaMapArchiveSlot();
-    const ToolRegistry& registry = launcherRegistry();
-    return registry.contains(slug) && !registry.builderFor(slug);
-}
-
 // The running session of `slug` used last (by lastActiveAt; on equal times the earlier one).
 std::shared_ptr<ToolSession> latestSessionOf(const ToolSessionManager& manager,
                                              const std::string& slug) {
@@ -326,11 +317,6 @@ framework::Future<void> launchToolFromCatalog(QWidget* context, const ToolCatalo
         const std::optional<ToolStatus> status = toolStatusFor(statuses, slug);
         return showToolUnavailableDialog(context, entry, status && status->maintenance);
     }
-    if (screenMissing(slug)) {
-        return contextMounted(context) ? showToolUnavailableDialog(context, entry, false)
-                                       : nothingShown();
-    }
-
     // Recorded before the switch below, so switching to a running tool also moves it to the top
     // of the recent list. Not awaited; its file failures never reach the launcher.
     (void)recordToolOpened(slug);
@@ -347,11 +333,13 @@ framework::Future<void> launchToolFromCatalog(QWidget* context, const ToolCatalo
         if (contextMounted(context)) (void)openTool(context, slug, std::move(builder));
         return framework::readyFuture();
     }
-    if (slug == kMouzaMapSlug) {
+    if (slug == kMouzaMapSlug && mouzaMapArchiveSlot()) {
         // The archive keeps the app's current theme.
         if (contextMounted(context)) (void)openTool(context, slug, mouzaMapArchiveSlot(), false);
         return framework::readyFuture();
     }
+    // A tool whose screen is not part of this build (and the archive before it is filled in)
+    // shows the coming-soon page, never a blank one.
     if (contextMounted(context)) {
         if (framework::Navigator* navigator = framework::Navigator::maybeOf(context)) {
             // A plain page: no route name, never a tool session.
@@ -380,7 +368,9 @@ framework::Future<std::any> openToolWithPayload(QWidget* context, const std::str
         return launchToolFromCatalog(context, *entry).then([] { return std::any(); });
     }
 
-    if (!builder || screenMissing(slug)) {
+    // A caller without a screen for the target (a tool not part of this build) is refused
+    // rather than left without an answer.
+    if (!builder) {
         std::optional<ToolCatalogEntry> entry = findCatalogEntry(slug);
         if (!entry || !contextMounted(context)) return nothingOpened();
         return showToolUnavailableDialog(context, *entry, false).then([] { return std::any(); });

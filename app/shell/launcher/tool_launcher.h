@@ -23,7 +23,8 @@ class ToolSessionManager;
 struct ToolSession;
 
 // Opens a tool the user chose from the catalogue: switches to its running session when one
-// runs, opens it, opens the mouza map archive, or refuses it with the unavailable dialog.
+// runs, opens it, opens the mouza map archive, or shows the coming-soon page; a tool switched off
+// by its status is refused with the unavailable dialog.
 // Completes when the decision is carried out, not when the tool closes.
 framework::Future<void> launchToolFromCatalog(QWidget* context, const ToolCatalogEntry& entry);
 
@@ -49,8 +50,8 @@ framework::Future<std::any> openSession(const std::shared_ptr<ToolSession>& open
 std::string toolRouteName(const std::string& slug);
 
 // Where the catalogue's "mouza-map" entry opens: the mouza map archive in browse mode, filled in
-// by the map archive when it is part of the build. While it is empty the entry is refused with
-// the unavailable dialog, like every tool whose screen is not built yet.
+// by the map archive when it is part of the build. While it is empty the entry shows the
+// coming-soon page, like every tool whose screen is not built yet.
 void setMouzaMapArchiveBuilder(ScreenBuilder builder);
 const ScreenBuilder& mouzaMapArchiveBuilder();
 

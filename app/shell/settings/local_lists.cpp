@@ -245,13 +245,19 @@ framework::Future<void> recordToolOpened(const std::string& slug) {
 
 framework::Future<void> loadToolFavourites() {
     return loadOnce(pinnedState(), [](const std::string& folder) {
-        const std::optional<Json> value =
-            readJsonFile(folder + toolFavoritesFile, QStringLiteral("পছন্দের টুলের তালিকা"));
+        const QString what = QStringLiteral("পছন্দের টুলের তালিকা");
+        bool whole = false;
+        const std::optional<Json> value = readJsonFile(folder + toolFavoritesFile, what, &whole);
         if (!value || !value->is_array()) return;
+        // Only an array of texts is a list of pins: one element of another kind and nothing is
+        // taken. The file as it was is kept aside, as the next pin writes it anew.
         std::vector<std::string> slugs;
         for (const Json& element : *value) {
-            slugs.push_back(element.is_string() ? element.get<std::string>()
-                                                : encodeJsonText(element));
+            if (!element.is_string()) {
+                if (whole) keepStoreFileAside(folder + toolFavoritesFile, what);
+                return;
+            }
+            slugs.push_back(element.get<std::string>());
         }
         pinnedTools().setValue(std::move(slugs));
     });
@@ -262,8 +268,9 @@ framework::Future<bool> toggleToolPin(const std::string& slug) {
     return loadToolFavourites().then([slug] {
         std::vector<std::string> next = pinnedTools().value();
         bool pinned = false;
-        if (auto it = std::find(next.begin(), next.end(), slug); it != next.end()) {
-            next.erase(it);
+        if (std::find(next.begin(), next.end(), slug) != next.end()) {
+            // Every copy goes: a file may hold a slug twice.
+            next.erase(std::remove(next.begin(), next.end(), slug), next.end());
         } else {
             next.push_back(slug);
             pinned = true;

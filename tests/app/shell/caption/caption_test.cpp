@@ -11,6 +11,7 @@
 #include "shell/caption/title_bar.h"
 #include "shell/caption/window_frame.h"
 #include "shell/registry/tool_catalog.h"
+#include "shell/tabs/desktop_tab_strip.h"
 #include "shell/tabs/tool_session_manager.h"
 #include "tests/app/shell/settings/settings_test_support.h"
 
@@ -148,7 +149,9 @@ TEST_F(CaptionTest, PageTextAndWindowTitleFollowTheSessionInFront) {
     manager.activate(other);
     EXPECT_EQ(titleBarPageText(manager, [](const std::string&) { return QStringLiteral("টুল"); }),
               QStringLiteral("টুল"));
-    EXPECT_EQ(titleBarPageText(manager, {}), QStringLiteral("boundary-walker"));
+    // Without one it takes the tool tabs' fallback title, never the bare slug.
+    EXPECT_EQ(titleBarPageText(manager, {}), toolTitleForSlug("boundary-walker"));
+    EXPECT_EQ(titleBarPageText(manager, {}), QStringLiteral("এই টুল"));
 }
 
 TEST_F(CaptionTest, ColoursAreTheStartUpSchemeUntilTheAppIsReady) {

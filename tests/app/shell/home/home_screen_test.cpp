@@ -205,6 +205,65 @@ TEST_F(HomeScreenTest, AvatarFallsBackToThePersonGlyph) {
     EXPECT_TRUE(shown.showsPhoto());
 }
 
+// A photo on the web shows once it has come; until then, and when it never comes, the person
+// glyph stands in.
+TEST_F(HomeScreenTest, AvatarShowsAWebPhotoOnceItHasCome) {
+    std::vector<QString> asked;
+    framework::Promise<std::optional<QImage>> arriving;
+    setHomePhotoLoader([&](const QString& address) {
+        asked.push_back(address);
+        return arriving.future();
+    });
+    ProfileAvatarButton avatar(QStringLiteral("https://example.com/face.jpg"), {});
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("https://example.com/face.jpg")});
+    EXPECT_FALSE(avatar.showsPhoto());
+    QImage face(32, 32, QImage::Format_ARGB32);
+    face.fill(Qt::red);
+    arriving.complete(std::optional<QImage>(face));
+    pumpUntil([&] { return avatar.showsPhoto(); });
+    EXPECT_TRUE(avatar.showsPhoto());
+    avatar.resize(48, 48);
+    EXPECT_EQ(avatar.grab().toImage().pixelColor(24, 24), QColor(Qt::red));
+
+    setHomePhotoLoader([](const QString&) {
+        return framework::readyFuture(std::optional<QImage>());
+    });
+    ProfileAvatarButton failed(QStringLiteral("https://example.com/gone.jpg"), {});
+    pumpTurns();
+    EXPECT_FALSE(failed.showsPhoto());
+    setHomePhotoLoader({});
+}
+
+// A helpline that no longer fits in the first row follows the greeting 8 pixels after it, however
+// often the header changes between its forms.
+TEST_F(HomeScreenTest, HelplineFollowsTheGreetingAfterAGap) {
+    QWidget host;
+    host.resize(900, 200);
+    HomeHeaderSlots pieces;
+    pieces.helpline = [](QWidget* parent) {
+        auto* pill = new QWidget(parent);
+        pill->setFixedSize(120, 36);
+        return pill;
+    };
+    auto* header = new HomeHeader(QStringLiteral("Rahim"), QString(), {}, pieces, &host);
+    host.show();
+    for (const int width : {420, 900, 420, 900, 420}) {
+        SCOPED_TRACE(width);
+        header->resize(width, 140);
+        pumpTurns();
+        auto* helpline = findByKey<QWidget>(header, QStringLiteral("home-helpline"));
+        auto* greeting = findByKey<QLabel>(header, QStringLiteral("home-greeting"));
+        ASSERT_TRUE(helpline && greeting);
+        if (width == 900) {
+            EXPECT_TRUE(header->helplineInFirstRow());
+            EXPECT_LT(helpline->geometry().bottom(), greeting->geometry().top());
+            continue;
+        }
+        EXPECT_FALSE(header->helplineInFirstRow());
+        EXPECT_EQ(helpline->geometry().left() - (greeting->geometry().right() + 1), 8);
+    }
+}
+
 TEST_F(HomeScreenTest, PopupNoticesOffMarkerStaysOpaqueWithoutMotion) {
     PopupNoticesOffMarker marker;
     marker.show();

@@ -96,6 +96,27 @@ TEST_F(ToolTileTest, ShowsTheChipOrOpenAndNamesThePinAction) {
     EXPECT_EQ(newChip->text(), QStringLiteral("নতুন"));
 }
 
+// The pin button stands 2 pixels in from the tile's top and right edges, a 48 x 48 target with
+// its 18-pixel icon in the middle, over the empty end of the top row beside the badge.
+TEST_F(ToolTileTest, ThePinStandsTwoInFromTheTopRightCorner) {
+    const ToolCatalogEntry entry = allCatalogEntries().at(0);
+    ToolTile tile(entry, {}, false, {}, std::nullopt);
+    for (const int width : {180, 240}) {
+        SCOPED_TRACE(width);
+        tile.resize(width, 178);
+        tile.show();
+        pumpTurns();
+        const QRect pin = tile.pinButton()->geometry();
+        EXPECT_EQ(pin, QRect(width - 50, 2, 48, 48));
+        const QList<QWidget*> icons =
+            tile.pinButton()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(icons.size(), 1);
+        const QRect icon = icons.front()->geometry().translated(pin.topLeft());
+        EXPECT_EQ(icon.center(), pin.center());
+        EXPECT_EQ(icon.size(), QSize(18, 18));
+    }
+}
+
 class HomeGridTest : public HomeTestBase {};
 
 TEST_F(HomeGridTest, VisibleOrderFollowsStatusOrderWithTiesInCatalogueOrder) {

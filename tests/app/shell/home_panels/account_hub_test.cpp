@@ -170,6 +170,38 @@ TEST_F(AccountHubTest, SectionDividersAndRowChevrons) {
     three.setParent(nullptr);
 }
 
+// A quick action's label keeps to two lines and a social tile's to one; a longer label ends in an
+// ellipsis instead of running out of its tile.
+TEST_F(AccountHubTest, LongLabelsAreCutWithAnEllipsis) {
+    const QString long_ = QStringLiteral(
+        "বিশেষজ্ঞদের সাথে যোগাযোগ করুন এবং আপনার জমির সব কাজ এক জায়গা থেকে সহজে সেরে নিন");
+    auto* grid = new QuickActionsGrid(
+        {{QStringLiteral("quick-experts"), QIcon(), long_, nullptr, nullptr}}, window.get());
+    grid->setGeometry(0, 0, 330, 200);
+    auto* social = new SocialLinkTile(QStringLiteral("social-telegram"), QIcon(), long_, {},
+                                      window.get());
+    social->setGeometry(0, 220, 90, 56);
+    window->show();
+    pumpTurns(2);
+    struct Case {
+        QWidget* tile;
+        QString key;
+        int lines;
+    };
+    for (const Case& c : {Case{grid, QStringLiteral("quick-action-label"), 2},
+                          Case{social, QStringLiteral("social-link-label"), 1}}) {
+        SCOPED_TRACE(c.key.toStdString());
+        auto* label = framework::findByKey<QLabel>(c.tile, c.key);
+        ASSERT_NE(label, nullptr);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), c.lines);
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+        for (const QString& line : lines) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width());
+        }
+    }
+}
+
 TEST_F(AccountHubTest, SocialTileRunsItsTap) {
     int taps = 0;
     auto* tile = new SocialLinkTile(

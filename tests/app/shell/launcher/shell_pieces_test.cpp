@@ -141,6 +141,28 @@ TEST_F(SaveFeedbackTest, FirstFallbackExplainsItselfOnceAndNoticesReplaceEachOth
     EXPECT_EQ(labelText("save-feedback-hint"), "A4 পাতায়");
 }
 
+// A name or folder too long for the notice keeps to two lines and ends in an ellipsis.
+TEST_F(SaveFeedbackTest, LongNameAndFolderKeepToTwoLinesWithAnEllipsis) {
+    std::string folder = "/home/u";
+    for (int i = 0; i < 40; ++i) folder += "/জমির নকশা " + std::to_string(i);
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "দাগ নম্বর " + std::to_string(i) + " ";
+    name += ".pdf";
+    showSaveFeedback(SaveNoticeFile{name, folder + "/" + name, "", false});
+    settleUi();
+    for (const char* key : {"save-feedback-name", "save-feedback-folder"}) {
+        SCOPED_TRACE(key);
+        auto* label = find<QLabel>(key);
+        ASSERT_NE(label, nullptr);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+        for (const QString& line : lines) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width());
+        }
+    }
+}
+
 TEST_F(SaveFeedbackTest, OpenFolderRunsTheActionAndDismissCloses) {
     std::vector<std::string> opened;
     setSaveFeedbackOpenFolder([&](const SaveNoticeFile& f) { opened.push_back(f.path); });

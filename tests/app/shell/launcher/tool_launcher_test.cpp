@@ -287,27 +287,30 @@ TEST_F(ToolLauncherTest, RunningSessionsAreIgnoredWhileTheTabsHaveNotStarted) {
     EXPECT_FALSE(manager.activeSessionId().has_value());
 }
 
-TEST_F(ToolLauncherTest, MissingScreensAreRefusedAndNothingIsRecorded) {
-    // A registry row without a builder, and the archive entry before the archive is built.
+TEST_F(ToolLauncherTest, ToolsWithoutAScreenShowTheComingSoonPage) {
+    // A registry row without a builder, and the archive entry before the archive is built: the
+    // coming-soon page titled with the entry's title, recorded as used like any opened tool.
     for (const std::string slug : {"tetrawise", "mouza-map"}) {
         SCOPED_TRACE(slug);
-        auto done = launchToolFromCatalog(home(), entryOf(slug));
-        settleUi();
-        ASSERT_NE(find("tool-unavailable"), nullptr);
-        EXPECT_EQ(labelText("tool-unavailable-title"), "টুলটি এখন বন্ধ");
-        navigator_->pop();
-        ASSERT_TRUE(settle(done));
-        ASSERT_TRUE(pumpUntil([&] { return find("tool-unavailable") == nullptr; }));
+        ASSERT_TRUE(settle(launchToolFromCatalog(home(), entryOf(slug))));
+        ASSERT_TRUE(pumpUntil([&] { return find("catalog-placeholder") != nullptr; }));
+        EXPECT_EQ(find("tool-unavailable"), nullptr);
+        EXPECT_EQ(labelText("catalog-placeholder-title"), entryOf(slug).title);
+        EXPECT_EQ(currentRouteName(), "");
+        EXPECT_TRUE(toolSessionManager().sessions().empty());
+        QTest::mouseClick(find<QPushButton>("catalog-placeholder-back"), Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] {
+            return navigator_->routeCount() == 1 && find("catalog-placeholder") == nullptr;
+        }));
     }
+    EXPECT_TRUE(pumpUntil([] {
+        return recentSlugs() == std::vector<std::string>{"mouza-map", "tetrawise"};
+    }));
+    // A hand-off carries its own screen: it opens whatever the registry holds for the target.
     auto handOff = openToolWithPayload(home(), "tetrawise", labelScreen("payload"));
-    settleUi();
-    ASSERT_NE(find("tool-unavailable"), nullptr);
-    navigator_->pop();
-    ASSERT_TRUE(settle(handOff));
-    EXPECT_FALSE(handOff.value().has_value());
-    EXPECT_EQ(find("payload"), nullptr);
-    EXPECT_TRUE(recentSlugs().empty());
-    EXPECT_EQ(navigator_->routeCount(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return find("payload") != nullptr; }));
+    EXPECT_EQ(find("tool-unavailable"), nullptr);
+    EXPECT_EQ(currentRouteName(), "/tool/tetrawise");
 }
 
 TEST_F(ToolLauncherTest, ArchiveEntryOpensInTheCurrentThemeAndToolsInTheLightOne) {

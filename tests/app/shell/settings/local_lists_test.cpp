@@ -184,6 +184,50 @@ TEST_F(LocalListsTest, PinningBeforeTheListWasReadKeepsTheStoredPins) {
     EXPECT_EQ(folder->read(toolFavoritesFile), R"(["a","বাংলা","b"])");
 }
 
+// The pins file is taken as it is when it holds only texts, repeats included, and unpinning takes
+// every copy away; one element of another kind and nothing is taken from it, and the file is kept
+// aside.
+TEST_F(LocalListsTest, PinsFileOfTextsLoadsAsItIsAndAnythingElseLeavesTheListEmpty) {
+    // None: nothing is published and the list stays as it was.
+    struct Case {
+        const char* file;
+        std::optional<std::vector<std::string>> loaded;
+    };
+    const Case cases[] = {
+        {R"(["a","a","b"])", std::vector<std::string>{"a", "a", "b"}},
+        {R"([])", std::vector<std::string>{}},
+        {R"(["a",5])", std::nullopt},
+        {R"(["a",null])", std::nullopt},
+        {R"(["a",["b"]])", std::nullopt},
+        {R"(["a",{"b":1}])", std::nullopt},
+        {R"({"a":1})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(settle(resetPinnedTools()));
+        pinnedTools().setValue({"before"});
+        folder->write(toolFavoritesFile, c.file);
+        ASSERT_TRUE(settle(loadToolFavourites()));
+        EXPECT_EQ(pinnedTools().value(), c.loaded.value_or(std::vector<std::string>{"before"}));
+        // A file nothing was taken from is kept aside whole before the next pin writes anew.
+        const std::vector<std::string> aside =
+            folder->namesStartingWith(std::string(toolFavoritesFile).substr(1) + ".damaged-");
+        ASSERT_EQ(aside.size(), c.loaded ? 0u : 1u);
+        if (!c.loaded) {
+            EXPECT_EQ(folder->read("/" + aside[0]), c.file);
+            folder->remove("/" + aside[0]);
+        }
+    }
+    ASSERT_TRUE(settle(resetPinnedTools()));
+    folder->write(toolFavoritesFile, R"(["a","a","b"])");
+    ASSERT_TRUE(settle(loadToolFavourites()));
+    auto unpinned = toggleToolPin("a");
+    ASSERT_TRUE(settle(unpinned));
+    EXPECT_FALSE(unpinned.value());
+    EXPECT_EQ(pinnedTools().value(), std::vector<std::string>{"b"});
+    EXPECT_EQ(folder->read(toolFavoritesFile), R"(["b"])");
+}
+
 TEST_F(LocalListsTest, SignOutResetEmptiesAllThreeAndDeletesTheirFiles) {
     open("a");
     ASSERT_TRUE(settle(toggleToolPin("a")));
