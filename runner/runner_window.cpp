@@ -70,9 +70,12 @@ bool RunnerWindow::onCreate() {
     });
 
     setChildContent(view);
-    updateMinimumSize();
+    // The minimum follows the work area of the window's screen: another screen, or a panel
+    // that grows or shrinks on this one.
+    followScreen(windowHandle() ? windowHandle()->screen() : screen());
     if (QWindow* window = windowHandle()) {
-        connect(window, &QWindow::screenChanged, this, [this] { updateMinimumSize(); });
+        connect(window, &QWindow::screenChanged, this,
+                [this](QScreen* screen) { followScreen(screen); });
     }
 
     engine_->setNextFrameCallback([this] {
@@ -109,6 +112,15 @@ void RunnerWindow::onDestroy() {
 
 void RunnerWindow::endSession() {
     if (hasWindow()) writeWindowPlacement(*this, restoredRect_);
+}
+
+void RunnerWindow::followScreen(QScreen* screen) {
+    disconnect(workAreaWatch_);
+    if (screen) {
+        workAreaWatch_ = connect(screen, &QScreen::availableGeometryChanged, this,
+                                 [this] { updateMinimumSize(); });
+    }
+    updateMinimumSize();
 }
 
 void RunnerWindow::updateMinimumSize() {

@@ -3,6 +3,7 @@
 // title-bar channel, shows itself at the engine's first frame, remembers its restored
 // rectangle and saves the placement when it closes or the session ends.
 
+#include <QMetaObject>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "runner/plugin_registration.h"
 #include "runner/runner_window_base.h"
 #include "runner/window_placement.h"
+
+class QScreen;
 
 namespace quillmark::runner {
 
@@ -40,6 +43,7 @@ class RunnerWindow : public RunnerWindowBase {
     void onDestroy() override;
 
   private:
+    void followScreen(QScreen* screen);
     void updateMinimumSize();
     void release();
 
@@ -48,6 +52,7 @@ class RunnerWindow : public RunnerWindowBase {
     std::unique_ptr<embedding::Engine> engine_;
     std::unique_ptr<embedding::MethodChannel> titleBarChannel_;
     QObject* delegateFilter_ = nullptr;
+    QMetaObject::Connection workAreaWatch_;
     bool startMaximized_ = false;
     Rect restoredRect_;
     std::function<void()> firstFrameObserver_;

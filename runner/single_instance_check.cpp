@@ -8,7 +8,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "platform/single_instance.h"
@@ -74,7 +73,8 @@ std::vector<uint8_t> forwardedArgumentPaths(const std::vector<std::string>& argu
 
 bool engineSwitchesAllowFurtherInstance(const char* value) {
     if (!value) return false;
-    const size_t length = std::strlen(value);
+    // Its length in characters as the system counts them (UTF-16 code units), not in bytes.
+    const qsizetype length = QString::fromUtf8(value).size();
     if (length < 1 || length > 15) return false;
     const char* p = value;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;

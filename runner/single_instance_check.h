@@ -30,8 +30,8 @@ std::vector<uint8_t> forwardedArgumentPaths(const std::vector<std::string>& argu
                                             const std::string& currentDir);
 
 // The engine-switches variable lets a further instance start: a value of 1 to 15 characters
-// that reads as a decimal integer greater than 0 (leading blanks and a sign allowed, reading
-// stops at the first other character). Null means unset.
+// (UTF-16 code units) that reads as a decimal integer greater than 0 (leading blanks and a sign
+// allowed, reading stops at the first other character). Null means unset.
 bool engineSwitchesAllowFurtherInstance(const char* value);
 
 // Looks for the running instance up to `attempts` times, `sleep` between, and sends the block

@@ -55,6 +55,13 @@ TEST(EngineSwitches, PositiveNumberOfOneToFifteenCharacters) {
         {"+5", true},
         {"000000000000001", true},    // 15 characters
         {"0000000000000001", false},  // 16 characters
+        // Characters, not bytes: a digit and seven Bengali letters are 8 characters (22 bytes).
+        {"5\xe0\xa6\x95\xe0\xa6\x95\xe0\xa6\x95\xe0\xa6\x95\xe0\xa6\x95\xe0\xa6\x95"
+         "\xe0\xa6\x95",
+         true},
+        // A character outside the basic plane counts as two: 15 characters, then 16.
+        {"9000000000000\xf0\x9f\x98\x80", true},
+        {"90000000000000\xf0\x9f\x98\x80", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(engineSwitchesAllowFurtherInstance(c.value), c.further)
