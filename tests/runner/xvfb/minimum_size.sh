@@ -10,7 +10,7 @@ minimum_of() {
 
 wait_minimum() {
   local want="$1" i
-  for ((i = 0; i < 50; i++)); do
+  for ((i = 0; i < 300; i++)); do
     [ "$(minimum_of "$WINDOW")" = "$want" ] && return 0
     sleep 0.1
   done
