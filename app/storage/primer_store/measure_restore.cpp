@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <new>
+#include <tuple>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -243,6 +244,89 @@ std::optional<std::uint8_t> packRecord(const Json& map, std::vector<std::uint8_t
             return std::nullopt;
         }
         return cad::kCadPolylineRunSubtype;
+    }
+    if (kind == "POLYLINE_2D") {
+        // An old-style polyline's header with its vertex list and points, as the opening packs
+        // it: an R12 survey drawing has tens of thousands, a map of some 2 KB each.
+        cad::CadPackedPolyline2d packed;
+        if (map.size() > 15 || !packedHeadOf(map, packed)) return std::nullopt;
+        packed.kind = CadPackedHead::polyline2d;
+        const auto integer = [&map](const char* key, std::int64_t& out) {
+            const auto found = map.find(key);
+            if (found == map.end() || !found->is_number_integer()) return false;
+            out = found->get<std::int64_t>();
+            return true;
+        };
+        const auto lastOf = [](const Json& ref, std::int64_t& out) {
+            if (!ref.is_array() || ref.empty() || !ref.back().is_number_integer()) return false;
+            out = ref.back().get<std::int64_t>();
+            return true;
+        };
+        const std::optional<double> elevation = numberAt(map, "elevation", 0);
+        if (!integer("flag", packed.polylineFlag) || !integer("curve_type", packed.curveType) ||
+            !elevation) {
+            return std::nullopt;
+        }
+        packed.elevation = *elevation;
+        for (const auto& [key, width, with] :
+             {std::tuple("start_width", &packed.startWidth, &packed.withStartWidth),
+              std::tuple("end_width", &packed.endWidth, &packed.withEndWidth)}) {
+            if (!map.contains(key)) continue;
+            const std::optional<double> read = numberAt(map, key, 0);
+            if (!read) return std::nullopt;
+            *width = *read;
+            *with = 1;
+        }
+        if (const auto seqend = map.find("seqend"); seqend != map.end()) {
+            if (!lastOf(*seqend, packed.seqend)) return std::nullopt;
+            packed.withSeqend = 1;
+        }
+        const auto vertex = map.find("vertex");
+        const auto points = map.find("points");
+        const auto bulges = map.find("bulges");
+        if (vertex == map.end() || !vertex->is_array() || points == map.end() ||
+            !points->is_array() || (bulges != map.end() && !bulges->is_array()) ||
+            vertex->size() > std::numeric_limits<std::uint32_t>::max() ||
+            2 * points->size() > std::numeric_limits<std::uint32_t>::max() ||
+            (bulges != map.end() && bulges->size() > std::numeric_limits<std::uint32_t>::max())) {
+            return std::nullopt;
+        }
+        packed.vertices = static_cast<std::uint32_t>(vertex->size());
+        packed.values = static_cast<std::uint32_t>(2 * points->size());
+        packed.withBulges = bulges != map.end() ? 1 : 0;
+        packed.bulgeCount = bulges != map.end() ? static_cast<std::uint32_t>(bulges->size()) : 0;
+        const std::size_t start = out.size();
+        out.resize(start + packed.bytes());
+        std::memcpy(out.data() + start, &packed, sizeof packed);
+        std::size_t at = start + sizeof packed;
+        const auto put = [&out, &at](const auto value) {
+            std::memcpy(out.data() + at, &value, sizeof value);
+            at += sizeof value;
+        };
+        bool read = true;
+        for (const Json& ref : *vertex) {
+            std::int64_t value = 0;
+            read = read && lastOf(ref, value);
+            put(value);
+        }
+        for (const Json& point : *points) {
+            read = read && point.is_array() && point.size() == 2 && point[0].is_number() &&
+                   point[1].is_number();
+            put(read ? point[0].get<double>() : 0.0);
+            put(read ? point[1].get<double>() : 0.0);
+        }
+        if (bulges != map.end()) {
+            for (const Json& bulge : *bulges) {
+                read = read && bulge.is_number();
+                put(read ? bulge.get<double>() : 0.0);
+            }
+        }
+        const auto& record = *reinterpret_cast<const cad::CadPackedPolyline2d*>(out.data() + start);
+        if (!read || !writtenAlike(map, cad::storedCadRecord(cad::cadPolyline2dMap(record)))) {
+            out.resize(start);
+            return std::nullopt;
+        }
+        return cad::kCadPolyline2dRunSubtype;
     }
     if (kind == "ATTRIB" || kind == "MTEXT" ||
         (kind == "TEXT" && map.contains("quillmarkLegacyFont"))) {

@@ -633,7 +633,7 @@ TEST_F(MeasureRestore, AReopenedMouzaDrawingHoldsItsLetteringPacked) {
 }
 
 // A saved R12 drawing of old-style polylines opens again with their vertices and their ends in
-// runs of points, none left a map, and saves the same text.
+// runs of points and their headers packed, none left a map, and saves the same text.
 TEST_F(MeasureRestore, AReopenedDrawingHoldsItsOldStyleVerticesPacked) {
     const std::string id = "aa11aa11aa11aa11aa11aa11aa11aa11";
     const std::string text =
@@ -642,21 +642,29 @@ TEST_F(MeasureRestore, AReopenedDrawingHoldsItsOldStyleVerticesPacked) {
     ASSERT_NE(text.find(R"("entity":"SEQEND")"), std::string::npos);
     const Json map =
         primer_store::readMeasureAutosaveBundleNow(storage::writeMeasureBundleText(text, id, "দাগ"));
-    std::size_t vertices = 0, ends = 0, asMaps = 0;
+    std::size_t vertices = 0, ends = 0, headers = 0, headerPoints = 0, asMaps = 0;
     for (const Json& record : map.at("cadDrawing").at("source").at("OBJECTS")) {
         if (cad::isCadPointRun(record)) {
             for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) {
                 vertices += point.kind == cad::CadPackedHead::vertex2d ? 1 : 0;
                 ends += point.kind == cad::CadPackedHead::seqend ? 1 : 0;
             }
+        } else if (cad::isCadPolyline2dRun(record)) {
+            cad::forEachCadPolyline2d(record, [&](const cad::CadPackedPolyline2d& header) {
+                ++headers;
+                headerPoints += header.points().size() / 2;
+                EXPECT_EQ(header.vertexHandles().size(), header.points().size() / 2);
+            });
         } else if (record.is_object()) {
             const std::string entity = record.value("entity", "");
-            asMaps += entity == "VERTEX_2D" || entity == "SEQEND" ? 1 : 0;
+            asMaps += entity == "VERTEX_2D" || entity == "SEQEND" || entity == "POLYLINE_2D";
         }
     }
     EXPECT_EQ(asMaps, 0u);
     EXPECT_EQ(vertices, 3000u);
     EXPECT_EQ(ends, 60u);
+    EXPECT_EQ(headers, 60u);
+    EXPECT_EQ(headerPoints, 3000u);
     primer_store::loadMeasureProjectMap(*editor, map);
     const std::string again =
         primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
