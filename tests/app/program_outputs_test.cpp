@@ -238,8 +238,9 @@ TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsThePadsDateAndItsTool) {
 // Quick Print shows the system's print dialog; on a machine whose only printer is the PDF file,
 // that file is offered in the folder the program names for its saves, under the page's title,
 // and not in the folder the program was started in. Printed, the file is there, whole, with its
-// text as text, and the save notice says so; a dialog cancelled writes nothing and says nothing.
-TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGoAndSaysWhereItWent) {
+// text as text, and nothing is told of it (the print service's reply is not read; the dialog was
+// the feedback); a dialog cancelled writes nothing and says nothing.
+TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGo) {
     const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext"});
     QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
     if (!QPrinterInfo::defaultPrinterName().isEmpty()) {
@@ -282,8 +283,12 @@ TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGoAndSaysWhere
             ASSERT_TRUE(waitGone(QStringLiteral("print-hub-scroll")));
             continue;
         }
-        ASSERT_NE(waitShown(QStringLiteral("save-feedback"), 30000), nullptr) << shownKeys();
+        // The hub closes once the print has gone through.
+        ASSERT_TRUE(waitGone(QStringLiteral("print-hub-scroll"), 60000)) << shownKeys();
         ASSERT_TRUE(QFileInfo::exists(offered)) << offered.toStdString();
+        pumpTurns(40);
+        EXPECT_EQ(findShown(QStringLiteral("save-feedback")), nullptr)
+            << "the print told of its file";
         const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), offered});
         EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
         const ToolRun info = runTool(QStringLiteral("pdfinfo"), {offered});
@@ -297,7 +302,7 @@ TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGoAndSaysWhere
                 << wanted << " is not in the printed text:\n"
                 << text.toStdString();
         }
-        shoot("outputs-quick-print-notice");
+        shoot("outputs-quick-print-printed");
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "embedding/encodable_value.h"
 #include "storage/files/native_method.h"
-#include "storage/files/saved_exports.h"
 
 namespace quillmark::drawing_export {
 
@@ -22,17 +21,15 @@ framework::Future<embedding::EncodableValue> callPrintPdf(std::vector<std::uint8
 
 }  // namespace
 
+// The reply is not read: a print to a file tells nothing of its own, the dialog was the feedback.
 framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::string jobName,
                                           std::string paper, bool landscape) {
-    // The reply is not read: a print to a file tells nothing of its own, the dialog was the
-    // feedback.
     return callPrintPdf(std::move(bytes), std::move(jobName), std::move(paper), landscape)
         .then([](const embedding::EncodableValue&) {});
 }
 
 framework::Future<void> sendPdfToPrinter(std::vector<std::uint8_t> bytes, std::string jobName) {
-    return callPrintPdf(std::move(bytes), std::move(jobName), "A4", false)
-        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
+    return printPdfWithPaper(std::move(bytes), std::move(jobName), "A4", false);
 }
 
 }  // namespace quillmark::drawing_export

@@ -15,8 +15,7 @@ namespace quillmark::drawing_export {
 framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::string jobName,
                                           std::string paper, bool landscape);
 
-// On A4 portrait, for the printouts of other tools. A print to a PDF file shows the save notice
-// for the file the print service names in its reply.
+// On A4 portrait, for the printouts of other tools. The reply is not read either.
 framework::Future<void> sendPdfToPrinter(std::vector<std::uint8_t> bytes, std::string jobName);
 
 }  // namespace quillmark::drawing_export

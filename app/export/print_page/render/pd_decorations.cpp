@@ -18,6 +18,11 @@ constexpr ArgbColour kDarkGrey = 0xFF374151u;
 constexpr ArgbColour kLightGrey = 0xFFD1D5DBu;
 constexpr ArgbColour kRed = 0xFFB91C1Cu;
 
+// Counts read from a page file are bounded far beyond what the largest paper shows, so that a
+// damaged file cannot make a recording that grows until the program runs out of memory.
+constexpr double kMostRulerInches = 1000;
+constexpr int kMostStripes = 20000;
+
 PdVecRect vecRect(const PdRect& r) {
     return {r.left, r.top, r.width(), r.height()};
 }
@@ -45,7 +50,9 @@ void paintFrame(VectorCanvas& canvas, const PdElement& element, const PdRect& ar
 void paintStripes(VectorCanvas& canvas, const PdElement& element, const PdRect& area) {
     const double spacing = std::max(1.5, elementNumberOr(element, "spacing", 3.6));
     VectorPath lines;
-    for (double x = area.left + spacing / 2; x < area.right; x += spacing) {
+    int count = 0;
+    for (double x = area.left + spacing / 2; x < area.right && count < kMostStripes;
+         x += spacing, ++count) {
         vpath::addLine(lines, {x, area.top}, {x, area.bottom});
     }
     canvas.drawPath(lines, std::nullopt, parseHexColour(element.at("color"), 0xFF9CA3AFu),
@@ -60,8 +67,13 @@ void paintRuler(VectorCanvas& canvas, const PdElement& element, const PdRect& ou
     const PdRect inner = decoRect(element.at("inner"), shrunk(outer, 24));
     const double ppi = elementNumberOr(element, "ppi", 96);
     const double k = elementNumberOr(element, "k", 1);
-    const int nx = static_cast<int>(std::trunc(looseDoubleOr(element.at("nx"), 0)));
-    const int ny = static_cast<int>(std::trunc(looseDoubleOr(element.at("ny"), 0)));
+    // A negative count numbers nothing; -1 stands for all of them.
+    const auto inches = [&](const char* key) {
+        const double n = std::trunc(looseDoubleOr(element.at(key), 0));
+        return static_cast<int>(std::clamp(n, -1.0, kMostRulerInches));
+    };
+    const int nx = inches("nx");
+    const int ny = inches("ny");
 
     if (element.map.contains("fill")) {
         canvas.drawPath(vpath::rectPath(vecRect(inner)),

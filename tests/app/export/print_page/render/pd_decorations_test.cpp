@@ -128,6 +128,47 @@ TEST(Decorations, RulerNumbersEveryInchOnAllSides) {
     EXPECT_EQ(ticks.size(), 40u);  // five tick places on each axis, two ticks each, two segments
 }
 
+// A page file whose ruler or stripes ask for absurd counts (a damaged or hand-made file) is still
+// recorded: the marks of every real page stay as they are, and the recording does not grow
+// without end (which would end the program as it opens the page).
+TEST(Decorations, AbsurdRulerAndStripeCountsStayBounded) {
+    struct Case {
+        PdJson extra;
+        std::size_t firstTexts;  // texts of the real inches that must still be there
+    };
+    const std::vector<Case> cases = {
+        {{{"kind", "ruler"}, {"frame", {0, 0, 300, 300}}, {"nx", 1e8}, {"ny", 2e8}}, 3},
+        {{{"kind", "ruler"}, {"frame", {0, 0, 300, 300}}, {"nx", 1e300}, {"ny", "-1e300"}}, 3},
+        {{{"kind", "stripes"}, {"frame", {0, 0, 1e12, 10}}}, 0},
+    };
+    for (const Case& c : cases) {
+        const VectorOpList ops = paintDeco(c.extra);
+        std::size_t numbers = 0;
+        for (const PathOp& path : opsOf<PathOp>(ops)) numbers += path.path.numbers.size();
+        // Far more than any paper shows, far less than the file asks for.
+        EXPECT_LT(numbers, std::size_t{1} << 22) << c.extra.dump();
+        // The numbers of the top band, inch by inch.
+        std::vector<TextOp> texts;
+        for (const TextOp& t : opsOf<TextOp>(ops)) {
+            if (t.y == 0.62 * 24) texts.push_back(t);
+        }
+        ASSERT_GE(texts.size(), c.firstTexts) << c.extra.dump();
+        for (std::size_t j = 0; j < c.firstTexts; ++j) {
+            EXPECT_EQ(texts[j].text, std::to_string(j) + "\"");
+            EXPECT_DOUBLE_EQ(texts[j].x, 24 + 96.0 * static_cast<double>(j) - 2);
+        }
+    }
+    // A negative count numbers nothing along its side, as before.
+    const std::vector<TextOp> none = opsOf<TextOp>(
+        paintDeco({{"kind", "ruler"}, {"frame", {0, 0, 300, 300}}, {"nx", -3}, {"ny", -1e300}}));
+    EXPECT_TRUE(none.empty());
+    // The stripes of a real band are all there.
+    const std::vector<PathOp> band =
+        opsOf<PathOp>(paintDeco({{"kind", "stripes"}, {"frame", {0, 0, 3000, 10}}}));
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_EQ(segmentsOf(band[0].path).size(), 2 * 833u);  // at 1.8, 5.4, ... 2997.0
+}
+
 TEST(Decorations, ScaleBarHalfInchesOnANarrowBar) {
     const VectorOpList ops =
         paintDeco({{"kind", "scalebar"}, {"frame", {0, 0, 150, 60}}, {"inPerMile", 16}});
