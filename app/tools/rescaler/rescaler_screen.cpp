@@ -628,34 +628,7 @@ void RescalerState::createFrame() {
     addZoom("fit_screen", "ফিট", "resc-zoom-fit", [this] { fitView(); });
     zoomColumn_->adjustSize();
 
-    busy_ = new QWidget(root);
-    framework::setKey(busy_, QStringLiteral("resc-busy"));
-    busy_->setAttribute(Qt::WA_StyledBackground);
-    // Black at 38 % opacity; the barrier takes every press so nothing below reacts.
-    busy_->setStyleSheet(QStringLiteral("#resc-busy { background: rgba(0, 0, 0, 97); }"));
-    auto* busyColumn = new QVBoxLayout(busy_);
-    // The centred white card: a turning ring over the message, so a long wait shows it is alive.
-    auto* busyCard = new QFrame(busy_);
-    framework::setKey(busyCard, QStringLiteral("resc-busy-card"));
-    busyCard->setStyleSheet(
-        QStringLiteral("#resc-busy-card { background: white; border-radius: 18px; }"));
-    auto* cardColumn = new QVBoxLayout(busyCard);
-    cardColumn->setContentsMargins(24, 20, 24, 20);
-    cardColumn->setSpacing(12);
-    auto* ring = new ProgressRing(busyCard, 36, QColor(0x4F, 0x46, 0xE5), 3.5);
-    framework::setKey(ring, QStringLiteral("resc-busy-ring"));
-    cardColumn->addWidget(ring, 0, Qt::AlignHCenter);
-    busyText_ = new QLabel(busyCard);
-    busyText_->setStyleSheet(
-        QStringLiteral("color: #0F1B2D; font-family: SolaimanLipi; "
-                       "font-weight: 600; font-size: 14px;"));
-    busyText_->setAlignment(Qt::AlignCenter);
-    busyText_->setWordWrap(true);
-    busyText_->setMaximumWidth(320);
-    framework::setKey(busyText_, QStringLiteral("resc-busy-text"));
-    cardColumn->addWidget(busyText_, 0, Qt::AlignHCenter);
-    busyColumn->addWidget(busyCard, 0, Qt::AlignCenter);
-    busy_->hide();
+    busy_ = sheetBusyOverlay(root, QStringLiteral("resc"), busyText_);
 
     keep(tileTick_.listen([this] {
         if (canvas_) canvas_->update();

@@ -1,6 +1,8 @@
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 #include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +19,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_style.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark::sheets {
 
@@ -330,6 +333,37 @@ framework::Future<std::optional<std::string>> promptForName(QWidget* context, co
         return framed({title, {}, {}, {field}, {cancel, ok}, 360}, "name-prompt-dialog");
     };
     return showLightThemedDialogFor<std::string>(context, builder);
+}
+
+QWidget* sheetBusyOverlay(QWidget* parent, const QString& prefix, QLabel*& text) {
+    auto* busy = new QWidget(parent);
+    const QString name = prefix + QStringLiteral("-busy");
+    framework::setKey(busy, name);
+    busy->setAttribute(Qt::WA_StyledBackground);
+    busy->setStyleSheet(QStringLiteral("#%1 { background: rgba(0, 0, 0, 97); }").arg(name));
+    auto* column = new QVBoxLayout(busy);
+    auto* card = new QFrame(busy);
+    framework::setKey(card, name + QStringLiteral("-card"));
+    card->setStyleSheet(
+        QStringLiteral("#%1-card { background: white; border-radius: 18px; }").arg(name));
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(24, 20, 24, 20);
+    cardColumn->setSpacing(12);
+    auto* ring = new ProgressRing(card, 36, QColor(0x4F, 0x46, 0xE5), 3.5);
+    framework::setKey(ring, name + QStringLiteral("-ring"));
+    cardColumn->addWidget(ring, 0, Qt::AlignHCenter);
+    text = new QLabel(card);
+    text->setStyleSheet(
+        QStringLiteral("color: #0F1B2D; font-family: SolaimanLipi; "
+                       "font-weight: 600; font-size: 14px;"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setMaximumWidth(320);
+    framework::setKey(text, name + QStringLiteral("-text"));
+    cardColumn->addWidget(text, 0, Qt::AlignHCenter);
+    column->addWidget(card, 0, Qt::AlignCenter);
+    busy->hide();
+    return busy;
 }
 
 }  // namespace quillmark::sheets

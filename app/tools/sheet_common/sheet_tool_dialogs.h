@@ -14,6 +14,8 @@
 
 #include "framework/future.h"
 
+class QLabel;
+
 namespace quillmark::sheets {
 
 // True only when the user pressed the confirm button ("ঠিক আছে" unless given; red when
@@ -30,6 +32,13 @@ framework::Future<void> showSheetToolTitledDialog(QWidget* context, const QStrin
 
 // The app's one-line toast, not in error style.
 void showSheetToolToast(QWidget* context, const QString& text);
+
+// The overlay both sheet tools lay over their page while a long action runs: black at 38 %
+// opacity, taking every press, with a white card in its middle, a turning ring over the
+// message, so a long wait shows it is alive. Made hidden, under `parent`; the overlay, its card,
+// ring and message carry the keys "<prefix>-busy", "<prefix>-busy-card", "<prefix>-busy-ring"
+// and "<prefix>-busy-text". `text` is set to the message's label.
+QWidget* sheetBusyOverlay(QWidget* parent, const QString& prefix, QLabel*& text);
 
 // One tappable row of a choice dialog: a glyph (a short text, or the name of an icon-font glyph
 // such as "touch_app"), a semi-bold title over a smaller subtitle and a
