@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -1628,6 +1629,55 @@ TEST_F(PrintDeskProgramTest, TheReloadButtonTakesTheFreeformDrawingInAgainOrSays
     click(findShown(QStringLiteral("pd-reload-handoff")));
     EXPECT_TRUE(pillShows(QStringLiteral("কোনো নতুন প্লট পাওয়া যায়নি")));
     shoot(QStringLiteral("print-desk-restored-reload"));
+}
+
+// The side panel that holds `key`: its scroll area, none when it is not shown.
+QScrollArea* panelScrollOf(const QString& key) {
+    for (QWidget* w = findShown(key); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) return area;
+    }
+    return nullptr;
+}
+
+// The selected text's seven square toggles (B, I, U, the lock and the three alignments) are
+// wider together than the side panel: they wrap onto a second line, 6 apart, and the panel keeps
+// its width, with nothing to scroll sideways.
+TEST_F(PrintDeskProgramTest, TheSelectedTextsTogglesWrapInsideTheSidePanel) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-add-text-title")));
+    QWidget* card = waitShown(QStringLiteral("pd-annotation-card"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    pumpTurns(20);
+    shootPage(QStringLiteral("print-desk-text-toggles"), QStringLiteral("pd-annotation-card"));
+    QScrollArea* area = panelScrollOf(QStringLiteral("pd-annotation-card"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(area->widget()->width(), area->viewport()->width());
+    const char* const keys[] = {"pd-annotation-bold",       "pd-annotation-italic",
+                                "pd-annotation-underline",  "pd-annotation-locked",
+                                "pd-annotation-align-left", "pd-annotation-align-center",
+                                "pd-annotation-align-right"};
+    std::vector<QRect> boxes;
+    for (const char* key : keys) {
+        QWidget* toggle = findShown(QString::fromLatin1(key));
+        ASSERT_NE(toggle, nullptr) << key;
+        const QRect box(toggle->mapTo(card, QPoint(0, 0)), toggle->size());
+        EXPECT_TRUE(card->rect().contains(box)) << key;
+        EXPECT_EQ(box.size(), QSize(44, 42)) << key;
+        boxes.push_back(box);
+    }
+    int lines = 1;
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        if (boxes[i].top() == boxes[i - 1].top()) {
+            EXPECT_EQ(boxes[i].left() - boxes[i - 1].right() - 1, 6) << keys[i];
+        } else {
+            EXPECT_GT(boxes[i].top(), boxes[i - 1].bottom()) << keys[i];
+            EXPECT_EQ(boxes[i].left(), boxes[0].left()) << keys[i];
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 2);
 }
 
 }  // namespace
