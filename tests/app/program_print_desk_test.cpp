@@ -1551,7 +1551,12 @@ TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
             ASSERT_NE(field, nullptr);
             click(field);
             QTest::keyClicks(field, QStringLiteral("Sheet survey"));
-            click(waitShown(QStringLiteral("pd-legend-add")));
+            // The add button is its label alone.
+            auto* add = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-legend-add")));
+            ASSERT_NE(add, nullptr);
+            EXPECT_EQ(add->text(), QString::fromUtf8("যুক্ত"));
+            EXPECT_TRUE(add->icon().isNull());
+            click(add);
             QAbstractButton* bin = nullptr;
             ASSERT_TRUE(pumpUntil([&] {
                 for (auto* b : programView()->findChildren<QAbstractButton*>()) {
@@ -1678,6 +1683,54 @@ TEST_F(PrintDeskProgramTest, TheSelectedTextsTogglesWrapInsideTheSidePanel) {
         }
     }
     EXPECT_EQ(lines, 2);
+}
+
+// How many pixels of the outer three-pixel frame of the widget's picture lie within 24 of
+// `colour` in red, green and blue together.
+int edgePixelsNear(QWidget* widget, const QColor& colour) {
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int near = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int edge = std::min({x, y, image.width() - 1 - x, image.height() - 1 - y});
+            if (edge > 2) continue;
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                24)
+                ++near;
+        }
+    }
+    return near;
+}
+
+// The layer card's "Align" beside its title is a text button, its glyph and label in green on
+// the card without a frame of its own; the text card's "টেক্সট" beside its title is a compact
+// push button with its light grey border.
+TEST_F(PrintDeskProgramTest, TheLayerCardsAlignIsATextButtonBesideItsTitle) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    auto* align = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-align-layers")));
+    auto* text = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-add-text-plain")));
+    ASSERT_NE(align, nullptr) << shownKeys();
+    ASSERT_NE(text, nullptr) << shownKeys();
+    pumpTurns(10);
+    shootPage(QStringLiteral("print-desk-align-text-button"), QStringLiteral("pd-align-layers"));
+    EXPECT_EQ(align->text(), QStringLiteral("Align"));
+    EXPECT_EQ(align->property("iconName").toString(), QStringLiteral("align_horizontal_center"));
+    const QColor border(0xE0, 0xE3, 0xDE);
+    EXPECT_GT(edgePixelsNear(text, border), 40);
+    EXPECT_EQ(edgePixelsNear(align, border), 0);
+    const Ink green = inkOf(iconImage(align->icon(), 18), QColor(0x10, 0x3D, 0x32));
+    EXPECT_GT(green.drawn, 10);
+    EXPECT_GT(green.near, green.drawn * 8 / 10);
+    // It still starts the two-point alignment: with no picture on the page it says why not.
+    click(align);
+    EXPECT_TRUE(pumpUntil([] {
+        auto* pill = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-status-toast")));
+        return pill &&
+               pill->text() == QString::fromUtf8("Align করতে অন্তত দুইটি দৃশ্যমান layer প্রয়োজন");
+    }));
 }
 
 }  // namespace
