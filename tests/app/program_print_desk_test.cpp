@@ -1733,5 +1733,75 @@ TEST_F(PrintDeskProgramTest, TheLayerCardsAlignIsATextButtonBesideItsTitle) {
     }));
 }
 
+// Where the shown ticks stand in the header step's surveyor card: their tops and whether each
+// label shows its whole text.
+struct ShowTicks {
+    std::vector<int> tops;
+    bool whole = true;
+};
+ShowTicks showTicksInSurveyorCard() {
+    ShowTicks ticks;
+    QWidget* card = findShown(QStringLiteral("pd-header-profile-card"));
+    if (!card) return ticks;
+    for (const char* key : {"pd-show-profileShowCompany", "pd-show-profileShowAddress",
+                            "pd-show-profileShowCert"}) {
+        QWidget* tick = findShown(QString::fromLatin1(key));
+        if (!tick) {
+            ticks.whole = false;
+            continue;
+        }
+        auto* label = tick->findChild<QLabel*>();
+        const QRect box(tick->mapTo(card, QPoint(0, 0)), tick->size());
+        if (!label || !card->rect().contains(box) ||
+            label->width() < label->fontMetrics().horizontalAdvance(label->text())) {
+            ticks.whole = false;
+        }
+        ticks.tops.push_back(box.top());
+    }
+    return ticks;
+}
+
+// The surveyor card's three show-ticks ("প্রতিষ্ঠান", "ঠিকানা", "সনদ/রেজিঃ") stand in one line in
+// the side panel and wrap onto a further line, each label whole, when the settings panel of a
+// window narrower than the three is open; nothing scrolls sideways.
+TEST_F(PrintDeskProgramTest, TheSurveyorCardsShowTicksWrapWhereThePanelIsNarrow) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-show-profileShowCert")), nullptr) << shownKeys();
+    pumpTurns(10);
+    ShowTicks wide = showTicksInSurveyorCard();
+    ASSERT_EQ(wide.tops.size(), 3u);
+    EXPECT_TRUE(wide.whole);
+    EXPECT_EQ(wide.tops[1], wide.tops[0]);
+    EXPECT_EQ(wide.tops[2], wide.tops[0]);
+
+    const QSize before = programView()->size();
+    struct SizeBack {
+        QSize size;
+        ~SizeBack() {
+            programView()->resize(size);
+            pumpTurns(10);
+        }
+    } back{before};
+    programView()->resize(250, before.height());
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("pd-settings-toggle")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-narrow-panel")), nullptr) << shownKeys();
+    QWidget* cert = waitShown(QStringLiteral("pd-show-profileShowCert"));
+    ASSERT_NE(cert, nullptr) << shownKeys();
+    pumpTurns(10);
+    QScrollArea* area = panelScrollOf(QStringLiteral("pd-show-profileShowCert"));
+    ASSERT_NE(area, nullptr);
+    area->ensureWidgetVisible(cert);
+    pumpTurns(4);
+    shoot(QStringLiteral("print-desk-narrow-show-ticks"));
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    const ShowTicks narrow = showTicksInSurveyorCard();
+    ASSERT_EQ(narrow.tops.size(), 3u);
+    EXPECT_TRUE(narrow.whole);
+    EXPECT_GT(narrow.tops[2], narrow.tops[0]);
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
