@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -1550,7 +1551,12 @@ TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
             ASSERT_NE(field, nullptr);
             click(field);
             QTest::keyClicks(field, QStringLiteral("Sheet survey"));
-            click(waitShown(QStringLiteral("pd-legend-add")));
+            // The add button is its label alone.
+            auto* add = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-legend-add")));
+            ASSERT_NE(add, nullptr);
+            EXPECT_EQ(add->text(), QString::fromUtf8("যুক্ত"));
+            EXPECT_TRUE(add->icon().isNull());
+            click(add);
             QAbstractButton* bin = nullptr;
             ASSERT_TRUE(pumpUntil([&] {
                 for (auto* b : programView()->findChildren<QAbstractButton*>()) {
@@ -1628,6 +1634,173 @@ TEST_F(PrintDeskProgramTest, TheReloadButtonTakesTheFreeformDrawingInAgainOrSays
     click(findShown(QStringLiteral("pd-reload-handoff")));
     EXPECT_TRUE(pillShows(QStringLiteral("কোনো নতুন প্লট পাওয়া যায়নি")));
     shoot(QStringLiteral("print-desk-restored-reload"));
+}
+
+// The side panel that holds `key`: its scroll area, none when it is not shown.
+QScrollArea* panelScrollOf(const QString& key) {
+    for (QWidget* w = findShown(key); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) return area;
+    }
+    return nullptr;
+}
+
+// The selected text's seven square toggles (B, I, U, the lock and the three alignments) are
+// wider together than the side panel: they wrap onto a second line, 6 apart, and the panel keeps
+// its width, with nothing to scroll sideways.
+TEST_F(PrintDeskProgramTest, TheSelectedTextsTogglesWrapInsideTheSidePanel) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-add-text-title")));
+    QWidget* card = waitShown(QStringLiteral("pd-annotation-card"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    pumpTurns(20);
+    shootPage(QStringLiteral("print-desk-text-toggles"), QStringLiteral("pd-annotation-card"));
+    QScrollArea* area = panelScrollOf(QStringLiteral("pd-annotation-card"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(area->widget()->width(), area->viewport()->width());
+    const char* const keys[] = {"pd-annotation-bold",       "pd-annotation-italic",
+                                "pd-annotation-underline",  "pd-annotation-locked",
+                                "pd-annotation-align-left", "pd-annotation-align-center",
+                                "pd-annotation-align-right"};
+    std::vector<QRect> boxes;
+    for (const char* key : keys) {
+        QWidget* toggle = findShown(QString::fromLatin1(key));
+        ASSERT_NE(toggle, nullptr) << key;
+        const QRect box(toggle->mapTo(card, QPoint(0, 0)), toggle->size());
+        EXPECT_TRUE(card->rect().contains(box)) << key;
+        EXPECT_EQ(box.size(), QSize(44, 42)) << key;
+        boxes.push_back(box);
+    }
+    int lines = 1;
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        if (boxes[i].top() == boxes[i - 1].top()) {
+            EXPECT_EQ(boxes[i].left() - boxes[i - 1].right() - 1, 6) << keys[i];
+        } else {
+            EXPECT_GT(boxes[i].top(), boxes[i - 1].bottom()) << keys[i];
+            EXPECT_EQ(boxes[i].left(), boxes[0].left()) << keys[i];
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 2);
+}
+
+// How many pixels of the outer three-pixel frame of the widget's picture lie within 24 of
+// `colour` in red, green and blue together.
+int edgePixelsNear(QWidget* widget, const QColor& colour) {
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int near = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int edge = std::min({x, y, image.width() - 1 - x, image.height() - 1 - y});
+            if (edge > 2) continue;
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                24)
+                ++near;
+        }
+    }
+    return near;
+}
+
+// The layer card's "Align" beside its title is a text button, its glyph and label in green on
+// the card without a frame of its own; the text card's "টেক্সট" beside its title is a compact
+// push button with its light grey border.
+TEST_F(PrintDeskProgramTest, TheLayerCardsAlignIsATextButtonBesideItsTitle) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    auto* align = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-align-layers")));
+    auto* text = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-add-text-plain")));
+    ASSERT_NE(align, nullptr) << shownKeys();
+    ASSERT_NE(text, nullptr) << shownKeys();
+    pumpTurns(10);
+    shootPage(QStringLiteral("print-desk-align-text-button"), QStringLiteral("pd-align-layers"));
+    EXPECT_EQ(align->text(), QStringLiteral("Align"));
+    EXPECT_EQ(align->property("iconName").toString(), QStringLiteral("align_horizontal_center"));
+    const QColor border(0xE0, 0xE3, 0xDE);
+    EXPECT_GT(edgePixelsNear(text, border), 40);
+    EXPECT_EQ(edgePixelsNear(align, border), 0);
+    const Ink green = inkOf(iconImage(align->icon(), 18), QColor(0x10, 0x3D, 0x32));
+    EXPECT_GT(green.drawn, 10);
+    EXPECT_GT(green.near, green.drawn * 8 / 10);
+    // It still starts the two-point alignment: with no picture on the page it says why not.
+    click(align);
+    EXPECT_TRUE(pumpUntil([] {
+        auto* pill = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-status-toast")));
+        return pill &&
+               pill->text() == QString::fromUtf8("Align করতে অন্তত দুইটি দৃশ্যমান layer প্রয়োজন");
+    }));
+}
+
+// Where the shown ticks stand in the header step's surveyor card: their tops and whether each
+// label shows its whole text.
+struct ShowTicks {
+    std::vector<int> tops;
+    bool whole = true;
+};
+ShowTicks showTicksInSurveyorCard() {
+    ShowTicks ticks;
+    QWidget* card = findShown(QStringLiteral("pd-header-profile-card"));
+    if (!card) return ticks;
+    for (const char* key : {"pd-show-profileShowCompany", "pd-show-profileShowAddress",
+                            "pd-show-profileShowCert"}) {
+        QWidget* tick = findShown(QString::fromLatin1(key));
+        if (!tick) {
+            ticks.whole = false;
+            continue;
+        }
+        auto* label = tick->findChild<QLabel*>();
+        const QRect box(tick->mapTo(card, QPoint(0, 0)), tick->size());
+        if (!label || !card->rect().contains(box) ||
+            label->width() < label->fontMetrics().horizontalAdvance(label->text())) {
+            ticks.whole = false;
+        }
+        ticks.tops.push_back(box.top());
+    }
+    return ticks;
+}
+
+// The surveyor card's three show-ticks ("প্রতিষ্ঠান", "ঠিকানা", "সনদ/রেজিঃ") stand in one line in
+// the side panel and wrap onto a further line, each label whole, when the settings panel of a
+// window narrower than the three is open; nothing scrolls sideways.
+TEST_F(PrintDeskProgramTest, TheSurveyorCardsShowTicksWrapWhereThePanelIsNarrow) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-show-profileShowCert")), nullptr) << shownKeys();
+    pumpTurns(10);
+    ShowTicks wide = showTicksInSurveyorCard();
+    ASSERT_EQ(wide.tops.size(), 3u);
+    EXPECT_TRUE(wide.whole);
+    EXPECT_EQ(wide.tops[1], wide.tops[0]);
+    EXPECT_EQ(wide.tops[2], wide.tops[0]);
+
+    const QSize before = programView()->size();
+    struct SizeBack {
+        QSize size;
+        ~SizeBack() {
+            programView()->resize(size);
+            pumpTurns(10);
+        }
+    } back{before};
+    programView()->resize(250, before.height());
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("pd-settings-toggle")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-narrow-panel")), nullptr) << shownKeys();
+    QWidget* cert = waitShown(QStringLiteral("pd-show-profileShowCert"));
+    ASSERT_NE(cert, nullptr) << shownKeys();
+    pumpTurns(10);
+    QScrollArea* area = panelScrollOf(QStringLiteral("pd-show-profileShowCert"));
+    ASSERT_NE(area, nullptr);
+    area->ensureWidgetVisible(cert);
+    pumpTurns(4);
+    shoot(QStringLiteral("print-desk-narrow-show-ticks"));
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    const ShowTicks narrow = showTicksInSurveyorCard();
+    ASSERT_EQ(narrow.tops.size(), 3u);
+    EXPECT_TRUE(narrow.whole);
+    EXPECT_GT(narrow.tops[2], narrow.tops[0]);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "export/print_page/model/pd_presets.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
@@ -294,8 +295,9 @@ void buildHeaderStep(QVBoxLayout& column, PdController& controller,
         for (const auto& [key, hint] : fields) {
             profile->addChild(headerTextField(controller, key, QString::fromUtf8(hint)));
         }
+        // The three show-ticks wrap onto further lines where the panel is narrower than they are.
         auto* flags = new QWidget();
-        auto* flagRow = new QHBoxLayout(flags);
+        auto* flagRow = new kit::WrapLayout(flags, 12, 4, Qt::AlignLeft);
         flagRow->setContentsMargins(0, 0, 0, 0);
         const std::pair<const char*, const char*> shows[] = {{"profileShowCompany", "প্রতিষ্ঠান"},
                                                              {"profileShowAddress", "ঠিকানা"},
@@ -304,10 +306,13 @@ void buildHeaderStep(QVBoxLayout& column, PdController& controller,
             const PdJson& stored = jsonAt(page.header, key);
             const bool on = !(stored.is_boolean() && !stored.get<bool>());
             const std::string k = key;
-            flagRow->addWidget(new PdCheckboxRow(
+            auto* tick = new PdCheckboxRow(
                 QString::fromUtf8(label), on,
                 [&controller, k](bool value) { setProfileShowFlag(controller, k, value); },
-                QStringLiteral("pd-show-") + q(k)));
+                QStringLiteral("pd-show-") + q(k));
+            // As wide as the box and its label: a row that grew would take a line of its own.
+            tick->setSizePolicy(QSizePolicy::Fixed, tick->sizePolicy().verticalPolicy());
+            flagRow->addWidget(tick);
         }
         profile->addChild(flags);
         if (actions.openProfileSetup) {

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "export/print_page/model/pd_scale.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_drawing_cards.h"
 #include "tools/print_desk/screen/pd_editor_bars.h"
@@ -73,6 +75,28 @@ PdActionButton* compactButton(const QString& label, std::function<void()> action
     spec.compact = true;
     spec.key = key;
     return new PdActionButton(std::move(spec));
+}
+
+// A text button: its glyph and label in the desk's green on the white of the card, without a
+// border, so that it reads as a link beside a card's title rather than as one more push button.
+QPushButton* textButton(const QString& label, const char* icon, std::function<void()> action,
+                        const QString& key) {
+    const QColor ink(0x10, 0x3D, 0x32);
+    auto* button = new QPushButton(label);
+    button->setIcon(namedFontIcon(icon, ink, 18));
+    button->setIconSize(QSize(18, 18));
+    button->setProperty("iconName", QString::fromLatin1(icon));
+    button->setFont(printDeskFont(13, true));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(38);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{background:white; color:#103D32; border:none;"
+                       " border-radius:8px; padding:4px 8px;}"
+                       "QPushButton:hover{background:#EDF2EF;}"));
+    framework::setKey(button, key);
+    QObject::connect(button, &QPushButton::clicked, button, std::move(action));
+    return button;
 }
 
 }  // namespace
@@ -283,9 +307,8 @@ void PdStepPanel::buildBodyStep() {
         spec.title = QStringLiteral("Drawing Layers");
         spec.key = QStringLiteral("pd-layers-card");
         if (actions_.alignLayers) {
-            spec.trailing = compactButton(QStringLiteral("Align"), actions_.alignLayers,
-                                          QStringLiteral("pd-align-layers"),
-                                          QStringLiteral("align_horizontal_center"));
+            spec.trailing = textButton(QStringLiteral("Align"), "align_horizontal_center",
+                                       actions_.alignLayers, QStringLiteral("pd-align-layers"));
         }
         auto* card = new PdSectionCard(std::move(spec));
         const std::vector<PdElement*> layers = drawingLayers(page);

@@ -1,6 +1,5 @@
 #include "tools/print_desk/screen/pd_text_annotation.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,6 +11,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/pd_json.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
@@ -168,10 +168,11 @@ PdAnnotationEditor::PdAnnotationEditor(PdController& controller, QWidget* parent
     size.key = QStringLiteral("pd-annotation-font-size");
     card->addChild(new PdSliderRow(std::move(size)));
 
+    // Seven squares are wider than the panel: they wrap onto a second line rather than widening
+    // the panel past its side.
     auto* toggles = new QWidget();
-    auto* toggleRow = new QHBoxLayout(toggles);
+    auto* toggleRow = new kit::WrapLayout(toggles, 6, 6, Qt::AlignLeft);
     toggleRow->setContentsMargins(0, 0, 0, 0);
-    toggleRow->setSpacing(6);
     const std::pair<const char*, const char*> kFlags[] = {
         {"B", "bold"}, {"I", "italic"}, {"U", "underline"}};
     for (const auto& [letter, key] : kFlags) {
@@ -199,7 +200,6 @@ PdAnnotationEditor::PdAnnotationEditor(PdController& controller, QWidget* parent
             QStringLiteral("pd-annotation-align-") + q(v), [set, v] { set("align")(PdJson(v)); },
             false));
     }
-    toggleRow->addStretch(1);
     card->addChild(toggles);
 
     const auto colourOf = [&e](const char* key, const char* fallback) {
