@@ -15,6 +15,7 @@
 
 #include "framework/future.h"
 #include "storage/files/file_picking.h"
+#include "storage/primer_store/measure_project_text.h"
 #include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer_store {
@@ -26,14 +27,6 @@ inline constexpr const char* kNotPrimerProject = "এই QMK প্রজেক�
 // manifest's "projectId". Throws StorageFormatError kNotPrimerProject otherwise (a damaged
 // bundle fails with the bundle reader's own error).
 nlohmann::ordered_json readMeasureAutosaveBundleNow(std::span<const std::uint8_t> bytes);
-// A project's text (the bundle's document) read as that reader reads it: the same map as any
-// strict JSON reading, with the drawing's records held as the editor holds them; none for text
-// that is not a JSON object of strict UTF-8.
-std::optional<nlohmann::ordered_json> decodeMeasureProjectText(std::span<const std::uint8_t> bytes);
-// The same for the text given a chunk at a time by `nextChunk` (an empty chunk at its end), never
-// held whole.
-std::optional<nlohmann::ordered_json> decodeMeasureProjectText(
-    const std::function<std::span<const std::uint8_t>()>& nextChunk);
 
 // The same on a worker.
 framework::Future<nlohmann::ordered_json> readMeasureAutosaveBundle(

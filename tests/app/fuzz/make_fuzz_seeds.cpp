@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "cad/cad_drawing_model.h"
+#include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "easy_measure/document/easy_geo_kmz.h"
 #include "easy_measure/document/easy_qme_file.h"
@@ -38,6 +39,7 @@
 #include "primer_measure/document/measure_document_format.h"
 #include "shell/common/json_text.h"
 #include "storage/files/zip_writer.h"
+#include "survey_points/survey_points.h"
 #include "storage/tool_stores/sketch_document.h"
 #include "tests/app/calculators/khatian/khatian_test_data.h"
 #include "tests/app/tools/sheet_common/sheet_fixtures.h"
@@ -181,6 +183,28 @@ Json storedCadDrawingJson() {
     return cad::buildCadDrawing(cad::readDxf(bytesOf(kSmallDxf))).toJson();
 }
 
+// A project of a drawing opened from a DXF, as a save writes it: the stored drawing's records as
+// maps, the source file as its data URL, and survey points, which the bundle reader packs.
+Json measuringDrawingJson() {
+    Json project = measuringProjectJson();
+    project["cadDrawing"] = cad::writtenCadForm(storedCadDrawingJson());
+    project["cadSourceDataUrl"] =
+        "data:application/acad;base64," +
+        QByteArray::fromStdString(kSmallDxf).toBase64().toStdString();
+    survey::SurveyPoint first;
+    first.id = "P1";
+    first.easting = 512345.25;
+    first.northing = 2512345.5;
+    first.elevation = 7.5;
+    first.description = "সীমানা খুঁটি";
+    survey::SurveyPoint second;
+    second.id = "P2";
+    second.easting = 512350;
+    second.northing = 2512340;
+    project["surveyPoints"] = survey::surveyPointsJson({first, second});
+    return project;
+}
+
 Json printDeskJson() {
     print_page::PdDocument document = print_page::PdDocument::create();
     document.elements.push_back(print_page::PdElement(Json{{"id", "t1"},
@@ -271,6 +295,7 @@ void toolDocuments() {
     writeJson("measuring_project.json", measuringProjectJson());
     writeText("legacy_qme.json", kLegacyQme);
     writeJson("cad_drawing.json", storedCadDrawingJson());
+    writeJson("measuring_drawing.json", measuringDrawingJson());
     writeJson("easy_project.json", easyProjectJson());
     writeJson("easy_empty.json",
               easy::easyProjectToJson(easy::EasyProject{}, std::nullopt, QDate(2025, 1, 2)));

@@ -33,7 +33,8 @@ fuzz_build tool-documents "$work/tool_documents_fuzz" "$src/tests/app/fuzz/tool_
     $enums/print_desk_enums.cpp $enums/sheet_tool_enums.cpp
     $primer/measure_document.cpp $primer/measure_document_format.cpp $primer/measure_item_queries.cpp
     $primer/measure_label_units.cpp $primer/measure_settings.cpp $app/cad/cad_view_edits.cpp
-    $app/survey_points/survey_points.cpp
+    $app/survey_points/survey_points.cpp $app/storage/primer_store/measure_project_text.cpp
+    $app/cad/cad_packed_record.cpp $app/storage/core/json_bytes.cpp
     $app/cad/cad_drawing_model.cpp $app/cad/cad_object_list.cpp $app/measuring/side_marks.cpp
     $app/services/client/measure_defaults_service.cpp
     $app/shell/seams/service_files.cpp $app/storage/files/qmk_bundle_writer.cpp

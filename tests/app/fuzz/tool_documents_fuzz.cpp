@@ -2,7 +2,9 @@
 // editor's project and its stored CAD drawing, the easy workspace's project record, Print Desk's
 // page document and drawing payload, the Tetrawise work state, the land measurement autosave, both
 // hand sketch documents, the Map Scrubber recipe, the khatian draft, the surveyor memo and the
-// sheet tools' project documents. Any bytes that parse as JSON go to every reader (the Freeform
+// sheet tools' project documents. The measuring editor's project text is read as its bundle
+// reader reads it, a drawing's records packed on the way, and must hold what the text says. Any
+// bytes that parse as JSON go to every reader (the Freeform
 // project has a fuzzer of its own). A reader may refuse with its own error; anything else
 // escaping, a crash, undefined behaviour or runaway memory is a finding. Where a reader reads
 // leniently, what it wrote must read back to the same text, so that autosaves never drift. Every
@@ -21,6 +23,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <span>
 #include <string_view>
 
 #include "cad/cad_drawing_model.h"
@@ -31,6 +34,8 @@
 #include "memo/memo_records.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_document_format.h"
+#include "storage/primer_store/measure_project_text.h"
+#include "survey_points/survey_points.h"
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
@@ -111,6 +116,35 @@ void measuring(const Json& value) {
         if (copied) std::abort();
     } catch (const std::invalid_argument&) {
         if (copied) std::abort();
+    }
+}
+
+// The bundle reader takes what a strict reading takes, never more, and the map it makes (packed
+// records, the source file's bytes, packed survey points) writes the text's own map again.
+void projectText(std::string_view bytes, const std::optional<Json>& value) {
+    std::optional<Json> decoded;
+    try {
+        decoded = primer_store::decodeMeasureProjectText(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    } catch (const std::invalid_argument&) {
+        std::abort();
+    }
+    if (!decoded) return;
+    check(value && value->is_object(), "the project reader takes only a JSON object");
+    Json& written = *decoded;
+    if (const auto drawing = written.find("cadDrawing"); drawing != written.end()) {
+        *drawing = cad::writtenCadForm(*drawing);
+    }
+    if (const auto source = written.find("cadSourceDataUrl"); source != written.end()) {
+        *source = primer::cadSourceDataUrlText(*source);
+    }
+    if (const auto points = written.find("surveyPoints"); points != written.end()) {
+        *points = survey::plainSurveyPointList(*points);
+    }
+    if (text(written) != text(*value)) {
+        std::fprintf(stderr, "the project reader's map writes another text:\n%s\n%s\n",
+                     text(written).c_str(), text(*value).c_str());
+        std::abort();
     }
 }
 
@@ -279,6 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::optional<Json> value = readJsonText(bytes);
     storeFile(bytes, value);
+    projectText(bytes, value);
     if (!value) return 0;
     measuring(*value);
     easyProject(*value);
