@@ -170,18 +170,25 @@ TEST_F(CalculatorFieldsTest, TheShareCalculatorsButtonsCarryTheirNamedIcons) {
 // drawn in the kit's accent (#4F46E5) while the typed text stays ink, and the caret goes with the
 // focus.
 TEST_F(CalculatorFieldsTest, TheNameBoxShowsItsCaretInTheAccent) {
+    programView()->activateWindow();
+    pumpTurns(2);
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tofasil-division")));
     QWidget* box = waitShown(QStringLiteral("tofsil-owner-name"));
     ASSERT_NE(box, nullptr);
-    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            area->ensureWidgetVisible(box, 0, 80);
-            break;
-        }
-    }
     ASSERT_TRUE(waitRested(box));
     QLineEdit* line = lineIn(box);
     ASSERT_NE(line, nullptr);
+    // The first-start question about notices may come up over the page; it is answered as a
+    // user would before the box is clicked.
+    QWidget* window = programView()->window();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            pumpTurns(2);
+            if (QWidget* deny = findShown(QStringLiteral("page-notice-deny"))) click(deny);
+            QWidget* hit = window->childAt(line->mapTo(window, line->rect().center()));
+            return hit && (hit == line || line->isAncestorOf(hit));
+        },
+        60000));
     const auto pixelsNear = [&](const QColor& colour) {
         const QImage picture = box->grab().toImage();
         int hits = 0;
@@ -197,7 +204,7 @@ TEST_F(CalculatorFieldsTest, TheNameBoxShowsItsCaretInTheAccent) {
     };
     const QColor accent(0x4F, 0x46, 0xE5);
     EXPECT_EQ(pixelsNear(accent), 0) << "an accent mark before the box has the focus";
-    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, line->rect().center());
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(line, line->rect().center()));
     ASSERT_TRUE(pumpUntil([&] { return line->hasFocus(); }));
     QTest::keyClicks(line, QStringLiteral("Rahim"));
     pumpTurns(4);
