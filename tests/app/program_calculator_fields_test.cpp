@@ -166,6 +166,59 @@ TEST_F(CalculatorFieldsTest, TheShareCalculatorsButtonsCarryTheirNamedIcons) {
     shoot(QStringLiteral("dag-share-error"));
 }
 
+// The tofsil division's owner name box, clicked and typed into with real events: its caret is
+// drawn in the kit's accent (#4F46E5) while the typed text stays ink, and the caret goes with the
+// focus.
+TEST_F(CalculatorFieldsTest, TheNameBoxShowsItsCaretInTheAccent) {
+    programView()->activateWindow();
+    pumpTurns(2);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tofasil-division")));
+    QWidget* box = waitShown(QStringLiteral("tofsil-owner-name"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitRested(box));
+    QLineEdit* line = lineIn(box);
+    ASSERT_NE(line, nullptr);
+    // The first-start question about notices may come up over the page; it is answered as a
+    // user would before the box is clicked.
+    QWidget* window = programView()->window();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            pumpTurns(2);
+            if (QWidget* deny = findShown(QStringLiteral("page-notice-deny"))) click(deny);
+            QWidget* hit = window->childAt(line->mapTo(window, line->rect().center()));
+            return hit && (hit == line || line->isAncestorOf(hit));
+        },
+        60000));
+    const auto pixelsNear = [&](const QColor& colour) {
+        const QImage picture = box->grab().toImage();
+        int hits = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                        std::abs(c.blue() - colour.blue()) <
+                    40)
+                    ++hits;
+            }
+        return hits;
+    };
+    const QColor accent(0x4F, 0x46, 0xE5);
+    EXPECT_EQ(pixelsNear(accent), 0) << "an accent mark before the box has the focus";
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(line, line->rect().center()));
+    ASSERT_TRUE(pumpUntil([&] { return line->hasFocus(); }));
+    QTest::keyClicks(line, QStringLiteral("Rahim"));
+    pumpTurns(4);
+    EXPECT_EQ(line->text(), QStringLiteral("Rahim"));
+    // A caret two pixels wide about as tall as the line.
+    EXPECT_GE(pixelsNear(accent), 2 * (line->fontMetrics().height() / 2));
+    EXPECT_GT(pixelsNear(QColor(0x0F, 0x1B, 0x2D)), 20) << "the typed text is not ink";
+    shoot(QStringLiteral("owner-name-caret"));
+    line->clearFocus();
+    ASSERT_TRUE(pumpUntil([&] { return !line->hasFocus(); }));
+    pumpTurns(2);
+    EXPECT_EQ(pixelsNear(accent), 0);
+}
+
 // The ana-ganda converter opened from the catalogue: clicking a co-sharer's ganda cell opens its
 // number picker, a clicked number lands in that cell, and a click beside the sheet closes it
 // without changing the cell.

@@ -1,8 +1,12 @@
 #include "shell/panels/number_inputs.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "framework/text_field.h"
@@ -46,6 +50,79 @@ framework::ListenerHandle bindController(framework::TextField* field, TextContro
         if (field->text() != controller->value()) field->setText(controller->value());
     });
 }
+
+// The application's style with a caret of no width, for a field that draws its own caret.
+class NoCaretStyle : public QProxyStyle {
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_TextCursorWidth) return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    // The wait before a tooltip stays the application style's (the program sets its own).
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay && QApplication::style() != this) {
+            return QApplication::style()->styleHint(hint, option, widget, returnData);
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* noCaretStyle() {
+    // One for the process; the application keeps it until it ends.
+    static QPointer<NoCaretStyle> style;
+    if (!style) {
+        style = new NoCaretStyle();
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// A text field whose caret blinks in the accent colour: a line edit draws its caret in the text
+// colour, so the field hides that one and draws its own.
+class AccentCaretField : public framework::TextField {
+  public:
+    explicit AccentCaretField(QWidget* parent) : framework::TextField(parent) {
+        setStyle(noCaretStyle());
+        blink_ = new QTimer(this);
+        const int flash = QApplication::cursorFlashTime();
+        blink_->setInterval(flash > 0 ? flash / 2 : 530);
+        connect(blink_, &QTimer::timeout, this, [this] {
+            caretOn_ = !caretOn_;
+            update();
+        });
+        connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
+            caretOn_ = true;
+            update();
+        });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        framework::TextField::paintEvent(event);
+        if (!hasFocus() || !caretOn_ || isReadOnly()) return;
+        QPainter painter(this);
+        const QRect caret = cursorRect();
+        painter.fillRect(QRect(caret.center().x(), caret.top() + 1, 2, caret.height() - 2),
+                         kitColor(kitcolor::accent));
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        framework::TextField::focusInEvent(event);
+        caretOn_ = true;
+        blink_->start();
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        framework::TextField::focusOutEvent(event);
+        blink_->stop();
+        update();
+    }
+
+  private:
+    QTimer* blink_ = nullptr;
+    bool caretOn_ = true;
+};
 
 }  // namespace
 
@@ -294,7 +371,7 @@ TextAreaField::TextAreaField(TextController* controller, const QString& hint, Te
     setFixedHeight(50);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 0, 14, 0);
-    field_ = new framework::TextField(this);
+    field_ = new AccentCaretField(this);
     field_->setObjectName(QStringLiteral("text-input"));
     styleLineEdit(field_);
     field_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

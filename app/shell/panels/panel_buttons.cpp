@@ -97,11 +97,6 @@ void PanelButton::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
                          text());
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(withOpacity(foreground_, 0.5), 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
-    }
 }
 
 PanelCheckBox::PanelCheckBox(std::function<void()> onToggle, QWidget* parent)

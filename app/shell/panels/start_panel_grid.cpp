@@ -141,9 +141,9 @@ void PanelTapCard::keyPressEvent(QKeyEvent* event) {
 }
 
 void PanelTapCard::paintPressed(QPainter& painter, const QRectF& shape, double radius) const {
-    if (!pressed_ && !hasFocus()) return;
+    if (!pressed_) return;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(panelColour(kPanelGreen, pressed_ ? 0.10 : 0.05));
+    painter.setBrush(panelColour(kPanelGreen, 0.10));
     painter.drawRoundedRect(shape, radius, radius);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QTest>
@@ -19,6 +21,7 @@
 using namespace quillmark;
 using quillmark::testing::ensureApp;
 using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
 
 namespace {
 
@@ -161,6 +164,30 @@ TEST_F(StartItemsTest, StartPanelBoxHoldsItsChildInsideTheMargin) {
     EXPECT_EQ(child->parentWidget(), box);
     EXPECT_EQ(child->geometry().topLeft(), QPoint(12, 12));
     EXPECT_EQ(panelPaletteOf(box).cardSurface, PanelPalette::dark().cardSurface);
+}
+
+// A start card and a panel button that hold the focus (a click gives it, and so does a dialog
+// that closes over them) look as they do without it: the app-wide focus ring marks the focused
+// control while the keyboard is used.
+TEST_F(StartItemsTest, FocusedCardsAndButtonsLookAsTheyDoWithoutFocus) {
+    auto* card = new StartPanelAction(QIcon(), QStringLiteral("নতুন প্রজেক্ট"),
+                                      QStringLiteral("খালি ক্যানভাস"), [] {});
+    auto* button = new PanelButton(PanelButton::Kind::text, QStringLiteral("আরও দেখুন"), QIcon(),
+                                   [] {});
+    place(card);
+    place(button);
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    for (QWidget* control : {static_cast<QWidget*>(card), static_cast<QWidget*>(button)}) {
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        pumpTurns(2);
+        ASSERT_FALSE(control->hasFocus());
+        const QImage before = control->grab().toImage();
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(pumpUntil([&] { return control->hasFocus(); }));
+        const QImage after = control->grab().toImage();
+        EXPECT_EQ(after, before) << control->metaObject()->className();
+    }
 }
 
 }  // namespace
