@@ -434,7 +434,9 @@ void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer&
                     findVertexSnap(workspace, pointer.planPoint, workspace.zoom());
                 DimensionItem& item = document.dimensions[static_cast<std::size_t>(drag.index)];
                 AnchoredEndpoint& end = drag.kind == AnnotationDragKind::dimP1 ? item.p1 : item.p2;
-                AnchoredEndpoint moved = snap.point.toEndpoint(end.id);
+                // A new end: the snapped corner's anchor (or none) and no id of its own; keys
+                // this program does not know still travel with it.
+                AnchoredEndpoint moved = snap.point.toEndpoint();
                 moved.unknownKeys = end.unknownKeys;
                 end = std::move(moved);
             }

@@ -13,6 +13,7 @@
 #include "freeform/tools/cut_line_geometry.h"
 #include "freeform/workspace/workspace_types.h"
 #include "geometry/plane_point.h"
+#include "shell/frame/step_drag.h"
 
 namespace quillmark {
 class FreeformWorkspace;
@@ -28,9 +29,8 @@ inline constexpr const char* kCutLineAttachment = "freeform-cut-line";
 struct CutStepDrag {
     PlanePoint startP1;
     PlanePoint startP2;
-    PlanePoint normal;
-    // Plan distance along the normal moved by the pointer since the drag began.
-    double travelled = 0;
+    // Along the line's unit normal, 14 pixels of pointer travel to a step of one inch.
+    StepDrag steps;
 };
 
 struct CutState {
@@ -111,8 +111,9 @@ struct SubPlotVertexHit {
 std::optional<SubPlotVertexHit> subPlotVertexAt(FreeformWorkspace& workspace, PlanePoint p,
                                                 double radius);
 
-// The magnet of the partition tools for a point at p: the nearest boundary or sub-plot corner
-// within the corner reach, else the nearest point of their outlines within the edge reach; none
+// The magnet of the partition tools for a point at p: the nearest solved boundary or sub-plot
+// corner within the corner reach, else the nearest foot inside a side of their outlines (the
+// main outline only once it is solved) within the edge reach; none
 // when the part magnet is off or nothing is that near. The sub-plot `skip` (a plot whose corner
 // is being dragged) is left out.
 std::optional<PlanePoint> partitionMagnetSnap(FreeformWorkspace& workspace, PlanePoint p,

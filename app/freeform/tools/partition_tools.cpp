@@ -610,17 +610,20 @@ void PartitionSplitTool::onDragUpdate(FreeformWorkspace& workspace, const Canvas
             state->p2 = state->p2 + d;
         }
     } else {
-        // Whole one-inch steps along the line's normal, counted from where the drag began.
+        // Whole one-inch steps along the line's normal, counted from where the drag began; a
+        // line of no length has no normal and does not step.
         if (!state->stepDrag) {
-            const auto normal = lineUnitNormal(state->p1, state->p2);
-            if (normal) state->stepDrag = CutStepDrag{state->p1, state->p2, *normal, 0};
+            if (const auto normal = lineUnitNormal(state->p1, state->p2)) {
+                state->stepDrag =
+                    CutStepDrag{state->p1, state->p2, StepDrag(QPointF(normal->x, normal->y), 1)};
+            }
         }
         if (state->stepDrag) {
             CutStepDrag& step = *state->stepDrag;
-            step.travelled += (p.x - last.x) * step.normal.x + (p.y - last.y) * step.normal.y;
-            const double pixels = step.travelled * safeZoom(pointer.zoom);
-            const double steps = std::trunc(pixels / kCutStepPixels);
-            const PlanePoint shift = step.normal * (steps / 12);
+            if (step.steps.advance(QPointF(p.x - last.x, p.y - last.y), safeZoom(pointer.zoom)) != 0)
+                tapFeedback();
+            const QPointF offset = step.steps.offset();
+            const PlanePoint shift{offset.x(), offset.y()};
             if (handle == 0 || handle == 2) state->p1 = step.startP1 + shift;
             if (handle == 1 || handle == 2) state->p2 = step.startP2 + shift;
         }

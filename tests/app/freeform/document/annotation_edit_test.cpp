@@ -318,6 +318,41 @@ TEST_F(AnnotationEditTest, DimensionHandleReachIsStrictAndTheEndSnapsToACorner) 
     EXPECT_NEAR(*ws().document().dimensions[0].offset, 35, 1e-9);
 }
 
+// A dragged dimension end is a new end: it takes the anchor of the corner it snaps to, or none
+// off every corner, and loses the id the stored end had, whichever end it is.
+TEST_F(AnnotationEditTest, ADraggedDimensionEndIsNewAndKeepsNoIdOfTheOldOne) {
+    struct Case {
+        double pressX;
+        double dropX, dropY;
+        bool anchored;
+    };
+    for (const Case c : {Case{0, 5, 95, true}, Case{0, 60, 60, false}, Case{200, 5, 95, true}}) {
+        ProjectDocument doc;
+        BoundaryPoint corner;
+        corner.x = 0;
+        corner.y = 100;
+        corner.id = "v0";
+        doc.points = {corner};
+        DimensionItem item = dimension("d0", 0, 0, 200, 0, 20);
+        item.p1.id = "E1";
+        item.p2.id = "E2";
+        doc.dimensions = {item};
+        load(doc);
+        useTool();
+        ws().setSelection({"dimension", std::string("d0"), std::nullopt});
+        ASSERT_EQ(tool().onDragStart(ws(), pointerAt(c.pressX, 0)), DragClaim::claimed);
+        tool().onDragUpdate(ws(), pointerAt(c.dropX, c.dropY));
+        tool().onDragEnd(ws(), pointerAt(c.dropX, c.dropY));
+        const DimensionItem& moved = ws().document().dimensions[0];
+        const AnchoredEndpoint& end = c.pressX == 0 ? moved.p1 : moved.p2;
+        const AnchoredEndpoint& other = c.pressX == 0 ? moved.p2 : moved.p1;
+        EXPECT_FALSE(end.id.has_value()) << c.pressX << " -> " << c.dropX;
+        EXPECT_EQ(end.ref.has_value(), c.anchored) << c.dropX;
+        EXPECT_EQ(other.id, std::optional<std::string>(c.pressX == 0 ? "E2" : "E1"));
+        EXPECT_FALSE(end.toJson().contains("id"));
+    }
+}
+
 TEST_F(AnnotationEditTest, CadEndHandleAnswersAtSixteenPixelsAndHonoursThePointLock) {
     ProjectDocument doc;
     CadLine line;
