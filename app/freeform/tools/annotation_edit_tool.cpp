@@ -84,7 +84,7 @@ std::optional<TextLabelItem> singleSelectedText(FreeformWorkspace& workspace) {
         return std::nullopt;
     const int index = customTextIndexOf(workspace, ui.selectedTextIds.front());
     if (index < 0) return std::nullopt;
-    return TextLabelItem::of(workspace.document().customTexts[static_cast<std::size_t>(index)]);
+    return TextLabelItem::fromCustomText(workspace.document().customTexts[static_cast<std::size_t>(index)]);
 }
 
 bool guardTextsLocked(FreeformWorkspace& workspace) {
@@ -125,7 +125,7 @@ int textAt(FreeformWorkspace& workspace, CanvasPoint p) {
     const double scale = workspace.settings().annotationGlobalScale;
     const double zoom = workspace.zoom();
     for (int i = static_cast<int>(texts.size()) - 1; i >= 0; --i) {
-        const TextLabelItem item = TextLabelItem::of(texts[static_cast<std::size_t>(i)]);
+        const TextLabelItem item = TextLabelItem::fromCustomText(texts[static_cast<std::size_t>(i)]);
         const std::optional<TextBox> box = item.bounds(scale, zoom);
         if (box && box->contains(item.toLocal(p, true))) return i;
     }
@@ -374,7 +374,11 @@ DragClaim annotationEditDragStart(FreeformWorkspace& workspace, const CanvasPoin
 }
 
 void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
-    AnnotationDragState& drag = annotationDragStateOf(workspace);
+    dragAnnotationHandle(annotationDragStateOf(workspace), workspace, pointer);
+}
+
+void dragAnnotationHandle(const AnnotationDragState& drag, FreeformWorkspace& workspace,
+                          const CanvasPointer& pointer) {
     ProjectDocument& document = workspace.document();
     const double z = zoomOrOne(workspace.zoom());
     switch (drag.kind) {
@@ -398,7 +402,7 @@ void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer&
             if (drag.index < 0 || drag.index >= static_cast<int>(document.customTexts.size()))
                 return;
             CustomText& text = document.customTexts[static_cast<std::size_t>(drag.index)];
-            const TextLabelItem item = TextLabelItem::of(text);
+            const TextLabelItem item = TextLabelItem::fromCustomText(text);
             if (drag.kind == AnnotationDragKind::textResize) {
                 const double size = roundHalfUp(
                     drag.startSize * item.anchorDistance(pointer.planPoint) / drag.startDistance);

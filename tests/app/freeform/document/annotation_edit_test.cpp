@@ -134,7 +134,7 @@ TEST_F(AnnotationEditTest, RotatedTextIsHitInsideItsTurnedBox) {
     ProjectDocument doc;
     doc.customTexts = {textAtPoint("a", "A long caption", 200, 200, 90)};
     load(doc);
-    const TextLabelItem item = TextLabelItem::of(ws().document().customTexts[0]);
+    const TextLabelItem item = TextLabelItem::fromCustomText(ws().document().customTexts[0]);
     const auto box = item.bounds(1, 1);
     ASSERT_TRUE(box);
     const double halfWidth = (box->right - box->left) / 2;
@@ -266,7 +266,7 @@ TEST_F(AnnotationEditTest, HandlesOfASingleSelectedTextResizeAndTurnIt) {
     load(doc);
     useTool();
     tool().onTap(ws(), pointerAt(100, 100));
-    const TextLabelItem item = TextLabelItem::of(ws().document().customTexts[0]);
+    const TextLabelItem item = TextLabelItem::fromCustomText(ws().document().customTexts[0]);
     const CanvasPoint resize = *item.resizeHandle(1, 1);
     ASSERT_EQ(tool().onDragStart(ws(), pointerAt(resize.x, resize.y)), DragClaim::claimed);
     ASSERT_EQ(annotationDragStateOf(ws()).kind, AnnotationDragKind::textResize);
@@ -275,7 +275,7 @@ TEST_F(AnnotationEditTest, HandlesOfASingleSelectedTextResizeAndTurnIt) {
     EXPECT_EQ(ws().document().customTexts[0].size, std::optional<double>(40));
     tool().onDragEnd(ws(), pointerAt(0, 0));
 
-    const TextLabelItem grown = TextLabelItem::of(ws().document().customTexts[0]);
+    const TextLabelItem grown = TextLabelItem::fromCustomText(ws().document().customTexts[0]);
     const CanvasPoint rotate = *grown.rotateHandle(1, 1);
     ASSERT_EQ(tool().onDragStart(ws(), pointerAt(rotate.x, rotate.y)), DragClaim::claimed);
     ASSERT_EQ(annotationDragStateOf(ws()).kind, AnnotationDragKind::textRotate);
