@@ -225,10 +225,11 @@ std::optional<SubPlotVertexHit> subPlotVertexAt(FreeformWorkspace& workspace, Pl
 }
 
 std::optional<PlanePoint> partitionMagnetSnap(FreeformWorkspace& workspace, PlanePoint p,
-                                              bool touch, std::optional<int> skip) {
+                                              bool touch, std::optional<int> skip,
+                                              std::optional<double> zoom) {
     const auto& settings = workspace.settings();
     if (!settings.partMagnetEnabled) return std::nullopt;
-    const double z = safeZoom(workspace.zoom());
+    const double z = safeZoom(zoom.value_or(workspace.zoom()));
     const double tolerance = pickTolerance(touch, settings.magnetLevel);
     const auto cache = workspaceGeometryCache(workspace);
     const int n = static_cast<int>(cache->subPlots.size());
@@ -302,8 +303,9 @@ CanvasPoint vertexHandlePosition(FreeformWorkspace& workspace, const SubPlotVert
     return h;
 }
 
-PlanePoint cutPointSnap(FreeformWorkspace& workspace, CutState& state, PlanePoint p, bool touch) {
-    state.snapHint = partitionMagnetSnap(workspace, p, touch);
+PlanePoint cutPointSnap(FreeformWorkspace& workspace, CutState& state, PlanePoint p,
+                        const CanvasPointer& pointer) {
+    state.snapHint = partitionMagnetSnap(workspace, p, pointer.isTouch, {}, pointer.zoom);
     return state.snapHint.value_or(p);
 }
 

@@ -115,16 +115,20 @@ std::optional<SubPlotVertexHit> subPlotVertexAt(FreeformWorkspace& workspace, Pl
 // corner within the corner reach, else the nearest foot inside a side of their outlines (the
 // main outline only once it is solved) within the edge reach; none
 // when the part magnet is off or nothing is that near. The sub-plot `skip` (a plot whose corner
-// is being dragged) is left out.
+// is being dragged) is left out. The reaches are screen pixels at `zoom` (the view's zoom when
+// none is given).
 std::optional<PlanePoint> partitionMagnetSnap(FreeformWorkspace& workspace, PlanePoint p,
-                                              bool touch, std::optional<int> skip = {});
+                                              bool touch, std::optional<int> skip = {},
+                                              std::optional<double> zoom = {});
 // Where the touch handle of a selected sub-plot corner sits on the canvas: 50 pixels out from the
 // plot's centroid beyond the corner, kept 31 pixels inside a canvas of known size.
 CanvasPoint vertexHandlePosition(FreeformWorkspace& workspace, const SubPlotVertexHit& vertex);
 // An end of the cut line placed at p: with the part magnet on, the nearest boundary or sub-plot
 // corner, else the nearest point of their outlines, within the magnet reach (recorded as the
 // state's snap hint); p itself otherwise.
-PlanePoint cutPointSnap(FreeformWorkspace& workspace, CutState& state, PlanePoint p, bool touch);
+// The reaches are screen pixels at the zoom of the pointer event.
+PlanePoint cutPointSnap(FreeformWorkspace& workspace, CutState& state, PlanePoint p,
+                        const CanvasPointer& pointer);
 
 // The bar's actions. Each changes the state in place and repaints; only confirmCut changes the
 // document.

@@ -550,8 +550,8 @@ void PartitionSplitTool::onTap(FreeformWorkspace& workspace, const CanvasPointer
         const PlanePoint first = *state->firstTap;
         if (planeDistance(first, p) * safeZoom(pointer.zoom) < kCutTapMinimum) return;
         hapticFeedback();
-        state->p1 = cutPointSnap(workspace, *state, first, pointer.isTouch);
-        state->p2 = cutPointSnap(workspace, *state, p, pointer.isTouch);
+        state->p1 = cutPointSnap(workspace, *state, first, pointer);
+        state->p2 = cutPointSnap(workspace, *state, p, pointer);
         state->firstTap.reset();
         state->snapHint.reset();
     }
@@ -584,7 +584,7 @@ DragClaim PartitionSplitTool::onDragStart(FreeformWorkspace& workspace,
         if (outline.size() < 3 || !pointInPolygon(outline, press)) return DragClaim::none;
     }
     state->savedLine = std::pair{state->p1, state->p2};
-    const PlanePoint s = cutPointSnap(workspace, *state, press, pointer.isTouch);
+    const PlanePoint s = cutPointSnap(workspace, *state, press, pointer);
     state->p1 = s;
     state->p2 = s;
     state->draggedHandle = 3;
@@ -601,9 +601,9 @@ void PartitionSplitTool::onDragUpdate(FreeformWorkspace& workspace, const Canvas
     const PlanePoint last = state->lastPointer.value_or(p);
     if (!state->fineMode || handle == 3) {
         if (handle == 0) {
-            state->p1 = cutPointSnap(workspace, *state, p, pointer.isTouch);
+            state->p1 = cutPointSnap(workspace, *state, p, pointer);
         } else if (handle == 1 || handle == 3) {
-            state->p2 = cutPointSnap(workspace, *state, p, pointer.isTouch);
+            state->p2 = cutPointSnap(workspace, *state, p, pointer);
         } else {
             const PlanePoint d{p.x - last.x, p.y - last.y};
             state->p1 = state->p1 + d;

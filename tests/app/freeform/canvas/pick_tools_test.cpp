@@ -811,6 +811,18 @@ TEST_F(PickTools, LineEndsSnapToCornersAndInsideSidesButNotPastTheirEnds) {
     }
 }
 
+// The magnet's reach is measured on the screen the pointer works: at a pointer zoom of 4 a tap
+// 10 ft from a corner is 40 px away and stays where it is, at zoom 1 it snaps to the corner.
+TEST_F(PickTools, TheLineEndMagnetReachesAsFarAsThePointerZoomSays) {
+    for (const double zoom : {4.0, 1.0}) {
+        open();
+        use(freeform::kDirectSplitTool);
+        tool().onTap(ws(), at(8, 6, zoom));
+        tool().onTap(ws(), at(50, 25, zoom));
+        EXPECT_EQ(cutState()->p1, zoom == 4 ? (PlanePoint{8, 6}) : (PlanePoint{0, 0})) << zoom;
+    }
+}
+
 // In step mode the line's middle handle moves it an inch along its normal for every 14 px of
 // drag, with a tick of feedback each time a drag step crosses one.
 TEST_F(PickTools, SteppedMiddleHandleMovesByWholeInchesWithATickPerStep) {
