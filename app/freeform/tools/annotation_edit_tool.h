@@ -64,8 +64,9 @@ void ensureDimensionIds(FreeformWorkspace& workspace);
 // Selects text `index`; `additive` toggles it in the multi-selection instead of replacing it.
 void selectText(FreeformWorkspace& workspace, int index, bool additive = false);
 
-// The vertex snap of dimension ends: the nearest main-boundary or sub-plot corner within
-// 14 pixels, carried as an anchor on that corner; else the free point.
+// The vertex snap of dimension and CAD line ends: the nearest main-boundary or sub-plot corner
+// (or, while a mouza plot is traced, traced point) within 14 pixels, carried as an anchor on that
+// corner when the corner has an id; else the free point.
 struct VertexSnap {
     AnchoredPoint point;
     bool snapped = false;
