@@ -154,7 +154,8 @@ framework::Future<void> startAutoPartitionPick(QWidget* context, FreeformWorkspa
                 PartitionOptions options =
                     phase->panelState ? phase->panelState->options
                                       : defaultPartitionOptions(kScopeSubplot, nullptr,
-                                                                std::nullopt, AreaUnit::decimal);
+                                                                std::nullopt,
+                                                                partitionDivisionUnit(*live));
                 auto state = std::make_shared<PartitionPanelState>(std::move(options));
                 state->pickMode = AutoPickMode::subplot;
                 phase->panelState = state;

@@ -103,15 +103,8 @@ bool addFreePlot(FreeformWorkspace& workspace) {
 }
 
 bool addFixedPlot(FreeformWorkspace& workspace, double decimals) {
-    if (!(decimals > 0) || !std::isfinite(decimals)) return false;
-    const std::vector<PlanePoint> land = solvedLand(workspace);
-    if (land.empty()) {
-        // A square somewhere on an unsolved drawing would not be a plot of the land.
-        workspace.showError(kNoSolvedLandMessage);
-        return false;
-    }
     std::optional<HandPlot> plot =
-        newFixedPlot(land, workspace.document().subPlots.size(), decimals);
+        newFixedPlot(solvedLand(workspace), workspace.document().subPlots.size(), decimals);
     if (!plot) return false;
     append(workspace, std::move(plot->model));
     workspace.showSuccess(plot->message);

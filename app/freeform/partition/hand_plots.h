@@ -36,7 +36,7 @@ std::optional<HandPlot> newFixedPlot(const std::vector<PlanePoint>& solved, std:
 // error toast above and false; nothing changes.
 bool addFreePlot(FreeformWorkspace& workspace);
 // Adds the fixed plot and confirms with its success toast. An amount that is not above 0 adds
-// nothing and says nothing; without a solved land the error toast above.
+// nothing and says nothing; without a solved land the square stands about the origin.
 bool addFixedPlot(FreeformWorkspace& workspace, double decimals);
 
 }  // namespace quillmark::freeform

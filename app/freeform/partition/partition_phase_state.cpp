@@ -22,6 +22,10 @@ AreaUnit divisionUnit(const std::vector<std::string>& mainAreaUnits) {
 
 }  // namespace
 
+AreaUnit partitionDivisionUnit(const FreeformWorkspace& workspace) {
+    return divisionUnit(workspace.settings().mainAreaUnits);
+}
+
 PartitionPhaseState& partitionPhaseStateOf(FreeformWorkspace& workspace) {
     return workspace.attachment<PartitionPhaseState>(kPartitionPhaseAttachment);
 }
@@ -45,7 +49,7 @@ std::shared_ptr<PartitionPanelState> partitionPanelStateFor(FreeformWorkspace& w
         }
     }
     auto state = std::make_shared<PartitionPanelState>(defaultPartitionOptions(
-        wantedScope, target, targetIndex, divisionUnit(workspace.settings().mainAreaUnits)));
+        wantedScope, target, targetIndex, partitionDivisionUnit(workspace)));
     phaseState.panelState = state;
     return state;
 }

@@ -99,6 +99,10 @@ struct PartitionPhaseState {
 
 PartitionPhaseState& partitionPhaseStateOf(FreeformWorkspace& workspace);
 
+// The unit in which a new division types and shows its amounts: the first of the settings' main
+// area units when it is decimal, sqft, katha, bigha or acre, else decimal.
+AreaUnit partitionDivisionUnit(const FreeformWorkspace& workspace);
+
 // The panel state for a scope (kScopeMain by default) and target index: the held one when its
 // options have that scope and target index; otherwise a new one with default options (target:
 // the geometry cache's sub-plot at the index; unit: the first of the settings' main area units

@@ -228,7 +228,7 @@ DragClaim roadPenDragStart(FreeformWorkspace& workspace, const CanvasPointer& po
     return DragClaim::claimed;
 }
 
-void roadPenDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void dragRoadPenPoint(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     RoadPenSession* session = drawingSession(workspace);
     if (!session) return;
     if (!session->activeHandle) {

@@ -60,7 +60,7 @@ std::optional<RoadPenWidthHandles> roadPenWidthHandles(const RoadPenSession& ses
 // The pen tool's pointer handling ("road-pen").
 void roadPenTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
 DragClaim roadPenDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void roadPenDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void dragRoadPenPoint(FreeformWorkspace& workspace, const CanvasPointer& pointer);
 void roadPenDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
 
 inline PlanePoint toPlanePoint(CanvasPoint p) {

@@ -84,7 +84,7 @@ std::optional<TextLabelItem> singleSelectedText(FreeformWorkspace& workspace) {
         return std::nullopt;
     const int index = customTextIndexOf(workspace, ui.selectedTextIds.front());
     if (index < 0) return std::nullopt;
-    return TextLabelItem::of(workspace.document().customTexts[static_cast<std::size_t>(index)]);
+    return TextLabelItem::fromCustomText(workspace.document().customTexts[static_cast<std::size_t>(index)]);
 }
 
 bool guardTextsLocked(FreeformWorkspace& workspace) {
@@ -125,7 +125,7 @@ int textAt(FreeformWorkspace& workspace, CanvasPoint p) {
     const double scale = workspace.settings().annotationGlobalScale;
     const double zoom = workspace.zoom();
     for (int i = static_cast<int>(texts.size()) - 1; i >= 0; --i) {
-        const TextLabelItem item = TextLabelItem::of(texts[static_cast<std::size_t>(i)]);
+        const TextLabelItem item = TextLabelItem::fromCustomText(texts[static_cast<std::size_t>(i)]);
         const std::optional<TextBox> box = item.bounds(scale, zoom);
         if (box && box->contains(item.toLocal(p, true))) return i;
     }
@@ -211,12 +211,15 @@ void selectText(FreeformWorkspace& workspace, int index, bool additive) {
 VertexSnap findVertexSnap(FreeformWorkspace& workspace, CanvasPoint p, double zoom) {
     const auto cache = workspaceGeometryCache(workspace);
     const AnchorGeometry anchors = anchorsOf(workspace, *cache);
-    double best = 14 / zoomOrOne(zoom);
+    // A zoom below 0.01 (or none at all) reaches as far as 0.01 does.
+    const double z = zoom >= 0.01 ? zoom : 0.01;
+    double best = 14 / z;
     VertexSnap snap;
     snap.point.point = {p.x, p.y};
-    const auto consider = [&](PlanePoint at, EndpointAnchor anchor) {
+    // The strictly nearest candidate within reach; of equally near ones the first stays.
+    const auto consider = [&](PlanePoint at, std::optional<EndpointAnchor> anchor) {
         const double d = std::hypot(at.x - p.x, at.y - p.y);
-        if (d <= best) {
+        if (d < best) {
             best = d;
             snap.point.point = at;
             snap.point.anchor = std::move(anchor);
@@ -224,23 +227,35 @@ VertexSnap findVertexSnap(FreeformWorkspace& workspace, CanvasPoint p, double zo
         }
     };
     for (std::size_t i = 0; i < anchors.mainVertexIds.size(); ++i) {
-        const auto& id = anchors.mainVertexIds[i];
         const std::optional<PlanePoint> at = anchors.mainVertexAt(static_cast<int>(i));
-        if (!id || !at) continue;
-        EndpointAnchor anchor;
-        anchor.kind = DimensionRefKind::mainVertex;
-        anchor.vertexId = id;
-        consider(*at, anchor);
+        if (!at) continue;
+        const auto& id = anchors.mainVertexIds[i];
+        std::optional<EndpointAnchor> anchor;
+        if (id && !id->empty()) {
+            anchor.emplace();
+            anchor->kind = DimensionRefKind::mainVertex;
+            anchor->vertexId = id;
+        }
+        consider(*at, std::move(anchor));
     }
     for (const SubPlot& plot : cache->subPlots) {
-        if (plot.id.empty()) continue;
-        for (std::size_t i = 0; i < plot.points.size() && i < plot.pointIds.size(); ++i) {
-            if (!plot.pointIds[i]) continue;
-            EndpointAnchor anchor;
-            anchor.kind = DimensionRefKind::subVertex;
-            anchor.plotId = plot.id;
-            anchor.pointId = plot.pointIds[i];
-            consider(plot.points[i], anchor);
+        for (std::size_t i = 0; i < plot.points.size(); ++i) {
+            const std::optional<std::string> pointId =
+                i < plot.pointIds.size() ? plot.pointIds[i] : std::nullopt;
+            std::optional<EndpointAnchor> anchor;
+            if (!plot.id.empty() && pointId && !pointId->empty()) {
+                anchor.emplace();
+                anchor->kind = DimensionRefKind::subVertex;
+                anchor->plotId = plot.id;
+                anchor->pointId = pointId;
+            }
+            consider(plot.points[i], std::move(anchor));
+        }
+    }
+    // While a mouza plot is traced its points are snapped to as well, free of any anchor.
+    if (workspace.document().mouzaTraceMode.value_or(false)) {
+        for (const MouzaPlot& traced : workspace.document().mouzaPlots) {
+            for (const BoundaryPoint& point : traced.points) consider({point.x, point.y}, {});
         }
     }
     return snap;
@@ -374,7 +389,11 @@ DragClaim annotationEditDragStart(FreeformWorkspace& workspace, const CanvasPoin
 }
 
 void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
-    AnnotationDragState& drag = annotationDragStateOf(workspace);
+    dragAnnotationHandle(annotationDragStateOf(workspace), workspace, pointer);
+}
+
+void dragAnnotationHandle(const AnnotationDragState& drag, FreeformWorkspace& workspace,
+                          const CanvasPointer& pointer) {
     ProjectDocument& document = workspace.document();
     const double z = zoomOrOne(workspace.zoom());
     switch (drag.kind) {
@@ -398,7 +417,7 @@ void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer&
             if (drag.index < 0 || drag.index >= static_cast<int>(document.customTexts.size()))
                 return;
             CustomText& text = document.customTexts[static_cast<std::size_t>(drag.index)];
-            const TextLabelItem item = TextLabelItem::of(text);
+            const TextLabelItem item = TextLabelItem::fromCustomText(text);
             if (drag.kind == AnnotationDragKind::textResize) {
                 const double size = roundHalfUp(
                     drag.startSize * item.anchorDistance(pointer.planPoint) / drag.startDistance);
@@ -434,7 +453,9 @@ void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer&
                     findVertexSnap(workspace, pointer.planPoint, workspace.zoom());
                 DimensionItem& item = document.dimensions[static_cast<std::size_t>(drag.index)];
                 AnchoredEndpoint& end = drag.kind == AnnotationDragKind::dimP1 ? item.p1 : item.p2;
-                AnchoredEndpoint moved = snap.point.toEndpoint(end.id);
+                // A new end: the snapped corner's anchor (or none) and no id of its own; keys
+                // this program does not know still travel with it.
+                AnchoredEndpoint moved = snap.point.toEndpoint();
                 moved.unknownKeys = end.unknownKeys;
                 end = std::move(moved);
             }

@@ -64,8 +64,9 @@ void ensureDimensionIds(FreeformWorkspace& workspace);
 // Selects text `index`; `additive` toggles it in the multi-selection instead of replacing it.
 void selectText(FreeformWorkspace& workspace, int index, bool additive = false);
 
-// The vertex snap of dimension ends: the nearest main-boundary or sub-plot corner within
-// 14 pixels, carried as an anchor on that corner; else the free point.
+// The vertex snap of dimension and CAD line ends: the nearest main-boundary or sub-plot corner
+// (or, while a mouza plot is traced, traced point) within 14 pixels, carried as an anchor on that
+// corner when the corner has an id; else the free point.
 struct VertexSnap {
     AnchoredPoint point;
     bool snapped = false;
@@ -76,6 +77,11 @@ void annotationEditTap(FreeformWorkspace& workspace, const CanvasPointer& pointe
                        const AnnotationEditHooks& hooks = {});
 DragClaim annotationEditDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
 void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+// One step of the held handle: moves, sizes or turns the text, moves a dimension end (snapped to
+// a corner) or its offset, or a CAD line end (unsnapped, its anchor dropped); marks the document
+// changed. No undo entry: the grab took one.
+void dragAnnotationHandle(const AnnotationDragState& drag, FreeformWorkspace& workspace,
+                          const CanvasPointer& pointer);
 void annotationEditDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
 
 // Fills the "annot-edit" tool's pointer handling and adds the canvas's annotation handler with

@@ -239,7 +239,7 @@ void paintTexts(QPainter& painter, const FreeformWorkspace& workspace) {
     const WorkspaceUiState& ui = workspaceUiStateOf(readableWorkspace(workspace));
     const bool textSelection = workspace.selection().kind == "text" && !context.magnifier;
     for (const CustomText& stored : workspace.document().customTexts) {
-        const TextLabelItem item = TextLabelItem::of(stored);
+        const TextLabelItem item = TextLabelItem::fromCustomText(stored);
         if (item.text.empty()) continue;
         drawTextItem(painter, context, item);
         if (!textSelection || item.id.empty()) continue;

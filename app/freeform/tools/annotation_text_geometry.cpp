@@ -43,7 +43,7 @@ double clampTextSize(double value) {
     return std::clamp(v, 10.0, 72.0);
 }
 
-TextLabelItem TextLabelItem::of(const CustomText& text) {
+TextLabelItem TextLabelItem::fromCustomText(const CustomText& text) {
     TextLabelItem item;
     item.id = text.id.value_or("");
     item.text = text.text.value_or("");

@@ -39,7 +39,7 @@ struct TextLabelItem {
     bool scaleWithPlan = true;
     std::optional<double> scaleReferenceZoom;
 
-    static TextLabelItem of(const CustomText& text);
+    static TextLabelItem fromCustomText(const CustomText& text);
 
     // The font size in plan units at `zoom` with the annotation scale `scale`.
     double planFontSize(double zoom, double scale) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <tuple>
 
@@ -33,6 +34,8 @@ namespace {
 
 constexpr const char* kCutPreviewAttachment = "freeform-cut-preview";
 constexpr const char* kPartitionTool = "partition";
+// The main outline is snapped to as samples every 2 degrees along its curved sides.
+constexpr double kSnapOutlineStep = std::numbers::pi / 90;
 
 // The last preview of a workspace with what it was computed for. Kept per workspace so that two
 // open projects at the same revision never see each other's parts.
@@ -222,10 +225,11 @@ std::optional<SubPlotVertexHit> subPlotVertexAt(FreeformWorkspace& workspace, Pl
 }
 
 std::optional<PlanePoint> partitionMagnetSnap(FreeformWorkspace& workspace, PlanePoint p,
-                                              bool touch, std::optional<int> skip) {
+                                              bool touch, std::optional<int> skip,
+                                              std::optional<double> zoom) {
     const auto& settings = workspace.settings();
     if (!settings.partMagnetEnabled) return std::nullopt;
-    const double z = safeZoom(workspace.zoom());
+    const double z = safeZoom(zoom.value_or(workspace.zoom()));
     const double tolerance = pickTolerance(touch, settings.magnetLevel);
     const auto cache = workspaceGeometryCache(workspace);
     const int n = static_cast<int>(cache->subPlots.size());
@@ -233,10 +237,9 @@ std::optional<PlanePoint> partitionMagnetSnap(FreeformWorkspace& workspace, Plan
         return !cache->subPlots[static_cast<std::size_t>(i)].isRoad && (!skip || *skip != i);
     };
 
-    // Corners first: the boundary's and those of every sub-plot that is not a road.
-    std::vector<PlanePoint> corners = cache->geometry.exactPoints.empty()
-                                          ? cache->geometry.drawnPoints
-                                          : cache->geometry.exactPoints;
+    // Corners first: the solved boundary's and those of every sub-plot that is not a road.
+    const std::vector<PlanePoint>& solved = cache->geometry.exactPoints;
+    std::vector<PlanePoint> corners = solved;
     for (int i = 0; i < n; ++i) {
         if (!usable(i)) continue;
         const auto& points = cache->subPlots[static_cast<std::size_t>(i)].points;
@@ -246,14 +249,17 @@ std::optional<PlanePoint> partitionMagnetSnap(FreeformWorkspace& workspace, Plan
     double best = std::max(14 / z, 0.35 * tolerance / z);
     for (const PlanePoint& c : corners) {
         const double d = plainHypot(c.x - p.x, c.y - p.y);
-        if (d <= best) {
+        // The first candidate within reach, then only a strictly nearer one.
+        if (d < best || (!snapped && d <= best)) {
             best = d;
             snapped = c;
         }
     }
     if (snapped) return snapped;
-    // Then the outlines themselves, curves followed.
-    std::vector<std::vector<PlanePoint>> outlines{mainCutOutline(cache->geometry)};
+    // Then the outlines themselves, curves followed: a foot inside a side, never at its end (the
+    // ends are corners, which had their own, smaller reach).
+    std::vector<std::vector<PlanePoint>> outlines;
+    if (solved.size() > 2) outlines.push_back(cache->geometry.outline(solved, true, kSnapOutlineStep));
     for (int i = 0; i < n; ++i) {
         if (usable(i)) outlines.push_back(subPlotOutline(*cache, i));
     }
@@ -262,7 +268,8 @@ std::optional<PlanePoint> partitionMagnetSnap(FreeformWorkspace& workspace, Plan
         if (outline.size() < 2) continue;
         for (const auto& [a, b] : polygonEdges(outline)) {
             const SegmentProjection hit = projectOntoSegment(p, a, b);
-            if (hit.distance <= best) {
+            if (!(hit.t > 0 && hit.t < 1)) continue;
+            if (hit.distance < best || (!snapped && hit.distance <= best)) {
                 best = hit.distance;
                 snapped = hit.foot;
             }
@@ -296,8 +303,9 @@ CanvasPoint vertexHandlePosition(FreeformWorkspace& workspace, const SubPlotVert
     return h;
 }
 
-PlanePoint cutPointSnap(FreeformWorkspace& workspace, CutState& state, PlanePoint p, bool touch) {
-    state.snapHint = partitionMagnetSnap(workspace, p, touch);
+PlanePoint cutPointSnap(FreeformWorkspace& workspace, CutState& state, PlanePoint p,
+                        const CanvasPointer& pointer) {
+    state.snapHint = partitionMagnetSnap(workspace, p, pointer.isTouch, {}, pointer.zoom);
     return state.snapHint.value_or(p);
 }
 

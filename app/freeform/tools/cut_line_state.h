@@ -13,6 +13,7 @@
 #include "freeform/tools/cut_line_geometry.h"
 #include "freeform/workspace/workspace_types.h"
 #include "geometry/plane_point.h"
+#include "shell/frame/step_drag.h"
 
 namespace quillmark {
 class FreeformWorkspace;
@@ -28,9 +29,8 @@ inline constexpr const char* kCutLineAttachment = "freeform-cut-line";
 struct CutStepDrag {
     PlanePoint startP1;
     PlanePoint startP2;
-    PlanePoint normal;
-    // Plan distance along the normal moved by the pointer since the drag began.
-    double travelled = 0;
+    // Along the line's unit normal, 14 pixels of pointer travel to a step of one inch.
+    StepDrag steps;
 };
 
 struct CutState {
@@ -111,19 +111,24 @@ struct SubPlotVertexHit {
 std::optional<SubPlotVertexHit> subPlotVertexAt(FreeformWorkspace& workspace, PlanePoint p,
                                                 double radius);
 
-// The magnet of the partition tools for a point at p: the nearest boundary or sub-plot corner
-// within the corner reach, else the nearest point of their outlines within the edge reach; none
+// The magnet of the partition tools for a point at p: the nearest solved boundary or sub-plot
+// corner within the corner reach, else the nearest foot inside a side of their outlines (the
+// main outline only once it is solved) within the edge reach; none
 // when the part magnet is off or nothing is that near. The sub-plot `skip` (a plot whose corner
-// is being dragged) is left out.
+// is being dragged) is left out. The reaches are screen pixels at `zoom` (the view's zoom when
+// none is given).
 std::optional<PlanePoint> partitionMagnetSnap(FreeformWorkspace& workspace, PlanePoint p,
-                                              bool touch, std::optional<int> skip = {});
+                                              bool touch, std::optional<int> skip = {},
+                                              std::optional<double> zoom = {});
 // Where the touch handle of a selected sub-plot corner sits on the canvas: 50 pixels out from the
 // plot's centroid beyond the corner, kept 31 pixels inside a canvas of known size.
 CanvasPoint vertexHandlePosition(FreeformWorkspace& workspace, const SubPlotVertexHit& vertex);
 // An end of the cut line placed at p: with the part magnet on, the nearest boundary or sub-plot
 // corner, else the nearest point of their outlines, within the magnet reach (recorded as the
 // state's snap hint); p itself otherwise.
-PlanePoint cutPointSnap(FreeformWorkspace& workspace, CutState& state, PlanePoint p, bool touch);
+// The reaches are screen pixels at the zoom of the pointer event.
+PlanePoint cutPointSnap(FreeformWorkspace& workspace, CutState& state, PlanePoint p,
+                        const CanvasPointer& pointer);
 
 // The bar's actions. Each changes the state in place and repaints; only confirmCut changes the
 // document.

@@ -65,7 +65,7 @@ QString bengaliNumber(double value) {
 }  // namespace
 
 FreeTextDraft FreeTextDraft::of(const CustomText& text) {
-    const TextLabelItem item = TextLabelItem::of(text);
+    const TextLabelItem item = TextLabelItem::fromCustomText(text);
     FreeTextDraft draft;
     draft.text = item.text;
     draft.color = item.color;

@@ -550,8 +550,8 @@ void PartitionSplitTool::onTap(FreeformWorkspace& workspace, const CanvasPointer
         const PlanePoint first = *state->firstTap;
         if (planeDistance(first, p) * safeZoom(pointer.zoom) < kCutTapMinimum) return;
         hapticFeedback();
-        state->p1 = cutPointSnap(workspace, *state, first, pointer.isTouch);
-        state->p2 = cutPointSnap(workspace, *state, p, pointer.isTouch);
+        state->p1 = cutPointSnap(workspace, *state, first, pointer);
+        state->p2 = cutPointSnap(workspace, *state, p, pointer);
         state->firstTap.reset();
         state->snapHint.reset();
     }
@@ -584,7 +584,7 @@ DragClaim PartitionSplitTool::onDragStart(FreeformWorkspace& workspace,
         if (outline.size() < 3 || !pointInPolygon(outline, press)) return DragClaim::none;
     }
     state->savedLine = std::pair{state->p1, state->p2};
-    const PlanePoint s = cutPointSnap(workspace, *state, press, pointer.isTouch);
+    const PlanePoint s = cutPointSnap(workspace, *state, press, pointer);
     state->p1 = s;
     state->p2 = s;
     state->draggedHandle = 3;
@@ -601,26 +601,29 @@ void PartitionSplitTool::onDragUpdate(FreeformWorkspace& workspace, const Canvas
     const PlanePoint last = state->lastPointer.value_or(p);
     if (!state->fineMode || handle == 3) {
         if (handle == 0) {
-            state->p1 = cutPointSnap(workspace, *state, p, pointer.isTouch);
+            state->p1 = cutPointSnap(workspace, *state, p, pointer);
         } else if (handle == 1 || handle == 3) {
-            state->p2 = cutPointSnap(workspace, *state, p, pointer.isTouch);
+            state->p2 = cutPointSnap(workspace, *state, p, pointer);
         } else {
             const PlanePoint d{p.x - last.x, p.y - last.y};
             state->p1 = state->p1 + d;
             state->p2 = state->p2 + d;
         }
     } else {
-        // Whole one-inch steps along the line's normal, counted from where the drag began.
+        // Whole one-inch steps along the line's normal, counted from where the drag began; a
+        // line of no length has no normal and does not step.
         if (!state->stepDrag) {
-            const auto normal = lineUnitNormal(state->p1, state->p2);
-            if (normal) state->stepDrag = CutStepDrag{state->p1, state->p2, *normal, 0};
+            if (const auto normal = lineUnitNormal(state->p1, state->p2)) {
+                state->stepDrag =
+                    CutStepDrag{state->p1, state->p2, StepDrag(QPointF(normal->x, normal->y), 1)};
+            }
         }
         if (state->stepDrag) {
             CutStepDrag& step = *state->stepDrag;
-            step.travelled += (p.x - last.x) * step.normal.x + (p.y - last.y) * step.normal.y;
-            const double pixels = step.travelled * safeZoom(pointer.zoom);
-            const double steps = std::trunc(pixels / kCutStepPixels);
-            const PlanePoint shift = step.normal * (steps / 12);
+            if (step.steps.advance(QPointF(p.x - last.x, p.y - last.y), safeZoom(pointer.zoom)) != 0)
+                tapFeedback();
+            const QPointF offset = step.steps.offset();
+            const PlanePoint shift{offset.x(), offset.y()};
             if (handle == 0 || handle == 2) state->p1 = step.startP1 + shift;
             if (handle == 1 || handle == 2) state->p2 = step.startP2 + shift;
         }

@@ -40,8 +40,6 @@ inline constexpr double kCutHandleTouch = 30;
 inline constexpr double kCutTapMinimum = 8;
 // A line drawn by a drag shorter than this on screen is dropped.
 inline constexpr double kCutDragMinimum = 12;
-// Screen pixels of drag per one-inch step of the line in fine mode.
-inline constexpr double kCutStepPixels = 14;
 
 // The workspace's pending side edit (held in its partition phase state), none while no change
 // waits for its end.

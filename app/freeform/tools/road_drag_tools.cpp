@@ -195,7 +195,7 @@ void installRoadDrags(const CommandGroupList& groups) {
         // The pen's own installation fills these; this keeps the order of installs free.
         FeatureToolSpec& spec = pen->spec();
         if (!spec.onDragStart) spec.onDragStart = roadPenDragStart;
-        if (!spec.onDragUpdate) spec.onDragUpdate = roadPenDragUpdate;
+        if (!spec.onDragUpdate) spec.onDragUpdate = dragRoadPenPoint;
         if (!spec.onDragEnd) spec.onDragEnd = roadPenDragEnd;
     }
     if (const auto roads = featureGroupNamed(groups, "roads")) {

@@ -42,7 +42,7 @@ void installRoadPen(const CommandGroupList& groups) {
         FeatureToolSpec& spec = pen->spec();
         spec.onTap = roadPenTap;
         spec.onDragStart = roadPenDragStart;
-        spec.onDragUpdate = roadPenDragUpdate;
+        spec.onDragUpdate = dragRoadPenPoint;
         spec.onDragEnd = roadPenDragEnd;
         spec.press = roadPenSessionPressMode;
         // Leaving the pen drops the road being drawn (after what leaving a road tool clears).

@@ -20,6 +20,7 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/partition/auto_pick.h"
+#include "freeform/partition/hand_plots.h"
 #include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/tools/cut_line_bar.h"
@@ -785,6 +786,89 @@ TEST_F(PickTools, MagnetSnapsLineEndsToCorners) {
     tool().onTap(ws(), at(99, 48, 4));
     EXPECT_EQ(cutState()->p1, (PlanePoint{0, 0}));
     EXPECT_EQ(cutState()->p2, (PlanePoint{100, 50}));
+}
+
+// With a finger at magnet level 5 (22 px) a line end snaps to a corner within 14 px and to a
+// point inside a side within 0.72 x 22 = 15.84 px; a point past a corner, 15 px from it, is
+// nearest to the ends of the sides but snaps to nothing.
+TEST_F(PickTools, LineEndsSnapToCornersAndInsideSidesButNotPastTheirEnds) {
+    struct Case {
+        PlanePoint tap;
+        PlanePoint end;
+    };
+    const double past = 15 / std::sqrt(2.0);
+    for (const Case c : {Case{{100 + past, -past}, {100 + past, -past}},
+                         Case{{50, -10}, {50, 0}},
+                         Case{{105, -5}, {100, 0}}}) {
+        open();
+        use(freeform::kDirectSplitTool);
+        ASSERT_EQ(cutState()->target, std::optional<int>(-1));
+        tool().onTap(ws(), at(c.tap.x, c.tap.y, 1, true));
+        tool().onTap(ws(), at(50, 25, 1, true));
+        EXPECT_NEAR(cutState()->p1.x, c.end.x, 1e-9) << c.tap.x << ", " << c.tap.y;
+        EXPECT_NEAR(cutState()->p1.y, c.end.y, 1e-9) << c.tap.x << ", " << c.tap.y;
+        EXPECT_EQ(cutState()->p2, (PlanePoint{50, 25}));
+    }
+}
+
+// The magnet's reach is measured on the screen the pointer works: at a pointer zoom of 4 a tap
+// 10 ft from a corner is 40 px away and stays where it is, at zoom 1 it snaps to the corner.
+TEST_F(PickTools, TheLineEndMagnetReachesAsFarAsThePointerZoomSays) {
+    for (const double zoom : {4.0, 1.0}) {
+        open();
+        use(freeform::kDirectSplitTool);
+        tool().onTap(ws(), at(8, 6, zoom));
+        tool().onTap(ws(), at(50, 25, zoom));
+        EXPECT_EQ(cutState()->p1, zoom == 4 ? (PlanePoint{8, 6}) : (PlanePoint{0, 0})) << zoom;
+    }
+}
+
+// In step mode the line's middle handle moves it an inch along its normal for every 14 px of
+// drag, with a tick of feedback each time a drag step crosses one.
+TEST_F(PickTools, SteppedMiddleHandleMovesByWholeInchesWithATickPerStep) {
+    int impacts = 0;
+    setTapFeedbackOutput({[&impacts] { ++impacts; }, {}});
+    open();
+    noMagnet();
+    use(freeform::kDirectSplitTool);
+    freeform::toggleCutFineMode(ws());
+    const PlanePoint p1 = cutState()->p1, p2 = cutState()->p2;
+    ASSERT_NEAR(p1.x, p2.x, 1e-9) << "the default line is upright";
+    const PlanePoint middle{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+    ASSERT_EQ(tool().onDragStart(ws(), at(middle.x, middle.y, 2)), DragClaim::claimed);
+    ASSERT_EQ(cutState()->draggedHandle, std::optional<int>(2));
+    struct Step {
+        double screenPixels;
+        int steps;
+        int ticks;
+    };
+    for (const Step s : {Step{10, 0, 0}, Step{13.9, 0, 0}, Step{14.1, 1, 1}, Step{20, 1, 1},
+                         Step{30, 2, 2}, Step{60, 4, 3}}) {
+        tool().onDragUpdate(ws(), at(middle.x + s.screenPixels / 2, middle.y, 2));
+        EXPECT_NEAR(std::abs(cutState()->p1.x - p1.x), s.steps / 12.0, 1e-9) << s.screenPixels;
+        EXPECT_NEAR(cutState()->p2.x - p2.x, cutState()->p1.x - p1.x, 1e-9) << s.screenPixels;
+        EXPECT_NEAR(cutState()->p1.y, p1.y, 1e-9);
+        EXPECT_EQ(impacts, s.ticks) << s.screenPixels;
+    }
+    tool().onDragEnd(ws(), at(middle.x + 30, middle.y, 2));
+    setTapFeedbackOutput({});
+}
+
+// A fixed plot needs no solved land: on a drawing not yet solved its square stands about the
+// origin, added with its message like any other.
+TEST_F(PickTools, AFixedPlotOnAnUnsolvedDrawingStandsAboutTheOrigin) {
+    freeform::ProjectDocument document = plotDocument();
+    document.exactPoints.clear();
+    ws().loadDocument(std::move(document), P::partition);
+    ASSERT_TRUE(freeform::addFixedPlot(ws(), 10));
+    ASSERT_EQ(ws().document().subPlots.size(), 1u);
+    const auto& points = freeform::plotBase(ws().document().subPlots[0]).points;
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_NEAR(points[0].x, -33, 1e-9);
+    EXPECT_NEAR(points[0].y, -33, 1e-9);
+    EXPECT_NEAR(points[2].x, 33, 1e-9);
+    EXPECT_NEAR(points[2].y, 33, 1e-9);
+    EXPECT_EQ(lastToast(), "১০ শতকের ফিক্সড প্লট যুক্ত হয়েছে।");
 }
 
 TEST_F(PickTools, RotateTwiceSwapsTheEndsAndFineStepsReturn) {

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "freeform/document/annotation_records.h"
+#include "freeform/document/project_document.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/annotation_text_geometry.h"
@@ -13,6 +15,7 @@
 #include "freeform/workspace/workspace_attachments.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
+#include "shell/enums/enum_names.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -134,7 +137,7 @@ TEST_F(AnnotationEditTest, RotatedTextIsHitInsideItsTurnedBox) {
     ProjectDocument doc;
     doc.customTexts = {textAtPoint("a", "A long caption", 200, 200, 90)};
     load(doc);
-    const TextLabelItem item = TextLabelItem::of(ws().document().customTexts[0]);
+    const TextLabelItem item = TextLabelItem::fromCustomText(ws().document().customTexts[0]);
     const auto box = item.bounds(1, 1);
     ASSERT_TRUE(box);
     const double halfWidth = (box->right - box->left) / 2;
@@ -266,7 +269,7 @@ TEST_F(AnnotationEditTest, HandlesOfASingleSelectedTextResizeAndTurnIt) {
     load(doc);
     useTool();
     tool().onTap(ws(), pointerAt(100, 100));
-    const TextLabelItem item = TextLabelItem::of(ws().document().customTexts[0]);
+    const TextLabelItem item = TextLabelItem::fromCustomText(ws().document().customTexts[0]);
     const CanvasPoint resize = *item.resizeHandle(1, 1);
     ASSERT_EQ(tool().onDragStart(ws(), pointerAt(resize.x, resize.y)), DragClaim::claimed);
     ASSERT_EQ(annotationDragStateOf(ws()).kind, AnnotationDragKind::textResize);
@@ -275,7 +278,7 @@ TEST_F(AnnotationEditTest, HandlesOfASingleSelectedTextResizeAndTurnIt) {
     EXPECT_EQ(ws().document().customTexts[0].size, std::optional<double>(40));
     tool().onDragEnd(ws(), pointerAt(0, 0));
 
-    const TextLabelItem grown = TextLabelItem::of(ws().document().customTexts[0]);
+    const TextLabelItem grown = TextLabelItem::fromCustomText(ws().document().customTexts[0]);
     const CanvasPoint rotate = *grown.rotateHandle(1, 1);
     ASSERT_EQ(tool().onDragStart(ws(), pointerAt(rotate.x, rotate.y)), DragClaim::claimed);
     ASSERT_EQ(annotationDragStateOf(ws()).kind, AnnotationDragKind::textRotate);
@@ -316,6 +319,103 @@ TEST_F(AnnotationEditTest, DimensionHandleReachIsStrictAndTheEndSnapsToACorner) 
     EXPECT_EQ(annotationDragStateOf(ws()).kind, AnnotationDragKind::dimOffset);
     tool().onDragUpdate(ws(), pointerAt(mid.x + n.x * 35, mid.y + n.y * 35));
     EXPECT_NEAR(*ws().document().dimensions[0].offset, 35, 1e-9);
+}
+
+// A dragged dimension end is a new end: it takes the anchor of the corner it snaps to, or none
+// off every corner, and loses the id the stored end had, whichever end it is.
+TEST_F(AnnotationEditTest, ADraggedDimensionEndIsNewAndKeepsNoIdOfTheOldOne) {
+    struct Case {
+        double pressX;
+        double dropX, dropY;
+        bool anchored;
+    };
+    for (const Case c : {Case{0, 5, 95, true}, Case{0, 60, 60, false}, Case{200, 5, 95, true}}) {
+        ProjectDocument doc;
+        BoundaryPoint corner;
+        corner.x = 0;
+        corner.y = 100;
+        corner.id = "v0";
+        doc.points = {corner};
+        DimensionItem item = dimension("d0", 0, 0, 200, 0, 20);
+        item.p1.id = "E1";
+        item.p2.id = "E2";
+        doc.dimensions = {item};
+        load(doc);
+        useTool();
+        ws().setSelection({"dimension", std::string("d0"), std::nullopt});
+        ASSERT_EQ(tool().onDragStart(ws(), pointerAt(c.pressX, 0)), DragClaim::claimed);
+        tool().onDragUpdate(ws(), pointerAt(c.dropX, c.dropY));
+        tool().onDragEnd(ws(), pointerAt(c.dropX, c.dropY));
+        const DimensionItem& moved = ws().document().dimensions[0];
+        const AnchoredEndpoint& end = c.pressX == 0 ? moved.p1 : moved.p2;
+        const AnchoredEndpoint& other = c.pressX == 0 ? moved.p2 : moved.p1;
+        EXPECT_FALSE(end.id.has_value()) << c.pressX << " -> " << c.dropX;
+        EXPECT_EQ(end.ref.has_value(), c.anchored) << c.dropX;
+        EXPECT_EQ(other.id, std::optional<std::string>(c.pressX == 0 ? "E2" : "E1"));
+        EXPECT_FALSE(end.toJson().contains("id"));
+    }
+}
+
+// The vertex snap of dimension ends: the strictly nearest corner within 14 / zoom (zoom at least
+// 0.01), main corners before sub-plot corners (the earlier keeps a tie), a corner without an id
+// snapped to without an anchor, and traced mouza points only while a mouza plot is traced.
+TEST_F(AnnotationEditTest, VertexSnapTakesTheNearestCornerFirstFoundAndTracedPoints) {
+    struct Case {
+        const char* name;
+        CanvasPoint pointer;
+        double zoom;
+        bool tracing;
+        PlanePoint expected;
+        std::optional<std::string> anchorKind;
+    };
+    const Case cases[] = {
+        {"a main corner with its id", {3, 4}, 1, false, {0, 0}, "mainVertex"},
+        {"a main corner without an id", {103, 4}, 1, false, {100, 0}, std::nullopt},
+        {"a tie keeps the main corner", {50, 10}, 1, false, {50, 0}, "mainVertex"},
+        {"a sub-plot corner", {48, 58}, 1, false, {50, 60}, "subVertex"},
+        {"out of reach", {30, 30}, 1, false, {30, 30}, std::nullopt},
+        {"no zoom reaches as 0.01 does", {30, 30}, 0, false, {50, 20}, "subVertex"},
+        {"traced points while tracing", {200, 203}, 1, true, {200, 200}, std::nullopt},
+        {"no traced points otherwise", {200, 203}, 1, false, {200, 203}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ProjectDocument doc;
+        for (const auto& [x, y, id] : {std::tuple{0.0, 0.0, "v0"}, std::tuple{100.0, 0.0, ""},
+                                       std::tuple{50.0, 0.0, "v2"}}) {
+            BoundaryPoint p;
+            p.x = x;
+            p.y = y;
+            if (*id) p.id = id;
+            doc.points.push_back(p);
+        }
+        SubPlotRecord plot;
+        plot.id = "S";
+        for (const auto& [x, y, id] : {std::tuple{50.0, 20.0, "s0"}, std::tuple{60.0, 60.0, "s1"},
+                                       std::tuple{50.0, 60.0, "s2"}}) {
+            BoundaryPoint p;
+            p.x = x;
+            p.y = y;
+            p.id = id;
+            plot.points.push_back(p);
+        }
+        doc.subPlots = {plot};
+        MouzaPlot traced;
+        traced.id = "M";
+        BoundaryPoint m;
+        m.x = 200;
+        m.y = 200;
+        traced.points = {m};
+        doc.mouzaPlots = {traced};
+        doc.mouzaTraceMode = c.tracing;
+        load(doc, FreeformWorkflow::partition);
+        const VertexSnap snap = findVertexSnap(ws(), c.pointer, c.zoom);
+        EXPECT_EQ(snap.point.point, c.expected) << c.name;
+        EXPECT_EQ(snap.snapped, c.expected != (PlanePoint{c.pointer.x, c.pointer.y})) << c.name;
+        const std::optional<std::string> kind =
+            snap.point.anchor ? std::optional<std::string>(enumName(snap.point.anchor->kind))
+                              : std::nullopt;
+        EXPECT_EQ(kind, c.anchorKind) << c.name;
+    }
 }
 
 TEST_F(AnnotationEditTest, CadEndHandleAnswersAtSixteenPixelsAndHonoursThePointLock) {

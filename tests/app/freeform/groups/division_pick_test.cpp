@@ -255,6 +255,30 @@ TEST_F(DivisionPick, AScreenGoneWhileAskingEndsSilently) {
     EXPECT_EQ(panel(), before);
 }
 
+// A division that starts with the sub-plot question types its amounts in the workspace's main
+// area unit, as one that starts on the main plot does.
+TEST_F(DivisionPick, ANewSubPlotDivisionTakesTheMainAreaUnit) {
+    struct Case {
+        std::vector<std::string> units;
+        AreaUnit expected;
+    };
+    for (const Case& c : {Case{{"katha", "sqft"}, AreaUnit::katha},
+                          Case{{"hectare"}, AreaUnit::decimal}, Case{{"bigha"}, AreaUnit::bigha}}) {
+        open(rectangleDocument(twoPlots()));
+        ws().mutableSettings().mainAreaUnits = c.units;
+        phase().panelState.reset();
+        auto done = freeform::startAutoPartitionPick(anchor, ws(), phase());
+        ASSERT_TRUE(pumpUntil([&] { return scopeSheetShown(); }));
+        QTest::mouseClick(key<QWidget>("auto-scope-subplot"), Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+        ASSERT_NE(panel(), nullptr);
+        EXPECT_EQ(panel()->pickMode, std::optional<freeform::AutoPickMode>(
+                                         freeform::AutoPickMode::subplot));
+        EXPECT_EQ(panel()->options.areaUnit, c.expected) << c.units.front();
+        ws().setToolMode(std::string(freeform::kPartitionTool));
+    }
+}
+
 // --- the sub-plot pick ---
 
 TEST_F(DivisionPick, SubPlotScopeIsPickedOnTheCanvasAndConfirmed) {
