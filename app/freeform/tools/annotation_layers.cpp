@@ -255,7 +255,6 @@ void paintTexts(QPainter& painter, const FreeformWorkspace& workspace) {
 void paintDimensionTool(QPainter& painter, const FreeformWorkspace& workspace) {
     FreeformWorkspace& readable = readableWorkspace(workspace);
     if (!dimensionStepOf(readable)) return;
-    const WorkspaceUiState& ui = workspaceUiStateOf(readable);
     const CanvasPaintContext context = activePaintContext(workspace);
     if (const std::optional<DimensionPreview> preview = previewDimension(readable)) {
         SideDimension dimension;
@@ -274,9 +273,8 @@ void paintDimensionTool(QPainter& painter, const FreeformWorkspace& workspace) {
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (ui.pendingFirstPoint) {
-        ringedDisc(painter, pixelOf(context, {ui.pendingFirstPoint->x, ui.pendingFirstPoint->y}), 5,
-                   Qt::white, QColor(0x08, 0x91, 0xB2), 2);
+    if (const std::optional<PlanePoint> first = pendingDimensionFirstEnd(readable)) {
+        ringedDisc(painter, pixelOf(context, *first), 5, Qt::white, QColor(0x08, 0x91, 0xB2), 2);
     }
     painter.restore();
     drawSnapSquare(painter, context, dimensionSnapMarker(readable));
