@@ -44,8 +44,8 @@ void paintRubberBand(QPainter& painter, const FreeformWorkspace& workspace) {
     const auto& points = workspace.document().points;
     if (!points.empty()) {
         const CanvasPoint to = preview.target ? preview.target->point : *preview.pointer;
-        QColor colour = colorOrDefault(std::string_view(workspace.settings().mainLineColor),
-                                       0xFFEF4444);
+        QColor colour =
+            colorOrDefault(std::string_view(workspace.settings().mainLineColor), 0xFFEF4444);
         colour.setAlphaF(0.75f);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, true);

@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <functional>
-#include <string>
 #include <limits>
+#include <string>
 
 #include "calibration_test_support.h"
 #include "freeform/maps/map_scale.h"
@@ -113,7 +113,7 @@ TEST(CalibrateTwoPoint, RefusalsLeaveTheLayerAsItWas) {
 TEST(RequirePlacement, APlacementWithAnUnusableNumberIsRefused) {
     struct Case {
         const char* name;
-        double MapPlacement::* field;
+        double MapPlacement::*field;
         double value;
     };
     const Case cases[] = {
@@ -137,10 +137,8 @@ TEST(RequirePlacement, APlacementWithAnUnusableNumberIsRefused) {
         const std::string before = layer.toJson().dump();
         const std::string message = "Map placement is not available.";
         EXPECT_EQ(refused([&] { requirePlacement(layer); }), message);
-        EXPECT_EQ(refused([&] { calibrateTwoPoint(layer, {100, 100}, {430, 100}, 660); }),
-                  message);
-        EXPECT_EQ(refused([&] { verifyCalibration(layer, {100, 100}, {430, 100}, 330); }),
-                  message);
+        EXPECT_EQ(refused([&] { calibrateTwoPoint(layer, {100, 100}, {430, 100}, 660); }), message);
+        EXPECT_EQ(refused([&] { verifyCalibration(layer, {100, 100}, {430, 100}, 330); }), message);
         EXPECT_EQ(refused([&] { applyPrintedScaleCalibration(layer, 3960, 300); }), message);
         EXPECT_EQ(refused([&] { pixelToWorldMatrix(layer); }), message);
         EXPECT_EQ(layer.toJson().dump(), before);

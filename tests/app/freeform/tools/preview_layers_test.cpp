@@ -10,9 +10,9 @@
 #include "draw_tools_fixture.h"
 #include "freeform/canvas/freeform_canvas_painter.h"
 #include "freeform/groups/workspace_side_records.h"
+#include "freeform/layers/outline_canvas_text.h"
 #include "freeform/tools/curve_tool.h"
 #include "freeform/tools/move_tool.h"
-#include "freeform/layers/outline_canvas_text.h"
 #include "freeform/tools/snap_candidates.h"
 #include "freeform/tools/snap_markers.h"
 
