@@ -181,7 +181,17 @@ std::vector<int> tieTriangleVertices(const MeasurementPlan& plan) {
 
 PlanePoint polygonCentroid(const std::vector<PlanePoint>& points) {
     if (points.empty()) return {};
-    if (const auto centroid = areaCentroid(points)) return *centroid;
+    // Below 1e-8 of twice the area the weighted sums are mostly rounding: the outline counts as
+    // one of no area.
+    double twiceArea = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PlanePoint p = points[i];
+        const PlanePoint q = points[(i + 1) % points.size()];
+        twiceArea += p.x * q.y - q.x * p.y;
+    }
+    if (std::abs(twiceArea) >= 1e-8) {
+        if (const auto centroid = areaCentroid(points)) return *centroid;
+    }
     // An outline of no area: the mean of its corners, each coordinate divided by the count.
     PlanePoint mean;
     for (const PlanePoint& p : points) {

@@ -114,9 +114,8 @@ void drawCanvasText(QPainter& painter, const std::string& text, QPointF position
     const auto paintLines = [&](QPointF shift, const QColor& c) {
         painter.setPen(c);
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const double lw = metrics.horizontalAdvance(lines[i]);
-            // Each line centred within the block, as the layout centres it.
-            const QPointF baseline(-lw / 2, top + static_cast<double>(i) * lineHeight + inset);
+            // The lines are laid out left to right from the left edge of the block.
+            const QPointF baseline(-w / 2, top + static_cast<double>(i) * lineHeight + inset);
             if (vector) {
                 // Kept as text, with a halo three units wide on the page.
                 vector->drawTextRun(painter, lines[i], baseline, font, c, options.halo,

@@ -42,4 +42,8 @@ LengthInputUnit workspaceLengthUnit(const FreeformWorkspace& workspace) {
     return lengthUnitFromKey(workspace.settings().displayLengthUnit);
 }
 
+std::string formatWorkspaceLength(const FreeformWorkspace& workspace, double feet) {
+    return formatLength(feet, workspaceLengthUnit(workspace));
+}
+
 }  // namespace quillmark::freeform

@@ -41,5 +41,7 @@ std::optional<double> measuredArcLength(const BoundaryGeometry& geometry, int i,
 
 // The workspace's display unit (`displayLengthUnit`).
 LengthInputUnit workspaceLengthUnit(const FreeformWorkspace& workspace);
+// `formatLength` of a length in the workspace's display unit.
+std::string formatWorkspaceLength(const FreeformWorkspace& workspace, double feet);
 
 }  // namespace quillmark::freeform

@@ -18,14 +18,14 @@
 
 namespace quillmark::freeform {
 
-std::vector<SideDimension> sideDimensions(const FreeformWorkspace& workspace, double zoom) {
+std::vector<DimensionModel> sideDimensions(const FreeformWorkspace& workspace, double zoom) {
     const std::vector<PlanePoint> points =
         boundaryPointsFor(workspace.phase(), workspace.document());
     const int n = static_cast<int>(points.size());
     const double reference =
         std::max(workspace.referenceZoom() > 0 ? workspace.referenceZoom() : zoom, 1e-4);
     const LengthInputUnit unit = workspaceLengthUnit(workspace);
-    std::vector<SideDimension> out;
+    std::vector<DimensionModel> out;
     for (int i = 0; i < n; ++i) {
         const PlanePoint a = points[static_cast<std::size_t>(i)];
         const PlanePoint b = points[static_cast<std::size_t>((i + 1) % n)];
@@ -34,7 +34,7 @@ std::vector<SideDimension> sideDimensions(const FreeformWorkspace& workspace, do
         const PlanePoint normal{-(b.y - a.y) / length, (b.x - a.x) / length};
         const PlanePoint probe = (a + b) * 0.5 + normal * std::min(0.1 * length, 2.0);
         const bool inside = pointInPolygon(points, probe, 0.01, true);
-        SideDimension dimension;
+        DimensionModel dimension;
         dimension.id = "edge-" + std::to_string(i);
         dimension.p1 = a;
         dimension.p2 = b;
@@ -48,8 +48,8 @@ std::vector<SideDimension> sideDimensions(const FreeformWorkspace& workspace, do
     return out;
 }
 
-void paintSideDimension(QPainter& painter, const CanvasPaintContext& context,
-                        const SideDimension& dimension) {
+void paintDimension(QPainter& painter, const CanvasPaintContext& context,
+                    const DimensionModel& dimension) {
     const double length = boundaryDistance(dimension.p1, dimension.p2);
     if (!(length >= 1e-4)) return;
     const FreeformWorkspace& workspace = *context.workspace;
@@ -111,8 +111,8 @@ void paintSideDimension(QPainter& painter, const CanvasPaintContext& context,
 }
 
 void paintSideDimensions(QPainter& painter, const CanvasPaintContext& context) {
-    for (const SideDimension& dimension : sideDimensions(*context.workspace, context.view.zoom)) {
-        paintSideDimension(painter, context, dimension);
+    for (const DimensionModel& dimension : sideDimensions(*context.workspace, context.view.zoom)) {
+        paintDimension(painter, context, dimension);
     }
 }
 

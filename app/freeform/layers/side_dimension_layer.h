@@ -19,9 +19,10 @@ struct CanvasPaintContext;
 
 inline constexpr double kSideDimensionLayerOrder = 600;
 
-// One generated side dimension between two free end points.
-struct SideDimension {
-    std::string id;  // "edge-" + side index
+// One dimension as it is drawn, its ends resolved to plan points: a side dimension of the
+// boundary, a stored dimension of the document or the one the dimension tool is placing.
+struct DimensionModel {
+    std::string id;  // "edge-" + side index, the stored id, or "preview"
     PlanePoint p1;
     PlanePoint p2;
     double offset = 0;  // plan units along the left normal of p1 -> p2
@@ -34,12 +35,12 @@ struct SideDimension {
 };
 
 // The dimensions of the workspace's boundary sides; sides shorter than 0.1 are left out.
-std::vector<SideDimension> sideDimensions(const FreeformWorkspace& workspace, double zoom);
+std::vector<DimensionModel> sideDimensions(const FreeformWorkspace& workspace, double zoom);
 
 // Draws one dimension: extension lines, the dimension line, two arrowheads and the text on a
 // light box turned along the line (the box and text left out in the magnifier).
-void paintSideDimension(QPainter& painter, const CanvasPaintContext& context,
-                        const SideDimension& dimension);
+void paintDimension(QPainter& painter, const CanvasPaintContext& context,
+                    const DimensionModel& dimension);
 
 CanvasLayer sideDimensionLayer();
 void paintSideDimensions(QPainter& painter, const CanvasPaintContext& context);

@@ -42,16 +42,24 @@ bool isPdfPageBasis(const MapLayer& layer) {
 
 }  // namespace
 
+const MapPlacement& requirePlacement(const MapLayer& layer) {
+    const std::optional<MapPlacement>& p = layer.placement;
+    if (!p || !std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->width) ||
+        !std::isfinite(p->height)) {
+        throw MapScaleError("Map placement is not available.");
+    }
+    return *p;
+}
+
 std::vector<double> pixelToWorldMatrix(const MapLayer& layer) {
-    if (!layer.placement) throw MapScaleError("Map placement is not available.");
-    const MapPlacement& p = *layer.placement;
+    const MapPlacement& p = requirePlacement(layer);
     const double rw = renderedSide(layer.renderMeta.width);
     const double rh = renderedSide(layer.renderMeta.height);
     return {p.width / rw, 0, p.x, 0, p.height / rh, p.y, 0, 0, 1};
 }
 
 void applyPrintedScaleCalibration(MapLayer& layer, double denominator, double dpi) {
-    if (!layer.placement) throw MapScaleError("Map placement is not available.");
+    requirePlacement(layer);
     if (!positive(denominator)) throw MapScaleError("A positive scale denominator is required.");
     const bool pdfBasis = isPdfPageBasis(layer);
     double widthInches = 0;

@@ -12,13 +12,17 @@ class FreeformWorkspace;
 
 namespace quillmark::freeform {
 
+// The layer's placement; throws MapScaleError "Map placement is not available." when it has none
+// or any of its four numbers is infinite or not a number, since nothing can be scaled from it.
+const MapPlacement& requirePlacement(const MapLayer& layer);
+
 // The row-major 3 x 3 matrix that takes a pixel of the rendered image to plan feet:
-// [w / rw, 0, x, 0, h / rh, y, 0, 0, 1]. Throws MapScaleError without a placement.
+// [w / rw, 0, x, 0, h / rh, y, 0, 0, 1]. Throws MapScaleError without a usable placement.
 std::vector<double> pixelToWorldMatrix(const MapLayer& layer);
 
 // Sizes the layer (centred where it was, no longer provisional) and replaces its calibration by
 // a printed-scale one. Throws MapScaleError and leaves the layer as it was when it has no
-// placement, the denominator is not positive, or an image's DPI is not positive.
+// usable placement, the denominator is not positive, or an image's DPI is not positive.
 void applyPrintedScaleCalibration(MapLayer& layer, double denominator, double dpi);
 
 // Keeps the entered scale in the layer's source facts: the DPI that was used (images only), the

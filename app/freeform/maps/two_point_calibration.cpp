@@ -12,11 +12,6 @@ namespace {
 
 constexpr double kSmallestDistance = 1e-9;
 
-const MapPlacement& requirePlacement(const MapLayer& layer) {
-    if (!layer.placement) throw MapScaleError("Map placement is not available.");
-    return *layer.placement;
-}
-
 // The plan distance of the two points, refused with the known distance when either cannot
 // scale a map: a known distance that is not a positive finite number, or two points on one spot.
 double measuredFeet(CanvasPoint first, CanvasPoint second, double knownFeet) {

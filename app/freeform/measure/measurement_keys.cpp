@@ -263,7 +263,12 @@ std::string formatLength(double feet, LengthInputUnit unit) {
     if (unit == LengthInputUnit::link) {
         return formatBengaliDigits(toStringAsFixed(feet / 0.66, 2)) + " লিংক";
     }
+    return feetInchText(feet);
+}
+
+std::string feetInchText(double feet) {
     const double inches = roundHalfUp(feet * 12);
+    // No whole number of inches (endless or beyond what a count holds): written in feet.
     if (!std::isfinite(inches) || std::fabs(inches) > 9.0e15) {
         return formatBengaliDigits(toStringAsFixed(feet, 2)) + "′";
     }

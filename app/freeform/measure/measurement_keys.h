@@ -74,6 +74,9 @@ double feetPerUnit(LengthInputUnit unit);
 std::string formatLengthInUnit(LengthInputUnit unit, double feet);
 // The nearest integer, halves rounded up (towards +infinity).
 double roundHalfUp(double x);
+// Whole inches rounded half up, written as feet and inches: 10.5 gives ১০'-৬" and 10.999 gives
+// ১১'-০"; a negative length floors its feet (-0.5 gives -১'-৬"). Bengali digits.
+std::string feetInchText(double feet);
 // A stored length as the canvas shows it: "?" when missing (0 or NaN); ft as two decimals and
 // "′"; link as two decimals and " লিংক"; every other unit as feet-inches 5'-3". Bengali digits.
 std::string formatLength(double feet, LengthInputUnit unit = LengthInputUnit::ftin);

@@ -162,9 +162,9 @@ void paintCadGeometry(QPainter& painter, const FreeformWorkspace& workspace) {
 
 // The stored dimension as the side dimensions draw theirs: its ends resolved live, its own
 // colour only when it asks for it, its text at the zoom it was placed at.
-SideDimension dimensionDrawing(const DimensionItem& item, const AnchorReader& anchors,
-                               const FreeformWorkspace& workspace, double zoom) {
-    SideDimension dimension;
+DimensionModel dimensionDrawing(const DimensionItem& item, const AnchorReader& anchors,
+                                const FreeformWorkspace& workspace, double zoom) {
+    DimensionModel dimension;
     dimension.id = item.id.value_or("");
     dimension.p1 = anchors.resolve(item.p1);
     dimension.p2 = anchors.resolve(item.p2);
@@ -198,9 +198,9 @@ void paintDimensions(QPainter& painter, const FreeformWorkspace& workspace) {
     const AnchorReader anchors(workspace);
     const CanvasSelection& selection = workspace.selection();
     for (const DimensionItem& item : workspace.document().dimensions) {
-        const SideDimension dimension =
+        const DimensionModel dimension =
             dimensionDrawing(item, anchors, workspace, context.view.zoom);
-        paintSideDimension(painter, context, dimension);
+        paintDimension(painter, context, dimension);
         const double length = boundaryDistance(dimension.p1, dimension.p2);
         if (!(length >= 1e-4)) continue;
         if (selection.kind != "dimension" || !item.id || selection.id != item.id) continue;
@@ -255,10 +255,9 @@ void paintTexts(QPainter& painter, const FreeformWorkspace& workspace) {
 void paintDimensionTool(QPainter& painter, const FreeformWorkspace& workspace) {
     FreeformWorkspace& readable = readableWorkspace(workspace);
     if (!dimensionStepOf(readable)) return;
-    const WorkspaceUiState& ui = workspaceUiStateOf(readable);
     const CanvasPaintContext context = activePaintContext(workspace);
     if (const std::optional<DimensionPreview> preview = previewDimension(readable)) {
-        SideDimension dimension;
+        DimensionModel dimension;
         dimension.id = "preview";
         dimension.p1 = preview->p1;
         dimension.p2 = preview->p2;
@@ -270,13 +269,12 @@ void paintDimensionTool(QPainter& painter, const FreeformWorkspace& workspace) {
                                       workspaceLengthUnit(workspace));
         dimension.preview = true;
         if (boundaryDistance(preview->p1, preview->p2) >= 1e-4)
-            paintSideDimension(painter, context, dimension);
+            paintDimension(painter, context, dimension);
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (ui.pendingFirstPoint) {
-        ringedDisc(painter, pixelOf(context, {ui.pendingFirstPoint->x, ui.pendingFirstPoint->y}), 5,
-                   Qt::white, QColor(0x08, 0x91, 0xB2), 2);
+    if (const std::optional<PlanePoint> first = pendingDimensionFirstEnd(readable)) {
+        ringedDisc(painter, pixelOf(context, *first), 5, Qt::white, QColor(0x08, 0x91, 0xB2), 2);
     }
     painter.restore();
     drawSnapSquare(painter, context, dimensionSnapMarker(readable));

@@ -15,6 +15,7 @@
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
 #include "freeform/layers/outline_canvas_text.h"
+#include "freeform/layers/outline_layer_support.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/snap_markers.h"
@@ -66,10 +67,6 @@ std::optional<CanvasPoint> markerOf(const VertexSnap& snap) {
 
 double distance(CanvasPoint a, CanvasPoint b) {
     return std::hypot(b.x - a.x, b.y - a.y);
-}
-
-LengthInputUnit displayUnit(const FreeformWorkspace& workspace) {
-    return lengthUnitFromKey(workspace.settings().displayLengthUnit);
 }
 
 // Gives the line just added its colour and its ends their corner references. The command
@@ -139,7 +136,7 @@ void cadLineTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
         next.hoverPoint.reset();
         next.snapMarker = markerOf(snap);
     }
-    workspace.showSuccess("Line " + formatLength(length, displayUnit(workspace)));
+    workspace.showSuccess("Line " + formatWorkspaceLength(workspace, length));
 }
 
 void cadLineHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
@@ -175,8 +172,8 @@ void paintCadLinePreview(QPainter& painter, const CanvasPaintContext& context) {
                 const PlanePoint b{pick->hoverPoint->x, pick->hoverPoint->y};
                 // Captioned as every segment of the plan is in the present stage.
                 lengthCaption(painter, context, a, b,
-                              formatLength(distance(*state->pendingPoint, *pick->hoverPoint),
-                                           displayUnit(workspace)));
+                              formatWorkspaceLength(
+                                  workspace, distance(*state->pendingPoint, *pick->hoverPoint)));
             }
         }
         // The start marker: a white dot ringed in red.

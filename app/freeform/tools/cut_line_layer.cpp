@@ -183,17 +183,22 @@ void paintHandles(QPainter& painter, const CanvasPaintContext& context, const Cu
 void drawCutCaption(QPainter& painter, QPointF centre, const QString& text, QColor background,
                     QColor textColor, double angle, double size) {
     if (angle > std::numbers::pi / 2 || angle <= -std::numbers::pi / 2) angle += std::numbers::pi;
+    // Laid out at a reference size and scaled, so that a caption of 11.5 pixels is 11.5 and not
+    // the nearest whole pixel size.
+    constexpr double kReference = 100;
+    const double scale = size / kReference;
     QFont font(QStringLiteral("SolaimanLipi"));
     font.setFamilies({QStringLiteral("SolaimanLipi"), QStringLiteral("QuillmarkSymbols"),
                       QStringLiteral("Roboto")});
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setPixelSize(static_cast<int>(kReference));
     font.setWeight(QFont::Bold);
     const QFontMetricsF metrics(font);
     const QStringList lines = text.split(QLatin1Char('\n'));
-    const double lineHeight = size * 1.15;
-    double w = 0;
-    for (const QString& line : lines) w = std::max(w, metrics.horizontalAdvance(line));
-    const double h = lineHeight * static_cast<double>(lines.size());
+    const double lineHeight = kReference * 1.15;
+    double advance = 0;
+    for (const QString& line : lines) advance = std::max(advance, metrics.horizontalAdvance(line));
+    const double w = advance * scale;
+    const double h = lineHeight * scale * static_cast<double>(lines.size());
 
     painter.save();
     painter.translate(centre);
@@ -211,10 +216,12 @@ void drawCutCaption(QPainter& painter, QPointF centre, const QString& text, QCol
         painter.setPen(QPen(edge, 1));
     }
     painter.drawRoundedRect(box, 6, 6);
+    painter.scale(scale, scale);
     painter.setFont(font);
     painter.setPen(textColor);
+    const double top = -lineHeight * static_cast<double>(lines.size()) / 2;
     for (int i = 0; i < lines.size(); ++i) {
-        const QRectF row(-w / 2, -h / 2 + lineHeight * i, w, lineHeight);
+        const QRectF row(-advance / 2, top + lineHeight * i, advance, lineHeight);
         painter.drawText(row, Qt::AlignCenter, lines[i]);
     }
     painter.restore();

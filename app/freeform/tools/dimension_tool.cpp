@@ -104,6 +104,12 @@ std::optional<DimensionPreview> previewDimension(FreeformWorkspace& workspace) {
     return DimensionPreview{a, b, offset};
 }
 
+std::optional<PlanePoint> pendingDimensionFirstEnd(FreeformWorkspace& workspace) {
+    std::optional<PendingDimension>* pending = livePending(workspace);
+    if (!pending || !(*pending)->first) return std::nullopt;
+    return resolved(workspace, *(*pending)->first);
+}
+
 std::optional<CanvasPoint> dimensionSnapMarker(FreeformWorkspace& workspace) {
     std::optional<PendingDimension>* pending = livePending(workspace);
     return pending ? (*pending)->snapMarker : std::nullopt;

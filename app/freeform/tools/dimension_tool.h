@@ -34,6 +34,9 @@ struct DimensionPreview {
     double offset = 0;
 };
 std::optional<DimensionPreview> previewDimension(FreeformWorkspace& workspace);
+// The first end of the dimension being placed where it is now (it follows the corner it is
+// attached to); none before it is chosen.
+std::optional<PlanePoint> pendingDimensionFirstEnd(FreeformWorkspace& workspace);
 // Where the end placed or hovered last snapped to a corner; none when it did not snap.
 std::optional<CanvasPoint> dimensionSnapMarker(FreeformWorkspace& workspace);
 // The pointer over the canvas while a dimension is placed: the snapped point the next end would

@@ -12,6 +12,7 @@
 #include "freeform/document/workspace_settings.h"
 #include "freeform/geometry/curved_edge.h"
 #include "freeform/groups/workspace_side_records.h"
+#include "freeform/layers/outline_colors.h"
 #include "freeform/tools/curve_tool.h"
 #include "freeform/tools/draw_tool.h"
 #include "freeform/tools/move_tool.h"
@@ -44,7 +45,7 @@ void paintRubberBand(QPainter& painter, const FreeformWorkspace& workspace) {
     if (!points.empty()) {
         const CanvasPoint to = preview.target ? preview.target->point : *preview.pointer;
         QColor colour =
-            colourOrDefault(workspace.settings().mainLineColor, QColor(0xEF, 0x44, 0x44));
+            colorOrDefault(std::string_view(workspace.settings().mainLineColor), 0xFFEF4444);
         colour.setAlphaF(0.75f);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, true);
@@ -100,10 +101,8 @@ void paintCurveBend(QPainter& painter, const FreeformWorkspace& workspace) {
         }
         painter.restore();
     }
-    // The curve tool's own snap hints (the foot on a side, the apex of a bend); the draw tool's
-    // are drawn with its rubber band.
-    const CanvasTool* tool = workspace.activeTool();
-    if (tool == nullptr || tool->id() != "curve") return;
+    // The snap hint of whichever tool set it (the curve tool's foot on a side and the apex of a
+    // bend among them).
     const SnapPreview& preview = snapPreviewOf(readable(workspace));
     if (preview.target) drawSnapTarget(painter, context, *preview.target);
 }

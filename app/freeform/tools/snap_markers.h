@@ -29,8 +29,4 @@ void drawSnapTarget(QPainter& painter, const CanvasPaintContext& context, const 
 void drawSnapSquare(QPainter& painter, const CanvasPaintContext& context,
                     std::optional<CanvasPoint> point);
 
-// A stored colour text ("#rgb", "#rrggbb", "rgb(r, g, b)" or "rgba(r, g, b, a)"); `fallback` for
-// anything else.
-QColor colourOrDefault(const std::string& text, const QColor& fallback);
-
 }  // namespace quillmark::freeform

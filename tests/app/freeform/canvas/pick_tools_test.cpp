@@ -455,6 +455,36 @@ TEST(CutTexts, FeetInchesAndPlaceholders) {
     EXPECT_EQ(freeform::cut::cutToolText("cut.confirm"), "কাটুন");
 }
 
+// A caption box is its text's width and 10 more: at 11.5 pixels the text is 11.5 pixels, half
+// of what it is at 23, and narrower than at 12.
+TEST(CutCaption, KeepsAFractionalSize) {
+    const auto boxWidth = [](double size) {
+        QImage image(300, 80, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            const QString text = QStringLiteral("কাট ১২'-৬\" WWWW");
+            freeform::drawCutCaption(painter, QPointF(150, 40), text, Qt::white,
+                                     QColor(0xDC, 0x26, 0x26), 0, size);
+        }
+        int left = 300;
+        int right = -1;
+        for (int x = 0; x < 300; ++x) {
+            const QColor c = image.pixelColor(x, 40);
+            if (c.green() < 235) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        return static_cast<double>(right - left + 1);
+    };
+    const double small = boxWidth(11.5);
+    const double large = boxWidth(23);
+    ASSERT_GT(large, 60);
+    EXPECT_NEAR(small - 10, (large - 10) / 2, 1.5);
+    EXPECT_LT(small, boxWidth(12) - 1);
+}
+
 // --- cut tool ---
 
 TEST_F(PickTools, SplitToolStartsOnTheMainPlotWithoutSubPlots) {

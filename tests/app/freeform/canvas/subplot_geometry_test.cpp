@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "freeform/canvas/measurement_prompt_layer.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/layers/hatch_fill.h"
@@ -179,6 +180,25 @@ TEST(OutlineMidpointTest, HalfwayAlongThePathBetweenTwoOutlinePoints) {
     EXPECT_NEAR(m->point.y, 0, 1e-12);
     EXPECT_FALSE(midpointAlongOutline(outline, {0, 0}, {10, 0}));  // two points only
     EXPECT_FALSE(midpointAlongOutline(outline, {0, 0}, {5, 5}));
+}
+
+TEST(PolygonCentroid, AreaWeightedUnlessTwiceTheAreaIsBelowOneHundredMillionth) {
+    // A trapezoid, whose centroid is not the mean of its corners.
+    const auto trapezoid = [](double k) {
+        return std::vector<PlanePoint>{{0, 0}, {4 * k, 0}, {k, k}, {0, k}};
+    };
+    const PlanePoint weighted = polygonCentroid(trapezoid(1));
+    EXPECT_NEAR(weighted.x, 1.4, 1e-12);
+    EXPECT_NEAR(weighted.y, 0.4, 1e-12);
+    // Scaled down to twice an area of 5e-10: the mean of the corners.
+    const double k = 1e-5;
+    const PlanePoint tiny = polygonCentroid(trapezoid(k));
+    EXPECT_NEAR(tiny.x, 1.25 * k, 1e-15);
+    EXPECT_NEAR(tiny.y, 0.5 * k, 1e-15);
+    // Points on one line.
+    const PlanePoint flat = polygonCentroid({{0, 0}, {2, 2}, {6, 6}});
+    EXPECT_NEAR(flat.x, 8.0 / 3, 1e-12);
+    EXPECT_NEAR(flat.y, 8.0 / 3, 1e-12);
 }
 
 TEST(SmoothVertices, SamplesOfACurveOnlyNotCorners) {

@@ -407,7 +407,7 @@ TEST(SideDimensionLayer, DimensionsStandOutsideAndReadTheMeasuredLength) {
                                {"edge-2", "Tap", {0, 1}},
                                {"edge-3", "Tap", {-1, 0}}};
     for (std::size_t i = 0; i < 4; ++i) {
-        const SideDimension& d = dimensions[i];
+        const DimensionModel& d = dimensions[i];
         EXPECT_EQ(d.id, expected[i].id);
         EXPECT_EQ(d.text, expected[i].text);
         EXPECT_NEAR(std::abs(d.offset), 24 / r, 1e-12);

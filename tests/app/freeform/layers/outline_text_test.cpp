@@ -107,6 +107,32 @@ TEST(CanvasText, APillIsCentredOnTheAnchor) {
     EXPECT_GE(right - left, 20);
 }
 
+TEST(CanvasText, LinesOfATextStartAtTheLeftOfItsBlock) {
+    // A short line over a long one: the block is as wide as the long line and centred on the
+    // anchor; both lines start at its left edge, one under the other.
+    const QImage image = textImage("W\nWWWWW", 16, {});
+    const auto inkColumns = [&](int top, int bottom) {
+        int left = 200;
+        int right = -1;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                if (outlinetest::near(image.pixelColor(x, y), Qt::black, 120)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return std::pair{left, right};
+    };
+    const auto [shortLeft, shortRight] = inkColumns(0, 49);
+    const auto [longLeft, longRight] = inkColumns(51, 99);
+    ASSERT_LT(shortLeft, shortRight);
+    ASSERT_LT(longLeft, longRight);
+    EXPECT_NEAR(shortLeft, longLeft, 2);
+    EXPECT_LT(shortRight, longRight - 40);
+    EXPECT_NEAR((longLeft + longRight) / 2.0, 100, 2);
+}
+
 TEST(CaptionStyle, ColoursFollowTheStageAndTheAngleStaysUpright) {
     AnnotationSizing sizing;
     sizing.zoom = 2;

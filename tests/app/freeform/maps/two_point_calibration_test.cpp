@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "calibration_test_support.h"
 #include "freeform/maps/map_scale.h"
+#include "freeform/maps/printed_scale.h"
 
 namespace quillmark::freeform::calibtest {
 namespace {
@@ -103,6 +106,45 @@ TEST(CalibrateTwoPoint, RefusalsLeaveTheLayerAsItWas) {
         EXPECT_THROW(verifyCalibration(layer, {100, 100}, c.second, c.known), MapScaleError);
         EXPECT_EQ(layer.toJson(), before);
     }
+}
+
+// A placement with a number that is not finite is no placement: every scale computation refuses
+// it with the same error and keeps the layer as it was.
+TEST(RequirePlacement, APlacementWithAnUnusableNumberIsRefused) {
+    struct Case {
+        const char* name;
+        double MapPlacement::*field;
+        double value;
+    };
+    const Case cases[] = {
+        {"left not a number", &MapPlacement::x, kNaN},
+        {"top endless", &MapPlacement::y, -kInf},
+        {"width endless", &MapPlacement::width, kInf},
+        {"height not a number", &MapPlacement::height, kNaN},
+    };
+    const auto refused = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const MapScaleError& error) {
+            return std::string(error.what());
+        }
+        return std::string("accepted");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapLayer layer = placedLayer();
+        (*layer.placement).*c.field = c.value;
+        const std::string before = layer.toJson().dump();
+        const std::string message = "Map placement is not available.";
+        EXPECT_EQ(refused([&] { requirePlacement(layer); }), message);
+        EXPECT_EQ(refused([&] { calibrateTwoPoint(layer, {100, 100}, {430, 100}, 660); }), message);
+        EXPECT_EQ(refused([&] { verifyCalibration(layer, {100, 100}, {430, 100}, 330); }), message);
+        EXPECT_EQ(refused([&] { applyPrintedScaleCalibration(layer, 3960, 300); }), message);
+        EXPECT_EQ(refused([&] { pixelToWorldMatrix(layer); }), message);
+        EXPECT_EQ(layer.toJson().dump(), before);
+    }
+    MapLayer placed = placedLayer();
+    EXPECT_EQ(requirePlacement(placed).width, 1000);
 }
 
 TEST(FeetFromFeetAndInches, NegativeAndUnreadablePartsCountAsZero) {

@@ -191,6 +191,15 @@ TEST(MeasurementKeys, FormatLengthForCanvas) {
     for (const auto& c : cases) EXPECT_EQ(formatLength(c.feet, c.unit), c.expected) << c.feet;
 }
 
+TEST(MeasurementKeys, FeetInchTextRoundsWholeInchesHalfUp) {
+    const std::pair<double, const char*> cases[] = {
+        {10.5, "১০'-৬\""},    {10.999, "১১'-০\""},     {12.5, "১২'-৬\""},
+        {0, "০'-০\""},        {-2.5 / 12, "-১'-১০\""},  // -2.5 inches round up to -2
+        {1.0 / 24, "০'-১\""},                           // half an inch goes up
+    };
+    for (const auto& [feet, text] : cases) EXPECT_EQ(feetInchText(feet), text) << feet;
+}
+
 TEST(AreaDisplayText, LiveAreaInTheSettingsUnit) {
     struct Case {
         const char* unit;

@@ -21,6 +21,7 @@
 #include "freeform/tools/cad_boundary_tool.h"
 #include "freeform/tools/cad_line_tool.h"
 #include "freeform/tools/cad_line_tool_install.h"
+#include "freeform/tools/dimension_tool.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
@@ -72,6 +73,7 @@ class CadToolsTest : public quillmark::testing::KitFixture {
         groups = freeformCommandGroups();
         installAnnotationLayers(groups);
         installCadTools(groups);
+        installDimensionTool(groups);
         FreeformWorkspaceOptions options = quillmark::testing::fastOptions();
         options.toastLifetime = std::chrono::seconds(60);
         options.autosaveDelay = std::chrono::seconds(60);
@@ -117,12 +119,14 @@ class CadToolsTest : public quillmark::testing::KitFixture {
             if (auto* overlay = dynamic_cast<CanvasToolOverlay*>(ws().activeTool()))
                 overlay->paintOverlay(painter, context);
         }
+        lastImage = image;
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 if (wanted(image.pixelColor(x, y))) ++count;
         return count;
     }
+    QImage lastImage;
 
     CommandGroupList groups;
     std::unique_ptr<FreeformWorkspace> workspace;
@@ -258,6 +262,41 @@ TEST_F(CadToolsTest, HoverSetsThePreviewThatTheOverlayPaints) {
 
     EXPECT_TRUE(key(Qt::Key_Escape));
     EXPECT_EQ(cadLinePickOf(ws()), nullptr);
+}
+
+// --- DIM ---
+TEST_F(CadToolsTest, TheFirstEndOfADimensionIsMarkedWhereItsCornerIsNow) {
+    ProjectDocument document;
+    document.points = squarePoints(40, 40, 100);
+    load(std::move(document));
+    startDimension(ws());
+    ASSERT_FALSE(placeDimensionPoint(ws(), {41, 41}).has_value());
+    // The ring of radius 5 in #0891B2 around plan point (px, py): its four points left, right,
+    // above and below.
+    const auto ringAt = [&](double px, double py) {
+        overlayPixels([](QColor) { return false; });
+        const CanvasPoint at = activePaintContext(ws()).toScreen(CanvasPoint{px, py});
+        int around = 0;
+        for (const auto& [dx, dy] :
+             {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            bool ring = false;
+            for (const double r : {4.0, 4.5, 5.0, 5.5, 6.0}) {
+                const QColor c = lastImage.pixelColor(static_cast<int>(at.x + dx * r),
+                                                      static_cast<int>(at.y + dy * r));
+                ring = ring || (c.blue() - c.red() > 60 && c.green() - c.red() > 40);
+            }
+            around += ring ? 1 : 0;
+        }
+        return around == 4;
+    };
+    ASSERT_TRUE(ringAt(40, 40));
+    // The corner moves (an undo or a drag elsewhere): the mark goes with the end attached to it.
+    ws().applyChange([](ProjectDocument& d) {
+        d.points[0].x = 70;
+        d.points[0].y = 60;
+    });
+    EXPECT_TRUE(ringAt(70, 60));
+    EXPECT_FALSE(ringAt(40, 40));
 }
 
 // --- BO ---

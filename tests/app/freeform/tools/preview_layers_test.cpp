@@ -10,8 +10,10 @@
 #include "draw_tools_fixture.h"
 #include "freeform/canvas/freeform_canvas_painter.h"
 #include "freeform/groups/workspace_side_records.h"
+#include "freeform/layers/outline_canvas_text.h"
 #include "freeform/tools/curve_tool.h"
 #include "freeform/tools/move_tool.h"
+#include "freeform/tools/snap_candidates.h"
 #include "freeform/tools/snap_markers.h"
 
 namespace quillmark::freeform::drawtest {
@@ -150,24 +152,58 @@ TEST_F(PreviewLayersTest, APendingBendShowsTheParabolaAndItsApexGuide) {
     EXPECT_EQ(countIn(render(), QRect(0, 0, 240, 200), violet), 0);
 }
 
-TEST(SnapMarkerColours, StoredColourTextsAreRead) {
+TEST_F(PreviewLayersTest, TheBandReadsItsColourTextAsTheDocumentDoes) {
+    // Texts the document's colour reader refuses fall back to red; the others are followed.
     struct Case {
-        std::string text;
-        QColor expected;
+        const char* text;
+        bool blue;
     };
-    const QColor fallback(0x0F, 0x1B, 0x2D);
-    for (const Case& c : std::vector<Case>{{"#ef4444", QColor(0xEF, 0x44, 0x44)},
-                                           {"#F00", QColor(255, 0, 0)},
-                                           {" rgb(1, 2, 3) ", QColor(1, 2, 3)},
-                                           {"rgba(10,20,30,0.5)", QColor(10, 20, 30, 128)},
-                                           {"red", fallback},
-                                           {"#12345", fallback},
-                                           {"rgb(1,2)", fallback},
-                                           {"", fallback}}) {
-        const QColor got = colourOrDefault(c.text, fallback);
-        EXPECT_EQ(got.rgb(), c.expected.rgb()) << c.text;
-        EXPECT_NEAR(got.alpha(), c.expected.alpha(), 1) << c.text;
+    const Predicate blueish = [](const QColor& c) { return c.blue() > 200 && c.red() < 150; };
+    for (const Case& c : std::vector<Case>{{" RGB(0, 0, 255) ", true},
+                                           {"#00F", true},
+                                           {"rgb(-10, 0, 255)", false},
+                                           {"rgb(0, 0, 1e3)", false},
+                                           {"#0000ff80", false}}) {
+        SCOPED_TRACE(c.text);
+        load(documentWith({{20, 20}, {120, 20}}, true));
+        ws().updateSettings([&](WorkspaceSettings& s) { s.mainLineColor = c.text; });
+        tool().onHover(ws(), pointerAt(120, 150));
+        const QImage image = render();
+        EXPECT_EQ(countIn(image, QRect(118, 100, 5, 40), blueish) > 5, c.blue);
+        EXPECT_EQ(countIn(image, QRect(118, 100, 5, 40), reddish) > 5, !c.blue);
     }
+}
+
+TEST_F(PreviewLayersTest, ASnapTargetIsShownWhicheverToolLeftItWithItsLabelAsCanvasText) {
+    load(documentWith({{20, 60}, {120, 60}, {120, 160}}, true));
+    const QImage bare = render();
+    tool().onHover(ws(), pointerAt(25, 64));
+    ASSERT_TRUE(snapPreviewOf(ws()).target);
+    // Without a pointer there is no band, and the draw tool is no bending tool: the target is
+    // still marked.
+    snapPreviewOf(ws()).pointer.reset();
+    const QImage image = render();
+    EXPECT_GT(countIn(image, QRect(12, 52, 17, 17), green), 20) << "the ring";
+    EXPECT_GT(countIn(image, QRect(19, 59, 3, 3), green), 0) << "the dot";
+
+    // The label is the canvas text of the target's kind 15 pixels above it: dark green, 9.5
+    // pixels, bold, on a white halo.
+    QImage expected = bare;
+    {
+        QPainter painter(&expected);
+        CanvasTextOptions options;
+        options.halo = QColor(Qt::white);
+        drawCanvasText(painter, snapKindLabel(snapPreviewOf(ws()).target->kind), QPointF(20, 45),
+                       QColor(0x04, 0x78, 0x57), 9.5, options);
+    }
+    int darkInLabel = 0;
+    for (int y = 30; y <= 50; ++y) {
+        for (int x = 0; x <= 60; ++x) {
+            ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+            if (darkGreen(image.pixelColor(x, y))) ++darkInLabel;
+        }
+    }
+    EXPECT_GT(darkInLabel, 3);
 }
 
 }  // namespace
