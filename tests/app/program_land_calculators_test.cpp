@@ -345,6 +345,45 @@ TEST_F(LandCalculatorsTest, TheMemoEditorsAccentSwatchesStandEightApart) {
     shootPage(QStringLiteral("memo-editor-accent-swatches"), QStringLiteral("memo-accent-swatches"));
 }
 
+// The output chooser's two share rows carry different signs: the PDF's share sign (three
+// joined dots) and, for the picture, the share sheet (an arrow rising out of a tray), whose
+// shaft runs down the middle of the sign.
+TEST_F(LandCalculatorsTest, TheMemoOutputChoosersShareRowsCarryTheirOwnSigns) {
+    ASSERT_NO_FATAL_FAILURE(openBlankMemo());
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("memo-field-name"), QStringLiteral("Rahim")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("memo-item-0-rate"), QStringLiteral("2000")));
+    click(waitShown(QStringLiteral("memo-editor-print")));
+    QWidget* pdfRow = waitShown(QStringLiteral("memo-output-share-pdf"));
+    QWidget* pngRow = waitShown(QStringLiteral("memo-output-share-png"));
+    ASSERT_NE(pdfRow, nullptr);
+    ASSERT_NE(pngRow, nullptr);
+    ASSERT_TRUE(waitRested(pngRow));
+    pumpTurns(10);
+    const auto signOf = [](QWidget* row) {
+        auto* box = row->findChild<QLabel*>(QStringLiteral("memo-option-icon"));
+        return box ? box->pixmap().toImage() : QImage();
+    };
+    const QImage share = signOf(pdfRow);
+    const QImage sheet = signOf(pngRow);
+    ASSERT_FALSE(share.isNull());
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_NE(share, sheet) << "both share rows show the same sign";
+    // The longest run of ink down the sign's middle column, as a share of its height.
+    const auto middleRun = [](const QImage& sign) {
+        int best = 0, run = 0;
+        for (int y = 0; y < sign.height(); ++y) {
+            run = sign.pixelColor(sign.width() / 2, y).alpha() > 128 ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        return double(best) / sign.height();
+    };
+    EXPECT_GT(middleRun(sheet), 0.35) << "the share sheet's arrow does not rise down the middle";
+    EXPECT_LT(middleRun(share), 0.2);
+    shoot(QStringLiteral("memo-output-share-signs"));
+    QTest::keyClick(programView(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("memo-output-share-png")));
+}
+
 // A saved memo's card in the memo list: its "এডিট" button takes the width its print and "আরও"
 // buttons leave, 8 px from each; the header picker opened from the list's badge shows its notice
 // with the light bulb.
