@@ -758,8 +758,15 @@ QIcon memoIcon(MemoIcon icon, const QColor& colour, int size) {
             p.drawLine(QPointF(9, 16), QPointF(16, 16));
             break;
         }
-        case MemoIcon::share:
         case MemoIcon::shareSheet:
+            // An arrow rising out of an open tray: the system's share sheet, as opposed to the
+            // joined dots of sharing a file.
+            p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(5, 9), QPointF(5, 21), QPointF(19, 21),
+                                      QPointF(19, 9), QPointF(15, 9)}));
+            p.drawLine(QPointF(12, 3), QPointF(12, 15));
+            p.drawPolyline(QPolygonF({QPointF(8, 7), QPointF(12, 3), QPointF(16, 7)}));
+            break;
+        case MemoIcon::share:
             p.drawLine(QPointF(7, 12), QPointF(17, 6));
             p.drawLine(QPointF(7, 12), QPointF(17, 18));
             p.setBrush(colour);

@@ -127,7 +127,10 @@ int MemoFlow::place(int width, bool apply) const {
     int lineHeight = 0;
     for (QWidget* child : children_) {
         if (child->isHidden()) continue;
-        const QSize size = child->sizeHint().expandedTo(child->minimumSize());
+        // A child of fixed size (a swatch) takes that size, not its style's wider hint, so the
+        // spacing between children stays the flow's own.
+        const QSize size =
+            child->sizeHint().expandedTo(child->minimumSize()).boundedTo(child->maximumSize());
         const int w = std::min(size.width(), std::max(1, width));
         if (x > 0 && x + w > width) {
             x = 0;

@@ -141,7 +141,9 @@ std::string collapseLineBreaks(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length = 1;
         const char32_t c = codePointAt(text, i, length);
-        cps.push_back({i, length, isSpaceCodePoint(c), c == U'\n'});
+        // The run is the regular-expression white space of the stored notes' format, which,
+        // unlike trimming, leaves out the next-line control character.
+        cps.push_back({i, length, isSpaceCodePoint(c) && c != 0x85, c == U'\n'});
         i += length;
     }
     std::string out;

@@ -283,6 +283,107 @@ TEST_F(LandCalculatorsTest, TheMemoEditorsChipsDateBoxAndTotalsShowAtTheirSizes)
     EXPECT_EQ(darkest.name(), QColor(0x8B98AC).name());
 }
 
+// The editor's own accent swatches: twelve round 34 px swatches painted 8 px apart in their row,
+// the chosen one (a new memo's classic accent) ringed; a click on another moves the ring to it.
+TEST_F(LandCalculatorsTest, TheMemoEditorsAccentSwatchesStandEightApart) {
+    ASSERT_NO_FATAL_FAILURE(openBlankMemo());
+    QWidget* row = waitShown(QStringLiteral("memo-accent-swatches"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    pumpTurns(10);
+    // The runs of paint across the swatches' middle line, told from the row's ground beyond the
+    // last swatch.
+    const auto paintedRuns = [row] {
+        const QImage seen = row->grab().toImage();
+        const double scale = double(seen.width()) / row->width();
+        const int y = int(17 * scale);
+        const QColor ground = seen.pixelColor(seen.width() - 1, y);
+        std::vector<std::pair<int, int>> runs;  // start and end, in the row's pixels
+        int start = -1;
+        for (int x = 0; x <= seen.width(); ++x) {
+            const bool ink = x < seen.width() && seen.pixelColor(x, y) != ground;
+            if (ink && start < 0) start = x;
+            if (!ink && start >= 0) {
+                runs.push_back({int(std::lround(start / scale)), int(std::lround(x / scale))});
+                start = -1;
+            }
+        }
+        return runs;
+    };
+    const std::vector<std::pair<int, int>> runs = paintedRuns();
+    ASSERT_EQ(runs.size(), 12u) << "swatches painted across the row";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].second - runs[i].first, 34);
+        if (i > 0) {
+            EXPECT_EQ(runs[i].first - runs[i - 1].second, 8);
+        }
+        QWidget* swatch = findShown(QStringLiteral("memo-accent-%1").arg(i));
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->size(), QSize(34, 34));
+        // Round: the swatch's corner shows the card, not the swatch's colour.
+        const QImage own = swatch->grab().toImage();
+        EXPECT_NE(own.pixelColor(1, 1), own.pixelColor(own.width() / 2, 4));
+    }
+    const auto ringed = [](int i) {
+        QWidget* swatch = findShown(QStringLiteral("memo-accent-%1").arg(i));
+        const QImage own = swatch->grab().toImage();
+        // The dark ring lies 2.5 px wide at the swatch's rim.
+        const QColor rim = own.pixelColor(own.width() / 2, int(1.2 * own.height() / 34));
+        return std::abs(rim.red() - 0x0F) + std::abs(rim.green() - 0x1B) +
+                   std::abs(rim.blue() - 0x2D) <
+               12;
+    };
+    EXPECT_TRUE(ringed(0));
+    EXPECT_FALSE(ringed(5));
+    click(findShown(QStringLiteral("memo-accent-5")));
+    ASSERT_TRUE(pumpUntil([&] { return ringed(5) && !ringed(0); }));
+    const std::vector<std::pair<int, int>> after = paintedRuns();
+    ASSERT_EQ(after.size(), 12u);
+    for (std::size_t i = 1; i < after.size(); ++i)
+        EXPECT_EQ(after[i].first - after[i - 1].second, 8) << i;
+    shootPage(QStringLiteral("memo-editor-accent-swatches"), QStringLiteral("memo-accent-swatches"));
+}
+
+// The output chooser's two share rows carry different signs: the PDF's share sign (three
+// joined dots) and, for the picture, the share sheet (an arrow rising out of a tray), whose
+// shaft runs down the middle of the sign.
+TEST_F(LandCalculatorsTest, TheMemoOutputChoosersShareRowsCarryTheirOwnSigns) {
+    ASSERT_NO_FATAL_FAILURE(openBlankMemo());
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("memo-field-name"), QStringLiteral("Rahim")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("memo-item-0-rate"), QStringLiteral("2000")));
+    click(waitShown(QStringLiteral("memo-editor-print")));
+    QWidget* pdfRow = waitShown(QStringLiteral("memo-output-share-pdf"));
+    QWidget* pngRow = waitShown(QStringLiteral("memo-output-share-png"));
+    ASSERT_NE(pdfRow, nullptr);
+    ASSERT_NE(pngRow, nullptr);
+    ASSERT_TRUE(waitRested(pngRow));
+    pumpTurns(10);
+    const auto signOf = [](QWidget* row) {
+        auto* box = row->findChild<QLabel*>(QStringLiteral("memo-option-icon"));
+        return box ? box->pixmap().toImage() : QImage();
+    };
+    const QImage share = signOf(pdfRow);
+    const QImage sheet = signOf(pngRow);
+    ASSERT_FALSE(share.isNull());
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_NE(share, sheet) << "both share rows show the same sign";
+    // The longest run of ink down the sign's middle column, as a share of its height.
+    const auto middleRun = [](const QImage& sign) {
+        int best = 0, run = 0;
+        for (int y = 0; y < sign.height(); ++y) {
+            run = sign.pixelColor(sign.width() / 2, y).alpha() > 128 ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        return double(best) / sign.height();
+    };
+    EXPECT_GT(middleRun(sheet), 0.35) << "the share sheet's arrow does not rise down the middle";
+    EXPECT_LT(middleRun(share), 0.2);
+    shoot(QStringLiteral("memo-output-share-signs"));
+    QTest::keyClick(programView(), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("memo-output-share-png")));
+}
+
 // A saved memo's card in the memo list: its "এডিট" button takes the width its print and "আরও"
 // buttons leave, 8 px from each; the header picker opened from the list's badge shows its notice
 // with the light bulb.

@@ -461,6 +461,40 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     click(waitShown(QStringLiteral("pd-layer-0-visible")));
 }
 
+// The editor's tool palette: its buttons stand in the tool strip in their order, side by side
+// with nothing between them, the first 3 px in from the strip's left edge, all vertically
+// centred between the strip's 1 px top and 4 px bottom padding.
+TEST_F(ProgramPrimerRoadTest, ThePalettesButtonsStandSideBySideInTheToolStrip) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("strip.jpg"), QStringLiteral("strip"), canvas));
+    const char* keys[] = {"plot",   "hatch",  "point", "pan",  "line",   "dimension",
+                          "marker", "circle", "symbol", "text", "select", "upload"};
+    std::vector<QWidget*> buttons;
+    for (const char* key : keys) {
+        QWidget* button = waitShown(QStringLiteral("measure-tool-") + QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key << " " << shownKeys("measure");
+        buttons.push_back(button);
+    }
+    // The strip: the scrolling row's viewport that holds the buttons, 52 high.
+    QWidget* strip = buttons.front()->parentWidget();
+    while (strip && strip->height() != 52) strip = strip->parentWidget();
+    ASSERT_NE(strip, nullptr);
+    const auto at = [strip](QWidget* w) { return QRect(w->mapTo(strip, QPoint(0, 0)), w->size()); };
+    EXPECT_EQ(at(buttons.front()).left(), 3);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        const QRect box = at(buttons[i]);
+        EXPECT_NEAR(QRectF(box).center().y(), 1 + (52 - 1 - 4) / 2.0, 1);
+        if (i > 0) {
+            EXPECT_EQ(box.left(), at(buttons[i - 1]).right() + 1) << "a gap before the button";
+        }
+    }
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        strip->grab().save(dir + "/primer-tool-strip.png");
+    }
+}
+
 // A map opened from the device is scaled at the resolution its file declares, whichever way the
 // file holds it: a JPEG's JFIF header in dots per inch or per centimetre, its EXIF block, a PNG's
 // pHYs chunk, a TIFF's tags. The scale panel offers it as the scan's DPI, never a guess from the

@@ -272,8 +272,8 @@ void CopyButton::copy() {
 
 namespace {
 
-const QColor kHeldFill(0xFF, 0xF8, 0xC8, 0x3D);
-const QColor kHeldText(0xFF, 0x1B, 0x1E, 0x24);
+const QColor kHeldFill(0xF8, 0xC8, 0x3D);
+const QColor kHeldText(0x1B, 0x1E, 0x24);
 
 }  // namespace
 
@@ -460,7 +460,8 @@ ToolStrip::ToolStrip(const std::vector<QWidget*>& children, QWidget* parent) : Q
     row->setAutoFillBackground(false);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(3, 1, 3, 4);
-    layout->setSpacing(4);
+    // The children stand side by side; any room between them is their own.
+    layout->setSpacing(0);
     for (QWidget* child : children) layout->addWidget(child, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     area_->setWidget(row);

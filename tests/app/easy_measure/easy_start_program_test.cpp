@@ -1613,6 +1613,59 @@ TEST_F(EasyStartProgramTest, TheFineControlRowShowsTheSwitchGlyphOffAndOn) {
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-split-close")));
 }
 
+// A held one-inch step key of the fine control is filled and ringed in amber #F8C83D and
+// writes its label in near black #1B1E24 while it is held; let go, it takes back the pad's own
+// colours.
+TEST_F(EasyStartProgramTest, AHeldFineStepKeyTurnsAmberUntilLetGo) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("fine-held.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-partition")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-manual")));
+    ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NE(waitShown(QStringLiteral("easy-cut-fine")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("cut-fine-toggle")));
+    QWidget* plus = waitShown(QStringLiteral("cut-fine-plus"));
+    ASSERT_NE(plus, nullptr) << "fine work did not start: " << shownKeys();
+    pumpTurns(10);
+    // The fill beside the label, and the border at the key's left edge.
+    const auto colourAt = [plus](int x) {
+        const QImage seen = plus->grab().toImage();
+        const double scale = double(seen.width()) / plus->width();
+        return seen.pixelColor(int(x * scale), seen.height() / 2);
+    };
+    const auto inked = [plus](const QColor& ink) {
+        const QImage seen = plus->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                count += std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                             std::abs(c.blue() - ink.blue()) <=
+                         12;
+            }
+        }
+        return count;
+    };
+    const QColor amber(0xF8, 0xC8, 0x3D);
+    const QColor nearBlack(0x1B, 0x1E, 0x24);
+    const QColor idleFill = colourAt(8);
+    const QColor idleBorder = colourAt(1);
+    ASSERT_NE(idleFill, amber);
+    QTest::mousePress(plus, Qt::LeftButton, {}, plus->rect().center());
+    EXPECT_TRUE(pumpUntil([&] { return colourAt(8) == amber; }, 3000))
+        << "held fill " << colourAt(8).name(QColor::HexArgb).toStdString();
+    EXPECT_EQ(colourAt(1), amber) << "held border " << colourAt(1).name().toStdString();
+    EXPECT_GT(inked(nearBlack), 10) << "the held label is not written in #1B1E24";
+    shoot(QStringLiteral("easy-fine-step-held"));
+    QTest::mouseRelease(plus, Qt::LeftButton, {}, plus->rect().center());
+    EXPECT_TRUE(pumpUntil([&] { return colourAt(8) == idleFill; }, 3000));
+    EXPECT_EQ(colourAt(1), idleBorder);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-split-close")));
+}
+
 // The manual division's row leads with the icon font's scissors and ends with its close glyph,
 // as the other tool rows do, where text signs stood; the close glyph ends the division.
 TEST_F(EasyStartProgramTest, TheManualSplitRowShowsTheScissorsAndTheCloseGlyph) {

@@ -169,6 +169,11 @@ TEST(MemoRichText, EntitiesAndWhiteSpace) {
         {"&#x110000;", "&#x110000;"},
         {"&#55296;", "&#55296;"},
         {"&#;x", "&#;x"},
+        // The white space around a line feed is the pattern's: no-break and ideographic spaces
+        // are part of the run, the next-line control character is not and stays as text.
+        {"a\u00A0\n\u3000b", "a b"},
+        {"a\u0085\nb", "a\u0085 b"},
+        {"a\n\u0085b", "a \u0085b"},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeHtmlEntities(c.input), c.decoded) << c.input;
 
