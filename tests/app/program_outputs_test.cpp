@@ -27,12 +27,14 @@
 #include "tests/app/program_freeform_canvas.h"
 #include "tests/app/program_painted_text.h"
 #include "tests/support/outside_tools.h"
+#include "tests/support/print_dialog_watch.h"
 #include "tests/support/tool_run.h"
 
 namespace quillmark::program_test {
 namespace {
 
 using quillmark::testing::missingTool;
+using quillmark::testing::PrintDialogWatch;
 using quillmark::testing::runTool;
 using quillmark::testing::ToolRun;
 
@@ -252,27 +254,15 @@ TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGo) {
         SCOPED_TRACE(print ? "printed" : "cancelled");
         const QStringList before = filesUnder(folder.path);
         click(waitShown(QStringLiteral("header-print")));
-        QString offered;
-        QTimer watch;
-        watch.setInterval(20);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QPrintDialog*>(w);
-                if (!dialog || !dialog->isVisible() || !offered.isEmpty()) continue;
-                offered = dialog->printer()->outputFileName();
-                if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty())
-                    dialog->grab().save(shots + "/outputs-quick-print-dialog.png");
-                if (print) {
-                    dialog->accept();
-                } else {
-                    dialog->reject();
-                }
-            }
+        PrintDialogWatch watch(print, [](QPrintDialog& dialog) {
+            if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty())
+                dialog.grab().save(shots + "/outputs-quick-print-dialog.png");
         });
-        watch.start();
         ASSERT_NO_FATAL_FAILURE(clickHubButton(QStringLiteral("print-start-button")));
-        ASSERT_TRUE(pumpUntil([&] { return !offered.isEmpty(); }, 30000)) << "no print dialog";
+        ASSERT_TRUE(pumpUntil([&] { return !watch.offered().isEmpty(); }, 30000))
+            << "no print dialog";
         watch.stop();
+        const QString offered = watch.offered();
         EXPECT_EQ(QFileInfo(offered).absolutePath().toStdString(), folder.path.toStdString());
         EXPECT_TRUE(offered.endsWith(QStringLiteral(".pdf"))) << offered.toStdString();
         EXPECT_FALSE(before.contains(offered)) << "an existing file is never offered";
@@ -335,22 +325,12 @@ TEST_F(ProgramOutputsTest, PrintDeskPagePrintedToAFileTellsNothingOfIt) {
     if (QWidget* dismiss = findShown(QStringLiteral("save-feedback-dismiss"))) click(dismiss);
     ASSERT_TRUE(waitGone(QStringLiteral("save-feedback")));
 
-    QString offered;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QPrintDialog*>(w);
-            if (!dialog || !dialog->isVisible() || !offered.isEmpty()) continue;
-            offered = dialog->printer()->outputFileName();
-            dialog->accept();
-        }
-    });
-    watch.start();
+    PrintDialogWatch watch;
     click(waitShown(QStringLiteral("pd-export")));
     click(waitShown(QStringLiteral("pd-export-print")));
-    ASSERT_TRUE(pumpUntil([&] { return !offered.isEmpty(); }, 30000)) << "no print dialog";
+    ASSERT_TRUE(pumpUntil([&] { return !watch.offered().isEmpty(); }, 30000)) << "no print dialog";
     watch.stop();
+    const QString offered = watch.offered();
     ASSERT_TRUE(pumpUntil([&] { return QFile::exists(offered) && QFile(offered).size() > 0; },
                           60000))
         << offered.toStdString();

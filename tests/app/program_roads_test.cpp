@@ -30,12 +30,14 @@
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_painted_text.h"
 #include "tests/support/outside_tools.h"
+#include "tests/support/print_dialog_watch.h"
 #include "tests/support/tool_run.h"
 
 namespace quillmark::program_test {
 namespace {
 
 using quillmark::testing::missingTool;
+using quillmark::testing::PrintDialogWatch;
 using quillmark::testing::runTool;
 using quillmark::testing::ToolRun;
 
@@ -375,22 +377,12 @@ TEST_F(ProgramRoadTest, LandMeasurementReportPrintedToAFileTellsNothingOfIt) {
         Program::instance().callNative("quillmark/windows", "printTestMode",
                                        EncodableValue(EncodableMap{{"mode", std::string("off")}}));
     ASSERT_TRUE(answer.has_value());
-    QString offered;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QPrintDialog*>(w);
-            if (!dialog || !dialog->isVisible() || !offered.isEmpty()) continue;
-            offered = dialog->printer()->outputFileName();
-            dialog->accept();
-        }
-    });
-    watch.start();
+    PrintDialogWatch watch;
     click(waitShown(QStringLiteral("lm-print")));
     click(waitShown(QStringLiteral("lm-report-print")));
-    ASSERT_TRUE(pumpUntil([&] { return !offered.isEmpty(); }, 30000)) << "no print dialog";
+    ASSERT_TRUE(pumpUntil([&] { return !watch.offered().isEmpty(); }, 30000)) << "no print dialog";
     watch.stop();
+    const QString offered = watch.offered();
     ASSERT_FALSE(offered.isEmpty());
     ASSERT_TRUE(fileWritten(offered)) << offered.toStdString();
     // The report's work ends under the busy veil, after the print's reply.
