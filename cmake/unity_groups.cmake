@@ -80,7 +80,7 @@ set(QM_UNITY_GROUPS_qm_export_print_page_model "pd_classic_frame.cpp,pd_controll
 set(QM_UNITY_GROUPS_qm_export_print_page_render "pd_decorations.cpp,pd_image_cache.cpp,pd_page_recording.cpp,pd_payload_dimensions.cpp,pd_payload_labels.cpp,pd_payload_shapes.cpp,pd_qr_element.cpp,pd_replay.cpp,pd_svg_vector.cpp,pd_text_painter.cpp|pd_payload_painter.cpp,pd_plot_table.cpp")
 set(QM_UNITY_GROUPS_qm_export_report "calculator_report_pdf.cpp,image_page_pdf.cpp,pdf_render.cpp,report_output.cpp")
 set(QM_UNITY_GROUPS_qm_export_svg "svg_document.cpp,svg_images.cpp,svg_print_sizing.cpp,svg_style.cpp,svg_text.cpp,svg_tree.cpp,svg_values.cpp")
-set(QM_UNITY_GROUPS_qm_freeform_assembly "command_install.cpp,freeform_assembly.cpp,step_bars_install.cpp")
+set(QM_UNITY_GROUPS_qm_freeform_assembly "command_install.cpp,step_bars_install.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_cad "cad_command_group.cpp,cad_command_state.cpp,cad_commands.cpp,division_scope_sheet.cpp,layer_visibility.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_canvas "annotation_sizing.cpp,canvas_gesture_handlers.cpp,canvas_gesture_recognizer.cpp,canvas_keys.cpp,canvas_loupe.cpp,canvas_paint_context.cpp,canvas_pill_text.cpp,curve_input_highlight_layer.cpp,freeform_canvas_painter.cpp,freeform_canvas_widget.cpp,measurement_prompt_layer.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_choice "area_preview_card.cpp,check_row.cpp,curve_diagram.cpp,curve_type_chooser.cpp,method_choice.cpp,mouza_partition.cpp,mouza_plot_picker_sheet.cpp,plot_formula_area.cpp,tap_frame.cpp,workspace_calculation.cpp")
