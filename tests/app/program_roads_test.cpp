@@ -1,6 +1,7 @@
 // The main roads of the land measurement tool, Tetrawise, the inheritance calculator, the khatian
-// analysis and the memo book through the assembled program, each opened from the catalogue and driven with real mouse
-// and key events to its printed or saved PDF, which outside readers then judge.
+// analysis and the memo book through the assembled program, each opened from the catalogue and
+// driven with real mouse and key events to its printed or saved PDF, which outside readers then
+// judge.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -1447,7 +1448,6 @@ TEST_F(ProgramRoadTest, TheZoomedMemoPreviewScrollsToEverySideOfThePage) {
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
-
 // The khatian analysis of the sample, run through the wizard and shown as its share table.
 void showKhatianShareTable() {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
@@ -1471,10 +1471,11 @@ TEST_F(ProgramRoadTest, KhatianShareTableLocationLineKeepsItsSpacedBars) {
     ASSERT_NE(line, nullptr);
     QString painted;
     for (const PaintedText& run : paintedTexts(line, QWidget::RenderFlags())) painted += run.text;
-    for (const char* part : {"মুন্সীগঞ্জ  |  উপজেলা: ", "শ্রীনগর  |  মৌজা: ", "ভাগ্যকুল  |  জে.এল. নং: ",
-                             "৮৫  |  খতিয়ানের ধরণ: ", "  |  খতিয়ান নং: ২৩৪"}) {
-        EXPECT_TRUE(painted.contains(QString::fromUtf8(part)))
-            << part << " not in: " << painted.toStdString();
+    for (const char* expected :
+         {"মুন্সীগঞ্জ  |  উপজেলা: ", "শ্রীনগর  |  মৌজা: ", "ভাগ্যকুল  |  জে.এল. নং: ",
+          "৮৫  |  খতিয়ানের ধরণ: ", "  |  খতিয়ান নং: ২৩৪"}) {
+        EXPECT_TRUE(painted.contains(QString::fromUtf8(expected)))
+            << expected << " not in: " << painted.toStdString();
     }
 }
 

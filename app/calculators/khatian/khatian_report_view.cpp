@@ -517,8 +517,7 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
     auto* location = new QLabel(
         // The blanks on either side of each bar are kept as typed, not run together.
         QStringLiteral("<p style=\"line-height:160%; white-space:pre-wrap\">") +
-        QStringLiteral("জেলা: ") +
-        bold(qs(l.district)) + QStringLiteral("  |  উপজেলা: ") +
+        QStringLiteral("জেলা: ") + bold(qs(l.district)) + QStringLiteral("  |  উপজেলা: ") +
         bold(qs(l.upazila)) + QStringLiteral("  |  মৌজা: ") + bold(qs(l.mouza)) +
         QStringLiteral("  |  জে.এল. নং: ") + bold(bn(dashIfBlank(l.jl))) +
         QStringLiteral("  |  খতিয়ানের ধরণ: ") + bold(dashIfBlank(khatianTypeText(l))) +
