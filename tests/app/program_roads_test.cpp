@@ -1,6 +1,7 @@
-// The main roads of the land measurement tool, Tetrawise, the inheritance calculator and the memo
-// book through the assembled program, each opened from the catalogue and driven with real mouse
-// and key events to its printed or saved PDF, which outside readers then judge.
+// The main roads of the land measurement tool, Tetrawise, the inheritance calculator, the khatian
+// analysis and the memo book through the assembled program, each opened from the catalogue and
+// driven with real mouse and key events to its printed or saved PDF, which outside readers then
+// judge.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -1437,6 +1438,69 @@ TEST_F(ProgramRoadTest, TheZoomedMemoPreviewScrollsToEverySideOfThePage) {
     wheel(-3);
     EXPECT_NEAR(view->width(), fitted, 1);
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+}
+
+// The khatian analysis of the sample, run through the wizard and shown as its share table.
+void showKhatianShareTable() {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    click(waitShown(QStringLiteral("khatian-sample-load")));
+    for (int step = 0; step < 3; ++step) click(waitShown(QStringLiteral("khatian-next")));
+    // The last step's button runs the analysis.
+    click(waitShown(QStringLiteral("khatian-next")));
+    QWidget* format = waitShown(QStringLiteral("khatian-format"));
+    ASSERT_NE(format, nullptr);
+    QTest::mouseClick(format, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(format->width() * 3 / 4, format->height() / 2));
+    ASSERT_NE(waitShown(QStringLiteral("khatian-share-table")), nullptr);
+    pumpTurns(10);
+}
+
+// The share table's location line keeps the two spaces on either side of each bar between its
+// items, as the printed table does.
+TEST_F(ProgramRoadTest, KhatianShareTableLocationLineKeepsItsSpacedBars) {
+    ASSERT_NO_FATAL_FAILURE(showKhatianShareTable());
+    QWidget* line = waitShown(QStringLiteral("table-location"));
+    ASSERT_NE(line, nullptr);
+    QString painted;
+    for (const PaintedText& run : paintedTexts(line, QWidget::RenderFlags())) painted += run.text;
+    for (const char* expected :
+         {"মুন্সীগঞ্জ  |  উপজেলা: ", "শ্রীনগর  |  মৌজা: ", "ভাগ্যকুল  |  জে.এল. নং: ",
+          "৮৫  |  খতিয়ানের ধরণ: ", "  |  খতিয়ান নং: ২৩৪"}) {
+        EXPECT_TRUE(painted.contains(QString::fromUtf8(expected)))
+            << expected << " not in: " << painted.toStdString();
+    }
+}
+
+// Every cell of the share table stands its content in its middle, also where a taller cell of
+// its row (an owner's two-line name, a dag's land class) makes the row higher than the content.
+TEST_F(ProgramRoadTest, KhatianShareTableCellsCentreTheirContent) {
+    ASSERT_NO_FATAL_FAILURE(showKhatianShareTable());
+    QWidget* table = waitShown(QStringLiteral("table-grid"));
+    ASSERT_NE(table, nullptr);
+    for (const char* key : {"table-head-dag", "table-head-total"}) {
+        QWidget* cell = findShown(QString::fromLatin1(key));
+        ASSERT_NE(cell, nullptr) << key;
+        const std::vector<PaintedText> runs = paintedTexts(cell);
+        ASSERT_FALSE(runs.empty()) << key;
+        QRectF ink;
+        for (const PaintedText& run : runs) ink |= run.box.boundingRect();
+        EXPECT_NEAR(ink.center().y(), cell->height() / 2.0, 3)
+            << key << ": ink " << ink.top() << ".." << ink.bottom() << " in a cell "
+            << cell->height() << " high";
+    }
+    for (const char* key : {"table-row-1-owner-1", "table-row-2-owner-3", "table-sum-owner-2"}) {
+        QWidget* figure = findShown(QString::fromLatin1(key));
+        ASSERT_NE(figure, nullptr) << key;
+        QWidget* cell = figure->parentWidget();
+        ASSERT_NE(cell, nullptr);
+        const std::vector<PaintedText> runs = paintedTexts(cell);
+        ASSERT_FALSE(runs.empty()) << key;
+        QRectF ink;
+        for (const PaintedText& run : runs) ink |= run.box.boundingRect();
+        EXPECT_NEAR(ink.center().y(), cell->height() / 2.0, 3)
+            << key << ": ink " << ink.top() << ".." << ink.bottom() << " in a cell "
+            << cell->height() << " high";
+    }
 }
 
 }  // namespace

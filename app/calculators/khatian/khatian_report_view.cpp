@@ -515,8 +515,9 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
         return QStringLiteral("<b>") + value.toHtmlEscaped() + QStringLiteral("</b>");
     };
     auto* location = new QLabel(
-        QStringLiteral("<p style=\"line-height:160%\">") + QStringLiteral("জেলা: ") +
-        bold(qs(l.district)) + QStringLiteral("  |  উপজেলা: ") +
+        // The blanks on either side of each bar are kept as typed, not run together.
+        QStringLiteral("<p style=\"line-height:160%; white-space:pre-wrap\">") +
+        QStringLiteral("জেলা: ") + bold(qs(l.district)) + QStringLiteral("  |  উপজেলা: ") +
         bold(qs(l.upazila)) + QStringLiteral("  |  মৌজা: ") + bold(qs(l.mouza)) +
         QStringLiteral("  |  জে.এল. নং: ") + bold(bn(dashIfBlank(l.jl))) +
         QStringLiteral("  |  খতিয়ানের ধরণ: ") + bold(dashIfBlank(khatianTypeText(l))) +
@@ -548,6 +549,8 @@ KhatianShareTable::KhatianShareTable(const KhatianAnalysisResult& r, QWidget* pa
                               QStringLiteral("background:") + background +
                                   QStringLiteral(";border:0.6px solid #BFDBFE;"),
                               QMargins(6, 7, 6, 7));
+        // A row is as high as its tallest cell; the others stand their content in the middle.
+        box->layout()->setAlignment(content, Qt::AlignVCenter);
         if (!key.isEmpty()) framework::setKey(box, key);
         grid->addWidget(box, row, col);
     };
