@@ -4132,24 +4132,34 @@ TEST_F(SheetToolsProgramTest, TheHandSketchStepLabelsStayOnOneLineCutWithAnEllip
     int cut = 0;
     for (const int pixels : {0, 34}) {
         SCOPED_TRACE(pixels);
-        for (const auto& [key, label] : steps) {
-            auto* button = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
-            ASSERT_NE(button, nullptr) << key;
-            if (pixels > 0) {
+        if (pixels > 0) {
+            // Every button takes the large font first, and the bar lays itself out again before
+            // any label is looked at: a label is cut for the width its button ends up with.
+            for (const auto& [key, label] : steps) {
+                auto* button = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+                ASSERT_NE(button, nullptr) << key;
                 QFont large = button->font();
                 large.setPixelSize(pixels);
                 button->setFont(large);
             }
+            pumpTurns(10);
+        }
+        for (const auto& [key, label] : steps) {
+            auto* button = qobject_cast<QPushButton*>(waitShown(QString::fromLatin1(key)));
+            ASSERT_NE(button, nullptr) << key;
             EXPECT_EQ(button->height(), 44) << key;
             EXPECT_EQ(button->toolTip(), QString::fromUtf8(label)) << key;
             const auto [text, ink] = shownLabel(button);
             // One line, inside the button.
             EXPECT_LE(ink.height(), QFontMetricsF(button->font()).height() + 2) << key;
             EXPECT_TRUE(QRectF(button->rect()).contains(ink)) << key;
-            if (pixels == 0) {
+            // The label's room: the button less its icon with the gap after it, and 8 a side.
+            const int room = button->width() -
+                             (button->icon().isNull() ? 0 : button->iconSize().width() + 6) - 16;
+            if (pixels == 0 ||
+                QFontMetrics(button->font()).horizontalAdvance(QString::fromUtf8(label)) <= room) {
                 EXPECT_EQ(text, QString::fromUtf8(label)) << key;
-            } else if (QFontMetrics(button->font()).horizontalAdvance(QString::fromUtf8(label)) >
-                       button->width() - 50) {
+            } else {
                 EXPECT_TRUE(text.endsWith(QChar(0x2026))) << key << " shows " << text.toStdString();
                 ++cut;
             }
