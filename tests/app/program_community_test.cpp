@@ -2225,4 +2225,41 @@ TEST_F(ProgramCommunityTest, AnAdministratorsThreadShowsTheBadgeAfterTheName) {
     ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
 }
 
+
+// The review form's sheet takes the height its form needs while the window has room: the whole
+// form, down to its send button, shows without scrolling.
+TEST_F(ProgramCommunityTest, TheReviewFormsSheetShowsTheWholeFormWhenTheWindowHasRoom) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const std::string reviews = kCommunity + "/reviews";
+    FakeWebService& service = fakeService();
+    service.replaceRoute("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
+        {"id":31,"name":"করিম","rating":5,"comment":"ভালো কাজ","status":"verified"}],
+        "total":1,"pages":1,"average":5,"count":1,"distribution":{"5":1}})"));
+    service.replaceRoute("GET", reviews + "/mine",
+                         ScriptedReply::json(200, R"({"can_review":true})"));
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    clickInList(waitShown(QStringLiteral("quick-reviews")));
+    ASSERT_NE(waitShown(QStringLiteral("review-31"), 10000), nullptr) << shownKeys();
+    clickInList(waitShown(QStringLiteral("reviews-write")));
+    QWidget* submit = waitShown(QStringLiteral("review-submit"), 10000);
+    ASSERT_NE(submit, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(submit));
+    pumpTurns(10);
+    shoot(QStringLiteral("review-form-whole"));
+    // The form's title and its send button both lie whole in the window's view.
+    for (const char* key : {"review-form-title", "review-submit"}) {
+        QWidget* part = findShown(QString::fromLatin1(key));
+        ASSERT_NE(part, nullptr) << key;
+        EXPECT_EQ(part->visibleRegion().boundingRect(), part->rect()) << key;
+    }
+    for (auto* bar : findShown(QStringLiteral("review-form"))->findChildren<QScrollBar*>())
+        EXPECT_FALSE(bar->isVisible() && bar->maximum() > 0) << "the form scrolls";
+    // The sheet closes as a user would, by a tap on the page above it.
+    const QPoint above(640, findShown(QStringLiteral("review-form"))->mapTo(programView(), QPoint(0, 0)).y() / 2);
+    QWidget* barrier = programView()->childAt(above);
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(programView(), above));
+    ASSERT_TRUE(waitGone(QStringLiteral("review-form")));
+}
+
 }  // namespace quillmark::program_test
