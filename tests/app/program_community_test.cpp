@@ -2262,4 +2262,37 @@ TEST_F(ProgramCommunityTest, TheReviewFormsSheetShowsTheWholeFormWhenTheWindowHa
     ASSERT_TRUE(waitGone(QStringLiteral("review-form")));
 }
 
+
+// The first start's question about notices (answered by the start itself) offers "এখন নয়" as a
+// text button, with no outline or fill of its own, and "অনুমতি দিন" as a filled one.
+TEST_F(ProgramCommunityTest, TheNoticeQuestionOffersATextButtonAndAFilledOne) {
+    const QImage deny = firstNoticeQuestion().deny;
+    const QImage allow = firstNoticeQuestion().allow;
+    ASSERT_FALSE(deny.isNull());
+    ASSERT_FALSE(allow.isNull());
+    // Filled: most of the button is one deep colour.
+    int filled = 0;
+    for (int y = 0; y < allow.height(); ++y)
+        for (int x = 0; x < allow.width(); ++x) {
+            const QColor c = allow.pixelColor(x, y);
+            filled += c.hslSaturation() > 80 && c.lightness() < 200;
+        }
+    EXPECT_GT(filled, allow.width() * allow.height() / 2) << "the allow button is not filled";
+    // A text button: its edges, away from the rounded corners, are the colour just inside them.
+    const auto differs = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) > 12 || std::abs(a.green() - b.green()) > 12 ||
+               std::abs(a.blue() - b.blue()) > 12;
+    };
+    int edges = 0;
+    for (int x = 14; x < deny.width() - 14; ++x) {
+        edges += differs(deny.pixelColor(x, 0), deny.pixelColor(x, 4));
+        edges += differs(deny.pixelColor(x, deny.height() - 1), deny.pixelColor(x, deny.height() - 5));
+    }
+    for (int y = 14; y < deny.height() - 14; ++y) {
+        edges += differs(deny.pixelColor(0, y), deny.pixelColor(4, y));
+        edges += differs(deny.pixelColor(deny.width() - 1, y), deny.pixelColor(deny.width() - 5, y));
+    }
+    EXPECT_EQ(edges, 0) << "the deny button is drawn with an outline";
+}
+
 }  // namespace quillmark::program_test
