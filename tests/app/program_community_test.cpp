@@ -2295,4 +2295,37 @@ TEST_F(ProgramCommunityTest, TheNoticeQuestionOffersATextButtonAndAFilledOne) {
     EXPECT_EQ(edges, 0) << "the deny button is drawn with an outline";
 }
 
+
+// A press on the title bar's helpline pill spreads a faint ink over its tap area, above and below
+// the pill too, which fades once released.
+TEST_F(ProgramCommunityTest, PressingTheHelplinePillInksItsTapArea) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    QWidget* tap = waitShown(QStringLiteral("helpline-button"));
+    ASSERT_NE(tap, nullptr);
+    ASSERT_GE(tap->height(), 48);
+    pumpTurns(4);
+    // The strip above the pill, away from the rounded ends: no text passes there.
+    const auto strip = [tap] {
+        return tap->grab(QRect(24, 0, tap->width() - 48, 3)).toImage();
+    };
+    const QImage rest = strip();
+    QTest::mousePress(tap, Qt::LeftButton, Qt::NoModifier, tap->rect().center());
+    QTest::qWait(300);
+    const QImage pressed = strip();
+    QTest::mouseRelease(tap, Qt::LeftButton, Qt::NoModifier, tap->rect().center());
+    ASSERT_EQ(rest.size(), pressed.size());
+    int darker = 0;
+    for (int y = 0; y < rest.height(); ++y)
+        for (int x = 0; x < rest.width(); ++x)
+            darker += pressed.pixelColor(x, y).lightness() < rest.pixelColor(x, y).lightness() - 3;
+    EXPECT_GT(darker, rest.width() * rest.height() / 2) << "no ink under the press";
+    // The tap opens the helpline sheet; it closes by its first row.
+    ASSERT_NE(waitShown(QStringLiteral("helpline-sheet"), 10000), nullptr);
+    QWidget* row = waitShown(QStringLiteral("helpline-call"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    click(row);
+    ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
+}
+
 }  // namespace quillmark::program_test
