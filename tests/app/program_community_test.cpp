@@ -2328,4 +2328,29 @@ TEST_F(ProgramCommunityTest, PressingTheHelplinePillInksItsTapArea) {
     ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
 }
 
+
+// A written-in designation of nothing but blanks of any kind (here a no-break and an ideographic
+// space) gives way to the chosen designation on the expert's page.
+TEST_F(ProgramCommunityTest, ADesignationWrittenInBlanksGivesWayToTheChosenOne) {
+    ASSERT_NO_FATAL_FAILURE(serveRahim());
+    const std::string blankDesignation =
+        R"({"id":5,"name":"মোঃ রহিম উদ্দিন","designation":"আমিন","designation_custom":"\u00a0\u3000"})";
+    fakeService().replaceRoute("GET", kDirectory + "/experts",
+                               ScriptedReply::json(200, "[" + blankDesignation + "]"));
+    fakeService().replaceRoute("GET", kDirectory + "/experts/5",
+                               ScriptedReply::json(200, blankDesignation));
+    QWidget* card = openDirectoryOnRahim();
+    ASSERT_NE(card, nullptr);
+    click(card);
+    QWidget* line = waitShown(QStringLiteral("expert-profile-designation"), 10000);
+    ASSERT_NE(line, nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([] {
+        return !findShown(QStringLiteral("expert-reviews-loading"));
+    }));
+    line = waitShown(QStringLiteral("expert-profile-designation"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(textOf(line).toStdString(), "আমিন");
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+}
+
 }  // namespace quillmark::program_test
