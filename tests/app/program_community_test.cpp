@@ -2353,4 +2353,49 @@ TEST_F(ProgramCommunityTest, ADesignationWrittenInBlanksGivesWayToTheChosenOne) 
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
 }
 
+
+// The review form's WhatsApp switch row holds its explanation under its title: a tap on the
+// explanation turns the switch as a tap on the title does.
+TEST_F(ProgramCommunityTest, TheReviewFormsSwitchRowTurnsOnATapOnItsExplanation) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const std::string reviews = kCommunity + "/reviews";
+    FakeWebService& service = fakeService();
+    service.replaceRoute("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
+        {"id":31,"name":"করিম","rating":5,"comment":"ভালো কাজ","status":"verified"}],
+        "total":1,"pages":1,"average":5,"count":1,"distribution":{"5":1}})"));
+    service.replaceRoute("GET", reviews + "/mine",
+                         ScriptedReply::json(200, R"({"can_review":true})"));
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    clickInList(waitShown(QStringLiteral("quick-reviews")));
+    ASSERT_NE(waitShown(QStringLiteral("review-31"), 10000), nullptr) << shownKeys();
+    clickInList(waitShown(QStringLiteral("reviews-write")));
+    QWidget* row = waitShown(QStringLiteral("review-show-whatsapp"), 10000);
+    ASSERT_NE(row, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(row));
+    QWidget* text = waitShown(QStringLiteral("review-show-whatsapp-text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(textOf(text), QStringLiteral("রিভিউ দেখে কোনো গ্রাহক quillmark সম্পর্কে জানতে আপনাকে "
+                                           "WhatsApp-এ বার্তা দিতে পারেন।"));
+    EXPECT_TRUE(row->isAncestorOf(text)) << "the explanation stands outside the switch row";
+    QWidget* toggle = nullptr;
+    for (QWidget* child : row->findChildren<QWidget*>())
+        if (child->inherits("quillmark::kit::ToggleSwitch")) toggle = child;
+    ASSERT_NE(toggle, nullptr);
+    const bool before = toggle->property("on").toBool();
+    // A user's tap where the explanation is drawn.
+    QWidget* window = programView();
+    const QPoint at = text->mapTo(window, QPoint(10, text->height() / 2));
+    QWidget* hit = window->childAt(at);
+    ASSERT_NE(hit, nullptr);
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window, at));
+    pumpTurns(4);
+    EXPECT_NE(toggle->property("on").toBool(), before);
+    shoot(QStringLiteral("review-form-switch-row"));
+    const QPoint above(640, findShown(QStringLiteral("review-form"))->mapTo(window, QPoint(0, 0)).y() / 2);
+    QWidget* barrier = window->childAt(above);
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(window, above));
+    ASSERT_TRUE(waitGone(QStringLiteral("review-form")));
+}
+
 }  // namespace quillmark::program_test

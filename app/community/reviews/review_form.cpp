@@ -255,13 +255,11 @@ void ReviewFormState::createWidgets() {
         showSwitch_ = new SwitchRow(QStringLiteral("আমার WhatsApp নম্বর দেখান"), showWhatsApp_,
                                     guarded([this](bool on) { onSwitchUsed(on); }), false,
                                     QStringLiteral("review-show-whatsapp"), body);
-        column->addWidget(showSwitch_);
-        auto* explain = textLabel(
+        showSwitch_->setSubtitle(
             QStringLiteral("রিভিউ দেখে কোনো গ্রাহক quillmark সম্পর্কে জানতে আপনাকে WhatsApp-এ "
                            "বার্তা দিতে পারেন।"),
-            QStringLiteral("review-show-whatsapp-text"), body);
-        explain->setStyleSheet(QStringLiteral("color: %1;").arg(theme.palette.mutedText.name()));
-        column->addWidget(explain);
+            QStringLiteral("review-show-whatsapp-text"));
+        column->addWidget(showSwitch_);
     }
 
     errorLabel_ = textLabel(QString(), QStringLiteral("review-error"), body);
