@@ -2300,6 +2300,7 @@ TEST_F(ProgramCommunityTest, TheNoticeQuestionOffersATextButtonAndAFilledOne) {
 // the pill too, which fades once released.
 TEST_F(ProgramCommunityTest, PressingTheHelplinePillInksItsTapArea) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
     QWidget* tap = waitShown(QStringLiteral("helpline-button"));
     ASSERT_NE(tap, nullptr);
     ASSERT_GE(tap->height(), 48);
