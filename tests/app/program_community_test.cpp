@@ -2225,4 +2225,178 @@ TEST_F(ProgramCommunityTest, AnAdministratorsThreadShowsTheBadgeAfterTheName) {
     ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
 }
 
+
+// The review form's sheet takes the height its form needs while the window has room: the whole
+// form, down to its send button, shows without scrolling.
+TEST_F(ProgramCommunityTest, TheReviewFormsSheetShowsTheWholeFormWhenTheWindowHasRoom) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const std::string reviews = kCommunity + "/reviews";
+    FakeWebService& service = fakeService();
+    service.replaceRoute("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
+        {"id":31,"name":"করিম","rating":5,"comment":"ভালো কাজ","status":"verified"}],
+        "total":1,"pages":1,"average":5,"count":1,"distribution":{"5":1}})"));
+    service.replaceRoute("GET", reviews + "/mine",
+                         ScriptedReply::json(200, R"({"can_review":true})"));
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    clickInList(waitShown(QStringLiteral("quick-reviews")));
+    ASSERT_NE(waitShown(QStringLiteral("review-31"), 10000), nullptr) << shownKeys();
+    clickInList(waitShown(QStringLiteral("reviews-write")));
+    QWidget* submit = waitShown(QStringLiteral("review-submit"), 10000);
+    ASSERT_NE(submit, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(submit));
+    pumpTurns(10);
+    shoot(QStringLiteral("review-form-whole"));
+    // The form's title and its send button both lie whole in the window's view.
+    for (const char* key : {"review-form-title", "review-submit"}) {
+        QWidget* part = findShown(QString::fromLatin1(key));
+        ASSERT_NE(part, nullptr) << key;
+        EXPECT_EQ(part->visibleRegion().boundingRect(), part->rect()) << key;
+    }
+    for (auto* bar : findShown(QStringLiteral("review-form"))->findChildren<QScrollBar*>())
+        EXPECT_FALSE(bar->isVisible() && bar->maximum() > 0) << "the form scrolls";
+    // The sheet closes as a user would, by a tap on the page above it.
+    const QPoint above(640, findShown(QStringLiteral("review-form"))->mapTo(programView(), QPoint(0, 0)).y() / 2);
+    QWidget* barrier = programView()->childAt(above);
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(programView(), above));
+    ASSERT_TRUE(waitGone(QStringLiteral("review-form")));
+}
+
+
+// The first start's question about notices (answered by the start itself) offers "এখন নয়" as a
+// text button, with no outline or fill of its own, and "অনুমতি দিন" as a filled one.
+TEST_F(ProgramCommunityTest, TheNoticeQuestionOffersATextButtonAndAFilledOne) {
+    const QImage deny = firstNoticeQuestion().deny;
+    const QImage allow = firstNoticeQuestion().allow;
+    ASSERT_FALSE(deny.isNull());
+    ASSERT_FALSE(allow.isNull());
+    // Filled: most of the button is one deep colour.
+    int filled = 0;
+    for (int y = 0; y < allow.height(); ++y)
+        for (int x = 0; x < allow.width(); ++x) {
+            const QColor c = allow.pixelColor(x, y);
+            filled += c.hslSaturation() > 80 && c.lightness() < 200;
+        }
+    EXPECT_GT(filled, allow.width() * allow.height() / 2) << "the allow button is not filled";
+    // A text button: its edges, away from the rounded corners, are the colour just inside them.
+    const auto differs = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) > 12 || std::abs(a.green() - b.green()) > 12 ||
+               std::abs(a.blue() - b.blue()) > 12;
+    };
+    int edges = 0;
+    for (int x = 14; x < deny.width() - 14; ++x) {
+        edges += differs(deny.pixelColor(x, 0), deny.pixelColor(x, 4));
+        edges += differs(deny.pixelColor(x, deny.height() - 1), deny.pixelColor(x, deny.height() - 5));
+    }
+    for (int y = 14; y < deny.height() - 14; ++y) {
+        edges += differs(deny.pixelColor(0, y), deny.pixelColor(4, y));
+        edges += differs(deny.pixelColor(deny.width() - 1, y), deny.pixelColor(deny.width() - 5, y));
+    }
+    EXPECT_EQ(edges, 0) << "the deny button is drawn with an outline";
+}
+
+
+// A press on the title bar's helpline pill spreads a faint ink over its tap area, above and below
+// the pill too, which fades once released.
+TEST_F(ProgramCommunityTest, PressingTheHelplinePillInksItsTapArea) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* tap = waitShown(QStringLiteral("helpline-button"));
+    ASSERT_NE(tap, nullptr);
+    ASSERT_GE(tap->height(), 48);
+    pumpTurns(4);
+    // The strip above the pill, away from the rounded ends: no text passes there.
+    const auto strip = [tap] {
+        return tap->grab(QRect(24, 0, tap->width() - 48, 3)).toImage();
+    };
+    const QImage rest = strip();
+    QTest::mousePress(tap, Qt::LeftButton, Qt::NoModifier, tap->rect().center());
+    QTest::qWait(300);
+    const QImage pressed = strip();
+    QTest::mouseRelease(tap, Qt::LeftButton, Qt::NoModifier, tap->rect().center());
+    ASSERT_EQ(rest.size(), pressed.size());
+    int darker = 0;
+    for (int y = 0; y < rest.height(); ++y)
+        for (int x = 0; x < rest.width(); ++x)
+            darker += pressed.pixelColor(x, y).lightness() < rest.pixelColor(x, y).lightness() - 3;
+    EXPECT_GT(darker, rest.width() * rest.height() / 2) << "no ink under the press";
+    // The tap opens the helpline sheet; it closes by its first row.
+    ASSERT_NE(waitShown(QStringLiteral("helpline-sheet"), 10000), nullptr);
+    QWidget* row = waitShown(QStringLiteral("helpline-call"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    click(row);
+    ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
+}
+
+
+// A written-in designation of nothing but blanks of any kind (here a no-break and an ideographic
+// space) gives way to the chosen designation on the expert's page.
+TEST_F(ProgramCommunityTest, ADesignationWrittenInBlanksGivesWayToTheChosenOne) {
+    ASSERT_NO_FATAL_FAILURE(serveRahim());
+    const std::string blankDesignation =
+        R"({"id":5,"name":"মোঃ রহিম উদ্দিন","designation":"আমিন","designation_custom":"\u00a0\u3000"})";
+    fakeService().replaceRoute("GET", kDirectory + "/experts",
+                               ScriptedReply::json(200, "[" + blankDesignation + "]"));
+    fakeService().replaceRoute("GET", kDirectory + "/experts/5",
+                               ScriptedReply::json(200, blankDesignation));
+    QWidget* card = openDirectoryOnRahim();
+    ASSERT_NE(card, nullptr);
+    click(card);
+    QWidget* line = waitShown(QStringLiteral("expert-profile-designation"), 10000);
+    ASSERT_NE(line, nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([] {
+        return !findShown(QStringLiteral("expert-reviews-loading"));
+    }));
+    line = waitShown(QStringLiteral("expert-profile-designation"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(textOf(line).toStdString(), "আমিন");
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+}
+
+
+// The review form's WhatsApp switch row holds its explanation under its title: a tap on the
+// explanation turns the switch as a tap on the title does.
+TEST_F(ProgramCommunityTest, TheReviewFormsSwitchRowTurnsOnATapOnItsExplanation) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const std::string reviews = kCommunity + "/reviews";
+    FakeWebService& service = fakeService();
+    service.replaceRoute("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
+        {"id":31,"name":"করিম","rating":5,"comment":"ভালো কাজ","status":"verified"}],
+        "total":1,"pages":1,"average":5,"count":1,"distribution":{"5":1}})"));
+    service.replaceRoute("GET", reviews + "/mine",
+                         ScriptedReply::json(200, R"({"can_review":true})"));
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    clickInList(waitShown(QStringLiteral("quick-reviews")));
+    ASSERT_NE(waitShown(QStringLiteral("review-31"), 10000), nullptr) << shownKeys();
+    clickInList(waitShown(QStringLiteral("reviews-write")));
+    QWidget* row = waitShown(QStringLiteral("review-show-whatsapp"), 10000);
+    ASSERT_NE(row, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(row));
+    QWidget* text = waitShown(QStringLiteral("review-show-whatsapp-text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(textOf(text), QStringLiteral("রিভিউ দেখে কোনো গ্রাহক quillmark সম্পর্কে জানতে আপনাকে "
+                                           "WhatsApp-এ বার্তা দিতে পারেন।"));
+    EXPECT_TRUE(row->isAncestorOf(text)) << "the explanation stands outside the switch row";
+    QWidget* toggle = nullptr;
+    for (QWidget* child : row->findChildren<QWidget*>())
+        if (child->inherits("quillmark::kit::ToggleSwitch")) toggle = child;
+    ASSERT_NE(toggle, nullptr);
+    const bool before = toggle->property("on").toBool();
+    // A user's tap where the explanation is drawn.
+    QWidget* window = programView();
+    const QPoint at = text->mapTo(window, QPoint(10, text->height() / 2));
+    QWidget* hit = window->childAt(at);
+    ASSERT_NE(hit, nullptr);
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window, at));
+    pumpTurns(4);
+    EXPECT_NE(toggle->property("on").toBool(), before);
+    shoot(QStringLiteral("review-form-switch-row"));
+    const QPoint above(640, findShown(QStringLiteral("review-form"))->mapTo(window, QPoint(0, 0)).y() / 2);
+    QWidget* barrier = window->childAt(above);
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(window, above));
+    ASSERT_TRUE(waitGone(QStringLiteral("review-form")));
+}
+
 }  // namespace quillmark::program_test

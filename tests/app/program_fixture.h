@@ -181,6 +181,17 @@ inline QWidget* freeformStartCard(const QString& key) {
     return waitShown(key);
 }
 
+// The first-start question about notices as the program showed it, before the start answered
+// it: its two buttons as drawn.
+struct FirstNoticeQuestion {
+    QImage deny;
+    QImage allow;
+};
+inline FirstNoticeQuestion& firstNoticeQuestion() {
+    static FirstNoticeQuestion question;
+    return question;
+}
+
 class Program {
   public:
     static Program& instance() {
@@ -355,6 +366,12 @@ class Program {
             error_ = "the question about notices never came";
             return;
         }
+        // Kept for the cases that look at the question.
+        waitRested(deny);
+        pumpTurns(4);
+        firstNoticeQuestion().deny = deny->grab().toImage();
+        if (QWidget* allow = findShown(QStringLiteral("page-notice-allow")))
+            firstNoticeQuestion().allow = allow->grab().toImage();
         QTest::mouseClick(deny, Qt::LeftButton, Qt::NoModifier, deny->rect().center());
         // Once the answer is kept (the bell marks popups as declined), the question is not asked
         // again.

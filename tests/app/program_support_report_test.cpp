@@ -1,5 +1,7 @@
 // The support report the program prefills from the profile's help sheet: with a signed-in
 // account whose id the service has told, the WhatsApp report names the user and that id.
+#include <QFontMetrics>
+#include <QLabel>
 #include <QUrlQuery>
 
 #include "tests/app/program_fixture.h"
@@ -37,6 +39,44 @@ class ProgramSupportReportTest : public ProgramTest {
 
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// The help sheet's support card shows its WhatsApp button's label whole, on as many lines as
+// the narrow sheet needs, never cut at the button's edge.
+TEST_F(ProgramSupportReportTest, TheHelpSheetsWhatsAppButtonShowsItsWholeLabel) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    ASSERT_NE(waitShown(QStringLiteral("profile-page")), nullptr);
+    QWidget* help = waitShown(QStringLiteral("quick-support"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(waitRested(help));
+    click(help);
+    QWidget* chat = waitShown(QStringLiteral("support-whatsapp"));
+    ASSERT_NE(chat, nullptr) << "the help sheet shows no support card";
+    ASSERT_TRUE(waitRested(chat));
+    pumpTurns(10);
+    shoot(QStringLiteral("support-card"));
+    auto* label = qobject_cast<QLabel*>(findShown(QStringLiteral("support-whatsapp-label")));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("WhatsApp-এ সমস্যা জানান"));
+    // Inside the button, and room for all of its text: its one line, or every line it wraps to.
+    const QRect place(label->mapTo(chat, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(chat->rect().contains(place))
+        << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
+        << " in " << chat->width() << "x" << chat->height();
+    const QFontMetrics metrics(label->font());
+    if (label->wordWrap()) {
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        for (const QString& word : label->text().split(QLatin1Char(' ')))
+            EXPECT_LE(metrics.horizontalAdvance(word), label->width()) << word.toStdString();
+    } else {
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
+    }
+    // The sheet closes by a tap beside it.
+    const QPoint beside(40, programView()->height() - 40);
+    QWidget* barrier = programView()->childAt(beside);
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(programView(), beside));
+    ASSERT_TRUE(waitGone(QStringLiteral("support-whatsapp")));
+}
 
 TEST_F(ProgramSupportReportTest, TheHelpSheetsReportNamesTheUserAndTheAccountId) {
     ASSERT_TRUE(pumpUntil([] {

@@ -10,13 +10,6 @@ namespace quillmark::experts {
 
 namespace {
 
-std::string asciiTrimmed(const std::string& text) {
-    const auto begin = text.find_first_not_of(" \t\r\n\f\v");
-    if (begin == std::string::npos) return {};
-    const auto end = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(begin, end - begin + 1);
-}
-
 // Each item as a text: an object's `key`, else its `fallbackKey`; other items as they are.
 std::vector<std::string> namesOf(const CommunityJson& list, const char* key,
                                  const char* fallbackKey) {
@@ -80,7 +73,8 @@ ExpertProfile ExpertProfile::fromJson(const CommunityJson& value) {
 }
 
 std::string ExpertProfile::displayDesignation() const {
-    const std::string custom = asciiTrimmed(designationCustom);
+    // Blanks of every kind count, the no-break and the wide ones too.
+    const std::string custom = QString::fromStdString(designationCustom).trimmed().toStdString();
     return custom.empty() ? designation : custom;
 }
 

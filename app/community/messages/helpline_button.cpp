@@ -5,6 +5,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include "shell/community_kit/community_pill.h"
 #include "shell/community_kit/support_contact_card.h"
 #include "shell/home/support_badges.h"
+#include "shell/kits/ink_overlay.h"
 #include "shell/kits/kit_style.h"
 #include "shell/settings/service_links.h"
 #include "shell/settings/support_contact.h"
@@ -67,16 +69,33 @@ class HelplinePill : public QWidget {
     }
 };
 
-// The tap area: a flat button the size of its content, at least 48 × 48.
+// The tap area: a flat button the size of its content, at least 48 × 48, whose press spreads a
+// faint ink over it within a corner radius of 24.
 class HelplineTapArea : public QAbstractButton {
   public:
     explicit HelplineTapArea(QWidget* parent) : QAbstractButton(parent) {
         setCursor(Qt::PointingHandCursor);
         setMinimumSize(48, 48);
+        ink_ = new kit::InkOverlay(this, kit::withOpacity(framework::themeOf(this).palette.ink, 0.1),
+                                   24);
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {}
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            ink_->setColor(kit::withOpacity(framework::themeOf(this).palette.ink, 0.1));
+            ink_->press(event->position());
+        }
+        QAbstractButton::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        ink_->release();
+        QAbstractButton::mouseReleaseEvent(event);
+    }
+
+  private:
+    kit::InkOverlay* ink_;
 };
 
 // One of the pill's two texts: its lines `lineHeight` times its nominal type size apart, in its

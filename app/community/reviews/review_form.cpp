@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -25,6 +24,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/community_kit/community_icons.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/settings_section.h"
 #include "shell/panels/progress_ring.h"
 
@@ -194,10 +194,8 @@ void ReviewFormState::createWidgets() {
     const framework::ThemeData& theme = framework::themeOf(root);
     auto* outer = new QVBoxLayout(root);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(root);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
+    // The sheet grows with the form up to the window's height and scrolls only beyond it.
+    auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 12, 20, 20);
     column->setSpacing(10);
@@ -257,13 +255,11 @@ void ReviewFormState::createWidgets() {
         showSwitch_ = new SwitchRow(QStringLiteral("আমার WhatsApp নম্বর দেখান"), showWhatsApp_,
                                     guarded([this](bool on) { onSwitchUsed(on); }), false,
                                     QStringLiteral("review-show-whatsapp"), body);
-        column->addWidget(showSwitch_);
-        auto* explain = textLabel(
+        showSwitch_->setSubtitle(
             QStringLiteral("রিভিউ দেখে কোনো গ্রাহক quillmark সম্পর্কে জানতে আপনাকে WhatsApp-এ "
                            "বার্তা দিতে পারেন।"),
-            QStringLiteral("review-show-whatsapp-text"), body);
-        explain->setStyleSheet(QStringLiteral("color: %1;").arg(theme.palette.mutedText.name()));
-        column->addWidget(explain);
+            QStringLiteral("review-show-whatsapp-text"));
+        column->addWidget(showSwitch_);
     }
 
     errorLabel_ = textLabel(QString(), QStringLiteral("review-error"), body);
@@ -299,8 +295,7 @@ void ReviewFormState::createWidgets() {
     column->addWidget(submit);
     column->addStretch(1);
 
-    scroll->setWidget(body);
-    outer->addWidget(scroll);
+    outer->addWidget(new kit::FitScrollArea(body, root));
 }
 
 void ReviewFormState::build() {

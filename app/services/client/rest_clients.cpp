@@ -235,6 +235,19 @@ CommunityRestClient::~CommunityRestClient() {
     *alive_ = false;
 }
 
+void CommunityRestClient::clearCaches() {
+    directoryPages_.clear();
+    expertProfiles_.clear();
+    for (auto& list : cachedLists_) list.reset();
+    for (auto& cache : textListCaches_) cache.clear();
+    cachedSession_.reset();
+    cachedSessionAt_.reset();
+    ++sessionGeneration_;
+    unreadMessages_.setValue(0);
+    unreadNotices_.setValue(0);
+    ownExpertProfile_.setValue(std::nullopt);
+}
+
 namespace {
 
 // A request whose client went away while it waited.
@@ -253,8 +266,8 @@ framework::Future<std::optional<AuthSession>> CommunityRestClient::currentSessio
     const SessionLoader& loader = force && c_.renewSession ? c_.renewSession : c_.loadSession;
     framework::Future<Answer> load = loader ? loader() : framework::readyFuture(Answer());
     return load.catchError([](std::exception_ptr) { return Answer(); })
-        .then([this, alive = alive_](const Answer& session) {
-            if (!*alive) return session;
+        .then([this, alive = alive_, generation = sessionGeneration_](const Answer& session) {
+            if (!*alive || generation != sessionGeneration_) return session;
             cachedSession_ = session;
             cachedSessionAt_ = c_.clock();
             return session;

@@ -139,6 +139,10 @@ class CommunityRestClient {
         return textListCaches_;
     }
     const std::optional<AuthSession>& cachedSession() const { return cachedSession_; }
+    // Forgets everything the signed-in account left here: the directory caches, the session and
+    // the time it was read (a read still on its way is not kept), both unread counters (to 0)
+    // and the own expert profile (to none). Run on sign-out and when an account signs in.
+    void clearCaches();
     std::optional<SystemTime> cachedSessionReadAt() const { return cachedSessionAt_; }
 
     // Filled from the notification summary.
@@ -162,6 +166,8 @@ class CommunityRestClient {
     std::array<std::map<std::string, std::vector<std::string>>, 2> textListCaches_;
     std::optional<AuthSession> cachedSession_;
     std::optional<SystemTime> cachedSessionAt_;
+    // Bumped by clearCaches, so that a session read started before it is not kept.
+    unsigned sessionGeneration_ = 0;
     framework::ValueNotifier<int> unreadMessages_{0};
     framework::ValueNotifier<int> unreadNotices_{0};
     framework::ValueNotifier<std::optional<std::string>> ownExpertProfile_;

@@ -28,7 +28,7 @@ AccountService& accountService() {
         AccountService::Collaborators c;
         c.webHost = appServiceSeams().webHost;
         c.headers = &clientHeaders();
-        c.saveSession = [](const AuthSession& s) { return sessionService().saveAuthSession(s); };
+        c.saveSession = [](const AuthSession& s) { return sessionService().saveSignedInSession(s); };
         auto server = appServiceSeams().authServer;
         c.refreshAccessToken = [server](const std::string& token) {
             if (!server) return framework::readyFuture(std::optional<std::string>());

@@ -147,6 +147,13 @@ framework::Future<void> SessionService::saveAuthSession(const AuthSession& sessi
         c_.native(kStore, "save", EncodableValue(std::move(map))).then([](const NativeReply&) {}));
 }
 
+framework::Future<void> SessionService::saveSignedInSession(const AuthSession& session) {
+    // The previous account's session may still be held, if it ended without a sign-out (it
+    // expired).
+    if (c_.community) c_.community->clearCaches();
+    return saveAuthSession(session);
+}
+
 framework::Future<void> SessionService::clearAuthSession() {
     framework::Future<void> logout =
         c_.native(kStore, "load", EncodableValue())
@@ -207,9 +214,11 @@ framework::Future<void> SessionService::signOut(std::function<void()> cancelGate
     step([this] {
         if (c_.mapHub) c_.mapHub->reset();
     });
-    // The next account must not see this one's expert listing while its own is being read.
+    // Nothing of this account stays with the community client: not its session (which the
+    // next account's requests would otherwise carry for a while), its unread counts, its expert
+    // listing or the directory it read.
     step([this] {
-        if (c_.community) c_.community->ownExpertProfile().setValue(std::nullopt);
+        if (c_.community) c_.community->clearCaches();
     });
     framework::Future<void> chain = afterEither(framework::readyFuture(), [this] {
         return c_.push ? c_.push->onSessionChanged(std::nullopt) : framework::readyFuture();

@@ -63,6 +63,9 @@ class SessionService {
     framework::Future<std::optional<AuthSession>> loadRenewedSession();
     // Saves the session with an expiry 30 days ahead; failures are ignored.
     framework::Future<void> saveAuthSession(const AuthSession& session);
+    // Saves the session of an account that has just signed in, after the community client has
+    // forgotten what the previous account left there (its session among them).
+    framework::Future<void> saveSignedInSession(const AuthSession& session);
     // Ends the session on the service when a refresh token is stored, then deletes it locally.
     // Never fails.
     framework::Future<void> clearAuthSession();

@@ -87,7 +87,7 @@ framework::Future<bool> askNoticePermission(framework::Navigator* navigator) {
     try {
         return framework::showAppDialog(
                    navigator,
-                   [](QWidget* parent) -> QWidget* {
+                   [navigator](QWidget* parent) -> QWidget* {
                        auto* body = new QWidget(parent);
                        auto* column = new QVBoxLayout(body);
                        column->setContentsMargins(24, 20, 24, 12);
@@ -106,6 +106,9 @@ framework::Future<bool> askNoticePermission(framework::Navigator* navigator) {
                        buttons->addWidget(deny);
                        buttons->addWidget(allow);
                        column->addLayout(buttons);
+                       // The dialogs' own look: "এখন নয়" a plain text button, "অনুমতি দিন"
+                       // filled.
+                       applyLightDialogTheme(body, navigator, true);
                        return body;
                    },
                    options)

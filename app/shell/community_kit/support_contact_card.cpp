@@ -71,6 +71,9 @@ class MessagingButton : public QPushButton {
         row->addWidget(glyph);
         auto* label = new QLabel(QStringLiteral("WhatsApp-এ সমস্যা জানান"), this);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A narrow sheet gets the label on two lines rather than cut at the button's edge.
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral(
             "color:#0B141A;font-family:'SolaimanLipi';font-size:15px;font-weight:800;"));
         framework::setKey(label, QStringLiteral("support-whatsapp-label"));

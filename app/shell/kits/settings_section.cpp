@@ -1,6 +1,7 @@
 #include "shell/kits/settings_section.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -97,6 +98,31 @@ SwitchRow::SwitchRow(const QString& label, bool value, std::function<void(bool)>
     }
 }
 
+void SwitchRow::setSubtitle(const QString& text, const QString& key) {
+    if (!subtitle_) {
+        auto* texts = new QWidget(this);
+        texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* column = new QVBoxLayout(texts);
+        column->setContentsMargins(0, 6, 0, 6);
+        column->setSpacing(2);
+        layout()->replaceWidget(label_, texts);
+        label_->setParent(texts);
+        column->addWidget(label_);
+        subtitle_ = new QLabel(texts);
+        subtitle_->setWordWrap(true);
+        subtitle_->setTextFormat(Qt::PlainText);
+        subtitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(subtitle_);
+        if (auto* row = qobject_cast<QBoxLayout*>(layout())) {
+            row->setStretchFactor(texts, 1);
+            row->setAlignment(texts, Qt::AlignVCenter);
+        }
+        followTheme();
+    }
+    subtitle_->setText(text);
+    if (!key.isEmpty()) framework::setKey(subtitle_, key);
+}
+
 void SwitchRow::setValue(bool value) {
     value_ = value;
     if (checkBox_) checkBox_->setOn(value);
@@ -109,6 +135,11 @@ void SwitchRow::change(bool next) {
 
 void SwitchRow::followTheme() {
     label_->setColor(framework::themeOf(this).palette.ink);
+    if (subtitle_) {
+        QPalette muted = subtitle_->palette();
+        muted.setColor(QPalette::WindowText, framework::themeOf(this).palette.mutedText);
+        subtitle_->setPalette(muted);
+    }
 }
 
 void SwitchRow::changeEvent(QEvent* event) {

@@ -16,6 +16,8 @@
 
 #include "shell/kits/kit_controls.h"
 
+class QLabel;
+
 namespace quillmark {
 
 namespace kit {
@@ -58,6 +60,9 @@ class SwitchRow : public QWidget {
     kit::CheckMark* checkBox() const { return checkBox_; }
     kit::ToggleSwitch* toggle() const { return switch_; }
     kit::KitLabel* label() const { return label_; }
+    // A muted line of explanation under the label, wrapped, keyed `key`; part of the row, so a
+    // tap on it turns the switch too.
+    void setSubtitle(const QString& text, const QString& key = QString());
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -74,6 +79,7 @@ class SwitchRow : public QWidget {
     kit::CheckMark* checkBox_ = nullptr;
     kit::ToggleSwitch* switch_ = nullptr;
     kit::KitLabel* label_ = nullptr;
+    QLabel* subtitle_ = nullptr;
 };
 
 }  // namespace quillmark
