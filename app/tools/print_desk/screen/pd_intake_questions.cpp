@@ -22,19 +22,12 @@ namespace quillmark::printdesk {
 
 namespace {
 
-// The ink of Print Desk's texts.
-const QColor kDialogInk(0x0F, 0x1B, 0x2D);
-
-// A wrapped text whose lines stand `lineHeight` times the type size apart (0: the font's own
-// spacing), as every Print Desk dialog text is set.
-KitText* dialogText(const QString& text, double size, int weight, const QColor& colour,
-                    double lineHeight, QWidget* parent) {
+// A wrapped text in a Print Desk text style, as every Print Desk dialog text is set.
+KitText* dialogText(const QString& text, const PdTextStyle& style, QWidget* parent) {
     auto* label = new KitText(text, parent);
-    QFont font = printDeskFont(size);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    label->setTextFont(font);
-    label->setColour(colour);
-    label->setLineHeight(lineHeight);
+    label->setTextFont(style.font);
+    label->setColour(style.colour);
+    label->setLineHeight(style.lineHeight);
     return label;
 }
 
@@ -97,11 +90,12 @@ QWidget* printDeskDialog(PdDialogSpec spec, QWidget* parent) {
     headRow->setContentsMargins(18, 16, 12, 8);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(4);
-    KitText* title = dialogText(spec.title, 16, 800, kDialogInk, 0, head);
+    KitText* title = dialogText(spec.title, printDeskTextStyle(16, std::nullopt, 800), head);
     framework::setKey(title, QStringLiteral("pd-dialog-title"));
     titles->addWidget(title);
     if (!spec.subtitle.isEmpty()) {
-        KitText* subtitle = dialogText(spec.subtitle, 12, 400, QColor(0x4A, 0x5A, 0x70), 1.4, head);
+        KitText* subtitle = dialogText(
+            spec.subtitle, printDeskTextStyle(12, QColor(0x4A, 0x5A, 0x70), 400, 1.4), head);
         framework::setKey(subtitle, QStringLiteral("pd-dialog-subtitle"));
         titles->addWidget(subtitle);
     }
@@ -201,7 +195,7 @@ framework::Future<void> showDimensionSourceDialog(QWidget* context, PdController
                            "কোন Dimension দেখাবেন তা নির্বাচন করুন। ডিফল্টভাবে Print Desk "
                            "Dimension ব্যবহৃত হবে। পরে sidebar-এর Primer Measure — CAD Plot Set "
                            "মেনু থেকেও এটি পরিবর্তন করা যাবে।"),
-                       13, 400, kDialogInk, 1.45, nullptr));
+                       printDeskTextStyle(13, std::nullopt, 400, 1.45), nullptr));
                    auto holder = std::make_shared<QPointer<QWidget>>();
                    for (const Choice& choice : kChoices) {
                        PdActionButtonSpec button;
@@ -280,11 +274,9 @@ QDialog* printDeskConfirmDialog(const std::string& message, QWidget* parent) {
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(20);
-    auto* text = new KitText(QString::fromStdString(message), dialog);
+    KitText* text = dialogText(QString::fromStdString(message),
+                               printDeskTextStyle(15, std::nullopt, 400, 1.45), dialog);
     framework::setKey(text, QStringLiteral("pd-confirm-message"));
-    text->setTextFont(printDeskFont(15));
-    text->setColour(QColor(0x0F, 0x1B, 0x2D));
-    text->setLineHeight(1.45);
     // A long question wraps rather than widening the dialog past 560.
     text->setMaximumWidth(512);
     column->addWidget(text);
@@ -296,7 +288,7 @@ QDialog* printDeskConfirmDialog(const std::string& message, QWidget* parent) {
     framework::setKey(yes, QStringLiteral("pd-confirm-yes"));
     // A text button to refuse, a filled one to go ahead: white bold text on the desk's green.
     for (QPushButton* button : {no, yes}) {
-        button->setFont(printDeskFont(14, true));
+        button->setFont(printDeskTextStyle(14, std::nullopt, 700).font);
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoDefault(false);
     }
