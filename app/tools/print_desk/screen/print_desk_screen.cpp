@@ -141,7 +141,7 @@ void PrintDeskScreenState::initState() {
                    },
                    {}});
     if (controller_) {
-        start();
+        startPrintDeskScreen();
         return;
     }
     (void)storage::appDataFolder()
@@ -153,15 +153,15 @@ void PrintDeskScreenState::initState() {
                 // Without a folder the page still opens; it is only not remembered.
             }
             makeController(folder);
-            start();
+            startPrintDeskScreen();
         }))
         .catchError(guarded([this](std::exception_ptr) {
             makeController(std::string());
-            start();
+            startPrintDeskScreen();
         }));
 }
 
-void PrintDeskScreenState::start() {
+void PrintDeskScreenState::startPrintDeskScreen() {
     if (options_.outputs) outputs_ = std::make_unique<PdOutputActions>(*controller_, imageCache_);
     startScreenShown_ = !handoff_ && static_cast<bool>(startScreenBuilder());
     makeLayout();
