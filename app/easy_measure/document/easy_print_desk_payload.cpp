@@ -128,7 +128,7 @@ double dimensionLineWidthFor(double s) {
     return measuring::handoffDimensionLineWidth(s);
 }
 
-std::optional<double> payloadTrueScaleFactor(double feetPerPixel, double inPerMile) {
+std::optional<double> trueScaleFactor(double feetPerPixel, double inPerMile) {
     return drawing_export::trueScaleFactor(
         PdJson{{"feetPerPixel", feetPerPixel}, {"inPerMile", inPerMile}});
 }
@@ -144,6 +144,30 @@ double dimensionFontHeightFt(const MeasureViewSettings& settings) {
         return settings.labelHeightFt;
     }
     return kDefault;
+}
+
+SideLabelScale sideLabelScaleFor(const MeasureViewSettings& settings, const EasyPlot& plot) {
+    return plot.sideScale ? plot.sideScale->normalized()
+                          : easycanvas::settingsSideLabelScale(settings);
+}
+
+double segmentLengthFeet(const EasyDrawing& drawing, const EasyPoint& a, const EasyPoint& b) {
+    return std::hypot(b.x - a.x, b.y - a.y) * drawing.feetPerPixel;
+}
+
+PdJson dimensionRecord(bool centered, const std::string& colour, const std::string& id,
+                       const std::string& kind, PdJson canvasPoints, bool manualPlacement,
+                       double offset, double u, int normalSign, const std::string& text) {
+    return PdJson{{"id", id},
+                  {"kind", kind},
+                  {"points", std::move(canvasPoints)},
+                  {"text", text},
+                  {"fontSize", drawing_export::kSideFontUnits * u},
+                  {"color", colour},
+                  {"manualPlacement", manualPlacement},
+                  {"centered", centered},
+                  {"placementOffset", std::isfinite(offset) ? std::fabs(offset) : 0.0},
+                  {"normalSign", normalSign}};
 }
 
 std::string trimDecimals2(double value) {
@@ -324,9 +348,8 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
     double sideTextScale = settings.sideTextScale;
     sideTextScale = std::isfinite(sideTextScale) ? std::clamp(sideTextScale, 0.6, 2.0) : 1.0;
     const double fontPx = dimensionFontHeightFt(settings) / f * sideTextScale;
-    const PayloadFit fit =
-        fitPayloadScale(body, bounds, itemCount, !plots.empty(), narrowed,
-                        payloadTrueScaleFactor(f, inPerMile), fontPx, rotationDeg);
+    const PayloadFit fit = fitPayloadScale(body, bounds, itemCount, !plots.empty(), narrowed,
+                                           trueScaleFactor(f, inPerMile), fontPx, rotationDeg);
     const double u = fit.u;
     const double s = fit.s;
     const double m = payloadMargin(narrowed, u);
@@ -337,7 +360,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
     PayloadLabelLayout layout(origin, u);
     auto canvas = [&](const EasyPoint& p) { return layout.toCanvas(lp(p)); };
     auto lengthText = [&](const EasyPoint& a, const EasyPoint& b) {
-        return easycanvas::formatLengthLabel(settings, std::hypot(b.x - a.x, b.y - a.y) * f);
+        return easycanvas::formatLengthLabel(settings, segmentLengthFeet(drawing, a, b));
     };
 
     // Every side of every visible polygon plot and every segment of every visible line: what a
@@ -534,9 +557,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
                     made.push_back(layout.addLabel(spec));
                 }
             }
-            const easy::SideLabelScale scale = plot.sideScale
-                                                   ? plot.sideScale->normalized()
-                                                   : easycanvas::settingsSideLabelScale(settings);
+            const easy::SideLabelScale scale = sideLabelScaleFor(settings, plot);
             const bool scaled =
                 std::fabs(scale.text - 1) >= 1e-9 || std::fabs(scale.line - 1) >= 1e-9;
             for (std::size_t index : made) {
@@ -632,17 +653,9 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
             const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
             if (inside && (inside->x - mx) * nx + (inside->y - my) * ny > 0) normalSign = -1;
         }
-        dimensions.push_back(
-            PdJson{{"id", dim->id},
-                   {"kind", dim->kind},
-                   {"points", points},
-                   {"text", easycanvas::dimensionText(model, *dim)},
-                   {"fontSize", drawing_export::kSideFontUnits * u},
-                   {"color", settings.dimensionColor},
-                   {"manualPlacement", dim->manualPlacement},
-                   {"centered", dim->centered},
-                   {"placementOffset", std::isfinite(offset) ? std::fabs(offset) : 0.0},
-                   {"normalSign", normalSign}});
+        dimensions.push_back(dimensionRecord(
+            dim->centered, settings.dimensionColor, dim->id, dim->kind, std::move(points),
+            dim->manualPlacement, offset, u, normalSign, easycanvas::dimensionText(model, *dim)));
     }
 
     // 10. Labels out.

@@ -15,7 +15,11 @@
 namespace quillmark::easy {
 
 class EasyWorkspaceModel;
+struct EasyDrawing;
+struct EasyPlot;
+struct EasyPoint;
 struct MeasureViewSettings;
+struct SideLabelScale;
 
 struct PayloadBodySize {
     double width = 0;
@@ -44,10 +48,22 @@ PayloadFit fitPayloadScale(std::optional<PayloadBodySize> body, const PayloadBou
 double payloadMargin(bool narrowed, double u);
 double payloadStrokeWidth(double s);
 double dimensionLineWidthFor(double s);
-std::optional<double> payloadTrueScaleFactor(double feetPerPixel, double inPerMile);
+// The page units per map pixel at which the drawing prints at its map scale: f × 96 / (5280 /
+// inPerMile); none unless both are non-zero.
+std::optional<double> trueScaleFactor(double feetPerPixel, double inPerMile);
 // The side text height in feet: the drawing's label height while it is the user's own or still
 // follows the map scale, else 8.
 double dimensionFontHeightFt(const MeasureViewSettings& settings);
+// The side scale of a plot's side labels: its own, else the drawing settings', normalised.
+SideLabelScale sideLabelScaleFor(const MeasureViewSettings& settings, const EasyPlot& plot);
+// The length in feet of the map-pixel segment from a to b.
+double segmentLengthFeet(const EasyDrawing& drawing, const EasyPoint& a, const EasyPoint& b);
+// One dimension record of the payload: its points on the canvas, its text at 10 u, the offset's
+// size (0 when it is not finite) and the side it stands on.
+loose_json::PdJson dimensionRecord(bool centered, const std::string& colour, const std::string& id,
+                                   const std::string& kind, loose_json::PdJson canvasPoints,
+                                   bool manualPlacement, double offset, double u, int normalSign,
+                                   const std::string& text);
 std::string trimDecimals2(double value);
 std::string scaleCaption(double feetPerPixel, double inPerMile);
 

@@ -42,12 +42,12 @@ void SplashOverlayState::start() {
 }
 
 void SplashOverlayState::onMinimumShown() {
-    ready_ = true;
+    minimumShown_ = true;
     checkReady();
 }
 
 void SplashOverlayState::checkReady() {
-    if (ready_ && appReady_->value()) dismiss();
+    if (minimumShown_ && appReady_->value()) dismiss();
 }
 
 void SplashOverlayState::dismiss() {

@@ -34,7 +34,7 @@ class SplashOverlayState : public framework::ChangeNotifier {
     void start();
     bool started() const { return started_; }
     // The minimum display time has passed.
-    bool ready() const { return ready_; }
+    bool minimumShown() const { return minimumShown_; }
     bool fading() const { return fading_; }
     bool removed() const { return removed_; }
 
@@ -55,7 +55,7 @@ class SplashOverlayState : public framework::ChangeNotifier {
     ArmTimer arm_;
     framework::ValueNotifier<bool>* appReady_;
     bool started_ = false;
-    bool ready_ = false;
+    bool minimumShown_ = false;
     bool fading_ = false;
     bool removed_ = false;
     framework::Subscription minimumTimer_;

@@ -253,7 +253,7 @@ void buildClassicFrame(PdDocument& page, bool force) {
         contact->set("visible", false);
     if (PdElement* name = page.elementById("pd2-profile-name"))
         name->set("presetKey", "profileName");
-    rebuildLegend(page);
+    refreshLegend(page);
     page.layoutVersion = kClassicFrameLayoutVersion;
 }
 
@@ -269,7 +269,7 @@ void refreshClassicFrame(PdDocument& page) {
     refreshTitleBlock(page);
     refreshMemoDateBlock(page);
     refreshProfileBlock(page);
-    rebuildLegend(page);
+    refreshLegend(page);
     refreshFooterNote(page);
     page.refreshBlankPad();
 }

@@ -75,7 +75,7 @@ struct PdControllerSetup {
     // The Print Desk data folder; empty: the state is not written.
     std::string folder;
     std::shared_ptr<PdScheduler> scheduler;  // none: uiPdScheduler()
-    // Asked before destructive actions; answers yes or no.
+    // Asked before destructive actions; answers yes or no. None: every question is answered yes.
     std::function<bool(const std::string& message)> confirm;
     PdOpenSteps openSteps;
 };
@@ -116,9 +116,11 @@ class PdController : public framework::ChangeNotifier {
     const std::string& folder() const { return setup_.folder; }
     // The clock and one-shot calls the controller runs on; the editing canvas shares them.
     PdScheduler& scheduler() const { return *setup_.scheduler; }
-    // Asks the confirmation hook; no hook, or a dismissed question, counts as no.
+    // Asks the confirmation hook. Only a screen can ask the user: a controller made without a
+    // hook goes ahead, and Print Desk's screen installs its dialog (where a dismissed question
+    // counts as no) when it makes the controller.
     bool confirm(const std::string& message) const {
-        return setup_.confirm ? setup_.confirm(message) : false;
+        return setup_.confirm ? setup_.confirm(message) : true;
     }
     bool isDisposed() const { return disposed_; }
 

@@ -344,7 +344,7 @@ std::string formatHeaderDate(std::string_view iso) {
 
 // ---- legend ----
 
-PdJson builtinLegendKinds() {
+PdJson defaultLegendItems() {
     PdJson list = PdJson::array();
     const std::tuple<const char*, const char*, const char*> kinds[] = {
         {"rs", "আর এস", "#2563eb"},
@@ -377,7 +377,7 @@ PdJson upgradedLegendItems(const PdJson& footer) {
         }
     }
     PdJson items = PdJson::array();
-    for (PdJson builtin : builtinLegendKinds()) {
+    for (PdJson builtin : defaultLegendItems()) {
         const std::string id = jsonText(builtin, "id");
         for (const PdJson& entry : old) {
             if (jsonText(entry, "id") != id) continue;
@@ -430,7 +430,7 @@ std::vector<PdJson> enabledLegendItems(PdDocument& page) {
     return out;
 }
 
-void rebuildLegend(PdDocument& page) {
+void refreshLegend(PdDocument& page) {
     if (page.hasTemplate()) {
         page.rebuildTemplateFrame();
         return;

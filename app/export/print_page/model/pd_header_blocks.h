@@ -45,7 +45,7 @@ std::string formatHeaderDate(std::string_view iso);
 inline constexpr const char* kLegendDefaultColour = "#475569";
 
 // Fresh copies of the five built-in survey kinds.
-PdJson builtinLegendKinds();
+PdJson defaultLegendItems();
 // The footer's legend list, brought up to the current format first; the stored list itself.
 PdJson& legendItems(PdDocument& page);
 // The same list for showing it, leaving an older page as it is until its legend is edited.
@@ -53,6 +53,6 @@ PdJson legendItemsView(const PdDocument& page);
 // The map entries of the list that are enabled and have a non-blank label, in order.
 std::vector<PdJson> enabledLegendItems(PdDocument& page);
 // Rebuilds the legend lines and labels of the classic footer (or the template frame).
-void rebuildLegend(PdDocument& page);
+void refreshLegend(PdDocument& page);
 
 }  // namespace quillmark::print_page

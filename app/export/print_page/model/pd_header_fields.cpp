@@ -252,7 +252,7 @@ void setLegendItemField(PdController& controller, const std::string& id, const s
     } else {
         putKey(*item, field, jsonText(value));
     }
-    rebuildLegend(controller.document);
+    refreshLegend(controller.document);
     if (field == "enabled") {
         controller.commit();
     } else {
@@ -275,7 +275,7 @@ void deleteLegendItem(PdController& controller, const std::string& id) {
         if (!(entry.is_object() && jsonText(entry, "id") == id)) kept.push_back(std::move(entry));
     }
     items = std::move(kept);
-    rebuildLegend(controller.document);
+    refreshLegend(controller.document);
     controller.commit();
 }
 
@@ -310,7 +310,7 @@ bool addLegendKind(PdController& controller, const std::string& name, const std:
                            {"color", stored},
                            {"enabled", true},
                            {"builtin", false}});
-    rebuildLegend(controller.document);
+    refreshLegend(controller.document);
     controller.commit();
     controller.flashStatus(std::string("নতুন জরিপের ধরন যুক্ত হয়েছে"));
     return true;

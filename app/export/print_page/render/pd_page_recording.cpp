@@ -198,7 +198,7 @@ LabelRegion regionOfShape(const PdJson& shape) {
     return region;
 }
 
-std::string identityLabelTextOf(const PdElement& element, const PdJson& label) {
+std::string identityLabelText(const PdElement& element, const PdJson& label) {
     const std::string text = jsonText(label, "text");
     if (element.text("plotIdentityMode") == "serial") {
         const std::string serial = jsonText(label, "serialText");
@@ -318,7 +318,7 @@ void placeIdentityLabels(const PdElement& element, IdentityOffsets& result,
         const double fs = std::max(
             looseDoubleNonZeroOr(jsonAt(label, "fontSize"), 14) * centerMul * identityScale, 4.0);
         const double n =
-            static_cast<double>(QString::fromStdString(identityLabelTextOf(element, label)).size());
+            static_cast<double>(QString::fromStdString(identityLabelText(element, label)).size());
         const double bw = std::max(lw, n * fs * 0.58 + 6);
         const double bh = std::max(lh, fs * 1.25);
         const double Wp = std::fabs(bw * sx * cosT) + std::fabs(bh * sy * sinT);

@@ -1,6 +1,7 @@
 #include "tools/print_desk/screen/pd_intake_questions.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -21,19 +22,12 @@ namespace quillmark::printdesk {
 
 namespace {
 
-// The ink of Print Desk's texts.
-const QColor kDialogInk(0x0F, 0x1B, 0x2D);
-
-// A wrapped text whose lines stand `lineHeight` times the type size apart (0: the font's own
-// spacing), as every Print Desk dialog text is set.
-KitText* dialogText(const QString& text, double size, int weight, const QColor& colour,
-                    double lineHeight, QWidget* parent) {
+// A wrapped text in a Print Desk text style, as every Print Desk dialog text is set.
+KitText* dialogText(const QString& text, const PdTextStyle& style, QWidget* parent) {
     auto* label = new KitText(text, parent);
-    QFont font = printDeskFont(size);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    label->setTextFont(font);
-    label->setColour(colour);
-    label->setLineHeight(lineHeight);
+    label->setTextFont(style.font);
+    label->setColour(style.colour);
+    label->setLineHeight(style.lineHeight);
     return label;
 }
 
@@ -96,11 +90,12 @@ QWidget* printDeskDialog(PdDialogSpec spec, QWidget* parent) {
     headRow->setContentsMargins(18, 16, 12, 8);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(4);
-    KitText* title = dialogText(spec.title, 16, 800, kDialogInk, 0, head);
+    KitText* title = dialogText(spec.title, printDeskTextStyle(16, std::nullopt, 800), head);
     framework::setKey(title, QStringLiteral("pd-dialog-title"));
     titles->addWidget(title);
     if (!spec.subtitle.isEmpty()) {
-        KitText* subtitle = dialogText(spec.subtitle, 12, 400, QColor(0x4A, 0x5A, 0x70), 1.4, head);
+        KitText* subtitle = dialogText(
+            spec.subtitle, printDeskTextStyle(12, QColor(0x4A, 0x5A, 0x70), 400, 1.4), head);
         framework::setKey(subtitle, QStringLiteral("pd-dialog-subtitle"));
         titles->addWidget(subtitle);
     }
@@ -200,7 +195,7 @@ framework::Future<void> showDimensionSourceDialog(QWidget* context, PdController
                            "কোন Dimension দেখাবেন তা নির্বাচন করুন। ডিফল্টভাবে Print Desk "
                            "Dimension ব্যবহৃত হবে। পরে sidebar-এর Primer Measure — CAD Plot Set "
                            "মেনু থেকেও এটি পরিবর্তন করা যাবে।"),
-                       13, 400, kDialogInk, 1.45, nullptr));
+                       printDeskTextStyle(13, std::nullopt, 400, 1.45), nullptr));
                    auto holder = std::make_shared<QPointer<QWidget>>();
                    for (const Choice& choice : kChoices) {
                        PdActionButtonSpec button;
@@ -268,6 +263,56 @@ framework::Future<void> showStepGuideDialog(QWidget* context, PdController& cont
             // The step is set once the dialog has closed, and only while the page is open.
             if (step && owner && !c->isDisposed()) c->setStep(*step);
         });
+}
+
+QDialog* printDeskConfirmDialog(const std::string& message, QWidget* parent) {
+    auto* dialog = new QDialog(parent);
+    framework::setKey(dialog, QStringLiteral("pd-confirm"));
+    // An alert's proportions: at least 280 wide, 24 around the message, its lines 1.45 times the
+    // type size apart.
+    dialog->setMinimumWidth(280);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(20);
+    KitText* text = dialogText(QString::fromStdString(message),
+                               printDeskTextStyle(15, std::nullopt, 400, 1.45), dialog);
+    framework::setKey(text, QStringLiteral("pd-confirm-message"));
+    // A long question wraps rather than widening the dialog past 560.
+    text->setMaximumWidth(512);
+    column->addWidget(text);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* no = new QPushButton(QStringLiteral("বাতিল"), dialog);
+    auto* yes = new QPushButton(QStringLiteral("ঠিক আছে"), dialog);
+    framework::setKey(no, QStringLiteral("pd-confirm-no"));
+    framework::setKey(yes, QStringLiteral("pd-confirm-yes"));
+    // A text button to refuse, a filled one to go ahead: white bold text on the desk's green.
+    for (QPushButton* button : {no, yes}) {
+        button->setFont(printDeskTextStyle(14, std::nullopt, 700).font);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(false);
+    }
+    no->setStyleSheet(QStringLiteral(
+        "QPushButton{background:transparent; color:#103D32; border:none; padding:8px 14px;}"
+        "QPushButton:hover{background:rgba(16,61,50,20); border-radius:8px;}"));
+    yes->setStyleSheet(
+        QStringLiteral("QPushButton{background:#103D32; color:white; border:none;"
+                       " border-radius:8px; padding:8px 16px;}"));
+    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(no);
+    buttons->addWidget(yes);
+    column->addLayout(buttons);
+    return dialog;
+}
+
+bool askPrintDeskConfirm(QWidget* context, const std::string& message) {
+    if (!context) return false;
+    QPointer<QDialog> dialog(printDeskConfirmDialog(message, context));
+    // Closing the dialog any other way answers no.
+    const bool yes = dialog->exec() == QDialog::Accepted;
+    delete dialog.data();
+    return yes;
 }
 
 }  // namespace quillmark::printdesk

@@ -1,7 +1,8 @@
 #pragma once
 // The questions Print Desk asks when a drawing arrives from another tool: which dimension lines a
 // drawing that brought its own should show, and, after a sheet picture from Map Splice or the
-// Rescaler, which guided step to go on with. Also the frame every Print Desk dialog is built in.
+// Rescaler, which guided step to go on with. Also the frame every Print Desk dialog is built in,
+// and the yes/no question its controller asks before destructive actions.
 
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,8 @@
 
 #include "framework/future.h"
 #include "tools/print_desk/print_page_names.h"
+
+class QDialog;
 
 namespace quillmark::printdesk {
 
@@ -39,5 +42,12 @@ framework::Future<void> showDimensionSourceDialog(QWidget* context, PdController
 // step button closes the dialog and then moves the page to that step.
 framework::Future<void> showStepGuideDialog(QWidget* context, PdController& controller,
                                             const QString& sourceLabel);
+
+// The yes/no question of Print Desk: the message over a text button "বাতিল" and a filled button
+// "ঠিক আছে". The caller owns the dialog.
+QDialog* printDeskConfirmDialog(const std::string& message, QWidget* parent);
+// Shows the question modally over `context`; yes only for "ঠিক আছে", no when it is closed any
+// other way or there is no context. Print Desk answers its controller's questions with it.
+bool askPrintDeskConfirm(QWidget* context, const std::string& message);
 
 }  // namespace quillmark::printdesk

@@ -115,6 +115,16 @@ QFont printDeskFont(double pixelSize, bool bold) {
     return font;
 }
 
+PdTextStyle printDeskTextStyle(double pixelSize, std::optional<QColor> colour, int weight,
+                               double lineHeight) {
+    PdTextStyle style;
+    style.font = printDeskFont(pixelSize);
+    style.font.setWeight(static_cast<QFont::Weight>(weight));
+    style.colour = colour.value_or(QColor(0x0F, 0x1B, 0x2D));
+    style.lineHeight = lineHeight;
+    return style;
+}
+
 // ---- PdActionButton -------------------------------------------------------------------------
 
 PdButtonLook pdActionButtonLook(const PdActionButtonSpec& spec) {

@@ -35,6 +35,17 @@ void showPdCloseIcon(QPushButton* button);
 void showPdGlyph(QPushButton* button, const char* icon, const QColor& colour, int size = 20);
 // The texts of every Print Desk control at a size in logical pixels, times the text scale.
 QFont printDeskFont(double pixelSize, bool bold = false);
+
+// A Print Desk text's look: the font, its ink and its line pitch (0: the font's own spacing).
+struct PdTextStyle {
+    QFont font;
+    QColor colour;
+    double lineHeight = 0;
+};
+// The Print Desk text style at a size: "SolaimanLipi" times the text scale, ink #0F1B2D and
+// normal weight unless given.
+PdTextStyle printDeskTextStyle(double pixelSize, std::optional<QColor> colour = std::nullopt,
+                               int weight = 400, double lineHeight = 0);
 // A step heading: the glyph `icon` before the bold title (16). The title is the label keyed
 // `key`; the glyph is keyed `key` + "-icon" and carries its name as "iconName".
 QWidget* pdStepHeading(const char* icon, const QString& title, const QString& key,

@@ -141,7 +141,7 @@ void PrintDeskScreenState::initState() {
                    },
                    {}});
     if (controller_) {
-        start();
+        startPrintDeskScreen();
         return;
     }
     (void)storage::appDataFolder()
@@ -153,15 +153,15 @@ void PrintDeskScreenState::initState() {
                 // Without a folder the page still opens; it is only not remembered.
             }
             makeController(folder);
-            start();
+            startPrintDeskScreen();
         }))
         .catchError(guarded([this](std::exception_ptr) {
             makeController(std::string());
-            start();
+            startPrintDeskScreen();
         }));
 }
 
-void PrintDeskScreenState::start() {
+void PrintDeskScreenState::startPrintDeskScreen() {
     if (options_.outputs) outputs_ = std::make_unique<PdOutputActions>(*controller_, imageCache_);
     startScreenShown_ = !handoff_ && static_cast<bool>(startScreenBuilder());
     makeLayout();
@@ -534,48 +534,7 @@ void PrintDeskScreenState::leaveStartScreen() {
 }
 
 bool PrintDeskScreenState::confirm(const std::string& message) {
-    if (!screen()) return false;
-    QDialog dialog(screen());
-    framework::setKey(&dialog, QStringLiteral("pd-confirm"));
-    // An alert's proportions: at least 280 wide, 24 around the message, its lines 1.45 times the
-    // type size apart.
-    dialog.setMinimumWidth(280);
-    auto* column = new QVBoxLayout(&dialog);
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(20);
-    auto* text = new KitText(QString::fromStdString(message), &dialog);
-    framework::setKey(text, QStringLiteral("pd-confirm-message"));
-    text->setTextFont(printDeskFont(15));
-    text->setColour(QColor(0x0F, 0x1B, 0x2D));
-    text->setLineHeight(1.45);
-    // A long question wraps rather than widening the dialog past 560.
-    text->setMaximumWidth(512);
-    column->addWidget(text);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    auto* no = new QPushButton(QStringLiteral("বাতিল"), &dialog);
-    auto* yes = new QPushButton(QStringLiteral("ঠিক আছে"), &dialog);
-    framework::setKey(no, QStringLiteral("pd-confirm-no"));
-    framework::setKey(yes, QStringLiteral("pd-confirm-yes"));
-    // A text button to refuse, a filled one to go ahead: white bold text on the desk's green.
-    for (QPushButton* button : {no, yes}) {
-        button->setFont(printDeskFont(14, true));
-        button->setCursor(Qt::PointingHandCursor);
-        button->setAutoDefault(false);
-    }
-    no->setStyleSheet(QStringLiteral(
-        "QPushButton{background:transparent; color:#103D32; border:none; padding:8px 14px;}"
-        "QPushButton:hover{background:rgba(16,61,50,20); border-radius:8px;}"));
-    yes->setStyleSheet(
-        QStringLiteral("QPushButton{background:#103D32; color:white; border:none;"
-                       " border-radius:8px; padding:8px 16px;}"));
-    QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
-    QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
-    buttons->addWidget(no);
-    buttons->addWidget(yes);
-    column->addLayout(buttons);
-    // Closing the dialog any other way answers no.
-    return dialog.exec() == QDialog::Accepted;
+    return askPrintDeskConfirm(screen(), message);
 }
 
 PdScreenActions PrintDeskScreenState::screenActions() {

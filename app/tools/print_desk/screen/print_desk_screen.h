@@ -94,7 +94,8 @@ class PrintDeskScreenState : public framework::ScreenState {
 
   private:
     void makeController(const std::string& folder);
-    void start();
+    // Opens the page with the hand-off, if any, then asks what the arrival needs.
+    void startPrintDeskScreen();
     void afterOpen(const PdOpenResult& opened);
     void askAboutArrival(const PdOpenResult& opened);
     void makeLayout();

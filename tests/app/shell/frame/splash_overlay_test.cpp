@@ -46,10 +46,10 @@ TEST_F(SplashOverlayTest, ReadyAtStartStillShowsForTheMinimum) {
     auto veil = model();
     veil->start();
     timers.advance(1099ms);
-    EXPECT_FALSE(veil->ready());
+    EXPECT_FALSE(veil->minimumShown());
     EXPECT_FALSE(veil->fading());
     timers.advance(1ms);
-    EXPECT_TRUE(veil->ready());
+    EXPECT_TRUE(veil->minimumShown());
     EXPECT_TRUE(veil->fading());
 }
 
@@ -57,7 +57,7 @@ TEST_F(SplashOverlayTest, NeverReadyFadesAtTheMaximum) {
     auto veil = model();
     veil->start();
     timers.advance(7999ms);
-    EXPECT_TRUE(veil->ready());
+    EXPECT_TRUE(veil->minimumShown());
     EXPECT_FALSE(veil->fading());
     timers.advance(1ms);
     EXPECT_TRUE(veil->fading());
@@ -297,7 +297,7 @@ TEST_F(SplashOverlayTest, ClosingDuringStartUpStopsTheTimersAndTheReadyListener)
         QWidget window;
         auto* veil = new SplashOverlay(veilModel, &window);
         // Covering from the first frame: nothing has fired yet.
-        EXPECT_FALSE(veilModel->ready());
+        EXPECT_FALSE(veilModel->minimumShown());
         EXPECT_FALSE(veilModel->fading());
         EXPECT_FALSE(veilModel->removed());
         EXPECT_TRUE(veil->blocksInput());

@@ -356,3 +356,21 @@ TEST(PdController, AHandedOverPageIsKeptAsAPad) {
     EXPECT_FALSE(broken.controller->saveHandoffAsPad().has_value());
     EXPECT_EQ(broken.controller->statusText.value(), std::optional<std::string>("সেভ ব্যর্থ হয়েছে"));
 }
+
+// The controller's questions go to the hook it was made with; one made without a hook goes ahead,
+// since only a screen can ask the user.
+TEST(PdController, QuestionsGoToTheHookAndWithoutOneTheAnswerIsYes) {
+    Fixture bare;
+    EXPECT_TRUE(bare.controller->confirm("এই প্রিসেটটি মুছে ফেলবেন?"));
+    for (const bool answer : {true, false}) {
+        std::vector<std::string> asked;
+        PdControllerSetup setup;
+        setup.confirm = [&](const std::string& message) {
+            asked.push_back(message);
+            return answer;
+        };
+        const PdController hooked(setup);
+        EXPECT_EQ(hooked.confirm("নির্বাচিত অবজেক্টটি মুছে ফেলবেন?"), answer);
+        EXPECT_EQ(asked, std::vector<std::string>{"নির্বাচিত অবজেক্টটি মুছে ফেলবেন?"});
+    }
+}

@@ -212,7 +212,7 @@ TEST(PdHeaderFields, DatesInTheHeader) {
 
 TEST(PdLegend, ANewPageGetsTheFiveBuiltInsAndOlderPagesMigrate) {
     PdDocument page = PdDocument::create();
-    rebuildLegend(page);
+    refreshLegend(page);
     const double F = page.pageHeight() - 208;
     ASSERT_EQ(page.footer["legendItems"].size(), 5u);
     EXPECT_EQ(page.footer["legendVersion"], 3);
@@ -238,7 +238,7 @@ TEST(PdLegend, ANewPageGetsTheFiveBuiltInsAndOlderPagesMigrate) {
     EXPECT_EQ(items[4]["enabled"], false);
     EXPECT_EQ(items[4]["color"], "#dc2626");
     EXPECT_EQ(items[5]["id"], "mine");
-    rebuildLegend(old);
+    refreshLegend(old);
     EXPECT_EQ(old.elementById("pd2-legend-line-rs"), nullptr);
     EXPECT_NE(old.elementById("pd2-legend-line-mine"), nullptr);
 }
