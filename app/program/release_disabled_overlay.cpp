@@ -126,20 +126,7 @@ void ReleaseDisabledOverlay::rebuild() {
 
 void ReleaseDisabledOverlay::openUpdate() {
     const std::optional<ReleaseControl> verdict = releaseControlHolder().value();
-    const std::string url = verdict && verdict->card ? verdict->card->url : std::string();
-    QPointer<ReleaseDisabledOverlay> self(this);
-    openUpdateLink(url).onComplete([self](const framework::Future<bool>& opened) {
-        if (!self || !self->isVisible()) return;
-        if (!opened.hasError() && opened.value()) return;
-        framework::MessageHost* host = framework::MessageHost::maybeOf(self);
-        if (!host) host = appMessengerKey().currentWidget();
-        if (!host) return;
-        framework::SnackBar bar;
-        bar.message = QString::fromStdString(PlatformWording::websiteFailedText());
-        bar.duration = std::chrono::milliseconds(4000);
-        bar.key = QStringLiteral("release-open-failed");
-        (void)host->showSnackBar(std::move(bar));
-    });
+    openUpdateLinkFrom(this, verdict && verdict->card ? verdict->card->url : std::string());
 }
 
 QWidget* buildReleaseDisabledOverlay(QWidget* parent) {

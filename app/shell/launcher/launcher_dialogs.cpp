@@ -83,8 +83,8 @@ framework::Future<void> showReleaseControlNotice(QWidget* context) {
             column->addWidget(keyed(dialogTitle(title), QStringLiteral("release-control-title")));
             column->addWidget(keyed(dialogText(body), QStringLiteral("release-control-message")));
             // The button keeps the dialog open: the build stays disabled until it is replaced.
-            QPushButton* update =
-                dialogButton(label, DialogButtonKind::filled, [url] { (void)openUpdateLink(url); });
+            QPushButton* update = dialogButton(label, DialogButtonKind::filled,
+                                               [box, url] { openUpdateLinkFrom(box, url); });
             framework::setKey(update, QStringLiteral("release-control-update"));
             column->addWidget(update);
             return box;

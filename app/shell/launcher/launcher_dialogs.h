@@ -13,8 +13,9 @@ namespace quillmark {
 // The release-control notice, from the verdict the release control holds (the default texts
 // when it holds none): the card's title or "অ্যাপ আপডেট প্রয়োজন"; the card's message (when not
 // empty), else the verdict's message, else the platform's update hint; one filled button (the
-// card's button text, else "ওয়েবসাইট থেকে আপডেট করুন") that opens the card's link with
-// `openUpdateLink` and leaves the dialog open. A tap outside does not close it. Completes when the
+// card's button text, else "ওয়েবসাইট থেকে আপডেট করুন") that opens the card's link as the
+// disabled-build page does (`openUpdateLinkFrom`: a bar says where to go when nothing opens) and
+// leaves the dialog open. A tap outside does not close it. Completes when the
 // dialog closes; at once when `context` has no navigator.
 framework::Future<void> showReleaseControlNotice(QWidget* context);
 

@@ -16,7 +16,8 @@ bool isContextMounted(const QPointer<QWidget>& context) {
     return true;
 }
 
-bool showContextSnackBar(const QPointer<QWidget>& context, const QString& message) {
+bool showContextSnackBar(const QPointer<QWidget>& context, const QString& message,
+                         const QString& key) {
     if (!isContextMounted(context)) return false;
     framework::MessageHost* host = framework::MessageHost::maybeOf(context.data());
     if (!host) host = appMessengerKey().currentWidget();
@@ -24,6 +25,7 @@ bool showContextSnackBar(const QPointer<QWidget>& context, const QString& messag
     framework::SnackBar bar;
     bar.message = message;
     bar.duration = std::chrono::milliseconds(4000);
+    bar.key = key;
     host->showSnackBar(bar);
     return true;
 }

@@ -12,7 +12,8 @@ namespace quillmark {
 bool isContextMounted(const QPointer<QWidget>& context);
 
 // A 4-second snack bar through the message host above the context, else the app-wide one; shown
-// only while the context is mounted. Answers whether it was queued.
-bool showContextSnackBar(const QPointer<QWidget>& context, const QString& message);
+// only while the context is mounted. Answers whether it was queued. `key` names the bar.
+bool showContextSnackBar(const QPointer<QWidget>& context, const QString& message,
+                         const QString& key = QString());
 
 }  // namespace quillmark

@@ -83,6 +83,36 @@ TEST_F(ShellPiecesTest, UpdateButtonThatCannotOpenThePageSaysWhereToGo) {
     appServiceSeams().webHost.clear();
 }
 
+// The update-required notice a tool's opening shows opens the card's link the way the
+// disabled-build page does: when neither the link nor the download page opens, the app's message
+// bar says where to go, and the notice stays for another try.
+TEST_F(ShellPiecesTest, TheUpdateNoticesButtonThatCannotOpenThePageSaysWhereToGo) {
+    appServiceSeams().webHost = "survey.example";
+    auto* host = new framework::MessageHost(window_.get(), &appMessengerKey());
+    host->resize(800, 600);
+    host->show();
+    releaseControlHolder().setValue(verdict("বন্ধ"));
+    const std::optional<ToolCatalogEntry> entry = findCatalogEntry("dag-portion");
+    ASSERT_TRUE(entry.has_value());
+    auto opened = launchToolFromCatalog(home(), *entry);
+    settleUi();
+    auto* update = find<QPushButton>("release-control-update");
+    ASSERT_NE(update, nullptr);
+    // No browser answers in the test: neither the link nor the download page opens.
+    QTest::mouseClick(update, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return host->currentBar() != nullptr; }));
+    EXPECT_EQ(framework::keyOf(host->currentBar()), "release-open-failed");
+    QStringList texts;
+    for (QLabel* label : host->currentBar()->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("ওয়েবসাইট খোলা যায়নি। ব্রাউজারে survey.example/app-download খুলুন।")))
+        << texts.join("|").toStdString();
+    EXPECT_NE(find("release-control-notice"), nullptr);
+    navigator_->pop();
+    ASSERT_TRUE(settle(opened));
+    appServiceSeams().webHost.clear();
+}
+
 struct FolderCase {
     std::string path;
     QString folder;
