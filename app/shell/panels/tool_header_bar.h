@@ -13,6 +13,7 @@
 #include "shell/panels/kit_style.h"
 
 class QHBoxLayout;
+class QScrollArea;
 
 namespace quillmark {
 
@@ -95,6 +96,11 @@ class ToolHeaderBar : public KitWidget {
     QWidget* guideButton() const { return guide_; }
     // The greatest width of the trailing row for an available width (400 when unbounded).
     static int trailingLimitFor(int availableWidth);
+    // The trailing row ("tool-header-actions", its actions in its widget()), and whether it fades
+    // out at its start and at its end because more actions lie beyond.
+    QScrollArea* actionsRow() const;
+    bool actionsFadeAtStart() const;
+    bool actionsFadeAtEnd() const;
 
     void refreshLook() override;
 
@@ -105,6 +111,7 @@ class ToolHeaderBar : public KitWidget {
   private:
     void goBack();
     void dressButton(ToolIconButton* button) const;
+    void setActionsShown(bool shown);
     // Adds what depends on where the bar stands (session and tool scope) once it is placed.
     void attachToSurroundings();
     ToolHeaderBarConfig config_;
@@ -119,6 +126,8 @@ class ToolHeaderBar : public KitWidget {
     KitText* title_ = nullptr;
     KitText* subtitle_ = nullptr;
     QWidget* actions_ = nullptr;
+    class ToolHeaderActionsRow* actionsRow_ = nullptr;
+    int actionsGap_ = -1;
 };
 
 }  // namespace quillmark
