@@ -374,8 +374,9 @@ void ToolHeaderBar::attachToSurroundings() {
 void ToolHeaderBar::refreshLook() {
     if (!title_) return;
     title_->setTextFont(kitFont(this, config_.titleSize, config_.titleWeight));
+    title_->setLineHeight(config_.titleLineHeight);
     title_->setColour(config_.style.ink);
-    subtitle_->setTextFont(kitFont(this, config_.subtitleSize));
+    subtitle_->setTextFont(kitFont(this, config_.subtitleSize, config_.subtitleWeight));
     subtitle_->setColour(config_.style.secondary);
 }
 

@@ -53,9 +53,12 @@ struct ToolHeaderBarConfig {
     std::function<void()> backAction;
     QString backTooltip;
     ToolHeaderBarStyle style;
-    double titleSize = 20;
-    int titleWeight = kitweight::bold;
-    double subtitleSize = 12;
+    // The title's and the subtitle's look when the tool gives none of its own.
+    double titleSize = 15;
+    int titleWeight = kitweight::extraBold;
+    double titleLineHeight = 1.2;
+    double subtitleSize = 11;
+    int subtitleWeight = kitweight::semibold;
     int titleMaxLines = 1;
     int subtitleMaxLines = 1;
     std::optional<int> height;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "community/tutorials/tool_video_guide.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/registry/tool_scope.h"
@@ -399,6 +401,30 @@ TEST(ToolHeaderBarInTools, TrailingRowTakesAtMostItsShare) {
 
 namespace quillmark {
 namespace {
+
+// Without a style of its own the title is drawn at 15 in weight 800 with lines 1.2 apart, the
+// subtitle at 11 in weight 600 in the muted colour.
+TEST(ToolHeaderBarInTools, TitleAndSubtitleTakeTheBarsDefaultStyle) {
+    HeaderFixture f;
+    ToolHeaderBarConfig config;
+    config.title = QStringLiteral("একটি টুলের অনেক লম্বা নাম যা এক লাইনে ধরে না এবং দুই লাইনে যায়");
+    config.subtitle = QStringLiteral("ছোট বিবরণ");
+    config.titleMaxLines = 2;
+    config.style = ToolHeaderBarStyle::standard();
+    ToolHeaderBar* bar = f.bar(f.holder(false, false), std::move(config));
+    auto* title = framework::findByKey<KitText>(bar, QStringLiteral("tool-header-title"));
+    auto* subtitle = framework::findByKey<KitText>(bar, QStringLiteral("tool-header-subtitle"));
+    ASSERT_TRUE(title && subtitle);
+    EXPECT_EQ(QFontInfo(title->font()).pixelSize(), 15);
+    EXPECT_EQ(title->font().weight(), 800);
+    EXPECT_EQ(title->colour(), QColor(0x0F, 0x1B, 0x2D));
+    EXPECT_EQ(QFontInfo(subtitle->font()).pixelSize(), 11);
+    EXPECT_EQ(subtitle->font().weight(), 600);
+    EXPECT_EQ(subtitle->colour(), QColor(0x4A, 0x5A, 0x70));
+    // Two lines of the title, each 1.2 times the size.
+    ASSERT_EQ(title->linesAt(160).size(), 2);
+    EXPECT_EQ(title->heightForWidth(160), 36);
+}
 
 TEST(ToolHeaderBarInTools, StylePresetsCarryTheirSizesAndColours) {
     struct Case {
