@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QScrollArea>
@@ -424,6 +425,49 @@ TEST(ToolHeaderBarInTools, TitleAndSubtitleTakeTheBarsDefaultStyle) {
     // Two lines of the title, each 1.2 times the size.
     ASSERT_EQ(title->linesAt(160).size(), 2);
     EXPECT_EQ(title->heightForWidth(160), 36);
+}
+
+// The header's buttons are announced as buttons named by their tooltips; pressing one through
+// assistive technology runs it, and an action without a press is announced, disabled, and does
+// nothing.
+TEST(ToolHeaderBarInTools, ItsButtonsAreAnnouncedByTheirTooltipsAndPress) {
+    HeaderFixture f;
+    int pressed = 0;
+    ToolHeaderBarConfig config;
+    config.title = QStringLiteral("একটি টুল");
+    config.backTooltip = QStringLiteral("ফিরে যান");
+    auto* act = new ToolIconButton(QIcon(), [&] { ++pressed; }, QStringLiteral("ছাপুন"),
+                                   QColor(0x0F, 0x1B, 0x2D));
+    auto* idle = new ToolIconButton(QIcon(), nullptr, QStringLiteral("আবার করুন"),
+                                    QColor(0x0F, 0x1B, 0x2D));
+    config.trailing = {act, idle};
+    ToolHeaderBar* bar = f.bar(f.holder(false, false), std::move(config));
+    (void)bar;
+
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(act);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::Button);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("ছাপুন"));
+    EXPECT_FALSE(node->state().disabled);
+    ASSERT_NE(node->actionInterface(), nullptr);
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pressed, 1);
+
+    QAccessibleInterface* still = QAccessible::queryAccessibleInterface(idle);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->role(), QAccessible::Button);
+    EXPECT_EQ(still->text(QAccessible::Name), QStringLiteral("আবার করুন"));
+    EXPECT_TRUE(still->state().disabled);
+    if (still->actionInterface()) {
+        still->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_EQ(pressed, 1);
+
+    QAccessibleInterface* back = QAccessible::queryAccessibleInterface(
+        framework::findByKey<QWidget>(bar, QStringLiteral("tool-header-back")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->role(), QAccessible::Button);
+    EXPECT_EQ(back->text(QAccessible::Name), QStringLiteral("ফিরে যান"));
 }
 
 TEST(ToolHeaderBarInTools, StylePresetsCarryTheirSizesAndColours) {
