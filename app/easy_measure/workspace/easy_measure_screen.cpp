@@ -741,8 +741,6 @@ void EasyWorkspace::createFrame() {
     ToolHeaderBarConfig bar;
     bar.title = QStringLiteral("Quillmark");
     bar.subtitle = QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)");
-    bar.titleWeight = 800;
-    bar.titleSize = 16;
     bar.height = 52;
     bar.leading = new HeaderBadge();
     bar.backTooltip = QStringLiteral("সকল টুলসে ফিরে যান");

@@ -16,6 +16,7 @@
 #include "shell/home_panels/hero_controls.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/elided_lines_label.h"
+#include "shell/tabs/accessible_nodes.h"
 
 namespace quillmark {
 
@@ -46,8 +47,13 @@ QLabel* iconBox(const QIcon& icon, const QColor& fill, QWidget* parent, int size
 ProfileAvatar::ProfileAvatar(Config config, QWidget* parent)
     : QWidget(parent), config_(std::move(config)) {
     setFixedSize(kAvatar, kAvatar);
+    // A button, pressed as a tap is (not while busy); enabled only when it has something to do.
+    // Marked before it is named: assistive technology keeps the first node it makes.
+    markAccessibleItem(this, [this] {
+        if (!config_.busy && config_.onTap) config_.onTap();
+    });
     setAccessibleName(QStringLiteral("প্রোফাইল ছবি বদলান"));
-    setEnabled(true);
+    setEnabled(static_cast<bool>(config_.onTap));
     if (config_.onTap) setCursor(Qt::PointingHandCursor);
     if (config_.photoBytes && !config_.photoBytes->isEmpty()) {
         picture_ = decodeImageBytes(*config_.photoBytes);
@@ -143,6 +149,9 @@ std::optional<QString> quickActionBadgeText(int count) {
 QuickActionTile::QuickActionTile(QuickAction action, QWidget* parent)
     : QWidget(parent), action_(std::move(action)) {
     framework::setKey(this, action_.id);
+    markAccessibleItem(this, [this] {
+        if (action_.onTap) action_.onTap();
+    });
     setAccessibleName(action_.label);
     setCursor(Qt::PointingHandCursor);
     const auto& palette = paletteOf(this);
@@ -311,6 +320,10 @@ AccountMenuRow::AccountMenuRow(Config config, QWidget* parent)
     const QColor error = framework::themeOf(this).error;
     if (config_.onTap) {
         setCursor(Qt::PointingHandCursor);
+        // Only a row that does something is a button.
+        markAccessibleItem(this, [this] {
+            if (config_.onTap) config_.onTap();
+        });
         setAccessibleName(config_.title);
     }
     auto* row = new QHBoxLayout(this);
@@ -361,6 +374,9 @@ SocialLinkTile::SocialLinkTile(const QString& key, const QIcon& icon, const QStr
                                std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), onTap_(std::move(onTap)) {
     framework::setKey(this, key);
+    markAccessibleItem(this, [this] {
+        if (onTap_) onTap_();
+    });
     setAccessibleName(label);
     setMinimumHeight(48);
     setCursor(Qt::PointingHandCursor);

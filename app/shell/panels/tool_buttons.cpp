@@ -1,5 +1,7 @@
 #include "shell/panels/tool_buttons.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "framework/curves.h"
 #include "framework/keys.h"
@@ -28,6 +31,56 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr int kIconButtonSize = 42;
+
+// An icon button for assistive technology: a button named by its tooltip (unless it has a name
+// of its own), disabled while it has no on-tap, whose press runs it as a tap does.
+class IconButtonNode : public QAccessibleWidget {
+  public:
+    explicit IconButtonNode(ToolIconButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return widget()->toolTip();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!button()->tappable()) state.disabled = true;
+        return state;
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()->tappable()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (button()->tappable() && button()->isEnabled()) button()->press();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+  private:
+    ToolIconButton* button() const { return static_cast<ToolIconButton*>(widget()); }
+};
+
+QAccessibleInterface* iconButtonNodeFactory(const QString&, QObject* object) {
+    auto* button = qobject_cast<ToolIconButton*>(object);
+    // A button that was made an explicit node elsewhere keeps that node.
+    if (!button || button->property("qmAccessibleNode").toInt() != 0) return nullptr;
+    return new IconButtonNode(button);
+}
+
+// Installs the factory before the first button is made (assistive technology keeps the first node
+// it makes for a widget), and passes `child` on.
+QWidget* withIconButtonNodes(QWidget* child) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(iconButtonNodeFactory); });
+    return child;
+}
 
 // Holds the label (and icon) of a button that paints its own surface.
 class ButtonContent : public QWidget {
@@ -82,9 +135,15 @@ QPixmap iconPixmap(const QWidget* at, const QIcon& icon, const QColor& colour, i
 
 ToolIconButton::ToolIconButton(const QIcon& icon, Callback onTap, const QString& tooltip,
                                std::optional<QColor> colour, QWidget* parent)
-    : PressableCard(nullptr, std::move(onTap), 12.0, parent), icon_(icon), colour_(colour) {
+    : PressableCard(withIconButtonNodes(nullptr), std::move(onTap), 12.0, parent),
+      icon_(icon),
+      colour_(colour) {
     setFixedSize(kIconButtonSize, kIconButtonSize);
     setToolTip(tooltip);
+}
+
+void ToolIconButton::press() {
+    if (tappable()) completeTap();
 }
 
 QColor ToolIconButton::iconColour() const {

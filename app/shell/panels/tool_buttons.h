@@ -33,6 +33,8 @@ class ToolIconButton : public PressableCard {
 
     QColor iconColour() const;
     QIcon icon() const { return icon_; }
+    // Runs the button as a tap does (nothing without an on-tap).
+    void press();
     void setIcon(const QIcon& icon);
     // The square's fill and border, for a button on a dark or coloured band where white would
     // hide a white icon.

@@ -1,9 +1,15 @@
 #include "shell/panels/tool_header_bar.h"
 
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "framework/navigator.h"
@@ -15,6 +21,121 @@
 #include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
+
+
+// The trailing actions in one row: as wide as they are up to the bar's share and clipped to that
+// box; when they do not fit, a sideways-scrolling strip (the wheel scrolls it too) that fades out
+// over its outer 12 % at each side beyond which more actions lie.
+class ToolHeaderActionsRow : public QScrollArea {
+  public:
+    explicit ToolHeaderActionsRow(QWidget* row, QWidget* parent) : QScrollArea(parent) {
+        setObjectName(QStringLiteral("tool-header-actions"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(false);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        setWidget(row);
+        row->setAutoFillBackground(false);
+        fade_ = new EdgeFade(this);
+        row->setGraphicsEffect(fade_);
+        // The fade state follows every scroll and every new layout of the row.
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { refade(); });
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { refade(); });
+    }
+    QSize sizeHint() const override {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return {std::min(content.width(), maximumWidth()), content.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Scrolling only when the row is wider than its box by more than half a pixel.
+    bool scrolls() const { return horizontalScrollBar()->maximum() > 0; }
+    bool fadesAtStart() const { return scrolls() && horizontalScrollBar()->value() > 1; }
+    bool fadesAtEnd() const {
+        return scrolls() && horizontalScrollBar()->value() < horizontalScrollBar()->maximum() - 1;
+    }
+    // The row asks for another size when actions come or go (the guide button, late).
+    void follow() {
+        if (QWidget* row = widget()) row->resize(row->sizeHint());
+        updateGeometry();
+        refade();
+    }
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        QScrollBar* bar = horizontalScrollBar();
+        if (step == 0 || bar->maximum() == 0) {
+            event->ignore();
+            return;
+        }
+        bar->setValue(bar->value() - step / 2);
+        event->accept();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        if (QWidget* row = widget()) row->resize(row->sizeHint().width(), viewport()->height());
+        refade();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) follow();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+  private:
+    // Masks the row's drawing with a linear ramp across the box (stops 0, 0.12, 0.88 and 1): an
+    // end is clear only while more actions lie beyond it.
+    class EdgeFade : public QGraphicsEffect {
+      public:
+        explicit EdgeFade(ToolHeaderActionsRow* view) : QGraphicsEffect(view), view_(view) {}
+
+      protected:
+        void draw(QPainter* painter) override {
+            QPoint offset;
+            QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+            const bool start = view_->fadesAtStart();
+            const bool end = view_->fadesAtEnd();
+            if (pixmap.isNull() || (!start && !end)) {
+                drawSource(painter);
+                return;
+            }
+            // The box's edges in the row's coordinates.
+            const double ratio = pixmap.devicePixelRatio();
+            const double box = view_->viewport()->width();
+            const double left = -view_->widget()->x() - offset.x();
+            const double right = left + box;
+            const double fade = 0.12 * box;
+            QPainter mask(&pixmap);
+            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            const double width = pixmap.width() / ratio;
+            QLinearGradient gradient(QPointF(0, 0), QPointF(width, 0));
+            auto at = [width](double x) { return std::clamp(x / std::max(1.0, width), 0.0, 1.0); };
+            const QColor clear(0, 0, 0, 0);
+            const QColor solid(0, 0, 0, 255);
+            gradient.setColorAt(0, start ? clear : solid);
+            gradient.setColorAt(at(left), start ? clear : solid);
+            gradient.setColorAt(at(left + fade), solid);
+            gradient.setColorAt(at(right - fade), solid);
+            gradient.setColorAt(at(right), end ? clear : solid);
+            gradient.setColorAt(1, end ? clear : solid);
+            mask.fillRect(QRectF(0, 0, width, pixmap.height() / ratio), gradient);
+            mask.end();
+            painter->drawPixmap(offset, pixmap);
+        }
+
+      private:
+        ToolHeaderActionsRow* view_;
+    };
+
+    void refade() {
+        if (fade_) fade_->update();
+    }
+    EdgeFade* fade_ = nullptr;
+};
 
 ToolHeaderGuideBuilder& toolHeaderGuideBuilder() {
     static auto* builder = new ToolHeaderGuideBuilder();
@@ -131,20 +252,27 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
 
+    // The trailing row keeps its 8-pixel gap outside the view, so that a scrolled row still
+    // stands clear of the title.
     actions_ = new QWidget(this);
-    actions_->setObjectName(QStringLiteral("tool-header-actions"));
+    actions_->setObjectName(QStringLiteral("tool-header-actions-content"));
     auto* actionRow = new QHBoxLayout(actions_);
     actionRow_ = actionRow;
-    actionRow->setContentsMargins(8, 0, 0, 0);
+    actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(6);
+    actionRow->setSizeConstraint(QLayout::SetFixedSize);
     for (QWidget* action : config_.trailing) {
         if (!action) continue;
         // The tools' icon actions take the bar's look (size, corners, icon size).
         if (auto* button = qobject_cast<ToolIconButton*>(action)) dressButton(button);
         actionRow->addWidget(action, 0, Qt::AlignVCenter);
     }
-    row->addWidget(actions_, 0, Qt::AlignVCenter);
-    actions_->setVisible(!config_.trailing.empty());
+    actionsRow_ = new ToolHeaderActionsRow(actions_, this);
+    actions_->installEventFilter(actionsRow_);
+    row->addSpacing(0);
+    actionsGap_ = row->count() - 1;
+    row->addWidget(actionsRow_, 0, Qt::AlignVCenter);
+    setActionsShown(!config_.trailing.empty());
 
     if (!config_.menuEntries.empty() || config_.menuAction) {
         const QString tooltip = config_.menuAction && !config_.menuTooltip.isEmpty()
@@ -236,7 +364,8 @@ void ToolHeaderBar::attachToSurroundings() {
         guide_ = toolHeaderGuideBuilder()(actions_, slug, config_.style);
         if (guide_) {
             actionRow_->addWidget(guide_, 0, Qt::AlignVCenter);
-            actions_->setVisible(true);
+            setActionsShown(true);
+            actionsRow_->follow();
         }
     }
     attached_ = true;
@@ -245,15 +374,38 @@ void ToolHeaderBar::attachToSurroundings() {
 void ToolHeaderBar::refreshLook() {
     if (!title_) return;
     title_->setTextFont(kitFont(this, config_.titleSize, config_.titleWeight));
+    title_->setLineHeight(config_.titleLineHeight);
     title_->setColour(config_.style.ink);
-    subtitle_->setTextFont(kitFont(this, config_.subtitleSize));
+    subtitle_->setTextFont(kitFont(this, config_.subtitleSize, config_.subtitleWeight));
     subtitle_->setColour(config_.style.secondary);
 }
 
 void ToolHeaderBar::resizeEvent(QResizeEvent* event) {
     // The trailing actions take at most 56 % of the bar.
-    actions_->setMaximumWidth(std::max(0, trailingLimitFor(width())));
+    actionsRow_->setMaximumWidth(std::max(0, trailingLimitFor(width())));
+    actionsRow_->follow();
     KitWidget::resizeEvent(event);
+}
+
+void ToolHeaderBar::setActionsShown(bool shown) {
+    actions_->setVisible(shown);
+    actionsRow_->setVisible(shown);
+    if (auto* gap = row_->itemAt(actionsGap_)->spacerItem()) {
+        gap->changeSize(shown ? 8 : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        row_->invalidate();
+    }
+}
+
+QScrollArea* ToolHeaderBar::actionsRow() const {
+    return actionsRow_;
+}
+
+bool ToolHeaderBar::actionsFadeAtStart() const {
+    return actionsRow_->isVisibleTo(this) && actionsRow_->fadesAtStart();
+}
+
+bool ToolHeaderBar::actionsFadeAtEnd() const {
+    return actionsRow_->isVisibleTo(this) && actionsRow_->fadesAtEnd();
 }
 
 }  // namespace quillmark

@@ -13,6 +13,7 @@
 #include "shell/panels/kit_style.h"
 
 class QHBoxLayout;
+class QScrollArea;
 
 namespace quillmark {
 
@@ -52,9 +53,12 @@ struct ToolHeaderBarConfig {
     std::function<void()> backAction;
     QString backTooltip;
     ToolHeaderBarStyle style;
-    double titleSize = 20;
-    int titleWeight = kitweight::bold;
-    double subtitleSize = 12;
+    // The title's and the subtitle's look when the tool gives none of its own.
+    double titleSize = 15;
+    int titleWeight = kitweight::extraBold;
+    double titleLineHeight = 1.2;
+    double subtitleSize = 11;
+    int subtitleWeight = kitweight::semibold;
     int titleMaxLines = 1;
     int subtitleMaxLines = 1;
     std::optional<int> height;
@@ -95,6 +99,11 @@ class ToolHeaderBar : public KitWidget {
     QWidget* guideButton() const { return guide_; }
     // The greatest width of the trailing row for an available width (400 when unbounded).
     static int trailingLimitFor(int availableWidth);
+    // The trailing row ("tool-header-actions", its actions in its widget()), and whether it fades
+    // out at its start and at its end because more actions lie beyond.
+    QScrollArea* actionsRow() const;
+    bool actionsFadeAtStart() const;
+    bool actionsFadeAtEnd() const;
 
     void refreshLook() override;
 
@@ -105,6 +114,7 @@ class ToolHeaderBar : public KitWidget {
   private:
     void goBack();
     void dressButton(ToolIconButton* button) const;
+    void setActionsShown(bool shown);
     // Adds what depends on where the bar stands (session and tool scope) once it is placed.
     void attachToSurroundings();
     ToolHeaderBarConfig config_;
@@ -119,6 +129,8 @@ class ToolHeaderBar : public KitWidget {
     KitText* title_ = nullptr;
     KitText* subtitle_ = nullptr;
     QWidget* actions_ = nullptr;
+    class ToolHeaderActionsRow* actionsRow_ = nullptr;
+    int actionsGap_ = -1;
 };
 
 }  // namespace quillmark

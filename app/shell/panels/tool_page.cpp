@@ -47,6 +47,8 @@ ToolPageHeader::ToolPageHeader(const QString& title, const QString& subtitle,
     config.titleWeight = kitweight::bold;
     config.titleMaxLines = 2;
     config.subtitleSize = 12;
+    config.subtitleWeight = kitweight::regular;
+    config.titleLineHeight = 0;
     config.style.buttonSize = 42;
     config.style.cornerRadius = 13;
     config.style.iconSize = 19;

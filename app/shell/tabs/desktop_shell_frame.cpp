@@ -93,7 +93,11 @@ bool DesktopShellFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (press->button() == Qt::BackButton && widget && widget->window() == window()) {
+        // Any press of the mouse while its back button is down goes back, also when another
+        // button goes down while back is held.
+        if ((press->buttons() & Qt::BackButton) &&
+            press->device()->type() == QInputDevice::DeviceType::Mouse && widget &&
+            widget->window() == window()) {
             // A press travels up the parents as copies with one time stamp: act on it once.
             if (press->timestamp() != lastBackPress_) {
                 lastBackPress_ = press->timestamp();

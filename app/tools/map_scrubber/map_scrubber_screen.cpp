@@ -196,7 +196,6 @@ ScrScreenView::ScrScreenView(ScrScreen& state, QWidget* screen)
     config.backTooltip = QStringLiteral("ফিরে যান");
     config.menuTooltip = QStringLiteral("মেনু");
     config.style = ToolHeaderBarStyle::quiet();
-    config.titleSize = 16;
     config.titleMaxLines = 2;
     config.subtitleMaxLines = 2;
     config.minimumHeight = 54;

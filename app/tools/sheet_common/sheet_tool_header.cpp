@@ -126,10 +126,6 @@ QWidget* buildSheetToolHeaderBar(QWidget* parent, const QString& title, const QS
     config.subtitle = subtitle;
     config.titleMaxLines = 1;
     config.height = 52;
-    // Sized to the 52-pixel bar: the title's lines with their vowel signs stay clear of the
-    // subtitle, and the 42-pixel buttons fit between the bar's edges.
-    config.titleSize = 16;
-    config.subtitleSize = 11;
     config.style = ToolHeaderBarStyle::quiet();
     config.style.surface = QColor(Qt::white);
     config.backTooltip = QString::fromUtf8("ফিরে যান");

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QFontInfo>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "community/tutorials/tool_video_guide.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/registry/tool_scope.h"
@@ -250,6 +257,141 @@ TEST(ToolHeaderBarInTools, InsideASessionTheMinimiseButtonFollowsBackAndMinimise
     EXPECT_EQ(framework::keyOf(bar->moreButton()), QStringLiteral("tool-header-more"));
 }
 
+// More actions than the bar's share holds scroll sideways: each keeps its whole square, the view
+// stays within the share, the wheel brings the last one into view, and the view fades out at
+// each edge beyond which actions lie.
+TEST(ToolHeaderBarInTools, ActionsThatDoNotFitScrollSidewaysAndFadeAtTheirEdges) {
+    HeaderFixture f;
+    ToolHeaderBarConfig config;
+    config.title = QStringLiteral("একটি টুল");
+    for (int i = 0; i < 14; ++i) {
+        auto* action = new ToolIconButton(QIcon(), [] {}, QStringLiteral("কাজ %1").arg(i),
+                                          QColor(0x0F, 0x1B, 0x2D));
+        action->setObjectName(QStringLiteral("action-%1").arg(i));
+        config.trailing.push_back(action);
+    }
+    ToolHeaderBar* bar = f.bar(f.holder(false, false), std::move(config));
+    bar->resize(600, bar->height());
+    pumpTurns(3);
+    QScrollArea* view = bar->actionsRow();
+    EXPECT_EQ(view, framework::findByKey<QWidget>(bar, QStringLiteral("tool-header-actions")));
+    ASSERT_NE(view, nullptr);
+    EXPECT_LE(view->width(), ToolHeaderBar::trailingLimitFor(bar->width()));
+    const auto* first = framework::findByKey<QWidget>(bar, QStringLiteral("action-0"));
+    const auto* last = framework::findByKey<QWidget>(bar, QStringLiteral("action-13"));
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(last->size(), QSize(40, 40));
+    EXPECT_EQ(last->x() - first->x(), 13 * 46);
+    const auto inView = [view](const QWidget* w) {
+        const QRect box(w->mapTo(view->viewport(), QPoint(0, 0)), w->size());
+        return view->viewport()->rect().contains(box);
+    };
+    EXPECT_TRUE(inView(first));
+    EXPECT_FALSE(inView(last));
+    EXPECT_FALSE(bar->actionsFadeAtStart());
+    EXPECT_TRUE(bar->actionsFadeAtEnd());
+    // The view leaves room for the title and its 8-pixel gap.
+    EXPECT_GE(view->x(), bar->findChild<QWidget*>(QStringLiteral("tool-header-title"))
+                                 ->geometry()
+                                 .right());
+
+    for (int i = 0; i < 20 && !inView(last); ++i) {
+        QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        pumpTurns();
+    }
+    EXPECT_TRUE(inView(last));
+    EXPECT_TRUE(bar->actionsFadeAtStart());
+    EXPECT_FALSE(bar->actionsFadeAtEnd());
+
+    // A few actions fit whole: no scrolling, no fade.
+    ToolHeaderBarConfig few;
+    few.trailing.push_back(new ToolIconButton(QIcon(), [] {}, QStringLiteral("এক"),
+                                              QColor(0x0F, 0x1B, 0x2D)));
+    ToolHeaderBar* small = f.bar(f.holder(false, false), std::move(few));
+    small->resize(600, small->height());
+    pumpTurns(3);
+    EXPECT_EQ(small->actionsRow()->width(), 40);
+    EXPECT_FALSE(small->actionsFadeAtStart());
+    EXPECT_FALSE(small->actionsFadeAtEnd());
+}
+
+// The fade runs over the outer 12 % of the row's box at each side beyond which actions lie: dark
+// squares there are drawn ever closer to the bar's own background, and an end with nothing
+// beyond it is drawn whole.
+TEST(ToolHeaderBarInTools, TheRowFadesOverItsOuterTwelvePercentBeyondWhichActionsLie) {
+    HeaderFixture f;
+    ToolHeaderBarConfig config;
+    config.title = QStringLiteral("একটি টুল");
+    std::vector<QWidget*> squares;
+    for (int i = 0; i < 14; ++i) {
+        auto* square = new QWidget();
+        square->setFixedSize(40, 40);
+        square->setAutoFillBackground(true);
+        QPalette palette = square->palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        square->setPalette(palette);
+        squares.push_back(square);
+        config.trailing.push_back(square);
+    }
+    ToolHeaderBar* bar = f.bar(f.holder(false, false), std::move(config));
+    bar->resize(600, bar->height());
+    pumpTurns(3);
+    QScrollArea* view = bar->actionsRow();
+    const int box = view->viewport()->width();
+    ASSERT_GT(box, 200);
+    QWidget* window = bar->window();
+    const int middle =
+        view->viewport()->mapTo(window, QPoint(0, view->viewport()->height() / 2)).y();
+    const int top = view->mapTo(window, QPoint(0, 0)).y() - 2;
+
+    // How much of a square's darkness shows at column x of the box (1 whole, 0 none), or -1 when
+    // no square covers it well inside.
+    const auto shown = [&](const QImage& image, int x) -> double {
+        for (QWidget* square : squares) {
+            const int left = square->mapTo(view->viewport(), QPoint(0, 0)).x();
+            if (x < left + 3 || x > left + 36) continue;
+            const int at = view->viewport()->mapTo(window, QPoint(x, 0)).x();
+            const QColor ground = image.pixelColor(at, top);
+            const QColor drawn = image.pixelColor(at, middle);
+            return 1.0 - double(drawn.red()) / std::max(1, ground.red());
+        }
+        return -1;
+    };
+    // The share of a square that the ramp lets through at column x, given which ends fade.
+    const auto ramp = [box](int x, bool start, bool end) {
+        const double at = (x + 0.5) / box;
+        double a = 1.0;
+        if (start && at < 0.12) a = at / 0.12;
+        if (end && at > 0.88) a = (1.0 - at) / 0.12;
+        return a;
+    };
+    const auto check = [&](bool start, bool end) {
+        // Drawn over an opaque ground, as the screen shows it.
+        QImage image(window->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        window->render(&image);
+        int checked = 0;
+        for (int x = 0; x < box; ++x) {
+            const double got = shown(image, x);
+            if (got < 0) continue;
+            ++checked;
+            EXPECT_NEAR(got, ramp(x, start, end), 0.08) << "column " << x << " of " << box;
+        }
+        EXPECT_GT(checked, box / 2);
+    };
+    ASSERT_GT(window->grab().toImage().pixelColor(view->mapTo(window, QPoint(0, 0)).x(), top).red(),
+              200);
+    check(false, true);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
+    pumpTurns();
+    check(true, true);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    pumpTurns();
+    check(true, false);
+}
+
 TEST(ToolHeaderBarInTools, TrailingRowTakesAtMostItsShare) {
     EXPECT_EQ(ToolHeaderBar::trailingLimitFor(1000), 560);
     EXPECT_EQ(ToolHeaderBar::trailingLimitFor(QWIDGETSIZE_MAX), 400);
@@ -260,6 +402,73 @@ TEST(ToolHeaderBarInTools, TrailingRowTakesAtMostItsShare) {
 
 namespace quillmark {
 namespace {
+
+// Without a style of its own the title is drawn at 15 in weight 800 with lines 1.2 apart, the
+// subtitle at 11 in weight 600 in the muted colour.
+TEST(ToolHeaderBarInTools, TitleAndSubtitleTakeTheBarsDefaultStyle) {
+    HeaderFixture f;
+    ToolHeaderBarConfig config;
+    config.title = QStringLiteral("একটি টুলের অনেক লম্বা নাম যা এক লাইনে ধরে না এবং দুই লাইনে যায়");
+    config.subtitle = QStringLiteral("ছোট বিবরণ");
+    config.titleMaxLines = 2;
+    config.style = ToolHeaderBarStyle::standard();
+    ToolHeaderBar* bar = f.bar(f.holder(false, false), std::move(config));
+    auto* title = framework::findByKey<KitText>(bar, QStringLiteral("tool-header-title"));
+    auto* subtitle = framework::findByKey<KitText>(bar, QStringLiteral("tool-header-subtitle"));
+    ASSERT_TRUE(title && subtitle);
+    EXPECT_EQ(QFontInfo(title->font()).pixelSize(), 15);
+    EXPECT_EQ(title->font().weight(), 800);
+    EXPECT_EQ(title->colour(), QColor(0x0F, 0x1B, 0x2D));
+    EXPECT_EQ(QFontInfo(subtitle->font()).pixelSize(), 11);
+    EXPECT_EQ(subtitle->font().weight(), 600);
+    EXPECT_EQ(subtitle->colour(), QColor(0x4A, 0x5A, 0x70));
+    // Two lines of the title, each 1.2 times the size.
+    ASSERT_EQ(title->linesAt(160).size(), 2);
+    EXPECT_EQ(title->heightForWidth(160), 36);
+}
+
+// The header's buttons are announced as buttons named by their tooltips; pressing one through
+// assistive technology runs it, and an action without a press is announced, disabled, and does
+// nothing.
+TEST(ToolHeaderBarInTools, ItsButtonsAreAnnouncedByTheirTooltipsAndPress) {
+    HeaderFixture f;
+    int pressed = 0;
+    ToolHeaderBarConfig config;
+    config.title = QStringLiteral("একটি টুল");
+    config.backTooltip = QStringLiteral("ফিরে যান");
+    auto* act = new ToolIconButton(QIcon(), [&] { ++pressed; }, QStringLiteral("ছাপুন"),
+                                   QColor(0x0F, 0x1B, 0x2D));
+    auto* idle = new ToolIconButton(QIcon(), nullptr, QStringLiteral("আবার করুন"),
+                                    QColor(0x0F, 0x1B, 0x2D));
+    config.trailing = {act, idle};
+    ToolHeaderBar* bar = f.bar(f.holder(false, false), std::move(config));
+    (void)bar;
+
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(act);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::Button);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("ছাপুন"));
+    EXPECT_FALSE(node->state().disabled);
+    ASSERT_NE(node->actionInterface(), nullptr);
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pressed, 1);
+
+    QAccessibleInterface* still = QAccessible::queryAccessibleInterface(idle);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->role(), QAccessible::Button);
+    EXPECT_EQ(still->text(QAccessible::Name), QStringLiteral("আবার করুন"));
+    EXPECT_TRUE(still->state().disabled);
+    if (still->actionInterface()) {
+        still->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_EQ(pressed, 1);
+
+    QAccessibleInterface* back = QAccessible::queryAccessibleInterface(
+        framework::findByKey<QWidget>(bar, QStringLiteral("tool-header-back")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->role(), QAccessible::Button);
+    EXPECT_EQ(back->text(QAccessible::Name), QStringLiteral("ফিরে যান"));
+}
 
 TEST(ToolHeaderBarInTools, StylePresetsCarryTheirSizesAndColours) {
     struct Case {

@@ -529,7 +529,9 @@ TEST(StepHeaderTest, HeaderActionsFollowTheAutosaveButtonInOrder) {
         keys.push_back(w->objectName().toStdString());
     }
     std::vector<std::string> ordered;
-    auto* row = h.find(QStringLiteral("tool-header-actions"))->layout();
+    auto* row = qobject_cast<QScrollArea*>(h.find(QStringLiteral("tool-header-actions")))
+                    ->widget()
+                    ->layout();
     for (int i = 0; i < row->count(); ++i) {
         if (QWidget* w = row->itemAt(i)->widget()) ordered.push_back(w->objectName().toStdString());
     }
@@ -554,7 +556,9 @@ TEST(StepHeaderTest, HeaderActionsFollowTheAutosaveButtonInOrder) {
 TEST(StepHeaderTest, TheGroupsHeaderActionsAppearInTheirOrder) {
     FrameHarness h(freeformCommandGroups());
     std::vector<std::string> ordered;
-    auto* row = h.find(QStringLiteral("tool-header-actions"))->layout();
+    auto* row = qobject_cast<QScrollArea*>(h.find(QStringLiteral("tool-header-actions")))
+                    ->widget()
+                    ->layout();
     for (int i = 0; i < row->count(); ++i) {
         if (QWidget* w = row->itemAt(i)->widget()) ordered.push_back(w->objectName().toStdString());
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QLabel>
 #include <QTest>
@@ -212,6 +213,73 @@ TEST_F(AccountHubTest, SocialTileRunsItsTap) {
     EXPECT_EQ(tile->accessibleName(), QStringLiteral("ইউটিউব"));
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(taps, 1);
+}
+
+// Each control that acts on a tap is announced as a button named by its label, and pressing it
+// through assistive technology does what a tap does; a row without a tap is no button, and the
+// avatar is an enabled button only when it has something to do.
+TEST_F(AccountHubTest, TappableControlsAreAnnouncedAsButtonsThatPress) {
+    int avatarTaps = 0;
+    int tileTaps = 0;
+    int rowTaps = 0;
+    int socialTaps = 0;
+    auto* avatar = new ProfileAvatar(
+        {std::nullopt, QString(), QStringLiteral("রফিক"), false, [&] { ++avatarTaps; }},
+        window.get());
+    auto* idle = new ProfileAvatar({std::nullopt, QString(), QStringLiteral("রফিক"), false, {}},
+                                   window.get());
+    auto* grid = new QuickActionsGrid(
+        {{QStringLiteral("quick-reviews"), QIcon(), QStringLiteral("রিভিউ"), [&] { ++tileTaps; },
+          nullptr}},
+        window.get());
+    AccountMenuRow::Config tapped;
+    tapped.title = QStringLiteral("নাম");
+    tapped.onTap = [&] { ++rowTaps; };
+    auto* row = new AccountMenuRow(tapped, window.get());
+    AccountMenuRow::Config still;
+    still.title = QStringLiteral("সংস্করণ");
+    auto* plain = new AccountMenuRow(still, window.get());
+    auto* social = new SocialLinkTile(
+        QStringLiteral("social-facebook"), QIcon(), QStringLiteral("ফেসবুক"),
+        [&] { ++socialTaps; }, window.get());
+    window->show();
+    pumpTurns(2);
+    auto* tile = framework::findByKey<QuickActionTile>(grid, QStringLiteral("quick-reviews"));
+    ASSERT_NE(tile, nullptr);
+
+    struct Case {
+        QWidget* control;
+        QString name;
+        int* taps;
+    };
+    for (const Case& c : {Case{avatar, QStringLiteral("প্রোফাইল ছবি বদলান"), &avatarTaps},
+                          Case{tile, QStringLiteral("রিভিউ"), &tileTaps},
+                          Case{row, QStringLiteral("নাম"), &rowTaps},
+                          Case{social, QStringLiteral("ফেসবুক"), &socialTaps}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->role(), QAccessible::Button);
+        EXPECT_EQ(node->text(QAccessible::Name), c.name);
+        EXPECT_FALSE(node->state().disabled);
+        QAccessibleActionInterface* actions = node->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(*c.taps, 1);
+    }
+    QAccessibleInterface* idleNode = QAccessible::queryAccessibleInterface(idle);
+    ASSERT_NE(idleNode, nullptr);
+    EXPECT_EQ(idleNode->role(), QAccessible::Button);
+    EXPECT_TRUE(idleNode->state().disabled);
+    QAccessibleInterface* plainNode = QAccessible::queryAccessibleInterface(plain);
+    ASSERT_NE(plainNode, nullptr);
+    EXPECT_NE(plainNode->role(), QAccessible::Button);
+
+    // A busy avatar ignores a press from assistive technology as it ignores a tap.
+    avatar->setBusy(true);
+    QAccessible::queryAccessibleInterface(avatar)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(avatarTaps, 1);
 }
 
 }  // namespace

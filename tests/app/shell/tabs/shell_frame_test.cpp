@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -323,8 +325,9 @@ TEST(DesktopShellFrameTest, KeyboardShortcutsCycleCloseAndGoBack) {
 }
 
 TEST(DesktopShellFrameTest, EveryBackInputClosesADialogOnTheRootNavigator) {
-    enum class Input { escape, altLeft, mouseBack };
-    for (const Input input : {Input::escape, Input::altLeft, Input::mouseBack}) {
+    enum class Input { escape, altLeft, mouseBack, pressWhileBackHeld };
+    for (const Input input :
+         {Input::escape, Input::altLeft, Input::mouseBack, Input::pressWhileBackHeld}) {
         SCOPED_TRACE(static_cast<int>(input));
         FramedWindow w;
         w.outer->activateWindow();
@@ -355,6 +358,19 @@ TEST(DesktopShellFrameTest, EveryBackInputClosesADialogOnTheRootNavigator) {
                 QTest::mousePress(inside, Qt::BackButton, {}, QPoint(10, 10));
                 QTest::mouseRelease(inside, Qt::BackButton, {}, QPoint(10, 10));
                 break;
+            case Input::pressWhileBackHeld: {
+                // The primary button goes down while the back button is already held.
+                ASSERT_FALSE(inside.isNull());
+                const QPointF at(10, 10);
+                QMouseEvent press(QEvent::MouseButtonPress, at, inside->mapToGlobal(at),
+                                  Qt::LeftButton, Qt::LeftButton | Qt::BackButton, {});
+                press.setTimestamp(4711);
+                QApplication::sendEvent(inside, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, inside->mapToGlobal(at),
+                                    Qt::LeftButton, Qt::BackButton, {});
+                QApplication::sendEvent(inside, &release);
+                break;
+            }
         }
         ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
         ASSERT_TRUE(pumpUntil([&] { return !w.root->isTransitioning(); }));
