@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -12,41 +10,9 @@
 #include "shell/frame/wrap_layout.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
+#include "shell/panels/caretless_style.h"
 
 namespace quillmark {
-
-namespace {
-
-// The application's style with a caret of no width, for fields that draw their own caret.
-class CaretlessStyle : public QProxyStyle {
-  public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override {
-        if (metric == PM_TextCursorWidth) return 0;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-    // The wait before a tooltip is the application style's (the program sets its own), not the
-    // platform style's this proxy draws with.
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_ToolTip_WakeUpDelay && QApplication::style() != this) {
-            return QApplication::style()->styleHint(hint, option, widget, returnData);
-        }
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-QStyle* caretlessStyle() {
-    // One for the process; the application keeps it until it ends.
-    static QPointer<CaretlessStyle> style;
-    if (!style) {
-        style = new CaretlessStyle();
-        style->setParent(qApp);
-    }
-    return style;
-}
-
-}  // namespace
 
 CompactTextField::CompactTextField(CompactTextFieldOptions options, QWidget* parent)
     : framework::TextField(parent), options_(std::move(options)) {

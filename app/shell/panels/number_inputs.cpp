@@ -4,13 +4,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "framework/text_field.h"
 #include "framework/tween.h"
+#include "shell/panels/caretless_style.h"
 #include "shell/panels/fill_shape.h"
 #include "shell/panels/kit_decoration.h"
 #include "shell/panels/kit_glyphs.h"
@@ -51,40 +50,13 @@ framework::ListenerHandle bindController(framework::TextField* field, TextContro
     });
 }
 
-// The application's style with a caret of no width, for a field that draws its own caret.
-class NoCaretStyle : public QProxyStyle {
-  public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override {
-        if (metric == PM_TextCursorWidth) return 0;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-    // The wait before a tooltip stays the application style's (the program sets its own).
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_ToolTip_WakeUpDelay && QApplication::style() != this) {
-            return QApplication::style()->styleHint(hint, option, widget, returnData);
-        }
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-QStyle* noCaretStyle() {
-    // One for the process; the application keeps it until it ends.
-    static QPointer<NoCaretStyle> style;
-    if (!style) {
-        style = new NoCaretStyle();
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 // A text field whose caret blinks in the accent colour: a line edit draws its caret in the text
 // colour, so the field hides that one and draws its own.
 class AccentCaretField : public framework::TextField {
   public:
     explicit AccentCaretField(QWidget* parent) : framework::TextField(parent) {
-        setStyle(noCaretStyle());
+        setStyle(caretlessStyle());
         blink_ = new QTimer(this);
         const int flash = QApplication::cursorFlashTime();
         blink_->setInterval(flash > 0 ? flash / 2 : 530);
