@@ -808,6 +808,56 @@ TEST_F(SheetViewsProgramTest, ARestoredPdfMapOpensAsAPdfWhateverItsFileIsCalled)
     }
 }
 
+// ---- the colour swatches of the map dialogs ----
+
+// The swatches of a map's dialogs run along a line from its start, 6 px apart, and go on in a
+// line 6 px below once a line holds no more: every line but the last is full, and a selected
+// colour outside the fourteen is one more swatch at the end.
+TEST_F(SheetViewsProgramTest, TheMapDialogsSwatchesWrapSixPixelsApart) {
+    ASSERT_NO_FATAL_FAILURE(startRescaler(writeFramedSheet(QStringLiteral("sabek.png"))));
+    if (QWidget* close = waitShown(QStringLiteral("resc-map-setup-close"), 3000)) click(close);
+    struct Case {
+        const char* open;
+        const char* picker;
+        int swatches;
+    };
+    for (const Case& c : {Case{"resc-add-overlay", "resc-add-colour", 14},
+                          Case{"resc-map-card-1", "resc-settings-colour", 14}}) {
+        SCOPED_TRACE(c.picker);
+        click(waitShown(QString::fromLatin1(c.open)));
+        if (std::string(c.picker) == "resc-settings-colour") {
+            click(waitShown(QStringLiteral("resc-map-menu-settings"), 5000));
+        }
+        QWidget* picker = waitShown(QString::fromLatin1(c.picker), 5000);
+        ASSERT_NE(picker, nullptr) << shownKeys();
+        pumpTurns(10);
+        std::vector<QWidget*> swatches;
+        for (QWidget* w : picker->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(QLatin1String("swatch-"))) {
+                swatches.push_back(w);
+            }
+        }
+        ASSERT_EQ(int(swatches.size()), c.swatches);
+        std::sort(swatches.begin(), swatches.end(), [](QWidget* a, QWidget* b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        const int perLine = (picker->width() + 6) / 36;
+        ASSERT_GT(perLine, 0);
+        for (std::size_t i = 0; i < swatches.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QRect at = swatches[i]->geometry();
+            EXPECT_EQ(at.size(), QSize(30, 30));
+            EXPECT_EQ(at.x(), int(i % perLine) * 36);
+            EXPECT_EQ(at.y(), int(i / perLine) * 36);
+        }
+        shoot(QStringLiteral("swatches-") + QString::fromLatin1(c.picker));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QString::fromLatin1(c.picker)));
+        pumpTurns(10);
+    }
+}
+
 // ---- the project menu of the sheet tools ----
 
 struct MenuTool {
