@@ -3,10 +3,13 @@
 // and cannot tell, and dialogs keep their buttons under the pointer while the user chooses.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
@@ -723,6 +726,135 @@ TEST_F(SheetViewsProgramTest, TheRailsAndCardsKeepTheirLookWhileTheirDialogsAreO
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
                         Qt::Key_Escape);
         ASSERT_TRUE(waitGone(QString::fromLatin1(c.opened))) << shownKeys();
+    }
+}
+
+// ---- work restored from the autosave store ----
+
+struct RestoreTool {
+    const char* slug;
+    const char* folder;
+    const char* format;
+    const char* lastWork;
+    const char* canvas;
+    const char* joined;  // what a Map Splice sheet adds to its record
+};
+const RestoreTool kRestoreTools[] = {
+    {"comparative-rescaler", "rescaler", "quillmark-rescaler", "resc-last-work", "resc-canvas", ""},
+    {"map-splice", "mapsplice", "quillmark-mapsplice", "splice-last-work", "splice-canvas",
+     R"(,"joined":false)"},
+};
+
+// A PDF map whose record names its file without the ".pdf" ending (as a project written
+// elsewhere may) is still opened as the PDF its record says it is: the restored work shows the
+// page's ink on the canvas, and no failure is reported.
+TEST_F(SheetViewsProgramTest, ARestoredPdfMapOpensAsAPdfWhateverItsFileIsCalled) {
+    for (const RestoreTool& tool : kRestoreTools) {
+        SCOPED_TRACE(tool.slug);
+        const QString store =
+            appDataFolder() + "/" + QString::fromLatin1(tool.folder) + QStringLiteral("/autosave");
+        ASSERT_FALSE(appDataFolder().isEmpty());
+        QDir(store).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(store + QStringLiteral("/sources")));
+        {
+            QPdfWriter writer(store + QStringLiteral("/sources/map1.pdf"));
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            const QRect page = painter.viewport();
+            painter.fillRect(page.adjusted(20, 20, -20, -20), Qt::black);
+            painter.fillRect(page.adjusted(60, 60, -60, -60), Qt::white);
+        }
+        const QString joined = QString::fromLatin1(tool.joined);
+        const QString document =
+            QStringLiteral(R"({"format":"%1","schemaVersion":1,"name":"pdf","maps":[)"
+                           R"({"id":1,"group":"base","name":"mouza","color":4293870660,"scale":1,)"
+                           R"("source":{"filename":"mouza","mime":"application/pdf","page":1,)"
+                           R"("width":600,"height":400,"file":"sources/map1.pdf"}%2},)"
+                           R"({"id":2,"group":"overlay","name":"two","color":4282156022,)"
+                           R"("scale":1%2}],"nextId":3,"selectedId":1})")
+                .arg(QString::fromLatin1(tool.format), joined);
+        QFile file(store + QStringLiteral("/project.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document.toUtf8());
+        file.close();
+
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(tool.slug)));
+        QWidget* card = waitShown(QString::fromLatin1(tool.lastWork), 10000);
+        ASSERT_NE(card, nullptr) << shownKeys();
+        QAbstractButton* restore = nullptr;
+        for (auto* b : card->findChildren<QAbstractButton*>()) {
+            if (b->isVisible() && b->text().normalized(QString::NormalizationForm_D) == bn("পুনরুদ্ধার")) {
+                restore = b;
+            }
+        }
+        ASSERT_NE(restore, nullptr);
+        click(restore);
+        QWidget* canvas = waitShown(QString::fromLatin1(tool.canvas), 15000);
+        ASSERT_NE(canvas, nullptr) << shownKeys();
+        // The recorded size is not the page's: that is said, and the work opens all the same.
+        if (QWidget* ok = waitShown(QStringLiteral("sheet-message-ok"), 5000)) {
+            auto* text = qobject_cast<QLabel*>(findShown(QStringLiteral("sheet-message-text")));
+            ASSERT_NE(text, nullptr);
+            EXPECT_FALSE(text->text().normalized(QString::NormalizationForm_D).contains(bn("সমস্যা হয়েছে"))) << text->text().toStdString();
+            click(ok);
+            ASSERT_TRUE(waitGone(QStringLiteral("sheet-message-ok")));
+        }
+        if (QWidget* close = findShown(QStringLiteral("splice-guide-close"))) click(close);
+        pumpTurns(30);
+        shoot(QStringLiteral("restored-pdf-") + QString::fromLatin1(tool.folder));
+        EXPECT_TRUE(pumpUntil([&] { return inkBox(canvasFrame(canvas), kFirstInk).width() > 40; },
+                              10000));
+        closeEveryToolAndSettle(store);
+    }
+}
+
+// ---- the colour swatches of the map dialogs ----
+
+// The swatches of a map's dialogs run along a line from its start, 6 px apart, and go on in a
+// line 6 px below once a line holds no more: every line but the last is full, and a selected
+// colour outside the fourteen is one more swatch at the end.
+TEST_F(SheetViewsProgramTest, TheMapDialogsSwatchesWrapSixPixelsApart) {
+    ASSERT_NO_FATAL_FAILURE(startRescaler(writeFramedSheet(QStringLiteral("sabek.png"))));
+    if (QWidget* close = waitShown(QStringLiteral("resc-map-setup-close"), 3000)) click(close);
+    struct Case {
+        const char* open;
+        const char* picker;
+        int swatches;
+    };
+    for (const Case& c : {Case{"resc-add-overlay", "resc-add-colour", 14},
+                          Case{"resc-map-card-1", "resc-settings-colour", 14}}) {
+        SCOPED_TRACE(c.picker);
+        click(waitShown(QString::fromLatin1(c.open)));
+        if (std::string(c.picker) == "resc-settings-colour") {
+            click(waitShown(QStringLiteral("resc-map-menu-settings"), 5000));
+        }
+        QWidget* picker = waitShown(QString::fromLatin1(c.picker), 5000);
+        ASSERT_NE(picker, nullptr) << shownKeys();
+        pumpTurns(10);
+        std::vector<QWidget*> swatches;
+        for (QWidget* w : picker->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(QLatin1String("swatch-"))) {
+                swatches.push_back(w);
+            }
+        }
+        ASSERT_EQ(int(swatches.size()), c.swatches);
+        std::sort(swatches.begin(), swatches.end(), [](QWidget* a, QWidget* b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        const int perLine = (picker->width() + 6) / 36;
+        ASSERT_GT(perLine, 0);
+        for (std::size_t i = 0; i < swatches.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QRect at = swatches[i]->geometry();
+            EXPECT_EQ(at.size(), QSize(30, 30));
+            EXPECT_EQ(at.x(), int(i % perLine) * 36);
+            EXPECT_EQ(at.y(), int(i / perLine) * 36);
+        }
+        shoot(QStringLiteral("swatches-") + QString::fromLatin1(c.picker));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QString::fromLatin1(c.picker)));
+        pumpTurns(10);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_primer_handoff.h"
 #include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
@@ -104,7 +105,9 @@ framework::Future<std::vector<std::string>> MapSpliceState::installOpenedSpliceP
             return;
         }
         storage::PickedFile file;
-        file.name = sheet.source->filename;
+        // The native side takes a PDF by the ending of the name: a record whose file name lost it
+        // (a project written elsewhere) is still opened as the kind of file its record says.
+        file.name = handoffFileName(*sheet.source);
         if (const SourceBytes& bytes = sheet.source->bytes()) {
             file.bytes.assign(bytes->begin(), bytes->end());
         }

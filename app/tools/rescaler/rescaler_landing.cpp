@@ -9,6 +9,7 @@
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_file_kinds.h"
+#include "tools/sheet_common/sheet_primer_handoff.h"
 #include "tools/sheet_common/sheet_project.h"
 #include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
@@ -303,7 +304,9 @@ framework::Future<std::vector<std::string>> RescalerState::installOpenedSheetPro
         }
         SheetLayer& map = maps[job->index];
         storage::PickedFile file;
-        file.name = map.source->filename;
+        // The native side takes a PDF by the ending of the name: a record whose file name lost it
+        // (a project written elsewhere) is still opened as the kind of file its record says.
+        file.name = handoffFileName(*map.source);
         if (const SourceBytes& bytes = map.source->bytes()) {
             file.bytes.assign(bytes->begin(), bytes->end());
         }

@@ -1,10 +1,10 @@
 #include "tools/sheet_common/sheet_swatch_picker.h"
 
-#include <QGridLayout>
 #include <QPushButton>
 #include <algorithm>
 
 #include "framework/keys.h"
+#include "shell/frame/wrap_layout.h"
 
 namespace quillmark::sheets {
 
@@ -19,9 +19,9 @@ const std::vector<std::uint32_t>& sheetSwatchColours() {
 SwatchPicker::SwatchPicker(std::uint32_t selected, std::function<void(std::uint32_t)> onChange,
                            QWidget* parent)
     : QWidget(parent), selected_(selected), onChange_(std::move(onChange)) {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(6);
+    // The swatches run along a line, 6 px apart, and go on in the next line, 6 px below, where
+    // the line is full.
+    new kit::WrapLayout(this, 6, 6, Qt::AlignLeft);
     rebuild();
 }
 
@@ -31,8 +31,8 @@ void SwatchPicker::setSelected(std::uint32_t colour) {
 }
 
 void SwatchPicker::rebuild() {
-    auto* grid = static_cast<QGridLayout*>(layout());
-    while (QLayoutItem* item = grid->takeAt(0)) {
+    QLayout* wrap = layout();
+    while (QLayoutItem* item = wrap->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
@@ -40,8 +40,7 @@ void SwatchPicker::rebuild() {
     if (std::find(colours.begin(), colours.end(), selected_) == colours.end()) {
         colours.push_back(selected_);
     }
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const std::uint32_t colour = colours[i];
+    for (const std::uint32_t colour : colours) {
         auto* swatch = new QPushButton(this);
         swatch->setFixedSize(30, 30);
         swatch->setAccessibleName(QString::fromUtf8("রং"));
@@ -64,7 +63,7 @@ void SwatchPicker::rebuild() {
             setSelected(colour);
             if (onChange_) onChange_(colour);
         });
-        grid->addWidget(swatch, static_cast<int>(i / 7), static_cast<int>(i % 7));
+        wrap->addWidget(swatch);
     }
 }
 
