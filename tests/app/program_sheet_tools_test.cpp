@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -688,6 +689,66 @@ TEST_F(SheetToolsProgramTest, TheHandSketchRestoresItsAutosaveFromTheStartPage) 
     EXPECT_EQ(autosavedCorners(), 4);
     EXPECT_EQ(readJsonFile(sketchAutosaveFile()).value("project").toObject().value("title"),
               QString::fromUtf8("আগের নকশা"));
+}
+
+// A comparison started again for the plot it already shows (from the measurement sheet, after a
+// written length changed) puts the new figures and the middle mix into the panel: the panel does
+// not keep the table and the slider of the comparison before.
+TEST_F(SheetToolsProgramTest, TheHandSketchComparisonStartedAgainShowsItsNewFiguresAndMix) {
+    // A 60, 100, 80 ft triangle drawn at half a foot per unit, its three sides written.
+    const QByteArray drawing = R"({"version": 7,
+        "project": {"key": "hs-compare", "title": "তুলনা", "updatedAt": "2026-01-02T10:00:00.000"},
+        "plots": [{"name": "দাগ ১", "points": [{"x": 0, "y": 0}, {"x": 120, "y": 0},
+                                             {"x": 0, "y": 160}],
+                   "labels": {"0": "60", "1": "100", "2": "80"}}],
+        "lines": [], "dims": [], "texts": []})";
+    QDir().mkpath(appDataFolder() + "/hand_sketch");
+    {
+        QFile file(sketchAutosaveFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(drawing);
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-restore")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr) << shownKeys();
+
+    const auto diffShown = [] {
+        auto* label = qobject_cast<QLabel*>(findShown(QStringLiteral("hs-compare-diff-0")));
+        return label ? label->text() : QString();
+    };
+    click(waitShown(QStringLiteral("hs-tool-compare")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-compare-panel")), nullptr) << shownKeys();
+    // Drawn to scale: the first side is as long as it is written.
+    EXPECT_EQ(diffShown(), QString::fromUtf8("+০.০%"));
+    auto* mix = qobject_cast<QSlider*>(waitShown(QStringLiteral("hs-compare-mix")));
+    ASSERT_NE(mix, nullptr);
+    QTest::keyClick(mix, Qt::Key_End);
+    pumpTurns(4);
+    ASSERT_EQ(mix->value(), mix->maximum());
+
+    // The first side is written anew as 50 ft from the measurement sheet.
+    click(waitShown(QStringLiteral("hs-tool-solve")));
+    click(waitShown(QStringLiteral("hs-measure-side-0")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-measure-side-0")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("hs-ask-field"), QStringLiteral("50")));
+    click(waitShown(QStringLiteral("hs-ask-save")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-ask-save")));
+
+    // The comparison is started again from the sheet.
+    click(waitShown(QStringLiteral("hs-tool-solve")));
+    click(waitShown(QStringLiteral("hs-measure-compare")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-measure-compare")));
+    pumpTurns(6);
+    ASSERT_NE(waitShown(QStringLiteral("hs-compare-panel")), nullptr) << shownKeys();
+    mix = qobject_cast<QSlider*>(waitShown(QStringLiteral("hs-compare-mix")));
+    ASSERT_NE(mix, nullptr);
+    EXPECT_EQ(mix->value(), (mix->minimum() + mix->maximum()) / 2);
+    // The first side is now drawn longer than its written 50 ft.
+    const QString diff = diffShown();
+    EXPECT_TRUE(diff.startsWith(QLatin1Char('+')) && diff != QString::fromUtf8("+০.০%"))
+        << diff.toStdString();
+    shoot(QStringLiteral("hand-sketch-compare-again"));
+    closeTabs();
 }
 
 // ---- The new-project name prompt of the sheet tools ----

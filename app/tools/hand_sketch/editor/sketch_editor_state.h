@@ -203,6 +203,9 @@ class SketchEditor {
     // The comparison of the plot under comparison with its solved shape (the overlay drawn).
     std::optional<SketchShapeComparison> compareShape;
     double compareOpacity = 0.5;
+    // Counts the comparisons started: one started again for the same plot brings new figures
+    // and the middle mix, so the panel over the canvas is built anew for each.
+    int compareRun = 0;
     std::optional<QImage> underlayImage;
     std::optional<std::string> underlayBytes;
     std::string markKind = "north";

@@ -407,6 +407,7 @@ void SketchEditor::startCompare(int plot) {
     compareIndex = plot;
     compareShape = result.comparison;
     compareOpacity = 0.5;
+    ++compareRun;
     selection = EditorSelection{"plot", plot, -1};
     refresh();
 }

@@ -392,7 +392,8 @@ void refreshSketchEditPanel(SketchEditor& editor, QWidget* canvas) {
         signature = "curve:" + std::to_string(editor.curveEdit->plot) + ":" +
                     std::to_string(editor.curveEdit->edge);
     else if (editor.compareIndex && editor.compareShape)
-        signature = "compare:" + std::to_string(*editor.compareIndex);
+        signature = "compare:" + std::to_string(*editor.compareIndex) + ":" +
+                    std::to_string(editor.compareRun);
     const QString shown =
         placer->panel ? placer->panel->property("signature").toString() : QString();
     if (placer->panel && shown == QString::fromStdString(signature)) {
