@@ -2,7 +2,10 @@
 // map file picked through the file dialog, and the icons each control carries.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -477,6 +480,40 @@ TEST_F(MapScrubberProgramTest, AJobSavedUnderTheOtherKindReopensUnderItsFilesKin
     const QByteArray saved = state.readAll();
     EXPECT_TRUE(saved.contains(R"("input":"pdf")")) << saved.toStdString();
     EXPECT_TRUE(saved.contains(R"("file":"source.pdf")")) << saved.toStdString();
+}
+
+// The program leaving the foreground writes the job at once, and the save that the last change
+// armed still runs when its half second is up: the record is written again then.
+TEST_F(MapScrubberProgramTest, LeavingTheForegroundSavesAtOnceAndTheChangesOwnSaveStillFollows) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    click(waitShown(QStringLiteral("scr-input-tile")));
+    click(waitShown(QStringLiteral("scr-option-1")));
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-option-sheet")));
+    ASSERT_NO_FATAL_FAILURE(pickThroughDropZone(writeScan(QStringLiteral("paused.png"))));
+    const QString statePath = appDataFolder() + "/mapscrubber/autosave/state.json";
+    const auto stateText = [&statePath] {
+        QFile state(statePath);
+        return state.open(QIODevice::ReadOnly) ? state.readAll() : QByteArray();
+    };
+    // The open's own save has run before the change below.
+    ASSERT_TRUE(pumpUntil([&] { return stateText().contains("\"filename\":\"paused.png\""); },
+                          30000));
+    ASSERT_FALSE(stateText().contains("\"dpi\":150"));
+
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    click(waitShown(QStringLiteral("scr-dpi-150")));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_TRUE(pumpUntil([&] { return stateText().contains("\"dpi\":150"); }, 30000));
+    const QDateTime written = QFileInfo(statePath).lastModified();
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            const QFileInfo state(statePath);
+            return state.exists() && state.lastModified() > written;
+        },
+        5000))
+        << "no second write after the timer";
+    EXPECT_TRUE(stateText().contains("\"dpi\":150")) << stateText().toStdString();
 }
 
 }  // namespace
