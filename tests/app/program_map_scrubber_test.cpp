@@ -516,5 +516,19 @@ TEST_F(MapScrubberProgramTest, LeavingTheForegroundSavesAtOnceAndTheChangesOwnSa
     EXPECT_TRUE(stateText().contains("\"dpi\":150")) << stateText().toStdString();
 }
 
+// The card's sliders are drawn in the screen's accent colour: the track up to the value and the
+// handle are indigo.
+TEST_F(MapScrubberProgramTest, TheOutputCardsSliderIsDrawnInTheAccentColour) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    click(waitShown(QStringLiteral("scr-clean")));
+    QWidget* slider = waitShown(QStringLiteral("scr-threshold-slider"));
+    ASSERT_NE(slider, nullptr) << shownKeys();
+    pumpTurns(20);
+    shootPage(QStringLiteral("scr-threshold-slider"), QStringLiteral("scr-output-card"));
+    EXPECT_TRUE(paints(slider, QColor(0x4F, 0x46, 0xE5)));
+    click(waitShown(QStringLiteral("scr-clean")));
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-threshold-slider")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -823,6 +823,13 @@ ScrSliderRow::ScrSliderRow(const QString& title, int minimum, int maximum, const
     slider_->setRange(minimum, maximum);
     slider_->setSingleStep(1);
     slider_->setPageStep(1);
+    // The track and handle in the screen's accent, the track beyond the value a pale tint of it.
+    slider_->setStyleSheet(QStringLiteral(
+        "QSlider{min-height:24px;}"
+        "QSlider::groove:horizontal{height:4px;background:rgba(79,70,229,61);border-radius:2px;}"
+        "QSlider::sub-page:horizontal{height:4px;background:#4F46E5;border-radius:2px;}"
+        "QSlider::handle:horizontal{width:18px;height:18px;margin:-7px 0;border-radius:9px;"
+        "background:#4F46E5;}"));
     framework::setKey(slider_, key + QStringLiteral("-slider"));
     column->addWidget(slider_);
     auto* ends = new QHBoxLayout();
