@@ -4,11 +4,12 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScrollArea>
@@ -249,7 +250,8 @@ TEST_F(MapScrubberProgramTest, TheHeaderTitleAndSubtitleWrapToTwoLines) {
     shoot(QStringLiteral("scr-narrow-header"));
     view->resize(wide);
     pumpTurns(4);
-    ASSERT_EQ(lines.size(), 2) << lines.join(QStringLiteral(" | ")).toStdString() << " at " << width;
+    ASSERT_EQ(lines.size(), 2) << lines.join(QStringLiteral(" | ")).toStdString() << " at "
+                               << width;
     EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
               subtitle->property("text").toString().remove(QLatin1Char(' ')))
         << lines.join(QStringLiteral(" | ")).toStdString();
@@ -496,8 +498,8 @@ TEST_F(MapScrubberProgramTest, LeavingTheForegroundSavesAtOnceAndTheChangesOwnSa
         return state.open(QIODevice::ReadOnly) ? state.readAll() : QByteArray();
     };
     // The open's own save has run before the change below.
-    ASSERT_TRUE(pumpUntil([&] { return stateText().contains("\"filename\":\"paused.png\""); },
-                          30000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return stateText().contains("\"filename\":\"paused.png\""); }, 30000));
     ASSERT_FALSE(stateText().contains("\"dpi\":150"));
 
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
@@ -526,6 +528,28 @@ TEST_F(MapScrubberProgramTest, TheOutputCardsSliderIsDrawnInTheAccentColour) {
     pumpTurns(20);
     shootPage(QStringLiteral("scr-threshold-slider"), QStringLiteral("scr-output-card"));
     EXPECT_TRUE(paints(slider, QColor(0x4F, 0x46, 0xE5)));
+    // The handle, in the middle at the default 128, still drags: to the far end is 235, and one
+    // undo brings back the value from before the drag.
+    const auto pill = [] {
+        QWidget* w = waitShown(QStringLiteral("scr-threshold-value"));
+        return w ? w->property("text").toString() : QStringLiteral("(missing)");
+    };
+    ASSERT_EQ(pill(), QString::fromUtf8("১২৮"));
+    const QPoint middle = slider->rect().center();
+    const QPoint end(slider->width() + 40, middle.y());
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, middle);
+    for (const QPoint at : {middle + QPoint(10, 0), end}) {
+        QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        pumpTurns(2);
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, end);
+    pumpTurns(4);
+    EXPECT_EQ(pill(), QString::fromUtf8("২৩৫"));
+    click(waitShown(QStringLiteral("scr-undo")));
+    EXPECT_TRUE(pumpUntil([&] { return pill() == QString::fromUtf8("১২৮"); }))
+        << pill().toStdString();
     click(waitShown(QStringLiteral("scr-clean")));
     ASSERT_TRUE(waitGone(QStringLiteral("scr-threshold-slider")));
 }
