@@ -2,6 +2,7 @@
 // map file picked through the file dialog, and the icons each control carries.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
@@ -552,6 +554,36 @@ TEST_F(MapScrubberProgramTest, TheOutputCardsSliderIsDrawnInTheAccentColour) {
         << pill().toStdString();
     click(waitShown(QStringLiteral("scr-clean")));
     ASSERT_TRUE(waitGone(QStringLiteral("scr-threshold-slider")));
+}
+
+// A colour code pasted with its hash sign keeps all six digits: the field drops the sign first
+// and then holds six characters, and the pasted colour is the one picked. A seventh character
+// typed into a full code is refused.
+TEST_F(MapScrubberProgramTest, APastedColourCodeWithItsHashKeepsAllSixDigits) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    click(waitShown(QStringLiteral("scr-clean")));
+    click(waitShown(QStringLiteral("scr-colour-foreground")));
+    auto* code = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("scr-colour-code")));
+    ASSERT_NE(code, nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([&] { return code->isEnabled() && code->isVisible(); }));
+    pumpTurns(30);
+    click(code);
+    QGuiApplication::clipboard()->setText(QStringLiteral("#0f766e"));
+    QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+    pumpTurns(4);
+    EXPECT_EQ(code->text(), QStringLiteral("0f766e"));
+    QTest::keyClick(code, Qt::Key_End);
+    QTest::keyClicks(code, QStringLiteral("9"));
+    pumpTurns(4);
+    EXPECT_EQ(code->text(), QStringLiteral("0f766e"));
+    click(waitShown(QStringLiteral("scr-colour-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-colour-sheet")));
+    QWidget* field = waitShown(QStringLiteral("scr-colour-foreground"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return field->property("colour").toUInt() == 0x0F766Eu; }))
+        << std::hex << field->property("colour").toUInt();
+    click(waitShown(QStringLiteral("scr-clean")));
 }
 
 }  // namespace
