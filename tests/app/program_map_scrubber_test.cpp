@@ -2,10 +2,16 @@
 // map file picked through the file dialog, and the icons each control carries.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScrollArea>
@@ -246,7 +252,8 @@ TEST_F(MapScrubberProgramTest, TheHeaderTitleAndSubtitleWrapToTwoLines) {
     shoot(QStringLiteral("scr-narrow-header"));
     view->resize(wide);
     pumpTurns(4);
-    ASSERT_EQ(lines.size(), 2) << lines.join(QStringLiteral(" | ")).toStdString() << " at " << width;
+    ASSERT_EQ(lines.size(), 2) << lines.join(QStringLiteral(" | ")).toStdString() << " at "
+                               << width;
     EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
               subtitle->property("text").toString().remove(QLatin1Char(' ')))
         << lines.join(QStringLiteral(" | ")).toStdString();
@@ -477,6 +484,106 @@ TEST_F(MapScrubberProgramTest, AJobSavedUnderTheOtherKindReopensUnderItsFilesKin
     const QByteArray saved = state.readAll();
     EXPECT_TRUE(saved.contains(R"("input":"pdf")")) << saved.toStdString();
     EXPECT_TRUE(saved.contains(R"("file":"source.pdf")")) << saved.toStdString();
+}
+
+// The program leaving the foreground writes the job at once, and the save that the last change
+// armed still runs when its half second is up: the record is written again then.
+TEST_F(MapScrubberProgramTest, LeavingTheForegroundSavesAtOnceAndTheChangesOwnSaveStillFollows) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    click(waitShown(QStringLiteral("scr-input-tile")));
+    click(waitShown(QStringLiteral("scr-option-1")));
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-option-sheet")));
+    ASSERT_NO_FATAL_FAILURE(pickThroughDropZone(writeScan(QStringLiteral("paused.png"))));
+    const QString statePath = appDataFolder() + "/mapscrubber/autosave/state.json";
+    const auto stateText = [&statePath] {
+        QFile state(statePath);
+        return state.open(QIODevice::ReadOnly) ? state.readAll() : QByteArray();
+    };
+    // The open's own save has run before the change below.
+    ASSERT_TRUE(
+        pumpUntil([&] { return stateText().contains("\"filename\":\"paused.png\""); }, 30000));
+    ASSERT_FALSE(stateText().contains("\"dpi\":150"));
+
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    click(waitShown(QStringLiteral("scr-dpi-150")));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_TRUE(pumpUntil([&] { return stateText().contains("\"dpi\":150"); }, 30000));
+    const QDateTime written = QFileInfo(statePath).lastModified();
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            const QFileInfo state(statePath);
+            return state.exists() && state.lastModified() > written;
+        },
+        5000))
+        << "no second write after the timer";
+    EXPECT_TRUE(stateText().contains("\"dpi\":150")) << stateText().toStdString();
+}
+
+// The card's sliders are drawn in the screen's accent colour: the track up to the value and the
+// handle are indigo.
+TEST_F(MapScrubberProgramTest, TheOutputCardsSliderIsDrawnInTheAccentColour) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    click(waitShown(QStringLiteral("scr-clean")));
+    QWidget* slider = waitShown(QStringLiteral("scr-threshold-slider"));
+    ASSERT_NE(slider, nullptr) << shownKeys();
+    pumpTurns(20);
+    shootPage(QStringLiteral("scr-threshold-slider"), QStringLiteral("scr-output-card"));
+    EXPECT_TRUE(paints(slider, QColor(0x4F, 0x46, 0xE5)));
+    // The handle, in the middle at the default 128, still drags: to the far end is 235, and one
+    // undo brings back the value from before the drag.
+    const auto pill = [] {
+        QWidget* w = waitShown(QStringLiteral("scr-threshold-value"));
+        return w ? w->property("text").toString() : QStringLiteral("(missing)");
+    };
+    ASSERT_EQ(pill(), QString::fromUtf8("১২৮"));
+    const QPoint middle = slider->rect().center();
+    const QPoint end(slider->width() + 40, middle.y());
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, middle);
+    for (const QPoint at : {middle + QPoint(10, 0), end}) {
+        QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        pumpTurns(2);
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, end);
+    pumpTurns(4);
+    EXPECT_EQ(pill(), QString::fromUtf8("২৩৫"));
+    click(waitShown(QStringLiteral("scr-undo")));
+    EXPECT_TRUE(pumpUntil([&] { return pill() == QString::fromUtf8("১২৮"); }))
+        << pill().toStdString();
+    click(waitShown(QStringLiteral("scr-clean")));
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-threshold-slider")));
+}
+
+// A colour code pasted with its hash sign keeps all six digits: the field drops the sign first
+// and then holds six characters, and the pasted colour is the one picked. A seventh character
+// typed into a full code is refused.
+TEST_F(MapScrubberProgramTest, APastedColourCodeWithItsHashKeepsAllSixDigits) {
+    ASSERT_NO_FATAL_FAILURE(openTool());
+    click(waitShown(QStringLiteral("scr-clean")));
+    click(waitShown(QStringLiteral("scr-colour-foreground")));
+    auto* code = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("scr-colour-code")));
+    ASSERT_NE(code, nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([&] { return code->isEnabled() && code->isVisible(); }));
+    pumpTurns(30);
+    click(code);
+    QGuiApplication::clipboard()->setText(QStringLiteral("#0f766e"));
+    QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+    pumpTurns(4);
+    EXPECT_EQ(code->text(), QStringLiteral("0f766e"));
+    QTest::keyClick(code, Qt::Key_End);
+    QTest::keyClicks(code, QStringLiteral("9"));
+    pumpTurns(4);
+    EXPECT_EQ(code->text(), QStringLiteral("0f766e"));
+    click(waitShown(QStringLiteral("scr-colour-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("scr-colour-sheet")));
+    QWidget* field = waitShown(QStringLiteral("scr-colour-foreground"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return field->property("colour").toUInt() == 0x0F766Eu; }))
+        << std::hex << field->property("colour").toUInt();
+    click(waitShown(QStringLiteral("scr-clean")));
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ void AutosaveChain::changed() {
 
 framework::Future<void> AutosaveChain::saveNow(bool skipFingerprint) {
     if (debounceTimer_) debounceTimer_->cancel();
+    return queueSave(skipFingerprint);
+}
+
+framework::Future<void> AutosaveChain::queueSave(bool skipFingerprint) {
     if (stopped_) return state_->pending;
     std::optional<AutosaveSnapshot> snapshot;
     try {
@@ -83,7 +87,11 @@ framework::Future<void> AutosaveChain::saveNow(bool skipFingerprint) {
 
 void AutosaveChain::lifecycleChanged(framework::AppLifecycleState state, bool skipFingerprint) {
     if (closed_ || state == framework::AppLifecycleState::resumed) return;
-    saveNow(skipFingerprint);
+    if (options_.lifecycleKeepsTimer) {
+        queueSave(skipFingerprint);
+    } else {
+        saveNow(skipFingerprint);
+    }
 }
 
 framework::Future<void> AutosaveChain::close(bool skipFingerprint) {

@@ -39,6 +39,9 @@ struct AutosaveOptions {
     // One pending save at a time (false: every save starts at once).
     bool chained = true;
     bool forgetFingerprintOnFailure = false;
+    // A lifecycle save leaves a waiting debounce timer running, so the change it waits for is
+    // written once more when it fires.
+    bool lifecycleKeepsTimer = false;
 };
 
 class AutosaveChain {
@@ -89,6 +92,9 @@ class AutosaveChain {
     }
 
   private:
+    // Queues a save of the current state; the debounce timer is left as it is.
+    framework::Future<void> queueSave(bool skipFingerprint);
+
     struct State {
         framework::Future<void> pending = framework::readyFuture();
         std::optional<std::string> fingerprint;

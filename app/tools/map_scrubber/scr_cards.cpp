@@ -524,6 +524,7 @@ class ColourSheetContent : public QWidget {
             swatch->setOnTap([this, colour] {
                 select(colour);
                 code_->setText(hex(colour));
+                shownCode_ = code_->text();
             });
             wrap->addWidget(swatch);
             swatches_.emplace_back(colour, swatch);
@@ -550,19 +551,27 @@ class ColourSheetContent : public QWidget {
             scrText(fieldBox, QStringLiteral("#  "), 15, kitweight::semibold, kitColor(kScrSlate)),
             0, Qt::AlignVCenter);
         code_ = new QLineEdit(hex(selected_), fieldBox);
+        shownCode_ = code_->text();
         code_->setFrame(false);
         code_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));
         code_->setMinimumHeight(40);
-        code_->setMaxLength(6);
         code_->setFont(kitFont(this, 15, kitweight::semibold));
         framework::setKey(code_, QStringLiteral("scr-colour-code"));
+        // The six-digit limit applies after the filters, so that a pasted "#0f766e" keeps all
+        // six of its digits; one more character typed into a full code is refused.
         QObject::connect(code_, &QLineEdit::textEdited, this, [this](const QString& typed) {
-            const QString filtered = filterColourCode(typed).left(6);
+            QString filtered = filterColourCode(typed);
+            if (filtered.size() > 6) {
+                filtered = shownCode_.size() == 6 && typed.size() == shownCode_.size() + 1
+                               ? shownCode_
+                               : filtered.left(6);
+            }
             if (filtered != typed) {
                 const int cursor = std::min<int>(code_->cursorPosition(), filtered.size());
                 code_->setText(filtered);
                 code_->setCursorPosition(cursor);
             }
+            shownCode_ = filtered;
             if (filtered.size() == 6) select(filtered.toUInt(nullptr, 16));
         });
         fieldRow->addWidget(code_, 1);
@@ -606,6 +615,8 @@ class ColourSheetContent : public QWidget {
     std::uint32_t selected_;
     std::vector<std::pair<std::uint32_t, ScrSwatch*>> swatches_;
     QLineEdit* code_ = nullptr;
+    // The code as the field last showed it.
+    QString shownCode_;
     ColourSample* sample_ = nullptr;
 };
 
@@ -823,6 +834,13 @@ ScrSliderRow::ScrSliderRow(const QString& title, int minimum, int maximum, const
     slider_->setRange(minimum, maximum);
     slider_->setSingleStep(1);
     slider_->setPageStep(1);
+    // The track and handle in the screen's accent, the track beyond the value a pale tint of it.
+    slider_->setStyleSheet(QStringLiteral(
+        "QSlider{min-height:24px;}"
+        "QSlider::groove:horizontal{height:4px;background:rgba(79,70,229,61);border-radius:2px;}"
+        "QSlider::sub-page:horizontal{height:4px;background:#4F46E5;border-radius:2px;}"
+        "QSlider::handle:horizontal{width:18px;height:18px;margin:-7px 0;border-radius:9px;"
+        "background:#4F46E5;}"));
     framework::setKey(slider_, key + QStringLiteral("-slider"));
     column->addWidget(slider_);
     auto* ends = new QHBoxLayout();

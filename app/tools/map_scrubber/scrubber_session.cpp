@@ -65,6 +65,7 @@ ScrubberSession::ScrubberSession(ScrubberEnginePtr engine, Hooks hooks)
     workfolders::AutosaveOptions options;
     options.debounce = kAutosaveDelay;
     options.chained = true;
+    options.lifecycleKeepsTimer = true;
     chain_ = std::make_unique<workfolders::AutosaveChain>(
         options, [this]() -> std::optional<workfolders::AutosaveSnapshot> {
             if (!jobFolder_ || !fileName_) return std::nullopt;
