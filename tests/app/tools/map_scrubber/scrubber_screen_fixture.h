@@ -16,6 +16,7 @@
 #include "shell/panels/kit_text.h"
 #include "storage/files/storage_folders.h"
 #include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tools/map_scrubber/map_scrubber_screen.h"
 #include "tools/map_scrubber/scr_pipeline.h"
@@ -133,7 +134,9 @@ class ScrubberScreenFixture : public KitFixture {
     void TearDown() override {
         if (screen) delete screen;
         screen = nullptr;
-        pumpTurns();
+        // The save a closing screen makes of a change still waiting for its timer lands before
+        // the job folder goes.
+        quillmark::testing::settleQueuedFileWrites();
         KitFixture::TearDown();
         storage::forgetAppDataFolder();
     }
