@@ -32,6 +32,7 @@
 
 #include "tests/app/program_declared_scans.h"
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_painted_text.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::program_test {
@@ -468,7 +469,7 @@ TEST_F(ProgramPrimerRoadTest, ThePalettesButtonsStandSideBySideInTheToolStrip) {
     QWidget* canvas = nullptr;
     ASSERT_NO_FATAL_FAILURE(
         startOnAMap(QStringLiteral("strip.jpg"), QStringLiteral("strip"), canvas));
-    const char* keys[] = {"plot",   "hatch",  "point", "pan",  "line",   "dimension",
+    const char* keys[] = {"plot",   "hatch",  "point",  "pan",  "line",   "dimension",
                           "marker", "circle", "symbol", "text", "select", "upload"};
     std::vector<QWidget*> buttons;
     for (const char* key : keys) {
@@ -1384,6 +1385,123 @@ TEST_F(ProgramPrimerRoadTest, TheRibbonPanelClosesWithTheCloseIcon) {
     EXPECT_GT(ink, 12);
     click(close);
     ASSERT_TRUE(waitGone(QStringLiteral("ribbon-map-panel")));
+}
+
+// Every panel the editor's bars open, as the user meets them on a fresh project over one map:
+// its title, its section captions and its buttons, in order, each showing its whole label.
+TEST_F(ProgramPrimerRoadTest, EveryRibbonPanelOffersItsButtonsInOrder) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("panels.jpg"), QStringLiteral("panels"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    struct Case {
+        const char* opener;
+        const char* group;
+        const char* title;
+        QStringList captions;
+        QStringList labels;
+    };
+    const std::vector<Case> cases = {
+        {"measure-tab-manage",
+         "manage",
+         "Manage",
+         {"বাছাই", "সরানো ও কপি", "বদলানো", "সাজানো", "যাচাই"},
+         {"Quick Select", "সব বাছুন", "গ্রুপ", "আনগ্রুপ", "বেস পয়েন্টে সরান", "বেস পয়েন্টে কপি", "Copy",
+          "Paste", "Move", "Edit", "Properties", "Scale", "নির্বাচনের স্টাইল", "Delete", "হ্যাচ",
+          "চিহ্ন / তীর", "টেবিল তৈরি", "লেয়ার", "সীমানা যাচাই"}},
+        {"measure-tab-project",
+         "project",
+         "Project",
+         {"সংরক্ষণ", "ফাইল", "অন্যান্য"},
+         {"Save", "Save As", "Load Project", "এক্সপোর্ট", "লাইসেন্স"}},
+        {"measure-tab-partition",
+         "partition",
+         "ভাগ বণ্টন",
+         {},
+         {"Freeform Divider", "অনুপাতে ভাগ", "ক্ষেত্রফলে ভাগ", "ম্যানুয়াল কাট", "রিপোর্ট"}},
+        {"measure-tab-maps",
+         "maps",
+         "ম্যাপ + −",
+         {},
+         {"ম্যাপ সরান", "ম্যাপ মেলান", "Device", "Cloud", "ম্যাপ পরিচালনা"}},
+        {"measure-tab-rotate",
+         "rotate",
+         "Rotate",
+         {},
+         {"-90.0°", "-1.0°", "-0.1°", "+0.1°", "+1.0°", "+90.0°", "ম্যাপ বাছুন"}},
+        {"measure-tool-plot",
+         "plot",
+         "আঁকুন",
+         {},
+         {"প্লট আঁকুন", "রাস্তা আঁকুন", "বাহু বাঁকান", "বৃত্ত", "লাইন", "স্ন্যাপ"}},
+        {"measure-tool-hatch", "hatch", "হ্যাচ", {}, {"নির্বাচিত প্লটে হ্যাচ", "নতুন প্লটের হ্যাচ: বন্ধ"}},
+        {"measure-tool-point",
+         "point",
+         "Point",
+         {},
+         {"TS / RTK ফাইল", "পয়েন্ট তৈরি / মুছুন", "পয়েন্ট সরান", "পয়েন্ট লুকান"}},
+        {"measure-tool-dimension",
+         "dimension",
+         "CAD Dimension",
+         {},
+         {"DIMSTYLE", "Dimension", "Total", "Auto", "Select / Delete"}},
+        {"measure-tool-select",
+         "select",
+         "নির্বাচনের ধরন",
+         {"কোনটা বাছবেন", "যোগ / বাদ", "কীভাবে টেনে বাছবেন"},
+         {"স্বয়ংক্রিয়", "পুরো প্লট", "শুধু বাহু", "বাদ দিন", "বাক্স", "লাসো", "বেড়া", "সব বাছুন", "সব ছাড়ুন",
+          "উল্টো", "আগের"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        const QString panelKey = QStringLiteral("ribbon-panel-") + QString::fromLatin1(c.group);
+        if (QWidget* open = findShown(QStringLiteral("ribbon-close"))) {
+            click(open);
+            ASSERT_TRUE(waitGone(QStringLiteral("ribbon-close")));
+        }
+        click(waitShown(QString::fromLatin1(c.opener)));
+        QWidget* panel = waitShown(panelKey);
+        ASSERT_NE(panel, nullptr) << shownKeys("ribbon");
+        pumpTurns(4);
+        auto* title = panel->findChild<QLabel*>(QStringLiteral("ribbon-title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.title));
+        // Never taller than 250 (nor 0.38 of the window), and the canvas starts where it ends:
+        // the slot that holds it is no taller than it.
+        ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+        EXPECT_LE(panel->height(),
+                  std::min(250, static_cast<int>(0.38 * panel->window()->height())));
+        QWidget* slot = panel->parentWidget();
+        while (slot && slot->objectName() != QStringLiteral("measure-panel-slot"))
+            slot = slot->parentWidget();
+        ASSERT_NE(slot, nullptr);
+        EXPECT_LE(slot->height(), panel->height() + 1);
+        QStringList captions;
+        QStringList labels;
+        for (QWidget* w : panel->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            if (w->objectName().startsWith(QStringLiteral("ribbon-section-"))) {
+                captions << qobject_cast<QLabel*>(w)->text();
+            } else if (auto* b = qobject_cast<QAbstractButton*>(w);
+                       b && b->objectName().startsWith(QStringLiteral("ribbon-")) &&
+                       b->objectName() != QStringLiteral("ribbon-close") &&
+                       b->objectName() != QStringLiteral("ribbon-all-settings")) {
+                labels << b->text();
+                // The whole label shows: "বেস পয়েন্টে সরান" and "বেস পয়েন্টে কপি" differ only
+                // in their last word.
+                QString spelled;
+                for (const PaintedText& run : paintedTexts(b, QWidget::RenderFlags())) {
+                    if (run.text != b->property("glyph").toString()) spelled += run.text;
+                }
+                QString label = b->text();
+                label.remove(QLatin1Char(' '));
+                spelled.remove(QLatin1Char(' '));
+                EXPECT_EQ(spelled, label) << b->text().toStdString();
+            }
+        }
+        EXPECT_EQ(captions, c.captions) << captions.join(" | ").toStdString();
+        EXPECT_EQ(labels, c.labels) << labels.join(" | ").toStdString();
+    }
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ std::string measurementReportTotal(const MeasureDocument& document,
     return formatAreaLabel(document.drawingStyle, total);
 }
 
-void drawPageText(QPainter& page, const std::string& text, QPointF at, double size, bool bold,
-                  double maxWidth) {
+void drawReportText(QPainter& page, const std::string& text, QPointF at, double size, bool bold,
+                    double maxWidth) {
     QFont font;
     font.setFamilies({QStringLiteral("SolaimanLipi"), QStringLiteral("QuillmarkSymbols"),
                       QStringLiteral("Roboto")});
@@ -127,12 +127,12 @@ QImage paintMeasurementReportPage(const MeasureDocument& document,
     page.setRenderHint(QPainter::TextAntialiasing);
     page.fillRect(QRectF(0, 0, kReportPageWidth, kReportPageHeight), Qt::white);
 
-    drawPageText(page, kReportTitle, {60, 45}, 36, true);
-    drawPageText(page, document.name, {60, 100}, 28);
-    drawPageText(page,
-                 std::string(kReportScalePrefix) + toStringAsFixed(document.feetPerPixel, 6) +
-                     kReportScaleSuffix,
-                 {60, 142}, 20);
+    drawReportText(page, kReportTitle, {60, 45}, 36, true);
+    drawReportText(page, document.name, {60, 100}, 28);
+    drawReportText(page,
+                   std::string(kReportScalePrefix) + toStringAsFixed(document.feetPerPixel, 6) +
+                       kReportScaleSuffix,
+                   {60, 142}, 20);
     page.setPen(QPen(kRuleColour, 2));
     page.drawLine(QPointF(60, 180), QPointF(1180, 180));
 
@@ -144,22 +144,22 @@ QImage paintMeasurementReportPage(const MeasureDocument& document,
         page.drawImage(QRectF(620 - w / 2, 620 - h / 2, w, h), picture, QRectF(picture.rect()));
     }
 
-    drawPageText(page, kReportColumnPlot, {60, 1060}, 24, true);
-    drawPageText(page, kReportColumnArea, {520, 1060}, 24, true);
-    drawPageText(page, kReportColumnLength, {980, 1060}, 24, true);
+    drawReportText(page, kReportColumnPlot, {60, 1060}, 24, true);
+    drawReportText(page, kReportColumnArea, {520, 1060}, 24, true);
+    drawReportText(page, kReportColumnLength, {980, 1060}, 24, true);
     const std::size_t first = static_cast<std::size_t>(pageIndex) * kReportRowsPerPage;
     for (std::size_t i = 0; i < kReportRowsPerPage && first + i < rows.size(); ++i) {
         const MeasurementReportRow& row = rows[first + i];
         const double y = 1110 + 46.0 * static_cast<double>(i);
-        drawPageText(page, row.title, {60, y}, 22, false, 440);
-        drawPageText(page, row.area, {520, y}, 22, false, 440);
-        drawPageText(page, row.length, {980, y}, 22, false, 200);
+        drawReportText(page, row.title, {60, y}, 22, false, 440);
+        drawReportText(page, row.area, {520, y}, 22, false, 440);
+        drawReportText(page, row.length, {980, y}, 22, false, 200);
     }
-    drawPageText(page, std::string(kReportTotalPrefix) + total, {60, 1600}, 24, true);
-    drawPageText(page,
-                 std::string(kReportFooterPrefix) + std::to_string(pageIndex + 1) + " / " +
-                     std::to_string(pageCount),
-                 {60, 1680}, 20);
+    drawReportText(page, std::string(kReportTotalPrefix) + total, {60, 1600}, 24, true);
+    drawReportText(page,
+                   std::string(kReportFooterPrefix) + std::to_string(pageIndex + 1) + " / " +
+                       std::to_string(pageCount),
+                   {60, 1680}, 20);
     page.end();
     return image;
 }

@@ -47,8 +47,8 @@ std::string measurementReportTotal(const MeasureDocument& document,
 
 // Text on a report page: "SolaimanLipi" (then the symbols font and Roboto) at `size` pixels,
 // bold or regular, #0F1B2D, its top-left corner at `at`, wrapped at `maxWidth`.
-void drawPageText(QPainter& page, const std::string& text, QPointF at, double size,
-                  bool bold = false, double maxWidth = 1120);
+void drawReportText(QPainter& page, const std::string& text, QPointF at, double size,
+                    bool bold = false, double maxWidth = 1120);
 
 // Page `pageIndex` (from 0) of `pageCount`, with `picture` (may be null) in the drawing box.
 QImage paintMeasurementReportPage(const MeasureDocument& document,

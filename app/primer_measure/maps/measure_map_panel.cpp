@@ -310,10 +310,12 @@ QWidget* MeasureMapPanel::buildCard(std::size_t i) {
     framework::setKey(slider, keyed("map-layer-opacity-", i));
     slider->setRange(0, 1000);
     slider->setValue(static_cast<int>(std::lround(opacity * 1000)));
-    connect(slider, &QSlider::valueChanged, slider, [weak, i, opacityText](int value) {
+    connect(slider, &QSlider::valueChanged, slider, [weak, i, opacityText, slider](int value) {
         auto s = weak.lock();
         if (!s || !s->editorOpen()) return;
-        setMapLayerOpacity(s->state(), i, value / 1000.0, false);
+        // Only a drag waits for its release; a step without one (a click beside the handle, an
+        // arrow key) is the whole change and is saved at once.
+        setMapLayerOpacity(s->state(), i, value / 1000.0, !slider->isSliderDown());
         opacityText->setText(QStringLiteral("ম্যাপের দৃশ্যমানতা ") +
                              QString::number(std::lround(value / 10.0)) + QStringLiteral("%"));
     });

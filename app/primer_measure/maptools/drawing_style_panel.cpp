@@ -14,6 +14,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_size_input.h"
 #include "primer_measure/maptools/panel_chips.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
 #include "shell/icons/font_icon.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "storage/files/storage_folders.h"
@@ -319,15 +320,21 @@ void DrawingStylePanel::rebuild() {
     if (services_.openStyleSheet || services_.quickSelect) {
         column->addWidget(panelHeading(QString::fromUtf8("আরও")));
         auto* more = new QHBoxLayout();
-        auto addButton = [&](const char* label, const char* key, std::function<void()> action) {
+        // The ribbon's own buttons: icon over label, as in the other panels.
+        auto addButton = [&](const char* label, const char* key, const char* icon, char32_t code,
+                             std::function<void()> action) {
             if (!action) return;
-            auto* b = new QPushButton(QString::fromUtf8(label), content_);
+            auto* b = new PanelButton(
+                {QString::fromUtf8(label), barIcon(icon, code), [action] { action(); }, QString()},
+                content_);
             framework::setKey(b, QString::fromUtf8(key));
-            QObject::connect(b, &QPushButton::clicked, b, [action] { action(); });
+            b->setProperty("glyph", QString::fromLatin1(icon));
             more->addWidget(b);
         };
-        addButton("রং / পটভূমি / লেবেল", "style-more-sheet", services_.openStyleSheet);
-        addButton("Quick Select", "style-more-quick-select", services_.quickSelect);
+        addButton("রং / পটভূমি / লেবেল", "style-more-sheet", "palette", 0xE40A,
+                  services_.openStyleSheet);
+        addButton("Quick Select", "style-more-quick-select", "filter_alt", 0xEF4F,
+                  services_.quickSelect);
         more->addStretch();
         column->addLayout(more);
     }

@@ -62,7 +62,9 @@ class PanelSlotHost : public QScrollArea {
         const QSize hint = panel->sizeHint();
         const int height =
             panel->hasHeightForWidth() && width() > 0 ? panel->heightForWidth(width()) : -1;
-        return {hint.width(), std::max(height, hint.height())};
+        // A panel that caps its own height (the ribbon's) is not given more: the room below it
+        // would stand empty over the canvas.
+        return {hint.width(), std::min(std::max(height, hint.height()), panel->maximumHeight())};
     }
     QSize minimumSizeHint() const override {
         return {0, std::min(sizeHint().height(), kMinPanelHeight)};

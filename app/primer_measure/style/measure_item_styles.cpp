@@ -133,11 +133,12 @@ geometry::HatchSpec hatchDialogResult(const HatchDialogState& dialog,
     spec.pattern = dialog.pattern;
     spec.color = dialog.colour;
     spec.opacity = dialog.opacity;
-    // With the solid pattern the field is hidden and anything typed there is not checked; only a
-    // usable spacing replaces the starting one, so that no hatch is stored that cannot be read.
+    // With the solid pattern the field is hidden and anything typed there is not checked: a typed
+    // number is kept as it reads (a solid fill draws no lines, and readers of a hatch fall back to
+    // their own spacing for one that is not above 0); text that reads as no number keeps the
+    // starting spacing. A number too large to be finite has no stored form and is not taken.
     const std::optional<double> spacing = parseBengaliDecimal(dialog.spacingText.toStdString());
-    spec.spacingFt =
-        spacing && std::isfinite(*spacing) && *spacing > 0 ? *spacing : start.hatch.spacingFt;
+    spec.spacingFt = spacing && std::isfinite(*spacing) ? *spacing : start.hatch.spacingFt;
     const QString angle = dialog.angleText.trimmed();
     if (!angle.isEmpty()) {
         const std::optional<double> value = parseBengaliDecimal(angle.toStdString());

@@ -104,11 +104,23 @@ TEST_F(MapPanel, FadeShowsAndStoresTheOpacity) {
     EXPECT_EQ(text("map-layer-opacity-text-1"), QString::fromUtf8("ম্যাপের দৃশ্যমানতা 100%"));
     EXPECT_EQ(find<QSlider>("map-layer-opacity-1")->value(), 1000);
     editor->dirty = false;
-    find<QSlider>("map-layer-opacity-0")->setValue(425);
+    auto* slider = find<QSlider>("map-layer-opacity-0");
+    slider->setSliderDown(true);
+    slider->setValue(425);
     EXPECT_EQ(editor->mapLayers[0].extra["nativeOpacity"], 0.425);
     EXPECT_EQ(text("map-layer-opacity-text-0"), QString::fromUtf8("ম্যাপের দৃশ্যমানতা 43%"));
-    EXPECT_FALSE(editor->dirty);  // no autosave while the slider moves
-    emit find<QSlider>("map-layer-opacity-0")->sliderReleased();
+    EXPECT_FALSE(editor->dirty);   // no autosave while the slider moves
+    slider->setSliderDown(false);  // the release
+    EXPECT_TRUE(editor->dirty);
+}
+
+// A step of the slider without a drag (a click beside the handle, an arrow key) is a whole
+// change at once: it is saved like a release.
+TEST_F(MapPanel, ASliderStepWithoutADragIsSaved) {
+    auto* slider = find<QSlider>("map-layer-opacity-0");
+    editor->dirty = false;
+    slider->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_LT(editor->mapLayers[0].extra["nativeOpacity"].get<double>(), 1.0);
     EXPECT_TRUE(editor->dirty);
 }
 

@@ -12,6 +12,7 @@
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_size_input.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "tests/app/primer_measure/document/state_test_support.h"
 
@@ -195,14 +196,39 @@ TEST_F(StylePanel, PinSizeAndMagnifierArePreferencesWithoutUndo) {
 
 TEST_F(StylePanel, MoreButtonsOnlyForGivenCommands) {
     build();
-    EXPECT_EQ(find<QPushButton>("style-more-sheet"), nullptr);
-    EXPECT_EQ(find<QPushButton>("style-more-quick-select"), nullptr);
+    EXPECT_EQ(find<QAbstractButton>("style-more-sheet"), nullptr);
+    EXPECT_EQ(find<QAbstractButton>("style-more-quick-select"), nullptr);
     int sheets = 0;
     services.openStyleSheet = [&] { ++sheets; };
     build();
-    EXPECT_EQ(find<QPushButton>("style-more-quick-select"), nullptr);
+    EXPECT_EQ(find<QAbstractButton>("style-more-quick-select"), nullptr);
     click("style-more-sheet");
     EXPECT_EQ(sheets, 1);
+}
+
+// The section "আরও" holds the ribbon's buttons, each with its icon over its label.
+TEST_F(StylePanel, MoreButtonsAreRibbonButtonsWithTheirIcons) {
+    int sheets = 0;
+    int picks = 0;
+    services.openStyleSheet = [&] { ++sheets; };
+    services.quickSelect = [&] { ++picks; };
+    build();
+    struct Case {
+        const char* key;
+        const char* label;
+        const char* glyph;
+    };
+    for (const Case c : {Case{"style-more-sheet", "রং / পটভূমি / লেবেল", "palette"},
+                         Case{"style-more-quick-select", "Quick Select", "filter_alt"}}) {
+        auto* b = find<QAbstractButton>(QString::fromLatin1(c.key));
+        ASSERT_NE(b, nullptr) << c.key;
+        EXPECT_NE(qobject_cast<primer::PanelButton*>(b), nullptr) << c.key;
+        EXPECT_EQ(b->text(), QString::fromUtf8(c.label));
+        EXPECT_EQ(b->property("glyph").toString(), QString::fromLatin1(c.glyph));
+    }
+    click("style-more-quick-select");
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(sheets, 0);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(ItemStyles, HatchDialogChecksSpacingAndAngle) {
     }
 }
 
-TEST_F(ItemStyles, HatchResultKeepsTheStartingSpacingWhenTheTypedOneIsUnusable) {
+TEST_F(ItemStyles, HatchResultKeepsTheStartingSpacingOnlyWhenTheTypedOneIsNoNumber) {
     const std::size_t plot = addPlot(Json{
         {"hatch", {{"pattern", "cross"}, {"spacingFt", 7.25}, {"opacity", 0.5}, {"angle", 30}}}});
     state->itemSelection() = {plot};
@@ -68,10 +68,16 @@ TEST_F(ItemStyles, HatchResultKeepsTheStartingSpacingWhenTheTypedOneIsUnusable) 
     EXPECT_EQ(result.spacingFt, 7.25);
     EXPECT_FALSE(result.angle.has_value());
 
-    // A spacing that reads but is no usable distance is not stored either.
-    for (const char* unusable : {"0", "-2"}) {
-        dialog.spacingText = unusable;
-        EXPECT_EQ(primer::hatchDialogResult(dialog, start).spacingFt, 7.25) << unusable;
+    // The solid fill takes any spacing that reads as a number, even one no line pattern accepts;
+    // text that is no number keeps the starting spacing.
+    struct SolidCase {
+        const char* typed;
+        double stored;
+    };
+    for (const SolidCase c : {SolidCase{"0", 0.0}, SolidCase{"-2", -2.0},
+                              SolidCase{"1,250", 1250.0}, SolidCase{"", 7.25}}) {
+        dialog.spacingText = QString::fromUtf8(c.typed);
+        EXPECT_EQ(primer::hatchDialogResult(dialog, start).spacingFt, c.stored) << c.typed;
     }
 
     dialog.spacingText = QString::fromUtf8("৪।৫");
