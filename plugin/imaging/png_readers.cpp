@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -37,6 +38,21 @@ namespace {
 }
 void pngWarning(png_structp, png_const_charp) {}
 
+// libpng allocates a chunk's declared length before it reads the chunk, and a damaged length
+// (a few bytes) can ask for more than a gigabyte. No allocation of one session needs more than
+// its file, or 64 MiB for a small file (rows, a compressed profile unpacked): a larger one is
+// refused, and libpng skips the chunk or fails the file.
+png_voidp pngMalloc(png_structp png, png_alloc_size_t size) {
+    const auto* session = static_cast<const PngSession*>(png_get_mem_ptr(png));
+    const png_alloc_size_t cap =
+        std::max<png_alloc_size_t>(session != nullptr ? session->length : 0, 64u << 20);
+    if (size > cap) return nullptr;
+    return std::malloc(size);
+}
+void pngFree(png_structp, png_voidp pointer) {
+    std::free(pointer);
+}
+
 void pngRead(png_structp png, png_bytep data, size_t count) {
     auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
     if (count > session->length - session->offset) png_error(png, "read past the end");
@@ -56,7 +72,8 @@ bool guarded(PngSession& session, Body&& body) {
 bool openSession(PngSession& session, const uint8_t* bytes, size_t length) {
     session.bytes = bytes;
     session.length = length;
-    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, pngError, pngWarning);
+    session.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &session, pngError, pngWarning,
+                                           &session, pngMalloc, pngFree);
     if (session.png == nullptr) return false;
     session.info = png_create_info_struct(session.png);
     if (session.info == nullptr) return false;

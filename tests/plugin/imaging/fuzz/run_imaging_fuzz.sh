@@ -37,9 +37,6 @@ case $target in
         # run under the memory cap like any other (a positive value skips those above it).
         QM_FUZZ_IMAGE_MAX_PIXELS=${QM_FUZZ_IMAGE_MAX_PIXELS:-0}
         export QM_FUZZ_IMAGE_MAX_PIXELS
-        # libpng allocates an eXIf chunk at the length it declares (up to 2 GiB) before reading
-        # it, and touches only what the file holds; the cap lets such a chunk through for now.
-        malloc_mb=2048
         ;;
     tiff_reader)
         seeds=tiff
