@@ -49,17 +49,7 @@ CompactTextField::CompactTextField(CompactTextFieldOptions options, QWidget* par
         if (auto submit = options_.onSubmit) submit(text());
     });
 
-    blink_ = new QTimer(this);
-    const int flash = QApplication::cursorFlashTime();
-    blink_->setInterval(flash > 0 ? flash / 2 : 530);
-    connect(blink_, &QTimer::timeout, this, [this] {
-        caretOn_ = !caretOn_;
-        update();
-    });
-    connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
-        caretOn_ = true;
-        update();
-    });
+    blink_ = caretBlinkTimer(this, caretOn_);
 }
 
 double CompactTextField::textSize() const {

@@ -1,8 +1,10 @@
 #include "shell/panels/caretless_style.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QTimer>
 
 namespace quillmark {
 
@@ -35,6 +37,21 @@ QStyle* caretlessStyle() {
         style->setParent(qApp);
     }
     return style;
+}
+
+QTimer* caretBlinkTimer(QLineEdit* field, bool& caretOn) {
+    auto* blink = new QTimer(field);
+    const int flash = QApplication::cursorFlashTime();
+    blink->setInterval(flash > 0 ? flash / 2 : 530);
+    QObject::connect(blink, &QTimer::timeout, field, [field, &caretOn] {
+        caretOn = !caretOn;
+        field->update();
+    });
+    QObject::connect(field, &QLineEdit::cursorPositionChanged, field, [field, &caretOn] {
+        caretOn = true;
+        field->update();
+    });
+    return blink;
 }
 
 }  // namespace quillmark

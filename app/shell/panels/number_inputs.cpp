@@ -57,17 +57,7 @@ class AccentCaretField : public framework::TextField {
   public:
     explicit AccentCaretField(QWidget* parent) : framework::TextField(parent) {
         setStyle(caretlessStyle());
-        blink_ = new QTimer(this);
-        const int flash = QApplication::cursorFlashTime();
-        blink_->setInterval(flash > 0 ? flash / 2 : 530);
-        connect(blink_, &QTimer::timeout, this, [this] {
-            caretOn_ = !caretOn_;
-            update();
-        });
-        connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
-            caretOn_ = true;
-            update();
-        });
+        blink_ = caretBlinkTimer(this, caretOn_);
     }
 
   protected:
