@@ -75,6 +75,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -86,6 +87,7 @@
 #include "../tests/support/large_dxf.h"
 #include "bench_images.h"
 #include "cad/cad_drawing_model.h"
+#include "cad/cad_point_list.h"
 #include "dxf_opening.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_editor.h"
@@ -93,7 +95,6 @@
 #include "shell/common/json_text.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/primer_store/measure_restore.h"
-#include "cad/cad_point_list.h"
 
 namespace {
 
@@ -395,9 +396,11 @@ int readFile(int argc, char** argv) {
         // reading its records in place.
         using namespace quillmark::cad;
         const auto stored = openedStoredForm(text);
-        const CadDrawing workspace = cadDrawingOverStored(stored);
-        heldBytes = heapInUse() - heapBefore;
-        benchmark::DoNotOptimize(workspace.pointIndex.size());
+        // As the opening does: the file packed for the document on a thread of its own once the
+        // drawing is read, while the size check reads the drawing.
+        std::future<std::shared_ptr<const quillmark::primer::CadSourceFile>> packing = std::async(
+            std::launch::async,
+            [picked] { return std::make_shared<const quillmark::primer::CadSourceFile>(*picked); });
         const bool save = argc > 4 && std::strcmp(argv[4], "--save") == 0;
         const bool held = save || (argc > 4 && std::strcmp(argv[4], "--document") == 0);
         const bool copied = held && argc > 5 && std::strcmp(argv[5], "--copied") == 0;
@@ -450,8 +453,17 @@ int readFile(int argc, char** argv) {
                     quillmark::primer::dataUrlOf("data:application/acad;base64,", bytesOf(text));
             } else {
                 quillmark::primer::shareCadSource(document, "data:application/acad;base64,",
-                                                  picked);
+                                                  packing.get());
+                // The opening ends: the picked file's full bytes go with it, and the heap's free
+                // pages go back to the system, as the opening gives them back.
+                picked.reset();
+                ::malloc_trim(0);
             }
+            // The CAD workspace makes its own model over the stored form once the opening has
+            // ended (on the frame that first paints the drawing), reading its records in place.
+            const CadDrawing workspace = cadDrawingOverStored(stored);
+            heldBytes = heapInUse() - heapBefore;
+            benchmark::DoNotOptimize(workspace.pointIndex.size());
             if (!save) {
                 std::printf("the document holds the drawing; nothing saved\n");
                 return 0;

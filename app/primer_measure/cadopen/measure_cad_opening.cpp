@@ -1,5 +1,7 @@
 #include "primer_measure/cadopen/measure_cad_opening.h"
 
+#include <malloc.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +16,7 @@
 
 #include "cad/cad_drawing_model.h"
 #include "cad/ui/install_cad.h"
+#include "framework/background.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "primer_measure/document/measure_settings.h"
@@ -110,7 +113,8 @@ void refuseDrawingTooBigToSave(const MeasureDocument& current,
 
 // Everything the editor held for the previous drawing goes; the new drawing takes its place.
 void applyOpenedCad(MeasureMapSession& session, CadStoredForm&& form, const cad::CadRect& reference,
-                    const std::shared_ptr<const PickedFile>& picked, double feetPerUnit) {
+                    const std::shared_ptr<const PickedFile>& picked,
+                    std::shared_ptr<const CadSourceFile> source, double feetPerUnit) {
     const PickedFile& file = *picked;
     MeasureEditorState& state = session.state();
     MeasureEditor& editor = state.editor();
@@ -130,9 +134,8 @@ void applyOpenedCad(MeasureMapSession& session, CadStoredForm&& form, const cad:
     // among them, and holds both copies while it does.
     document.projectMap.get_ref<Json::object_t&>().reserve(kOpenedProjectKeys);
     editor.shareCadDrawingWithDocument();
-    // The picked file's own bytes, which the opening holds already: a save writes their data URL.
-    shareCadSource(document, kCadSourceDataUrlPrefix,
-                   std::shared_ptr<const std::vector<std::uint8_t>>(picked, &picked->bytes));
+    // The picked file, packed while it was read: a save writes its data URL.
+    shareCadSource(document, kCadSourceDataUrlPrefix, std::move(source));
     document.projectMap["cadFilename"] = file.name;
     document.projectMap["cadFormat"] = "dxf";
 
@@ -338,13 +341,17 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session,
         cad::CadRect reference;
         std::optional<QString> warning;
         std::optional<QString> undrawn;
+        std::shared_ptr<const CadSourceFile> source;
     };
     auto decoded = std::make_shared<Decoded>();
     // The reader in its worker reads the file the opening holds for its data URL: a copy of its
     // own would add the file's size to the opening's peak.
-    return services.decode(picked)
+    // The opening's own hold on the picked file, let go as soon as the document has the file
+    // packed.
+    auto held = std::make_shared<std::shared_ptr<const PickedFile>>(picked);
+    return services.decode(std::move(picked))
         .then([weak, decoded, services,
-               picked](const cad::DecodedDxf& read) -> Future<std::optional<double>> {
+               held](const cad::DecodedDxf& read) -> Future<std::optional<double>> {
             if (!read) throw std::invalid_argument("the decoder answered no drawing");
             // The compact drawing turns into the object list as the model takes its records
             // over, each record made once (its points packed, as the model reads them). The model
@@ -362,20 +369,39 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session,
             decoded->undrawn = undrawnKindsMessage(model);
             decoded->reference = model.referenceBounds();
             decoded->form = CadStoredForm(std::move(model).toJson());
+            // The document keeps the file packed, made on a worker while the size check below
+            // reads the drawing; once the opening ends, the file's full bytes are held no more.
+            // Packed only now, past the reading's peak, so that the two are never held together.
+            const Future<std::shared_ptr<const CadSourceFile>> packing = framework::runInBackground(
+                [file = *held] { return std::make_shared<const CadSourceFile>(file->bytes); });
             auto s = weak.lock();
             if (!open(s)) return readyFuture(std::optional<double>());
             // Before the unit is asked: a drawing its project could not hold is refused with the
             // editor as it was, rather than opened to fail every save the user then tries.
-            refuseDrawingTooBigToSave(s->state().editor().document, decoded->form.shared(),
-                                      *picked);
-            if (known) return readyFuture(known);
-            return services.askUnit(s->state().editor().view());
+            refuseDrawingTooBigToSave(s->state().editor().document, decoded->form.shared(), **held);
+            return packing.then(
+                [weak, decoded, services, known](const std::shared_ptr<const CadSourceFile>& source)
+                    -> Future<std::optional<double>> {
+                    decoded->source = source;
+                    auto later = weak.lock();
+                    if (!open(later)) return readyFuture(std::optional<double>());
+                    if (known) return readyFuture(known);
+                    return services.askUnit(later->state().editor().view());
+                });
         })
-        .then([weak, decoded, picked](const std::optional<double>& factor) {
+        .then([weak, decoded, held](const std::optional<double>& factor) {
             auto s = weak.lock();
             if (!factor || !open(s)) return false;
-            applyOpenedCad(*s, std::move(decoded->form), decoded->reference, picked, *factor);
+            applyOpenedCad(*s, std::move(decoded->form), decoded->reference, *held,
+                           std::move(decoded->source), *factor);
             decoded->form.reset();
+            held->reset();
+#ifdef __GLIBC__
+            // The file's full bytes and the reading's leftovers are gone: their pages go back to
+            // the system now, before the workspace's model and the first save take room of their
+            // own (the heap would keep them, and the save's bundle would come on top).
+            ::malloc_trim(0);
+#endif
             framework::afterThisFrame([weak] {
                 if (auto later = weak.lock(); open(later)) later->state().zoomToFit();
             });

@@ -275,15 +275,15 @@ void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const Json> form
 }
 
 void shareCadSource(MeasureDocument& document, std::string_view prefix,
-                    std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+                    std::shared_ptr<const CadSourceFile> file) {
     if (!document.projectMap.is_object()) document.projectMap = Json::object();
     document.projectMap["cadSourceDataUrl"] = std::string(prefix);
-    document.cadSource = DocumentCadSource{std::string(prefix), std::move(bytes)};
+    document.cadSource = DocumentCadSource{std::string(prefix), std::move(file)};
 }
 
 const DocumentCadSource* sharedCadSource(const MeasureDocument& document) {
     const DocumentCadSource& source = document.cadSource;
-    if (!source.bytes || !document.projectMap.is_object()) return nullptr;
+    if (!source.file || !document.projectMap.is_object()) return nullptr;
     const auto at = document.projectMap.find("cadSourceDataUrl");
     // A map put in the document's place since (a project read, a new drawing) has a data URL of
     // its own, or none.
@@ -342,8 +342,9 @@ void holdCadSourceBytes(MeasureDocument& document) {
     const auto [length, file] = cadSourceBytesParts(*at);
     std::vector<std::uint8_t>& bytes = at->get_binary();
     std::string prefix(reinterpret_cast<const char*>(bytes.data()) + file, length);
-    bytes.resize(file);
-    auto held = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    auto held = std::make_shared<const CadSourceFile>(std::span(bytes.data(), file));
+    // The file is held packed from here on; the map's bytes go now, not with the map.
+    std::vector<std::uint8_t>().swap(bytes);
     shareCadSource(document, prefix, std::move(held));
 }
 
@@ -360,6 +361,23 @@ std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> byt
                                     static_cast<qsizetype>(size))
                 .toBase64();
         out.append(piece.constData(), static_cast<std::size_t>(piece.size()));
+    }
+    return out;
+}
+
+std::string dataUrlOf(std::string_view prefix, const CadSourceFile& file) {
+    std::string out;
+    out.reserve(prefix.size() + static_cast<std::size_t>((file.size() + 2) / 3 * 4));
+    out += prefix;
+    std::vector<std::uint8_t> piece;
+    for (std::size_t index = 0; index < file.pieceCount(); ++index) {
+        piece.clear();
+        file.appendPiece(index, piece);
+        const QByteArray base64 =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(piece.data()),
+                                    static_cast<qsizetype>(piece.size()))
+                .toBase64();
+        out.append(base64.constData(), static_cast<std::size_t>(base64.size()));
     }
     return out;
 }
@@ -387,7 +405,7 @@ Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers
             if (!keepPacked && survey::isPackedSurveyPoints(value)) {
                 copied.emplace_back(key, survey::plainSurveyPointList(value));
             } else if (source && key == "cadSourceDataUrl") {
-                copied.emplace_back(key, dataUrlOf(source->prefix, *source->bytes));
+                copied.emplace_back(key, dataUrlOf(source->prefix, *source->file));
             } else if (key != "cadDrawing") {
                 copied.emplace_back(key, value);
             } else {
@@ -523,15 +541,16 @@ class ProjectTextReader {
         if (sourceAt_) {
             // The source file's base64, a piece of a multiple of 3 bytes at a time: the pieces'
             // base64 put together is the whole file's.
-            const std::vector<std::uint8_t>& bytes = *save_->source.bytes;
-            const std::size_t take = std::min(kSourcePiece, bytes.size() - *sourceAt_);
+            const CadSourceFile& file = *save_->source.file;
+            sourcePiece_.clear();
+            file.appendPiece(*sourceAt_, sourcePiece_);
             const QByteArray piece =
-                QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data() + *sourceAt_),
-                                        static_cast<qsizetype>(take))
+                QByteArray::fromRawData(reinterpret_cast<const char*>(sourcePiece_.data()),
+                                        static_cast<qsizetype>(sourcePiece_.size()))
                     .toBase64();
             out.append(piece.constData(), static_cast<std::size_t>(piece.size()));
-            *sourceAt_ += take;
-            if (*sourceAt_ == bytes.size()) {
+            *sourceAt_ += 1;
+            if (*sourceAt_ == file.pieceCount()) {
                 out += '"';
                 sourceAt_.reset();
                 ++entry_;
@@ -567,7 +586,7 @@ class ProjectTextReader {
         } else if (*key == "cadSourceDataUrl" && heldSource(*value)) {
             out += '"';
             out += save_->source.prefix;
-            if (save_->source.bytes->empty()) {
+            if (save_->source.file->empty()) {
                 out += '"';
                 ++entry_;
             } else {
@@ -589,13 +608,12 @@ class ProjectTextReader {
     // writes as its own bytes (as it does the base64 after it).
     bool heldSource(const Json& value) const {
         const DocumentCadSource& source = save_->source;
-        return source.bytes && value.is_string() &&
+        return source.file && value.is_string() &&
                value.get_ref<const std::string&>() == source.prefix &&
                writtenAsItsBytes(source.prefix);
     }
 
     static constexpr std::size_t kSlice = 1 << 20;
-    static constexpr std::size_t kSourcePiece = 3 << 18;
     struct Entry {
         const std::string* key;
         const Json* value;
@@ -607,7 +625,9 @@ class ProjectTextReader {
     std::optional<cad::CadWrittenTextReader> drawing_;
     std::optional<SurveyPointsTextReader> surveyPoints_;
     std::optional<std::size_t> slice_;
+    // The source file's next piece to write, and that piece unpacked.
     std::optional<std::size_t> sourceAt_;
+    std::vector<std::uint8_t> sourcePiece_;
     bool whole_ = false;
     bool done_ = false;
 };

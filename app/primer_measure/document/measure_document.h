@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "primer_measure/document/cad_source_file.h"
 #include "primer_measure/document/cad_stored_form.h"
 #include "shell/common/data_url.h"
 #include "shell/common/record_type_error.h"
@@ -167,16 +168,17 @@ class DocumentCadForm {
     std::weak_ptr<const CadStoredForm> followed_;
 };
 
-// The source file of a drawing the editor opened, held as its bytes: its data URL is the prefix
-// (the text before the base64) and the bytes' base64 after it. A data URL held as text would be a
-// third larger than the file, held beside the file's own bytes, and copied by every save.
+// The source file of a drawing the editor opened, held as its bytes (packed): its data URL is the
+// prefix (the text before the base64) and the bytes' base64 after it. A data URL held as text
+// would be a third larger than the file, held beside the file's own bytes, and copied by every
+// save.
 struct DocumentCadSource {
     std::string prefix;
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    std::shared_ptr<const CadSourceFile> file;
 
     // The length of the data URL the source stands for.
     std::uint64_t dataUrlBytes() const {
-        return prefix.size() + (bytes ? (bytes->size() + 2) / 3 * 4 : 0);
+        return prefix.size() + (file ? (file->size() + 2) / 3 * 4 : 0);
     }
 };
 
@@ -213,10 +215,10 @@ const nlohmann::ordered_json* storedCadDrawing(const MeasureDocument& document);
 // map keeps (or takes, at the end) its place as null. A null form only clears the shared one.
 void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const nlohmann::ordered_json> form);
 
-// Makes `bytes` the document's CAD source file without encoding them: "cadSourceDataUrl" of the
-// project map becomes `prefix` alone, and a save writes `prefix` and the bytes' base64 there.
+// Makes `file` the document's CAD source file without encoding it: "cadSourceDataUrl" of the
+// project map becomes `prefix` alone, and a save writes `prefix` and the file's base64 there.
 void shareCadSource(MeasureDocument& document, std::string_view prefix,
-                    std::shared_ptr<const std::vector<std::uint8_t>> bytes);
+                    std::shared_ptr<const CadSourceFile> file);
 
 // The source file standing in for the document's "cadSourceDataUrl"; none when the map's value is
 // the data URL itself (or there is none).
@@ -251,6 +253,8 @@ nlohmann::ordered_json measureProjectMap(const MeasureDocument& document,
 // `prefix` then the base64 of `bytes`, made in the one text it becomes: the source file of a big
 // drawing is not copied whole on the way (as bytes, as base64, as text).
 std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> bytes);
+// The same of a packed source file, unpacked a piece at a time.
+std::string dataUrlOf(std::string_view prefix, const CadSourceFile& file);
 
 // What a save writes of the document, its drawing left as the editor holds it: `map` is
 // measureProjectMap's map with a null "cadDrawing", and `drawing` the stored form written there.

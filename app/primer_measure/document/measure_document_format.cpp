@@ -309,9 +309,9 @@ std::optional<CadViewEdits> applyLoadedMeasureDocument(MeasureDocument& target,
     next.cadSource = loaded.cadSource;
     if (const DocumentCadSource* source = sharedCadSource(next)) {
         // The rule reads the data URL's first bytes: those of the file held.
-        const std::size_t head = std::min<std::size_t>(source->bytes->size(), 6);
+        const std::vector<std::uint8_t> head = source->file->head(6);
         Json probe = Json::object();
-        probe["cadSourceDataUrl"] = dataUrlOf(source->prefix, std::span(source->bytes->data(), head));
+        probe["cadSourceDataUrl"] = dataUrlOf(source->prefix, std::span(head));
         if (const auto format = next.projectMap.find("cadFormat");
             format != next.projectMap.end()) {
             probe["cadFormat"] = *format;

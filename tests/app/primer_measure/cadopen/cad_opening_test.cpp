@@ -141,23 +141,30 @@ class CadOpening : public MapsFixture {
     std::vector<std::string> savedNames;
 };
 
-// The document keeps the picked file's own bytes as the drawing's source, with no copy of them
-// and no base64 text beside them; the project a save writes holds the file's data URL.
-TEST_F(CadOpening, TheDocumentKeepsThePickedFilesOwnBytesAsItsSource) {
-    const auto picked =
-        std::make_shared<const storage::PickedFile>(pickedText("site.dxf", dxfText(4)));
-    auto done = primer::openCadFile(session, picked, services);
+// The document keeps the picked file as the drawing's source packed, with no base64 text beside
+// it, and once the opening has ended the file's full bytes are held by nobody; the project a save
+// writes holds the file's data URL.
+TEST_F(CadOpening, TheDocumentKeepsThePickedFilePackedAsItsSourceAndLetsItsBytesGo) {
+    auto picked = std::make_shared<const storage::PickedFile>(
+        pickedText("site.dxf", dxfText(4, std::vector<std::string>(400, "POINT"))));
+    const std::vector<std::uint8_t> bytes = picked->bytes;
+    const std::weak_ptr<const storage::PickedFile> pickedHeld = picked;
+    auto done = primer::openCadFile(session, std::move(picked), services);
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     ASSERT_FALSE(done.hasError());
     ASSERT_TRUE(done.value());
+    done = {};
+    EXPECT_TRUE(pumpUntil([&] { return pickedHeld.expired(); }))
+        << "the picked file's bytes are still held after the opening";
     const primer::DocumentCadSource* source = primer::sharedCadSource(editor->document);
     ASSERT_NE(source, nullptr);
-    EXPECT_EQ(source->bytes->data(), picked->bytes.data());
+    EXPECT_EQ(source->file->bytes(), bytes);
+    EXPECT_LT(source->file->packedBytes(), bytes.size() / 4);
     EXPECT_EQ(editor->document.projectMap.at("cadSourceDataUrl"), "data:application/acad;base64,");
     const std::string text =
         primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
     const std::string url =
-        encodeJsonText(Json(primer::dataUrlOf("data:application/acad;base64,", picked->bytes)));
+        encodeJsonText(Json(primer::dataUrlOf("data:application/acad;base64,", bytes)));
     EXPECT_NE(text.find("\"cadSourceDataUrl\":" + url), std::string::npos);
 }
 
@@ -201,7 +208,7 @@ TEST_F(CadOpening, DxfReplacesTheDrawingAndItsMaps) {
     const std::string prefix = "data:application/acad;base64,";
     const primer::DocumentCadSource* source = primer::sharedCadSource(editor->document);
     ASSERT_NE(source, nullptr);
-    EXPECT_EQ(*source->bytes, file.bytes);
+    EXPECT_EQ(source->file->bytes(), file.bytes);
     EXPECT_EQ(map["cadSourceDataUrl"], prefix);
     const std::string url =
         primer::measureProjectMap(editor->document, Json::array()).at("cadSourceDataUrl");

@@ -351,14 +351,16 @@ TEST(MeasureDocumentFormat, AppliedDocumentMarksStoredDwgReadOnly) {
     held.projectMap.erase("cadFormat");
     held.projectMap.erase("cadReadOnly");
     const std::string file = std::string("AC1018") + std::string(4, '\0');
-    shareCadSource(held, "data:application/octet-stream;base64,",
-                   std::make_shared<const std::vector<std::uint8_t>>(file.begin(), file.end()));
+    shareCadSource(
+        held, "data:application/octet-stream;base64,",
+        std::make_shared<const CadSourceFile>(std::vector<std::uint8_t>(file.begin(), file.end())));
     MeasureDocument target;
     resetMeasureDocument(target);
     ASSERT_TRUE(applyLoadedMeasureDocument(target, held).has_value());
     const DocumentCadSource* source = sharedCadSource(target);
     ASSERT_NE(source, nullptr) << "the loaded drawing's source file is lost";
-    EXPECT_EQ(std::string(source->bytes->begin(), source->bytes->end()), file);
+    const std::vector<std::uint8_t> bytes = source->file->bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), file);
     EXPECT_EQ(target.projectMap.at("cadFormat"), "dwg");
     EXPECT_EQ(target.projectMap.at("cadReadOnly"), true);
 

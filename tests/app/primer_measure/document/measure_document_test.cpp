@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <random>
 
 #include "cad/cad_packed_points.h"
 #include "primer_measure/document/measure_document_format.h"
@@ -234,42 +235,59 @@ TEST(MeasureDocumentBundle, ProjectTextInPiecesIsTheMapsText) {
 // is written with its own URL.
 TEST(MeasureDocumentBundle, ASourceFileHeldAsItsBytesIsWrittenAsItsDataUrl) {
     const std::string prefix = "data:application/acad;base64,";
-    constexpr std::size_t kPiece = 3 << 18;
+    constexpr std::size_t kPiece = CadSourceFile::kPiece;
+    std::mt19937 noise(7);
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
                                    kPiece - 1, kPiece, kPiece + 1, 2 * kPiece + 2}) {
-        std::vector<std::uint8_t> bytes(size);
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
-        Sample asText = sample();
-        asText.document.projectMap["cadSourceDataUrl"] = dataUrlOf(prefix, bytes);
-        asText.document.projectMap["cadFormat"] = "dxf";
-        Sample asBytes = sample();
-        shareCadSource(asBytes.document, prefix,
-                       std::make_shared<const std::vector<std::uint8_t>>(bytes));
-        asBytes.document.projectMap["cadFormat"] = "dxf";
+        // Bytes that pack (as a drawing's text does) and bytes that do not (kept as they are).
+        for (const bool packs : {true, false}) {
+            std::vector<std::uint8_t> bytes(size);
+            for (std::size_t i = 0; i < size; ++i) {
+                bytes[i] = static_cast<std::uint8_t>(packs ? i * 131 + 7 : noise());
+            }
+            const auto file = std::make_shared<const CadSourceFile>(bytes);
+            EXPECT_EQ(file->size(), size);
+            EXPECT_EQ(file->bytes(), bytes) << size;
+            EXPECT_EQ(file->head(6),
+                      std::vector<std::uint8_t>(bytes.begin(),
+                                                bytes.begin() + std::min<std::size_t>(size, 6)));
+            if (packs && size >= kPiece) {
+                EXPECT_LT(file->packedBytes(), size / 8) << size;
+            } else if (!packs) {
+                EXPECT_LE(file->packedBytes(), size) << size;
+            }
+            Sample asText = sample();
+            asText.document.projectMap["cadSourceDataUrl"] = dataUrlOf(prefix, bytes);
+            asText.document.projectMap["cadFormat"] = "dxf";
+            EXPECT_EQ(dataUrlOf(prefix, *file), dataUrlOf(prefix, bytes)) << size;
+            Sample asBytes = sample();
+            shareCadSource(asBytes.document, prefix, file);
+            asBytes.document.projectMap["cadFormat"] = "dxf";
 
-        EXPECT_EQ(asBytes.document.projectMap["cadSourceDataUrl"], prefix) << size;
-        const Json layers = Json::array();
-        const std::string expected = encodeJsonText(measureProjectMap(asText.document, layers));
-        EXPECT_EQ(encodeJsonText(measureProjectMap(asBytes.document, layers)), expected) << size;
-        const auto save = std::make_shared<const MeasureProjectSave>(
-            measureProjectSave(asBytes.document, layers));
-        EXPECT_EQ(save->map["cadSourceDataUrl"], prefix) << size;
-        EXPECT_EQ(measureProjectText(*save), expected) << size;
-        const auto read = measureProjectTextReader(save);
-        std::string text;
-        for (std::string piece; read(piece); piece.clear()) {
-            // A piece's base64 and the closing quote at most: the URL is never given whole.
-            EXPECT_LE(piece.size(), (std::size_t{1} << 20) + 1) << size;
-            text += piece;
+            EXPECT_EQ(asBytes.document.projectMap["cadSourceDataUrl"], prefix) << size;
+            const Json layers = Json::array();
+            const std::string expected = encodeJsonText(measureProjectMap(asText.document, layers));
+            EXPECT_EQ(encodeJsonText(measureProjectMap(asBytes.document, layers)), expected)
+                << size;
+            const auto save = std::make_shared<const MeasureProjectSave>(
+                measureProjectSave(asBytes.document, layers));
+            EXPECT_EQ(save->map["cadSourceDataUrl"], prefix) << size;
+            EXPECT_EQ(measureProjectText(*save), expected) << size;
+            const auto read = measureProjectTextReader(save);
+            std::string text;
+            for (std::string piece; read(piece); piece.clear()) {
+                // A piece's base64 and the closing quote at most: the URL is never given whole.
+                EXPECT_LE(piece.size(), (std::size_t{1} << 20) + 1) << size;
+                text += piece;
+            }
+            EXPECT_EQ(text, expected) << size;
+            EXPECT_EQ(measureProjectTextBytes(asBytes.document, 1u << 30), expected.size()) << size;
         }
-        EXPECT_EQ(text, expected) << size;
-        EXPECT_EQ(measureProjectTextBytes(asBytes.document, 1u << 30), expected.size()) << size;
     }
 
     Sample replaced = sample();
-    shareCadSource(
-        replaced.document, prefix,
-        std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(9, 1)));
+    shareCadSource(replaced.document, prefix,
+                   std::make_shared<const CadSourceFile>(std::vector<std::uint8_t>(9, 1)));
     replaced.document.projectMap["cadSourceDataUrl"] = "data:application/dxf;base64,QUFB";
     EXPECT_EQ(sharedCadSource(replaced.document), nullptr);
     const std::string text =

@@ -38,8 +38,9 @@ class SurveyEditing : public MapsFixture {
 // The drawing a survey project replaces takes its source file with it: the bytes the document
 // held for it are let go, and no save writes them.
 TEST_F(SurveyEditing, ImportLetsThePreviousDrawingsSourceFileGo) {
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(4096, std::uint8_t{'A'});
-    const std::weak_ptr<const std::vector<std::uint8_t>> held = bytes;
+    auto bytes = std::make_shared<const primer::CadSourceFile>(
+        std::vector<std::uint8_t>(4096, std::uint8_t{'A'}));
+    const std::weak_ptr<const primer::CadSourceFile> held = bytes;
     primer::shareCadSource(editor->document, "data:application/acad;base64,", std::move(bytes));
     ASSERT_FALSE(held.expired());
 

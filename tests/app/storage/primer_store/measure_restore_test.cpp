@@ -469,7 +469,8 @@ std::string savedDrawingWithSourceText(const std::string& dxf, Json opened, cons
     primer::MeasureDocument document;
     primer::shareCadDrawing(document, std::make_shared<const Json>(std::move(opened)));
     primer::shareCadSource(document, "data:application/acad;base64,",
-                           std::make_shared<const std::vector<std::uint8_t>>(dxf.begin(), dxf.end()));
+                           std::make_shared<const primer::CadSourceFile>(
+                               std::vector<std::uint8_t>(dxf.begin(), dxf.end())));
     document.projectMap["cadFilename"] = "drawing.dxf";
     document.projectMap["qmkProjectId"] = id;
     return primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
@@ -523,7 +524,10 @@ TEST_F(MeasureRestore, AReopenedDrawingOfManyPointsHoldsItsSourceAsBytesAndItsPo
     const primer::DocumentCadSource* source = primer::sharedCadSource(editor->document);
     ASSERT_NE(source, nullptr) << "the source file is held as its data URL's text";
     EXPECT_EQ(source->prefix, "data:application/acad;base64,");
-    EXPECT_TRUE(std::equal(source->bytes->begin(), source->bytes->end(), dxf.begin(), dxf.end()));
+    const std::vector<std::uint8_t> held = source->file->bytes();
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), dxf.begin(), dxf.end()));
+    // Held packed: a drawing's text takes a fraction of its size.
+    EXPECT_LT(source->file->packedBytes(), dxf.size() / 4);
     EXPECT_EQ(editor->document.projectMap["cadSourceDataUrl"], "data:application/acad;base64,");
     const std::string again =
         primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
@@ -717,7 +721,8 @@ TEST(MeasureProjectText, ASourceDataUrlIsHeldAsBytesOnlyWhenItReadsBackAsTheSame
             primer::MeasureDocument document = primer::measureDocumentFromMap(*ours);
             const primer::DocumentCadSource* source = primer::sharedCadSource(document);
             ASSERT_NE(source, nullptr);
-            EXPECT_EQ(std::string(source->bytes->begin(), source->bytes->end()), *c.bytes);
+            const std::vector<std::uint8_t> file = source->file->bytes();
+            EXPECT_EQ(std::string(file.begin(), file.end()), *c.bytes);
             (*ours)["cadSourceDataUrl"] = primer::cadSourceDataUrlText(held);
         }
         EXPECT_EQ(encodeJsonText(*ours), encodeJsonText(*strict));
