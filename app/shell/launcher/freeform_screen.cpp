@@ -78,13 +78,14 @@ FreeformScreen::FreeformScreen(std::any openingArgument, QWidget* parent)
     framework::setKey(focusNode_, QStringLiteral("freeform"));
     focusNode_->setFocusPolicy(Qt::NoFocus);
     focusNode_->setGeometry(0, 0, 0, 0);
-    lifecycle_ = framework::AppLifecycle::instance().observe([this](framework::AppLifecycleState state) {
-        using framework::AppLifecycleState;
-        if (state != AppLifecycleState::inactive && state != AppLifecycleState::paused) return;
-        if (workspace_ && !workspace_->isDisposed() && workspace_->hasWork()) {
-            workspace_->autosaveNow();
-        }
-    });
+    lifecycle_ =
+        framework::AppLifecycle::instance().observe([this](framework::AppLifecycleState state) {
+            using framework::AppLifecycleState;
+            if (state != AppLifecycleState::inactive && state != AppLifecycleState::paused) return;
+            if (workspace_ && !workspace_->isDisposed() && workspace_->hasWork()) {
+                workspace_->autosaveNow();
+            }
+        });
 }
 
 FreeformScreen::~FreeformScreen() {
