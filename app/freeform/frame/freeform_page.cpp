@@ -71,6 +71,10 @@ bool FreeformPageAdapter::hasContent() const {
     return projectHasContent(projectDocumentToJson(workspace_->document()));
 }
 
+bool FreeformPageAdapter::hasWork() const {
+    return workspace_->document().hasWork();
+}
+
 bool FreeformPageAdapter::isDisposed() const {
     return workspace_->isDisposed();
 }

@@ -39,6 +39,7 @@ class FreeformPageAdapter : public FreeformPageWorkspace {
     // import to its preview, after the next frame.
     void applyOpeningArgument(const std::any& argument) override;
     bool hasContent() const override;
+    bool hasWork() const override;
     bool isDisposed() const override;
     void autosaveNow() override;
     void dispose() override;

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "framework/app_lifecycle.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "framework/scope.h"
@@ -77,9 +78,18 @@ FreeformScreen::FreeformScreen(std::any openingArgument, QWidget* parent)
     framework::setKey(focusNode_, QStringLiteral("freeform"));
     focusNode_->setFocusPolicy(Qt::NoFocus);
     focusNode_->setGeometry(0, 0, 0, 0);
+    lifecycle_ =
+        framework::AppLifecycle::instance().observe([this](framework::AppLifecycleState state) {
+            using framework::AppLifecycleState;
+            if (state != AppLifecycleState::inactive && state != AppLifecycleState::paused) return;
+            if (workspace_ && !workspace_->isDisposed() && workspace_->hasWork()) {
+                workspace_->autosaveNow();
+            }
+        });
 }
 
 FreeformScreen::~FreeformScreen() {
+    lifecycle_.reset();
     changes_.reset();
     if (workspace_ && !workspace_->isDisposed() && workspace_->hasContent()) {
         workspace_->autosaveNow();

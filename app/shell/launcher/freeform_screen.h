@@ -40,6 +40,9 @@ class FreeformPageWorkspace {
 
     // For closing the page. Whether the project document holds anything worth keeping.
     virtual bool hasContent() const = 0;
+    // For leaving the foreground: whether the document holds drawn points, exact points, CAD
+    // boundaries, mouza plots, sub-plots or map layers.
+    virtual bool hasWork() const = 0;
     // Whether the workspace was torn down already (a save asked for then answers false).
     virtual bool isDisposed() const = 0;
     // Writes the autosave at once, without the force flag. The write must have taken its copy of
@@ -65,7 +68,8 @@ class FreeformScreen : public QWidget {
     // `openingArgument` is the launcher's or a hand-off's argument (empty: none).
     explicit FreeformScreen(std::any openingArgument = {}, QWidget* parent = nullptr);
     // Closing the page keeps the work: a project with content is autosaved at once, then the
-    // workspace the page prepared is torn down.
+    // workspace the page prepared is torn down. While the page is open, the application turning
+    // inactive or paused autosaves a document that has work at once (not forced).
     ~FreeformScreen() override;
 
     FreeformPageWorkspace* workspace() const { return workspace_.get(); }
@@ -90,6 +94,7 @@ class FreeformScreen : public QWidget {
     QPointer<QWidget> body_;
     QWidget* focusNode_ = nullptr;
     framework::ListenerHandle changes_;
+    framework::ListenerHandle lifecycle_;
 };
 
 }  // namespace quillmark

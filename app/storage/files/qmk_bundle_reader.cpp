@@ -77,16 +77,19 @@ QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes,
     const std::vector<ZipEntry>& entries = zip.entries();
     if (entries.size() > kQmkMaxEntries) throw StorageFormatError(kTooManyEntries);
 
+    // Each entry in archive order: its name, then its declared size added to the running total,
+    // so the first entry that breaks either rule names the refusal.
     std::unordered_map<std::string, const ZipEntry*> files;
+    std::uint64_t total = 0;
     for (const ZipEntry& entry : entries) {
         if (entry.isFolder()) continue;
         if (!isSafeBundlePath(entry.name) || files.count(entry.name) != 0) {
             throw StorageFormatError(kBadEntryName);
         }
         files.emplace(entry.name, &entry);
-    }
-    if (checkDeclaredSizes(entries, {.maxTotalBytes = kQmkMaxTotalBytes}) != ZipLimitBreach::none) {
-        throw StorageFormatError(kTooBig);
+        // Compared without overflowing: each declared size is below 2^64.
+        if (entry.size > kQmkMaxTotalBytes - total) throw StorageFormatError(kTooBig);
+        total += entry.size;
     }
     auto fileNamed = [&files](const std::string& name) -> const ZipEntry* {
         auto it = files.find(name);

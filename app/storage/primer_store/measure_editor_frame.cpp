@@ -18,6 +18,7 @@
 #include "shell/panels/start_panel_grid.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/saved_projects/native_project_sources.h"
+#include "storage/saved_projects/saved_projects_page.h"
 #include "storage/saved_projects/start_panel.h"
 
 namespace quillmark::primer_store {
@@ -64,6 +65,7 @@ QWidget* buildMeasureStartPanel(const MeasureEditorPtr& editor,
         };
     }
     saved.title = QStringLiteral("সংরক্ষিত প্রজেক্ট");
+    saved.emptyText = QString::fromUtf8(kSavedProjectsEmptyText);
     saved.listHeight = measureSavedProjectsListHeight(windowHeight);
     saved.revision = editor->projectsRevision;
     if (editor->restoreCandidate) {

@@ -84,8 +84,9 @@ framework::Future<std::vector<NativeDocumentRecord>> listNativeProjectDocuments(
 SavedProjectItem nativeDocumentEntry(const NativeDocumentRecord& record) {
     SavedProjectItem item;
     item.identifier = QString::fromStdString(textField(record, "uri").value_or(std::string()));
+    // "name" whenever the native side gives one, even an empty one; "file" only without it.
     std::optional<std::string> name = textField(record, "name");
-    if (!name || name->empty()) name = textField(record, "file");
+    if (!name) name = textField(record, "file");
     item.name = QString::fromStdString(name.value_or(std::string()));
     if (const std::optional<double> modified = numberField(record, "modified");
         modified && *modified > 0) {

@@ -132,7 +132,8 @@ QWidget* makeSavedProjectsEmptyState(QWidget* parent, KitGlyph icon, const QStri
 // each answer within the panel's time limit. When the panel is still shown it takes the result:
 // needs-folder and the projects (none when a folder is needed), the error cleared, selected
 // identifiers no longer listed dropped, and selecting off when the list is empty. On a failure
-// the list becomes empty and the error is kept. A result overtaken by a later load is dropped.
+// the list becomes empty and the error is kept; needs-folder and the selection stay as they were.
+// A result overtaken by a later load is dropped.
 framework::Future<void> loadSavedProjectList(StartPanelState& panel);
 
 // Deletes the selected projects after the confirmation ("saved-projects-delete-confirm"), one

@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
@@ -269,6 +270,28 @@ TEST_F(FreeformDividerUse, APlotDrawnWithTheMouseIsClosedNamedAndPainted) {
         quillmark::testing::pumpTurns(4);
         screen->grab().save(QString::fromLocal8Bit(shot));
     }
+}
+
+// The program leaving the foreground writes the drawing into the autosave entry at once, long
+// before the change's own autosave would: here that one waits an hour.
+TEST_F(FreeformDividerUse, LeavingTheForegroundWritesTheDrawingAtOnce) {
+    FreeformWorkspaceOptions options = quillmark::testing::fastOptions();
+    options.autosaveDelay = std::chrono::hours(1);
+    ASSERT_NO_FATAL_FAILURE(openDrawingPage(std::move(options)));
+    framework::AppLifecycle& lifecycle = framework::AppLifecycle::instance();
+    lifecycle.applyPlatformState(Qt::ApplicationActive);
+    ASSERT_NO_FATAL_FAILURE(clickCorners({{150, 150}, {450, 150}, {450, 350}}));
+    quillmark::testing::pumpTurns(5);
+    const int before = store->autosaveWrites;
+    ASSERT_FALSE(store->texts.count(kAutosaveKey)) << "nothing is written before the hour is up";
+
+    lifecycle.applyPlatformState(Qt::ApplicationInactive);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return store->autosaveWrites == before + 1; }));
+    const std::optional<AutosaveEntry> saved = store->readAutosave();
+    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(saved->data.contains("points"));
+    EXPECT_EQ(saved->data["points"].size(), 3u);
+    lifecycle.applyPlatformState(Qt::ApplicationActive);
 }
 
 // A 30-40-50 triangle drawn by hand gets its area: the dock asks for each side in turn, then

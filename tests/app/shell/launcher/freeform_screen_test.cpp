@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QTest>
 
+#include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "framework/scope.h"
 #include "shell/panels/progress_ring.h"
@@ -55,6 +56,7 @@ class FakeWorkspace : public FreeformPageWorkspace {
     }
     void afterFirstFrame() override { ++afterFrames; }
     bool hasContent() const override { return content; }
+    bool hasWork() const override { return work; }
     bool isDisposed() const override { return disposed; }
     void autosaveNow() override { closing.push_back(disposed ? "save-after-dispose" : "save"); }
     void dispose() override {
@@ -70,6 +72,7 @@ class FakeWorkspace : public FreeformPageWorkspace {
     int builds = 0;
     int afterFrames = 0;
     bool content = false;
+    bool work = false;
     bool disposed = false;
     std::vector<std::string> closing;
 };
@@ -235,5 +238,48 @@ TEST_F(FreeformScreenTest, ClosingSavesAProjectWithContentThenTearsTheWorkspaceD
             EXPECT_TRUE(workspace->closing.empty());
             EXPECT_EQ(workspace->builds, 0);
         }
+    }
+}
+
+struct PauseCase {
+    const char* name;
+    Qt::ApplicationState state;
+    bool work;      // the document holds drawn points, plots, sub-plots or map layers
+    bool disposed;  // the workspace was torn down already
+    std::vector<std::string> saves;
+};
+
+// The application leaving the foreground (inactive or paused) saves a document with work at once,
+// without the force flag; being hidden or coming back saves nothing, nor does an empty document.
+TEST_F(FreeformScreenTest, LeavingTheForegroundAutosavesADocumentWithWork) {
+    const std::vector<PauseCase> cases = {
+        {"inactive with work", Qt::ApplicationInactive, true, false, {"save"}},
+        {"paused with work", Qt::ApplicationSuspended, true, false, {"save"}},
+        {"hidden", Qt::ApplicationHidden, true, false, {}},
+        {"inactive without work", Qt::ApplicationInactive, false, false, {}},
+        {"inactive after the tear-down", Qt::ApplicationInactive, true, true, {}},
+    };
+    framework::AppLifecycle& lifecycle = framework::AppLifecycle::instance();
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        lifecycle.applyPlatformState(Qt::ApplicationActive);
+        workspace = std::make_shared<FakeWorkspace>();
+        workspace->work = c.work;
+        workspace->disposed = c.disposed;
+        framework::Promise<std::shared_ptr<FreeformPageWorkspace>> pending;
+        setFreeformWorkspacePreparer([&pending] { return pending.future(); });
+        auto screen = std::make_unique<FreeformScreen>();
+        screen->show();
+        pumpTurns();
+        pending.complete(std::static_pointer_cast<FreeformPageWorkspace>(workspace));
+        ASSERT_TRUE(pumpUntil([&] { return screen->prepared(); }));
+        lifecycle.applyPlatformState(c.state);
+        pumpTurns();
+        EXPECT_EQ(workspace->closing, c.saves);
+        lifecycle.applyPlatformState(Qt::ApplicationActive);
+        pumpTurns();
+        EXPECT_EQ(workspace->closing, c.saves) << "coming back saves nothing";
+        workspace->content = false;
+        screen.reset();
     }
 }

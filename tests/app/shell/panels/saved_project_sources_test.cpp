@@ -69,6 +69,7 @@ TEST_F(NativeSourcesTest, ListedDocumentsBecomeRowsInTheNativeOrder) {
                  {"folder", "Quillmark"},
                  {"projectFolder", false}}),
             map({{"uri", "content://c"}, {"name", ""}, {"modified", -5.0}}),
+            map({{"uri", "content://d"}, {"name", ""}, {"file", "PrimerMeasure-পূর্ব.qmk"}}),
         });
     });
     NativeProjectDocumentSource source("PrimerMeasure-", {"qmk", "zip"});
@@ -78,7 +79,7 @@ TEST_F(NativeSourcesTest, ListedDocumentsBecomeRowsInTheNativeOrder) {
     EXPECT_EQ(native.calls[0].arguments,
               map({{"prefix", "PrimerMeasure-"},
                    {"extensions", EncodableValue(EncodableList{"qmk", "zip"})}}));
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].identifier, QStringLiteral("content://b"));
     EXPECT_EQ(items[0].name, QStringLiteral("দক্ষিণ মাঠ"));
     EXPECT_EQ(items[0].savedAt, QDateTime::fromMSecsSinceEpoch(modified));
@@ -90,6 +91,7 @@ TEST_F(NativeSourcesTest, ListedDocumentsBecomeRowsInTheNativeOrder) {
     EXPECT_EQ(items[2].name, QString());
     EXPECT_FALSE(items[2].savedAt);
     EXPECT_FALSE(items[2].detail);
+    EXPECT_EQ(items[3].name, QString()) << "a given name, even an empty one, is the name";
 }
 
 TEST_F(NativeSourcesTest, AnAnswerThatIsNoListGivesNoRows) {

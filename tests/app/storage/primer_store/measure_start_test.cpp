@@ -13,6 +13,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/panel_buttons.h"
 #include "shell/panels/progress_ring.h"
 #include "shell/panels/start_panel_grid.h"
@@ -169,6 +170,10 @@ TEST_F(MeasureStart, EmptyEditorShowsTheStartPanelWithoutARestoreCard) {
     EXPECT_EQ(projects->lists, 1);
     ASSERT_TRUE(pumpUntil([&] { return saved->panelState()->projects().has_value(); }));
     EXPECT_TRUE(saved->panelState()->projects()->empty());
+    pumpTurns();
+    auto* empty = byKey<KitText>("saved-projects-message-text");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), "এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।");
 
     const std::pair<const char*, const char*> cards[] = {
         {"measure-start-device", "Device থেকে"}, {"measure-start-cloud", "Cloud থেকে"},

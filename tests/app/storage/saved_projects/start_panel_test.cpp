@@ -37,6 +37,10 @@ class MemoryProjects : public SavedProjectSource {
     framework::Future<bool> needsFolder() override {
         ++needsFolderCalls;
         if (hang) return framework::Promise<bool>().future();
+        if (failNeedsFolder) {
+            return framework::Future<bool>::failed(
+                std::make_exception_ptr(std::runtime_error("no save-location status")));
+        }
         return framework::readyFuture(folderMissing);
     }
     framework::Future<std::vector<SavedProjectItem>> listProjects() override {
@@ -69,6 +73,7 @@ class MemoryProjects : public SavedProjectSource {
     QString location;
     bool folderMissing = false;
     bool failList = false;
+    bool failNeedsFolder = false;
     bool hang = false;
     bool grantAccess = true;
     std::set<QString> failDeleting;
@@ -313,6 +318,44 @@ TEST_F(StartPanelTest, FailedLoadSaysTheListCouldNotBeRead) {
               QStringLiteral("প্রজেক্টের তালিকা পড়া যায়নি।"));
     EXPECT_EQ(textOf(panel, "saved-projects-title"), QStringLiteral("সংরক্ষিত প্রজেক্ট"));
     EXPECT_TRUE(state(panel).loadError().has_value());
+}
+
+// A reload that fails keeps what the last answer said of the folder and of the selection: a list
+// that needed its folder still asks for it, and the projects ticked before stay ticked.
+TEST_F(StartPanelTest, AFailedReloadKeepsTheFolderPromptAndTheSelection) {
+    auto source = std::make_shared<MemoryProjects>(projectsNamed(2));
+    source->folderMissing = true;
+    auto* panel = show(source);
+    ASSERT_TRUE(state(panel).needsFolder());
+    source->failNeedsFolder = true;
+    StartPanelConfig config = panel->config();
+    config.revision = 1;
+    panel->setConfig(config);
+    ASSERT_TRUE(pumpUntil([&] { return state(panel).loadError().has_value(); }));
+    settle();
+    EXPECT_TRUE(state(panel).needsFolder());
+    EXPECT_EQ(
+        textOf(panel, "saved-projects-message-text"),
+        QStringLiteral("সংরক্ষিত প্রজেক্ট দেখাতে কম্পিউটারের Quillmark ফোল্ডারটি একবার বেছে দিন।"));
+    EXPECT_NE(findByKey<PanelButton>(panel, "saved-projects-folder"), nullptr);
+
+    source->failNeedsFolder = false;
+    source->folderMissing = false;
+    config.revision = 2;
+    panel->setConfig(config);
+    ASSERT_TRUE(pumpUntil([&] { return rowsOf(panel).size() == 2; }));
+    findByKey<PanelButton>(panel, "saved-projects-select")->click();
+    settle();
+    ASSERT_TRUE(tapRow(panel, 0));
+    settle();
+    source->failList = true;
+    config.revision = 3;
+    panel->setConfig(config);
+    ASSERT_TRUE(pumpUntil([&] { return state(panel).loadError().has_value(); }));
+    settle();
+    EXPECT_FALSE(state(panel).needsFolder());
+    EXPECT_TRUE(state(panel).selecting());
+    EXPECT_EQ(state(panel).selection(), (std::set<QString>{"file:///projects/p1.qmk"}));
 }
 
 TEST_F(StartPanelTest, AStorageThatNeverAnswersFailsAfterTheTimeLimit) {
