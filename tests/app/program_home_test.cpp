@@ -278,15 +278,17 @@ TEST_F(HomeProgramTest, TheCommunityPreviewsTabsAndCardsStandWhereTheUserReadsTh
     EXPECT_GT(inkIn(expertsTab->grab().toImage(), iconBox(expertsTab)), 0);
 
     // The card in front starts at the row's left edge, under the summary's first letter.
+    // Each card stands in a page of the row.
     QWidget* first = nullptr;
+    const auto leftInRow = [row](QWidget* card) { return card->mapTo(row, QPoint(0, 0)).x(); };
     for (QWidget* card : row->findChildren<QWidget*>()) {
-        if (card->isVisible() && card->parentWidget() == row &&
+        if (card->isVisible() && card->parentWidget()->parentWidget() == row &&
             card->objectName().startsWith(QStringLiteral("home-review-"))) {
-            if (!first || card->x() < first->x()) first = card;
+            if (!first || leftInRow(card) < leftInRow(first)) first = card;
         }
     }
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->x(), 0);
+    EXPECT_EQ(leftInRow(first), 0);
     // The card keeps its content 14 inside its border: the reviewer's photo, name and comment do
     // not touch the edge.
     for (const QString& part : {QStringLiteral("review-photo-"), QStringLiteral("review-name"),

@@ -157,6 +157,42 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     return card;
 }
 
+// A summary line that asks for the width of its whole text on one line, wrapping onto a second
+// line only when the row leaves it less (a word-wrapped label asks for far less and would wrap a
+// short summary).
+class SummaryText : public QLabel {
+  public:
+    explicit SummaryText(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
+    QSize sizeHint() const override {
+        ensurePolished();
+        if (text().isEmpty()) return QLabel::sizeHint();
+        // The narrowest width at which the label's own layout keeps the text to one line.
+        constexpr int kWide = 4000;
+        const int oneLine = heightForWidth(kWide);
+        int low = 1;
+        int high = kWide;
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (heightForWidth(mid) <= oneLine) {
+                high = mid;
+            } else {
+                low = mid + 1;
+            }
+        }
+        return {low, oneLine};
+    }
+};
+
+// A card as a page of its row: the card with 10 free below it.
+QWidget* cardPage(QWidget* card) {
+    auto* page = new QWidget();
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->setSpacing(0);
+    layout->addWidget(card);
+    return page;
+}
+
 // Three placeholder cards while a row loads.
 QWidget* skeletonRow(const QString& key, QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -312,7 +348,8 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         own->setContentsMargins(0, 0, 0, 0);
         own->addStretch(1);
         lines->addLayout(own);
-        label = previewText(QString(), QStringLiteral("font-size: 12px; color: #5B6E64;"), row);
+        label = new SummaryText(row);
+        label->setStyleSheet(QStringLiteral("font-size: 12px; color: #5B6E64;"));
         framework::setKey(label, key + QStringLiteral("-text"));
         // The mark before the summary: the experts' verified badge, or the reviews' star.
         auto* mark = new QLabel(row);
@@ -322,6 +359,12 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         layout->addWidget(mark);
         if (!experts) {
             reviewsLoadingStar_ = mark;
+            // The note over sample reviews is a small notice with an info mark.
+            auto* noteMark = new QLabel(row);
+            framework::setKey(noteMark, key + QStringLiteral("-note-mark"));
+            showSign(noteMark, QStringLiteral("info_outline"), 15, paletteOf(row).mutedText);
+            reviewsNoteMark_ = noteMark;
+            layout->addWidget(noteMark);
             auto* stars = new QWidget(row);
             framework::setKey(stars, QStringLiteral("home-reviews-stars"));
             auto* starsRow = new QHBoxLayout(stars);
@@ -329,13 +372,15 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
             reviewsStars_ = stars;
             layout->addWidget(stars);
         }
-        layout->addWidget(label, 1);
+        layout->addWidget(label);
+        // The retry follows the note it belongs to; the see-all button keeps to the end.
         auto* refresh = new HeroIconButton(HeroGlyph::refresh, QStringLiteral("আবার চেষ্টা"), row);
         framework::setKey(refresh, retryKey);
         refresh->setColours(paletteOf(row).ink, Qt::transparent);
         refresh->setFixedSize(36, 36);
         retry = refresh;
         layout->addWidget(refresh);
+        layout->addStretch(1);
         all = textButton(allLabel, allKey, row);
         // The arrow follows the label.
         all->setLayoutDirection(Qt::RightToLeft);
@@ -742,7 +787,7 @@ void CommunityPreview::rebuildReviews() {
             const long long id = review.id;
             mark = [this, id] { markHelpful(id); };
         }
-        pages.push_back(reviewCard(review, marked, std::move(mark), nullptr));
+        pages.push_back(cardPage(reviewCard(review, marked, std::move(mark), nullptr)));
     }
     reviewRow_->setPages(std::move(pages));
 }
@@ -752,18 +797,18 @@ void CommunityPreview::rebuildExperts() {
     if (expertsAreSamples_) {
         const auto& samples = sampleExperts();
         for (std::size_t i = 0; i < samples.size(); ++i) {
-            pages.push_back(
-                sampleExpertCard(samples[i], static_cast<int>(i), actions_.getHelp, nullptr));
+            pages.push_back(cardPage(
+                sampleExpertCard(samples[i], static_cast<int>(i), actions_.getHelp, nullptr)));
         }
     } else {
         for (const ExpertProfile& expert : experts_) {
             auto open = actions_.openExpertProfile;
-            pages.push_back(expertCard(
+            pages.push_back(cardPage(expertCard(
                 expert,
                 [open, expert] {
                     if (open) open(expert);
                 },
-                nullptr));
+                nullptr)));
         }
     }
     expertRow_->setPages(std::move(pages));
@@ -776,6 +821,7 @@ void CommunityPreview::refresh() {
     expertsSummary_->setVisible(showExperts_);
 
     reviewsLoadingStar_->setVisible(reviewsLoading_);
+    reviewsNoteMark_->setVisible(!reviewsLoading_ && reviewsAreSamples_);
     reviewsStars_->setVisible(!reviewsLoading_ && !reviewsAreSamples_);
     if (reviewsLoading_) {
         reviewsSummaryText_->setText(QStringLiteral("রিভিউ আনা হচ্ছে…"));

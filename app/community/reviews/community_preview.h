@@ -98,6 +98,8 @@ class CommunityPreview : public QWidget {
     // Before the reviews' summary: a star outline while they load, the average's stars once
     // real reviews are shown.
     QLabel* reviewsLoadingStar_ = nullptr;
+    // The info mark of the note that the reviews shown are samples.
+    QLabel* reviewsNoteMark_ = nullptr;
     QWidget* reviewsStars_ = nullptr;
     QAbstractButton* reviewsRetry_ = nullptr;
     QWidget* expertsSummary_ = nullptr;

@@ -20,6 +20,7 @@
 #include "shell/home/home_layout.h"
 #include "shell/home/home_style.h"
 #include "shell/home/home_tool_grid.h"
+#include "shell/kits/appear_transition.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/registry/tool_status.h"
 #include "shell/settings/local_lists.h"
@@ -465,8 +466,22 @@ void HomeScreen::showEvent(QShowEvent* event) {
     applyMargins();
     if (!dependenciesRead_) {
         dependenciesRead_ = true;
+        appearHeroOnCompactWindow();
         startEntrance();
     }
+}
+
+void HomeScreen::appearHeroOnCompactWindow() {
+    // Compact windows play no staggered entrance; the hero appears on its own instead, first in
+    // line.
+    if (!hero_ || !column_ || windowClassOf(this) != AppWindowClass::compact) return;
+    const int at = column_->indexOf(hero_);
+    if (at < 0) return;
+    column_->removeWidget(hero_);
+    auto* appear = new AppearTransition(hero_, 0, 4, content_);
+    framework::setKey(appear, QStringLiteral("home-hero-appear"));
+    column_->insertWidget(at, appear);
+    appear->show();
 }
 
 void HomeScreen::startEntrance() {

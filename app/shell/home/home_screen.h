@@ -122,6 +122,7 @@ class HomeScreen : public QScrollArea {
     void refreshBody();
     void applyMargins();
     void startEntrance();
+    void appearHeroOnCompactWindow();
     void applyEntrance();
 
     HomeScreenInputs inputs_;

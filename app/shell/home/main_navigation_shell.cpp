@@ -344,11 +344,9 @@ void MainNavigationShell::hookUpExternalFiles() {
         embedding::MethodChannel(pages_.messenger, kExternalFilesChannel)
             .setMethodCallHandler([drain](const embedding::MethodCall& call,
                                           std::unique_ptr<embedding::MethodResult> result) {
-                if (call.method != "available") {
-                    result->notImplemented();
-                    return;
-                }
+                // Only "available" means anything here; any other call is ignored.
                 result->success();
+                if (call.method != "available") return;
                 QWidget* context = externalFilesContext();
                 if (drain && context) drain(context);
             });

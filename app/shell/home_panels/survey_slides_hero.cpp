@@ -364,6 +364,13 @@ SurveySlidesHero::SurveySlidesHero(OpenSlide open, QWidget* parent)
         }
     }
     slidePages_ = pages;
+    // A press on a slide's own button is a press on the slides too: the user has taken over.
+    for (QWidget* page : pages) {
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+            button->installEventFilter(this);
+            slideButtons_.push_back(button);
+        }
+    }
     rotator_->setPages(std::move(pages));
     QObject::connect(rotator_, &AutoCarousel::pageChanged, this, [this] { refreshControls(); });
 
@@ -654,7 +661,9 @@ bool SurveySlidesHero::eventFilter(QObject* watched, QEvent* event) {
             default:
                 break;
         }
-    } else if (watched == rotator_) {
+    } else if (watched == rotator_ ||
+               std::find(slideButtons_.begin(), slideButtons_.end(), watched) !=
+                   slideButtons_.end()) {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
                 pointerHeld_ = true;

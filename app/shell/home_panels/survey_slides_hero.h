@@ -153,6 +153,8 @@ class SurveySlidesHero : public QWidget {
     HeroIconButton* rowNext_ = nullptr;
     std::vector<QWidget*> dots_;
     std::vector<QWidget*> slidePages_;
+    // The buttons on the slides, whose presses count as presses on the slide area.
+    std::vector<QObject*> slideButtons_;
     std::unique_ptr<framework::AnimationController> arrowController_;
     framework::ListenerHandle arrowListener_;
     bool arrowsEntering_ = false;

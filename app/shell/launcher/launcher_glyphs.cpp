@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "shell/icons/font_icon.h"
+
 namespace quillmark {
 
 LauncherGlyphView::LauncherGlyphView(LauncherGlyph glyph, int side, QColor colour, QWidget* parent)
@@ -18,6 +20,17 @@ void LauncherGlyphView::paintEvent(QPaintEvent*) {
     QPen pen(colour_, s * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
+    // The refusal dialog's wrench and crossed-out eye are the icon font's "build" and
+    // "visibility_off" glyphs; the drawn shapes below stand in only where the font is missing.
+    if (!materialIconsFamily().isEmpty()) {
+        if (glyph_ == LauncherGlyph::wrench || glyph_ == LauncherGlyph::visibilityOff) {
+            paintSign(p,
+                      glyph_ == LauncherGlyph::wrench ? QStringLiteral("build")
+                                                      : QStringLiteral("visibility_off"),
+                      QRectF(rect()), colour_);
+            return;
+        }
+    }
     switch (glyph_) {
         case LauncherGlyph::wrench: {
             // A spanner: an open ring at the top right and a handle down to the bottom left.

@@ -204,6 +204,65 @@ TEST_F(CommunityPreviewTest, ShowcaseIsCappedAtEightAndOpensProfiles) {
     EXPECT_EQ(openedExpert, 3);
 }
 
+// Every card of a row, review or expert, sample or from the service, stands in the card area with
+// 10 free below it.
+TEST_F(CommunityPreviewTest, EveryCardLeavesTenFreeBelowItInTheCardArea) {
+    auto loads = offline();
+    loads.loadExpertShowcase = [] {
+        return framework::readyFuture<std::vector<ExpertProfile>>(expertsOf(3));
+    };
+    struct Case {
+        CommunityPreviewLoads loads;
+        bool experts;
+        const char* card;
+        const char* row;
+    };
+    const Case cases[] = {
+        {offline(), false, "home-review--1", "home-review-slides"},
+        {offline(), true, "home-sample-expert-0", "home-provider-slides"},
+        {loads, true, "home-expert-1", "home-provider-slides"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        auto* preview = make(c.loads);
+        // A panel added to the window shown for an earlier case shows when told to.
+        preview->show();
+        preview->selectExperts(c.experts);
+        pumpTurns(3);
+        auto* card = framework::findByKey<QWidget>(preview, QString::fromLatin1(c.card));
+        auto* row = framework::findByKey<QWidget>(preview, QString::fromLatin1(c.row));
+        ASSERT_TRUE(card && row);
+        ASSERT_TRUE(card->isVisible());
+        EXPECT_EQ(row->height(), 262);
+        const QRect inRow(card->mapTo(row, QPoint(0, 0)), card->size());
+        EXPECT_EQ(inRow.top(), 0);
+        EXPECT_EQ(row->height() - (inRow.bottom() + 1), 10);
+        delete preview;
+    }
+}
+
+// The note over sample reviews is a small notice with an info mark, and its retry button follows
+// it; the see-all button keeps to the end of the line.
+TEST_F(CommunityPreviewTest, TheSampleNoteShowsItsInfoMarkWithTheRetryRightAfterIt) {
+    auto* preview = make(offline());
+    auto* mark = framework::findByKey<QLabel>(preview, QStringLiteral("home-reviews-summary-note-mark"));
+    auto* text = framework::findByKey<QLabel>(preview, QStringLiteral("home-reviews-summary-text"));
+    auto* retry = button(preview, QStringLiteral("home-reviews-retry"));
+    auto* all = button(preview, QStringLiteral("home-community-all-reviews"));
+    ASSERT_TRUE(mark && text && retry && all);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_FALSE(mark->pixmap().isNull());
+    EXPECT_FALSE(framework::findByKey<QWidget>(preview, QStringLiteral("home-reviews-summary-mark"))
+                     ->isVisible());
+    const auto leftIn = [preview](QWidget* w) { return w->mapTo(preview, QPoint(0, 0)).x(); };
+    EXPECT_LT(leftIn(mark), leftIn(text));
+    const int textEnd =
+        leftIn(text) + QFontMetrics(text->font()).horizontalAdvance(text->text());
+    EXPECT_GE(leftIn(retry), textEnd);
+    EXPECT_LE(leftIn(retry), textEnd + 16);
+    EXPECT_GT(leftIn(all), leftIn(retry) + retry->width() + 100);
+}
+
 TEST_F(CommunityPreviewTest, PrevNextWrapPauseAndTabChangeResumes) {
     auto* preview = make(offline());
     ASSERT_TRUE(preview->timerRunning());

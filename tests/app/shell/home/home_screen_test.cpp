@@ -21,6 +21,7 @@
 #include "shell/home/home_tool_grid.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home/popup_notices_off_marker.h"
+#include "shell/kits/appear_transition.h"
 #include "shell/tabs/tool_session_manager.h"
 
 using namespace quillmark;
@@ -169,6 +170,42 @@ TEST_F(HomeScreenTest, SlotsArePlacedAndTheHeroOpensCatalogueTools) {
     EXPECT_FALSE(active->value());
     findByKey<QPushButton>(home.get(), QStringLiteral("home-how-to"))->click();
     EXPECT_EQ(gettingStarted, 1);
+}
+
+// Compact windows play no staggered entrance; there the hero appears by itself as the first item
+// of an appear transition, fading in from below at full motion. Wider windows leave it to the
+// entrance.
+TEST_F(HomeScreenTest, OnACompactWindowTheHeroAppearsAsTheFirstItem) {
+    framework::setPlatformDisableAnimations(false);
+    pieces.hero = [](QWidget* parent, framework::ValueNotifier<bool>&,
+                     std::function<void(const std::string&)>) {
+        auto* hero = new QWidget(parent);
+        framework::setKey(hero, QStringLiteral("test-hero"));
+        hero->setMinimumHeight(120);
+        return hero;
+    };
+    struct Case {
+        int width;
+        bool appears;
+    };
+    for (const Case& c : {Case{500, true}, Case{1100, false}}) {
+        SCOPED_TRACE(c.width);
+        HomeEntrance::resetForTests();
+        auto home = makeHome(c.width);
+        auto* hero = findByKey<QWidget>(home.get(), QStringLiteral("test-hero"));
+        ASSERT_NE(hero, nullptr);
+        auto* appear = qobject_cast<AppearTransition*>(hero->parentWidget());
+        EXPECT_EQ(appear != nullptr, c.appears);
+        if (!appear) continue;
+        EXPECT_EQ(appear->index(), 0);
+        // Between the header and the section bar, where the hero stands.
+        auto* bar = findByKey<QWidget>(home.get(), QStringLiteral("home-tool-tabs"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_LT(appear->geometry().bottom(), bar->geometry().top());
+        EXPECT_GT(appear->geometry().top(), home->header()->geometry().bottom());
+        ASSERT_TRUE(pumpUntil([&] { return appear->isShown() && appear->opacity() >= 1.0; }));
+    }
+    HomeEntrance::resetForTests();
 }
 
 TEST_F(HomeScreenTest, HeaderFormsByWidth) {

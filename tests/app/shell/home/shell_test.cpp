@@ -240,6 +240,24 @@ TEST_F(ShellTest, StartSequenceRunsTheFirstFrameStepsInOrder) {
             .invokeMethod("available");
         ASSERT_TRUE(pumpUntil([&] { return log.size() == 4; }));
         EXPECT_EQ(log.back(), "drain");
+        // Any other call is ignored: answered plainly, and nothing is drained.
+        enum class Answer { none, success, error, notImplemented };
+        Answer answer = Answer::none;
+        embedding::MethodChannel(&hub.platformSide(), "quillmark/external_files")
+            .invokeMethod("takePending", embedding::EncodableValue(),
+                          std::make_unique<embedding::MethodResultFunctions>(
+                              [&answer](const embedding::EncodableValue&) {
+                                  answer = Answer::success;
+                              },
+                              [&answer](const std::string&, const std::string&,
+                                        const embedding::EncodableValue*) {
+                                  answer = Answer::error;
+                              },
+                              [&answer] { answer = Answer::notImplemented; }));
+        ASSERT_TRUE(pumpUntil([&] { return answer != Answer::none; }));
+        EXPECT_EQ(answer, Answer::success);
+        pumpTurns();
+        EXPECT_EQ(log.size(), 4u);
 
         // The session arrives: the header greets the user.
         AuthSession session;

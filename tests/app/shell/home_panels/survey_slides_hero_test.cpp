@@ -181,6 +181,24 @@ TEST_F(SurveySlidesHeroTest, PressOnTheSlidesHoldsAndReleasePauses) {
     EXPECT_FALSE(hero->timerRunning());
 }
 
+// The slide's own button lies on the slides: pressing it holds the advance like any press there,
+// and letting go pauses it, while the button still opens the slide's tool.
+TEST_F(SurveySlidesHeroTest, TappingASlidesButtonPausesTheAdvanceAndOpensItsTool) {
+    ASSERT_TRUE(hero->timerRunning());
+    auto* open = button(QStringLiteral("home-measure-open"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isVisible());
+    QTest::mousePress(open, Qt::LeftButton, {}, open->rect().center());
+    EXPECT_TRUE(hero->pointerHeld());
+    EXPECT_FALSE(hero->timerRunning());
+    QTest::mouseRelease(open, Qt::LeftButton, {}, open->rect().center());
+    EXPECT_FALSE(hero->pointerHeld());
+    EXPECT_TRUE(hero->paused());
+    EXPECT_FALSE(hero->timerRunning());
+    EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("digital-survey")}));
+    EXPECT_EQ(button(QStringLiteral("survey-pause"))->toolTip(), QStringLiteral("স্লাইড চালু করুন"));
+}
+
 }  // namespace
 
 #include "community/reviews/community_preview.h"

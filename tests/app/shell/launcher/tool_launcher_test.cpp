@@ -16,6 +16,7 @@
 #include "shell/launcher/tool_route_page.h"
 #include "shell/registry/tool_scope.h"
 #include "shell/settings/platform_wording.h"
+#include "tests/app/program_glyph.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;
@@ -105,7 +106,16 @@ TEST_F(ToolLauncherTest, StatusDecidesBetweenOpeningAndEachRefusalWording) {
         EXPECT_EQ(labelText("tool-unavailable-title"), c.title);
         EXPECT_EQ(labelText("tool-unavailable-message"),
                   c.iconKey == "tool-unavailable-maintenance" ? maintenanceText : offText);
-        EXPECT_NE(find(c.iconKey), nullptr);
+        QWidget* icon = find(c.iconKey);
+        ASSERT_NE(icon, nullptr);
+        // The icon font's glyph: a wrench under maintenance, else the crossed-out eye.
+        const bool underMaintenance = c.iconKey == QStringLiteral("tool-unavailable-maintenance");
+        const QString shown = underMaintenance ? QStringLiteral("build")
+                                               : QStringLiteral("visibility_off");
+        const QString other = underMaintenance ? QStringLiteral("visibility_off")
+                                               : QStringLiteral("build");
+        EXPECT_GT(program_test::materialGlyphMatch(icon, QPoint(0, 0), shown, 36), 0.75);
+        EXPECT_LT(program_test::materialGlyphMatch(icon, QPoint(0, 0), other, 36), 0.6);
         EXPECT_TRUE(navigator_->currentRoute()->barrierDismissible());
         // Waits for the dialog; the tool never opens and is not recorded.
         EXPECT_FALSE(done.isCompleted());
