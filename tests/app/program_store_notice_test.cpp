@@ -53,8 +53,8 @@ TEST_F(ProgramStoreNoticeTest, ADamagedFreeformListIsKeptAsideSaidAndWhatReadsIs
     EXPECT_TRUE(text->text().contains(aside[0])) << "the bar names where they are";
 
     // The projects that still read are listed and stay in the list the program writes.
-    EXPECT_NE(waitShown(QStringLiteral("start-project-পুরনো দাগ ১২")), nullptr) << shownKeys();
-    EXPECT_NE(waitShown(QStringLiteral("start-project-দ্বিতীয় জমি")), nullptr);
+    EXPECT_NE(waitShown(QStringLiteral("saved-project-পুরনো দাগ ১২")), nullptr) << shownKeys();
+    EXPECT_NE(waitShown(QStringLiteral("saved-project-দ্বিতীয় জমি")), nullptr);
     const QByteArray written = readAll(list);
     EXPECT_TRUE(written.contains("পুরনো দাগ ১২") && written.contains("দ্বিতীয় জমি"))
         << written.toStdString();

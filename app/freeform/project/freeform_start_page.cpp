@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -24,6 +23,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/text_forms.h"
 #include "shell/registry/tool_catalog.h"
+#include "storage/saved_projects/start_panel.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -32,6 +32,8 @@ CatalogToolLauncher& launcherSlot() {
     static CatalogToolLauncher launcher;
     return launcher;
 }
+
+constexpr const char* kNoProjectsYet = "এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।";
 
 QLabel* sectionTitle(QWidget* parent, const QString& text, const QString& key) {
     auto* label = new QLabel(text, parent);
@@ -111,24 +113,7 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
     auto* column = new QVBoxLayout(this);
     column_ = column;
 
-    column->addWidget(sectionTitle(this, QStringLiteral("সংরক্ষিত প্রজেক্ট"),
-                                   QStringLiteral("start-projects-title")));
-    empty_ = new QLabel(QStringLiteral("এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।"),
-                        this);
-    empty_->setObjectName(QStringLiteral("start-projects-empty"));
-    empty_->setWordWrap(true);
-    empty_->hide();
-    column->addWidget(empty_);
-    listArea_ = new QScrollArea(this);
-    listArea_->setObjectName(QStringLiteral("start-projects"));
-    listArea_->setWidgetResizable(true);
-    listArea_->setFrameShape(QFrame::NoFrame);
-    auto* listHost = new QWidget(listArea_);
-    list_ = new QVBoxLayout(listHost);
-    list_->setContentsMargins(0, 0, 0, 0);
-    listArea_->setWidget(listHost);
-    listArea_->hide();
-    column->addWidget(listArea_);
+    // The saved projects come first: the start panel over the workspace's store (attach).
 
     QPointer<FreeformStartPage> self(this);
     auto* tiles = new QHBoxLayout();
@@ -190,7 +175,6 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
 }
 
 FreeformStartPage::~FreeformStartPage() {
-    countListener_.reset();
     if (count_) count_->dispose();
 }
 
@@ -202,22 +186,34 @@ void FreeformStartPage::setWorkspace(FreeformWorkspace& workspace) {
 }
 
 void FreeformStartPage::attach(FreeformWorkspace& workspace) {
-    // The old source may still be listing: its answer is dropped by the generation below, and
-    // its count, disposed, tells nobody.
+    // The old source may still be listing: the panel drops an overtaken answer, and the old
+    // count, disposed, tells nobody.
     listener_.reset();
-    countListener_.reset();
     if (count_) count_->dispose();
     count_ = std::make_shared<framework::ValueNotifier<int>>(0);
     source_ = std::make_shared<FreeformStoreSource>(workspace, count_);
     QPointer<FreeformStartPage> self(this);
-    countListener_ = count_->listen([self] {
-        if (self) self->applyListHeight();
-    });
     listener_ = workspace.listen([self] {
         if (self) self->workspaceChanged();
     });
-    fetchedRevision_ = -1;
-    applyListHeight();
+    fetchedRevision_ = workspace.revision();
+    if (panel_ == nullptr) {
+        StartPanelConfig saved;
+        saved.storage = source_;
+        saved.title = QStringLiteral("সংরক্ষিত প্রজেক্ট");
+        saved.emptyText = QString::fromUtf8(kNoProjectsYet);
+        saved.revision = static_cast<int>(fetchedRevision_);
+        saved.listHeight = listHeightLimit(window() ? window()->height() : height());
+        saved.listHeightIsLimit = true;
+        // The key is the index name; the entry is looked up again when it is chosen.
+        saved.onOpen = [this](const SavedProjectItem& project) {
+            openSavedProjectFromStart(*workspace_, project.identifier.toStdString());
+        };
+        panel_ = new StartPanel(std::move(saved), this);
+        panel_->setObjectName(QStringLiteral("start-projects"));
+        column_->insertWidget(0, panel_);
+        return;
+    }
     fetch();
 }
 
@@ -245,53 +241,30 @@ void FreeformStartPage::workspaceChanged() {
     if (workspace_->revision() != fetchedRevision_) fetch();
 }
 
-void FreeformStartPage::fetch() {
-    fetchedRevision_ = workspace_->revision();
-    fetching_ = true;
-    const int generation = ++generation_;
-    QPointer<FreeformStartPage> self(this);
-    source_->listProjects().onComplete(
-        [self, generation](const framework::Future<std::vector<SavedProjectItem>>& done) {
-            if (!self || generation != self->generation_) return;
-            self->fetching_ = false;
-            self->showList(done.hasError() ? std::vector<SavedProjectItem>{} : done.value());
-        });
+bool FreeformStartPage::fetching() const {
+    const StartPanelState* state = panel_->panelState();
+    return state == nullptr || state->loading();
 }
 
-void FreeformStartPage::showList(const std::vector<SavedProjectItem>& projects) {
-    while (QLayoutItem* item = list_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
-        delete item;
-    }
-    empty_->setVisible(projects.empty());
-    listArea_->setVisible(!projects.empty());
-    for (const SavedProjectItem& project : projects) {
-        QString text = project.name;
-        if (project.savedAt)
-            text += QStringLiteral("\n") +
-                    QString::fromStdString(projectDateLabel(project.savedAt->toMSecsSinceEpoch()));
-        if (project.detail) text += QStringLiteral(" · ") + *project.detail;
-        auto* row = new QPushButton(text);
-        row->setObjectName(QStringLiteral("start-project-") + project.identifier);
-        row->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
-        // The key is the index name; the entry is looked up again when it is chosen.
-        connect(row, &QPushButton::clicked, this, [this, key = project.identifier.toStdString()] {
-            openSavedProjectFromStart(*workspace_, key);
-        });
-        list_->addWidget(row);
-    }
-    list_->addStretch();
-    applyListHeight();
+void FreeformStartPage::fetch() {
+    // A new revision (or source) has the panel read the list again.
+    fetchedRevision_ = workspace_->revision();
+    StartPanelConfig config = panel_->config();
+    config.storage = source_;
+    config.revision = static_cast<int>(fetchedRevision_);
+    panel_->setConfig(std::move(config));
 }
 
 void FreeformStartPage::applyListHeight() {
-    // Held to its limit while the store holds saved projects; its natural height otherwise.
-    if (!count_ || count_->value() == 0) {
-        listArea_->setMaximumHeight(QWIDGETSIZE_MAX);
-        return;
-    }
+    // At most its limit: while the store holds no saved projects the empty message is shorter
+    // than any limit, and the list takes its natural height.
+    if (panel_ == nullptr) return;
     const int windowHeight = window() ? window()->height() : height();
-    listArea_->setMaximumHeight(listHeightLimit(windowHeight));
+    const int limit = listHeightLimit(windowHeight);
+    if (panel_->config().listHeight == limit) return;
+    StartPanelConfig config = panel_->config();
+    config.listHeight = limit;
+    panel_->setConfig(std::move(config));
 }
 
 void FreeformStartPage::resizeEvent(QResizeEvent* event) {

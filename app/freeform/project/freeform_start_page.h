@@ -19,11 +19,11 @@
 #include "shell/panels/saved_projects.h"
 
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmark {
 class FreeformWorkspace;
+class StartPanel;
 struct ToolCatalogEntry;
 }  // namespace quillmark
 
@@ -61,7 +61,8 @@ class FreeformStartPage : public QWidget {
     const std::shared_ptr<framework::ValueNotifier<int>>& listedCount() const { return count_; }
 
     std::int64_t fetchedRevision() const { return fetchedRevision_; }
-    bool fetching() const { return fetching_; }
+    // Whether the latest reading of the list has yet to answer.
+    bool fetching() const;
     // The list's height limit while it holds entries: 45 % of the window, kept in 200..520.
     static int listHeightLimit(int windowHeight);
 
@@ -73,7 +74,6 @@ class FreeformStartPage : public QWidget {
     void placeSurveyCard();
     void workspaceChanged();
     void fetch();
-    void showList(const std::vector<SavedProjectItem>& projects);
     void applyListHeight();
     void showLandHowTo();
 
@@ -81,16 +81,11 @@ class FreeformStartPage : public QWidget {
     framework::ListenerHandle listener_;
     std::shared_ptr<framework::ValueNotifier<int>> count_;
     std::shared_ptr<FreeformStoreSource> source_;
-    framework::ListenerHandle countListener_;
     std::int64_t fetchedRevision_ = -1;
-    bool fetching_ = false;
-    int generation_ = 0;
     QVBoxLayout* column_ = nullptr;
     QWidget* surveyCard_ = nullptr;
     QWidget* beforeSurveyCard_ = nullptr;
-    QScrollArea* listArea_ = nullptr;
-    QVBoxLayout* list_ = nullptr;
-    QLabel* empty_ = nullptr;
+    StartPanel* panel_ = nullptr;
 };
 
 }  // namespace quillmark::freeform

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -88,6 +89,44 @@ class Line : public QWidget {
         QPainter painter(this);
         painter.fillRect(rect(), panelPaletteOf(this).cardBorder);
     }
+};
+
+// The scrolling list: a fixed height, or, held to a limit, as tall as its rows up to that limit
+// (following them as they change).
+class ProjectsScroll : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+
+    void setHeight(int height, bool atMost) {
+        atMost_ = atMost ? std::optional<int>(height) : std::nullopt;
+        if (atMost) {
+            setMinimumHeight(0);
+            setMaximumHeight(height);
+            setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+            updateGeometry();
+        } else {
+            setFixedHeight(height);
+        }
+    }
+
+    QSize sizeHint() const override {
+        QSize hint = QScrollArea::sizeHint();
+        if (atMost_ && widget()) {
+            hint.setHeight(std::min(*atMost_, widget()->sizeHint().height() + 2 * frameWidth()));
+        }
+        return hint;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (atMost_ && watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+  private:
+    std::optional<int> atMost_;
 };
 
 // The small tile in front of the list's title: the folder glyph in the palette's icon colour on
@@ -480,12 +519,12 @@ void StartPanelState::ensureFrame() {
     projectsLayout->setSpacing(0);
     bodyLayout->addWidget(projectsHost_);
     if (config().listHeight) {
-        auto* scroll = new QScrollArea(card_);
+        auto* scroll = new ProjectsScroll(card_);
+        scroll_ = scroll;
         framework::setKey(scroll, QStringLiteral("saved-projects-scroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setFixedHeight(*config().listHeight);
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll->viewport()->setAutoFillBackground(false);
         bodyLayout->addStretch(1);
@@ -528,6 +567,11 @@ void StartPanelState::build() {
     buildHeader();
     buildBody();
     buildFooter();
+    // A new height (the window's) is taken without loading the list again.
+    if (scroll_ && config().listHeight) {
+        static_cast<ProjectsScroll*>(scroll_)->setHeight(*config().listHeight,
+                                                         config().listHeightIsLimit);
+    }
     refreshLookTree(screen());
 }
 
@@ -711,6 +755,7 @@ framework::Future<void> loadSavedProjectList(StartPanelState& panel) {
         StartPanelState* state = livePanel(screen);
         // A load that a later one overtook leaves the panel to the later one.
         if (state && state->loadGeneration_ == generation) {
+            state->finishedGeneration_ = generation;
             if (result.hasError()) {
                 state->takeFailure(errorText(result.error()));
             } else {

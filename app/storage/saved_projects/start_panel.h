@@ -33,6 +33,8 @@ struct StartPanelConfig {
     std::function<void()> onShowAll;
     // The projects scroll in a list of this height (none: a plain column).
     std::optional<int> listHeight;
+    // The list height is the most the list takes: shorter rows leave it shorter.
+    bool listHeightIsLimit = false;
     // Elements shown above the projects (the panel takes them).
     std::vector<QWidget*> leadingRows;
     int revision = 0;
@@ -54,6 +56,8 @@ class StartPanelState : public framework::ScreenState {
     const std::optional<QString>& loadError() const { return loadError_; }
     const std::set<QString>& selection() const { return selection_; }
     bool selecting() const { return selecting_; }
+    // Whether the latest load of the list has yet to answer.
+    bool loading() const { return finishedGeneration_ != loadGeneration_; }
     // The loaded projects whose identifiers are selected, in list order.
     std::vector<SavedProjectItem> selectedProjects() const;
 
@@ -88,6 +92,7 @@ class StartPanelState : public framework::ScreenState {
     std::set<QString> selection_;
     bool selecting_ = false;
     int loadGeneration_ = 0;
+    int finishedGeneration_ = 0;
     int shownRevision_ = 0;
     std::shared_ptr<SavedProjectSource> shownStorage_;
     std::vector<QWidget*> placedLeading_;
@@ -96,6 +101,7 @@ class StartPanelState : public framework::ScreenState {
     QWidget* header_ = nullptr;
     QWidget* leadingHost_ = nullptr;
     QWidget* projectsHost_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QWidget* footerLine_ = nullptr;
     QWidget* footer_ = nullptr;
 };

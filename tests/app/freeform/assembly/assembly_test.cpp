@@ -522,7 +522,7 @@ class FreeformQuadrilateral : public FreeformDividerUse {
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::start; }));
         EXPECT_TRUE(ws->document().points.empty());
         // The plot is filed under its dag number.
-        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("start-project-দাগ ৩৪")));
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("saved-project-দাগ ৩৪")));
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::result; }));
     }
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 #include <algorithm>
 #include <any>
 #include <memory>
@@ -50,13 +51,29 @@ class StartPageSourceTest : public ::testing::Test {
         return page;
     }
 
+    // The project rows the list shows.
+    static std::vector<QWidget*> rows(QWidget& page) {
+        std::vector<QWidget*> out;
+        for (auto* row : page.findChildren<QWidget*>()) {
+            const QString key = row->objectName();
+            if (key.startsWith("saved-project-") && key != "saved-project-check" &&
+                key != "saved-project-name" && key != "saved-project-detail" && row->isVisible()) {
+                out.push_back(row);
+            }
+        }
+        return out;
+    }
+
     static std::vector<std::string> rowKeys(QWidget& page) {
         std::vector<std::string> keys;
-        for (auto* row : page.findChildren<QPushButton*>()) {
-            const QString key = row->objectName();
-            if (key.startsWith("start-project-")) keys.push_back(key.toStdString());
-        }
+        for (QWidget* row : rows(page)) keys.push_back(row->objectName().toStdString());
         return keys;
+    }
+
+    static std::vector<std::string> names(int count) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= count; ++i) out.push_back("জমি " + std::to_string(i));
+        return out;
     }
 
     QApplication* app_;
@@ -68,18 +85,24 @@ TEST_F(StartPageSourceTest, TheListFollowsTheSourceCount) {
     ASSERT_NE(page->source(), nullptr);
     ASSERT_NE(page->listedCount(), nullptr);
     EXPECT_EQ(page->listedCount()->value(), 0);
-    auto* list = page->findChild<QScrollArea*>("start-projects");
+    auto* list = page->findChild<QScrollArea*>("saved-projects-scroll");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->maximumHeight(), QWIDGETSIZE_MAX);  // natural height without projects
-    EXPECT_TRUE(page->findChild<QLabel*>("start-projects-empty")->isVisible());
+    const int limit = freeform::FreeformStartPage::listHeightLimit(page->window()->height());
+    // Without projects the list is as tall as its message, under the limit.
+    auto* message = page->findChild<QWidget*>("saved-projects-message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_TRUE(pumpUntil([&] { return list->height() == list->widget()->sizeHint().height(); }))
+        << list->height() << " for a message of " << message->height();
+    EXPECT_LT(list->height(), limit);
 
     saveIndex(*first_.store, {"ক", "খ", "গ"});
     first_.ws().markChanged();
     ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 3; }));
-    ASSERT_TRUE(pumpUntil([&] { return !page->fetching(); }));
-    EXPECT_EQ(list->maximumHeight(),
-              freeform::FreeformStartPage::listHeightLimit(page->window()->height()));
-    EXPECT_FALSE(page->findChild<QLabel*>("start-projects-empty")->isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return !page->fetching() && rows(*page).size() == 3; }));
+    EXPECT_TRUE(pumpUntil([&] { return list->height() == list->widget()->sizeHint().height(); }));
+    EXPECT_LT(list->height(), limit);
+    EXPECT_EQ(page->findChild<QWidget*>("saved-projects-message"), nullptr);
 
     // The list is read through the page's source: the count it sets is the page's.
     const auto items = page->source()->listProjects();
@@ -87,10 +110,17 @@ TEST_F(StartPageSourceTest, TheListFollowsTheSourceCount) {
     ASSERT_EQ(items.value().size(), 3u);
     EXPECT_EQ(items.value().front().name, "গ");  // newest first
 
+    // Rows past the limit: the list is held to it and scrolls.
+    saveIndex(*first_.store, names(20));
+    first_.ws().markChanged();
+    ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 20; }));
+    EXPECT_TRUE(pumpUntil([&] { return list->height() == limit; })) << list->height();
+    EXPECT_GT(list->widget()->height(), limit);
+
     saveIndex(*first_.store, {});
     first_.ws().markChanged();
     ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 0; }));
-    EXPECT_EQ(list->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_TRUE(pumpUntil([&] { return list->height() < limit; })) << list->height();
 }
 
 TEST_F(StartPageSourceTest, AnotherWorkspaceGetsANewSourceAndCount) {
@@ -107,7 +137,7 @@ TEST_F(StartPageSourceTest, AnotherWorkspaceGetsANewSourceAndCount) {
     saveIndex(*secondStore, {"খ", "গ"});
     auto page = openPage(first_.ws());
     ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 1; }));
-    EXPECT_EQ(rowKeys(*page), std::vector<std::string>{"start-project-ক"});
+    EXPECT_EQ(rowKeys(*page), std::vector<std::string>{"saved-project-ক"});
     EXPECT_EQ(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
 
     const auto oldSource = page->source();
@@ -126,7 +156,7 @@ TEST_F(StartPageSourceTest, AnotherWorkspaceGetsANewSourceAndCount) {
     pumpTurns();  // the replaced rows are deleted later
     auto keys = rowKeys(*page);
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"start-project-খ", "start-project-গ"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"saved-project-খ", "saved-project-গ"}));
     EXPECT_NE(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
 
     // Changes of the old workspace no longer reach the page; the new one's do.
@@ -138,9 +168,9 @@ TEST_F(StartPageSourceTest, AnotherWorkspaceGetsANewSourceAndCount) {
     EXPECT_TRUE(pumpUntil([&] { return page->fetchedRevision() == second.revision(); }));
 
     // Choosing an entry opens it in the workspace now shown.
-    auto* row = page->findChild<QPushButton*>("start-project-খ");
+    auto* row = page->findChild<QWidget*>("saved-project-খ");
     ASSERT_NE(row, nullptr);
-    row->click();
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ASSERT_TRUE(pumpUntil([&] { return second.tabs().active() != nullptr; }));
     EXPECT_EQ(second.tabs().active()->title, "খ");
     EXPECT_EQ(first_.ws().tabs().active(), nullptr);
@@ -149,7 +179,7 @@ TEST_F(StartPageSourceTest, AnotherWorkspaceGetsANewSourceAndCount) {
     page->setWorkspace(first_.ws());
     ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 1 && !page->fetching(); }));
     pumpTurns();
-    EXPECT_EQ(rowKeys(*page), std::vector<std::string>{"start-project-ক"});
+    EXPECT_EQ(rowKeys(*page), std::vector<std::string>{"saved-project-ক"});
     EXPECT_EQ(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
     page.reset();
     second.dispose();

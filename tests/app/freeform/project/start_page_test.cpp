@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTest>
 
 #include "freeform/dialogs/section_card.h"
 #include "freeform/document/project_document.h"
@@ -12,6 +13,7 @@
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "project_test_support.h"
+#include "shell/panels/kit_text.h"
 
 namespace quillmark::testing {
 namespace {
@@ -29,7 +31,12 @@ class StartPageTest : public ProjectFixture {
 
 TEST_F(StartPageTest, EmptyListAndTheChoices) {
     auto page = openPage();
-    auto* empty = page->findChild<QLabel*>("start-projects-empty");
+    // The saved-projects panel, titled and saying it is empty.
+    auto* title = page->findChild<KitText*>("saved-projects-title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "সংরক্ষিত প্রজেক্ট");
+    EXPECT_EQ(page->findChild<QWidget*>("saved-projects-select"), nullptr);
+    auto* empty = page->findChild<KitText*>("saved-projects-message-text");
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
     EXPECT_EQ(empty->text(), "এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।");
@@ -77,20 +84,25 @@ TEST_F(StartPageTest, ChoosingAnEntryOpensItAndAVanishedOneIsReported) {
     awaitVoid(freeform::saveProjectsMap(store(), saved));
     freeform::startBlank(ws());
     auto page = openPage();
-    auto* row = page->findChild<QPushButton*>("start-project-খোলো");
+    // Its row in the panel, the title counting it.
+    EXPECT_EQ(page->findChild<KitText*>("saved-projects-title")->text(), "সংরক্ষিত প্রজেক্ট (১)");
+    EXPECT_NE(page->findChild<QWidget*>("saved-projects-select"), nullptr);
+    auto* row = page->findChild<QWidget*>("saved-project-খোলো");
     ASSERT_NE(row, nullptr);
-    row->click();
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ASSERT_TRUE(pumpUntil([&] { return ws().document().points.size() == 3; }));
     EXPECT_TRUE(toastShown("\"খোলো\" প্রজেক্ট লোড হয়েছে।", ToastKind::success));
 
     store().texts.erase(freeform::kProjectIndexKey);
-    auto* stale = page->findChild<QPushButton*>("start-project-খোলো");
+    auto* stale = page->findChild<QWidget*>("saved-project-খোলো");
     ASSERT_NE(stale, nullptr);
-    stale->click();
+    QTest::mouseClick(stale, Qt::LeftButton, {}, stale->rect().center());
     ASSERT_TRUE(pumpUntil([&] { return toastShown("প্রজেক্টটি পাওয়া যায়নি।", ToastKind::error); }));
     // The counted change refreshes the list without the entry.
-    ASSERT_TRUE(
-        pumpUntil([&] { return page->findChild<QLabel*>("start-projects-empty")->isVisible(); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* empty = page->findChild<QWidget*>("saved-projects-message");
+        return empty != nullptr && empty->isVisible();
+    }));
 }
 
 TEST_F(StartPageTest, NewProjectAndMissingSheetAndMissingTool) {
