@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPen>
 
-#include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
@@ -55,8 +54,8 @@ CanvasLayer autoPickLayer() {
     CanvasLayer layer;
     layer.id = "auto-picks";
     layer.order = kAutoPickLayerOrder;
-    // The picks belong to the division, so the layer shows in the partition phase only.
-    layer.visible = layerVisibilityTest(CanvasLayerKind::partition);
+    // Always asked: the paint checks the picks, which the division drops when its phase ends.
+    layer.visible = [](const FreeformWorkspace&) { return true; };
     layer.paint = [](QPainter& painter, const FreeformWorkspace& workspace) {
         paintAutoPicks(painter, activePaintContext(workspace));
     };

@@ -270,7 +270,7 @@ void showPatternAt(FreeformWorkspace& workspace, PartitionPhaseState& phaseState
     std::vector<SubPlot> shown;
     shown.reserve(candidate.subPlots.size());
     for (const SubPlot& plot : candidate.subPlots) {
-        shown.push_back(trimBoundaryVertices(plot, cache->geometry));
+        shown.push_back(collapseCurveRuns(plot, cache->geometry));
     }
     // Cleared first so that the change below is announced with the selection already gone.
     workspace.setActiveSubPlotIdx(-1);

@@ -137,7 +137,7 @@ double plotArea(const BoundaryGeometry& boundary, std::span<const PlanePoint> po
     return std::isnan(a) ? a : std::abs(a);
 }
 
-SubPlot removeSubPlotVertices(const SubPlot& plot, const std::set<int>& indexes) {
+SubPlot removeVertices(const SubPlot& plot, const std::set<int>& indexes) {
     const auto n = static_cast<int>(plot.points.size());
     std::vector<int> renumbered(static_cast<std::size_t>(n), -1);
     int next = 0;
@@ -195,7 +195,7 @@ SubPlot removeSubPlotVertices(const SubPlot& plot, const std::set<int>& indexes)
     return out;
 }
 
-SubPlot trimBoundaryVertices(const SubPlot& plot, const BoundaryGeometry& boundary) {
+SubPlot collapseCurveRuns(const SubPlot& plot, const BoundaryGeometry& boundary) {
     // Without solved points the outline could not draw the curve again, so nothing may go.
     if (plot.isRoad || plot.points.size() < 4 || boundary.curves.empty() ||
         boundary.exactPoints.empty()) {
@@ -221,7 +221,7 @@ SubPlot trimBoundaryVertices(const SubPlot& plot, const BoundaryGeometry& bounda
         if (marked.empty() || n - static_cast<int>(marked.size()) < 3) {
             break;
         }
-        current = removeSubPlotVertices(current, marked);
+        current = removeVertices(current, marked);
     }
     if (current.points.size() == plot.points.size()) {
         return plot;

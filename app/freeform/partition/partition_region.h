@@ -61,12 +61,12 @@ double plotArea(const BoundaryGeometry& boundary, std::span<const PlanePoint> po
 // A copy of the plot without the vertices in `indexes`, its per-vertex and per-edge data
 // (ids, manual points, straight edges, internal curves, manual diagonals) renumbered; curves and
 // diagonals that lose a vertex go. Areas are left as they were.
-SubPlot removeSubPlotVertices(const SubPlot& plot, const std::set<int>& indexes);
+SubPlot removeVertices(const SubPlot& plot, const std::set<int>& indexes);
 
 // The plot without the inner vertices of runs that only trace one curved side of the main
 // boundary (the outline draws that curve again), with its area recomputed and
 // autoCurveCollapsed set; the plot unchanged when it is a road, has under 4 points, when the
 // boundary has no curved side or is not solved, or when nothing was removed.
-SubPlot trimBoundaryVertices(const SubPlot& plot, const BoundaryGeometry& boundary);
+SubPlot collapseCurveRuns(const SubPlot& plot, const BoundaryGeometry& boundary);
 
 }  // namespace quillmark::freeform

@@ -793,7 +793,7 @@ void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit&
         for (const int v : run->vertices) {
             if (v != run->first && v != run->second) inner.insert(v);
         }
-        if (!inner.empty()) plot = removeSubPlotVertices(plot, inner);
+        if (!inner.empty()) plot = removeVertices(plot, inner);
         message = "বাঁকা বাহুটি একটি continuous curve হিসেবেই পরিবর্তন হয়েছে।";
     } else {
         const std::size_t a = static_cast<std::size_t>(edit.side);
@@ -1464,7 +1464,7 @@ void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner) {
     padIds(plot);
     const PlanePoint at = plot.points[static_cast<std::size_t>(corner.vertex)];
     const std::optional<std::string> id = plot.pointIds[static_cast<std::size_t>(corner.vertex)];
-    plot = removeSubPlotVertices(plot, {corner.vertex});
+    plot = removeVertices(plot, {corner.vertex});
     for (std::size_t j = 0; j < plots.size(); ++j) {
         if (static_cast<int>(j) == corner.plot || plots[j].isRoad || plots[j].points.size() < 4)
             continue;
@@ -1477,7 +1477,7 @@ void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner) {
                           static_cast<int>(k)) != other.manualPointIndexes.end() &&
                 plotDistance(other.points[k], at) <= 0.001;
             if (sameId || manual) {
-                other = removeSubPlotVertices(other, {static_cast<int>(k)});
+                other = removeVertices(other, {static_cast<int>(k)});
                 break;
             }
         }

@@ -112,8 +112,8 @@ void paintCadGeometry(QPainter& painter, const FreeformWorkspace& workspace) {
             const PlanePoint b = anchors.resolve(line.p2);
             const std::optional<std::uint32_t> argb =
                 line.color ? parseCssColor(*line.color) : std::nullopt;
-            QColor colour = argb ? QColor::fromRgba(*argb) : red;
-            colour.setAlpha(255);
+            // A colour given with an alpha keeps it: the line is drawn as it was coloured.
+            const QColor colour = argb ? QColor::fromRgba(*argb) : red;
             painter.setPen(QPen(colour, 1.2 * lineScale, Qt::SolidLine, Qt::RoundCap));
             painter.drawLine(pixelOf(context, a), pixelOf(context, b));
             if (!context.magnifier) {
@@ -351,15 +351,22 @@ void drawTextItem(QPainter& painter, const CanvasPaintContext& context, const Te
     pixels = std::min(pixels, 600.0);
     const std::vector<std::string> lines = linesOfText(item.text);
     const double count = static_cast<double>(lines.size());
-    QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    font.setWeight(item.bold ? QFont::Bold : QFont::Normal);
+    // Laid out at a reference size and scaled, so that a fractional size draws exactly and the
+    // text fills the box the edit tool grabs it by.
+    const QFont font = freeTextFont(item.bold);
+    const double scale = pixels / kFreeTextReferenceSize;
     const QFontMetricsF metrics(font);
+    // A line box one size high (line height 1.0), the glyphs' ascent and descent fitted into it.
+    const double ascent = metrics.ascent();
+    const double descent = metrics.descent();
+    const double baselineInBox =
+        ascent + descent > 0 ? kFreeTextReferenceSize * ascent / (ascent + descent) : ascent;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.translate(pixelOf(context, {item.x, item.y}));
     painter.rotate(item.rotation);
+    painter.scale(scale, scale);
     painter.setFont(font);
     const QColor colour = colorOrDefault(std::string_view(item.color), 0xFF1E3A8Au);
     painter.setPen(colour);
@@ -368,16 +375,16 @@ void drawTextItem(QPainter& painter, const CanvasPaintContext& context, const Te
     for (std::size_t j = 0; j < lines.size(); ++j) {
         if (lines[j].empty()) continue;
         const QString line = QString::fromStdString(lines[j]);
-        const double t = static_cast<double>(j) * 1.25 * pixels - (count - 1) * 1.25 * pixels / 2;
+        // The line's middle, in reference units: the block of lines is centred on the anchor
+        // with a pitch of 1.25 sizes.
+        const double t = (static_cast<double>(j) - (count - 1) / 2) * 1.25 * kFreeTextReferenceSize;
         const double w = metrics.horizontalAdvance(line);
-        const double h = metrics.height();
         const double x = item.align == "left" ? 0 : item.align == "right" ? -w : -w / 2;
+        const QPointF baseline(x, t - kFreeTextReferenceSize / 2 + baselineInBox);
         if (vector) {
-            vector->drawTextRun(painter, line, QPointF(x, t - h / 2 + metrics.ascent()), font,
-                                colour);
+            vector->drawTextRun(painter, line, baseline, font, colour);
         } else {
-            painter.drawText(QRectF(x, t - h / 2, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter,
-                             line);
+            painter.drawText(baseline, line);
         }
     }
     painter.restore();

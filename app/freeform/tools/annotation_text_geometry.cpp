@@ -1,12 +1,14 @@
 #include "freeform/tools/annotation_text_geometry.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "freeform/document/annotation_records.h"
-#include "freeform/layers/outline_canvas_text.h"
 
 namespace quillmark::freeform {
 
@@ -37,6 +39,18 @@ CanvasPoint rotateAbout(CanvasPoint p, CanvasPoint centre, double radians) {
 }
 
 }  // namespace
+
+QFont freeTextFont(bool bold) {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(static_cast<int>(kFreeTextReferenceSize));
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+double freeTextWidth(const std::string& line, double size, bool bold) {
+    const QFontMetricsF metrics(freeTextFont(bold));
+    return metrics.horizontalAdvance(QString::fromStdString(line)) * size / kFreeTextReferenceSize;
+}
 
 double clampTextSize(double value) {
     const double v = (value == 0 || std::isnan(value)) ? 18 : value;
@@ -73,7 +87,7 @@ std::optional<TextBox> TextLabelItem::bounds(double scale, double zoom) const {
     double width = 0;
     const std::vector<std::string> lines = textLines(text);
     for (const std::string& line : lines)
-        width = std::max(width, measureTextWidth(line.empty() ? std::string(" ") : line, f, bold));
+        width = std::max(width, freeTextWidth(line.empty() ? std::string(" ") : line, f, bold));
     width = std::max(width, 0.5 * f);
     const double height = std::max(static_cast<double>(lines.size()) * 1.25 * f, 1.25 * f);
     const double left = align == "right" ? x - width : align == "left" ? x : x - width / 2;

@@ -9,7 +9,17 @@
 
 #include "freeform/workspace/workspace_types.h"
 
+class QFont;
+
 namespace quillmark::freeform {
+
+// Free texts are laid out at this pixel size in "SolaimanLipi" and scaled to their own size.
+inline constexpr double kFreeTextReferenceSize = 100;
+// The face of free texts at the reference size: weight 700 when bold, else 400. Free texts keep
+// the face's own proportions, unlike the canvas captions, whose digits are drawn enlarged.
+QFont freeTextFont(bool bold);
+// The width of one line of a free text drawn at `size`.
+double freeTextWidth(const std::string& line, double size, bool bold);
 
 struct CustomText;
 

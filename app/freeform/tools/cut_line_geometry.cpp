@@ -142,7 +142,7 @@ SubPlot makeSplitPiece(const SplitContext& context, std::span<const PlanePoint> 
 
     static const BoundaryGeometry kNoBoundary;
     const BoundaryGeometry& boundary = context.boundary ? *context.boundary : kNoBoundary;
-    m = trimBoundaryVertices(m, boundary);
+    m = collapseCurveRuns(m, boundary);
     // The cut chord closes the piece and stays straight even along a curved main side.
     m.straightCurveEdgeIndexes = {static_cast<int>(m.points.size()) - 1};
     const double a = plotArea(boundary, m.points, m.internalCurves,

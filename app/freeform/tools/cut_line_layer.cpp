@@ -317,9 +317,8 @@ CanvasLayer cutPreviewLayer() {
     CanvasLayer layer;
     layer.order = kCutPreviewLayerOrder;
     layer.id = "cut-preview";
-    layer.visible = [](const FreeformWorkspace& workspace) {
-        return workspace.phase() == FreeformWorkflow::partition;
-    };
+    // Always asked: the paint checks the cut state, which lives only while the split tool does.
+    layer.visible = [](const FreeformWorkspace&) { return true; };
     layer.paint = [](QPainter& painter, const FreeformWorkspace& workspace) {
         paintCutPreview(painter, activePaintContext(workspace));
     };

@@ -131,7 +131,7 @@ PointRemoval removeSubPlotPoint(const std::vector<SubPlot>& plots, int i, int v)
     if (v < 0 || v >= static_cast<int>(plot.points.size())) return result;
     const PlanePoint e = plot.points[static_cast<std::size_t>(v)];
     const std::optional<std::string> id = vertexIdAt(plot, v);
-    result.plots[static_cast<std::size_t>(i)] = removeSubPlotVertices(plot, {v});
+    result.plots[static_cast<std::size_t>(i)] = removeVertices(plot, {v});
     for (std::size_t j = 0; j < result.plots.size(); ++j) {
         SubPlot& other = result.plots[j];
         if (static_cast<int>(j) == i || other.isRoad || other.points.size() < 4) continue;
@@ -144,7 +144,7 @@ PointRemoval removeSubPlotPoint(const std::vector<SubPlot>& plots, int i, int v)
                 std::find(other.manualPointIndexes.begin(), other.manualPointIndexes.end(), l) !=
                     other.manualPointIndexes.end();
             if (!sameId && !handAdded) continue;
-            other = removeSubPlotVertices(other, {l});
+            other = removeVertices(other, {l});
             break;
         }
     }

@@ -152,6 +152,30 @@ TEST(FreeformDividerLayers, EveryLayerIsInstalledOnceInPaintOrder) {
     workspace.dispose();
 }
 
+// Of the three overlays of the division step only the partition tool's layer is kept to that
+// step by its visibility test; the picks and the cut line are always asked, their paint checks
+// their own state.
+TEST(FreeformDividerLayers, OnlyThePartitionToolLayerIsKeptToTheDivisionStep) {
+    quillmark::testing::ensureApp();
+    FreeformWorkspace workspace(assembledFreeformGroups(), std::make_shared<MemoryProjectStore>(),
+                                quillmark::testing::fastOptions());
+    const auto visible = [&](const std::string& id) {
+        for (const CanvasLayer& layer : workspace.layers()) {
+            if (layer.id == id) return layer.visible && layer.visible(workspace);
+        }
+        ADD_FAILURE() << id << " is not installed";
+        return false;
+    };
+    for (const P phase : {P::drawing, P::result, P::partition}) {
+        SCOPED_TRACE(static_cast<int>(phase));
+        workspace.setPhase(phase);
+        EXPECT_EQ(visible("partition-tool"), phase == P::partition);
+        EXPECT_TRUE(visible("auto-picks"));
+        EXPECT_TRUE(visible("cut-preview"));
+    }
+    workspace.dispose();
+}
+
 // A map file as the native side opens it: a preview of one colour.
 class SolidMapSource : public mapfolders::MapSource {
   public:

@@ -129,7 +129,7 @@ TEST(RemoveSubPlotVertices, RenumbersPerVertexAndPerEdgeData) {
     plot.straightCurveEdgeIndexes = {2, 5};
     plot.manualPointIndexes = {0, 2, 4};
     plot.area = 123;
-    const auto out = removeSubPlotVertices(plot, {2});
+    const auto out = removeVertices(plot, {2});
     EXPECT_EQ(out.points.size(), 5u);
     EXPECT_EQ(out.pointIds,
               (std::vector<std::optional<std::string>>{"a", "b", "d", "e", std::nullopt}));
@@ -152,7 +152,7 @@ TEST(TrimBoundaryVertices, CollapsesRunsAlongACurvedSide) {
                                  {20, 20},
                                  {25, 30}},
                                 "P");
-    const auto trimmed = trimBoundaryVertices(plot, g);
+    const auto trimmed = collapseCurveRuns(plot, g);
     ASSERT_EQ(trimmed.points.size(), 6u);
     EXPECT_EQ(trimmed.points[2], plot.points[2]);
     EXPECT_EQ(trimmed.points[3], plot.points[5]);
@@ -163,18 +163,18 @@ TEST(TrimBoundaryVertices, CollapsesRunsAlongACurvedSide) {
     EXPECT_GT(*trimmed.area, std::abs(signedPolygonArea(trimmed.points)) + 1);
 
     // Over a straight boundary, for roads and triangles nothing changes.
-    const auto straight = trimBoundaryVertices(plot, mainGeometry(false));
+    const auto straight = collapseCurveRuns(plot, mainGeometry(false));
     EXPECT_EQ(straight.points, plot.points);
     EXPECT_FALSE(straight.autoCurveCollapsed);
     SubPlot road = plot;
     road.isRoad = true;
-    EXPECT_EQ(trimBoundaryVertices(road, g).points.size(), 8u);
+    EXPECT_EQ(collapseCurveRuns(road, g).points.size(), 8u);
     const SubPlot triangle = plotOf({onSide0(g, 0.2), onSide0(g, 0.5), onSide0(g, 0.8)}, "T");
-    EXPECT_EQ(trimBoundaryVertices(triangle, g).points, triangle.points);
+    EXPECT_EQ(collapseCurveRuns(triangle, g).points, triangle.points);
     // Every vertex on the curve: removing them would leave fewer than 3, so none goes.
     const SubPlot allOnCurve =
         plotOf({onSide0(g, 0.2), onSide0(g, 0.4), onSide0(g, 0.6), onSide0(g, 0.8)}, "C");
-    EXPECT_EQ(trimBoundaryVertices(allOnCurve, g).points, allOnCurve.points);
+    EXPECT_EQ(collapseCurveRuns(allOnCurve, g).points, allOnCurve.points);
 }
 
 }  // namespace
