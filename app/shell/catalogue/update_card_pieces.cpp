@@ -19,6 +19,7 @@
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/home/home_style.h"
 
 namespace quillmark {
 
@@ -238,10 +239,7 @@ void UpdateVersionRows::paintEvent(QPaintEvent*) {}
 UpdateNewBadge::UpdateNewBadge(QWidget* parent) : QWidget(parent) {
     framework::setKey(this, QStringLiteral("update-check-new-pill"));
     setAccessibleName(QStringLiteral("নতুন"));
-    QFont face = font();
-    face.setPointSizeF(10);
-    face.setWeight(QFont::ExtraBold);
-    setFont(face);
+    setFont(homeFont(10, 800));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -123,5 +123,28 @@ TEST(UpdateStatusBadge, EachPhaseDrawsItsHaloAndSymbolMotion) {
     EXPECT_FALSE(picture.isNull());
 }
 
+// The "new" pill writes its word at 10 pixels (as every size of the card is given), padded 9 at
+// the sides and 4 above and below, in gold on the dark pill.
+TEST(UpdateNewBadge, WritesItsWordAtTenPixelsInAPaddedPill) {
+    KitWindow window;
+    auto* badge = window.place(new UpdateNewBadge(nullptr));
+    QFont ten(QStringLiteral("SolaimanLipi"));
+    ten.setPixelSize(10);
+    ten.setWeight(QFont::ExtraBold);
+    const QFontMetrics metrics(ten);
+    EXPECT_EQ(badge->sizeHint(),
+              QSize(metrics.horizontalAdvance(QStringLiteral("নতুন")) + 18, metrics.height() + 8));
+    badge->resize(badge->sizeHint());
+    const QImage drawn = badge->grab().toImage();
+    int gold = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.red() > 150 && c.green() > 120 && c.blue() < 140) ++gold;
+        }
+    }
+    EXPECT_GT(gold, 5);
+}
+
 }  // namespace
 }  // namespace quillmark
