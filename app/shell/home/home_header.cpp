@@ -40,6 +40,49 @@ std::function<int()>& hourSource() {
     return source;
 }
 
+QPixmap logoPixmap(const QWidget* widget) {
+    const double dpr = widget->devicePixelRatioF();
+    if (auto cached = cachedAppLogo(dpr)) return *cached;
+    static QPixmap fromFile;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        fromFile.load(assetFilePath(QString::fromLatin1(kAppLogoAsset)));
+    }
+    return fromFile;
+}
+
+void paintLogoTile(QPainter& p, const QRectF& tile, const QPixmap& logo) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QColor glow(0x2E, 0x7D, 0x32);
+    glow.setAlphaF(0.18f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawRoundedRect(tile.adjusted(-1.5, -1.5, 1.5, 1.5), 13.5, 13.5);
+    QColor border(0x4C, 0xAF, 0x50);
+    border.setAlphaF(0.35f);
+    p.setPen(QPen(border, 1));
+    p.setBrush(QColor(0x0E, 0x24, 0x17));
+    p.drawRoundedRect(tile, 12, 12);
+    if (!logo.isNull()) {
+        const QRectF inner = tile.adjusted(5, 5, -5, -5);
+        QSizeF size = logo.size() / logo.devicePixelRatio();
+        size.scale(inner.size(), Qt::KeepAspectRatio);
+        const QRectF target(inner.center().x() - size.width() / 2,
+                            inner.center().y() - size.height() / 2, size.width(), size.height());
+        p.drawPixmap(target, logo, QRectF(logo.rect()));
+    } else {
+        // Without the image the tile carries the initial, never an empty square.
+        QFont font(QStringLiteral("SolaimanLipi"));
+        font.setPixelSize(static_cast<int>(tile.height() * 0.5));
+        font.setWeight(QFont::Black);
+        p.setFont(font);
+        p.setPen(QColor(0xE4, 0xCB, 0x94));
+        p.drawText(tile, Qt::AlignCenter, QStringLiteral("Q"));
+    }
+}
+
 // The header's lockup is the brand lockup at logo size 40 and wordmark size 19 without its
 // tagline, over the header's ground: dark in the dark theme, light otherwise.
 bool onDarkGround(const QWidget* widget) {
@@ -71,7 +114,7 @@ HomeBrandMark::HomeBrandMark(QWidget* parent) : QWidget(parent) {
 
 void HomeBrandMark::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintBrandTile(p, QRectF(0.5, 0.5, 39, 39), onDarkGround(this), devicePixelRatioF());
+    paintLogoTile(p, QRectF(0.5, 0.5, 39, 39), logoPixmap(this));
 }
 
 BrandWordmark::BrandWordmark(QWidget* parent) : QWidget(parent) {
