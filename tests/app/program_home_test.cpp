@@ -712,7 +712,7 @@ TEST_F(HomeProgramTest, TheHeadersWordmarkIsWrittenInThePrimaryGreen) {
     }
     ASSERT_FALSE(wordColours.empty());
     const auto stroke = std::max_element(wordColours.begin(), wordColours.end(),
-                                          [](auto a, auto b) { return a.second < b.second; });
+                                         [](auto a, auto b) { return a.second < b.second; });
     const QColor strokeColour = QColor::fromRgb(stroke->first);
     const auto greenness = [](const QColor& c) { return c.green() - (c.red() + c.blue()) / 2; };
     EXPECT_GT(greenness(strokeColour), greenness(ink) + 20) << strokeColour.name().toStdString();

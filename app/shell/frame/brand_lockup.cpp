@@ -54,8 +54,8 @@ class WordmarkLabel : public QLabel {
         painter.setPen(ink_);
         const QFontMetricsF metrics(font());
         const double line = lineHeight_ * font().pixelSize();
-        const double baseline = metrics.height() > 0 ? metrics.ascent() * line / metrics.height()
-                                                     : metrics.ascent();
+        const double baseline =
+            metrics.height() > 0 ? metrics.ascent() * line / metrics.height() : metrics.ascent();
         painter.drawText(QPointF(0, baseline), text());
     }
 

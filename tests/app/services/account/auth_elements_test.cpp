@@ -3,14 +3,13 @@
 // lockup on light and dark, and the splash pieces.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 #include "framework/keys.h"
 #include "framework/media_settings.h"
