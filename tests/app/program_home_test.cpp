@@ -7,6 +7,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
@@ -672,6 +673,53 @@ TEST_F(HomeProgramTest, TheHeadersLogoTileGlowsInTheBrandGreen) {
     EXPECT_GT(beside, ground + 2) << beside << " " << ground;
     EXPECT_GT(above, ground + 2) << above << " " << ground;
     shoot(QStringLiteral("home-header-glow"));
+}
+
+// The header's wordmark is the brand lockup's: on the light theme's header it is written in the
+// theme's primary green (not in the page's dark ink), and its tile is the lockup's dark green
+// tile.
+TEST_F(HomeProgramTest, TheHeadersWordmarkIsWrittenInThePrimaryGreen) {
+    QWidget* wordmark = waitShown(QStringLiteral("brand-wordmark"));
+    ASSERT_NE(wordmark, nullptr) << shownKeys();
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    page->verticalScrollBar()->setValue(0);
+    pumpTurns(4);
+    const QImage drawn =
+        programView()
+            ->grab(QRect(wordmark->mapTo(programView(), QPoint(0, 0)), wordmark->size()))
+            .toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    const QRgb ground = drawn.pixel(drawn.width() - 1, 0);
+    const QColor ink(0x17, 0x3E, 0x33);
+    const QColor tile(0x06, 0x2A, 0x1E);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
+    };
+    // The word stands right of the 40-pixel tile and its 10-pixel gap; its most frequent colour
+    // is the solid colour of its strokes.
+    std::map<QRgb, int> wordColours;
+    int inInk = 0, inTile = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (x / ratio > 52) {
+                if (drawn.pixel(x, y) != ground) ++wordColours[drawn.pixel(x, y)];
+                if (near(c, ink)) ++inInk;
+            } else if (near(c, tile)) {
+                ++inTile;
+            }
+        }
+    }
+    ASSERT_FALSE(wordColours.empty());
+    const auto stroke = std::max_element(wordColours.begin(), wordColours.end(),
+                                         [](auto a, auto b) { return a.second < b.second; });
+    const QColor strokeColour = QColor::fromRgb(stroke->first);
+    const auto greenness = [](const QColor& c) { return c.green() - (c.red() + c.blue()) / 2; };
+    EXPECT_GT(greenness(strokeColour), greenness(ink) + 20) << strokeColour.name().toStdString();
+    EXPECT_EQ(inInk, 0);
+    EXPECT_GT(inTile, 200);
 }
 
 // With no support number configured the home header leaves its helpline pill out, as the

@@ -659,9 +659,18 @@ Future<void> ProfilePage::uploadPicture(const std::string& path) {
             }
             if (self->inputs_.session) self->inputs_.session->avatarUrl = *address;
             const auto callback = self->inputs_.avatarChanged;
-            self->showMessage(QStringLiteral("ছবি সফলভাবে আপলোড হয়েছে"));
-            // The shell may rebuild its tabs (and this page) from the callback.
+            // The shell takes the new address first; it may rebuild its tabs (and this page)
+            // from the callback, so the message goes through the host found beforehand.
+            QPointer<framework::MessageHost> host = framework::MessageHost::maybeOf(self.data());
+            const std::chrono::milliseconds duration = self->inputs_.messageDuration;
             if (callback) callback(*address);
+            if (!host) return;
+            host->removeCurrentSnackBar();
+            framework::SnackBar bar;
+            bar.message = QStringLiteral("ছবি সফলভাবে আপলোড হয়েছে");
+            bar.duration = duration;
+            bar.key = QStringLiteral("profile-message");
+            host->showSnackBar(bar);
         });
 }
 

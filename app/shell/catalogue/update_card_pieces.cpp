@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/home/home_style.h"
 
 namespace quillmark {
 
@@ -90,18 +92,46 @@ QColor towardWhite(QColor colour, double share) {
 
 }  // namespace
 
+namespace {
+
+std::optional<QDateTime> readReleaseDate(const QString& text) {
+    // The date forms of the release records: the day with or without dashes, then optionally a
+    // time (minutes, seconds and a fraction each optional) and a zone ("Z" or an offset).
+    static const QRegularExpression form(QStringLiteral(
+        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+        R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    const auto number = [&match](int group) {
+        return match.captured(group).isEmpty() ? 0 : match.captured(group).toInt();
+    };
+    // Out-of-range parts carry over (the 30th of February is the 2nd of March), as the records'
+    // own calendar reads them.
+    const QDate first(number(1), 1, 1);
+    if (!first.isValid()) return std::nullopt;
+    const QDate day = first.addMonths(number(2) - 1).addDays(number(3) - 1);
+    const QString fraction = (match.captured(7) + QStringLiteral("000")).left(3);
+    qint64 millis = ((qint64(number(4)) * 60 + number(5)) * 60 + number(6)) * 1000;
+    if (!match.captured(7).isEmpty()) millis += fraction.toInt();
+    if (match.captured(8).isEmpty()) {
+        return QDateTime(day, QTime(0, 0)).addMSecs(millis);
+    }
+    qint64 offsetMinutes = 0;
+    if (!match.captured(9).isEmpty()) {
+        offsetMinutes = qint64(number(10)) * 60 + number(11);
+        if (match.captured(9) == QLatin1String("-")) offsetMinutes = -offsetMinutes;
+    }
+    return QDateTime(day, QTime(0, 0), Qt::UTC).addMSecs(millis - offsetMinutes * 60000);
+}
+
+}  // namespace
+
 std::optional<QString> releaseDateText(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
-    QDateTime date = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
-    if (!date.isValid()) date = QDateTime::fromString(trimmed, Qt::ISODate);
-    if (!date.isValid()) {
-        const QDate day = QDate::fromString(trimmed, Qt::ISODate);
-        if (day.isValid()) date = QDateTime(day, QTime(0, 0));
-    }
-    if (date.isValid()) {
+    if (const std::optional<QDateTime> date = readReleaseDate(trimmed)) {
         return QStringLiteral("প্রকাশ ") +
-               QString::fromStdString(formatBengaliDate(date.toLocalTime()));
+               QString::fromStdString(formatBengaliDate(date->toLocalTime()));
     }
     return formatBengaliDigits(trimmed);
 }
@@ -238,10 +268,7 @@ void UpdateVersionRows::paintEvent(QPaintEvent*) {}
 UpdateNewBadge::UpdateNewBadge(QWidget* parent) : QWidget(parent) {
     framework::setKey(this, QStringLiteral("update-check-new-pill"));
     setAccessibleName(QStringLiteral("নতুন"));
-    QFont face = font();
-    face.setPointSizeF(10);
-    face.setWeight(QFont::ExtraBold);
-    setFont(face);
+    setFont(homeFont(10, 800));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/frame/brand_lockup.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +26,45 @@ QColor withAlpha(QColor colour, double opacity) {
     colour.setAlphaF(float(opacity));
     return colour;
 }
+
+// The wordmark set on a line 1.05 times its size: the font's ascent and descent shrink in
+// proportion to that line and the word stands on the shrunken baseline, so the lockup is no
+// taller than its type.
+class WordmarkLabel : public QLabel {
+  public:
+    WordmarkLabel(const QString& text, double lineHeight, QWidget* parent)
+        : QLabel(text, parent), lineHeight_(lineHeight) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void setInk(const QColor& ink) {
+        ink_ = ink;
+        update();
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(font());
+        return {int(std::ceil(metrics.horizontalAdvance(text()))), lineHeightPixels()};
+    }
+    QSize minimumSizeHint() const override { return {0, lineHeightPixels()}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font());
+        painter.setPen(ink_);
+        const QFontMetricsF metrics(font());
+        const double line = lineHeight_ * font().pixelSize();
+        const double baseline =
+            metrics.height() > 0 ? metrics.ascent() * line / metrics.height() : metrics.ascent();
+        painter.drawText(QPointF(0, baseline), text());
+    }
+
+  private:
+    int lineHeightPixels() const { return int(std::ceil(lineHeight_ * font().pixelSize())); }
+
+    double lineHeight_;
+    QColor ink_ = Qt::white;
+};
 
 }  // namespace
 
@@ -172,7 +212,9 @@ BrandLockup::BrandLockup(double logoSize, double wordmarkSize, bool withTagline,
     auto* column = new QVBoxLayout();
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    wordmark_ = new QLabel(QString::fromLatin1(kWordmark), this);
+    // The word (and its tagline) stand in the middle of the tile's height.
+    column->addStretch(1);
+    wordmark_ = new WordmarkLabel(QString::fromLatin1(kWordmark), 1.05, this);
     wordmark_->setObjectName(QStringLiteral("brand-wordmark"));
     QFont mark(QStringLiteral("SolaimanLipi"));
     mark.setPixelSize(int(std::lround(wordmarkSize)));
@@ -191,6 +233,7 @@ BrandLockup::BrandLockup(double logoSize, double wordmarkSize, bool withTagline,
         tagline_->setFont(font);
         column->addWidget(tagline_);
     }
+    column->addStretch(1);
     row->addLayout(column, 1);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     applyColours();
@@ -202,9 +245,7 @@ QColor BrandLockup::wordmarkColour() const {
 }
 
 void BrandLockup::applyColours() {
-    const QColor mark = wordmarkColour();
-    wordmark_->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(mark.name(QColor::HexArgb)));
+    static_cast<WordmarkLabel*>(wordmark_)->setInk(wordmarkColour());
     if (tagline_) {
         const QColor tag = onDark_ ? withAlpha(Qt::white, 0.72) : QColor(0x64, 0x74, 0x8B);
         tagline_->setStyleSheet(

@@ -83,6 +83,12 @@ void paintLogoTile(QPainter& p, const QRectF& tile, const QPixmap& logo) {
     }
 }
 
+// The header's lockup is the brand lockup at logo size 40 and wordmark size 19 without its
+// tagline, over the header's ground: dark in the dark theme, light otherwise.
+bool onDarkGround(const QWidget* widget) {
+    return framework::themeOf(widget).brightness == framework::Brightness::dark;
+}
+
 }  // namespace
 
 void setHomePhotoLoader(HomePhotoLoader loader) {
@@ -124,9 +130,16 @@ QSize BrandWordmark::sizeHint() const {
 
 namespace {
 
+// The wordmark's face: "SolaimanLipi" 19, weight 800, letter spacing -0.3.
+QFont wordmarkFont() {
+    QFont font = homeFont(19, 800);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    return font;
+}
+
 // The wordmark's natural width and the factor it is drawn at to fit `width`.
 double wordmarkFactor(int width, double* natural) {
-    const QFont font = homeFont(19, 800);
+    const QFont font = wordmarkFont();
     *natural = 40 + 10 + QFontMetricsF(font).horizontalAdvance(QStringLiteral("Quillmark"));
     return std::min(1.0, width / *natural);
 }
@@ -142,13 +155,15 @@ QRectF BrandWordmark::tileRect() const {
 void BrandWordmark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont font = homeFont(19, 800);
+    const QFont font = wordmarkFont();
     double natural = 0;
     const double factor = wordmarkFactor(width(), &natural);
     p.scale(factor, factor);
-    paintLogoTile(p, QRectF(0.5, 2.5, 39, 39), logoPixmap(this));
+    const bool dark = onDarkGround(this);
+    paintBrandTile(p, QRectF(0.5, 2.5, 39, 39), dark, devicePixelRatioF());
     p.setFont(font);
-    p.setPen(paletteOf(this).ink);
+    // White over a dark ground, else the theme's primary colour.
+    p.setPen(dark ? QColor(Qt::white) : framework::themeOf(this).primary);
     p.drawText(QRectF(50, 0, natural, 44), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Quillmark"));
 }

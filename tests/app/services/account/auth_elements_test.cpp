@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 #include "framework/keys.h"
 #include "framework/media_settings.h"
@@ -216,6 +218,45 @@ TEST_F(AuthElements, LockupWordmarkIsPrimaryOnLightAndWhiteOnDark) {
     EXPECT_EQ(onLight->tagline(), nullptr);
     ASSERT_NE(onDark->tagline(), nullptr);
     EXPECT_EQ(onDark->tagline()->text(), QStringLiteral("জমি পরিমাপ ও মৌজা ম্যাপ"));
+}
+
+// The wordmark is set on a line 1.05 times its size (27.3 pixels at 26, 19.95 at 19), not on the
+// font's own taller line, and the word is drawn whole inside it: its ink is as tall as the same
+// word drawn with room to spare.
+TEST_F(AuthElements, TheWordmarkStandsOnALineOfOnePointZeroFiveTimesItsSize) {
+    const auto inkRows = [](const QImage& image) {
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 100 && c.lightness() < 140) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        return bottom - top;
+    };
+    for (const auto& [logo, size] : {std::pair{52.0, 26.0}, std::pair{40.0, 19.0}}) {
+        QWidget host;
+        framework::overrideTheme(&host,
+                                 framework::ThemeData::fromPalette(framework::Brightness::light));
+        auto* lockup = new BrandLockup(logo, size, false, false, &host);
+        host.resize(400, 120);
+        host.show();
+        pumpTurns();
+        QLabel* mark = lockup->wordmark();
+        EXPECT_EQ(mark->height(), int(std::ceil(1.05 * size))) << size;
+        QImage roomy(400, 200, QImage::Format_ARGB32_Premultiplied);
+        roomy.fill(Qt::white);
+        {
+            QPainter painter(&roomy);
+            painter.setFont(mark->font());
+            painter.setPen(lockup->wordmarkColour());
+            painter.drawText(QPointF(10, 100), mark->text());
+        }
+        EXPECT_EQ(inkRows(mark->grab().toImage()), inkRows(roomy)) << size;
+    }
 }
 
 TEST_F(AuthElements, SplashProgressFillsAQuarterAtStartAndTheWholeBarAtTheEnd) {

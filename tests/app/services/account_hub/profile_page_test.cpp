@@ -234,6 +234,26 @@ TEST_F(ProfilePageTest, ChoosingShowsThePictureAtOnceAndUploadsIt) {
     EXPECT_NE(find("avatar-sheet-content"), nullptr);
 }
 
+// A finished upload hands the new address to the shell first, then says that it went well.
+TEST_F(ProfilePageTest, TheNewAddressReachesTheShellBeforeTheSuccessMessage) {
+    window = std::make_unique<KitWindow>(QSize(800, 900));
+    ProfilePageInputs in = world.inputs(true);
+    std::vector<QString> shownAtHandOver;
+    in.avatarChanged = [this, &shownAtHandOver](const std::string&) {
+        shownAtHandOver.push_back(window->messageText());
+    };
+    page = window->place(new ProfilePage(std::move(in), world.environment()), true);
+    pumpTurns();
+    offerPicture();
+    auto chosen = page->choosePicture();
+    ASSERT_TRUE(pumpUntil([&] { return world.upload.has_value(); }));
+    world.upload->complete(std::optional<std::string>("https://cdn/u/2.jpg"));
+    ASSERT_TRUE(awaitFuture(chosen));
+    ASSERT_EQ(shownAtHandOver.size(), 1u);
+    EXPECT_NE(shownAtHandOver[0], QStringLiteral("ছবি সফলভাবে আপলোড হয়েছে"));
+    EXPECT_EQ(window->messageText(), QStringLiteral("ছবি সফলভাবে আপলোড হয়েছে"));
+}
+
 TEST_F(ProfilePageTest, AFailedUploadKeepsTheLocalPictureAndSaysSo) {
     open(true);
     offerPicture();

@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "framework/keys.h"
+#include "shell/common/bengali_dates.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 
 namespace quillmark {
@@ -24,12 +25,27 @@ TEST(ReleaseDateText, ReadsDatesAndKeepsOtherTexts) {
         {QStringLiteral("2025-03-05"), QStringLiteral("প্রকাশ ৫ মার্চ ২০২৫")},
         {QStringLiteral("  2025-03-05  "), QStringLiteral("প্রকাশ ৫ মার্চ ২০২৫")},
         {QStringLiteral("build 42 of spring"), QStringLiteral("build ৪২ of spring")},
+        // The other forms a release date comes in: without dashes, with a time of hours only or
+        // with a fraction.
+        {QStringLiteral("20250305"), QStringLiteral("প্রকাশ ৫ মার্চ ২০২৫")},
+        {QStringLiteral("2025-03-05 10"), QStringLiteral("প্রকাশ ৫ মার্চ ২০২৫")},
+        {QStringLiteral("2025-03-05 10:20:30,5"), QStringLiteral("প্রকাশ ৫ মার্চ ২০২৫")},
+        // A day past the month's end carries over into the next month.
+        {QStringLiteral("2025-02-30"), QStringLiteral("প্রকাশ ২ মার্চ ২০২৫")},
+        // Single-digit months and days are no date form: the text stays, in Bengali digits.
+        {QStringLiteral("2025-3-5"), QStringLiteral("২০২৫-৩-৫")},
         {QString(), std::nullopt},
         {QStringLiteral("   "), std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(releaseDateText(c.input), c.expected) << c.input.toStdString();
     }
+    // A time with a zone is shown on the local day it falls on: an hour after midnight in UTC+6
+    // is 19:00 UTC of the day before.
+    const QDateTime instant(QDate(2025, 3, 4), QTime(19, 0), Qt::UTC);
+    EXPECT_EQ(releaseDateText(QStringLiteral("2025-03-05T01:00:00+06:00")),
+              QStringLiteral("প্রকাশ ") +
+                  QString::fromStdString(formatBengaliDate(instant.toLocalTime())));
 }
 
 TEST(ElasticOut, StartsAtZeroEndsAtOneAndOvershoots) {
@@ -121,6 +137,29 @@ TEST(UpdateStatusBadge, EachPhaseDrawsItsHaloAndSymbolMotion) {
     // It paints without a fault in every phase.
     const QImage picture = badge->grab().toImage();
     EXPECT_FALSE(picture.isNull());
+}
+
+// The "new" pill writes its word at 10 pixels (as every size of the card is given), padded 9 at
+// the sides and 4 above and below, in gold on the dark pill.
+TEST(UpdateNewBadge, WritesItsWordAtTenPixelsInAPaddedPill) {
+    KitWindow window;
+    auto* badge = window.place(new UpdateNewBadge(nullptr));
+    QFont ten(QStringLiteral("SolaimanLipi"));
+    ten.setPixelSize(10);
+    ten.setWeight(QFont::ExtraBold);
+    const QFontMetrics metrics(ten);
+    EXPECT_EQ(badge->sizeHint(),
+              QSize(metrics.horizontalAdvance(QStringLiteral("নতুন")) + 18, metrics.height() + 8));
+    badge->resize(badge->sizeHint());
+    const QImage drawn = badge->grab().toImage();
+    int gold = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.red() > 150 && c.green() > 120 && c.blue() < 140) ++gold;
+        }
+    }
+    EXPECT_GT(gold, 5);
 }
 
 }  // namespace
