@@ -205,6 +205,7 @@ std::vector<ZipEntryInfo> findZipEntries(std::span<const std::uint8_t> bytes) {
         info.method = entry.method;
         info.compressedSize = static_cast<std::uint32_t>(entry.compressedSize);
         info.size = static_cast<std::uint32_t>(entry.size);
+        info.localHeaderOffset = static_cast<std::uint32_t>(entry.localHeaderOffset);
         info.entry = entry;
         out.push_back(std::move(info));
     }
@@ -214,6 +215,19 @@ std::vector<ZipEntryInfo> findZipEntries(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> readZipEntry(std::span<const std::uint8_t> bytes,
                                        const ZipEntryInfo& info) {
+    // The entry is looked up again in this archive, so an entry of another archive can never
+    // point the reader outside these bytes.
+    const ZipReader reader = openArchive(bytes);
+    const auto& entries = reader.entries();
+    const auto found = std::find_if(entries.begin(), entries.end(), [&info](const auto& e) {
+        return e.dataOffset == info.entry.dataOffset &&
+               e.localHeaderOffset == info.entry.localHeaderOffset && e.name == info.entry.name &&
+               e.compressedSize == info.entry.compressedSize && e.size == info.entry.size &&
+               e.method == info.entry.method;
+    });
+    if (found == entries.end()) throw ZipFormatException(kZipBadLocalHeaderMessage);
+    // The header and the data's range are checked before the method is looked at.
+    if (!found->damage.empty()) throw projectZipError(ZipFormatError(found->damage));
     if (info.method != 0 && info.method != 8) {
         throw ZipFormatException(std::string(kZipUnsupportedMethodMessage) + " " +
                                  std::to_string(info.method));
@@ -221,16 +235,6 @@ std::vector<std::uint8_t> readZipEntry(std::span<const std::uint8_t> bytes,
     if (info.entry.size > kMaxProjectTextBytes) {
         throw ZipFormatException(kZipEntryTooLargeMessage);
     }
-    // The entry is looked up again in this archive, so an entry of another archive can never
-    // point the reader outside these bytes.
-    const ZipReader reader = openArchive(bytes);
-    const auto& entries = reader.entries();
-    const auto found = std::find_if(entries.begin(), entries.end(), [&info](const auto& e) {
-        return e.dataOffset == info.entry.dataOffset && e.name == info.entry.name &&
-               e.compressedSize == info.entry.compressedSize && e.size == info.entry.size &&
-               e.method == info.entry.method;
-    });
-    if (found == entries.end()) throw ZipFormatException(kZipBadLocalHeaderMessage);
     try {
         return reader.read(*found);
     } catch (const ZipFormatError& error) {

@@ -74,6 +74,7 @@ struct ZipEntryInfo {
     std::uint16_t method = 0;
     std::uint32_t compressedSize = 0;
     std::uint32_t size = 0;  // the declared unpacked size
+    std::uint32_t localHeaderOffset = 0;
     ZipEntry entry;          // as the shared reader found it
 };
 
@@ -85,8 +86,9 @@ ProjectFileContent parseProjectFile(std::string_view bytes, const std::string& f
 
 // The archive's entries in central-directory order, never empty. Throws ZipFormatException.
 std::vector<ZipEntryInfo> findZipEntries(std::span<const std::uint8_t> bytes);
-// One entry unpacked and checked; an entry declared larger than kMaxProjectTextBytes is refused
-// before anything is unpacked. Throws ZipFormatException.
+// One entry unpacked and checked: its local header and data range first, then its method; an
+// entry declared larger than kMaxProjectTextBytes is refused before anything is unpacked. Throws
+// ZipFormatException.
 std::vector<std::uint8_t> readZipEntry(std::span<const std::uint8_t> bytes,
                                        const ZipEntryInfo& entry);
 

@@ -176,7 +176,10 @@ framework::Future<std::shared_ptr<FreeformWorkspace>> openFreeformWorkspace(
                                                        survey->sourceBytes};
                         framework::afterThisFrame([screen, weak, argument] {
                             Answer target = weak.lock();
-                            if (!target || target->isDisposed() || !screen->isOpen()) return;
+                            if (!target || target->isDisposed() || !screen->isOpen() ||
+                                screen->context() == nullptr) {
+                                return;
+                            }
                             try {
                                 target->runCommand(kSurveyPreviewCommand, screen->context(),
                                                    std::any(argument));

@@ -94,7 +94,7 @@ ProjectPanel::ProjectPanel(FreeformWorkspace& workspace, QWidget* parent)
                             FreeformWorkspace* ws = workspace_;
                             QWidget* context = workspaceDialogHost(*ws);
                             closePanel();
-                            ws->runCommand("survey.openHub", context);
+                            if (context != nullptr) ws->runCommand("survey.openHub", context);
                         });
         column->addWidget(hub);
     }

@@ -533,8 +533,7 @@ framework::Future<bool> FreeformWorkspace::runCommand(const std::string& id, QWi
                                                       const std::any& argument) {
     const auto found = commands_.find(id);
     if (found == commands_.end()) {
-        // A button that does nothing would look broken without a word; say so instead.
-        showError(kUnknownCommandMessage);
+        // Nothing runs and the caller hears false; the id goes to the log (and fails a test).
         reportUnknownCommand(id);
         return framework::readyFuture(false);
     }

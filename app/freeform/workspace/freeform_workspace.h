@@ -199,8 +199,8 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     bool handleToolKey(const freeform::CanvasKeyEvent& event);
     // False without a handler; otherwise completes (true) when the handler has. A handler's
     // exception reaches the caller (thrown, or carried by the future). An id without a handler
-    // is a fault of the control that ran it: the user sees an error toast and the process-wide
-    // reporter hears of the id.
+    // does nothing; it is a fault of the control that ran it, so the process-wide reporter hears
+    // of the id.
     framework::Future<bool> runCommand(const std::string& id, QWidget* context = nullptr,
                                        const std::any& argument = {});
     void setSelection(freeform::CanvasSelection selection);
@@ -338,7 +338,7 @@ class FreeformWorkspace : public framework::ChangeNotifier {
 
 namespace quillmark::freeform {
 
-// What the user reads when a control runs a command no feature registered.
+// What the user reads when a palette slot has no feature behind it.
 inline constexpr const char* kUnknownCommandMessage = "এই কাজটি এখনো পাওয়া যাচ্ছে না।";
 
 // Told the id of every command that was run without a handler, in any workspace. The default

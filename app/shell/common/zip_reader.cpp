@@ -67,7 +67,11 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
     const std::uint16_t entryCount = read16(archive, end + 10);
     const std::uint32_t directorySize = read32(archive, end + 12);
     const std::uint32_t directoryOffset = read32(archive, end + 16);
-    if (disk != 0 || directoryDisk != 0 || entriesHere != entryCount) {
+    // Found from the end, the record is not trusted beyond the fields that find the directory:
+    // its size field and its count of entries on this disk may be damaged, and the directory,
+    // the headers and the data are bounded by the archive's end only.
+    const bool lenient = endRecord == EndRecord::lastFound;
+    if (disk != 0 || directoryDisk != 0 || (!lenient && entriesHere != entryCount)) {
         throw ZipFormatError("ZIP archive spans several disks");
     }
     if (entryCount == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
@@ -76,16 +80,15 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
     if (entryCount > maxEntries) {
         throw ZipFormatError("ZIP archive holds too many entries");
     }
-    // Found from the end, the record's size field may be damaged too: the directory then runs to
-    // the end record at most.
-    const bool lenient = endRecord == EndRecord::lastFound;
-    if (!fits(directoryOffset, lenient ? 0 : directorySize, end)) {
+    if (!fits(directoryOffset, lenient ? 0 : directorySize, lenient ? size : end)) {
         throw ZipFormatError("ZIP archive is damaged: central directory out of range");
     }
 
     std::size_t at = directoryOffset;
     const std::size_t directoryEnd =
-        lenient ? end : static_cast<std::size_t>(directoryOffset) + directorySize;
+        lenient ? size : static_cast<std::size_t>(directoryOffset) + directorySize;
+    // Where an entry's local header and data must end.
+    const std::size_t dataEnd = lenient ? size : directoryOffset;
     entries_.reserve(entryCount);
     for (std::uint32_t i = 0; i < entryCount; ++i) {
         if (!fits(at, kDirectoryEntrySize, directoryEnd) ||
@@ -104,9 +107,12 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
         const std::uint16_t commentLength = read16(archive, at + 32);
         const std::uint16_t startDisk = read16(archive, at + 34);
         const std::uint32_t localOffset = read32(archive, at + 42);
+        entry.localHeaderOffset = localOffset;
         const std::size_t recordLength =
             kDirectoryEntrySize + nameLength + extraLength + commentLength;
-        if (!fits(at, recordLength, directoryEnd)) {
+        // Leniently only the name must be there; an extra field or comment cut off by the end
+        // of the archive ends the directory after this entry.
+        if (!fits(at, lenient ? kDirectoryEntrySize + nameLength : recordLength, directoryEnd)) {
             throw ZipFormatError("ZIP archive is damaged: bad central directory entry");
         }
         entry.name.assign(reinterpret_cast<const char*>(archive.data() + at + kDirectoryEntrySize),
@@ -124,14 +130,14 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
                 return "encrypted ZIP entries are not supported";
             }
             // The entry's data follows its local header, before the central directory.
-            if (!fits(localOffset, kLocalHeaderSize, directoryOffset) ||
+            if (!fits(localOffset, kLocalHeaderSize, dataEnd) ||
                 read32(archive, localOffset) != kLocalHeader) {
                 return "ZIP archive is damaged: bad local header";
             }
             const std::uint64_t dataOffset = static_cast<std::uint64_t>(localOffset) +
                                              kLocalHeaderSize + read16(archive, localOffset + 26) +
                                              read16(archive, localOffset + 28);
-            if (!fits(dataOffset, entry.compressedSize, directoryOffset)) {
+            if (!fits(dataOffset, entry.compressedSize, dataEnd)) {
                 return "ZIP archive is damaged: entry data out of range";
             }
             entry.dataOffset = dataOffset;

@@ -30,6 +30,7 @@ struct ZipEntry {
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;  // the declared uncompressed size
     std::uint64_t dataOffset = 0;
+    std::uint64_t localHeaderOffset = 0;
     // Why the entry cannot be unpacked (damaged local header, data out of range, encryption,
     // ZIP64 sizes...), for an entry listed although damaged; empty for a sound entry.
     std::string damage;
@@ -71,7 +72,9 @@ class ZipReader {
     enum class EndRecord {
         exact,     // it ends the archive, after its own comment
         lastFound  // the last end-record signature within the last 22 + 65,535 bytes, whatever
-                   // follows it (bytes appended after the archive)
+                   // follows it (bytes appended after the archive); only its entry count and
+                   // directory offset are read, and the directory, headers and data are bounded
+                   // by the archive's end alone
     };
 
     // What the reader does with an entry whose own parts are damaged or not for this reader

@@ -249,23 +249,23 @@ TEST_F(FreeformDividerControls, EveryToolTheControlsSelectIsInstalledAndAnswersT
     EXPECT_TRUE(unknown.ids.empty()) << unknown.ids.front();
 }
 
-TEST_F(FreeformDividerControls, ACommandWithoutAHandlerIsAnErrorToastOnThePage) {
+TEST_F(FreeformDividerControls, ACommandWithoutAHandlerDoesNothingOnThePage) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     quillmark::testing::ExpectUnknownCommands unknown;
+    const std::size_t toastsBefore = ws->toasts().size();
+    const auto revision = ws->revision();
     auto ran = ws->runCommand("annotations.openRuler", canvas);
     ASSERT_TRUE(ran.isCompleted());
     EXPECT_FALSE(ran.value());
     EXPECT_EQ(unknown.ids, std::vector<std::string>{"annotations.openRuler"});
+    quillmark::testing::pumpTurns(8);
+    EXPECT_EQ(ws->toasts().size(), toastsBefore);
+    EXPECT_EQ(ws->revision(), revision);
     auto* toasts = screen->findChild<WorkspaceToastLayer*>();
     ASSERT_NE(toasts, nullptr);
-    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-        for (const auto& shown : toasts->shown()) {
-            if (shown.text == QString::fromUtf8(kUnknownCommandMessage)) return true;
-        }
-        return false;
-    }));
-    const auto& last = ws->toasts().back();
-    EXPECT_EQ(last.kind, ToastKind::error);
+    for (const auto& shown : toasts->shown()) {
+        EXPECT_NE(shown.text, QString::fromUtf8(kUnknownCommandMessage));
+    }
 }
 
 }  // namespace

@@ -118,19 +118,15 @@ TEST(MeasuringStart, OpensTheUnitSheetOrSaysThatMeasuringIsNotThereYet) {
         auto done = freeform::startMeasuring(state, nullptr, ws);
         ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
         EXPECT_EQ(*ran, c.ran);
-        // Without the measuring module the unit sheet's command is run without a handler: the
-        // workspace's own error comes first, then the step's word that measuring is not there.
+        // Without the measuring module the unit sheet's command is run without a handler: it
+        // does nothing, and the step's own word says that measuring is not there.
         const bool unregistered = !c.unitSheet && c.toast == notYet;
         EXPECT_EQ(unknown.ids, unregistered ? std::vector<std::string>{"measurement.openUnitSheet"}
                                             : std::vector<std::string>{});
         if (c.toast) {
-            const std::size_t generic = unregistered ? 1 : 0;
-            ASSERT_EQ(ws.toasts().size(), 1u + generic);
-            if (unregistered) {
-                EXPECT_EQ(ws.toasts()[0].text, freeform::kUnknownCommandMessage);
-            }
-            EXPECT_EQ(ws.toasts()[generic].text, *c.toast);
-            EXPECT_EQ(ws.toasts()[generic].kind, c.kind);
+            ASSERT_EQ(ws.toasts().size(), 1u);
+            EXPECT_EQ(ws.toasts()[0].text, *c.toast);
+            EXPECT_EQ(ws.toasts()[0].kind, c.kind);
         } else {
             EXPECT_TRUE(ws.toasts().empty()) << ws.toasts()[0].text;
         }

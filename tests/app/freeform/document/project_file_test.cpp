@@ -333,8 +333,8 @@ TEST(ProjectFile, DamagedArchivesAreRefusedWithTheirMessage) {
     {
         Bytes b = stored;
         const std::size_t central = find(b, kCentral);
-        // One byte more than the file holds: the data would run into the central directory.
-        const std::uint32_t size = static_cast<std::uint32_t>(central - 30 - 12) + 1;
+        // The data would run one byte past the end of the file.
+        const std::uint32_t size = static_cast<std::uint32_t>(b.size() - (30 + 12)) + 1;
         put32(b, central + 20, size);
         put32(b, central + 24, size);
         cases.push_back({"truncated entry", b, kZipTruncatedEntryMessage});
@@ -404,6 +404,60 @@ TEST(ProjectFile, DamagedArchivesAreRefusedWithTheirMessage) {
     } catch (const ZipFormatException& e) {
         EXPECT_EQ(e.toString(), "ZipFormatException: zip: end-of-central-directory not found");
     }
+}
+
+// Only the end record's entry count and directory offset, the directory's fixed fields and names,
+// and the local header's two lengths are read: what else is damaged or cut off does not stop the
+// project, and each read is bounded by the end of the file alone.
+TEST(ProjectFile, FieldsTheReaderDoesNotUseDoNotStopTheProject) {
+    const std::string text = wrapperText(R"("F")", kSmallDocument);
+    const Bytes stored = zipWithLibzip({{"project.json", text, ZIP_CM_STORE}});
+    const Bytes deflated = zipWithLibzip({{"project.json", text, ZIP_CM_DEFLATE}});
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes b = stored;
+        put16(b, find(b, kCentral) + 32, 0xFFFF);  // the comment runs past the end of the file
+        cases.push_back({"comment past the end", b});
+    }
+    {
+        Bytes b = stored;
+        put16(b, find(b, kCentral) + 30, 0x4000);  // so does the extra field
+        cases.push_back({"extra field past the end", b});
+    }
+    {
+        Bytes b = stored;
+        put16(b, find(b, kEnd) + 8, 7);  // entries on this disk: not read
+        cases.push_back({"entries on this disk", b});
+    }
+    {
+        // The compressed size runs into the central directory; the Deflate data ends before it.
+        Bytes b = deflated;
+        const std::size_t central = find(b, kCentral);
+        put32(b, central + 20, static_cast<std::uint32_t>(central - (30 + 12) + 20));
+        cases.push_back({"compressed size into the directory", b});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(failureOf(c.bytes), "");
+        const ProjectFileContent content = parseProjectFile(c.bytes, "f.zip");
+        EXPECT_EQ(content.name, "F");
+        EXPECT_EQ(encodeJsonText(content.document), kSmallDrawingOnly);
+    }
+
+    // The local header is checked before the method: a damaged header of an entry of another
+    // method is refused for its header.
+    Bytes b = stored;
+    put16(b, find(b, kCentral) + 10, 12);
+    put16(b, find(b, kLocal) + 8, 12);
+    b[find(b, kLocal) + 3] = 9;
+    const auto entries = findZipEntries(b);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].localHeaderOffset, 0u);
+    EXPECT_EQ(failureOf(b), kZipBadLocalHeaderMessage);
 }
 
 TEST(ProjectFile, EntriesOfAnotherArchiveAreNotReadFromThisOne) {

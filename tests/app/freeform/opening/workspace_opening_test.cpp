@@ -309,7 +309,11 @@ class FakeScreen : public freeform::FreeformOpeningScreen {
     freeform::PendingSurveyImport* pendingSurveyImport() override {
         return survey ? &*survey : nullptr;
     }
-    QWidget* context() const override { return const_cast<QWidget*>(&widget); }
+    // False: the screen has no widget for commands to run over (yet).
+    bool hasContext = true;
+    QWidget* context() const override {
+        return hasContext ? const_cast<QWidget*>(&widget) : nullptr;
+    }
 };
 
 TEST_F(OpeningTest, TheScreenOpensStoreAndWorkspaceThenHandsOverTheSurveyImportOnce) {
@@ -369,6 +373,41 @@ TEST_F(OpeningTest, TheScreenOpensStoreAndWorkspaceThenHandsOverTheSurveyImportO
     EXPECT_EQ(contexts->front(), &screen->widget);
     EXPECT_EQ(*tabsAtPreview, std::vector<std::string>{"দাগ ৪২"}) << "after the restore";
     workspace->dispose();
+}
+
+// The preview runs over the screen's widget; a screen without one gets no preview.
+TEST_F(OpeningTest, TheSurveyImportWaitsForNoScreenWithoutAContext) {
+    for (const bool hasContext : {true, false}) {
+        SCOPED_TRACE(hasContext ? "with a context" : "without a context");
+        auto screen = std::make_shared<FakeScreen>();
+        screen->hasContext = hasContext;
+        FreeformArguments arguments;
+        arguments.surveyImport = SurveyImport{std::any(std::string("parsed")), QString()};
+        screen->argument = arguments;
+        screen->survey = freeform::pendingSurveyImportFrom(screen->argument);
+        auto previews = std::make_shared<int>(0);
+        freeform::FreeformOpeningServices services;
+        services.openStore = [] {
+            return framework::readyFuture(std::shared_ptr<freeform::ProjectStore>(
+                std::make_shared<freeform::MemoryProjectStore>()));
+        };
+        services.buildGroups = [previews] {
+            auto group = std::make_shared<RecordingGroup>("survey", newLog());
+            group->commandList.emplace_back(
+                "survey.openPreview", [previews](QWidget*, FreeformWorkspace&, const std::any&) {
+                    ++*previews;
+                    return framework::readyFuture();
+                });
+            return freeform::CommandGroupList{group};
+        };
+        services.options = fastOptions();
+        const std::shared_ptr<FreeformWorkspace> workspace =
+            await(freeform::openFreeformWorkspace(screen, services));
+        ASSERT_TRUE(workspace);
+        pumpTurns(8);
+        EXPECT_EQ(*previews, hasContext ? 1 : 0);
+        workspace->dispose();
+    }
 }
 
 TEST_F(OpeningTest, AScreenClosedWhileTheStoreOpensGetsNoWorkspace) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/document/project_document.h"
 #include "freeform/project/saved_project_row.h"
 #include "freeform/store/project_store.h"
@@ -171,24 +172,40 @@ TEST_F(ProjectPanelTest, SurveyButtonsFollowTheWorkspaceCommands) {
     harness_.reset();
     FreeformWorkspaceOptions options = fastOptions();
     harness_ = std::make_unique<WorkspaceHarness>(true, options);
+    auto contexts = std::make_shared<std::vector<QWidget*>>();
     for (const char* id : {"survey.openHub", "survey.export"}) {
         harness_->group->commandList.push_back(
-            {id, [calls, id](QWidget*, FreeformWorkspace&, const std::any& argument) {
+            {id, [calls, contexts, id](QWidget* context, FreeformWorkspace&,
+                                       const std::any& argument) {
                  std::string text = id;
                  if (const auto* value = std::any_cast<std::string>(&argument))
                      text += ":" + *value;
                  calls->push_back(text);
+                 contexts->push_back(context);
                  return framework::readyFuture();
              }});
     }
     harness_->workspace = std::make_unique<FreeformWorkspace>(
         freeform::CommandGroupList{harness_->group}, harness_->store, options);
+    {
+        // No screen to run the hub over: the panel closes and nothing opens.
+        auto panel = openPanel();
+        panel->findChild<QPushButton*>("project-survey-hub")->click();
+        pumpTurns();
+        EXPECT_EQ(closes_, 1);
+        EXPECT_TRUE(calls->empty());
+    }
+    QWidget screen;
+    setWorkspaceDialogHost(ws(), &screen);
     auto panel = openPanel();
     panel->findChild<QPushButton*>("project-export-dxf")->click();
     panel->findChild<QPushButton*>("project-survey-hub")->click();
     pumpTurns();
-    EXPECT_EQ(closes_, 2);
+    EXPECT_EQ(closes_, 3);
     EXPECT_EQ(*calls, (std::vector<std::string>{"survey.export:acad", "survey.openHub"}));
+    ASSERT_EQ(contexts->size(), 2u);
+    EXPECT_EQ(contexts->back(), &screen) << "the hub opens over the workspace's screen";
+    setWorkspaceDialogHost(ws(), nullptr);
 }
 
 }  // namespace

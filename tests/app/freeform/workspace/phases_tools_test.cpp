@@ -170,16 +170,16 @@ TEST(WorkspaceCommands, RunCommandAnswersWhetherAHandlerRanAndPassesItsErrors) {
     FreeformWorkspace ws({group}, std::make_shared<MemoryProjectStore>(), fastOptions());
 
     {
-        // An id without a handler answers false, and says so: an error toast for the user and
-        // the id for the reporter.
+        // An id without a handler does nothing and answers false; only the reporter hears of
+        // the id.
         ExpectUnknownCommands unknown;
+        const auto before = ws.revision();
         auto missing = ws.runCommand("projects.openSheet");
         ASSERT_TRUE(missing.isCompleted());
         EXPECT_FALSE(missing.value());
         EXPECT_EQ(unknown.ids, std::vector<std::string>{"projects.openSheet"});
-        ASSERT_EQ(ws.toasts().size(), 1u);
-        EXPECT_EQ(ws.toasts()[0].text, freeform::kUnknownCommandMessage);
-        EXPECT_EQ(ws.toasts()[0].kind, ToastKind::error);
+        EXPECT_TRUE(ws.toasts().empty());
+        EXPECT_EQ(ws.revision(), before);
         EXPECT_FALSE(ws.hasCommand("projects.openSheet"));
         EXPECT_EQ(ws.commandIds(),
                   (std::vector<std::string>{"broken.async", "broken.sync", "curves.openSettings"}));
