@@ -136,7 +136,10 @@ framework::Future<std::optional<std::string>> uploadAvatarFile(const std::string
         request.headers = {{"Authorization", authorization},
                            {"Content-Type", "multipart/form-data; boundary=" + boundary}};
         request.body = std::move(body);
+        // The wait for the answer's status and headers: a slow line may take longer to carry
+        // the picture itself.
         request.timeout = std::chrono::seconds(30);
+        request.limitHeadersOnly = true;
         return access.http->send(std::move(request))
             .then([](const HttpResponse& response) -> Result {
                 if (!response.arrived() || response.status != 200) return std::nullopt;

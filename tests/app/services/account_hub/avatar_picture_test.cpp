@@ -15,6 +15,7 @@
 
 #include "shell/seams/store_saves.h"
 #include "tests/app/services/client/service_client_fixture.h"
+#include "tests/app/services/client/service_fakes.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;
@@ -240,6 +241,21 @@ TEST_F(AvatarUploadTest, SendsTheFileAsMultipartAndReadsTheNewAddress) {
         "Content-Type: application/octet-stream\r\n\r\n" +
         content.toStdString() + "\r\n--" + boundary + "--\r\n";
     EXPECT_EQ(request.body, expected);
+}
+
+// The 30 s limit is the wait for the answer's status and headers, not for the whole exchange: a
+// picture sent over a slow line goes on as long as it keeps going.
+TEST_F(AvatarUploadTest, TheThirtySecondLimitIsTheWaitForTheAnswersHeaders) {
+    auto http = std::make_shared<FakeHttpClient>();
+    http->replies.push_back(FakeHttpClient::ok(R"({"avatar_url":"https://cdn.example/u/8.jpg"})"));
+    AvatarServiceAccess fake = access();
+    fake.http = http;
+    auto sent = uploadAvatarFile(writeFile("jpeg"), "Bearer acc", fake);
+    ASSERT_TRUE(awaitFuture(sent));
+    EXPECT_EQ(sent.value(), std::optional<std::string>("https://cdn.example/u/8.jpg"));
+    ASSERT_EQ(http->requests.size(), 1u);
+    EXPECT_EQ(http->requests[0].timeout, std::chrono::milliseconds(30000));
+    EXPECT_TRUE(http->requests[0].limitHeadersOnly);
 }
 
 TEST_F(AvatarUploadTest, AnythingButATextAddressInA200ObjectGivesNone) {
