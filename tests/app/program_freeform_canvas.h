@@ -16,6 +16,7 @@
 
 namespace quillmark::program_test {
 
+
 // Taps the side between the corners numbered 4 and 3 of the five-sided plot as the canvas paints
 // them now (a bar that opens may have moved the view): at its middle, a little inward of the
 // numbers.
@@ -226,6 +227,36 @@ inline bool toastShows(const QString& text) {
         return oneSpelling(s.remove(QRegularExpression(QStringLiteral("\\s"))));
     };
     return pumpUntil([&] { return bare(shownToasts().join(QString())).contains(bare(text)); });
+}
+
+// A divider project file in the program's home, its plot measured and waiting in the result step:
+// `points` the corners' maps ("{"x":..,"y":..}", comma-joined), `inputs` and `curves` the maps
+// of those keys, and `extra` further keys of the document (each ","key":value").
+inline QString writeResultStepProject(const QString& name, const QString& points,
+                                      const QString& inputs, const QString& curves,
+                                      const QString& extra = QString()) {
+    const QString json =
+        QStringLiteral(
+            "{\"schemaVersion\":8,\"projectId\":\"%1\",\"workflowState\":\"RESULT\","
+            "\"points\":[%2],\"exactPoints\":[%2],\"inputs\":%3,\"inputUnit\":\"ftin\","
+            "\"currentTriangulationIndex\":0,\"curves\":%4%5}")
+            .arg(name, points, inputs, curves, extra);
+    const QString path = Program::instance().home() + "/" + name + ".json";
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json.toUtf8());
+    return path;
+}
+
+// Opens the divider and takes the project file in through its project sheet.
+inline void openDividerProjectFile(const QString& path) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-project")));
+    answerFileDialog(path);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("project-import-file")));
+    ASSERT_TRUE(waitGone(QStringLiteral("project-import-file")));
+    ASSERT_NE(waitShown(QStringLiteral("dock-main")), nullptr) << shownKeys();
+    pumpTurns(20);
 }
 
 }  // namespace quillmark::program_test

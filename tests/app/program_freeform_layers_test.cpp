@@ -20,31 +20,14 @@ class ProgramFreeformLayersTest : public ProgramTest {
 // A project file of a measured 120 by 90 ft rectangle in the result step, with `extra` keys
 // (each "key":value, comma-led) added to the document.
 QString writeRectangleProject(const QString& name, const QString& extra) {
-    const QString points = QStringLiteral(
-        "{\"x\":0,\"y\":0},{\"x\":120,\"y\":0},{\"x\":120,\"y\":90},{\"x\":0,\"y\":90}");
-    const QString json =
+    return writeResultStepProject(
+        name,
         QStringLiteral(
-            "{\"schemaVersion\":8,\"projectId\":\"%1\",\"workflowState\":\"RESULT\","
-            "\"points\":[%2],\"exactPoints\":[%2],\"inputs\":{\"side_0\":120,\"side_1\":90,"
-            "\"side_2\":120,\"side_3\":90,\"diag_0_2\":150,\"diag_1_3\":150},"
-            "\"inputUnit\":\"ftin\",\"currentTriangulationIndex\":0,\"curves\":{}%3}")
-            .arg(name, points, extra);
-    const QString path = Program::instance().home() + "/" + name + ".json";
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(json.toUtf8());
-    return path;
-}
-
-// Opens the divider and takes the project file in through its project sheet.
-void openProjectFile(const QString& path) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-project")));
-    answerFileDialog(path);
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("project-import-file")));
-    ASSERT_TRUE(waitGone(QStringLiteral("project-import-file")));
-    ASSERT_NE(waitShown(QStringLiteral("dock-main")), nullptr) << shownKeys();
-    pumpTurns(20);
+            "{\"x\":0,\"y\":0},{\"x\":120,\"y\":0},{\"x\":120,\"y\":90},{\"x\":0,\"y\":90}"),
+        QStringLiteral(
+            "{\"side_0\":120,\"side_1\":90,\"side_2\":120,\"side_3\":90,\"diag_0_2\":150,"
+            "\"diag_1_3\":150}"),
+        QStringLiteral("{}"), extra);
 }
 
 bool near(QRgb c, QColor target, int tolerance) {
@@ -73,7 +56,7 @@ TEST_F(ProgramFreeformLayersTest, ASelectedTextIsFramedAroundItsInk) {
             QStringLiteral(",\"customTexts\":[{\"id\":\"T1\",\"text\":\"%1\",\"x\":60,"
                            "\"y\":30,\"bold\":%2,\"size\":22}]")
                 .arg(QString::fromUtf8(c.text), QString::fromLatin1(c.bold)));
-        ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
+        ASSERT_NO_FATAL_FAILURE(openDividerProjectFile(path));
         QWidget* canvas = freeformCanvas();
         ASSERT_NE(canvas, nullptr);
         const QImage unselected = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -134,7 +117,7 @@ TEST_F(ProgramFreeformLayersTest, ACadLineKeepsTheAlphaOfItsColour) {
                        "\"p2\":{\"x\":55,\"y\":45},\"color\":\"#00f\"},"
                        "{\"id\":\"L2\",\"p1\":{\"x\":5,\"y\":58},\"p2\":{\"x\":55,"
                        "\"y\":58},\"color\":\"rgba(0,0,255,0.5)\"}]"));
-    ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
+    ASSERT_NO_FATAL_FAILURE(openDividerProjectFile(path));
     QWidget* canvas = freeformCanvas();
     ASSERT_NE(canvas, nullptr);
     const QRect plot = settledPlotBox(canvas);

@@ -56,28 +56,8 @@ QString writeMeasuredPlot(const QString& name, const QString& dag,
         if (!points.isEmpty()) points += QLatin1Char(',');
         points += QStringLiteral("{\"x\":%1,\"y\":%2}").arg(c.x()).arg(c.y());
     }
-    const QString json =
-        QStringLiteral(
-            "{\"schemaVersion\":8,\"projectId\":\"%1\",\"workflowState\":\"RESULT\","
-            "\"points\":[%2],\"exactPoints\":[%2],\"inputs\":%3,\"inputUnit\":\"ftin\","
-            "\"currentTriangulationIndex\":0,\"curves\":%4,\"mainPlotDagNumber\":\"%5\"}")
-            .arg(name, points, inputs, curves, dag);
-    const QString path = Program::instance().home() + "/" + name + ".json";
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(json.toUtf8());
-    return path;
-}
-
-// Opens the divider and takes the project file in through its project sheet.
-void openProjectFile(const QString& path) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-project")));
-    answerFileDialog(path);
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("project-import-file")));
-    ASSERT_TRUE(waitGone(QStringLiteral("project-import-file")));
-    ASSERT_NE(waitShown(QStringLiteral("dock-main")), nullptr) << shownKeys();
-    pumpTurns(20);
+    return writeResultStepProject(name, points, inputs, curves,
+                                  QStringLiteral(",\"mainPlotDagNumber\":\"%1\"").arg(dag));
 }
 
 // CRC-32 as ZIP archives carry it (reflected polynomial 0xEDB88320).
@@ -173,7 +153,7 @@ TEST_F(ProgramDivisionStepTest, ProjectZipsWithAStrangeEntryOrAShortDirectoryOpe
         zip.write(archive);
         zip.close();
 
-        ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
+        ASSERT_NO_FATAL_FAILURE(openDividerProjectFile(path));
         QWidget* canvas = freeformCanvas();
         ASSERT_NE(canvas, nullptr);
         const QString dag = QString::fromUtf8(c.dag);
@@ -196,8 +176,7 @@ TEST_F(ProgramDivisionStepTest, TheSplitPreviewNamesThePartsAsTheCutMakesThem) {
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-split")));
         ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
         for (int i = 0; i < turns; ++i) {
-            ASSERT_NO_FATAL_FAILURE(
-                pressThroughWindow(QStringLiteral("line-cut-rotate")));
+            ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-rotate")));
         }
         const QString first = oneSpelling(QStringLiteral("প্লট ১"));
         const QString second = oneSpelling(QStringLiteral("প্লট ২"));
@@ -272,7 +251,7 @@ TEST_F(ProgramDivisionStepTest, TheSplitOfACurvedPlotSaysItFollowsTheCurve) {
     const QString path = writeMeasuredPlot(
         QStringLiteral("curved-side"), QStringLiteral("৭৮"), kRectangle, kRectangleInputs,
         QStringLiteral("{\"1\":{\"type\":\"arc\",\"t\":0.5,\"sagitta\":12}}"));
-    ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
+    ASSERT_NO_FATAL_FAILURE(openDividerProjectFile(path));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("dock-main")));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-split")));
     ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
@@ -312,8 +291,7 @@ TEST_F(ProgramDivisionStepTest, AnUnlockedLabelMovesUnderADrag) {
         SCOPED_TRACE(step.name);
         const QPoint shift = step.shift;
         if (step.unlockFirst) {
-            ASSERT_NO_FATAL_FAILURE(
-                pressThroughWindow(QStringLiteral("rail-part-text-lock")));
+            ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rail-part-text-lock")));
         }
         if (step.labelMoves) {
             EXPECT_TRUE(toastShows(QStringLiteral("Text unlock হয়েছে—এখন লেখা সরানো যাবে।")));
@@ -620,7 +598,7 @@ TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisi
         const QString path =
             writeMeasuredPlot(QString::fromLatin1(c.name), QString::fromUtf8(c.dag), c.corners,
                               QString::fromUtf8(c.inputs));
-        ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
+        ASSERT_NO_FATAL_FAILURE(openDividerProjectFile(path));
         QWidget* canvas = freeformCanvas();
         ASSERT_NE(canvas, nullptr);
         const QString dag = QString::fromUtf8(c.dag);
@@ -659,8 +637,7 @@ TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisi
         if (std::string(c.name) == "rectangle") shoot(QStringLiteral("dag-divided"));
 
         // Back in the result step the divided plot shows its dag number and total again.
-        ASSERT_NO_FATAL_FAILURE(
-            pressThroughWindow(QStringLiteral("rail-part-area-view")));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rail-part-area-view")));
         EXPECT_TRUE(pumpUntil([&] { return onCanvasAtCentre(dag); }))
             << describe(paintedAt(canvas, dag));
         EXPECT_TRUE(onCanvasAtCentre(*total))
