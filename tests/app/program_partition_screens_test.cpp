@@ -704,6 +704,38 @@ TEST_F(ProgramPartitionScreensTest, TheCutBarsTurnAndResetButtonsShowIcons) {
     EXPECT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
 }
 
+// The cut bar's fine control is the one the division tools share: its switch with the hint
+// "প্রতি ধাপে ১ ইঞ্চি সরে", and once on, the one-inch steps around the distance moved, in feet and
+// inches; part ক's area grows with the plus steps.
+TEST_F(ProgramPartitionScreensTest, TheCutBarsFineControlMovesTheLineByInches) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-split")));
+    ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
+    auto* hint = qobject_cast<QLabel*>(waitShown(QStringLiteral("cut-fine-subtitle")));
+    ASSERT_NE(hint, nullptr) << shownKeys();
+    EXPECT_EQ(hint->text(), QStringLiteral("প্রতি ধাপে ১ ইঞ্চি সরে"));
+    EXPECT_EQ(findShown(QStringLiteral("cut-fine-plus")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("cut-fine-toggle")));
+    ASSERT_NE(waitShown(QStringLiteral("cut-fine-plus")), nullptr) << shownKeys();
+    const auto text = [](const char* key) {
+        auto* label = qobject_cast<QLabel*>(findShown(QString::fromLatin1(key)));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(text("cut-fine-offset-value"), QStringLiteral("০″"));
+    const QString before = text("line-cut-area-cut.partA");
+    for (int i = 0; i < 14; ++i) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("cut-fine-plus")));
+    }
+    EXPECT_EQ(text("cut-fine-offset-value"), QStringLiteral("+১′ ২″"));
+    EXPECT_NE(text("line-cut-area-cut.partA"), before);
+    shoot(QStringLiteral("cut-bar-fine"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("cut-fine-minus")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("cut-fine-minus")));
+    EXPECT_EQ(text("cut-fine-offset-value"), QStringLiteral("+১′"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-cancel")));
+    EXPECT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
+}
+
 // The share of the picture of `widget` near `colour` (each channel within 24).
 double shareOfColour(QWidget* widget, const QColor& colour) {
     const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -3,6 +3,7 @@
 // preview, taps, handle drags and the split with its undo step, corner drags, the area-fix side
 // pick, the cut texts, and the cut layer painted offscreen.
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -1093,11 +1094,22 @@ TEST_F(PickTools, SplitAndCutBarsFollowTheCut) {
     EXPECT_EQ(label("line-cut-status")->text().toStdString(), "রেখাটি প্লটের ভিতর দিয়ে টানুন");
     EXPECT_FALSE(confirm->hasAction());
 
-    // Fine steps show the offset moved.
+    // The shared fine control: its switch with the hint, then the one-inch steps around the
+    // offset moved, in feet and inches; the switch turns fine work on and off.
     freeform::resetCutLine(ws());
-    freeform::toggleCutFineMode(ws());
+    ASSERT_NE(key("cut-fine-toggle"), nullptr);
+    EXPECT_EQ(label("cut-fine-title")->text().toStdString(), "সূক্ষ্ম নিয়ন্ত্রণ");
+    EXPECT_EQ(label("cut-fine-subtitle")->text().toStdString(), "প্রতি ধাপে ১ ইঞ্চি সরে");
+    EXPECT_EQ(key("cut-fine-plus"), nullptr);
+    qobject_cast<QAbstractButton*>(key("cut-fine-toggle"))->click();
+    EXPECT_TRUE(cutState()->fineMode);
+    ASSERT_NE(key("cut-fine-plus"), nullptr);
+    ASSERT_NE(key("cut-fine-minus"), nullptr);
     for (int i = 0; i < 14; ++i) freeform::stepCutLine(ws(), 1);
-    EXPECT_EQ(label("line-cut-offset")->text().toStdString(), "+১'-২\"");
+    EXPECT_EQ(label("cut-fine-offset-value")->text().toStdString(), "+১′ ২″");
+    freeform::stepCutLine(ws(), -1);
+    freeform::stepCutLine(ws(), -1);
+    EXPECT_EQ(label("cut-fine-offset-value")->text().toStdString(), "+১′");
 
     // The cut button splits and the tool goes back to selection.
     confirm->click();
