@@ -33,6 +33,7 @@
 #include "tests/app/freeform/partition/geos_reference.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 #include "shell/frame/step_drag.h"
+#include "shell/prefs/app_measure_preferences.h"
 
 namespace quillmark::testing {
 namespace {
@@ -863,6 +864,9 @@ TEST_F(PickTools, SteppedMiddleHandleMovesByWholeInchesWithATickPerStep) {
     noMagnet();
     use(freeform::kDirectSplitTool);
     freeform::toggleCutFineMode(ws());
+    // The switch gives its own pulse; the drag's ticks are counted from here.
+    EXPECT_EQ(impacts, 1);
+    impacts = 0;
     const PlanePoint p1 = cutState()->p1, p2 = cutState()->p2;
     ASSERT_NEAR(p1.x, p2.x, 1e-9) << "the default line is upright";
     const PlanePoint middle{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
@@ -1116,6 +1120,43 @@ TEST_F(PickTools, SplitAndCutBarsFollowTheCut) {
     EXPECT_EQ(ws().document().subPlots.size(), 2u);
     EXPECT_EQ(ws().activeTool()->id(), freeform::kPartitionTool);
     EXPECT_EQ(label("split-step")->text().toStdString(), "");
+}
+
+// The cut is felt: switching the fine control and a done cut give a light pulse, every inch
+// step the tick of the inch steps, with the click only while the click sounds are on.
+TEST_F(PickTools, FineStepsAndTheCutAreFelt) {
+    open();
+    noMagnet();
+    use(freeform::kDirectSplitTool);
+    int haptics = 0;
+    int clicks = 0;
+    setTapFeedbackOutput({[&] { ++haptics; }, [&] { ++clicks; }});
+    struct Restore {
+        MeasurePreferences before = appMeasurePreferences().value();
+        ~Restore() {
+            appMeasurePreferences().setValue(before);
+            setTapFeedbackOutput({});
+        }
+    } restore;
+    MeasurePreferences prefs = restore.before;
+    prefs.cutFineSound = true;
+    appMeasurePreferences().setValue(prefs);
+
+    freeform::toggleCutFineMode(ws());
+    EXPECT_EQ(haptics, 1);
+    EXPECT_EQ(clicks, 0);
+    freeform::stepCutLine(ws(), 1);
+    freeform::stepCutLine(ws(), -1);
+    EXPECT_EQ(haptics, 3);
+    EXPECT_EQ(clicks, 2);
+    prefs.cutFineSound = false;
+    appMeasurePreferences().setValue(prefs);
+    freeform::stepCutLine(ws(), 1);
+    EXPECT_EQ(haptics, 4);
+    EXPECT_EQ(clicks, 2);
+    ASSERT_TRUE(freeform::confirmCut(ws()));
+    EXPECT_EQ(haptics, 5);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(PickTools, SplitBarAsksForAPlotFirstAndClosesToSelection) {
