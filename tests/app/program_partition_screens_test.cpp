@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 #include <map>
 #include <vector>
 
@@ -260,6 +261,35 @@ TEST_F(ProgramPartitionScreensTest, ThePlanRotationTurnsTheSurveyPointsWithThePl
         }
         if (std::string(key) == "rotate-p90") shoot(QStringLiteral("plan-rotated-survey-points"));
     }
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rotate-done")));
+}
+
+// Holding the plan rotation's 1° button keeps turning the plan, a step every 110 ms, until the
+// button is let go; the angle so far counts every step.
+TEST_F(ProgramPartitionScreensTest, HoldingTheOneDegreeButtonKeepsTurningThePlan) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rail-plan-rotate")));
+    ASSERT_NE(waitShown(QStringLiteral("plan-rotate-bar")), nullptr) << shownKeys();
+    pumpTurns(20);
+    QWidget* button = waitShown(QStringLiteral("rotate-p1"));
+    ASSERT_NE(button, nullptr);
+    const auto angle = [] {
+        auto* label = qobject_cast<QLabel*>(findShown(QStringLiteral("plan-rotate-angle")));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(angle(), QStringLiteral("এই সেশনে ০°"));
+    QWindow* window = programView()->windowHandle();
+    const QPoint at = button->mapTo(programView(), button->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(pumpUntil([&] { return angle() == QStringLiteral("এই সেশনে ৩°"); }, 5000))
+        << "the held button stopped at " << angle().toStdString();
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    pumpTurns(10);
+    const QString let = angle();
+    pumpTurns(40);
+    QTest::qWait(300);
+    pumpTurns(10);
+    EXPECT_EQ(angle(), let) << "the plan turns on after the button was let go";
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rotate-done")));
 }
 
