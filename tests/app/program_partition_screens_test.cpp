@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 #include <map>
 #include <vector>
 
@@ -260,6 +261,35 @@ TEST_F(ProgramPartitionScreensTest, ThePlanRotationTurnsTheSurveyPointsWithThePl
         }
         if (std::string(key) == "rotate-p90") shoot(QStringLiteral("plan-rotated-survey-points"));
     }
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rotate-done")));
+}
+
+// Holding the plan rotation's 1° button keeps turning the plan, a step every 110 ms, until the
+// button is let go; the angle so far counts every step.
+TEST_F(ProgramPartitionScreensTest, HoldingTheOneDegreeButtonKeepsTurningThePlan) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rail-plan-rotate")));
+    ASSERT_NE(waitShown(QStringLiteral("plan-rotate-bar")), nullptr) << shownKeys();
+    pumpTurns(20);
+    QWidget* button = waitShown(QStringLiteral("rotate-p1"));
+    ASSERT_NE(button, nullptr);
+    const auto angle = [] {
+        auto* label = qobject_cast<QLabel*>(findShown(QStringLiteral("plan-rotate-angle")));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(angle(), QStringLiteral("এই সেশনে ০°"));
+    QWindow* window = programView()->windowHandle();
+    const QPoint at = button->mapTo(programView(), button->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(pumpUntil([&] { return angle() == QStringLiteral("এই সেশনে ৩°"); }, 5000))
+        << "the held button stopped at " << angle().toStdString();
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    pumpTurns(10);
+    const QString let = angle();
+    pumpTurns(40);
+    QTest::qWait(300);
+    pumpTurns(10);
+    EXPECT_EQ(angle(), let) << "the plan turns on after the button was let go";
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("rotate-done")));
 }
 
@@ -700,6 +730,38 @@ TEST_F(ProgramPartitionScreensTest, TheCutBarsTurnAndResetButtonsShowIcons) {
     // The reset button still brings the line back to the middle after a turn.
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-rotate")));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-reset")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-cancel")));
+    EXPECT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
+}
+
+// The cut bar's fine control is the one the division tools share: its switch with the hint
+// "প্রতি ধাপে ১ ইঞ্চি সরে", and once on, the one-inch steps around the distance moved, in feet and
+// inches; part ক's area grows with the plus steps.
+TEST_F(ProgramPartitionScreensTest, TheCutBarsFineControlMovesTheLineByInches) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-split")));
+    ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
+    auto* hint = qobject_cast<QLabel*>(waitShown(QStringLiteral("cut-fine-subtitle")));
+    ASSERT_NE(hint, nullptr) << shownKeys();
+    EXPECT_EQ(hint->text(), QStringLiteral("প্রতি ধাপে ১ ইঞ্চি সরে"));
+    EXPECT_EQ(findShown(QStringLiteral("cut-fine-plus")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("cut-fine-toggle")));
+    ASSERT_NE(waitShown(QStringLiteral("cut-fine-plus")), nullptr) << shownKeys();
+    const auto text = [](const char* key) {
+        auto* label = qobject_cast<QLabel*>(findShown(QString::fromLatin1(key)));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(text("cut-fine-offset-value"), QStringLiteral("০″"));
+    const QString before = text("line-cut-area-cut.partA");
+    for (int i = 0; i < 14; ++i) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("cut-fine-plus")));
+    }
+    EXPECT_EQ(text("cut-fine-offset-value"), QStringLiteral("+১′ ২″"));
+    EXPECT_NE(text("line-cut-area-cut.partA"), before);
+    shoot(QStringLiteral("cut-bar-fine"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("cut-fine-minus")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("cut-fine-minus")));
+    EXPECT_EQ(text("cut-fine-offset-value"), QStringLiteral("+১′"));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("line-cut-cancel")));
     EXPECT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
 }

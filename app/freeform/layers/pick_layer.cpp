@@ -42,8 +42,8 @@ void paintAutoPicks(QPainter& painter, const CanvasPaintContext& context) {
     const QColor magenta(0xC0, 0x26, 0xD3);
     const auto& points = state->pickedPoints;
     if (points.size() == 2) {
-        drawDashedLine(painter, screen(context, points[0]), screen(context, points[1]),
-                       QPen(magenta, 2), 6, 5);
+        painter.setPen(QPen(magenta, 2));
+        painter.drawLine(screen(context, points[0]), screen(context, points[1]));
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(magenta);

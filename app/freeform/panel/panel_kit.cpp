@@ -178,9 +178,12 @@ void paintPillGlyph(QPainter& p, const QString& name, const QRectF& box, const Q
     p.restore();
 }
 
-// A word-wrapped label that shows at most two lines; what does not fit ends in an ellipsis. Its
-// text stays whole.
-class TwoLineLabel : public QLabel {
+// A running command's message shows this many lines at most.
+constexpr int kStatusLines = 4;
+
+// A word-wrapped label that shows at most `kStatusLines` lines; what does not fit ends in an
+// ellipsis. Its text stays whole.
+class StatusLinesLabel : public QLabel {
   public:
     using QLabel::QLabel;
 
@@ -193,18 +196,18 @@ class TwoLineLabel : public QLabel {
         QTextLayout layout(text(), font());
         layout.beginLayout();
         std::vector<QTextLine> lines;
-        while (lines.size() < 3) {
+        while (lines.size() < static_cast<std::size_t>(kStatusLines) + 1) {
             QTextLine line = layout.createLine();
             if (!line.isValid()) break;
             line.setLineWidth(width());
             lines.push_back(line);
         }
         layout.endLayout();
-        const int shown = std::min<int>(2, static_cast<int>(lines.size()));
+        const int shown = std::min<int>(kStatusLines, static_cast<int>(lines.size()));
         for (int i = 0; i < shown; ++i) {
             const QTextLine& line = lines[static_cast<std::size_t>(i)];
             QString part = text().mid(line.textStart(), line.textLength());
-            if (i == 1 && lines.size() > 2)
+            if (i == kStatusLines - 1 && static_cast<int>(lines.size()) > kStatusLines)
                 part = metrics.elidedText(text().mid(line.textStart()), Qt::ElideRight, width());
             painter.drawText(QPointF(0, i * metrics.lineSpacing() + metrics.ascent()),
                              part.trimmed());
@@ -309,13 +312,13 @@ CadToolCard::CadToolCard(CadToolCardSpec spec, QWidget* parent) : QFrame(parent)
     kicker->setFont(weighted(font(), 10.5, QFont::ExtraBold));
     kicker->setStyleSheet(QStringLiteral("color:%1;").arg(kGreen.name()));
     words->addWidget(kicker);
-    status_ = new TwoLineLabel(spec.status, this);
+    status_ = new StatusLinesLabel(spec.status, this);
     framework::setKey(status_, spec.key + QStringLiteral("-message"));
     status_->setFont(weighted(font(), 12.5, QFont::DemiBold));
     status_->setStyleSheet(QStringLiteral("color:%1;").arg(kNavy.name()));
     status_->setWordWrap(true);
     status_->setMinimumWidth(60);
-    status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * 2 + 2);
+    status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * kStatusLines + 2);
     status_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     words->addWidget(status_);
     row->addLayout(words, 1);

@@ -129,6 +129,13 @@ inline void installPartitionPalette(const CommandGroupList& groups) {
             } else if (oldPhase == FreeformWorkflow::partition) {
                 clearIntegrityReport(workspace);
                 partitionGroupStateOf(workspace) = PartitionGroupState{};
+                // A sub-tool left half-way must not wake up when the phase is entered again:
+                // the label rotation bar would come back and a later tap could still change a
+                // side's length.
+                PartitionPhaseState& state = partitionPhaseStateOf(workspace);
+                state.labelRotatePlot.reset();
+                state.pendingSideEdit.reset();
+                state.diagonalEdit.reset();
             }
         });
 }

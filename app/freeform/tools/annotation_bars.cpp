@@ -272,6 +272,27 @@ QPushButton* oneDegreeButton(const QString& key, double step, const WorkspaceRef
     return button;
 }
 
+// The angle turned so far, following the workspace itself: the bar is kept while the rotation
+// mode is on, so that a held 1° button is not rebuilt away under the finger by its own step.
+class RotationAngleLabel : public QLabel {
+  public:
+    RotationAngleLabel(FreeformWorkspace& workspace, QWidget* parent) : QLabel(parent) {
+        const WorkspaceRef ref(workspace);
+        const QPointer<QLabel> self(this);
+        const auto follow = [ref, self] {
+            FreeformWorkspace* ws = ref.get();
+            if (!ws || !self) return;
+            self->setText(
+                QString::fromStdString(formatRotationAngle(planRotationAngle(*ws).value_or(0))));
+        };
+        follow();
+        listening_ = workspace.listen(follow);
+    }
+
+  private:
+    framework::Subscription listening_;
+};
+
 QWidget* planRotationBar(FreeformWorkspace& workspace) {
     const WorkspaceRef ref(workspace);
     auto* bar = new QWidget();
@@ -287,8 +308,7 @@ QWidget* planRotationBar(FreeformWorkspace& workspace) {
     auto* heading = new QLabel(annotationText("সম্পূর্ণ নকশা ঘোরান"), bar);
     heading->setStyleSheet(QStringLiteral("font-weight:800;color:#92400E;"));
     title->addWidget(heading, 1);
-    auto* angle = new QLabel(
-        QString::fromStdString(formatRotationAngle(planRotationAngle(workspace).value_or(0))), bar);
+    auto* angle = new RotationAngleLabel(workspace, bar);
     framework::setKey(angle, QStringLiteral("plan-rotate-angle"));
     angle->setStyleSheet(QStringLiteral("color:#92400E;font-weight:600;"));
     title->addWidget(angle);
@@ -877,6 +897,9 @@ void installAnnotationBars(const CommandGroupList& groups) {
     rotation.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new OverlayHost(planRotationBar(workspace), floatingSheetPlace(parent), parent);
     };
+    // Built once while the mode is on: its angle follows the workspace, and a rebuild would take
+    // a held 1° button away and end the hold after its first step.
+    rotation.keepKey = "plan-rotate-bar";
     annotations->addPanel(std::move(rotation));
 }
 

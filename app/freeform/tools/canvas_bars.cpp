@@ -527,6 +527,15 @@ bool textSelectionBarShown(FreeformWorkspace& workspace) {
 
 // --- labels ---
 
+double autoLabelStepAngle(const std::vector<PlanePoint>& points) {
+    if (points.size() < 3) return 0;
+    const double theta = autoLabelAngle(points);
+    // A side running up to the left reads from its other end, so that a label turned from here
+    // does not start upside down.
+    const double d = std::fmod(std::fmod(theta, 360.0) + 180, 360.0);
+    return d > 90 ? d - 180 : d;
+}
+
 void rotatePlotLabel(FreeformWorkspace& workspace, int index, std::optional<double> step) {
     auto& records = workspace.document().subPlots;
     if (index < 0 || static_cast<std::size_t>(index) >= records.size()) return;
@@ -543,7 +552,7 @@ void rotatePlotLabel(FreeformWorkspace& workspace, int index, std::optional<doub
             } else {
                 std::vector<PlanePoint> points;
                 for (const BoundaryPoint& p : plot.points) points.push_back({p.x, p.y});
-                base = autoLabelAngle(points);
+                base = autoLabelStepAngle(points);
             }
             plot.labelRotation = base + *step;
         },

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "freeform/workspace/command_group.h"
+#include "geometry/plane_point.h"
 
 class QWidget;
 
@@ -84,6 +85,11 @@ void setTextMultiSelect(FreeformWorkspace& workspace, bool on);
 bool textSelectionBarShown(FreeformWorkspace& workspace);
 
 // --- sub-plot labels ---
+// The automatic angle a label step starts from: the direction of the longest side (degrees, y
+// down) when the plot is clearly elongated along it, 0 otherwise and for fewer than 3 points.
+// A direction from -180 to -90 turns by half a turn, straight left (180) reads 0, and every
+// other direction is kept.
+double autoLabelStepAngle(const std::vector<PlanePoint>& points);
 // Turns the label of sub-plot `index` by `step` degrees from its stored or automatic angle, or
 // hands it back to the automatic angle (none); marks the document changed without an undo step.
 void rotatePlotLabel(FreeformWorkspace& workspace, int index, std::optional<double> step);

@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstdlib>
 
 #include "framework/keys.h"
 #include "freeform/partition/panel_kit_names.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "maps/georef/map_nudge_pad.h"
 #include "shell/common/area_format.h"
 #include "shell/icons/font_icon.h"
 
@@ -62,9 +62,18 @@ QWidget* partCard(const char* key, const QColor& colour, QLabel** name, QLabel**
     return card;
 }
 
-QString signedFeetInches(int inches) {
-    const QString sign = inches > 0 ? QStringLiteral("+") : inches < 0 ? QStringLiteral("−") : "";
-    return sign + cutBarText(cut::formatFeetInches(std::abs(inches) / 12.0));
+// The fine control of the workspace's open cut: its switch, the inches moved and the steps.
+georef::MapNudgePadConfig fineConfig(FreeformWorkspace& workspace) {
+    georef::MapNudgePadConfig config;
+    const auto& state = cutStateOf(workspace);
+    config.fineMode = state && state->fineMode;
+    FreeformWorkspace* target = &workspace;
+    config.toggle = [target] { toggleCutFineMode(*target); };
+    config.offset = cutFineOffset(workspace);
+    config.step = [target](int steps) { stepCutLine(*target, steps); };
+    config.scaleKnown = true;
+    config.dark = false;
+    return config;
 }
 
 }  // namespace
@@ -134,34 +143,10 @@ CutBar::CutBar(FreeformWorkspace& workspace, QWidget* parent)
         partitionLabel({}, 11.5, 500, kStatusInk, content, QStringLiteral("line-cut-status"), true);
     column->addWidget(status_);
 
-    // The fine control: a switch, then the one-inch steps around the offset moved so far.
-    auto* fine = new QHBoxLayout();
-    fine_ = new BarChip(QStringLiteral("line-cut-fine"), cutText("cut.fine"),
-                        run(toggleCutFineMode), false, std::nullopt, {}, false, content);
-    fine->addWidget(fine_);
-    fine->addWidget(partitionLabel(cutText("cut.fineHint"), 11, 500, kStatusInk, content), 1);
-    column->addLayout(fine);
-    fineRow_ = new QWidget(content);
-    auto* steps = new QHBoxLayout(fineRow_);
-    steps->setContentsMargins(0, 0, 0, 0);
-    steps->addWidget(new BarChip(
-        QStringLiteral("line-cut-minus"), QStringLiteral("−১\""),
-        [self] {
-            if (self) stepCutLine(self->workspace_, -1);
-        },
-        false, std::nullopt, {}, false, fineRow_));
-    steps->addWidget(partitionLabel(cutText("cut.moved"), 11, 500, kStatusInk, fineRow_));
-    fineOffset_ = partitionLabel({}, 12, 700, panel_colors::kInk, fineRow_,
-                                 QStringLiteral("line-cut-offset"));
-    steps->addWidget(fineOffset_);
-    steps->addWidget(new BarChip(
-        QStringLiteral("line-cut-plus"), QStringLiteral("+১\""),
-        [self] {
-            if (self) stepCutLine(self->workspace_, 1);
-        },
-        false, std::nullopt, {}, false, fineRow_));
-    steps->addStretch(1);
-    column->addWidget(fineRow_);
+    // The fine control: a switch, then the one-inch steps around the offset moved so far. The
+    // document is in feet, so an inch is always known.
+    fine_ = new georef::MapNudgePad(fineConfig(workspace_), content);
+    column->addWidget(fine_);
 
     auto* actions = new QHBoxLayout();
     actions->setSpacing(8);
@@ -236,9 +221,7 @@ void CutBar::refresh() {
         status_->setStyleSheet(QStringLiteral("color:%1;").arg(QColor(cut::kCutRed).name()));
     }
 
-    fine_->setSelected(state->fineMode);
-    fineRow_->setVisible(state->fineMode);
-    fineOffset_->setText(signedFeetInches(cutFineOffset(workspace_)));
+    fine_->setConfig(fineConfig(workspace_));
 
     QPointer<CutBar> self(this);
     if (valid) {

@@ -15,13 +15,15 @@ class FreeformWorkspace;
 }
 
 namespace quillmark::kit {
-class BarChip;
 class FilledActionButton;
 }  // namespace quillmark::kit
 
+namespace quillmark::georef {
+class MapNudgePad;
+}  // namespace quillmark::georef
+
 namespace quillmark::freeform {
 
-using ::quillmark::kit::BarChip;
 using ::quillmark::kit::FilledActionButton;
 
 // The hint text of the split bar for the workspace's cut now: empty without a cut, the pick hint
@@ -57,9 +59,8 @@ class CutBar : public QWidget {
     QLabel* areaA_ = nullptr;
     QLabel* areaB_ = nullptr;
     QLabel* status_ = nullptr;
-    BarChip* fine_ = nullptr;
-    QWidget* fineRow_ = nullptr;
-    QLabel* fineOffset_ = nullptr;
+    // The one-inch fine control the division tools share.
+    georef::MapNudgePad* fine_ = nullptr;
     FilledActionButton* confirm_ = nullptr;
     framework::Subscription listening_;
 };

@@ -20,6 +20,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/point_in_polygon.h"
 #include "geometry/polygon_helpers.h"
+#include "shell/frame/step_drag.h"
 
 // The canvas centroid helper lives with the measurement prompts.
 #include "freeform/canvas/measurement_prompt_layer.h"
@@ -334,6 +335,7 @@ void resetCutLine(FreeformWorkspace& workspace) {
 void toggleCutFineMode(FreeformWorkspace& workspace) {
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state) return;
+    hapticFeedback();
     state->fineMode = !state->fineMode;
     if (state->fineMode) {
         state->fineAnchor = std::pair{state->p1, state->p2};
@@ -346,11 +348,13 @@ void toggleCutFineMode(FreeformWorkspace& workspace) {
 void stepCutLine(FreeformWorkspace& workspace, int steps) {
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state) return;
-    const auto normal = lineUnitNormal(state->p1, state->p2);
-    if (!normal) return;
-    const double distance = steps * cutFineSign(workspace, *state) / 12;
-    state->p1 = {state->p1.x + normal->x * distance, state->p1.y + normal->y * distance};
-    state->p2 = {state->p2.x + normal->x * distance, state->p2.y + normal->y * distance};
+    if (const auto normal = lineUnitNormal(state->p1, state->p2)) {
+        const double distance = steps * cutFineSign(workspace, *state) / 12;
+        state->p1 = {state->p1.x + normal->x * distance, state->p1.y + normal->y * distance};
+        state->p2 = {state->p2.x + normal->x * distance, state->p2.y + normal->y * distance};
+    }
+    // Every step is felt (and heard, with the click sounds on), like the inch steps of a drag.
+    tapFeedback();
     workspace.refreshSelection();
 }
 
@@ -395,6 +399,7 @@ bool confirmCut(FreeformWorkspace& workspace) {
         workspace.showError(result.error.empty() ? std::string(kCutNoPlotsMessage) : result.error);
         return false;
     }
+    hapticFeedback();
     applySubPlots(workspace, result.plots, true);
     // The new pieces hold land less the roads over them, as every plot of a plan with roads does.
     cutRoadsFromNewPlots(workspace);

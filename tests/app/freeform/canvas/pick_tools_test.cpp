@@ -3,6 +3,7 @@
 // preview, taps, handle drags and the split with its undo step, corner drags, the area-fix side
 // pick, the cut texts, and the cut layer painted offscreen.
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -32,6 +33,7 @@
 #include "tests/app/freeform/partition/geos_reference.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 #include "shell/frame/step_drag.h"
+#include "shell/prefs/app_measure_preferences.h"
 
 namespace quillmark::testing {
 namespace {
@@ -862,6 +864,9 @@ TEST_F(PickTools, SteppedMiddleHandleMovesByWholeInchesWithATickPerStep) {
     noMagnet();
     use(freeform::kDirectSplitTool);
     freeform::toggleCutFineMode(ws());
+    // The switch gives its own pulse; the drag's ticks are counted from here.
+    EXPECT_EQ(impacts, 1);
+    impacts = 0;
     const PlanePoint p1 = cutState()->p1, p2 = cutState()->p2;
     ASSERT_NEAR(p1.x, p2.x, 1e-9) << "the default line is upright";
     const PlanePoint middle{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
@@ -1093,17 +1098,65 @@ TEST_F(PickTools, SplitAndCutBarsFollowTheCut) {
     EXPECT_EQ(label("line-cut-status")->text().toStdString(), "রেখাটি প্লটের ভিতর দিয়ে টানুন");
     EXPECT_FALSE(confirm->hasAction());
 
-    // Fine steps show the offset moved.
+    // The shared fine control: its switch with the hint, then the one-inch steps around the
+    // offset moved, in feet and inches; the switch turns fine work on and off.
     freeform::resetCutLine(ws());
-    freeform::toggleCutFineMode(ws());
+    ASSERT_NE(key("cut-fine-toggle"), nullptr);
+    EXPECT_EQ(label("cut-fine-title")->text().toStdString(), "সূক্ষ্ম নিয়ন্ত্রণ");
+    EXPECT_EQ(label("cut-fine-subtitle")->text().toStdString(), "প্রতি ধাপে ১ ইঞ্চি সরে");
+    EXPECT_EQ(key("cut-fine-plus"), nullptr);
+    qobject_cast<QAbstractButton*>(key("cut-fine-toggle"))->click();
+    EXPECT_TRUE(cutState()->fineMode);
+    ASSERT_NE(key("cut-fine-plus"), nullptr);
+    ASSERT_NE(key("cut-fine-minus"), nullptr);
     for (int i = 0; i < 14; ++i) freeform::stepCutLine(ws(), 1);
-    EXPECT_EQ(label("line-cut-offset")->text().toStdString(), "+১'-২\"");
+    EXPECT_EQ(label("cut-fine-offset-value")->text().toStdString(), "+১′ ২″");
+    freeform::stepCutLine(ws(), -1);
+    freeform::stepCutLine(ws(), -1);
+    EXPECT_EQ(label("cut-fine-offset-value")->text().toStdString(), "+১′");
 
     // The cut button splits and the tool goes back to selection.
     confirm->click();
     EXPECT_EQ(ws().document().subPlots.size(), 2u);
     EXPECT_EQ(ws().activeTool()->id(), freeform::kPartitionTool);
     EXPECT_EQ(label("split-step")->text().toStdString(), "");
+}
+
+// The cut is felt: switching the fine control and a done cut give a light pulse, every inch
+// step the tick of the inch steps, with the click only while the click sounds are on.
+TEST_F(PickTools, FineStepsAndTheCutAreFelt) {
+    open();
+    noMagnet();
+    use(freeform::kDirectSplitTool);
+    int haptics = 0;
+    int clicks = 0;
+    setTapFeedbackOutput({[&] { ++haptics; }, [&] { ++clicks; }});
+    struct Restore {
+        MeasurePreferences before = appMeasurePreferences().value();
+        ~Restore() {
+            appMeasurePreferences().setValue(before);
+            setTapFeedbackOutput({});
+        }
+    } restore;
+    MeasurePreferences prefs = restore.before;
+    prefs.cutFineSound = true;
+    appMeasurePreferences().setValue(prefs);
+
+    freeform::toggleCutFineMode(ws());
+    EXPECT_EQ(haptics, 1);
+    EXPECT_EQ(clicks, 0);
+    freeform::stepCutLine(ws(), 1);
+    freeform::stepCutLine(ws(), -1);
+    EXPECT_EQ(haptics, 3);
+    EXPECT_EQ(clicks, 2);
+    prefs.cutFineSound = false;
+    appMeasurePreferences().setValue(prefs);
+    freeform::stepCutLine(ws(), 1);
+    EXPECT_EQ(haptics, 4);
+    EXPECT_EQ(clicks, 2);
+    ASSERT_TRUE(freeform::confirmCut(ws()));
+    EXPECT_EQ(haptics, 5);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(PickTools, SplitBarAsksForAPlotFirstAndClosesToSelection) {

@@ -187,7 +187,7 @@ TEST_F(AutoPickMarks, SideBeyondTheShapeAndSubPlotModeDrawNothing) {
     EXPECT_FALSE(orange(pixelAt(image, 25, 0)));
 }
 
-TEST_F(AutoPickMarks, ReferenceLinePointsAndDashedLine) {
+TEST_F(AutoPickMarks, ReferenceLinePointsAndUnbrokenLine) {
     auto state = pick(AutoPickMode::line);
     state->pickedPoints = {{20, 20}};
     QImage image = h.render();
@@ -198,10 +198,12 @@ TEST_F(AutoPickMarks, ReferenceLinePointsAndDashedLine) {
     image = h.render();
     EXPECT_TRUE(magenta(pixelAt(image, 20, 20)));
     EXPECT_TRUE(magenta(pixelAt(image, 80, 20)));
-    // The second dash of the line begins 11 pixels from the first point.
-    EXPECT_TRUE(magenta(pixelAt(image, 23, 20))) << text(pixelAt(image, 23, 20));
-    // and the first gap lies between 6 and 11 pixels.
-    EXPECT_FALSE(magenta(image.pixelColor(100 + 8, 100))) << text(image.pixelColor(108, 100));
+    // The line joins the two points without a break: beside the first dot, past it and midway.
+    for (const int along : {8, 14, 150}) {
+        SCOPED_TRACE(along);
+        EXPECT_TRUE(magenta(image.pixelColor(100 + along, 100)))
+            << text(image.pixelColor(100 + along, 100));
+    }
 }
 
 TEST(MergedSourcePlotsLayer, DrawsDashedOutlinesUnlessHidden) {

@@ -112,22 +112,38 @@ TEST_F(PanelKit, AFinishButtonWithoutEnabledIgnoresPresses) {
     }
 }
 
-TEST_F(PanelKit, ALongStatusKeepsTwoLinesAndTheCloseButtonStaysAtTheRightEnd) {
+TEST_F(PanelKit, ALongStatusKeepsFourLinesAndTheCloseButtonStaysAtTheRightEnd) {
     int closed = 0;
     CadToolCardSpec spec;
     spec.key = QStringLiteral("line-tool-bar");
     spec.icon = QStringLiteral("line");
     spec.kicker = QStringLiteral("Line");
     spec.status =
-        QString(QStringLiteral("অনেক লম্বা একটি অবস্থা বার্তা যা দুই লাইনে ধরে না ")).repeated(6);
+        QString(QStringLiteral("অনেক লম্বা একটি অবস্থা বার্তা যা চার লাইনে ধরে না ")).repeated(12);
     spec.actions.push_back(new CadToolCardButton(QStringLiteral("line-tool-finish"),
                                                  QStringLiteral("শেষ করুন"), QStringLiteral("check"),
                                                  [] {}));
     spec.onClose = [&closed] { ++closed; };
     spec.closeKey = QStringLiteral("line-tool-cancel");
-    auto* card = shown(new CadToolCard(std::move(spec)), QSize(420, 64));
+    auto* card = shown(new CadToolCard(std::move(spec)), QSize(420, 140));
     QLabel* status = card->statusLabel();
-    EXPECT_LE(status->height(), status->fontMetrics().lineSpacing() * 2 + 2);
+    const int line = status->fontMetrics().lineSpacing();
+    EXPECT_LE(status->height(), line * 4 + 2);
+    // Four lines are painted, the last one ending in an ellipsis; nothing below them.
+    const QImage picture = painted(status);
+    const auto inkIn = [&picture](int top, int bottom) {
+        for (int y = std::max(top, 0); y < std::min(bottom, picture.height()); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) < 140) return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(inkIn(i * line, (i + 1) * line)) << "line " << i + 1 << " is not painted";
+    }
+    EXPECT_FALSE(inkIn(4 * line + 2, picture.height()));
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("অনেক লম্বা"))) << "the text stays whole";
     QAbstractButton* close = card->closeButton();
     EXPECT_EQ(framework::keyOf(close), QStringLiteral("line-tool-cancel"));

@@ -176,6 +176,21 @@ TEST_F(StatusCard, ClosedCardComesBackWithThePhase) {
     EXPECT_TRUE(freeform::statusCardVisible(ws()));
 }
 
+// Leaving the phase also ends the sub-tools left open in it: the label being turned, the side
+// length change waiting for its tap and the diagonal choice are gone when the phase comes back.
+TEST_F(StatusCard, LeavingThePhaseEndsTheOpenSubTools) {
+    build();
+    load(rectangle(halves()));
+    phase().labelRotatePlot = 0;
+    phase().pendingSideEdit = freeform::PendingSideEdit{0, 1, 25};
+    phase().diagonalEdit = freeform::DiagonalEditState{};
+    ws().setPhase(FreeformWorkflow::result);
+    ws().setPhase(FreeformWorkflow::partition);
+    EXPECT_FALSE(phase().labelRotatePlot.has_value());
+    EXPECT_FALSE(phase().pendingSideEdit.has_value());
+    EXPECT_FALSE(phase().diagonalEdit.has_value());
+}
+
 TEST_F(StatusCard, HiddenWhileAPatternPreviewIsActive) {
     build();
     load(rectangle());

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 
 #include "freeform/document/project_document.h"
@@ -685,6 +686,47 @@ TEST_F(FreeformCanvasBars, TheLabelRotationBarTurnsTheLabelWithoutAnUndoStep) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("label-rotate-done")));
     EXPECT_FALSE(partitionPhaseStateOf(*ws).labelRotatePlot.has_value());
     EXPECT_TRUE(waitGone("label-rotate-bar"));
+}
+
+// A step turns a label from its automatic angle, the direction of the plot's longest side
+// folded so that a side running towards the upper left reads from the lower left: a long plot
+// whose longest side runs at -120 degrees starts from 60, one at 180 from 0, one at 100 from 100.
+TEST_F(FreeformCanvasBars, ALabelStepStartsFromTheFoldedAutomaticAngle) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    struct Case {
+        double direction;  // of the longest side, degrees
+        double afterStep;  // labelRotation after one +5 step
+    };
+    std::vector<SubPlotRecord> plots;
+    const Case cases[] = {{-120, 65}, {180, 5}, {100, 105}, {-30, -25}};
+    for (const Case& c : cases) {
+        // A 40 by 10 strip whose first side is the longest and runs in the case's direction.
+        const double a = c.direction * std::numbers::pi / 180;
+        const PlanePoint d{std::cos(a), std::sin(a)};
+        const PlanePoint n{-d.y, d.x};
+        const PlanePoint corners[] = {{100, 100},
+                                      {100 + 40 * d.x, 100 + 40 * d.y},
+                                      {100 + 40 * d.x + 10 * n.x, 100 + 40 * d.y + 10 * n.y},
+                                      {100 + 10 * n.x, 100 + 10 * n.y}};
+        std::vector<BoundaryPoint> points;
+        for (const PlanePoint& p : corners) {
+            BoundaryPoint b;
+            b.x = p.x;
+            b.y = p.y;
+            points.push_back(b);
+        }
+        plots.push_back(SubPlotRecord(std::string("PLOT_") + std::to_string(plots.size()),
+                                      std::string("L"), std::nullopt, points));
+    }
+    addSubPlots(std::move(plots));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].direction);
+        rotatePlotLabel(*ws, static_cast<int>(i), 5.0);
+        const auto stored = std::get<SubPlotRecord>(ws->document().subPlots[i]).labelRotation;
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_NEAR(*stored, cases[i].afterStep, 1e-9);
+    }
 }
 
 }  // namespace
