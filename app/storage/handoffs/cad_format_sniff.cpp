@@ -4,8 +4,6 @@
 #include <cctype>
 #include <string_view>
 
-#include "shell/common/zip_reader.h"
-
 namespace quillmark {
 
 namespace {
@@ -53,27 +51,6 @@ bool isKmzBytes(std::span<const std::uint8_t> bytes) {
     constexpr std::string_view needle = ".kml";
     const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return all.find(needle) != std::string_view::npos;
-}
-
-bool isRenamedKmz(std::span<const std::uint8_t> bytes) {
-    // A ZIP archive at all (the same bound as `isKmzBytes`); the entry names decide the rest.
-    if (bytes.size() < 30 || bytes[0] != 'P' || bytes[1] != 'K') return false;
-    // Only the central directory is read; nothing is inflated.
-    constexpr std::size_t kMaxEntries = 65'535;
-    try {
-        const ZipReader archive(bytes, kMaxEntries);
-        bool kml = false;
-        for (const ZipEntry& entry : archive.entries()) {
-            std::string name = entry.name;
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (name == "manifest.json") return false;
-            if (!entry.isFolder() && name.ends_with(".kml")) kml = true;
-        }
-        return kml;
-    } catch (const ZipFormatError&) {
-        return false;
-    }
 }
 
 }  // namespace quillmark

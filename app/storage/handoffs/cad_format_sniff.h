@@ -20,10 +20,4 @@ std::optional<std::string> sniffCadFormat(const storage::PickedFile& file);
 // True when there are at least 30 bytes, they start with "PK" and ".kml" occurs anywhere in them.
 bool isKmzBytes(std::span<const std::uint8_t> bytes);
 
-// The stricter test for a KMZ given another name (".qmk", ".dxf", ...): a ZIP archive of at least
-// 30 bytes whose directory lists an entry named "*.kml" (any case) and no "manifest.json",
-// so that a project bundle that keeps a KML among its source files is still a project. A damaged
-// archive is no KMZ here; its own reader reports it.
-bool isRenamedKmz(std::span<const std::uint8_t> bytes);
-
 }  // namespace quillmark

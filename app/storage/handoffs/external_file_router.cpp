@@ -288,12 +288,9 @@ Future<void> sendPlotsToDivider(const QPointer<QWidget>& context, const DxfPlots
 
 ExternalFileKind classifyExternalFile(const PickedFile& file) {
     const std::string extension = storage::fileExtensionOf(file);
+    if (extension == "qmk") return ExternalFileKind::qmkBundle;
     if (extension == "kmz" || extension == "kml") return ExternalFileKind::kmzOrKml;
     if (extension == "zip" && isKmzBytes(file.bytes)) return ExternalFileKind::kmzOrKml;
-    // A KMZ renamed to a project or drawing name is still a KMZ: the project readers and the
-    // drawing choice would only fail on it with a less helpful message.
-    if (extension != "zip" && isRenamedKmz(file.bytes)) return ExternalFileKind::kmzOrKml;
-    if (extension == "qmk") return ExternalFileKind::qmkBundle;
     if (extension == "qme" || extension == "zip") return ExternalFileKind::legacyProject;
     const std::optional<std::string> cad = sniffCadFormat(file);
     if (cad == "dwg") return ExternalFileKind::dwg;

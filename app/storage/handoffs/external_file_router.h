@@ -44,9 +44,10 @@ enum class ExternalFileKind {
     unsupported,    // refused
 };
 
-// First matching rule wins: kmz/kml; zip holding ".kml"; any other name on a ZIP that lists a
-// ".kml" entry and no project manifest (a renamed KMZ); qmk; qme/zip; DWG by content; DXF by
-// content (or a .dxf/.dwg name); csv/txt/pts/xyz/asc or no extension; else unsupported.
+// First matching rule wins: qmk; kmz/kml; zip holding ".kml"; qme/zip; DWG by content; DXF by
+// content (or a .dxf/.dwg name); csv/txt/pts/xyz/asc or no extension; else unsupported. Only a
+// ".zip" is looked into for KML: a file of any other name goes where its name (or its CAD
+// content) sends it, and that tool's reader says what is wrong with it.
 ExternalFileKind classifyExternalFile(const storage::PickedFile& file);
 
 // The file name up to its last "." (the whole name without one).

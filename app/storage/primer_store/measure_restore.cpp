@@ -134,9 +134,16 @@ Future<void> restoreMeasureEditorState(const MeasureEditorPtr& editor, bool rest
                     readStoreFile(folder + "/" + kMeasureStyleFile, StoreShape::settings,
                                   QStringLiteral("মাপের আঁকার ধরন"));
                 if (style.value && style.value->is_object()) files.style = std::move(*style.value);
+                // A local bundle that cannot be read (another tool's, another version, damaged)
+                // is not offered; the style read before it is brought back all the same, so the
+                // next autosave does not write the defaults over it.
                 if (restoreProject) {
-                    if (auto bytes = storage::readFileIfPresent(folder + "/" + key + ".qmk")) {
-                        files.project = readMeasureAutosaveBundleNow(*bytes);
+                    try {
+                        if (auto bytes = storage::readFileIfPresent(folder + "/" + key + ".qmk")) {
+                            files.project = readMeasureAutosaveBundleNow(*bytes);
+                        }
+                    } catch (...) {
+                        files.project.reset();
                     }
                 }
                 return files;

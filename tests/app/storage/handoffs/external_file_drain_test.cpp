@@ -110,7 +110,9 @@ TEST_F(DrainTest, RefusalsShowTheirOwnTextAndTheDrainGoesOn) {
     EXPECT_EQ(opened_[0].slug, "measure-primer");
 }
 
-TEST_F(DrainTest, KmzUnderOtherNamesAndDwgNeverReachTheReadersOrTheSheet) {
+// A KMZ under a project or drawing name goes to the reader of that name, which says what is
+// wrong with it; a DWG under a DXF name is refused before the drawing sheet.
+TEST_F(DrainTest, AKmzUnderAnotherNameReachesThatNamesReaderAndADwgNeverTheSheet) {
     int readers = 0;
     ExternalFileServices& s = externalFileServices();
     s.readQmkBundle = [&](std::vector<std::uint8_t>) {
@@ -139,9 +141,12 @@ TEST_F(DrainTest, KmzUnderOtherNamesAndDwgNeverReachTheReadersOrTheSheet) {
     handIn("mouza.qme", kmz);
     handIn("plan.dxf", "AC1032" + std::string(64, '\0'));  // a DWG under a DXF name
     ASSERT_TRUE(drain());
-    EXPECT_EQ(messages_, (std::vector<QString>{kmzRefusalMessage(), kmzRefusalMessage(),
-                                               kmzRefusalMessage(), dwgRefusalMessage()}));
-    EXPECT_EQ(readers, 0);
+    EXPECT_EQ(messages_, (std::vector<QString>{
+                             fileOpenFailedMessage(QStringLiteral("bundle reader reached")),
+                             fileOpenFailedMessage(QStringLiteral("importer reached")),
+                             dwgRefusalMessage()}));
+    // The bundle reader, the drawing sheet and the importer; never the sheet for the DWG.
+    EXPECT_EQ(readers, 3);
     EXPECT_TRUE(opened_.empty());
 }
 

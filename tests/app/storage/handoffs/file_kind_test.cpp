@@ -107,45 +107,25 @@ std::string measureBundle(const storage::QmkSourceFiles& sources) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(ExternalFileKindTest, AKmzUnderAnotherNameIsStillAKmz) {
+// Only a ".zip" is looked into for KML; an archive under any other name goes where its name (or
+// its CAD content) sends it, and that tool's reader refuses it with its own message.
+TEST(ExternalFileKindTest, AKmzUnderAnotherNameGoesWhereItsNameSendsIt) {
     const std::string kmz = kmzArchive();
     const auto kml = bytesOf("<kml/>");
-    // A damaged archive that mentions ".kml": its own reader says what is wrong with it.
-    const std::string damaged = "PK\x03\x04" + std::string(30, 'x') + "doc.kml";
     const std::vector<KindCase> cases = {
-        {"kmz named .qmk", "map.qmk", kmz, ExternalFileKind::kmzOrKml},
-        {"kmz named .dxf", "map.dxf", kmz, ExternalFileKind::kmzOrKml},
-        {"kmz named .DWG", "map.DWG", kmz, ExternalFileKind::kmzOrKml},
-        {"kmz named .qme", "map.qme", kmz, ExternalFileKind::kmzOrKml},
-        {"kmz without extension", "map", kmz, ExternalFileKind::kmzOrKml},
-        {"kmz named .csv", "map.csv", kmz, ExternalFileKind::kmzOrKml},
-        {"project bundle", "plan.qmk", measureBundle({}), ExternalFileKind::qmkBundle},
+        {"kmz named .qmk", "map.qmk", kmz, ExternalFileKind::qmkBundle},
+        {"kmz named .qme", "map.qme", kmz, ExternalFileKind::legacyProject},
+        {"kmz named .dxf", "map.dxf", kmz, ExternalFileKind::dxf},
+        {"kmz named .DWG", "map.DWG", kmz, ExternalFileKind::dwg},
+        {"kmz without extension", "map", kmz, ExternalFileKind::surveyPoints},
+        {"kmz named .csv", "map.csv", kmz, ExternalFileKind::surveyPoints},
+        {"kmz named .zip", "map.zip", kmz, ExternalFileKind::kmzOrKml},
         {"project bundle keeping a kml source", "plan.qmk",
          measureBundle({{"boundary.kml", kml}}), ExternalFileKind::qmkBundle},
-        {"damaged archive named .dxf", "x.dxf", damaged, ExternalFileKind::dxf},
-        {"damaged archive named .qmk", "x.qmk", damaged, ExternalFileKind::qmkBundle},
     };
     for (const KindCase& c : cases) {
         EXPECT_EQ(classifyExternalFile(fileOf(c.name, c.content)), c.kind) << c.label;
     }
-}
-
-TEST(ExternalFileKindTest, RenamedKmzNeedsAKmlEntryAndNoManifest) {
-    EXPECT_TRUE(isRenamedKmz(bytesOf(kmzArchive())));
-    const auto plain = bytesOf("no kml here");
-    // ".kml" only inside an entry's content, not as an entry's name.
-    const auto mention = bytesOf("see doc.kml");
-    storage::ZipWriteEntry stored = zipEntry("notes.txt", mention);
-    stored.deflate = false;
-    const auto inside = storage::packZipArchive({stored});
-    EXPECT_TRUE(isKmzBytes(inside));
-    EXPECT_FALSE(isRenamedKmz(inside));
-    // A folder named like a KML document holds no KML.
-    const auto folder =
-        storage::packZipArchive({zipEntry("doc.kml/", {}), zipEntry("a.txt", plain)});
-    EXPECT_FALSE(isRenamedKmz(folder));
-    EXPECT_TRUE(isRenamedKmz(storage::packZipArchive({zipEntry("DOC.KML", plain)})));
-    EXPECT_FALSE(isRenamedKmz(bytesOf("PK.kml")));
 }
 
 TEST(ExternalFileKindTest, StemDropsOnlyTheLastExtension) {

@@ -202,11 +202,16 @@ TEST_F(MeasureRestore, BundlesThatAreNotPrimerProjectsAreNotOffered) {
         {"damaged", "PK\x03\x04 not a bundle"},
         {"empty", ""},
     };
+    // The drawing style is brought back all the same: the next autosave writes it whole, and a
+    // style left behind with the refused bundle would be lost to it.
+    const std::string style = R"({"fontHeightFt":4,"lineColor":"#112233"})";
+    writeWhole(appFolder + "/measure-style.json", style);
     for (const auto& [label, text] : cases) {
         editor = primer::MeasureEditor::create(anchor);
         writeLocalBundle(text);
         settle(primer_store::restoreMeasureEditorState(editor, true));
         EXPECT_FALSE(editor->restoreCandidate.has_value()) << label;
+        EXPECT_EQ(editor->document.drawingStyle, Json::parse(style)) << label;
     }
     const std::string other = bundleText(otherVersion, "aa11aa11aa11aa11aa11aa11aa11aa11");
     try {

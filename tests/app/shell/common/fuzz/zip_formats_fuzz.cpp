@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     readEveryEntry(bytes);
     (void)isKmzBytes(bytes);
-    (void)isRenamedKmz(bytes);
 
     try {
         (void)easy::readQmeText(bytes);
