@@ -18,6 +18,7 @@
 #include "freeform/tools/action_availability.h"
 #include "freeform/wizard/drawing_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_attachments.h"
 
 namespace quillmark::freeform {
 
@@ -234,6 +235,7 @@ std::shared_ptr<FeatureGroup> mapsGroup() {
                           return openMouzaPartitionPicker(context, workspace);
                       });
     group->setChangedHook(followMouzaTraceMode);
+    group->addPhaseHook(followMouzaTracePhase);
     group->addDetachHook(tearDownMapUnderlay);
     return group;
 }
@@ -300,6 +302,32 @@ std::shared_ptr<FeatureGroup> annotationsGroup() {
         });
     }
     group->addDetachHook(releaseAnnotationSteps);
+    // A CAD command belongs to the phase it was started in: a real phase change ends it and
+    // hands the canvas to the new phase's own tool. The result phase is annotation editing.
+    group->addPhaseHook([](FreeformWorkspace& workspace, P oldPhase, P newPhase) {
+        const CanvasTool* tool = workspace.activeTool();
+        if (oldPhase != newPhase && tool && FreeformWorkspace::isCadTool(tool->id())) {
+            releaseAnnotationSteps(workspace);
+            workspaceUiStateOf(workspace).returnTool.reset();
+            std::optional<std::string> next = workspace.defaultToolForPhase(newPhase);
+            const CanvasTool* candidate = workspace.toolFor(next);
+            if (!candidate || !candidate->allowedIn(newPhase)) next.reset();
+            workspace.setToolMode(next);
+        }
+        if (newPhase == P::result && !workspace.activeTool())
+            workspace.setToolMode(std::string("annot-edit"));
+    });
+    // What the annotation commands held belonged to the document before.
+    group->addLoadHook([](FreeformWorkspace& workspace) {
+        releaseAnnotationSteps(workspace);
+        WorkspaceUiState& ui = workspaceUiStateOf(workspace);
+        ui.selectedTextIds.clear();
+        ui.primaryTextId.reset();
+        ui.multiSelect = false;
+        ui.returnTool.reset();
+        if (workspace.phase() == P::result && !workspace.activeTool())
+            workspace.setToolMode(std::string("annot-edit"));
+    });
     return group;
 }
 

@@ -845,13 +845,18 @@ void installAnnotationBars(const CommandGroupList& groups) {
     font.keepKey = "live-font-bar";
     annotations->addPanel(std::move(font));
 
-    // Back at the start the bars close.
+    // Back at the start the bars close and a plan rotation in progress is dropped.
     annotations->addPhaseHook(
         [](FreeformWorkspace& workspace, FreeformWorkflow, FreeformWorkflow now) {
             if (now != FreeformWorkflow::start) return;
+            barsOf(workspace).rotation.reset();
             barsOf(workspace).lineBar = false;
             setFontPanelOpen(workspace, false);
         });
+    // A rotation in progress turned the drawing before; a newly loaded one starts unturned. The
+    // bars stay as they are.
+    annotations->addLoadHook(
+        [](FreeformWorkspace& workspace) { barsOf(workspace).rotation.reset(); });
 
     WorkspacePanel line;
     line.slot = PanelSlot::overlay;
