@@ -56,6 +56,7 @@ namespace {
 
 inline constexpr const char* kBarsAttachment = "freeform-annotation-bars";
 inline constexpr int kRepeatMs = 110;
+inline constexpr int kOneDegreeButtonHeight = 44;
 
 struct AnnotationBars {
     bool lineBar = false;
@@ -257,6 +258,8 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
 QPushButton* oneDegreeButton(const QString& key, double step, const WorkspaceRef& ref,
                              QWidget* parent) {
     QPushButton* button = barButton(QStringLiteral("১°"), key, parent);
+    // Held down for a while, so a full finger's height.
+    button->setFixedHeight(kOneDegreeButtonHeight);
     button->setIcon(namedFontIcon(step < 0 ? "rotate_left" : "rotate_right", kBarInk, 18));
     button->setIconSize(QSize(18, 18));
     auto* repeat = new QTimer(button);
