@@ -102,6 +102,7 @@ std::shared_ptr<CanvasTool> FeatureGroup::toolById(const std::string& id) const 
 
 void FeatureGroup::attached(FreeformWorkspace& workspace) {
     if (inner_) inner_->attached(workspace);
+    for (const auto& hook : attachHooks_) hook(workspace);
 }
 
 void FeatureGroup::changed(FreeformWorkspace& workspace) {
@@ -216,6 +217,8 @@ std::shared_ptr<FeatureGroup> roadsGroup() {
     for (const char* id : {"road-edit", "road-network", "road-extension"})
         group->addTool(groupTool(id, {P::partition}, {}, leaveRoadTool));
     group->setChangedHook(dropStaleRoadReference);
+    group->addLoadHook(
+        [](FreeformWorkspace& workspace) { roadGroupStateOf(workspace) = RoadGroupState{}; });
     return group;
 }
 
@@ -264,6 +267,16 @@ std::shared_ptr<FeatureGroup> partitionGroup(PartitionOperations operations) {
     group->addAction(std::move(autoDivision));
 
     group->setChangedHook(syncPartitionState);
+    // What the division tools held points into the document before; only the status card's
+    // state is the user's own and stays.
+    group->addLoadHook([](FreeformWorkspace& workspace) {
+        partitionGroupStateOf(workspace) = PartitionGroupState{};
+        PartitionPhaseState& phase = partitionPhaseStateOf(workspace);
+        PartitionPhaseState cleared;
+        cleared.statusShown = phase.statusShown;
+        cleared.statusCollapsed = phase.statusCollapsed;
+        phase = std::move(cleared);
+    });
     // A division in progress belongs to the partition phase; leaving the phase ends it.
     group->setPhaseHook(
         [](FreeformWorkspace& workspace, FreeformWorkflow oldPhase, FreeformWorkflow newPhase) {

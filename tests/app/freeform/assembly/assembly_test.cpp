@@ -21,20 +21,24 @@
 
 #include "framework/keys.h"
 #include "freeform/assembly/freeform_assembly.h"
+#include "freeform/cad/cad_commands.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
 #include "freeform/canvas/view_transform.h"
 #include "freeform/frame/freeform_page.h"
-#include "freeform/workspace/workspace_attachments.h"
-#include "freeform/wizard/map_underlay_state.h"
-#include "freeform/tools/annotation_bars.h"
-#include "freeform/cad/cad_commands.h"
 #include "freeform/frame/freeform_workspace_frame.h"
+#include "freeform/groups/group_states.h"
 #include "freeform/measure/area_display_text.h"
 #include "freeform/panel/measuring_panel.h"
+#include "freeform/partition/partition_phase_state.h"
+#include "freeform/roads/road_tool_state.h"
 #include "freeform/store/project_store.h"
+#include "freeform/tools/annotation_bars.h"
 #include "freeform/tools/measure_caption_geometry.h"
 #include "freeform/tools/measure_input_hotspots.h"
+#include "freeform/tools/subplot_diagonal_tool.h"
+#include "freeform/wizard/map_underlay_state.h"
 #include "freeform/wizard/step_bar.h"
+#include "freeform/workspace/workspace_attachments.h"
 #include "shell/common/bengali_text.h"
 #include "shell/launcher/freeform_screen.h"
 #include "storage/handoffs/external_file_router.h"
@@ -1247,6 +1251,81 @@ TEST(FreeformDividerTools, BackAtTheStartARotationInProgressIsDropped) {
     ws.setPhase(P::start);
     EXPECT_FALSE(planRotationAngle(ws).has_value());
     ws.dispose();
+}
+
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+
+// A project loaded while the diagonal view runs and a road is being entered ends both: what the
+// division and road tools held belonged to the project before. The status card stays as the user
+// left it.
+TEST(FreeformDividerTools, ALoadEndsTheDivisionAndRoadToolsPendingWork) {
+    auto workspace = assembledWorkspaceWithSquare();
+    FreeformWorkspace& ws = *workspace;
+    const Json divided = Json::parse(R"({
+        "workflowState": "PARTITION",
+        "exactPoints": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},{"x":0,"y":10}],
+        "points": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},{"x":0,"y":10}],
+        "subPlots": [{"id": "a", "points": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},
+                                            {"x":0,"y":10}]}]})");
+    ws.loadDocument(readProjectDocument(divided));
+    ASSERT_EQ(ws.phase(), P::partition);
+    ws.setActiveSubPlotIdx(0);
+    toggleDiagonalTool(ws);
+    ASSERT_TRUE(partitionPhaseStateOf(ws).diagonalEdit.has_value());
+    partitionPhaseStateOf(ws).statusShown = false;
+    partitionGroupStateOf(ws).labelMovePlot = 0;
+    roadGroupStateOf(ws).current = RoadEntry{"path", true};
+    roadGroupStateOf(ws).roadReference = "a";
+    roadToolStateOf(ws).penSession = RoadPenSession{};
+    roadToolStateOf(ws).rememberedTool = "partition";
+
+    ws.loadDocument(readProjectDocument(divided));
+    EXPECT_FALSE(partitionPhaseStateOf(ws).diagonalEdit.has_value()) << "the diagonal view runs";
+    EXPECT_FALSE(partitionGroupStateOf(ws).labelMovePlot.has_value());
+    EXPECT_FALSE(partitionPhaseStateOf(ws).statusShown) << "the status card was reopened";
+    EXPECT_FALSE(roadGroupStateOf(ws).current.has_value()) << "the road entry outlived its project";
+    EXPECT_FALSE(roadGroupStateOf(ws).roadReference.has_value());
+    EXPECT_FALSE(roadToolStateOf(ws).penSession.has_value()) << "a road pen outlived its project";
+    EXPECT_FALSE(roadToolStateOf(ws).rememberedTool.has_value());
+    ws.dispose();
+}
+
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+
+// A road that becomes the active item while plots are chosen with the division tool is taken up
+// for editing once the notification is over; with another division tool nothing changes.
+TEST(FreeformDividerTools, ARoadMadeActiveWhileChoosingPlotsOpensForEditing) {
+    for (const char* tool : {"partition", "partition-point"}) {
+        SCOPED_TRACE(tool);
+        auto workspace = assembledWorkspaceWithSquare();
+        FreeformWorkspace& ws = *workspace;
+        ws.loadDocument(readProjectDocument(Json::parse(R"({
+            "workflowState": "PARTITION",
+            "exactPoints": [{"x":0,"y":0},{"x":20,"y":0},{"x":20,"y":10},{"x":0,"y":10}],
+            "points": [{"x":0,"y":0},{"x":20,"y":0},{"x":20,"y":10},{"x":0,"y":10}],
+            "subPlots": [
+                {"id": "a", "points": [{"x":0,"y":0},{"x":8,"y":0},{"x":8,"y":10},{"x":0,"y":10}]},
+                {"id": "r", "isRoad": true,
+                 "points": [{"x":8,"y":0},{"x":12,"y":0},{"x":12,"y":10},{"x":8,"y":10}]}]})")));
+        ASSERT_EQ(ws.phase(), P::partition);
+        ws.setToolMode(std::string(tool));
+        ws.setActiveSubPlotIdx(1);
+        ws.notifyListeners();
+        EXPECT_EQ(activeToolIdOf(ws), tool) << "the switch came inside the notification";
+        quillmark::testing::pumpTurns(3);
+        const bool follows = std::string(tool) == "partition";
+        EXPECT_EQ(activeToolIdOf(ws), follows ? "road-edit" : tool);
+        EXPECT_EQ(ws.selection().kind, follows ? "road" : "none");
+        if (follows) {
+            EXPECT_EQ(ws.selection().index, 1);
+            EXPECT_EQ(ws.activeSubPlotIdx(), 1);
+        }
+        ws.dispose();
+    }
 }
 
 }  // namespace quillmark::freeform
