@@ -241,7 +241,10 @@ TEST_F(ProgramPartitionScreensTest, ThePlanRotationTurnsTheSurveyPointsWithThePl
         for (const char* sign : {"⟲", "⟳", "✓"})
             EXPECT_FALSE(button->text().contains(QString::fromUtf8(sign)))
                 << button->text().toStdString();
-        if (at < 2) turns[at++] = button->icon().pixmap(18, 18).toImage();
+        if (at < 2) {
+            EXPECT_EQ(button->height(), 44) << "a 1° button is held down: a finger high";
+            turns[at++] = button->icon().pixmap(18, 18).toImage();
+        }
     }
     EXPECT_NE(turns[0], turns[1]) << "the two 1° buttons turn the same way";
     const std::map<QString, double> before = numberDistancesToBoundary(canvas);
@@ -906,6 +909,11 @@ TEST_F(ProgramPartitionScreensTest, TheSnapPanelLeadsWithItsMagnet) {
     QWidget* panel = waitShown(QStringLiteral("magnet-snap-panel"));
     ASSERT_NE(panel, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(panel));
+    // A compact card in the middle of the window, not a sheet risen from its bottom.
+    QWidget* card = findShown(QStringLiteral("compact-workspace-dialog"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    EXPECT_TRUE(card->isAncestorOf(panel));
+    EXPECT_LE(card->width(), 340);
     QWidget* close = waitShown(QStringLiteral("snap-close"));
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->size(), QSize(36, 36));

@@ -18,6 +18,7 @@
 #include "freeform/tools/action_availability.h"
 #include "freeform/wizard/drawing_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_attachments.h"
 
 namespace quillmark::freeform {
 
@@ -101,6 +102,7 @@ std::shared_ptr<CanvasTool> FeatureGroup::toolById(const std::string& id) const 
 
 void FeatureGroup::attached(FreeformWorkspace& workspace) {
     if (inner_) inner_->attached(workspace);
+    for (const auto& hook : attachHooks_) hook(workspace);
 }
 
 void FeatureGroup::changed(FreeformWorkspace& workspace) {
@@ -215,6 +217,8 @@ std::shared_ptr<FeatureGroup> roadsGroup() {
     for (const char* id : {"road-edit", "road-network", "road-extension"})
         group->addTool(groupTool(id, {P::partition}, {}, leaveRoadTool));
     group->setChangedHook(dropStaleRoadReference);
+    group->addLoadHook(
+        [](FreeformWorkspace& workspace) { roadGroupStateOf(workspace) = RoadGroupState{}; });
     return group;
 }
 
@@ -234,6 +238,7 @@ std::shared_ptr<FeatureGroup> mapsGroup() {
                           return openMouzaPartitionPicker(context, workspace);
                       });
     group->setChangedHook(followMouzaTraceMode);
+    group->addPhaseHook(followMouzaTracePhase);
     group->addDetachHook(tearDownMapUnderlay);
     return group;
 }
@@ -262,6 +267,16 @@ std::shared_ptr<FeatureGroup> partitionGroup(PartitionOperations operations) {
     group->addAction(std::move(autoDivision));
 
     group->setChangedHook(syncPartitionState);
+    // What the division tools held points into the document before; only the status card's
+    // state is the user's own and stays.
+    group->addLoadHook([](FreeformWorkspace& workspace) {
+        partitionGroupStateOf(workspace) = PartitionGroupState{};
+        PartitionPhaseState& phase = partitionPhaseStateOf(workspace);
+        PartitionPhaseState cleared;
+        cleared.statusShown = phase.statusShown;
+        cleared.statusCollapsed = phase.statusCollapsed;
+        phase = std::move(cleared);
+    });
     // A division in progress belongs to the partition phase; leaving the phase ends it.
     group->setPhaseHook(
         [](FreeformWorkspace& workspace, FreeformWorkflow oldPhase, FreeformWorkflow newPhase) {
@@ -300,6 +315,32 @@ std::shared_ptr<FeatureGroup> annotationsGroup() {
         });
     }
     group->addDetachHook(releaseAnnotationSteps);
+    // A CAD command belongs to the phase it was started in: a real phase change ends it and
+    // hands the canvas to the new phase's own tool. The result phase is annotation editing.
+    group->addPhaseHook([](FreeformWorkspace& workspace, P oldPhase, P newPhase) {
+        const CanvasTool* tool = workspace.activeTool();
+        if (oldPhase != newPhase && tool && FreeformWorkspace::isCadTool(tool->id())) {
+            releaseAnnotationSteps(workspace);
+            workspaceUiStateOf(workspace).returnTool.reset();
+            std::optional<std::string> next = workspace.defaultToolForPhase(newPhase);
+            const CanvasTool* candidate = workspace.toolFor(next);
+            if (!candidate || !candidate->allowedIn(newPhase)) next.reset();
+            workspace.setToolMode(next);
+        }
+        if (newPhase == P::result && !workspace.activeTool())
+            workspace.setToolMode(std::string("annot-edit"));
+    });
+    // What the annotation commands held belonged to the document before.
+    group->addLoadHook([](FreeformWorkspace& workspace) {
+        releaseAnnotationSteps(workspace);
+        WorkspaceUiState& ui = workspaceUiStateOf(workspace);
+        ui.selectedTextIds.clear();
+        ui.primaryTextId.reset();
+        ui.multiSelect = false;
+        ui.returnTool.reset();
+        if (workspace.phase() == P::result && !workspace.activeTool())
+            workspace.setToolMode(std::string("annot-edit"));
+    });
     return group;
 }
 

@@ -64,6 +64,12 @@ class FeatureGroup : public CommandGroup, public StepBarOffering {
         detachHooks_.push_back(std::move(hook));
     }
 
+    // Attach hooks run once when a workspace is built on the groups, after the inner group's own,
+    // in the order they were added.
+    void addAttachHook(std::function<void(FreeformWorkspace&)> hook) {
+        if (hook) attachHooks_.push_back(std::move(hook));
+    }
+
     // Load hooks run when the workspace takes a whole new document (a project opened, a tab
     // switched, an autosave restored), after the inner group's own, in the order they were added.
     void addLoadHook(std::function<void(FreeformWorkspace&)> hook) {
@@ -121,6 +127,7 @@ class FeatureGroup : public CommandGroup, public StepBarOffering {
     std::vector<PhaseHook> phaseHooks_;
     std::vector<std::function<void(FreeformWorkspace&)>> detachHooks_;
     std::vector<std::function<void(FreeformWorkspace&)>> loadHooks_;
+    std::vector<std::function<void(FreeformWorkspace&)>> attachHooks_;
     int stepBarPriority_ = 0;
     StepBarSource stepBar_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "freeform/document/project_document.h"
+#include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -90,6 +91,22 @@ void followMouzaTraceMode(FreeformWorkspace& workspace) {
     if (workspace.document().mouzaTraceMode != true) return;
     const CanvasTool* tool = workspace.activeTool();
     if (tool && tool->id() == "draw") workspace.setToolMode("mouza-trace");
+}
+
+void followMouzaTracePhase(FreeformWorkspace& workspace, FreeformWorkflow oldPhase,
+                           FreeformWorkflow newPhase) {
+    if (oldPhase == newPhase) return;
+    MapUnderlayState& underlay = mapUnderlayOf(workspace);
+    if (newPhase == FreeformWorkflow::drawing) {
+        if (workspace.document().mouzaTraceMode == true && !underlay.calibration)
+            workspace.setToolMode(std::string("mouza-trace"));
+        return;
+    }
+    if (newPhase == FreeformWorkflow::result) return;
+    if (!underlay.calibration && !underlay.selectedTracedVertex) return;
+    underlay.calibration.reset();
+    underlay.selectedTracedVertex.reset();
+    underlay.notifyChanged(workspace);
 }
 
 }  // namespace quillmark::freeform

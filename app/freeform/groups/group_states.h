@@ -104,5 +104,10 @@ void syncPartitionState(FreeformWorkspace& workspace);
 void dropStaleRoadReference(FreeformWorkspace& workspace);
 // Maps: in the drawing phase with the trace mode on, "draw" gives way to "mouza-trace".
 void followMouzaTraceMode(FreeformWorkspace& workspace);
+// Maps, at a phase change: entering drawing with the trace mode on and no calibration running
+// starts "mouza-trace"; any phase but drawing and result ends the calibration run and the
+// traced vertex's selection.
+void followMouzaTracePhase(FreeformWorkspace& workspace, FreeformWorkflow oldPhase,
+                           FreeformWorkflow newPhase);
 
 }  // namespace quillmark::freeform

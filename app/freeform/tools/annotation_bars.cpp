@@ -56,6 +56,7 @@ namespace {
 
 inline constexpr const char* kBarsAttachment = "freeform-annotation-bars";
 inline constexpr int kRepeatMs = 110;
+inline constexpr int kOneDegreeButtonHeight = 44;
 
 struct AnnotationBars {
     bool lineBar = false;
@@ -257,6 +258,8 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
 QPushButton* oneDegreeButton(const QString& key, double step, const WorkspaceRef& ref,
                              QWidget* parent) {
     QPushButton* button = barButton(QStringLiteral("১°"), key, parent);
+    // Held down for a while, so a full finger's height.
+    button->setFixedHeight(kOneDegreeButtonHeight);
     button->setIcon(namedFontIcon(step < 0 ? "rotate_left" : "rotate_right", kBarInk, 18));
     button->setIconSize(QSize(18, 18));
     auto* repeat = new QTimer(button);
@@ -865,13 +868,18 @@ void installAnnotationBars(const CommandGroupList& groups) {
     font.keepKey = "live-font-bar";
     annotations->addPanel(std::move(font));
 
-    // Back at the start the bars close.
+    // Back at the start the bars close and a plan rotation in progress is dropped.
     annotations->addPhaseHook(
         [](FreeformWorkspace& workspace, FreeformWorkflow, FreeformWorkflow now) {
             if (now != FreeformWorkflow::start) return;
+            barsOf(workspace).rotation.reset();
             barsOf(workspace).lineBar = false;
             setFontPanelOpen(workspace, false);
         });
+    // A rotation in progress turned the drawing before; a newly loaded one starts unturned. The
+    // bars stay as they are.
+    annotations->addLoadHook(
+        [](FreeformWorkspace& workspace) { barsOf(workspace).rotation.reset(); });
 
     WorkspacePanel line;
     line.slot = PanelSlot::overlay;

@@ -450,7 +450,17 @@ std::string magnetSnapSummary(const FreeformWorkspace& workspace) {
 }
 
 framework::Future<void> openMagnetSnapPanel(QWidget* context, FreeformWorkspace& workspace) {
-    return showLiveWorkspaceDialog(context, workspace, buildMagnetSnapPanel, 0.88, 340)
+    // A small card over the canvas, not a sheet: it holds one switch and one slider, and shows
+    // the stored state anew whenever the workspace changes.
+    const WorkspaceRef ref(workspace);
+    return showCompactWorkspaceDialog(
+               workspaceDialogContext(context, workspace),
+               [ref](QWidget* parent) -> QWidget* {
+                   FreeformWorkspace* live = ref.get();
+                   if (live == nullptr) return new QWidget(parent);
+                   return new LiveSheet(*live, buildMagnetSnapPanel, parent);
+               },
+               workspace, 340)
         .then([](const std::any&) {});
 }
 

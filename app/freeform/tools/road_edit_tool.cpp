@@ -1,6 +1,8 @@
 #include "freeform/tools/road_edit_tool.h"
 
+#include <QTimer>
 #include <Qt>
+#include <variant>
 
 #include "freeform/canvas/canvas_gesture_handlers.h"
 #include "freeform/groups/freeform_command_groups.h"
@@ -13,6 +15,7 @@
 #include "freeform/tools/road_hit_test.h"
 #include "freeform/tools/road_resize_dialogs.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_ref.h"
 
 namespace quillmark::freeform {
 
@@ -24,6 +27,37 @@ PlanePoint planOf(const CanvasPointer& pointer) {
 
 bool isEscapeDown(const CanvasKeyEvent& event) {
     return event.down && event.key == Qt::Key_Escape;
+}
+
+inline constexpr const char* kRoadAutoSelectAttachment = "freeform-road-auto-select";
+
+struct RoadAutoSelect {
+    framework::ListenerHandle listener;
+};
+
+bool choosesPlots(const FreeformWorkspace& workspace) {
+    const CanvasTool* tool = workspace.activeTool();
+    return !tool || tool->id() == "partition";
+}
+
+// A road that became the active item while plots are being chosen is taken up for editing: the
+// road tool with the road selected. The switch waits until the notification that told of the
+// active item is over, and is dropped when the item or the tool changed meanwhile.
+void followActiveRoad(FreeformWorkspace& workspace) {
+    if (workspace.isDisposed() || workspace.phase() != FreeformWorkflow::partition) return;
+    if (!choosesPlots(workspace)) return;
+    const int index = workspace.activeSubPlotIdx();
+    const auto& items = workspace.document().subPlots;
+    if (index < 0 || index >= static_cast<int>(items.size())) return;
+    if (!std::holds_alternative<RoadRecord>(items[static_cast<std::size_t>(index)])) return;
+    if (workspace.selection().kind == "road") return;
+    const WorkspaceRef ref(workspace);
+    QTimer::singleShot(0, [ref, index] {
+        FreeformWorkspace* live = ref.get();
+        if (!live || live->isDisposed() || live->activeSubPlotIdx() != index) return;
+        if (!choosesPlots(*live)) return;
+        selectRoad(*live, index);
+    });
 }
 
 }  // namespace
@@ -78,6 +112,12 @@ void installRoadCommands(const CommandGroupList& groups) {
     };
     picks.selectRoad = [](FreeformWorkspace& workspace, int road) { selectRoad(workspace, road); };
     group->addHitHandler(roadPickHandler(picks));
+
+    group->addAttachHook([](FreeformWorkspace& workspace) {
+        FreeformWorkspace* target = &workspace;
+        workspace.attachment<RoadAutoSelect>(kRoadAutoSelectAttachment).listener =
+            workspace.listen([target] { followActiveRoad(*target); });
+    });
 }
 
 }  // namespace quillmark::freeform

@@ -67,6 +67,8 @@ void installRoadPen(const CommandGroupList& groups) {
             [](FreeformWorkspace& workspace, FreeformWorkflow, FreeformWorkflow newPhase) {
                 if (newPhase != FreeformWorkflow::partition) clearRoadToolsForPhase(workspace);
             });
+        // A road being drawn, a network edit or a notice belonged to the project before.
+        roads->addLoadHook(clearRoadToolsForPhase);
     }
 }
 

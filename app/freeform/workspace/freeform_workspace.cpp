@@ -45,10 +45,6 @@ UnknownCommandReporter& unknownCommandReporter() {
     return reporter;
 }
 
-bool isAnnotationCommandTool(const std::string& id) {
-    return id == "cad-line" || id == "cad-boundary" || id == "dimension" || id == "annot-edit";
-}
-
 }  // namespace
 
 FreeformWorkspace::FreeformWorkspace(CommandGroupList groups, std::shared_ptr<ProjectStore> store,
@@ -472,7 +468,7 @@ void FreeformWorkspace::selectToolRemembering(const std::string& id) {
     std::optional<std::string>& returnTool = workspaceUiStateOf(*this).returnTool;
     if (!activeId) {
         returnTool.reset();
-    } else if (!isAnnotationCommandTool(*activeId)) {
+    } else if (!isCadTool(*activeId)) {
         returnTool = activeId;
     }
     if (activeId == id) {
@@ -494,24 +490,28 @@ void FreeformWorkspace::restoreTool() {
             return;
         }
     }
-    std::optional<std::string> fallback;
-    switch (phase_) {
-        case Phase::drawing:
-            fallback = drawingDefaultTool();
-            break;
-        case Phase::inputting:
-            fallback = "measure-input";
-            break;
-        case Phase::result:
-            fallback = "annot-edit";
-            break;
-        default:
-            break;
-    }
+    std::optional<std::string> fallback = defaultToolForPhase(phase_);
     CanvasTool* tool = toolFor(fallback);
     if (!tool || !tool->allowedIn(phase_)) fallback.reset();
     setToolMode(fallback);
     refreshSelection();
+}
+
+bool FreeformWorkspace::isCadTool(const std::string& id) {
+    return id == "cad-line" || id == "cad-boundary" || id == "dimension" || id == "annot-edit";
+}
+
+std::optional<std::string> FreeformWorkspace::defaultToolForPhase(Phase phase) const {
+    switch (phase) {
+        case Phase::drawing:
+            return drawingDefaultTool();
+        case Phase::inputting:
+            return std::string("measure-input");
+        case Phase::result:
+            return std::string("annot-edit");
+        default:
+            return std::nullopt;
+    }
 }
 
 const std::optional<std::string>& FreeformWorkspace::rememberedReturnTool() {

@@ -193,6 +193,13 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     void setToolMode(const std::optional<std::string>& id);
     void selectToolRemembering(const std::string& id);
     void restoreTool();
+    // The tool a phase starts with: the remembered drawing tool ("draw", "move" or "curve",
+    // else "draw") in drawing, "measure-input" in inputting, "annot-edit" in result, none in
+    // the other phases. Whether that tool is registered is not looked at.
+    std::optional<std::string> defaultToolForPhase(Phase phase) const;
+    // The CAD tools ("cad-line", "cad-boundary", "dimension", "annot-edit"): never remembered
+    // as the return tool, and replaced at a phase change.
+    static bool isCadTool(const std::string& id);
     // The tool an annotation command returns to (kept in the annotations attachment).
     const std::optional<std::string>& rememberedReturnTool();
     // Hands a key to the active tool; true when it handled the key.

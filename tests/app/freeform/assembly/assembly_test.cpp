@@ -22,16 +22,24 @@
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "freeform/assembly/freeform_assembly.h"
+#include "freeform/cad/cad_commands.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
 #include "freeform/canvas/view_transform.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
+#include "freeform/groups/group_states.h"
 #include "freeform/measure/area_display_text.h"
 #include "freeform/panel/measuring_panel.h"
+#include "freeform/partition/partition_phase_state.h"
+#include "freeform/roads/road_tool_state.h"
 #include "freeform/store/project_store.h"
+#include "freeform/tools/annotation_bars.h"
 #include "freeform/tools/measure_caption_geometry.h"
 #include "freeform/tools/measure_input_hotspots.h"
+#include "freeform/tools/subplot_diagonal_tool.h"
+#include "freeform/wizard/map_underlay_state.h"
 #include "freeform/wizard/step_bar.h"
+#include "freeform/workspace/workspace_attachments.h"
 #include "shell/common/bengali_text.h"
 #include "shell/launcher/freeform_screen.h"
 #include "storage/handoffs/external_file_router.h"
@@ -1140,4 +1148,207 @@ TEST_F(FreeformQuadrilateral, TheMethodChoiceShowsWholeAtTheFootOfThePage) {
 }
 
 }  // namespace
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+namespace {
+
+std::string activeToolIdOf(const FreeformWorkspace& workspace) {
+    return workspace.activeTool() ? workspace.activeTool()->id() : std::string("none");
+}
+
+std::unique_ptr<FreeformWorkspace> assembledWorkspaceWithSquare() {
+    quillmark::testing::ensureApp();
+    auto workspace = std::make_unique<FreeformWorkspace>(assembledFreeformGroups(),
+                                                         std::make_shared<MemoryProjectStore>(),
+                                                         quillmark::testing::fastOptions());
+    workspace->loadDocument(readProjectDocument(Json::parse(R"({
+        "workflowState": "DRAWING",
+        "points": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},{"x":0,"y":10}]})")));
+    return workspace;
+}
+
+}  // namespace
+
+// The tool the canvas has after a phase change: a CAD command ends with the phase it was started
+// in and the new phase's own tool takes over; the result phase is annotation editing.
+TEST(FreeformDividerTools, APhaseChangeHandsTheCanvasToThePhasesTool) {
+    struct Case {
+        const char* name;
+        P from;
+        const char* fromTool;  // started as a CAD command when it is one
+        P to;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"draw into result", P::drawing, "draw", P::result, "annot-edit"},
+        {"draw into inputting", P::drawing, "draw", P::inputting, "measure-input"},
+        {"line into inputting", P::drawing, "cad-line", P::inputting, "measure-input"},
+        {"dimension into result", P::drawing, "dimension", P::result, "annot-edit"},
+        {"line from inputting into drawing", P::inputting, "cad-line", P::drawing, "draw"},
+        {"line from partition into result", P::partition, "cad-line", P::result, "annot-edit"},
+        {"annotation editing into drawing", P::result, "annot-edit", P::drawing, "draw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto workspace = assembledWorkspaceWithSquare();
+        FreeformWorkspace& ws = *workspace;
+        ws.setPhase(c.from);
+        if (FreeformWorkspace::isCadTool(c.fromTool)) {
+            ws.setToolMode(ws.defaultToolForPhase(c.from).value_or("partition"));
+            if (std::string(c.fromTool) == "cad-line") {
+                startCadLine(ws);
+            } else {
+                ws.selectToolRemembering(c.fromTool);
+            }
+        } else {
+            ws.setToolMode(std::string(c.fromTool));
+        }
+        ASSERT_EQ(activeToolIdOf(ws), c.fromTool);
+        ws.setPhase(c.to);
+        EXPECT_EQ(activeToolIdOf(ws), c.expected);
+        EXPECT_FALSE(ws.rememberedReturnTool().has_value()) << "the return tool was kept";
+        EXPECT_EQ(lineCommandState(ws), nullptr) << "the line command outlived its phase";
+        ws.dispose();
+    }
+    // Ended in its own phase, a line returns to the tool it was started from.
+    auto workspace = assembledWorkspaceWithSquare();
+    workspace->setPhase(P::partition);
+    workspace->setToolMode(std::string("partition"));
+    startCadLine(*workspace);
+    endLineCommand(*workspace);
+    EXPECT_EQ(activeToolIdOf(*workspace), "partition");
+    workspace->dispose();
+}
+
+// Entering the drawing phase of a project traced over its mouza map goes back to tracing, unless
+// a calibration of the map is running.
+TEST(FreeformDividerTools, EnteringDrawingInTraceModeStartsTracing) {
+    for (const bool calibrating : {false, true}) {
+        SCOPED_TRACE(calibrating ? "calibrating" : "not calibrating");
+        auto workspace = assembledWorkspaceWithSquare();
+        FreeformWorkspace& ws = *workspace;
+        ws.setPhase(P::inputting);
+        ws.applyChange([](ProjectDocument& d) { d.mouzaTraceMode = true; });
+        if (calibrating) mapUnderlayOf(ws).calibration = MapCalibrationRun{};
+        ws.setPhase(P::drawing);
+        EXPECT_EQ(activeToolIdOf(ws), calibrating ? "draw" : "mouza-trace");
+        ws.dispose();
+    }
+}
+
+// A project opened in its result phase is in annotation editing at once; one opened in drawing
+// has the drawing tool. What the text selection and the CAD commands held is dropped.
+TEST(FreeformDividerTools, ALoadedProjectStartsWithItsPhasesTool) {
+    const struct {
+        const char* state;
+        const char* expected;
+    } cases[] = {{"RESULT", "annot-edit"}, {"DRAWING", "draw"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        auto workspace = assembledWorkspaceWithSquare();
+        FreeformWorkspace& ws = *workspace;
+        startCadLine(ws);
+        workspaceUiStateOf(ws).selectedTextIds = {"TXT_a"};
+        workspaceUiStateOf(ws).primaryTextId = "TXT_a";
+        Json stored = Json::parse(R"({
+            "points": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10}],
+            "exactPoints": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10}]})");
+        stored["workflowState"] = c.state;
+        ws.loadDocument(readProjectDocument(stored));
+        EXPECT_EQ(activeToolIdOf(ws), c.expected);
+        EXPECT_EQ(lineCommandState(ws), nullptr);
+        EXPECT_TRUE(workspaceUiStateOf(ws).selectedTextIds.empty());
+        EXPECT_FALSE(workspaceUiStateOf(ws).primaryTextId.has_value());
+        EXPECT_FALSE(ws.rememberedReturnTool().has_value());
+        ws.dispose();
+    }
+}
+
+// Back at the start page a plan rotation in progress is dropped with the bars.
+TEST(FreeformDividerTools, BackAtTheStartARotationInProgressIsDropped) {
+    auto workspace = assembledWorkspaceWithSquare();
+    FreeformWorkspace& ws = *workspace;
+    startPlanRotation(ws);
+    ASSERT_TRUE(planRotationAngle(ws).has_value());
+    ws.setPhase(P::start);
+    EXPECT_FALSE(planRotationAngle(ws).has_value());
+    ws.dispose();
+}
+
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+
+// A project loaded while the diagonal view runs and a road is being entered ends both: what the
+// division and road tools held belonged to the project before. The status card stays as the user
+// left it.
+TEST(FreeformDividerTools, ALoadEndsTheDivisionAndRoadToolsPendingWork) {
+    auto workspace = assembledWorkspaceWithSquare();
+    FreeformWorkspace& ws = *workspace;
+    const Json divided = Json::parse(R"({
+        "workflowState": "PARTITION",
+        "exactPoints": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},{"x":0,"y":10}],
+        "points": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},{"x":0,"y":10}],
+        "subPlots": [{"id": "a", "points": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},
+                                            {"x":0,"y":10}]}]})");
+    ws.loadDocument(readProjectDocument(divided));
+    ASSERT_EQ(ws.phase(), P::partition);
+    ws.setActiveSubPlotIdx(0);
+    toggleDiagonalTool(ws);
+    ASSERT_TRUE(partitionPhaseStateOf(ws).diagonalEdit.has_value());
+    partitionPhaseStateOf(ws).statusShown = false;
+    partitionGroupStateOf(ws).labelMovePlot = 0;
+    roadGroupStateOf(ws).current = RoadEntry{"path", true};
+    roadGroupStateOf(ws).roadReference = "a";
+    roadToolStateOf(ws).penSession = RoadPenSession{};
+    roadToolStateOf(ws).rememberedTool = "partition";
+
+    ws.loadDocument(readProjectDocument(divided));
+    EXPECT_FALSE(partitionPhaseStateOf(ws).diagonalEdit.has_value()) << "the diagonal view runs";
+    EXPECT_FALSE(partitionGroupStateOf(ws).labelMovePlot.has_value());
+    EXPECT_FALSE(partitionPhaseStateOf(ws).statusShown) << "the status card was reopened";
+    EXPECT_FALSE(roadGroupStateOf(ws).current.has_value()) << "the road entry outlived its project";
+    EXPECT_FALSE(roadGroupStateOf(ws).roadReference.has_value());
+    EXPECT_FALSE(roadToolStateOf(ws).penSession.has_value()) << "a road pen outlived its project";
+    EXPECT_FALSE(roadToolStateOf(ws).rememberedTool.has_value());
+    ws.dispose();
+}
+
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+
+// A road that becomes the active item while plots are chosen with the division tool is taken up
+// for editing once the notification is over; with another division tool nothing changes.
+TEST(FreeformDividerTools, ARoadMadeActiveWhileChoosingPlotsOpensForEditing) {
+    for (const char* tool : {"partition", "partition-point"}) {
+        SCOPED_TRACE(tool);
+        auto workspace = assembledWorkspaceWithSquare();
+        FreeformWorkspace& ws = *workspace;
+        ws.loadDocument(readProjectDocument(Json::parse(R"({
+            "workflowState": "PARTITION",
+            "exactPoints": [{"x":0,"y":0},{"x":20,"y":0},{"x":20,"y":10},{"x":0,"y":10}],
+            "points": [{"x":0,"y":0},{"x":20,"y":0},{"x":20,"y":10},{"x":0,"y":10}],
+            "subPlots": [
+                {"id": "a", "points": [{"x":0,"y":0},{"x":8,"y":0},{"x":8,"y":10},{"x":0,"y":10}]},
+                {"id": "r", "isRoad": true,
+                 "points": [{"x":8,"y":0},{"x":12,"y":0},{"x":12,"y":10},{"x":8,"y":10}]}]})")));
+        ASSERT_EQ(ws.phase(), P::partition);
+        ws.setToolMode(std::string(tool));
+        ws.setActiveSubPlotIdx(1);
+        ws.notifyListeners();
+        EXPECT_EQ(activeToolIdOf(ws), tool) << "the switch came inside the notification";
+        quillmark::testing::pumpTurns(3);
+        const bool follows = std::string(tool) == "partition";
+        EXPECT_EQ(activeToolIdOf(ws), follows ? "road-edit" : tool);
+        EXPECT_EQ(ws.selection().kind, follows ? "road" : "none");
+        if (follows) {
+            EXPECT_EQ(ws.selection().index, 1);
+            EXPECT_EQ(ws.activeSubPlotIdx(), 1);
+        }
+        ws.dispose();
+    }
+}
+
 }  // namespace quillmark::freeform
