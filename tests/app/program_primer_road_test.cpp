@@ -1316,6 +1316,73 @@ TEST_F(ProgramPrimerRoadTest, TheWorkspaceMenusTilesShowIconsAndBadges) {
     ASSERT_TRUE(waitGone(QStringLiteral("measure-menu-sheet")));
 }
 
+// The workspace menu rises from the window's bottom edge, centred and at most 720 wide, its top
+// corners rounded over the dimmed editor; its help and insert entries open the editor's tool
+// sheets, headed by their titles with the close cross.
+TEST_F(ProgramPrimerRoadTest, TheWorkspaceMenuRisesFromTheBottomAndOpensToolSheets) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("menu-sheet.jpg"), QStringLiteral("menusheet"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    QWidget* menu = waitShown(QStringLiteral("measure-menu-sheet"));
+    ASSERT_NE(menu, nullptr) << shownKeys("measure");
+    ASSERT_TRUE(waitRested(menu));
+    EXPECT_EQ(findShown(QStringLiteral("adaptive-sheet-dialog")), nullptr);
+    QWidget* window = menu->window();
+    QWidget* surface = menu;
+    while (surface->parentWidget() && surface->parentWidget() != window &&
+           surface->objectName() != QStringLiteral("measure-menu-route")) {
+        surface = surface->parentWidget();
+    }
+    ASSERT_EQ(surface->objectName(), QStringLiteral("measure-menu-route"));
+    const QRect box(surface->mapTo(window, QPoint(0, 0)), surface->size());
+    EXPECT_EQ(box.bottom(), window->height() - 1) << "the sheet stands on the window's bottom";
+    EXPECT_EQ(box.width(), std::min(720, window->width()));
+    EXPECT_LE(std::abs(box.center().x() - window->width() / 2), 1);
+    EXPECT_LE(box.height(), window->height() * 9 / 10 + 1);
+    // The top corners are cut round: the dimmed editor shows at the corner, the white sheet an
+    // 18-pixel radius further in.
+    const QImage seen = window->grab().toImage();
+    const qreal ratio = seen.devicePixelRatio();
+    const auto at = [&](int x, int y) {
+        return seen.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    };
+    EXPECT_NE(at(box.left() + 1, box.top() + 1), QColor(Qt::white));
+    EXPECT_EQ(at(box.left() + 18, box.top() + 1), QColor(Qt::white));
+    EXPECT_EQ(at(box.left() + 1, box.bottom() - 1), QColor(Qt::white));
+    shoot(QStringLiteral("primer-menu-bottom-sheet"));
+
+    struct Sheet {
+        const char* entry;
+        const char* title;
+        const char* content;
+    };
+    for (const Sheet& c :
+         {Sheet{"help", "Primer Measure · ব্যবহারবিধি", "measure-help-note"},
+          Sheet{"insert", "Insert · বর্তমান নকশায় যোগ করুন", "measure-insert-device"}}) {
+        SCOPED_TRACE(c.entry);
+        if (!findShown(QStringLiteral("measure-menu-sheet"))) {
+            click(waitShown(QStringLiteral("tool-header-more")));
+        }
+        click(waitShown(QStringLiteral("measure-menu-") + QString::fromLatin1(c.entry)));
+        auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-tool-sheet-title")));
+        ASSERT_NE(title, nullptr) << shownKeys("measure");
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.title));
+        QWidget* content = waitShown(QString::fromLatin1(c.content));
+        ASSERT_NE(content, nullptr) << shownKeys("measure");
+        QWidget* sheet = waitShown(QStringLiteral("measure-tool-sheet"));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->isAncestorOf(content));
+        EXPECT_TRUE(sheet->isAncestorOf(title));
+        ASSERT_TRUE(waitRested(sheet));
+        shoot(QStringLiteral("primer-menu-") + QString::fromLatin1(c.entry) +
+              QStringLiteral("-sheet"));
+        click(waitShown(QStringLiteral("measure-tool-sheet-close")));
+        ASSERT_TRUE(waitGone(QString::fromLatin1(c.content)));
+    }
+}
+
 // The style panel's colour swatches mark the current colour with the check glyph of the icon
 // font (black on a light colour, white on a dark one), not a tick written as text.
 TEST_F(ProgramPrimerRoadTest, TheStyleSwatchesMarkTheColourWithTheCheckIcon) {
