@@ -1070,7 +1070,7 @@ TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
     QTest::keyClicks(code, QStringLiteral("#1a6b3c"));
     click(waitShown(QStringLiteral("colour-picker-apply")));
     ASSERT_TRUE(waitGone(QStringLiteral("colour-picker-code")));
-    auto* chosen = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-color-1a6b3c")));
+    auto* chosen = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-color-#1a6b3c")));
     ASSERT_NE(chosen, nullptr) << shownKeys("hatch-color");
     EXPECT_TRUE(chosen->isChecked());
     own = qobject_cast<QPushButton*>(waitShown(QStringLiteral("hatch-color-own")));

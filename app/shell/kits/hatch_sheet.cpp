@@ -49,6 +49,8 @@ const QColor kMuted{0x64, 0x74, 0x8B};
 constexpr double kDefaultSpacing = 10;
 constexpr double kDefaultOpacity = 0.85;
 constexpr int kPreviewWidth = 64;
+// Every hatch swatch, the preview's and the patterns', is framed in this grey.
+const QColor kSwatchBorder{0x8B, 0x98, 0xAC};
 
 QString qs(const std::string& value) {
     return QString::fromStdString(value);
@@ -84,6 +86,21 @@ QString colourName(const std::string& colour) {
         if (palette[i] == colour) return label(keys[i]);
     }
     return qs(colour).toUpper();
+}
+
+// The colour a colour text is drawn in: the "#" taken off, the rest read as a hexadecimal number,
+// fully opaque; a text that does not read so is drawn in red #DC2626.
+QColor drawnColour(const std::string& text) {
+    std::string digits;
+    for (char c : text) {
+        if (c != '#') digits.push_back(c);
+    }
+    const bool readable =
+        !digits.empty() && digits.size() <= 8 &&
+        std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); });
+    if (!readable) return QColor(0xDC, 0x26, 0x26);
+    const unsigned long value = std::stoul(digits, nullptr, 16);
+    return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | (value & 0xFFFFFFu)));
 }
 
 // The sRGB relative luminance, 0 for black to 1 for white.
@@ -172,7 +189,7 @@ class HatchPreview : public QWidget {
         painter.setClipPath(frame);
         paintPattern(painter, area, catalogued(pattern_), colour_, opacity_);
         painter.setClipping(false);
-        painter.setPen(QPen(panel_colors::kLine, 1));
+        painter.setPen(QPen(kSwatchBorder, 1));
         painter.drawPath(frame);
     }
 
@@ -229,7 +246,7 @@ class PatternChip : public QPushButton {
         painter.setClipPath(frame);
         paintPattern(painter, square, pattern_, colour_, pattern_ == "solid" ? 0.55 : 1.0);
         painter.restore();
-        painter.setPen(QPen(QColor(0x8B, 0x98, 0xAC), 1));
+        painter.setPen(QPen(kSwatchBorder, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(frame);
         painter.setPen(panel_colors::kInk);
@@ -277,7 +294,7 @@ class PatternChip : public QPushButton {
 class ColourSwatch : public QPushButton {
   public:
     ColourSwatch(const std::string& colour, bool current, QWidget* parent)
-        : QPushButton(parent), colour_(qs(colour)), current_(current) {
+        : QPushButton(parent), colour_(drawnColour(colour)), current_(current) {
         setFixedSize(46, 48);
         setMinimumSize(46, 48);
         setCursor(Qt::PointingHandCursor);
@@ -319,10 +336,9 @@ class ColourSwatch : public QPushButton {
     bool current_;
 };
 
-QString hexKey(const std::string& colour) {
-    std::string plain = colour;
-    if (!plain.empty() && plain.front() == '#') plain.erase(0, 1);
-    return QStringLiteral("hatch-color-") + qs(plain);
+// The swatch's control key: the prefix and the colour text as it is ("hatch-color-#dc2626").
+QString swatchKey(const std::string& colour) {
+    return QStringLiteral("hatch-color-") + qs(colour);
 }
 
 QString percentText(double opacity) {
@@ -513,7 +529,7 @@ void HatchSheet::rebuildColours() {
     QPointer<HatchSheet> self(this);
     for (const std::string& colour : offered) {
         auto* swatch = new ColourSwatch(colour, colour == colour_, colourRow_);
-        framework::setKey(swatch, hexKey(colour));
+        framework::setKey(swatch, swatchKey(colour));
         QObject::connect(swatch, &QPushButton::clicked, this, [self, colour] {
             if (self && self->onColour_) self->onColour_(colour);
         });
@@ -544,7 +560,7 @@ void HatchSheet::rebuildColours() {
 }
 
 void HatchSheet::refresh() {
-    static_cast<HatchPreview*>(preview_)->set(pattern_, QColor(qs(colour_)), opacity_);
+    static_cast<HatchPreview*>(preview_)->set(pattern_, drawnColour(colour_), opacity_);
     previewName_->setText(patternName(pattern_));
     const QString percent = percentText(opacity_);
     previewDetail_->setText(qs(colour_).toUpper() + QStringLiteral(" · ") + percent);
@@ -553,7 +569,7 @@ void HatchSheet::refresh() {
     opacitySlider_->setToolTip(percent);
     for (auto* button : patternGrid_->findChildren<PatternChip*>()) {
         button->setChecked(button->objectName() == QStringLiteral("hatch-pattern-") + qs(pattern_));
-        button->setColour(QColor(qs(colour_)));
+        button->setColour(drawnColour(colour_));
     }
     const QSignalBlocker quiet(opacitySlider_);
     opacitySlider_->setValue(opacitySteps(opacity_));
