@@ -1383,6 +1383,61 @@ TEST_F(ProgramPrimerRoadTest, TheWorkspaceMenuRisesFromTheBottomAndOpensToolShee
     }
 }
 
+// Half-way through its slide a panel shows the part next to where it grows from: the select
+// panel under the canvas rises from its bottom edge (its lower part shows first, pinned to the
+// bottom of its slot), the style panel over the canvas drops from its top edge (its upper part
+// first); neither is squeezed meanwhile. Both end at their full height.
+TEST_F(ProgramPrimerRoadTest, PanelsSlideFromTheEdgeTheyGrowFrom) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("slide.jpg"), QStringLiteral("slide"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+    const auto slideIn = [] {
+        for (auto* run : programView()->findChildren<QVariantAnimation*>(
+                 QStringLiteral("measure-panel-slide"))) {
+            if (run->endValue().toDouble() == 1.0) return run;
+        }
+        return static_cast<QVariantAnimation*>(nullptr);
+    };
+    struct Case {
+        const char* control;
+        bool fromBottom;
+    };
+    for (const Case c : {Case{"measure-tool-select", true}, Case{"measure-tab-style", false}}) {
+        SCOPED_TRACE(c.control);
+        click(waitShown(QString::fromLatin1(c.control)));
+        QVariantAnimation* run = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (run = slideIn()) != nullptr; }, 5000));
+        run->pause();
+        run->setCurrentTime(run->duration() / 2);
+        pumpTurns(4);
+        auto* slot = qobject_cast<QScrollArea*>(run->parent());
+        ASSERT_NE(slot, nullptr);
+        QWidget* panel = slot->widget();
+        ASSERT_NE(panel, nullptr);
+        // Its natural height, within the cap a panel may set on its own height.
+        const int wants = panel->hasHeightForWidth() ? panel->heightForWidth(slot->width()) : -1;
+        const int full =
+            std::min(std::max(wants, panel->sizeHint().height()), panel->maximumHeight());
+        EXPECT_LT(slot->height(), full - 20) << "half-way the slot shows part of the panel";
+        EXPECT_GE(panel->height(), full) << "the panel keeps its height, clipped: " << panel->height()
+                                         << " of " << full;
+        const QRect shown(panel->mapTo(slot, QPoint(0, 0)), panel->size());
+        if (c.fromBottom) {
+            EXPECT_EQ(shown.bottom(), slot->height() - 1) << "pinned to the slot's bottom";
+            EXPECT_LT(shown.top(), 0);
+        } else {
+            EXPECT_EQ(shown.top(), 0) << "pinned to the slot's top";
+        }
+        shoot(QStringLiteral("primer-panel-half-way-") + QString::fromLatin1(c.control));
+        run->resume();
+        ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+        EXPECT_GE(slot->height(), std::min(full, slot->widget()->height()));
+        EXPECT_EQ(panel->mapTo(slot, QPoint(0, 0)).y(), 0);
+    }
+}
+
 // The style panel's colour swatches mark the current colour with the check glyph of the icon
 // font (black on a light colour, white on a dark one), not a tick written as text.
 TEST_F(ProgramPrimerRoadTest, TheStyleSwatchesMarkTheColourWithTheCheckIcon) {
