@@ -1438,6 +1438,60 @@ TEST_F(ProgramPrimerRoadTest, PanelsSlideFromTheEdgeTheyGrowFrom) {
     }
 }
 
+// The style sheet's colour rows, opened from the workspace menu, mark the chosen option with a
+// check mark in black on a light colour (white) and in white on a dark one (red).
+TEST_F(ProgramPrimerRoadTest, TheStyleSheetsColourOptionsMarkTheChoiceInBlackOrWhite) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("chips.jpg"), QStringLiteral("chips"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-style")));
+    // The group of the line colours opens.
+    QWidget* group = waitShown(QStringLiteral("style-group-line-colours-header"));
+    ASSERT_NE(group, nullptr) << shownKeys("style");
+    ASSERT_TRUE(waitRested(group));
+    click(group);
+    struct Case {
+        const char* option;
+        bool blackTick;
+    };
+    // The line colour row's options: red first, white last.
+    for (const Case c : {Case{"style-lineColor-preset-9", true},
+                         Case{"style-lineColor-preset-0", false}}) {
+        SCOPED_TRACE(c.option);
+        auto* option = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(c.option)));
+        ASSERT_NE(option, nullptr) << shownKeys("style");
+        ASSERT_TRUE(waitRested(option));
+        click(option);
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* shown = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.option)));
+            return shown && shown->isChecked();
+        }));
+        pumpTurns(4);
+        auto* shown = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.option)));
+        ASSERT_NE(shown, nullptr);
+        const QImage seen = shown->grab().toImage();
+        int black = 0;
+        int white = 0;
+        // The inside of its 28-pixel square, where the tick stands.
+        for (int y = seen.height() / 2 - 8; y <= seen.height() / 2 + 8; ++y) {
+            for (int x = seen.width() / 2 - 8; x <= seen.width() / 2 + 8; ++x) {
+                const QColor p = seen.pixelColor(x, y);
+                black += p.red() < 6 && p.green() < 6 && p.blue() < 6;
+                white += p.red() > 249 && p.green() > 249 && p.blue() > 249;
+            }
+        }
+        if (c.blackTick) {
+            EXPECT_GT(black, 6) << "a black tick on white";
+        } else {
+            EXPECT_GT(white, 6) << "a white tick on red";
+            EXPECT_EQ(black, 0);
+        }
+    }
+    shoot(QStringLiteral("primer-style-sheet-colour-chip"));
+}
+
 // The style panel's colour swatches mark the current colour with the check glyph of the icon
 // font (black on a light colour, white on a dark one), not a tick written as text.
 TEST_F(ProgramPrimerRoadTest, TheStyleSwatchesMarkTheColourWithTheCheckIcon) {
