@@ -2035,6 +2035,13 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     // The tile's 44-pixel square, six pixels under its top: the colour at 55 % over white.
     const QColor tileFill = tileSeen.pixelColor(tileSeen.width() / 2, 6 + 22);
     EXPECT_TRUE(near(tileFill, QColor(236, 136, 136), 6)) << tileFill.name().toStdString();
+    // Both are hatch swatches: the pattern fills the square three pixels inside its box, framed
+    // in grey; the box's edge is not filled.
+    const QColor previewEdge = shown.pixelColor(2, shown.height() / 2);
+    EXPECT_LT(std::abs(previewEdge.red() - previewEdge.green()), 24)
+        << previewEdge.name().toStdString();
+    const QColor tileEdge = tileSeen.pixelColor((tileSeen.width() - 44) / 2 + 1, 6 + 22);
+    EXPECT_TRUE(near(tileEdge, QColor(Qt::white), 8)) << tileEdge.name().toStdString();
     shootPrimer("primer-hatch-named-colour");
     click(waitShown(QStringLiteral("hatch-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("measure-hatch-dialog")));

@@ -122,49 +122,6 @@ int opacitySteps(double opacity) {
     return static_cast<int>(std::lround(shown / kOpacityStep));
 }
 
-// The pattern drawn in a rectangle, as the canvas would fill a plot with it.
-void paintPattern(QPainter& painter, const QRectF& area, const std::string& pattern,
-                  const QColor& colour, double opacity) {
-    QColor ink = colour;
-    ink.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
-    painter.save();
-    painter.setClipRect(area);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (pattern == "solid") {
-        painter.fillRect(area, ink);
-    } else if (pattern == "dots") {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ink);
-        for (double y = area.top() + 4; y < area.bottom(); y += 8) {
-            for (double x = area.left() + 4; x < area.right(); x += 8) {
-                painter.drawEllipse(QPointF(x, y), 1.6, 1.6);
-            }
-        }
-    } else {
-        std::vector<double> angles;
-        if (pattern == "horizontal") angles = {0};
-        if (pattern == "vertical") angles = {90};
-        if (pattern == "diagonalUp") angles = {45};
-        if (pattern == "diagonalDown") angles = {-45};
-        if (pattern == "cross") angles = {0, 90};
-        if (pattern == "diagonalCross") angles = {45, -45};
-        painter.setPen(QPen(ink, 1.6));
-        const QPointF centre = area.center();
-        const double reach = std::hypot(area.width(), area.height());
-        for (const double degrees : angles) {
-            const double a = degrees * 3.14159265358979323846 / 180;
-            // Screen y grows downwards: an "up" diagonal rises to the right.
-            const QPointF along(std::cos(a), -std::sin(a));
-            const QPointF across(-along.y(), along.x());
-            for (double k = -reach; k <= reach; k += 8) {
-                const QPointF base = centre + across * k;
-                painter.drawLine(base - along * reach, base + along * reach);
-            }
-        }
-    }
-    painter.restore();
-}
-
 // The preview square of the chooser.
 class HatchPreview : public QWidget {
   public:
@@ -186,11 +143,10 @@ class HatchPreview : public QWidget {
         frame.addRoundedRect(area, 8, 8);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(frame, Qt::white);
-        painter.setClipPath(frame);
-        paintPattern(painter, area, catalogued(pattern_), colour_, opacity_);
-        painter.setClipping(false);
-        painter.setPen(QPen(kSwatchBorder, 1));
+        painter.setPen(QPen(panel_colors::kLine, 1));
         painter.drawPath(frame);
+        paintHatchSwatch(painter, QSizeF(size()), geometry::hatchPatternCatalog(pattern_), colour_,
+                         opacity_);
     }
 
   private:
@@ -239,16 +195,12 @@ class PatternChip : public QPushButton {
         painter.setBrush(chosen ? tint : QColor(Qt::white));
         painter.drawRoundedRect(box, 10, 10);
         const QRectF square((width() - kSwatch) / 2.0, kPad, kSwatch, kSwatch);
-        QPainterPath frame;
-        frame.addRoundedRect(square, 6, 6);
-        painter.fillPath(frame, Qt::white);
+        painter.fillRect(square, Qt::white);
+        // Without an opacity: lines at full strength, a fill at 0.55.
         painter.save();
-        painter.setClipPath(frame);
-        paintPattern(painter, square, pattern_, colour_, pattern_ == "solid" ? 0.55 : 1.0);
+        painter.translate(square.topLeft());
+        paintHatchSwatch(painter, square.size(), geometry::hatchPatternCatalog(pattern_), colour_);
         painter.restore();
-        painter.setPen(QPen(kSwatchBorder, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(frame);
         painter.setPen(panel_colors::kInk);
         painter.setFont(nameFont());
         painter.drawText(textRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
@@ -382,6 +334,50 @@ std::string hatchPlotColour(const std::optional<std::string>& colour) {
 
 std::string hatchSheetColourFor(const std::string& plotColour) {
     return plotColour == kWhitePlotColour ? std::string(kHatchColourForWhitePlot) : plotColour;
+}
+
+void paintHatchSwatch(QPainter& canvas, QSizeF size, const geometry::HatchPattern& pattern,
+                      const QColor& colour, std::optional<double> opacity) {
+    const QRectF box(3, 3, size.width() - 6, size.height() - 6);
+    const std::vector<geometry::PlanePoint> corners = {{box.left(), box.top()},
+                                                       {box.right(), box.top()},
+                                                       {box.right(), box.bottom()},
+                                                       {box.left(), box.bottom()}};
+    const double spacing = size.width() > 60 ? 9 : 7;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    if (pattern.id == "solid") {
+        QColor tint = colour;
+        tint.setAlphaF(static_cast<float>(std::clamp(opacity.value_or(0.55), 0.0, 1.0)));
+        canvas.fillRect(box, tint);
+    } else {
+        QColor paint = colour;
+        paint.setAlphaF(static_cast<float>(std::clamp(opacity.value_or(1.0), 0.0, 1.0)));
+        if (pattern.id == "dots") {
+            QPainterPath dots;
+            for (const geometry::PlanePoint& p : geometry::hatchDotPoints(corners, spacing + 1)) {
+                dots.addEllipse(QPointF(p.x, p.y), 1.3, 1.3);
+            }
+            canvas.fillPath(dots, paint);
+        } else {
+            QPainterPath lines;
+            for (double angle : pattern.lineAngles) {
+                for (const auto& [a, b] : geometry::hatchLineSegments(corners, angle, spacing)) {
+                    lines.moveTo(a.x, a.y);
+                    lines.lineTo(b.x, b.y);
+                }
+            }
+            QPen pen(paint);
+            pen.setWidthF(1.3);
+            canvas.strokePath(lines, pen);
+        }
+    }
+    QPen outline(kSwatchBorder);
+    outline.setWidthF(1.0);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(outline);
+    canvas.drawRect(box);
+    canvas.restore();
 }
 
 // --- the chooser ---
