@@ -2043,6 +2043,23 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     const QColor tileEdge = tileSeen.pixelColor((tileSeen.width() - 44) / 2 + 1, 6 + 22);
     EXPECT_TRUE(near(tileEdge, QColor(Qt::white), 8)) << tileEdge.name().toStdString();
     shootPrimer("primer-hatch-named-colour");
+
+    // Choosing a colour of the palette builds the row of swatches again: it keeps its height and
+    // the swatches stand in it from their top to their bottom.
+    click(waitShown(QStringLiteral("hatch-color-#2563eb")));
+    pumpTurns(6);
+    auto* row = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("hatch-color-row")));
+    ASSERT_NE(row, nullptr);
+    auto* blue = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-color-#2563eb")));
+    ASSERT_NE(blue, nullptr);
+    EXPECT_TRUE(blue->isChecked());
+    EXPECT_GE(row->viewport()->height(), 48);
+    const QRect inRow(blue->mapTo(row->viewport(), QPoint(0, 0)), blue->size());
+    EXPECT_EQ(blue->height(), 48);
+    EXPECT_GE(inRow.top(), 0);
+    EXPECT_LE(inRow.bottom(), row->viewport()->height() - 1)
+        << inRow.y() << " " << inRow.height() << " in " << row->viewport()->height();
+    shootPrimer("primer-hatch-palette-colour");
     click(waitShown(QStringLiteral("hatch-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("measure-hatch-dialog")));
 }

@@ -51,6 +51,8 @@ constexpr double kDefaultOpacity = 0.85;
 constexpr int kPreviewWidth = 64;
 // Every hatch swatch, the preview's and the patterns', is framed in this grey.
 const QColor kSwatchBorder{0x8B, 0x98, 0xAC};
+// The height of a colour swatch's tap area.
+constexpr int kSwatchTapHeight = 48;
 
 QString qs(const std::string& value) {
     return QString::fromStdString(value);
@@ -247,15 +249,15 @@ class ColourSwatch : public QPushButton {
   public:
     ColourSwatch(const std::string& colour, bool current, QWidget* parent)
         : QPushButton(parent), colour_(drawnColour(colour)), current_(current) {
-        setFixedSize(46, 48);
-        setMinimumSize(46, 48);
+        setFixedSize(46, kSwatchTapHeight);
+        setMinimumSize(46, kSwatchTapHeight);
         setCursor(Qt::PointingHandCursor);
         setCheckable(true);
         setChecked(current);
         setToolTip(label("hatch.color") + QStringLiteral(": ") + colourName(colour));
     }
     // A dialog's button style sheet sets its own minimum height; the tap area keeps its size.
-    QSize sizeHint() const override { return {46, 48}; }
+    QSize sizeHint() const override { return {46, kSwatchTapHeight}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
   protected:
@@ -551,7 +553,11 @@ void HatchSheet::rebuildColours() {
     });
     row->addWidget(own);
     static_cast<QHBoxLayout*>(row)->addStretch(1);
-    colourScroll_->setFixedHeight(colourRow_->sizeHint().height() +
+    // The row's height from what it holds: swatches added to a shown sheet count in its layout
+    // only once they show, on the next turn of the event loop.
+    const QMargins margins = row->contentsMargins();
+    const int tallest = std::max(kSwatchTapHeight, own->sizeHint().height());
+    colourScroll_->setFixedHeight(tallest + margins.top() + margins.bottom() +
                                   colourScroll_->horizontalScrollBar()->sizeHint().height());
 }
 
