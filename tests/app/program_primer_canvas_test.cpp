@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSize>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -1910,7 +1911,7 @@ TEST_F(ProgramPrimerCanvasTest, TheHatchChooserNamesItsColoursAndShowsThePercent
     EXPECT_EQ(label("hatch-preview-caption"), QStringLiteral("নমুনা"));
 
     // Blue becomes the colour: its swatch takes the ring and a white tick, red loses its ring.
-    auto* blue = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("hatch-color-2563eb")));
+    auto* blue = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("hatch-color-#2563eb")));
     ASSERT_NE(blue, nullptr) << shownKeys();
     EXPECT_EQ(blue->size(), QSize(46, 48));
     EXPECT_EQ(blue->toolTip(), QStringLiteral("হ্যাচের রং: নীল"));
@@ -1933,17 +1934,17 @@ TEST_F(ProgramPrimerCanvasTest, TheHatchChooserNamesItsColoursAndShowsThePercent
     };
     const auto white = [](const QColor& c) { return c.lightness() > 235; };
     const auto black = [](const QColor& c) { return c.lightness() < 25; };
-    QWidget* current = waitShown(QStringLiteral("hatch-color-2563eb"));
-    QWidget* red = waitShown(QStringLiteral("hatch-color-dc2626"));
+    QWidget* current = waitShown(QStringLiteral("hatch-color-#2563eb"));
+    QWidget* red = waitShown(QStringLiteral("hatch-color-#dc2626"));
     ASSERT_NE(current, nullptr);
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->toolTip(), QStringLiteral("হ্যাচের রং: লাল"));
     EXPECT_GT(countOf(current, ring), 40);
     EXPECT_GT(countOf(current, white), 6) << "a white tick on blue";
     EXPECT_EQ(countOf(red, ring), 0);
-    click(waitShown(QStringLiteral("hatch-color-facc15")));
+    click(waitShown(QStringLiteral("hatch-color-#facc15")));
     ASSERT_TRUE(pumpUntil([&] { return label("hatch-preview-detail").startsWith("#FACC15"); }));
-    QWidget* yellow = waitShown(QStringLiteral("hatch-color-facc15"));
+    QWidget* yellow = waitShown(QStringLiteral("hatch-color-#facc15"));
     ASSERT_NE(yellow, nullptr);
     EXPECT_GT(countOf(yellow, black), 6) << "a black tick on yellow";
 
@@ -1961,6 +1962,104 @@ TEST_F(ProgramPrimerCanvasTest, TheHatchChooserNamesItsColoursAndShowsThePercent
         << label("hatch-opacity-value").toStdString();
     EXPECT_EQ(label("hatch-preview-detail"), QStringLiteral("#FACC15 · ৩৫%"));
     shootPrimer("primer-hatch-chooser");
+    click(waitShown(QStringLiteral("hatch-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-hatch-dialog")));
+}
+
+// A plot whose colour is a text that reads as no colour ("red", written by another program into
+// its project) opens the hatch chooser with that text as the current colour: a swatch of its
+// own, keyed and named by the text, chosen, painted red #DC2626, as the preview and the pattern
+// tiles are; the palette's red is not taken for it.
+TEST_F(ProgramPrimerCanvasTest, AColourTextThatReadsAsNoColourIsDrawnRedInTheHatchChooser) {
+    QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty(),
+                         "python3");
+    const QString project = Program::instance().home() + "/named-colour.qmk";
+    const QString script = QStringLiteral(R"(
+import json, sys, zipfile
+manifest = {"format": "quillmark-project", "schemaVersion": 1, "projectId": "named-colour-1",
+            "toolSlug": "measure-primer", "projectName": "Named colour",
+            "savedAt": "2026-01-01T00:00:00Z", "documentPath": "document.json", "sourcePaths": []}
+plot = {"kind": "plot", "points": [[0, 0], [300, 0], [300, 200], [0, 200]],
+        "data": {"name": "Plot 1", "color": "red"}}
+document = {"version": "qmk-measure-v1", "name": "Named colour", "feetPerPixel": 1,
+            "drawingSettings": {}, "items": [plot], "mapLayersData": []}
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("manifest.json", json.dumps(manifest))
+    z.writestr("document.json", json.dumps(document))
+)");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, project});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    answerFileDialog(project);
+    click(waitShown(QStringLiteral("measure-start-import")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas"), 10000), nullptr) << shownKeys();
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("measure-tab-manage")));
+    click(waitShown(QStringLiteral("ribbon-select-all")));
+    click(waitShown(QStringLiteral("selection-hatch")));
+    QWidget* hatch = waitShown(QStringLiteral("measure-hatch-dialog"));
+    ASSERT_NE(hatch, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(hatch));
+
+    const auto near = [](const QColor& seen, const QColor& wanted, int within) {
+        return std::abs(seen.red() - wanted.red()) <= within &&
+               std::abs(seen.green() - wanted.green()) <= within &&
+               std::abs(seen.blue() - wanted.blue()) <= within;
+    };
+    const QColor red(0xDC, 0x26, 0x26);
+    auto* own = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-color-red")));
+    ASSERT_NE(own, nullptr) << shownKeys();
+    EXPECT_TRUE(own->isChecked());
+    EXPECT_EQ(own->toolTip(), QStringLiteral("হ্যাচের রং: RED"));
+    auto* palette = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-color-#dc2626")));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_FALSE(palette->isChecked());
+    // Inside the swatch's circle, above its tick.
+    const QImage swatch = own->grab().toImage();
+    const QColor circle = swatch.pixelColor(swatch.width() / 2, swatch.height() / 2 - 10);
+    EXPECT_TRUE(near(circle, red, 3)) << circle.name().toStdString();
+
+    // A fill shows the colour at its 35 % over the preview's white: no pure red shows through.
+    click(waitShown(QStringLiteral("hatch-pattern-solid")));
+    pumpTurns(4);
+    QWidget* preview = waitShown(QStringLiteral("hatch-preview"));
+    ASSERT_NE(preview, nullptr);
+    const QImage shown = preview->grab().toImage();
+    const QColor fill = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_TRUE(near(fill, QColor(243, 179, 179), 4)) << fill.name().toStdString();
+    QWidget* tile = waitShown(QStringLiteral("hatch-pattern-solid"));
+    ASSERT_NE(tile, nullptr);
+    const QImage tileSeen = tile->grab().toImage();
+    // The tile's 44-pixel square, six pixels under its top: the colour at 55 % over white.
+    const QColor tileFill = tileSeen.pixelColor(tileSeen.width() / 2, 6 + 22);
+    EXPECT_TRUE(near(tileFill, QColor(236, 136, 136), 6)) << tileFill.name().toStdString();
+    // Both are hatch swatches: the pattern fills the square three pixels inside its box, framed
+    // in grey; the box's edge is not filled.
+    const QColor previewEdge = shown.pixelColor(2, shown.height() / 2);
+    EXPECT_LT(std::abs(previewEdge.red() - previewEdge.green()), 24)
+        << previewEdge.name().toStdString();
+    const QColor tileEdge = tileSeen.pixelColor((tileSeen.width() - 44) / 2 + 1, 6 + 22);
+    EXPECT_TRUE(near(tileEdge, QColor(Qt::white), 8)) << tileEdge.name().toStdString();
+    shootPrimer("primer-hatch-named-colour");
+
+    // Choosing a colour of the palette builds the row of swatches again: it keeps its height and
+    // the swatches stand in it from their top to their bottom.
+    click(waitShown(QStringLiteral("hatch-color-#2563eb")));
+    pumpTurns(6);
+    auto* row = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("hatch-color-row")));
+    ASSERT_NE(row, nullptr);
+    auto* blue = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-color-#2563eb")));
+    ASSERT_NE(blue, nullptr);
+    EXPECT_TRUE(blue->isChecked());
+    EXPECT_GE(row->viewport()->height(), 48);
+    const QRect inRow(blue->mapTo(row->viewport(), QPoint(0, 0)), blue->size());
+    EXPECT_EQ(blue->height(), 48);
+    EXPECT_GE(inRow.top(), 0);
+    EXPECT_LE(inRow.bottom(), row->viewport()->height() - 1)
+        << inRow.y() << " " << inRow.height() << " in " << row->viewport()->height();
+    shootPrimer("primer-hatch-palette-colour");
     click(waitShown(QStringLiteral("hatch-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("measure-hatch-dialog")));
 }

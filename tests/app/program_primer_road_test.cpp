@@ -1070,7 +1070,7 @@ TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
     QTest::keyClicks(code, QStringLiteral("#1a6b3c"));
     click(waitShown(QStringLiteral("colour-picker-apply")));
     ASSERT_TRUE(waitGone(QStringLiteral("colour-picker-code")));
-    auto* chosen = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-color-1a6b3c")));
+    auto* chosen = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-color-#1a6b3c")));
     ASSERT_NE(chosen, nullptr) << shownKeys("hatch-color");
     EXPECT_TRUE(chosen->isChecked());
     own = qobject_cast<QPushButton*>(waitShown(QStringLiteral("hatch-color-own")));
@@ -1314,6 +1314,182 @@ TEST_F(ProgramPrimerRoadTest, TheWorkspaceMenusTilesShowIconsAndBadges) {
     EXPECT_EQ(saveAs->x() - (save->x() + save->width()), 8);
     click(close);
     ASSERT_TRUE(waitGone(QStringLiteral("measure-menu-sheet")));
+}
+
+// The workspace menu rises from the window's bottom edge, centred and at most 720 wide, its top
+// corners rounded over the dimmed editor; its help and insert entries open the editor's tool
+// sheets, headed by their titles with the close cross.
+TEST_F(ProgramPrimerRoadTest, TheWorkspaceMenuRisesFromTheBottomAndOpensToolSheets) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("menu-sheet.jpg"), QStringLiteral("menusheet"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    QWidget* menu = waitShown(QStringLiteral("measure-menu-sheet"));
+    ASSERT_NE(menu, nullptr) << shownKeys("measure");
+    ASSERT_TRUE(waitRested(menu));
+    EXPECT_EQ(findShown(QStringLiteral("adaptive-sheet-dialog")), nullptr);
+    QWidget* window = menu->window();
+    QWidget* surface = menu;
+    while (surface->parentWidget() && surface->parentWidget() != window &&
+           surface->objectName() != QStringLiteral("measure-menu-route")) {
+        surface = surface->parentWidget();
+    }
+    ASSERT_EQ(surface->objectName(), QStringLiteral("measure-menu-route"));
+    const QRect box(surface->mapTo(window, QPoint(0, 0)), surface->size());
+    EXPECT_EQ(box.bottom(), window->height() - 1) << "the sheet stands on the window's bottom";
+    EXPECT_EQ(box.width(), std::min(720, window->width()));
+    EXPECT_LE(std::abs(box.center().x() - window->width() / 2), 1);
+    EXPECT_LE(box.height(), window->height() * 9 / 10 + 1);
+    // The top corners are cut round: the dimmed editor shows at the corner, the white sheet an
+    // 18-pixel radius further in.
+    const QImage seen = window->grab().toImage();
+    const qreal ratio = seen.devicePixelRatio();
+    const auto at = [&](int x, int y) {
+        return seen.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    };
+    EXPECT_NE(at(box.left() + 1, box.top() + 1), QColor(Qt::white));
+    EXPECT_EQ(at(box.left() + 18, box.top() + 1), QColor(Qt::white));
+    EXPECT_EQ(at(box.left() + 1, box.bottom() - 1), QColor(Qt::white));
+    shoot(QStringLiteral("primer-menu-bottom-sheet"));
+
+    struct Sheet {
+        const char* entry;
+        const char* title;
+        const char* content;
+    };
+    for (const Sheet& c :
+         {Sheet{"help", "Primer Measure · ব্যবহারবিধি", "measure-help-note"},
+          Sheet{"insert", "Insert · বর্তমান নকশায় যোগ করুন", "measure-insert-device"}}) {
+        SCOPED_TRACE(c.entry);
+        if (!findShown(QStringLiteral("measure-menu-sheet"))) {
+            click(waitShown(QStringLiteral("tool-header-more")));
+        }
+        click(waitShown(QStringLiteral("measure-menu-") + QString::fromLatin1(c.entry)));
+        auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-tool-sheet-title")));
+        ASSERT_NE(title, nullptr) << shownKeys("measure");
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.title));
+        QWidget* content = waitShown(QString::fromLatin1(c.content));
+        ASSERT_NE(content, nullptr) << shownKeys("measure");
+        QWidget* sheet = waitShown(QStringLiteral("measure-tool-sheet"));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->isAncestorOf(content));
+        EXPECT_TRUE(sheet->isAncestorOf(title));
+        ASSERT_TRUE(waitRested(sheet));
+        shoot(QStringLiteral("primer-menu-") + QString::fromLatin1(c.entry) +
+              QStringLiteral("-sheet"));
+        click(waitShown(QStringLiteral("measure-tool-sheet-close")));
+        ASSERT_TRUE(waitGone(QString::fromLatin1(c.content)));
+    }
+}
+
+// Half-way through its slide a panel shows the part next to where it grows from: the select
+// panel under the canvas rises from its bottom edge (its lower part shows first, pinned to the
+// bottom of its slot), the style panel over the canvas drops from its top edge (its upper part
+// first); neither is squeezed meanwhile. Both end at their full height.
+TEST_F(ProgramPrimerRoadTest, PanelsSlideFromTheEdgeTheyGrowFrom) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("slide.jpg"), QStringLiteral("slide"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+    const auto slideIn = [] {
+        for (auto* run : programView()->findChildren<QVariantAnimation*>(
+                 QStringLiteral("measure-panel-slide"))) {
+            if (run->endValue().toDouble() == 1.0) return run;
+        }
+        return static_cast<QVariantAnimation*>(nullptr);
+    };
+    struct Case {
+        const char* control;
+        bool fromBottom;
+    };
+    for (const Case c : {Case{"measure-tool-select", true}, Case{"measure-tab-style", false}}) {
+        SCOPED_TRACE(c.control);
+        click(waitShown(QString::fromLatin1(c.control)));
+        QVariantAnimation* run = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (run = slideIn()) != nullptr; }, 5000));
+        run->pause();
+        run->setCurrentTime(run->duration() / 2);
+        pumpTurns(4);
+        auto* slot = qobject_cast<QScrollArea*>(run->parent());
+        ASSERT_NE(slot, nullptr);
+        QWidget* panel = slot->widget();
+        ASSERT_NE(panel, nullptr);
+        // Its natural height, within the cap a panel may set on its own height.
+        const int wants = panel->hasHeightForWidth() ? panel->heightForWidth(slot->width()) : -1;
+        const int full =
+            std::min(std::max(wants, panel->sizeHint().height()), panel->maximumHeight());
+        EXPECT_LT(slot->height(), full - 20) << "half-way the slot shows part of the panel";
+        EXPECT_GE(panel->height(), full) << "the panel keeps its height, clipped: " << panel->height()
+                                         << " of " << full;
+        const QRect shown(panel->mapTo(slot, QPoint(0, 0)), panel->size());
+        if (c.fromBottom) {
+            EXPECT_EQ(shown.bottom(), slot->height() - 1) << "pinned to the slot's bottom";
+            EXPECT_LT(shown.top(), 0);
+        } else {
+            EXPECT_EQ(shown.top(), 0) << "pinned to the slot's top";
+        }
+        shoot(QStringLiteral("primer-panel-half-way-") + QString::fromLatin1(c.control));
+        run->resume();
+        ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+        EXPECT_GE(slot->height(), std::min(full, slot->widget()->height()));
+        EXPECT_EQ(panel->mapTo(slot, QPoint(0, 0)).y(), 0);
+    }
+}
+
+// The style sheet's colour rows, opened from the workspace menu, mark the chosen option with a
+// check mark in black on a light colour (white) and in white on a dark one (red).
+TEST_F(ProgramPrimerRoadTest, TheStyleSheetsColourOptionsMarkTheChoiceInBlackOrWhite) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("chips.jpg"), QStringLiteral("chips"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-style")));
+    // The group of the line colours opens.
+    QWidget* group = waitShown(QStringLiteral("style-group-line-colours-header"));
+    ASSERT_NE(group, nullptr) << shownKeys("style");
+    ASSERT_TRUE(waitRested(group));
+    click(group);
+    struct Case {
+        const char* option;
+        bool blackTick;
+    };
+    // The line colour row's options: red first, white last.
+    for (const Case c : {Case{"style-lineColor-preset-9", true},
+                         Case{"style-lineColor-preset-0", false}}) {
+        SCOPED_TRACE(c.option);
+        auto* option = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(c.option)));
+        ASSERT_NE(option, nullptr) << shownKeys("style");
+        ASSERT_TRUE(waitRested(option));
+        click(option);
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* shown = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.option)));
+            return shown && shown->isChecked();
+        }));
+        pumpTurns(4);
+        auto* shown = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(c.option)));
+        ASSERT_NE(shown, nullptr);
+        const QImage seen = shown->grab().toImage();
+        int black = 0;
+        int white = 0;
+        // The inside of its 28-pixel square, where the tick stands.
+        for (int y = seen.height() / 2 - 8; y <= seen.height() / 2 + 8; ++y) {
+            for (int x = seen.width() / 2 - 8; x <= seen.width() / 2 + 8; ++x) {
+                const QColor p = seen.pixelColor(x, y);
+                black += p.red() < 6 && p.green() < 6 && p.blue() < 6;
+                white += p.red() > 249 && p.green() > 249 && p.blue() > 249;
+            }
+        }
+        if (c.blackTick) {
+            EXPECT_GT(black, 6) << "a black tick on white";
+        } else {
+            EXPECT_GT(white, 6) << "a white tick on red";
+            EXPECT_EQ(black, 0);
+        }
+    }
+    shoot(QStringLiteral("primer-style-sheet-colour-chip"));
 }
 
 // The style panel's colour swatches mark the current colour with the check glyph of the icon

@@ -62,7 +62,7 @@ class PresetSwatch : public QPushButton {
         tick.lineTo(c + QPointF(6, -4));
         p.setBrush(Qt::NoBrush);
         const QColor ink =
-            relativeLuminance(colour_) > 0.45 ? QColor(0x11, 0x18, 0x27) : QColor(Qt::white);
+            relativeLuminance(colour_) > 0.45 ? QColor(Qt::black) : QColor(Qt::white);
         p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(tick);
     }

@@ -154,48 +154,4 @@ void paintItemHatch(QPainter& canvas, const HatchPaintContext& context, const Me
     canvas.restore();
 }
 
-void paintHatchSwatch(QPainter& canvas, QSizeF size, const geometry::HatchPattern& pattern,
-                      const QColor& colour, std::optional<double> opacity) {
-    const QRectF box(3, 3, size.width() - 6, size.height() - 6);
-    const std::vector<geometry::PlanePoint> corners = {{box.left(), box.top()},
-                                                       {box.right(), box.top()},
-                                                       {box.right(), box.bottom()},
-                                                       {box.left(), box.bottom()}};
-    const double spacing = size.width() > 60 ? 9 : 7;
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing, true);
-    if (pattern.id == "solid") {
-        QColor tint = colour;
-        tint.setAlphaF(static_cast<float>(std::clamp(opacity.value_or(0.55), 0.0, 1.0)));
-        canvas.fillRect(box, tint);
-    } else {
-        QColor paint = colour;
-        paint.setAlphaF(static_cast<float>(std::clamp(opacity.value_or(1.0), 0.0, 1.0)));
-        if (pattern.id == "dots") {
-            QPainterPath dots;
-            for (const geometry::PlanePoint& p : geometry::hatchDotPoints(corners, spacing + 1)) {
-                dots.addEllipse(QPointF(p.x, p.y), 1.3, 1.3);
-            }
-            canvas.fillPath(dots, paint);
-        } else {
-            QPainterPath lines;
-            for (double angle : pattern.lineAngles) {
-                for (const auto& [a, b] : geometry::hatchLineSegments(corners, angle, spacing)) {
-                    lines.moveTo(a.x, a.y);
-                    lines.lineTo(b.x, b.y);
-                }
-            }
-            QPen pen(paint);
-            pen.setWidthF(1.3);
-            canvas.strokePath(lines, pen);
-        }
-    }
-    QPen outline(QColor(0x8b, 0x98, 0xac));
-    outline.setWidthF(1.0);
-    canvas.setBrush(Qt::NoBrush);
-    canvas.setPen(outline);
-    canvas.drawRect(box);
-    canvas.restore();
-}
-
 }  // namespace quillmark::primer

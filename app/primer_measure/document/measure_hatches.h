@@ -18,6 +18,7 @@
 
 #include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_document.h"
+#include "shell/kits/hatch_sheet.h"
 
 class QPainter;
 
@@ -55,10 +56,7 @@ double hatchScreenSpacing(double spacingFt, double feetPerPixel, double zoom);
 // multiples of it across the box, at most 3000 (the step widens beyond that).
 std::vector<QLineF> hatchBoxLines(const QRectF& bounds, double angleDegrees, double step);
 
-// The pattern preview of the hatch sheet in a w × h box: the rectangle 3 pixels inside the box
-// filled with the pattern (tint at the opacity, 0.55 when none is given; lines of the entry's
-// own angles, or dots, 9 apart on boxes wider than 60, else 7) and outlined in #8b98ac.
-void paintHatchSwatch(QPainter& canvas, QSizeF size, const geometry::HatchPattern& pattern,
-                      const QColor& colour, std::optional<double> opacity = std::nullopt);
+// The pattern preview of the hatch sheet (the kit's swatch painter, which the sheet paints with).
+using kit::paintHatchSwatch;
 
 }  // namespace quillmark::primer

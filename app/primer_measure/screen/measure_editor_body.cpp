@@ -2,7 +2,9 @@
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSizePolicy>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -69,6 +71,45 @@ class PanelSlotHost : public QScrollArea {
     QSize minimumSizeHint() const override {
         return {0, std::min(sizeHint().height(), kMinPanelHeight)};
     }
+    // While the slot slides open or shut the panel keeps its whole height and the slot shows the
+    // part of it next to the edge it grows from: the bottom edge for a panel under the canvas,
+    // the top edge for one over it.
+    void startSlide(int fullHeight, bool fromBottom) {
+        QWidget* panel = widget();
+        if (panel == nullptr) return;
+        if (!sliding_) {
+            restingMinimum_ = panel->minimumHeight();
+            restingPolicy_ = verticalScrollBarPolicy();
+        }
+        sliding_ = true;
+        fromBottom_ = fromBottom;
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        panel->setMinimumHeight(std::max(restingMinimum_, fullHeight));
+        pin();
+    }
+    void endSlide() {
+        if (!sliding_) return;
+        sliding_ = false;
+        if (QWidget* panel = widget()) panel->setMinimumHeight(restingMinimum_);
+        setVerticalScrollBarPolicy(restingPolicy_);
+        verticalScrollBar()->setValue(0);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        if (sliding_) pin();
+    }
+
+  private:
+    void pin() {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(fromBottom_ ? bar->maximum() : bar->minimum());
+    }
+    bool sliding_ = false;
+    bool fromBottom_ = false;
+    int restingMinimum_ = 0;
+    Qt::ScrollBarPolicy restingPolicy_ = Qt::ScrollBarAsNeeded;
 };
 
 }  // namespace
@@ -114,7 +155,7 @@ void EditorBody::fillSlot(Slot& slot, const std::optional<std::string>& wanted, 
     slot.leaving = nullptr;
     if (slot.host) {
         slot.leaving = slot.host;
-        animateSlot(slot, false);
+        animateSlot(slot, false, bottom);
     }
     slot.widget = nullptr;
     slot.host = nullptr;
@@ -126,11 +167,11 @@ void EditorBody::fillSlot(Slot& slot, const std::optional<std::string>& wanted, 
                                                   : QStringLiteral("measure-top-panel"));
         }
         slot.host = new PanelSlotHost(slot.widget, this);
-        animateSlot(slot, true);
+        animateSlot(slot, true, bottom);
     }
 }
 
-void EditorBody::animateSlot(Slot& slot, bool in) {
+void EditorBody::animateSlot(Slot& slot, bool in, bool bottom) {
     using std::chrono::milliseconds;
     // The holder's height slides; the panel itself fades.
     QWidget* panel = in ? slot.host.data() : slot.leaving.data();
@@ -146,6 +187,9 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
         return;
     }
     const int fullHeight = std::max(panel->sizeHint().height(), panel->height());
+    auto* slotHost = dynamic_cast<PanelSlotHost*>(panel);
+    if (slotHost) slotHost->startSlide(fullHeight, bottom);
+    QPointer<QScrollArea> sliding = slotHost;
     auto* fade = new QGraphicsOpacityEffect(faded);
     faded->setGraphicsEffect(fade);
     auto* run = new QVariantAnimation(panel);
@@ -168,9 +212,11 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
     apply(in ? 0.0 : 1.0);
     QObject::connect(run, &QVariantAnimation::valueChanged, panel,
                      [apply](const QVariant& value) { apply(value.toDouble()); });
-    QObject::connect(run, &QVariantAnimation::finished, panel, [target, content, effect, in] {
+    QObject::connect(run, &QVariantAnimation::finished, panel, [target, content, effect, in,
+                                                                 sliding] {
         if (!target) return;
         if (in) {
+            if (auto* host = dynamic_cast<PanelSlotHost*>(sliding.data())) host->endSlide();
             target->setMaximumHeight(QWIDGETSIZE_MAX);
             // Only this slide's own effect; a later slide's stays until that one ends.
             if (content && effect && content->graphicsEffect() == effect) {

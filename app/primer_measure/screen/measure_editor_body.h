@@ -49,7 +49,7 @@ class EditorBody : public QWidget {
     void fillSlot(Slot& slot, const std::optional<std::string>& wanted, bool bottom);
     // Grows a panel into its slot (220 ms) or shrinks a closed one away (160 ms, then it goes),
     // its height easing out while it fades; at once when motion is off.
-    void animateSlot(Slot& slot, bool in);
+    void animateSlot(Slot& slot, bool in, bool bottom);
 
     MeasureEditorState& state_;
     const MeasureEditorScreenParts& parts_;

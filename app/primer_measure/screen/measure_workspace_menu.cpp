@@ -20,7 +20,9 @@
 #include "framework/navigator.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/document/let_run.h"
 #include "primer_measure/document/store_names.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "primer_measure/screen/measure_editor_bars.h"
 #include "shell/icons/font_icon.h"
@@ -187,6 +189,9 @@ const char* entryGlyph(const std::string& key) {
 
 constexpr int kMenuTileMinWidth = 148;
 
+// The light menu palette's sheet background.
+const QColor kMenuSheetBackground(0xFF, 0xFF, 0xFF);
+
 // A tile button sized by its content: its wrapped title and subtitle make it as tall as they
 // need at the width the sheet gives it.
 class MenuTile : public QPushButton {
@@ -288,6 +293,21 @@ QPushButton* entryTile(const WorkspaceMenuEntry& entry, QWidget* parent) {
     return tile;
 }
 
+// The scrolling body asks for the height of all its sections, so that the sheet stands as tall as
+// its entries need, up to its greatest height, and scrolls only beyond that.
+class MenuBodyScroll : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QWidget* body = widget();
+        if (body == nullptr) return QScrollArea::sizeHint();
+        const int width = viewport()->width() > 0 ? viewport()->width() : body->sizeHint().width();
+        const int height =
+            body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
+        return {QScrollArea::sizeHint().width(), std::max(height, body->sizeHint().height())};
+    }
+};
+
 // The sheet's content: a grab handle, the title with the close button, then each section's icon,
 // title and rule over its entries' tiles, `columns` to a row, scrolling within `maxHeight` (none
 // when 0).
@@ -321,11 +341,15 @@ QWidget* menuContent(const QString& title, const std::vector<WorkspaceMenuSectio
     header->addWidget(close);
     column->addLayout(header);
 
-    auto* scroll = new QScrollArea(page);
+    auto* scroll = new MenuBodyScroll(page);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The sections stand on the sheet's own ground.
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* body = new QWidget(scroll);
+    body->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(8);
@@ -467,11 +491,18 @@ void openMeasureWorkspaceMenu(MeasureEditorState& state, MeasureMenuHandlers han
     auto builder = [sections, columns, maxHeight](QWidget*) -> QWidget* {
         return menuContent(u8(kWorkspaceMenuTitle), sections, columns, maxHeight);
     };
-    framework::AdaptiveSheetOptions options;
+    // A sheet that rises from the window's bottom edge in every window size, its top corners
+    // rounded; its own content carries the grab handle.
+    framework::BottomSheetOptions options;
     options.maxWidth = 720;
+    options.topRadius = 18;
+    options.background = kMenuSheetBackground;
+    options.showDragHandle = false;
+    options.fullHeight = true;
+    options.key = QStringLiteral("measure-menu-route");
     auto live = liveCheck(state);
     MeasureEditorState* target = &state;
-    framework::showAdaptiveSheet(editor.view(), builder, options)
+    framework::showAppBottomSheet(editor.view(), builder, options)
         .then([live, target, handlers = std::move(handlers)](const std::any& answer) {
             const std::string* key = std::any_cast<std::string>(&answer);
             if (key == nullptr || !live()) return;
@@ -487,14 +518,12 @@ void openMeasureWorkspaceMenu(MeasureEditorState& state, MeasureMenuHandlers han
 void showMeasureHelpSheet(MeasureEditorState& state) {
     MeasureEditor& editor = state.editor();
     if (!editor.mounted()) return;
-    auto builder = [](QWidget*) -> QWidget* {
-        auto* page = new QWidget;
+    auto builder = [](QWidget* context, const std::function<void()>&) {
+        auto* page = new QWidget(context);
         framework::setKey(page, "measure-help-sheet");
         auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(16, 8, 16, 16);
+        column->setContentsMargins(16, 12, 16, 16);
         column->setSpacing(8);
-        column->addWidget(
-            kit::plainLabel(u8("Primer Measure · ব্যবহারবিধি"), 16, 700, kit::kInk, page));
         QStringList steps;
         for (const char* step : kHelpSteps) steps << u8(step);
         // The note: a light bulb beside the steps, amber on the pale amber ground.
@@ -514,9 +543,9 @@ void showMeasureHelpSheet(MeasureEditorState& state) {
         framework::setKey(note, "measure-help-note");
         row->addWidget(note, 1);
         column->addWidget(box);
-        return page;
+        return std::vector<QWidget*>{page};
     };
-    framework::showAdaptiveSheet(editor.view(), builder);
+    letRun(showToolSheet(state, u8("Primer Measure · ব্যবহারবিধি"), builder));
 }
 
 void showMeasureInsertSheet(MeasureEditorState& state, const MeasureEditorCommands& commands) {
@@ -524,14 +553,12 @@ void showMeasureInsertSheet(MeasureEditorState& state, const MeasureEditorComman
     if (!editor.mounted()) return;
     const bool device = static_cast<bool>(commands.addMapFromFile);
     const bool cloud = static_cast<bool>(commands.addMapFromCloud);
-    auto builder = [device, cloud](QWidget*) -> QWidget* {
-        auto* page = new QWidget;
+    auto builder = [device, cloud](QWidget* context, const std::function<void()>&) {
+        auto* page = new QWidget(context);
         framework::setKey(page, "measure-insert-sheet");
         auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(16, 8, 16, 16);
+        column->setContentsMargins(16, 12, 16, 16);
         column->setSpacing(6);
-        column->addWidget(
-            kit::plainLabel(u8("Insert · বর্তমান নকশায় যোগ করুন"), 16, 700, kit::kInk, page));
         auto entry = [page, column](const char* key, const QString& text) {
             auto* row = new QPushButton(text, page);
             row->setFont(kit::kitFont(13, 500));
@@ -547,16 +574,15 @@ void showMeasureInsertSheet(MeasureEditorState& state, const MeasureEditorComman
         };
         if (device) {
             entry("measure-insert-device",
-                  u8("মৌজা ম্যাপ · Device") + "\n" + u8("PDF / ছবি · আলাদা স্কেল ও জায়গা বাছুন"));
+                  u8("মৌজা ম্যাপ · Device") + "\n" + u8("PDF / ছবি · আলাদা স্কেল ও জায়গা বাছুন"));
         }
         if (cloud) entry("measure-insert-cloud", u8("মৌজা ম্যাপ · Cloud"));
-        column->addStretch(1);
-        return page;
+        return std::vector<QWidget*>{page};
     };
     auto live = liveCheck(state);
     MeasureEditorState* target = &state;
     // Each entry closes the sheet first, then starts adding the map to the drawing.
-    framework::showAdaptiveSheet(editor.view(), builder)
+    showToolSheet(state, u8("Insert · বর্তমান নকশায় যোগ করুন"), builder)
         .then([live, target, commands](const std::any& answer) {
             const std::string* key = std::any_cast<std::string>(&answer);
             if (key == nullptr || !live()) return;

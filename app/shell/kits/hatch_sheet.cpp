@@ -49,6 +49,10 @@ const QColor kMuted{0x64, 0x74, 0x8B};
 constexpr double kDefaultSpacing = 10;
 constexpr double kDefaultOpacity = 0.85;
 constexpr int kPreviewWidth = 64;
+// Every hatch swatch, the preview's and the patterns', is framed in this grey.
+const QColor kSwatchBorder{0x8B, 0x98, 0xAC};
+// The height of a colour swatch's tap area.
+constexpr int kSwatchTapHeight = 48;
 
 QString qs(const std::string& value) {
     return QString::fromStdString(value);
@@ -86,6 +90,21 @@ QString colourName(const std::string& colour) {
     return qs(colour).toUpper();
 }
 
+// The colour a colour text is drawn in: the "#" taken off, the rest read as a hexadecimal number,
+// fully opaque; a text that does not read so is drawn in red #DC2626.
+QColor drawnColour(const std::string& text) {
+    std::string digits;
+    for (char c : text) {
+        if (c != '#') digits.push_back(c);
+    }
+    const bool readable =
+        !digits.empty() && digits.size() <= 8 &&
+        std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); });
+    if (!readable) return QColor(0xDC, 0x26, 0x26);
+    const unsigned long value = std::stoul(digits, nullptr, 16);
+    return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | (value & 0xFFFFFFu)));
+}
+
 // The sRGB relative luminance, 0 for black to 1 for white.
 double luminanceOf(const QColor& colour) {
     const auto channel = [](double c) {
@@ -103,49 +122,6 @@ constexpr int kOpacityStepsMax = 20;  // 1.0
 int opacitySteps(double opacity) {
     const double shown = std::isfinite(opacity) ? std::clamp(opacity, 0.1, 1.0) : 1.0;
     return static_cast<int>(std::lround(shown / kOpacityStep));
-}
-
-// The pattern drawn in a rectangle, as the canvas would fill a plot with it.
-void paintPattern(QPainter& painter, const QRectF& area, const std::string& pattern,
-                  const QColor& colour, double opacity) {
-    QColor ink = colour;
-    ink.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
-    painter.save();
-    painter.setClipRect(area);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (pattern == "solid") {
-        painter.fillRect(area, ink);
-    } else if (pattern == "dots") {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ink);
-        for (double y = area.top() + 4; y < area.bottom(); y += 8) {
-            for (double x = area.left() + 4; x < area.right(); x += 8) {
-                painter.drawEllipse(QPointF(x, y), 1.6, 1.6);
-            }
-        }
-    } else {
-        std::vector<double> angles;
-        if (pattern == "horizontal") angles = {0};
-        if (pattern == "vertical") angles = {90};
-        if (pattern == "diagonalUp") angles = {45};
-        if (pattern == "diagonalDown") angles = {-45};
-        if (pattern == "cross") angles = {0, 90};
-        if (pattern == "diagonalCross") angles = {45, -45};
-        painter.setPen(QPen(ink, 1.6));
-        const QPointF centre = area.center();
-        const double reach = std::hypot(area.width(), area.height());
-        for (const double degrees : angles) {
-            const double a = degrees * 3.14159265358979323846 / 180;
-            // Screen y grows downwards: an "up" diagonal rises to the right.
-            const QPointF along(std::cos(a), -std::sin(a));
-            const QPointF across(-along.y(), along.x());
-            for (double k = -reach; k <= reach; k += 8) {
-                const QPointF base = centre + across * k;
-                painter.drawLine(base - along * reach, base + along * reach);
-            }
-        }
-    }
-    painter.restore();
 }
 
 // The preview square of the chooser.
@@ -169,11 +145,10 @@ class HatchPreview : public QWidget {
         frame.addRoundedRect(area, 8, 8);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(frame, Qt::white);
-        painter.setClipPath(frame);
-        paintPattern(painter, area, catalogued(pattern_), colour_, opacity_);
-        painter.setClipping(false);
         painter.setPen(QPen(panel_colors::kLine, 1));
         painter.drawPath(frame);
+        paintHatchSwatch(painter, QSizeF(size()), geometry::hatchPatternCatalog(pattern_), colour_,
+                         opacity_);
     }
 
   private:
@@ -222,16 +197,12 @@ class PatternChip : public QPushButton {
         painter.setBrush(chosen ? tint : QColor(Qt::white));
         painter.drawRoundedRect(box, 10, 10);
         const QRectF square((width() - kSwatch) / 2.0, kPad, kSwatch, kSwatch);
-        QPainterPath frame;
-        frame.addRoundedRect(square, 6, 6);
-        painter.fillPath(frame, Qt::white);
+        painter.fillRect(square, Qt::white);
+        // Without an opacity: lines at full strength, a fill at 0.55.
         painter.save();
-        painter.setClipPath(frame);
-        paintPattern(painter, square, pattern_, colour_, pattern_ == "solid" ? 0.55 : 1.0);
+        painter.translate(square.topLeft());
+        paintHatchSwatch(painter, square.size(), geometry::hatchPatternCatalog(pattern_), colour_);
         painter.restore();
-        painter.setPen(QPen(QColor(0x8B, 0x98, 0xAC), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(frame);
         painter.setPen(panel_colors::kInk);
         painter.setFont(nameFont());
         painter.drawText(textRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
@@ -277,16 +248,16 @@ class PatternChip : public QPushButton {
 class ColourSwatch : public QPushButton {
   public:
     ColourSwatch(const std::string& colour, bool current, QWidget* parent)
-        : QPushButton(parent), colour_(qs(colour)), current_(current) {
-        setFixedSize(46, 48);
-        setMinimumSize(46, 48);
+        : QPushButton(parent), colour_(drawnColour(colour)), current_(current) {
+        setFixedSize(46, kSwatchTapHeight);
+        setMinimumSize(46, kSwatchTapHeight);
         setCursor(Qt::PointingHandCursor);
         setCheckable(true);
         setChecked(current);
         setToolTip(label("hatch.color") + QStringLiteral(": ") + colourName(colour));
     }
     // A dialog's button style sheet sets its own minimum height; the tap area keeps its size.
-    QSize sizeHint() const override { return {46, 48}; }
+    QSize sizeHint() const override { return {46, kSwatchTapHeight}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
   protected:
@@ -319,10 +290,9 @@ class ColourSwatch : public QPushButton {
     bool current_;
 };
 
-QString hexKey(const std::string& colour) {
-    std::string plain = colour;
-    if (!plain.empty() && plain.front() == '#') plain.erase(0, 1);
-    return QStringLiteral("hatch-color-") + qs(plain);
+// The swatch's control key: the prefix and the colour text as it is ("hatch-color-#dc2626").
+QString swatchKey(const std::string& colour) {
+    return QStringLiteral("hatch-color-") + qs(colour);
 }
 
 QString percentText(double opacity) {
@@ -366,6 +336,50 @@ std::string hatchPlotColour(const std::optional<std::string>& colour) {
 
 std::string hatchSheetColourFor(const std::string& plotColour) {
     return plotColour == kWhitePlotColour ? std::string(kHatchColourForWhitePlot) : plotColour;
+}
+
+void paintHatchSwatch(QPainter& canvas, QSizeF size, const geometry::HatchPattern& pattern,
+                      const QColor& colour, std::optional<double> opacity) {
+    const QRectF box(3, 3, size.width() - 6, size.height() - 6);
+    const std::vector<geometry::PlanePoint> corners = {{box.left(), box.top()},
+                                                       {box.right(), box.top()},
+                                                       {box.right(), box.bottom()},
+                                                       {box.left(), box.bottom()}};
+    const double spacing = size.width() > 60 ? 9 : 7;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    if (pattern.id == "solid") {
+        QColor tint = colour;
+        tint.setAlphaF(static_cast<float>(std::clamp(opacity.value_or(0.55), 0.0, 1.0)));
+        canvas.fillRect(box, tint);
+    } else {
+        QColor paint = colour;
+        paint.setAlphaF(static_cast<float>(std::clamp(opacity.value_or(1.0), 0.0, 1.0)));
+        if (pattern.id == "dots") {
+            QPainterPath dots;
+            for (const geometry::PlanePoint& p : geometry::hatchDotPoints(corners, spacing + 1)) {
+                dots.addEllipse(QPointF(p.x, p.y), 1.3, 1.3);
+            }
+            canvas.fillPath(dots, paint);
+        } else {
+            QPainterPath lines;
+            for (double angle : pattern.lineAngles) {
+                for (const auto& [a, b] : geometry::hatchLineSegments(corners, angle, spacing)) {
+                    lines.moveTo(a.x, a.y);
+                    lines.lineTo(b.x, b.y);
+                }
+            }
+            QPen pen(paint);
+            pen.setWidthF(1.3);
+            canvas.strokePath(lines, pen);
+        }
+    }
+    QPen outline(kSwatchBorder);
+    outline.setWidthF(1.0);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(outline);
+    canvas.drawRect(box);
+    canvas.restore();
 }
 
 // --- the chooser ---
@@ -513,7 +527,7 @@ void HatchSheet::rebuildColours() {
     QPointer<HatchSheet> self(this);
     for (const std::string& colour : offered) {
         auto* swatch = new ColourSwatch(colour, colour == colour_, colourRow_);
-        framework::setKey(swatch, hexKey(colour));
+        framework::setKey(swatch, swatchKey(colour));
         QObject::connect(swatch, &QPushButton::clicked, this, [self, colour] {
             if (self && self->onColour_) self->onColour_(colour);
         });
@@ -539,12 +553,16 @@ void HatchSheet::rebuildColours() {
     });
     row->addWidget(own);
     static_cast<QHBoxLayout*>(row)->addStretch(1);
-    colourScroll_->setFixedHeight(colourRow_->sizeHint().height() +
+    // The row's height from what it holds: swatches added to a shown sheet count in its layout
+    // only once they show, on the next turn of the event loop.
+    const QMargins margins = row->contentsMargins();
+    const int tallest = std::max(kSwatchTapHeight, own->sizeHint().height());
+    colourScroll_->setFixedHeight(tallest + margins.top() + margins.bottom() +
                                   colourScroll_->horizontalScrollBar()->sizeHint().height());
 }
 
 void HatchSheet::refresh() {
-    static_cast<HatchPreview*>(preview_)->set(pattern_, QColor(qs(colour_)), opacity_);
+    static_cast<HatchPreview*>(preview_)->set(pattern_, drawnColour(colour_), opacity_);
     previewName_->setText(patternName(pattern_));
     const QString percent = percentText(opacity_);
     previewDetail_->setText(qs(colour_).toUpper() + QStringLiteral(" · ") + percent);
@@ -553,7 +571,7 @@ void HatchSheet::refresh() {
     opacitySlider_->setToolTip(percent);
     for (auto* button : patternGrid_->findChildren<PatternChip*>()) {
         button->setChecked(button->objectName() == QStringLiteral("hatch-pattern-") + qs(pattern_));
-        button->setColour(QColor(qs(colour_)));
+        button->setColour(drawnColour(colour_));
     }
     const QSignalBlocker quiet(opacitySlider_);
     opacitySlider_->setValue(opacitySteps(opacity_));

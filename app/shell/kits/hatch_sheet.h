@@ -13,6 +13,7 @@
 #include "shell/common/json_field_reader.h"
 
 class QLabel;
+class QPainter;
 class QScrollArea;
 class QSlider;
 
@@ -37,6 +38,13 @@ struct HatchChoice {
 using OwnColourPicker = std::function<framework::Future<std::optional<QString>>(
     QWidget* context, const QString& initialColour, const QString& title)>;
 void setOwnColourPicker(OwnColourPicker picker);
+
+// A hatch swatch of w × h: the rectangle 3 pixels inside the box filled with the pattern (tint at
+// the opacity, 0.55 when none is given; lines of the entry's own angles 1.3 wide at the opacity,
+// 1 when none is given, or dots of radius 1.3, 9 apart on boxes wider than 60, else 7, dots one
+// further) and outlined in #8b98ac. The chooser's preview and pattern tiles are painted with it.
+void paintHatchSwatch(QPainter& canvas, QSizeF size, const geometry::HatchPattern& pattern,
+                      const QColor& colour, std::optional<double> opacity = std::nullopt);
 
 // The patterns in the order the chooser offers them.
 const std::vector<std::string>& hatchChooserPatterns();

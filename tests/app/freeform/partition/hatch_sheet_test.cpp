@@ -67,10 +67,10 @@ TEST_F(HatchSheetTest, AWhitePlotStartsRedAndApplyStoresTheHatch) {
     EXPECT_EQ(key<QSlider>("hatch-opacity")->value(), 17);
     // The ten colours and the free colour; red is the current one.
     for (const std::string& colour : freeform::hatchChooserColours()) {
-        const std::string name = "hatch-color-" + colour.substr(1);
+        const std::string name = "hatch-color-" + colour;
         ASSERT_NE(key<QAbstractButton>(name.c_str()), nullptr) << colour;
     }
-    EXPECT_TRUE(key<QAbstractButton>("hatch-color-dc2626")->isChecked());
+    EXPECT_TRUE(key<QAbstractButton>("hatch-color-#dc2626")->isChecked());
     EXPECT_EQ(key<QAbstractButton>("hatch-color-own")->text(), QStringLiteral("নিজের রং"));
 
     answer("hatch-apply", done);
@@ -93,17 +93,17 @@ TEST_F(HatchSheetTest, ChangesInTheChooserReachTheStoredHatch) {
     auto done = openSheet(0);
     // The plot's own colour, lower-cased, and offered as the current swatch.
     EXPECT_EQ(detail(), QStringLiteral("#2563EB · ৮৫%"));
-    EXPECT_TRUE(key<QAbstractButton>("hatch-color-2563eb")->isChecked());
+    EXPECT_TRUE(key<QAbstractButton>("hatch-color-#2563eb")->isChecked());
 
     click("hatch-pattern-dots");
     EXPECT_EQ(key<QLabel>("hatch-preview-name")->text(), QStringLiteral("বিন্দু"));
     EXPECT_TRUE(key<QAbstractButton>("hatch-pattern-dots")->isChecked());
     EXPECT_FALSE(key<QAbstractButton>("hatch-pattern-diagonalUp")->isChecked());
-    click("hatch-color-16a34a");
+    click("hatch-color-#16a34a");
     key<QSlider>("hatch-opacity")->setValue(8);
     pumpTurns();
     EXPECT_EQ(detail(), QStringLiteral("#16A34A · ৪০%"));
-    EXPECT_TRUE(key<QAbstractButton>("hatch-color-16a34a")->isChecked());
+    EXPECT_TRUE(key<QAbstractButton>("hatch-color-#16a34a")->isChecked());
 
     answer("hatch-apply", done);
     EXPECT_EQ(storedHatch(0)->dump(),
@@ -216,8 +216,8 @@ TEST_F(HatchSheetTest, AnExistingHatchKeepsSpacingAndAngleAndCanBeRemoved) {
         auto done = openSheet(0);
         // A stored hatch starts the sheet, with its colour (a colour off the list is offered).
         EXPECT_EQ(detail(), QStringLiteral("#ABCDEF · ৫০%")) << c.button;
-        EXPECT_TRUE(key<QAbstractButton>("hatch-color-abcdef")->isChecked()) << c.button;
-        EXPECT_EQ(key<QAbstractButton>("hatch-color-abcdef")->toolTip(),
+        EXPECT_TRUE(key<QAbstractButton>("hatch-color-#abcdef")->isChecked()) << c.button;
+        EXPECT_EQ(key<QAbstractButton>("hatch-color-#abcdef")->toolTip(),
                   QStringLiteral("হ্যাচের রং: #ABCDEF"))
             << c.button;
         ASSERT_NE(key<QAbstractButton>("hatch-remove"), nullptr) << c.button;
