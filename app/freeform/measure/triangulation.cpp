@@ -728,12 +728,15 @@ std::vector<AnglePattern> enumerateAnglePatterns(std::span<const PlanePoint> poi
     constexpr std::size_t kSubsetLimit = 120;
     constexpr std::size_t kKept = 60;
 
-    std::vector<double> cornerCost(static_cast<std::size_t>(n));
+    // Per corner, its distance from a right angle and whether it is nearly straight or flat.
+    std::vector<double> rightAngleCost(static_cast<std::size_t>(n));
+    std::vector<bool> nearlyFlat(static_cast<std::size_t>(n));
     for (int c = 0; c < n; ++c) {
         double a = interiorAngleAt(points, c).value_or(180);
         if (a == 0 || std::isnan(a)) a = 180;
         const double near = std::min({std::fabs(a), std::fabs(360 - a), std::fabs(180 - a)});
-        cornerCost[static_cast<std::size_t>(c)] = std::fabs(a - 90) * 0.08 + (near < 8 ? 100 : 0);
+        rightAngleCost[static_cast<std::size_t>(c)] = std::fabs(a - 90) * 0.08;
+        nearlyFlat[static_cast<std::size_t>(c)] = near < 8;
     }
 
     std::vector<AnglePattern> patterns;
@@ -742,10 +745,15 @@ std::vector<AnglePattern> enumerateAnglePatterns(std::span<const PlanePoint> poi
     while (patterns.size() < kSubsetLimit) {
         AnglePattern pattern;
         pattern.corners = subset;
+        // Summed in the order the score is made of: each corner's terms, then the neighbour
+        // pairs. The score is compared and written out to its last digit.
         double score = 0;
-        for (std::size_t l = 0; l < subset.size(); ++l) {
-            score += cornerCost[static_cast<std::size_t>(subset[l])];
-            if (l > 0 && subset[l] == subset[l - 1] + 1) score += 3;
+        for (const int c : subset) {
+            score += rightAngleCost[static_cast<std::size_t>(c)];
+            if (nearlyFlat[static_cast<std::size_t>(c)]) score += 100;
+        }
+        for (std::size_t l = 1; l < subset.size(); ++l) {
+            if (subset[l] == subset[l - 1] + 1) score += 3;
         }
         pattern.score = score;
         patterns.push_back(std::move(pattern));

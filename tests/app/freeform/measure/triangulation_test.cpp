@@ -77,6 +77,27 @@ TEST(Triangulation, AnglePatternsOfAQuadrilateralByDistanceFromRightAngle) {
     EXPECT_NEAR(patterns[2].score, std::fabs(std::atan2(4.0, 2.0) * 180 / M_PI - 90) * 0.08, 1e-9);
 }
 
+// A pattern's score is its corners' terms summed first and its neighbour pairs' 3 each after
+// them: the score and its text form are the same number to the last digit, whatever the terms.
+TEST(Triangulation, AnglePatternScoreAddsTheNeighbourPairsAfterTheCorners) {
+    const std::vector<PlanePoint> hexagon = {{0, 0}, {15, -1}, {18, 6}, {19, 20}, {7, 18}, {-4, 10}};
+    const auto patterns = enumerateAnglePatterns(hexagon);
+    const auto right = [&](int c) { return std::fabs(*interiorAngleAt(hexagon, c) - 90) * 0.08; };
+    bool checkedThree = false;
+    for (const auto& p : patterns) {
+        SCOPED_TRACE(p.text());
+        double expected = 0;
+        for (const int c : p.corners) expected += right(c);
+        for (std::size_t l = 1; l < p.corners.size(); ++l) {
+            if (p.corners[l] == p.corners[l - 1] + 1) expected += 3;
+        }
+        EXPECT_EQ(p.score, expected);
+        if (p.corners == std::vector<int>{0, 1, 2}) checkedThree = true;
+    }
+    // Corners 0, 1 and 2 in a row: there the grouping shows in the last digit.
+    EXPECT_TRUE(checkedThree);
+}
+
 TEST(Triangulation, NearlyStraightCornerComesLast) {
     // Corner 1 lies almost on the line 0-2 (about 178 degrees).
     const std::vector<PlanePoint> pentagon = {{0, 0}, {10, -0.2}, {20, 0}, {20, 10}, {0, 10}};
