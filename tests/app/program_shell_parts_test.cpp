@@ -353,6 +353,67 @@ TEST_F(ShellPartsTest, ThePrimerStartPageAndItsProjectTabsStandAsTheKitDrawsThem
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
 
+// The widget keyed `key` that lies on top where it stands (the projects of a tool each hold a
+// strip; the one of the project in front is the one seen).
+QWidget* topmostKeyed(const QString& key) {
+    for (QWidget* w : programView()->findChildren<QWidget*>(key)) {
+        if (!w->isVisible()) continue;
+        QWidget* under = QApplication::widgetAt(w->mapToGlobal(w->rect().center()));
+        if (under && (under == w || w->isAncestorOf(under))) return w;
+    }
+    return nullptr;
+}
+
+// A project tab that is not selected ripples under a press and switches on release; the selected
+// one shows no ink. The close mark of a tab shows no hover text.
+TEST_F(ShellPartsTest, AProjectTabRipplesUnderAPressUnlessItIsSelected) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    QWidget* newTab = waitShown(QStringLiteral("tool-header-new-tab"));
+    ASSERT_NE(newTab, nullptr);
+    ASSERT_TRUE(waitRested(newTab));
+    click(newTab);
+    ASSERT_NE(waitShown(QStringLiteral("tool-project-tab-1")), nullptr);
+    pumpTurns(10);
+    for (const char* key : {"tool-project-tab-close-0", "tool-project-tab-close-1"}) {
+        QWidget* close = findShown(QString::fromLatin1(key));
+        ASSERT_NE(close, nullptr) << key;
+        EXPECT_TRUE(close->toolTip().isEmpty()) << key;
+    }
+    struct Case {
+        const char* key;
+        bool ripples;
+    };
+    for (const Case& c : {Case{"tool-project-tab-1", false}, Case{"tool-project-tab-0", true}}) {
+        SCOPED_TRACE(c.key);
+        QWidget* tab = topmostKeyed(QString::fromLatin1(c.key));
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(waitRested(tab));
+        // In the left margin, clear of the label.
+        const QPoint at(5, tab->height() / 2);
+        const QImage before = tab->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTest::mousePress(tab, Qt::LeftButton, Qt::NoModifier, at);
+        bool inked = false;
+        for (int i = 0; i < 12 && !inked; ++i) {
+            pumpTurns(2);
+            QTest::qWait(10);
+            const QImage pressed = tab->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            inked = pressed.pixel(at * tab->devicePixelRatioF()) !=
+                    before.pixel(at * tab->devicePixelRatioF());
+        }
+        EXPECT_EQ(inked, c.ripples);
+        QTest::mouseRelease(tab, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(10);
+    }
+    // The released press on the other tab brought its project to front: its label is bold.
+    EXPECT_TRUE(pumpUntil([] {
+        auto* label =
+            qobject_cast<QLabel*>(topmostKeyed(QStringLiteral("tool-project-tab-label-0")));
+        return label && label->font().weight() == QFont::ExtraBold;
+    }));
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
 // In the tools tab each catalogue card shows its subtitle under the title wherever the card has
 // room for it: every card whose title takes one line shows it, whole inside the card and clear
 // of the title above and of "খুলুন" below.

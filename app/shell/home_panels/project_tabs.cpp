@@ -19,6 +19,7 @@
 #include "framework/tween.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/ink_overlay.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/registry/tool_scope.h"
@@ -178,6 +179,9 @@ ToolProjectTab::ToolProjectTab(std::shared_ptr<ToolSession> session, int positio
     row->addWidget(text_);
     close_ = new HeroIconButton(HeroGlyph::close, QStringLiteral("বন্ধ করুন"), this);
     framework::setKey(close_, QStringLiteral("tool-project-tab-close-%1").arg(position));
+    // The close mark speaks for itself on screen: no hover text, only a name for assistive
+    // technology.
+    close_->setToolTip(QString());
     close_->setGlyphSize(14);
     close_->setFixedSize(26, 26);
     QObject::connect(close_, &QAbstractButton::clicked, this, [this] {
@@ -187,6 +191,8 @@ ToolProjectTab::ToolProjectTab(std::shared_ptr<ToolSession> session, int positio
     row->addWidget(close_);
     titleListener_ = session_->title.listen([this] { refreshText(); });
     refreshText();
+    // A press ripples over the tabs that react (the selected one does not).
+    if (!selected_) ink_ = new kit::InkOverlay(this, QColor(), 9);
 
     // Changes of the look (selected or not, light or dark) glide over 200 ms.
     const ProjectTabLook target = projectTabLook(selected_, dark_);
@@ -228,7 +234,20 @@ void ToolProjectTab::refreshText() {
     text_->setText(text_->fontMetrics().elidedText(full, Qt::ElideRight, 130));
 }
 
+void ToolProjectTab::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !ink_) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    QColor ink = shown_.ink;
+    ink.setAlphaF(0.12f);
+    ink_->setColor(ink);
+    ink_->press(event->position());
+}
+
 void ToolProjectTab::mouseReleaseEvent(QMouseEvent* event) {
+    if (ink_ && event->button() == Qt::LeftButton) ink_->release();
     QWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
     // The selected tab does not react.

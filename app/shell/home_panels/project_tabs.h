@@ -27,6 +27,9 @@ class ToolSessionManager;
 struct ToolSession;
 class ToolIconButton;
 class HeroIconButton;
+namespace kit {
+class InkOverlay;
+}
 
 // The session operations the strip and the action use. The launcher's session opening and the
 // tool tabs' tab closing are installed by the app (see installProjectTabOperations); tests give
@@ -82,6 +85,7 @@ class ToolProjectTab : public QWidget {
     const ProjectTabLook& shownLook() const { return shown_; }
 
   protected:
+    void mousePressEvent(class QMouseEvent* event) override;
     void mouseReleaseEvent(class QMouseEvent* event) override;
     void paintEvent(class QPaintEvent* event) override;
 
@@ -97,6 +101,7 @@ class ToolProjectTab : public QWidget {
     ToolSessionManager& manager_;
     QLabel* text_ = nullptr;
     HeroIconButton* close_ = nullptr;
+    kit::InkOverlay* ink_ = nullptr;
     ProjectTabLook shown_;
     framework::ListenerHandle titleListener_;
 };
