@@ -353,6 +353,51 @@ TEST_F(ShellPartsTest, ThePrimerStartPageAndItsProjectTabsStandAsTheKitDrawsThem
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
 
+// A start card as the kit lays it out and presses it: the icon box stands 12 from the card's left,
+// the arrow circle 12 from its right; a press lays a light highlight over the whole card at once
+// and a splash that spreads from the press point to the far side, and the ink fades once released.
+TEST_F(ShellPartsTest, AStartCardKeepsItsMarginsAndRipplesUnderAPress) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    QWidget* card = waitShown(QStringLiteral("measure-start-dxf"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(card));
+    pumpTurns(10);
+    QLabel* iconBox = nullptr;
+    QLabel* arrow = nullptr;
+    for (QLabel* label : card->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label->size() == QSize(48, 48)) iconBox = label;
+        if (label->size() == QSize(28, 28)) arrow = label;
+    }
+    ASSERT_NE(iconBox, nullptr);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(iconBox->x(), 12);
+    EXPECT_EQ(card->width() - (arrow->x() + arrow->width()), 12);
+
+    const double ratio = card->devicePixelRatioF();
+    const QPoint press(16, card->height() - 5);
+    const QPoint far(card->width() - 30, card->height() - 4);
+    const auto redAt = [&](QPoint at) {
+        return card->grab().toImage().pixelColor(at * ratio).red();
+    };
+    const int rest = redAt(far);
+    QTest::mousePress(card, Qt::LeftButton, Qt::NoModifier, press);
+    // At once: only the light highlight reaches the far side.
+    const int first = rest - redAt(far);
+    EXPECT_GT(first, 4);
+    EXPECT_LT(first, 18);
+    // Held: the splash has spread over it.
+    QTest::qWait(600);
+    pumpTurns(4);
+    const int held = rest - redAt(far);
+    EXPECT_GT(held, first + 8) << first << " then " << held;
+    // Released off the card (no tap): the ink fades away.
+    QTest::mouseMove(card, QPoint(-40, -40));
+    QTest::mouseRelease(card, Qt::LeftButton, Qt::NoModifier, QPoint(-40, -40));
+    EXPECT_TRUE(pumpUntil([&] { return std::abs(redAt(far) - rest) <= 1; }, 3000));
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
 // The widget keyed `key` that lies on top where it stands (the projects of a tool each hold a
 // strip; the one of the project in front is the one seen).
 QWidget* topmostKeyed(const QString& key) {

@@ -5,7 +5,10 @@
 
 #include <QIcon>
 #include <QString>
+#include <QColor>
+#include <QPointF>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "shell/panels/kit_style.h"
@@ -17,6 +20,10 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmark {
+
+namespace framework {
+class AnimationController;
+}
 
 class KitText;
 class PanelButton;
@@ -130,11 +137,22 @@ class StartPanelAction : public PanelTapCard {
     // The border colour drawn for the card.
     QColor borderColour() const;
     void refreshLook() override;
+    ~StartPanelAction() override;
+
+    // Strength of the press ink now (0 when nothing shows).
+    double inkOpacity() const;
+    // The card's fill as drawn now (between two looks while it changes).
+    QColor shownSurface() const { return shownSurface_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    void releaseInk();
+
     QIcon icon_;
     bool primary_;
     QLabel* iconBox_ = nullptr;
@@ -142,6 +160,17 @@ class StartPanelAction : public PanelTapCard {
     KitText* title_ = nullptr;
     KitText* subtitle_ = nullptr;
     QLabel* arrow_ = nullptr;
+    // The press ink: a splash growing from the press point, fading out after release.
+    std::unique_ptr<framework::AnimationController> spread_;
+    std::unique_ptr<framework::AnimationController> fade_;
+    QPointF inkOrigin_;
+    bool inkDown_ = false;
+    // A new look (light or dark page) glides from the one shown over 200 ms.
+    std::unique_ptr<framework::AnimationController> look_;
+    QColor shownSurface_;
+    QColor shownBorder_;
+    QColor fromSurface_;
+    QColor fromBorder_;
 };
 
 // A bordered box for any other content of a start page: 16-pixel corners, the palette's card
