@@ -398,6 +398,50 @@ TEST_F(ShellPartsTest, AStartCardKeepsItsMarginsAndRipplesUnderAPress) {
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }
 
+// The tools tab on a wide window: the side pane's last category tile is followed by 6 and then 12
+// before the update card; a query that matches nothing shows the empty state centred in the grid
+// pane, and its "ফিল্টার মুছুন" brings every group back.
+TEST_F(ShellPartsTest, TheToolsTabsSidePaneGapsAndCentredEmptyState) {
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* screen = waitShown(QStringLiteral("all-tools-screen"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitRested(screen));
+    QWidget* pane = waitShown(QStringLiteral("tools-category-pane"));
+    ASSERT_NE(pane, nullptr) << "not the wide layout";
+    QWidget* last = nullptr;
+    for (QWidget* w : pane->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->objectName().startsWith(QStringLiteral("tools-category-")) ||
+            w == pane) {
+            continue;
+        }
+        if (!last || w->mapTo(pane, QPoint()).y() > last->mapTo(pane, QPoint()).y()) last = w;
+    }
+    ASSERT_NE(last, nullptr);
+    QWidget* card = findShown(QStringLiteral("update-check-card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->mapTo(pane, QPoint()).y() - (last->mapTo(pane, QPoint()).y() + last->height()),
+              18);
+
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tools-search-field")));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("zzqx"));
+    QWidget* empty = waitShown(QStringLiteral("tools-empty"));
+    ASSERT_NE(empty, nullptr);
+    pumpTurns(10);
+    shoot(QStringLiteral("tools-empty-state"));
+    auto* grid = qobject_cast<QScrollArea*>(findShown(QStringLiteral("tools-grid-pane")));
+    ASSERT_NE(grid, nullptr);
+    const int middle = empty->mapTo(grid->viewport(), empty->rect().center()).y();
+    // The view less its gaps of 16 above and 32 below.
+    const int rest = 16 + (grid->viewport()->height() - 16 - 32) / 2;
+    EXPECT_LE(std::abs(middle - rest), 4) << middle << " vs " << rest;
+    click(findShown(QStringLiteral("tools-clear-filters")));
+    EXPECT_TRUE(waitGone(QStringLiteral("tools-empty")));
+    EXPECT_TRUE(field->text().isEmpty());
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
 // The widget keyed `key` that lies on top where it stands (the projects of a tool each hold a
 // strip; the one of the project in front is the one seen).
 QWidget* topmostKeyed(const QString& key) {
