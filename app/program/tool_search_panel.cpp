@@ -139,6 +139,10 @@ ToolSearchPanel::ToolSearchPanel(bool inDialog, QWidget* dialogOpener,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(scrollContent);
+    // The tiles lie on the panel's own surface (a scroll area fills its content's background,
+    // which would square off the dialog's rounded foot).
+    scroll->viewport()->setAutoFillBackground(false);
+    scrollContent->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     statusListener_ = env_.status->listen([this] { rebuild(); });

@@ -167,6 +167,20 @@ TEST_F(ShellPartsTest, TheSearchDialogTakesItsWholeWidthAndItsTilesTheirWholeSqu
         ASSERT_TRUE(waitRested(dialog));
         if (c.width == 1280) shoot(QStringLiteral("search-dialog"));
         EXPECT_EQ(dialog->width(), c.dialogWidth);
+        {
+            // The tiles lie on the dialog's own surface: beside the grid, the colour of the
+            // dialog's head; the foot keeps its rounded corners (the page behind shows there).
+            QWidget* top = programView()->window();
+            const QImage seen = top->grab().toImage();
+            const double r = top->devicePixelRatioF();
+            const auto at = [&](QPoint p) { return seen.pixelColor(dialog->mapTo(top, p) * r); };
+            QWidget* results = findShown(QStringLiteral("tool-search-results"));
+            ASSERT_NE(results, nullptr);
+            const QPoint besideGrid = results->mapTo(dialog, QPoint(8, results->height() / 2));
+            EXPECT_EQ(at(besideGrid).name(), at(QPoint(dialog->width() / 2, 6)).name());
+            EXPECT_NE(at(QPoint(2, dialog->height() - 2)).name(),
+                      at(QPoint(dialog->width() / 2, 6)).name());
+        }
         // 0.85 of the window's height, within 360..760, where the window leaves room for it.
         QWidget* panel = findShown(QStringLiteral("tool-search-panel"));
         ASSERT_NE(panel, nullptr);
