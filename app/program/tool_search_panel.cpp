@@ -188,7 +188,11 @@ void ToolSearchPanel::rebuild() {
     if (results_) {
         results_->hide();
         results_->deleteLater();
+        results_ = nullptr;
     }
+    // Empty the results box, the spacer below the last grid too: spacers left from earlier
+    // redraws would stand above the new tiles and push them down the panel.
+    while (QLayoutItem* item = resultsBox_->takeAt(0)) delete item;
     grid_ = nullptr;
     if (entries.empty()) {
         auto* empty = catalogueLabel(QStringLiteral("কোনো টুল পাওয়া যায়নি"), 14, 600,
@@ -218,7 +222,8 @@ void ToolSearchPanel::rebuild() {
     }
     results_ = grid_;
     resultsBox_->addWidget(results_);
-    resultsBox_->addStretch(0);
+    // The tiles start at the top; the rest of the panel stays empty below them.
+    resultsBox_->addStretch(1);
 }
 
 void ToolSearchPanel::choose(const ToolCatalogEntry& entry) {

@@ -456,6 +456,75 @@ TEST_F(ShellPartsTest, TheToolsTabsSidePaneGapsAndCentredEmptyState) {
     click(waitShown(QStringLiteral("dock-home")));
 }
 
+// Typing in the search narrows the tiles, and each redraw starts them at the top of the results
+// (12 below their top edge): on the page of a compact window and in the dialog, for a query
+// typed letter by letter with spaces around it, which finds the PDF tools in any letter case.
+TEST_F(ShellPartsTest, SearchResultsStayAtTheTopAsTheQueryIsTyped) {
+    WindowSizeKeeper keeper;
+    for (const int width : {500, 1280}) {
+        SCOPED_TRACE(width);
+        programView()->resize(width, 800);
+        pumpTurns(10);
+        click(waitShown(QStringLiteral("dock-search")));
+        QWidget* panel = waitShown(QStringLiteral("tool-search-panel"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(waitRested(panel));
+        auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tool-search-field")));
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, QStringLiteral("  PDF "));
+        pumpTurns(10);
+        auto* results = qobject_cast<QScrollArea*>(findShown(QStringLiteral("tool-search-results")));
+        ASSERT_NE(results, nullptr);
+        QWidget* grid = findShown(QStringLiteral("tool-search-grid"));
+        ASSERT_NE(grid, nullptr);
+        int tiles = 0;
+        int top = -1;
+        for (QWidget* tile : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!tile->isVisible()) continue;
+            ++tiles;
+            const int y = tile->mapTo(results->widget(), QPoint()).y();
+            top = top < 0 ? y : std::min(top, y);
+        }
+        ASSERT_GT(tiles, 0);
+        EXPECT_EQ(top, 12);
+        auto* count = qobject_cast<QLabel*>(findShown(QStringLiteral("tool-search-count")));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text(), QString::number(tiles) + QStringLiteral("টি পাওয়া গেছে"));
+        if (width == 500) shoot(QStringLiteral("search-page-typed"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        if (!waitGone(QStringLiteral("tool-search-panel"), 2000)) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : programView(),
+                            Qt::Key_Escape);
+        }
+        ASSERT_TRUE(waitGone(QStringLiteral("tool-search-panel")));
+    }
+}
+
+// The help card's text lies on the card's own surface: beside it, the colour of the card's head.
+TEST_F(ShellPartsTest, TheHelpCardLiesOnItsOwnSurface) {
+    click(waitShown(QStringLiteral("home-how-to")));
+    QWidget* card = waitShown(QStringLiteral("help-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    pumpTurns(10);
+    shoot(QStringLiteral("help-card"));
+    QWidget* dialog = waitShown(QStringLiteral("adaptive-sheet-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    QWidget* text = findShown(QStringLiteral("help-card-text"));
+    ASSERT_NE(text, nullptr);
+    QWidget* top = programView()->window();
+    const QImage seen = top->grab().toImage();
+    const double r = top->devicePixelRatioF();
+    const auto at = [&](QWidget* w, QPoint p) { return seen.pixelColor(w->mapTo(top, p) * r); };
+    // In the card's left margin of 24, beside the text; and the dialog's inner margin above it.
+    EXPECT_EQ(at(card, QPoint(10, text->mapTo(card, QPoint(0, text->height() / 2)).y())).name(),
+              at(dialog, QPoint(dialog->width() / 2, 6)).name());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("help-card")));
+}
+
 // The widget keyed `key` that lies on top where it stands (the projects of a tool each hold a
 // strip; the one of the project in front is the one seen).
 QWidget* topmostKeyed(const QString& key) {
