@@ -546,6 +546,27 @@ TEST_F(ShellPartsTest, AProjectTabRipplesUnderAPressUnlessItIsSelected) {
     click(newTab);
     ASSERT_NE(waitShown(QStringLiteral("tool-project-tab-1")), nullptr);
     pumpTurns(10);
+    {
+        // The action takes a header action's room: the next action stands 6 to its right, and
+        // the count badge reaches 3 past the button's top-right corner, over that gap.
+        // Each project's header shows them; those of one header are read together.
+        QWidget* button = findShown(QStringLiteral("tool-header-new-tab"));
+        ASSERT_NE(button, nullptr);
+        QWidget* badge = nullptr;
+        QWidget* style = nullptr;
+        for (QWidget* up = button->parentWidget(); up && !(badge && style);
+             up = up->parentWidget()) {
+            badge = up->findChild<QWidget*>(QStringLiteral("tool-header-new-tab-badge"));
+            style = up->findChild<QWidget*>(QStringLiteral("measure-app-style"));
+        }
+        ASSERT_NE(badge, nullptr);
+        ASSERT_NE(style, nullptr);
+        ASSERT_TRUE(badge->isVisible());
+        const QPoint corner = button->mapToGlobal(QPoint(button->width(), 0));
+        const QPoint badgeCorner = badge->mapToGlobal(QPoint(badge->width(), 0));
+        EXPECT_EQ(badgeCorner, corner + QPoint(3, -3));
+        EXPECT_EQ(style->mapToGlobal(QPoint()).x() - corner.x(), 6);
+    }
     for (const char* key : {"tool-project-tab-close-0", "tool-project-tab-close-1"}) {
         QWidget* close = findShown(QString::fromLatin1(key));
         ASSERT_NE(close, nullptr) << key;

@@ -389,7 +389,9 @@ NewProjectTabAction::NewProjectTabAction(ScreenBuilder newProjectBuilder, bool d
     button_->setAccessibleName(button_->toolTip());
     button_->setMetrics(40, 12, 20);
     if (dark_) button_->setSurface(QColor(255, 255, 255, 38), QColor(255, 255, 255, 64));
-    button_->move(3, 3);
+    // 3 free above the button for the badge; beside it the action takes no more room than any
+    // other header action, and the badge stands over the gap to its right.
+    button_->move(0, 3);
     badge_ = new QLabel(this);
     framework::setKey(badge_, QStringLiteral("tool-header-new-tab-badge"));
     badge_->setStyleSheet(
@@ -409,18 +411,44 @@ void NewProjectTabAction::rebuild() {
         setFixedSize(0, 0);
         return;
     }
-    setFixedSize(46, 46);
+    setFixedSize(40, 46);
     button_->show();
     badge_->setText(QString::number(count_));
     badge_->adjustSize();
-    badge_->move(width() - badge_->width(), 0);
-    badge_->setVisible(count_ > 1);
+    placeBadge();
+}
+
+void NewProjectTabAction::placeBadge() {
+    if (!badge_) return;
+    // The badge lives beside the action, in the row that holds it, so that it may reach 3
+    // pixels past the button's right edge.
+    QWidget* holder = parentWidget() ? parentWidget() : this;
+    if (badge_->parentWidget() != holder) badge_->setParent(holder);
+    const QPoint corner = holder == this ? QPoint(0, 0) : pos();
+    badge_->move(corner.x() + 40 + 3 - badge_->width(), corner.y());
+    badge_->setVisible(count_ > 1 && isVisible());
     badge_->raise();
 }
 
+NewProjectTabAction::~NewProjectTabAction() {
+    if (badge_ && badge_->parentWidget() != this) delete badge_.data();
+}
+
 bool NewProjectTabAction::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) rebuild();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::ParentChange:
+            rebuild();
+            break;
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Hide:
+            placeBadge();
+            break;
+        default:
+            break;
+    }
+    return handled;
 }
 
 }  // namespace quillmark

@@ -5,6 +5,7 @@
 // count badge. Outside the tool tabs (on a plain page route) both take no space.
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <any>
@@ -139,6 +140,7 @@ class NewProjectTabAction : public QWidget {
   public:
     NewProjectTabAction(ScreenBuilder newProjectBuilder, bool dark, ToolSessionManager& manager,
                         QWidget* parent = nullptr);
+    ~NewProjectTabAction() override;
 
     // The number of sessions of the hosting slug (0 outside a session).
     int count() const { return count_; }
@@ -152,8 +154,10 @@ class NewProjectTabAction : public QWidget {
     bool dark_;
     ToolSessionManager& manager_;
     framework::ListenerHandle managerListener_;
+    void placeBadge();
+
     ToolIconButton* button_ = nullptr;
-    QLabel* badge_ = nullptr;
+    QPointer<QLabel> badge_;
     int count_ = 0;
 };
 
