@@ -386,6 +386,13 @@ TEST_F(ShellPartsTest, AStartCardKeepsItsMarginsAndRipplesUnderAPress) {
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(iconBox->x(), 12);
     EXPECT_EQ(card->width() - (arrow->x() + arrow->width()), 12);
+    // Cards flow in rows, each as tall as its own content: beside the card with a badge over
+    // its title, the one without stands from the same top and ends sooner.
+    QWidget* badged = findShown(QStringLiteral("measure-start-survey"));
+    ASSERT_NE(badged, nullptr);
+    ASSERT_NE(findShown(QStringLiteral("start-action-badge")), nullptr);
+    EXPECT_EQ(badged->y(), card->y());
+    EXPECT_LT(card->height(), badged->height());
 
     const double ratio = card->devicePixelRatioF();
     const QPoint press(16, card->height() - 5);

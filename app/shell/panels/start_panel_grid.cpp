@@ -266,10 +266,15 @@ void StartPanelCardGrid::place() {
         const int cell = (w - 10) / 2;
         int y = 0;
         for (std::size_t i = 0; i < children_.size(); i += 2) {
-            int row = childHeight(children_[i], cell);
-            if (i + 1 < children_.size()) row = std::max(row, childHeight(children_[i + 1], cell));
-            children_[i]->setGeometry(0, y, cell, row);
-            if (i + 1 < children_.size()) children_[i + 1]->setGeometry(cell + 10, y, cell, row);
+            // The cards flow in rows: each keeps its own height, from the row's top.
+            const int left = childHeight(children_[i], cell);
+            int row = left;
+            children_[i]->setGeometry(0, y, cell, left);
+            if (i + 1 < children_.size()) {
+                const int right = childHeight(children_[i + 1], cell);
+                children_[i + 1]->setGeometry(cell + 10, y, cell, right);
+                row = std::max(row, right);
+            }
             y += row + 10;
         }
     } else {
