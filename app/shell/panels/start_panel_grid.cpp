@@ -363,7 +363,10 @@ StartPanelAction::StartPanelAction(const QIcon& icon, const QString& title, cons
         const double t = look_->value();
         shownSurface_ = framework::lerp(fromSurface_, panelPaletteOf(this).cardSurface, t);
         shownBorder_ = framework::lerp(fromBorder_, borderColour(), t);
+        shownShadow_ = framework::lerp(fromShadow_, panelPaletteOf(this).cardShadow, t);
         update();
+        // The shadow is painted around the card, by the decoration behind it.
+        if (decoration_) decoration_->update();
     });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 10);
@@ -399,8 +402,11 @@ StartPanelAction::StartPanelAction(const QIcon& icon, const QString& title, cons
     arrow_->setFixedSize(28, 28);
     row->addWidget(arrow_, 0, Qt::AlignVCenter);
 
-    new KitDecoration(this, QMargins(10, 8, 10, 14), [this](QPainter& painter, const QRectF& card) {
-        paintSoftShadow(painter, card, 18, panelPaletteOf(this).cardShadow, 14, 4);
+    decoration_ = new KitDecoration(this, QMargins(10, 8, 10, 14), [this](QPainter& painter,
+                                                                          const QRectF& card) {
+        paintSoftShadow(painter, card, 18,
+                        shownShadow_.isValid() ? shownShadow_ : panelPaletteOf(this).cardShadow,
+                        14, 4);
     });
     refreshLook();
 }
@@ -478,13 +484,16 @@ void StartPanelAction::refreshLook() {
     // else gliding from the look shown.
     const QColor surface = palette.cardSurface;
     const QColor border = borderColour();
+    const QColor shadow = palette.cardShadow;
     if (!shownSurface_.isValid() || !isVisible()) {
         look_->setValue(1.0);
         fromSurface_ = shownSurface_ = surface;
         fromBorder_ = shownBorder_ = border;
-    } else if (surface != shownSurface_ || border != shownBorder_) {
+        fromShadow_ = shownShadow_ = shadow;
+    } else if (surface != shownSurface_ || border != shownBorder_ || shadow != shownShadow_) {
         fromSurface_ = shownSurface_;
         fromBorder_ = shownBorder_;
+        fromShadow_ = shownShadow_;
         (void)look_->forward(0.0);
     }
     update();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QColor>
 #include <QPointF>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -141,8 +142,9 @@ class StartPanelAction : public PanelTapCard {
 
     // Strength of the press ink now (0 when nothing shows).
     double inkOpacity() const;
-    // The card's fill as drawn now (between two looks while it changes).
+    // The card's fill and shadow as drawn now (between two looks while they change).
     QColor shownSurface() const { return shownSurface_; }
+    QColor shownShadow() const { return shownShadow_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -160,6 +162,7 @@ class StartPanelAction : public PanelTapCard {
     KitText* title_ = nullptr;
     KitText* subtitle_ = nullptr;
     QLabel* arrow_ = nullptr;
+    QPointer<QWidget> decoration_;
     // The press ink: a splash growing from the press point, fading out after release.
     std::unique_ptr<framework::AnimationController> spread_;
     std::unique_ptr<framework::AnimationController> fade_;
@@ -169,8 +172,10 @@ class StartPanelAction : public PanelTapCard {
     std::unique_ptr<framework::AnimationController> look_;
     QColor shownSurface_;
     QColor shownBorder_;
+    QColor shownShadow_;
     QColor fromSurface_;
     QColor fromBorder_;
+    QColor fromShadow_;
 };
 
 // A bordered box for any other content of a start page: 16-pixel corners, the palette's card

@@ -191,7 +191,7 @@ TEST_F(StartItemsTest, FocusedCardsAndButtonsLookAsTheyDoWithoutFocus) {
 }
 
 // A start card on a page turned dark glides to the dark card surface over 200 ms: first from the
-// light one it showed, through colours between, to #17221D.
+// light one it showed, through colours between, to #17221D, its shadow with it.
 TEST_F(StartItemsTest, AStartCardGlidesToANewPagesLook) {
     auto* card = new StartPanelAction(QIcon(), QStringLiteral("নতুন প্রজেক্ট"),
                                       QStringLiteral("খালি ক্যানভাস"), [] {});
@@ -204,6 +204,7 @@ TEST_F(StartItemsTest, AStartCardGlidesToANewPagesLook) {
     EXPECT_EQ(card->shownSurface(), light);
     grid->setDark(true);
     EXPECT_EQ(card->shownSurface(), light) << "the look jumped";
+    EXPECT_EQ(card->shownShadow(), PanelPalette::light().cardShadow);
     bool between = false;
     ASSERT_TRUE(pumpUntil([&] {
         const QColor now = card->shownSurface();
@@ -211,6 +212,8 @@ TEST_F(StartItemsTest, AStartCardGlidesToANewPagesLook) {
         return now == dark;
     }));
     EXPECT_TRUE(between);
+    // Its shadow follows to the dark page's.
+    EXPECT_EQ(card->shownShadow(), PanelPalette::dark().cardShadow);
 }
 
 
