@@ -194,7 +194,8 @@ void AllToolsScreen::buildFrame() {
         categoriesBox_->setContentsMargins(0, 0, 0, 0);
         categoriesBox_->setSpacing(0);
         startBox->addWidget(tilesHolder);
-        startBox->addSpacing(12);
+        // Each tile is followed by 6 (the last one too), then 12 before the update card.
+        startBox->addSpacing(6 + 12);
         startBox->addWidget(updateCard_);
         startBox->addStretch(1);
         auto* start = scrollingPage(startContent, QStringLiteral("tools-category-pane"), nullptr);
@@ -345,6 +346,8 @@ QWidget* AllToolsScreen::buildSections(QWidget* parent, int firstTop) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (groups.empty()) {
+        // Centred in the rest of the view.
+        column->addStretch(1);
         column->addWidget(emptyState(holder));
         column->addStretch(1);
         return holder;
@@ -398,6 +401,13 @@ QWidget* AllToolsScreen::emptyState(QWidget* parent) {
     }
     clear->setIcon(QIcon(refresh));
     clear->setCursor(Qt::PointingHandCursor);
+    // An outlined button: the theme's outline around the accent-coloured label, with round ends.
+    clear->setFixedHeight(40);
+    clear->setIconSize(QSize(18, 18));
+    clear->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; "
+                                        "border: 1px solid %2; border-radius: 20px; "
+                                        "padding: 0px 18px; font-weight: 600; }")
+                             .arg(theme.primary.name(), theme.palette.border.name()));
     connect(clear, &QPushButton::clicked, this, [this] { clearFilters(); });
     column->addWidget(clear, 0, Qt::AlignHCenter);
     return box;

@@ -68,6 +68,10 @@ QWidget* buildHelpCard(QWidget* parent, std::function<void(QWidget* button)> onS
     column->addWidget(support);
     column->addStretch(1);
     scroll->setWidget(content);
+    // The card's text lies on the sheet's own surface (a scroll area fills its content's
+    // background).
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     return scroll;
 }
 

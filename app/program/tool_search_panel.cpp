@@ -139,6 +139,10 @@ ToolSearchPanel::ToolSearchPanel(bool inDialog, QWidget* dialogOpener,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(scrollContent);
+    // The tiles lie on the panel's own surface (a scroll area fills its content's background,
+    // which would square off the dialog's rounded foot).
+    scroll->viewport()->setAutoFillBackground(false);
+    scrollContent->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     statusListener_ = env_.status->listen([this] { rebuild(); });
@@ -184,7 +188,11 @@ void ToolSearchPanel::rebuild() {
     if (results_) {
         results_->hide();
         results_->deleteLater();
+        results_ = nullptr;
     }
+    // Empty the results box, the spacer below the last grid too: spacers left from earlier
+    // redraws would stand above the new tiles and push them down the panel.
+    while (QLayoutItem* item = resultsBox_->takeAt(0)) delete item;
     grid_ = nullptr;
     if (entries.empty()) {
         auto* empty = catalogueLabel(QStringLiteral("কোনো টুল পাওয়া যায়নি"), 14, 600,
@@ -214,7 +222,8 @@ void ToolSearchPanel::rebuild() {
     }
     results_ = grid_;
     resultsBox_->addWidget(results_);
-    resultsBox_->addStretch(0);
+    // The tiles start at the top; the rest of the panel stays empty below them.
+    resultsBox_->addStretch(1);
 }
 
 void ToolSearchPanel::choose(const ToolCatalogEntry& entry) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <algorithm>
 #include <vector>
 
@@ -193,6 +194,93 @@ TEST_F(ProgramCadOpenTest, AHandedInFileThatHoldsNoPointsShowsTheExampleAndOpens
     pumpTurns(20);
     EXPECT_EQ(findShown(QStringLiteral("not-survey-file-title")), nullptr) << "shown once";
     EXPECT_FALSE(anyTabCloseButton());
+}
+
+// A point file handed in from outside asks which tool takes its points: the three cards in order
+// with the icon font's ruler, compass-and-square and split arrow, each stretched across the sheet
+// and rippling under a press; a long file name wraps inside the summary line; the second card
+// answers the advanced editor, which opens.
+TEST_F(ProgramCadOpenTest, APointFileHandedInAsksWhichToolTakesItsPoints) {
+    const QString stem = QStringLiteral("rampurmouzatotalstation") + QString(90, QLatin1Char('p'));
+    const QString csv =
+        writeFile(Program::instance().home() + "/" + stem + ".csv",
+                  "1,2500000.000,600000.000,10.5,BM\n2,2500010.000,600000.000,10.6,CORNER\n"
+                  "3,2500010.000,600012.000,10.4,CORNER\n");
+    ASSERT_NO_FATAL_FAILURE(handIn(csv));
+    QWidget* summary = waitShown(QStringLiteral("survey-open-summary"));
+    ASSERT_NE(summary, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(summary));
+    pumpTurns(10);
+    shoot(QStringLiteral("survey-open-sheet"));
+    EXPECT_TRUE(summary->property("text").toString().startsWith(stem + QStringLiteral(" • ")));
+    QWidget* heading = findShown(QStringLiteral("survey-open-heading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_GT(summary->height(), heading->height() * 1.4) << "the long name does not wrap";
+
+    struct Row {
+        const char* slug;
+        const char* glyph;
+    };
+    const Row rows[] = {{"measure-primer-easy", "straighten"},
+                        {"measure-primer", "architecture"},
+                        {"freeform-divider", "call_split"}};
+    QStringList keys;
+    for (const Row& row : rows) keys << QStringLiteral("survey-open-") + QString::fromLatin1(row.slug);
+    const std::vector<QWidget*> order = shownTopToBottom(keys);
+    ASSERT_EQ(order.size(), 3u) << shownKeys();
+    QWidget* column = summary->parentWidget();
+    const QRect line(summary->mapTo(column, QPoint()), summary->size());
+    QScrollArea* sheet = nullptr;
+    for (QWidget* up = column; up && !sheet; up = up->parentWidget()) {
+        sheet = qobject_cast<QScrollArea*>(up);
+    }
+    ASSERT_NE(sheet, nullptr);
+    // The summary and the cards keep inside the sheet, 16 from each side.
+    EXPECT_EQ(summary->mapTo(sheet->viewport(), QPoint()).x(), 16);
+    EXPECT_EQ(summary->mapTo(sheet->viewport(), QPoint(summary->width(), 0)).x(),
+              sheet->viewport()->width() - 16);
+    // White between the cards.
+    {
+        QWidget* top = programView()->window();
+        const QImage seen = top->grab().toImage();
+        const QPoint gap =
+            order[0]->mapTo(top, QPoint(order[0]->width() / 2, order[0]->height() + 5));
+        EXPECT_EQ(seen.pixelColor(gap * top->devicePixelRatioF()).name(), QStringLiteral("#ffffff"));
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].slug);
+        QWidget* card = order[i];
+        EXPECT_EQ(card->objectName(), keys[static_cast<int>(i)]);
+        const QRect onColumn(card->mapTo(column, QPoint()), card->size());
+        EXPECT_EQ(onColumn.left(), line.left());
+        EXPECT_EQ(onColumn.right(), line.right());
+        // The icon stands in the card's inner margin of 14, before the texts.
+        const QPoint inside(card->width() - 8, card->height() / 2);
+        EXPECT_GT(materialGlyphBestMatch(card, inside, QString::fromLatin1(rows[i].glyph), 28,
+                                         QRect(10, 10, 36, card->height() - 20)),
+                  0.6)
+            << "does not paint " << rows[i].glyph;
+    }
+
+    // A press ripples; released off the card it chooses nothing.
+    QWidget* easy = order[0];
+    const QPoint under(easy->width() - 10, easy->height() / 2);
+    const QImage before = easy->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTest::mousePress(easy, Qt::LeftButton, Qt::NoModifier, under);
+    const QPoint beside(under.x() - 4, under.y());
+    EXPECT_TRUE(pumpUntil([&] {
+        const QImage pressed = easy->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return pressed.pixel(beside * easy->devicePixelRatioF()) !=
+               before.pixel(beside * easy->devicePixelRatioF());
+    })) << "no ink under the press";
+    QTest::mouseRelease(easy, Qt::LeftButton, Qt::NoModifier, QPoint(-30, -30));
+    pumpTurns(10);
+    ASSERT_NE(findShown(QStringLiteral("survey-open-summary")), nullptr);
+    EXPECT_FALSE(anyTabCloseButton());
+
+    click(order[1]);
+    EXPECT_TRUE(waitGone(QStringLiteral("survey-open-summary")));
+    EXPECT_TRUE(pumpUntil([] { return anyTabCloseButton(); }, 10000)) << "no tool opened";
 }
 
 // Each row hands the DXF to its tool: the simple workspace takes its closed plot, the editor

@@ -3,6 +3,7 @@
 // a notice that asks for the expert categories, the owner's update rules, the reviews, the
 // services page, the home screen's tutorials, a tool's video guide and the app notice inbox.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QGraphicsEffect>
@@ -878,6 +879,74 @@ TEST_F(ProgramCommunityTest, TheVideoGuidesDotCardsAndEmptyCardAreDrawnToTheirRu
     shoot(QStringLiteral("tool-guide-empty"));
     EXPECT_GT(materialGlyphMatch(icon, QPoint(0, 0), QStringLiteral("video_library"), 36), 0.6);
     EXPECT_LT(materialGlyphMatch(icon, QPoint(0, 0), QStringLiteral("live_tv"), 36), 0.6);
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("tool-guide-sheet")));
+    closeEveryTool();
+}
+
+// The guide button is announced as a button with its count, and its press opens the guide; a
+// card's picture holds the icon font's play arrow at 30 in its red box, its title is followed by
+// the open-in-new mark, the help button leads with the support-agent mark, and the list lies on
+// the sheet's own surface.
+TEST_F(ProgramCommunityTest, TheVideoGuideIsAnnouncedAsAButtonAndDrawsTheIconFontsMarks) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    QWidget* guide = waitShown(QStringLiteral("tool-guide-button"), 10000);
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("tool-guide-dot"), 10000), nullptr);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(guide);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::Button);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("ভিডিও গাইড (1টি)"));
+    QAccessibleActionInterface* actions = node->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QWidget* card = waitShown(QStringLiteral("tool-guide-video-0"), 10000);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    pumpTurns(10);
+    shoot(QStringLiteral("tool-guide-marks"));
+
+    QWidget* open = findShown(QStringLiteral("tool-guide-video-open"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_GT(materialGlyphBestMatch(open, QPoint(0, 0), QStringLiteral("open_in_new"), 18), 0.6);
+    QWidget* help = findShown(QStringLiteral("tool-guide-support"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_GT(materialGlyphBestMatch(help, QPoint(3, 3), QStringLiteral("support_agent"), 18), 0.6);
+
+    // The white arrow in the red box: 14 of 24 units high and 11 wide at 30.
+    QWidget* picture = findKeyed(QStringLiteral("tool-guide-thumbnail"));
+    ASSERT_NE(picture, nullptr);
+    const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = picture->devicePixelRatioF();
+    // Inside the 58 x 40 box at the picture's centre.
+    const QRect box(QPoint(static_cast<int>((picture->width() / 2.0 - 29) * ratio),
+                           static_cast<int>((picture->height() / 2.0 - 20) * ratio)),
+                    QSize(static_cast<int>(58 * ratio), static_cast<int>(40 * ratio)));
+    int top = shown.height(), bottom = -1, left = shown.width(), right = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qGray(shown.pixel(x, y)) < 235) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    ASSERT_GE(bottom, top) << "no white arrow";
+    EXPECT_NEAR((bottom - top + 1) / ratio, 14 * 30 / 24.0, 1.6);
+    EXPECT_NEAR((right - left + 1) / ratio, 11 * 30 / 24.0, 1.6);
+
+    // Beside the cards, the list shows the sheet's colour above it.
+    auto* list = qobject_cast<QScrollArea*>(findShown(QStringLiteral("tool-guide-sheet")));
+    ASSERT_NE(list, nullptr);
+    const QImage window = programView()->window()->grab().toImage();
+    const auto at = [&](QWidget* w, QPoint p) {
+        return window.pixelColor(w->mapTo(programView()->window(), p) * ratio);
+    };
+    EXPECT_EQ(at(list, QPoint(6, card->mapTo(list, QPoint(0, card->height() / 2)).y())).name(),
+              at(list, QPoint(6, -4)).name());
     QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
                     Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("tool-guide-sheet")));

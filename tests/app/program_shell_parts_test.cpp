@@ -167,6 +167,20 @@ TEST_F(ShellPartsTest, TheSearchDialogTakesItsWholeWidthAndItsTilesTheirWholeSqu
         ASSERT_TRUE(waitRested(dialog));
         if (c.width == 1280) shoot(QStringLiteral("search-dialog"));
         EXPECT_EQ(dialog->width(), c.dialogWidth);
+        {
+            // The tiles lie on the dialog's own surface: beside the grid, the colour of the
+            // dialog's head; the foot keeps its rounded corners (the page behind shows there).
+            QWidget* top = programView()->window();
+            const QImage seen = top->grab().toImage();
+            const double r = top->devicePixelRatioF();
+            const auto at = [&](QPoint p) { return seen.pixelColor(dialog->mapTo(top, p) * r); };
+            QWidget* results = findShown(QStringLiteral("tool-search-results"));
+            ASSERT_NE(results, nullptr);
+            const QPoint besideGrid = results->mapTo(dialog, QPoint(8, results->height() / 2));
+            EXPECT_EQ(at(besideGrid).name(), at(QPoint(dialog->width() / 2, 6)).name());
+            EXPECT_NE(at(QPoint(2, dialog->height() - 2)).name(),
+                      at(QPoint(dialog->width() / 2, 6)).name());
+        }
         // 0.85 of the window's height, within 360..760, where the window leaves room for it.
         QWidget* panel = findShown(QStringLiteral("tool-search-panel"));
         ASSERT_NE(panel, nullptr);
@@ -349,6 +363,253 @@ TEST_F(ShellPartsTest, ThePrimerStartPageAndItsProjectTabsStandAsTheKitDrawsThem
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->width(), 34);
     EXPECT_GT(pixelsNear(add, QColor(0xE0, 0xE3, 0xDE), 12), 40);
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
+// A start card as the kit lays it out and presses it: the icon box stands 12 from the card's left,
+// the arrow circle 12 from its right; a press lays a light highlight over the whole card at once
+// and a splash that spreads from the press point to the far side, and the ink fades once released.
+TEST_F(ShellPartsTest, AStartCardKeepsItsMarginsAndRipplesUnderAPress) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    QWidget* card = waitShown(QStringLiteral("measure-start-dxf"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(card));
+    pumpTurns(10);
+    QLabel* iconBox = nullptr;
+    QLabel* arrow = nullptr;
+    for (QLabel* label : card->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label->size() == QSize(48, 48)) iconBox = label;
+        if (label->size() == QSize(28, 28)) arrow = label;
+    }
+    ASSERT_NE(iconBox, nullptr);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(iconBox->x(), 12);
+    EXPECT_EQ(card->width() - (arrow->x() + arrow->width()), 12);
+    // Cards flow in rows, each as tall as its own content: beside the card with a badge over
+    // its title, the one without stands from the same top and ends sooner.
+    QWidget* badged = findShown(QStringLiteral("measure-start-survey"));
+    ASSERT_NE(badged, nullptr);
+    ASSERT_NE(findShown(QStringLiteral("start-action-badge")), nullptr);
+    EXPECT_EQ(badged->y(), card->y());
+    EXPECT_LT(card->height(), badged->height());
+
+    const double ratio = card->devicePixelRatioF();
+    const QPoint press(16, card->height() - 5);
+    const QPoint far(card->width() - 30, card->height() - 4);
+    const auto redAt = [&](QPoint at) {
+        return card->grab().toImage().pixelColor(at * ratio).red();
+    };
+    const int rest = redAt(far);
+    QTest::mousePress(card, Qt::LeftButton, Qt::NoModifier, press);
+    // At once: only the light highlight reaches the far side.
+    const int first = rest - redAt(far);
+    EXPECT_GT(first, 4);
+    EXPECT_LT(first, 18);
+    // Held: the splash has spread over it.
+    QTest::qWait(600);
+    pumpTurns(4);
+    const int held = rest - redAt(far);
+    EXPECT_GT(held, first + 8) << first << " then " << held;
+    // Released off the card (no tap): the ink fades away.
+    QTest::mouseMove(card, QPoint(-40, -40));
+    QTest::mouseRelease(card, Qt::LeftButton, Qt::NoModifier, QPoint(-40, -40));
+    EXPECT_TRUE(pumpUntil([&] { return std::abs(redAt(far) - rest) <= 1; }, 3000));
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
+// The tools tab on a wide window: the side pane's last category tile is followed by 6 and then 12
+// before the update card; a query that matches nothing shows the empty state centred in the grid
+// pane, and its "ফিল্টার মুছুন" brings every group back.
+TEST_F(ShellPartsTest, TheToolsTabsSidePaneGapsAndCentredEmptyState) {
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* screen = waitShown(QStringLiteral("all-tools-screen"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitRested(screen));
+    QWidget* pane = waitShown(QStringLiteral("tools-category-pane"));
+    ASSERT_NE(pane, nullptr) << "not the wide layout";
+    QWidget* last = nullptr;
+    for (QWidget* w : pane->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->objectName().startsWith(QStringLiteral("tools-category-")) ||
+            w == pane) {
+            continue;
+        }
+        if (!last || w->mapTo(pane, QPoint()).y() > last->mapTo(pane, QPoint()).y()) last = w;
+    }
+    ASSERT_NE(last, nullptr);
+    QWidget* card = findShown(QStringLiteral("update-check-card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->mapTo(pane, QPoint()).y() - (last->mapTo(pane, QPoint()).y() + last->height()),
+              18);
+
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tools-search-field")));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("zzqx"));
+    QWidget* empty = waitShown(QStringLiteral("tools-empty"));
+    ASSERT_NE(empty, nullptr);
+    pumpTurns(10);
+    shoot(QStringLiteral("tools-empty-state"));
+    auto* grid = qobject_cast<QScrollArea*>(findShown(QStringLiteral("tools-grid-pane")));
+    ASSERT_NE(grid, nullptr);
+    const int middle = empty->mapTo(grid->viewport(), empty->rect().center()).y();
+    // The view less its gaps of 16 above and 32 below.
+    const int rest = 16 + (grid->viewport()->height() - 16 - 32) / 2;
+    EXPECT_LE(std::abs(middle - rest), 4) << middle << " vs " << rest;
+    click(findShown(QStringLiteral("tools-clear-filters")));
+    EXPECT_TRUE(waitGone(QStringLiteral("tools-empty")));
+    EXPECT_TRUE(field->text().isEmpty());
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// Typing in the search narrows the tiles, and each redraw starts them at the top of the results
+// (12 below their top edge): on the page of a compact window and in the dialog, for a query
+// typed letter by letter with spaces around it, which finds the PDF tools in any letter case.
+TEST_F(ShellPartsTest, SearchResultsStayAtTheTopAsTheQueryIsTyped) {
+    WindowSizeKeeper keeper;
+    for (const int width : {500, 1280}) {
+        SCOPED_TRACE(width);
+        programView()->resize(width, 800);
+        pumpTurns(10);
+        click(waitShown(QStringLiteral("dock-search")));
+        QWidget* panel = waitShown(QStringLiteral("tool-search-panel"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(waitRested(panel));
+        auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("tool-search-field")));
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, QStringLiteral("  PDF "));
+        pumpTurns(10);
+        auto* results = qobject_cast<QScrollArea*>(findShown(QStringLiteral("tool-search-results")));
+        ASSERT_NE(results, nullptr);
+        QWidget* grid = findShown(QStringLiteral("tool-search-grid"));
+        ASSERT_NE(grid, nullptr);
+        int tiles = 0;
+        int top = -1;
+        for (QWidget* tile : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!tile->isVisible()) continue;
+            ++tiles;
+            const int y = tile->mapTo(results->widget(), QPoint()).y();
+            top = top < 0 ? y : std::min(top, y);
+        }
+        ASSERT_GT(tiles, 0);
+        EXPECT_EQ(top, 12);
+        auto* count = qobject_cast<QLabel*>(findShown(QStringLiteral("tool-search-count")));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text(), QString::number(tiles) + QStringLiteral("টি পাওয়া গেছে"));
+        if (width == 500) shoot(QStringLiteral("search-page-typed"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        if (!waitGone(QStringLiteral("tool-search-panel"), 2000)) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : programView(),
+                            Qt::Key_Escape);
+        }
+        ASSERT_TRUE(waitGone(QStringLiteral("tool-search-panel")));
+    }
+}
+
+// The help card's text lies on the card's own surface: beside it, the colour of the card's head.
+TEST_F(ShellPartsTest, TheHelpCardLiesOnItsOwnSurface) {
+    click(waitShown(QStringLiteral("home-how-to")));
+    QWidget* card = waitShown(QStringLiteral("help-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    pumpTurns(10);
+    shoot(QStringLiteral("help-card"));
+    QWidget* dialog = waitShown(QStringLiteral("adaptive-sheet-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    QWidget* text = findShown(QStringLiteral("help-card-text"));
+    ASSERT_NE(text, nullptr);
+    QWidget* top = programView()->window();
+    const QImage seen = top->grab().toImage();
+    const double r = top->devicePixelRatioF();
+    const auto at = [&](QWidget* w, QPoint p) { return seen.pixelColor(w->mapTo(top, p) * r); };
+    // In the card's left margin of 24, beside the text; and the dialog's inner margin above it.
+    EXPECT_EQ(at(card, QPoint(10, text->mapTo(card, QPoint(0, text->height() / 2)).y())).name(),
+              at(dialog, QPoint(dialog->width() / 2, 6)).name());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("help-card")));
+}
+
+// The widget keyed `key` that lies on top where it stands (the projects of a tool each hold a
+// strip; the one of the project in front is the one seen).
+QWidget* topmostKeyed(const QString& key) {
+    for (QWidget* w : programView()->findChildren<QWidget*>(key)) {
+        if (!w->isVisible()) continue;
+        QWidget* under = QApplication::widgetAt(w->mapToGlobal(w->rect().center()));
+        if (under && (under == w || w->isAncestorOf(under))) return w;
+    }
+    return nullptr;
+}
+
+// A project tab that is not selected ripples under a press and switches on release; the selected
+// one shows no ink. The close mark of a tab shows no hover text.
+TEST_F(ShellPartsTest, AProjectTabRipplesUnderAPressUnlessItIsSelected) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    QWidget* newTab = waitShown(QStringLiteral("tool-header-new-tab"));
+    ASSERT_NE(newTab, nullptr);
+    ASSERT_TRUE(waitRested(newTab));
+    click(newTab);
+    ASSERT_NE(waitShown(QStringLiteral("tool-project-tab-1")), nullptr);
+    pumpTurns(10);
+    {
+        // The action takes a header action's room: the next action stands 6 to its right, and
+        // the count badge reaches 3 past the button's top-right corner, over that gap.
+        // Each project's header shows them; those of one header are read together.
+        QWidget* button = findShown(QStringLiteral("tool-header-new-tab"));
+        ASSERT_NE(button, nullptr);
+        QWidget* badge = nullptr;
+        QWidget* style = nullptr;
+        for (QWidget* up = button->parentWidget(); up && !(badge && style);
+             up = up->parentWidget()) {
+            badge = up->findChild<QWidget*>(QStringLiteral("tool-header-new-tab-badge"));
+            style = up->findChild<QWidget*>(QStringLiteral("measure-app-style"));
+        }
+        ASSERT_NE(badge, nullptr);
+        ASSERT_NE(style, nullptr);
+        ASSERT_TRUE(badge->isVisible());
+        const QPoint corner = button->mapToGlobal(QPoint(button->width(), 0));
+        const QPoint badgeCorner = badge->mapToGlobal(QPoint(badge->width(), 0));
+        EXPECT_EQ(badgeCorner, corner + QPoint(3, -3));
+        EXPECT_EQ(style->mapToGlobal(QPoint()).x() - corner.x(), 6);
+    }
+    for (const char* key : {"tool-project-tab-close-0", "tool-project-tab-close-1"}) {
+        QWidget* close = findShown(QString::fromLatin1(key));
+        ASSERT_NE(close, nullptr) << key;
+        EXPECT_TRUE(close->toolTip().isEmpty()) << key;
+    }
+    struct Case {
+        const char* key;
+        bool ripples;
+    };
+    for (const Case& c : {Case{"tool-project-tab-1", false}, Case{"tool-project-tab-0", true}}) {
+        SCOPED_TRACE(c.key);
+        QWidget* tab = topmostKeyed(QString::fromLatin1(c.key));
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(waitRested(tab));
+        // In the left margin, clear of the label.
+        const QPoint at(5, tab->height() / 2);
+        const QImage before = tab->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTest::mousePress(tab, Qt::LeftButton, Qt::NoModifier, at);
+        bool inked = false;
+        for (int i = 0; i < 12 && !inked; ++i) {
+            pumpTurns(2);
+            QTest::qWait(10);
+            const QImage pressed = tab->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            inked = pressed.pixel(at * tab->devicePixelRatioF()) !=
+                    before.pixel(at * tab->devicePixelRatioF());
+        }
+        EXPECT_EQ(inked, c.ripples);
+        QTest::mouseRelease(tab, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(10);
+    }
+    // The released press on the other tab brought its project to front: its label is bold.
+    EXPECT_TRUE(pumpUntil([] {
+        auto* label =
+            qobject_cast<QLabel*>(topmostKeyed(QStringLiteral("tool-project-tab-label-0")));
+        return label && label->font().weight() == QFont::ExtraBold;
+    }));
     closeEveryToolDiscardingWork();
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 }

@@ -96,11 +96,20 @@ void VideoThumbnailView::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xDC, 0x26, 0x26));
     painter.drawRoundedRect(button, style_.playRadius, style_.playRadius);
-    const double h = size.height() * 0.24;
     QPainterPath play;
-    play.moveTo(button.center().x() - h * 0.75, button.center().y() - h);
-    play.lineTo(button.center().x() + h * 1.1, button.center().y());
-    play.lineTo(button.center().x() - h * 0.75, button.center().y() + h);
+    if (style_.playArrow > 0) {
+        // The play arrow of the icon font's 24-unit box: (8,5), (19,12), (8,19).
+        const double u = style_.playArrow / 24.0;
+        const QPointF origin = button.center() - QPointF(12 * u, 12 * u);
+        play.moveTo(origin + QPointF(8 * u, 5 * u));
+        play.lineTo(origin + QPointF(19 * u, 12 * u));
+        play.lineTo(origin + QPointF(8 * u, 19 * u));
+    } else {
+        const double h = size.height() * 0.24;
+        play.moveTo(button.center().x() - h * 0.75, button.center().y() - h);
+        play.lineTo(button.center().x() + h * 1.1, button.center().y());
+        play.lineTo(button.center().x() - h * 0.75, button.center().y() + h);
+    }
     play.closeSubpath();
     painter.setBrush(Qt::white);
     painter.drawPath(play);

@@ -37,6 +37,9 @@ class VideoThumbnailView : public QWidget {
         bool roundBottom = true;
         QSizeF playButton{48, 34};
         double playRadius = 10;
+        // The play arrow's icon size (the arrow of a 24-unit icon drawn at this size); 0: an
+        // arrow in proportion to the button.
+        double playArrow = 0;
         // Off: without a picture the area stays the plain near-black background.
         bool placeholderMark = true;
     };

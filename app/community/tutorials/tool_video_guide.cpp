@@ -24,7 +24,6 @@
 #include "framework/message_host.h"
 #include "framework/theme.h"
 #include "framework/tween.h"
-#include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/home/home_style.h"
 #include "shell/icons/font_icon.h"
@@ -35,6 +34,7 @@
 #include "shell/registry/tool_catalog.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/support_contact.h"
+#include "shell/tabs/accessible_nodes.h"
 
 namespace quillmark {
 
@@ -53,15 +53,6 @@ class EmptyGuideSource final : public ToolGuideSource {
 std::shared_ptr<ToolGuideSource>& sourceSlot() {
     static auto* slot = new std::shared_ptr<ToolGuideSource>(std::make_shared<EmptyGuideSource>());
     return *slot;
-}
-
-QPixmap glyphPixmap(CatalogueGlyph glyph, int size, const QColor& colour) {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintCatalogueGlyph(painter, glyph, QRectF(0, 0, size, size), colour);
-    return pixmap;
 }
 
 // The play-screen mark: a rounded screen with a play triangle.
@@ -163,6 +154,8 @@ ToolVideoGuideButton::ToolVideoGuideButton(std::string slug, int size, int radiu
       border_(border),
       source_(source ? source : &toolGuideSource()) {
     framework::setKey(this, QStringLiteral("tool-guide-button"));
+    // Assistive technology announces it as a button whose press opens the guide.
+    markAccessibleItem(this, [this] { openToolVideoGuide(this, slug_, source_); });
     setFixedSize(size, size);
     setToolTip(QStringLiteral("ভিডিও গাইড"));
     setFocusPolicy(Qt::StrongFocus);
@@ -174,6 +167,13 @@ ToolVideoGuideButton::ToolVideoGuideButton(std::string slug, int size, int radiu
     dot_->move(size - inset - dot_->width(), inset);
     listener_ = source_->listen([this] { recount(); });
     recount();
+}
+
+void ToolVideoGuideButton::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The catalogues are asked for fresh videos when the button first comes into view.
+    if (refreshed_) return;
+    refreshed_ = true;
     source_->refresh();
 }
 
@@ -264,6 +264,7 @@ class ToolVideoCard : public QWidget {
         style.roundBottom = false;
         style.playButton = QSizeF(58, 40);
         style.playRadius = 12;
+        style.playArrow = 30;
         // Without a picture the area stays plain near-black.
         style.placeholderMark = false;
         std::optional<QString> still;
@@ -283,7 +284,9 @@ class ToolVideoCard : public QWidget {
         title->setMaxLines(2);
         row->addWidget(title, 1);
         auto* open = new QLabel(this);
-        open->setPixmap(glyphPixmap(CatalogueGlyph::openOutward, 18, theme.palette.mutedText));
+        framework::setKey(open, QStringLiteral("tool-guide-video-open"));
+        open->setPixmap(
+            namedFontIcon("open_in_new", theme.palette.mutedText, 18).pixmap(QSize(18, 18)));
         row->addWidget(open, 0, Qt::AlignTop);
         column->addLayout(row);
         ink_ = new kit::InkOverlay(this, kit::withOpacity(theme.palette.ink, 0.1), 16);
@@ -376,8 +379,8 @@ class ToolVideoCard : public QWidget {
 
 QPushButton* supportButton(const QString& label, QWidget* parent) {
     auto* button = new QPushButton(label, parent);
-    button->setIcon(
-        QIcon(glyphPixmap(CatalogueGlyph::supportAgent, 18, framework::themeOf(parent).primary)));
+    button->setIcon(namedFontIcon("support_agent", framework::themeOf(parent).primary, 18));
+    button->setIconSize(QSize(18, 18));
     button->setCursor(Qt::PointingHandCursor);
     QObject::connect(button, &QPushButton::clicked, button, [button] { openChatFrom(button); });
     return button;
@@ -497,6 +500,9 @@ void ToolVideoGuideSheet::rebuild() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->holdContent(inner);
+    // The list lies on the sheet's own surface (a scroll area fills its content's background).
+    scroll->viewport()->setAutoFillBackground(false);
+    inner->setAutoFillBackground(false);
     content_ = scroll;
     layout()->addWidget(content_);
 }

@@ -62,11 +62,13 @@ class ToolVideoGuideButton : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void recount();
+    bool refreshed_ = false;
     std::string slug_;
     int size_;
     int radius_;

@@ -458,11 +458,11 @@ framework::Future<void> UpdateCheckCard::checkNow() {
                         return;
                     }
                     if (result->available) {
-                        const bool wasKnown = self->offer_.has_value();
                         self->offer_ = updateOfferOf(*result);
                         self->status_ = home::CheckState::idle;
                         self->refresh();
-                        if (!wasKnown) self->found_->forward(0.0);
+                        // Every check that finds a version plays its flourish from the start.
+                        self->found_->forward(0.0);
                         self->env_.showUpdateDialog(self, *self->offer_).whenComplete([done] {
                             done.complete();
                         });

@@ -19,6 +19,7 @@
 #include "framework/tween.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/ink_overlay.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/registry/tool_scope.h"
@@ -178,6 +179,9 @@ ToolProjectTab::ToolProjectTab(std::shared_ptr<ToolSession> session, int positio
     row->addWidget(text_);
     close_ = new HeroIconButton(HeroGlyph::close, QStringLiteral("বন্ধ করুন"), this);
     framework::setKey(close_, QStringLiteral("tool-project-tab-close-%1").arg(position));
+    // The close mark speaks for itself on screen: no hover text, only a name for assistive
+    // technology.
+    close_->setToolTip(QString());
     close_->setGlyphSize(14);
     close_->setFixedSize(26, 26);
     QObject::connect(close_, &QAbstractButton::clicked, this, [this] {
@@ -187,6 +191,8 @@ ToolProjectTab::ToolProjectTab(std::shared_ptr<ToolSession> session, int positio
     row->addWidget(close_);
     titleListener_ = session_->title.listen([this] { refreshText(); });
     refreshText();
+    // A press ripples over the tabs that react (the selected one does not).
+    if (!selected_) ink_ = new kit::InkOverlay(this, QColor(), 9);
 
     // Changes of the look (selected or not, light or dark) glide over 200 ms.
     const ProjectTabLook target = projectTabLook(selected_, dark_);
@@ -228,7 +234,20 @@ void ToolProjectTab::refreshText() {
     text_->setText(text_->fontMetrics().elidedText(full, Qt::ElideRight, 130));
 }
 
+void ToolProjectTab::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !ink_) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    QColor ink = shown_.ink;
+    ink.setAlphaF(0.12f);
+    ink_->setColor(ink);
+    ink_->press(event->position());
+}
+
 void ToolProjectTab::mouseReleaseEvent(QMouseEvent* event) {
+    if (ink_ && event->button() == Qt::LeftButton) ink_->release();
     QWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
     // The selected tab does not react.
@@ -370,7 +389,9 @@ NewProjectTabAction::NewProjectTabAction(ScreenBuilder newProjectBuilder, bool d
     button_->setAccessibleName(button_->toolTip());
     button_->setMetrics(40, 12, 20);
     if (dark_) button_->setSurface(QColor(255, 255, 255, 38), QColor(255, 255, 255, 64));
-    button_->move(3, 3);
+    // 3 free above the button for the badge; beside it the action takes no more room than any
+    // other header action, and the badge stands over the gap to its right.
+    button_->move(0, 3);
     badge_ = new QLabel(this);
     framework::setKey(badge_, QStringLiteral("tool-header-new-tab-badge"));
     badge_->setStyleSheet(
@@ -390,18 +411,44 @@ void NewProjectTabAction::rebuild() {
         setFixedSize(0, 0);
         return;
     }
-    setFixedSize(46, 46);
+    setFixedSize(40, 46);
     button_->show();
     badge_->setText(QString::number(count_));
     badge_->adjustSize();
-    badge_->move(width() - badge_->width(), 0);
-    badge_->setVisible(count_ > 1);
+    placeBadge();
+}
+
+void NewProjectTabAction::placeBadge() {
+    if (!badge_) return;
+    // The badge lives beside the action, in the row that holds it, so that it may reach 3
+    // pixels past the button's right edge.
+    QWidget* holder = parentWidget() ? parentWidget() : this;
+    if (badge_->parentWidget() != holder) badge_->setParent(holder);
+    const QPoint corner = holder == this ? QPoint(0, 0) : pos();
+    badge_->move(corner.x() + 40 + 3 - badge_->width(), corner.y());
+    badge_->setVisible(count_ > 1 && isVisible());
     badge_->raise();
 }
 
+NewProjectTabAction::~NewProjectTabAction() {
+    if (badge_ && badge_->parentWidget() != this) delete badge_.data();
+}
+
 bool NewProjectTabAction::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) rebuild();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::ParentChange:
+            rebuild();
+            break;
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Hide:
+            placeBadge();
+            break;
+        default:
+            break;
+    }
+    return handled;
 }
 
 }  // namespace quillmark

@@ -5,6 +5,7 @@
 // count badge. Outside the tool tabs (on a plain page route) both take no space.
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <any>
@@ -27,6 +28,9 @@ class ToolSessionManager;
 struct ToolSession;
 class ToolIconButton;
 class HeroIconButton;
+namespace kit {
+class InkOverlay;
+}
 
 // The session operations the strip and the action use. The launcher's session opening and the
 // tool tabs' tab closing are installed by the app (see installProjectTabOperations); tests give
@@ -82,6 +86,7 @@ class ToolProjectTab : public QWidget {
     const ProjectTabLook& shownLook() const { return shown_; }
 
   protected:
+    void mousePressEvent(class QMouseEvent* event) override;
     void mouseReleaseEvent(class QMouseEvent* event) override;
     void paintEvent(class QPaintEvent* event) override;
 
@@ -97,6 +102,7 @@ class ToolProjectTab : public QWidget {
     ToolSessionManager& manager_;
     QLabel* text_ = nullptr;
     HeroIconButton* close_ = nullptr;
+    kit::InkOverlay* ink_ = nullptr;
     ProjectTabLook shown_;
     framework::ListenerHandle titleListener_;
 };
@@ -134,6 +140,7 @@ class NewProjectTabAction : public QWidget {
   public:
     NewProjectTabAction(ScreenBuilder newProjectBuilder, bool dark, ToolSessionManager& manager,
                         QWidget* parent = nullptr);
+    ~NewProjectTabAction() override;
 
     // The number of sessions of the hosting slug (0 outside a session).
     int count() const { return count_; }
@@ -147,8 +154,10 @@ class NewProjectTabAction : public QWidget {
     bool dark_;
     ToolSessionManager& manager_;
     framework::ListenerHandle managerListener_;
+    void placeBadge();
+
     ToolIconButton* button_ = nullptr;
-    QLabel* badge_ = nullptr;
+    QPointer<QLabel> badge_;
     int count_ = 0;
 };
 

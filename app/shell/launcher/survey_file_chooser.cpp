@@ -5,13 +5,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/fit_scroll_area.h"
+#include "shell/kits/ink_overlay.h"
+#include "shell/panels/kit_style.h"
+#include "shell/panels/kit_text.h"
 
 namespace quillmark {
 
@@ -23,75 +27,52 @@ const QColor kInk(0x0F, 0x1B, 0x2D);
 const QColor kMuted(0x4A, 0x5A, 0x70);
 const QColor kOutline(0xE0, 0xE3, 0xDE);
 
-QLabel* text(const QString& value, double pixelSize, int weight, const QColor& colour,
-             QWidget* parent) {
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(static_cast<int>(pixelSize + 0.5));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+// A text of the sheet: wrapped at word boundaries, or anywhere in a word longer than the line
+// (a long file name), so that it never widens the sheet.
+KitText* text(const QString& value, double pixelSize, int weight, const QColor& colour,
+              QWidget* parent, double lineHeight = 0) {
+    auto* label = new KitText(value, parent);
+    label->setTextFont(kitFont(parent, pixelSize, weight));
+    label->setColour(colour);
+    if (lineHeight > 0) label->setLineHeight(lineHeight);
     return label;
 }
 
-// The option's icon: a ruler, a compass over a square, or a splitting arrow.
-class OptionIcon : public QWidget {
-  public:
-    OptionIcon(std::string slug, QColor colour, QWidget* parent)
-        : QWidget(parent), slug_(std::move(slug)), colour_(colour) {
-        setFixedSize(28, 28);
-    }
+// The option's icon in the icon font: a ruler, a compass over a square, or a splitting arrow.
+const char* optionGlyph(const std::string& slug) {
+    if (slug == "measure-primer-easy") return "straighten";
+    if (slug == "measure-primer") return "architecture";
+    return "call_split";
+}
 
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(colour_, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        if (slug_ == "measure-primer-easy") {
-            p.drawRect(QRectF(3, 9, 22, 10));
-            for (int i = 0; i < 4; ++i) p.drawLine(QPointF(7 + 5 * i, 9), QPointF(7 + 5 * i, 13));
-        } else if (slug_ == "measure-primer") {
-            p.drawLine(QPointF(14, 4), QPointF(7, 24));
-            p.drawLine(QPointF(14, 4), QPointF(21, 24));
-            p.drawRect(QRectF(4, 17, 20, 7));
-        } else {
-            p.drawLine(QPointF(14, 25), QPointF(14, 14));
-            p.drawLine(QPointF(14, 14), QPointF(6, 5));
-            p.drawLine(QPointF(14, 14), QPointF(22, 5));
-            p.drawLine(QPointF(6, 5), QPointF(6, 10));
-            p.drawLine(QPointF(6, 5), QPointF(11, 5));
-            p.drawLine(QPointF(22, 5), QPointF(22, 10));
-            p.drawLine(QPointF(22, 5), QPointF(17, 5));
-        }
-    }
-
-  private:
-    std::string slug_;
-    QColor colour_;
-};
-
-// One option card; a press closes the sheet with the option's slug.
+// One option card; a press ripples and closes the sheet with the option's slug.
 class OptionCard : public QWidget {
   public:
     OptionCard(const SurveyFileToolOption& option, QWidget* parent)
         : QWidget(parent), option_(option) {
         framework::setKey(this, QString::fromStdString("survey-open-" + option.slug));
         setCursor(Qt::PointingHandCursor);
+        setAccessibleName(option.title);
         const bool lit = option.highlighted;
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 14, 14, 14);
         row->setSpacing(12);
-        row->addWidget(new OptionIcon(option.slug, lit ? QColor(Qt::white) : kDarkGreen, this), 0,
-                       Qt::AlignTop);
+        auto* icon = new QLabel(this);
+        framework::setKey(icon, QString::fromStdString("survey-open-" + option.slug + "-icon"));
+        icon->setFixedSize(28, 28);
+        icon->setPixmap(namedFontIcon(optionGlyph(option.slug), lit ? QColor(Qt::white) : kDarkGreen,
+                                      28)
+                            .pixmap(QSize(28, 28)));
+        row->addWidget(icon, 0, Qt::AlignVCenter);
         auto* column = new QVBoxLayout();
         column->setSpacing(2);
         column->addWidget(text(option.title, 15.5, 800, lit ? QColor(Qt::white) : kInk, this));
-        column->addWidget(text(option.description, 12.5, 400, lit ? kGold : kMuted, this));
+        column->addWidget(
+            text(option.description, 12.5, 400, lit ? kGold : kMuted, this, 1.35));
         row->addLayout(column, 1);
+        QColor ink = lit ? QColor(Qt::white) : kDarkGreen;
+        ink.setAlphaF(0.12f);
+        ink_ = new kit::InkOverlay(this, ink, 14);
     }
 
   protected:
@@ -104,14 +85,25 @@ class OptionCard : public QWidget {
         p.setPen(QPen(option_.highlighted ? kDarkGreen : kOutline, 1));
         p.drawPath(shape);
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        event->accept();
+        ink_->press(event->position());
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        if (event->button() != Qt::LeftButton) return;
+        ink_->release();
+        if (rect().contains(event->position().toPoint())) {
             framework::closeModal(this, std::any(option_.slug));
         }
     }
 
   private:
     SurveyFileToolOption option_;
+    kit::InkOverlay* ink_ = nullptr;
 };
 
 }  // namespace
@@ -141,20 +133,16 @@ framework::Future<std::optional<std::string>> chooseSurveyFileTool(QWidget* cont
     return framework::showAppBottomSheet(
                context,
                [fileName, summary](QWidget*) -> QWidget* {
-                   auto* scroll = new QScrollArea();
-                   scroll->setFrameShape(QFrame::NoFrame);
-                   scroll->setWidgetResizable(true);
-                   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                    auto* body = new QWidget();
                    auto* column = new QVBoxLayout(body);
                    column->setContentsMargins(16, 0, 16, 12);
                    column->setSpacing(0);
-                   QLabel* heading =
+                   KitText* heading =
                        text(QStringLiteral("জরিপের ফাইল পাওয়া গেছে"), 18, 800, kInk, body);
                    framework::setKey(heading, QStringLiteral("survey-open-heading"));
                    column->addWidget(heading);
                    column->addSpacing(2);
-                   QLabel* line =
+                   KitText* line =
                        text(fileName + QStringLiteral(" • ") + summary, 13, 400, kMuted, body);
                    framework::setKey(line, QStringLiteral("survey-open-summary"));
                    column->addWidget(line);
@@ -164,8 +152,8 @@ framework::Future<std::optional<std::string>> chooseSurveyFileTool(QWidget* cont
                        column->addSpacing(10);
                    }
                    column->addStretch(1);
-                   scroll->setWidget(body);
-                   return scroll;
+                   // As tall as the column, up to the sheet's full height, on the sheet's white.
+                   return new kit::FitScrollArea(body);
                },
                std::move(options))
         .then([](const std::any& answer) -> std::optional<std::string> {

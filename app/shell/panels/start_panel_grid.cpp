@@ -8,9 +8,13 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
+#include "framework/animation_controller.h"
 #include "framework/scope.h"
+#include "framework/tween.h"
 #include "shell/panels/kit_decoration.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
@@ -262,10 +266,15 @@ void StartPanelCardGrid::place() {
         const int cell = (w - 10) / 2;
         int y = 0;
         for (std::size_t i = 0; i < children_.size(); i += 2) {
-            int row = childHeight(children_[i], cell);
-            if (i + 1 < children_.size()) row = std::max(row, childHeight(children_[i + 1], cell));
-            children_[i]->setGeometry(0, y, cell, row);
-            if (i + 1 < children_.size()) children_[i + 1]->setGeometry(cell + 10, y, cell, row);
+            // The cards flow in rows: each keeps its own height, from the row's top.
+            const int left = childHeight(children_[i], cell);
+            int row = left;
+            children_[i]->setGeometry(0, y, cell, left);
+            if (i + 1 < children_.size()) {
+                const int right = childHeight(children_[i + 1], cell);
+                children_[i + 1]->setGeometry(cell + 10, y, cell, right);
+                row = std::max(row, right);
+            }
             y += row + 10;
         }
     } else {
@@ -336,38 +345,105 @@ void StartPanelSection::refreshLook() {
 StartPanelAction::StartPanelAction(const QIcon& icon, const QString& title, const QString& subtitle,
                                    std::function<void()> onTap, const QString& badge, bool primary,
                                    QWidget* parent)
-    : PanelTapCard(std::move(onTap), parent), icon_(icon), primary_(primary) {
+    : PanelTapCard(std::move(onTap), parent),
+      icon_(icon),
+      primary_(primary),
+      spread_(std::make_unique<framework::AnimationController>(std::chrono::milliseconds(225),
+                                                               this)),
+      fade_(std::make_unique<framework::AnimationController>(std::chrono::milliseconds(200),
+                                                             this)),
+      look_(std::make_unique<framework::AnimationController>(std::chrono::milliseconds(200),
+                                                             this)) {
     setMinimumHeight(74);
+    fade_->setValue(0.0);
+    look_->setValue(1.0);
+    spread_->addListener([this] { update(); });
+    fade_->addListener([this] { update(); });
+    look_->addListener([this] {
+        const double t = look_->value();
+        shownSurface_ = framework::lerp(fromSurface_, panelPaletteOf(this).cardSurface, t);
+        shownBorder_ = framework::lerp(fromBorder_, borderColour(), t);
+        shownShadow_ = framework::lerp(fromShadow_, panelPaletteOf(this).cardShadow, t);
+        update();
+        // The shadow is painted around the card, by the decoration behind it.
+        if (decoration_) decoration_->update();
+    });
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 12, 12);
+    row->setContentsMargins(12, 12, 12, 10);
     row->setSpacing(0);
     iconBox_ = new QLabel(this);
     iconBox_->setFixedSize(48, 48);
     row->addWidget(iconBox_, 0, Qt::AlignVCenter);
     row->addSpacing(12);
     auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
+    texts->setSpacing(0);
+    // The texts stand together, centred in a card taller than they are.
+    texts->addStretch(1);
     badge_ = new QLabel(badge, this);
     badge_->setObjectName(QStringLiteral("start-action-badge"));
     badge_->setVisible(!badge.isEmpty());
     texts->addWidget(badge_, 0, Qt::AlignLeft);
+    // 3 below the badge (only when there is one).
+    if (!badge.isEmpty()) texts->addSpacing(3);
     title_ = new KitText(title, this);
     title_->setObjectName(QStringLiteral("start-action-title"));
+    title_->setLineHeight(1.3);
     texts->addWidget(title_);
+    texts->addSpacing(2);
     subtitle_ = new KitText(subtitle, this);
+    subtitle_->setLineHeight(1.4);
     subtitle_->setObjectName(QStringLiteral("start-action-subtitle"));
     subtitle_->setVisible(!subtitle.isEmpty());
     texts->addWidget(subtitle_);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     row->addSpacing(6);
     arrow_ = new QLabel(this);
     arrow_->setFixedSize(28, 28);
     row->addWidget(arrow_, 0, Qt::AlignVCenter);
 
-    new KitDecoration(this, QMargins(10, 8, 10, 14), [this](QPainter& painter, const QRectF& card) {
-        paintSoftShadow(painter, card, 18, panelPaletteOf(this).cardShadow, 14, 4);
+    decoration_ = new KitDecoration(this, QMargins(10, 8, 10, 14), [this](QPainter& painter,
+                                                                          const QRectF& card) {
+        paintSoftShadow(painter, card, 18,
+                        shownShadow_.isValid() ? shownShadow_ : panelPaletteOf(this).cardShadow,
+                        14, 4);
     });
     refreshLook();
+}
+
+StartPanelAction::~StartPanelAction() {
+    spread_->dispose();
+    fade_->dispose();
+    look_->dispose();
+}
+
+double StartPanelAction::inkOpacity() const {
+    return fade_->value();
+}
+
+void StartPanelAction::mousePressEvent(QMouseEvent* event) {
+    PanelTapCard::mousePressEvent(event);
+    if (!pressed_) return;
+    inkOrigin_ = event->position();
+    inkDown_ = true;
+    fade_->setValue(1.0);
+    (void)spread_->forward(0.0);
+}
+
+void StartPanelAction::mouseReleaseEvent(QMouseEvent* event) {
+    releaseInk();
+    PanelTapCard::mouseReleaseEvent(event);
+}
+
+void StartPanelAction::mouseMoveEvent(QMouseEvent* event) {
+    PanelTapCard::mouseMoveEvent(event);
+    if (!pressed_) releaseInk();
+}
+
+void StartPanelAction::releaseInk() {
+    if (!inkDown_) return;
+    inkDown_ = false;
+    (void)fade_->reverse();
 }
 
 QString StartPanelAction::title() const {
@@ -387,7 +463,7 @@ void StartPanelAction::refreshLook() {
     badge_->setFont(kitFont(this, 10.5, kitweight::extraBold));
     badge_->setStyleSheet(
         QStringLiteral("color: #B7791F; background: rgba(228, 203, 148, 77);"
-                       " border-radius: 6px; padding: 1px 6px;"));
+                       " border-radius: 8px; padding: 1px 7px;"));
     title_->setTextFont(kitFont(this, 15, kitweight::extraBold));
     title_->setColour(palette.titleText);
     subtitle_->setTextFont(kitFont(this, 12.5));
@@ -401,9 +477,25 @@ void StartPanelAction::refreshLook() {
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette.pageBackground);
     painter.drawEllipse(QRectF(0, 0, 28, 28));
-    paintGlyph(painter, KitGlyph::forward, QRectF(7, 7, 14, 14), palette.mutedText);
+    paintGlyph(painter, KitGlyph::forward, QRectF(6, 6, 16, 16), palette.mutedText);
     painter.end();
     arrow_->setPixmap(arrow);
+    // The card's fill and border: at once the first time and while the card is not on screen,
+    // else gliding from the look shown.
+    const QColor surface = palette.cardSurface;
+    const QColor border = borderColour();
+    const QColor shadow = palette.cardShadow;
+    if (!shownSurface_.isValid() || !isVisible()) {
+        look_->setValue(1.0);
+        fromSurface_ = shownSurface_ = surface;
+        fromBorder_ = shownBorder_ = border;
+        fromShadow_ = shownShadow_ = shadow;
+    } else if (surface != shownSurface_ || border != shownBorder_ || shadow != shownShadow_) {
+        fromSurface_ = shownSurface_;
+        fromBorder_ = shownBorder_;
+        fromShadow_ = shownShadow_;
+        (void)look_->forward(0.0);
+    }
     update();
 }
 
@@ -411,10 +503,24 @@ void StartPanelAction::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(borderColour(), 1));
-    painter.setBrush(panelPaletteOf(this).cardSurface);
+    painter.setPen(QPen(shownBorder_, 1));
+    painter.setBrush(shownSurface_);
     painter.drawRoundedRect(card, 18, 18);
-    paintPressed(painter, card, 18);
+    // The press ink under the card's content: a highlight and the splash growing from the press
+    // point to the farthest corner, fading out after release.
+    const double strength = fade_->value();
+    if (strength <= 0.0) return;
+    QPainterPath clip;
+    clip.addRoundedRect(card, 18, 18);
+    painter.setClipPath(clip);
+    painter.setOpacity(strength);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(rect(), panelColour(kPanelGreen, 0.05));
+    const double reach = std::hypot(std::max(inkOrigin_.x(), width() - inkOrigin_.x()),
+                                    std::max(inkOrigin_.y(), height() - inkOrigin_.y()));
+    const double r = reach * spread_->value();
+    painter.setBrush(panelColour(kPanelGreen, 0.10));
+    painter.drawEllipse(inkOrigin_, r, r);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,7 +5,11 @@
 
 #include <QIcon>
 #include <QString>
+#include <QColor>
+#include <QPointF>
+#include <QPointer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "shell/panels/kit_style.h"
@@ -17,6 +21,10 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmark {
+
+namespace framework {
+class AnimationController;
+}
 
 class KitText;
 class PanelButton;
@@ -130,11 +138,23 @@ class StartPanelAction : public PanelTapCard {
     // The border colour drawn for the card.
     QColor borderColour() const;
     void refreshLook() override;
+    ~StartPanelAction() override;
+
+    // Strength of the press ink now (0 when nothing shows).
+    double inkOpacity() const;
+    // The card's fill and shadow as drawn now (between two looks while they change).
+    QColor shownSurface() const { return shownSurface_; }
+    QColor shownShadow() const { return shownShadow_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    void releaseInk();
+
     QIcon icon_;
     bool primary_;
     QLabel* iconBox_ = nullptr;
@@ -142,6 +162,20 @@ class StartPanelAction : public PanelTapCard {
     KitText* title_ = nullptr;
     KitText* subtitle_ = nullptr;
     QLabel* arrow_ = nullptr;
+    QPointer<QWidget> decoration_;
+    // The press ink: a splash growing from the press point, fading out after release.
+    std::unique_ptr<framework::AnimationController> spread_;
+    std::unique_ptr<framework::AnimationController> fade_;
+    QPointF inkOrigin_;
+    bool inkDown_ = false;
+    // A new look (light or dark page) glides from the one shown over 200 ms.
+    std::unique_ptr<framework::AnimationController> look_;
+    QColor shownSurface_;
+    QColor shownBorder_;
+    QColor shownShadow_;
+    QColor fromSurface_;
+    QColor fromBorder_;
+    QColor fromShadow_;
 };
 
 // A bordered box for any other content of a start page: 16-pixel corners, the palette's card

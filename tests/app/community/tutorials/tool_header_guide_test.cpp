@@ -111,6 +111,27 @@ TEST(ToolVideoGuide, ButtonLabelAndDotFollowTheCount) {
     EXPECT_TRUE(button->showsDot());
 }
 
+// The catalogues are asked to refresh when the button first comes into view, not while it waits
+// unseen (a page built behind another), and not again when it shows once more.
+TEST(ToolVideoGuide, TheButtonRefreshesTheCataloguesWhenFirstShown) {
+    KitWindow window;
+    FakeGuideSource source;
+    auto* holder = window.place(new QWidget());
+    holder->hide();
+    auto* button = new ToolVideoGuideButton("tetrawise", 40, 12, 20, Qt::white, Qt::black,
+                                            Qt::gray, &source, holder);
+    pumpTurns(4);
+    EXPECT_EQ(source.refreshes, 0);
+    holder->show();
+    pumpTurns(4);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(source.refreshes, 1);
+    holder->hide();
+    holder->show();
+    pumpTurns(4);
+    EXPECT_EQ(source.refreshes, 1);
+}
+
 TEST(ToolVideoGuide, SheetReplacesTheEmptyCardWhenVideosArrive) {
     KitWindow window;
     FakeGuideSource source;

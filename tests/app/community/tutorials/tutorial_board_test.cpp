@@ -289,6 +289,8 @@ TEST_F(TutorialBoardTest, GuideButtonCountsAVideoListedTwiceOnce) {
     tutorials = makeTutorials();
     VideoServicesGuideSource source(*toolVideos, *tutorials);
     ToolVideoGuideButton button("tetrawise", 42, 13, 19, Qt::white, Qt::black, Qt::gray, &source);
+    // Shown, as in a header: its first showing asks the catalogues for their videos.
+    button.show();
     ASSERT_TRUE(pumpUntil([&] { return button.videoCount() == 1; }));
     pumpTurns();
     EXPECT_EQ(button.videoCount(), 1);

@@ -189,6 +189,26 @@ TEST(UpdateCheckCard, AFoundUpdateIsOfferedAndKeepsItsTitle) {
     EXPECT_FALSE(pill->isVisibleTo(card));
 }
 
+// A second check that finds the version already offered plays the found flourish again from
+// its start: the offered version slides open anew.
+TEST(UpdateCheckCard, EveryFoundUpdatePlaysTheFoundFlourishFromItsStart) {
+    FakeUpdateWorld world;
+    KitWindow window(QSize(900, 700), /*animations=*/true);
+    auto* card = window.place(new UpdateCheckCard(world.environment(), nullptr));
+    auto* rows = dynamic_cast<UpdateVersionRows*>(
+        framework::findByKey<QWidget>(card, "update-version-rows"));
+    ASSERT_NE(rows, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        card->checkNow();
+        world.answer(updateFound(false));
+        ASSERT_TRUE(card->updateOffer().has_value());
+        EXPECT_LT(rows->reveal(), 1.0) << "the flourish did not start again";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rows->reveal() == 1.0; }, 3000));
+    }
+    EXPECT_EQ(world.dialogs.size(), 2u);
+}
+
 TEST(UpdateCheckCard, TwoQuickPressesRunOneCheck) {
     // The world outlives the window: the card cancels its timer through it when destroyed.
     FakeUpdateWorld world;

@@ -104,7 +104,8 @@ TEST_F(ProjectTabsTest, OpeningASecondProjectShowsTheStripAndBadge) {
     window->show();
     EXPECT_EQ(strip->height(), 0);
     EXPECT_EQ(action->count(), 1);
-    auto* badge = framework::findByKey<QLabel>(action, QStringLiteral("tool-header-new-tab-badge"));
+    auto* badge = framework::findByKey<QLabel>(holder, QStringLiteral("tool-header-new-tab-badge"));
+    ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->isVisible());
 
     // The action is a header button: a 40-pixel square with 12-pixel corners.

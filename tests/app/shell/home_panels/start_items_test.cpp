@@ -190,4 +190,31 @@ TEST_F(StartItemsTest, FocusedCardsAndButtonsLookAsTheyDoWithoutFocus) {
     }
 }
 
+// A start card on a page turned dark glides to the dark card surface over 200 ms: first from the
+// light one it showed, through colours between, to #17221D, its shadow with it.
+TEST_F(StartItemsTest, AStartCardGlidesToANewPagesLook) {
+    auto* card = new StartPanelAction(QIcon(), QStringLiteral("নতুন প্রজেক্ট"),
+                                      QStringLiteral("খালি ক্যানভাস"), [] {});
+    auto* grid = new StartPanelGrid({card}, false, 620);
+    place(grid);
+    pumpTurns(3);
+    ASSERT_TRUE(card->isVisible());
+    const QColor light = PanelPalette::light().cardSurface;
+    const QColor dark = PanelPalette::dark().cardSurface;
+    EXPECT_EQ(card->shownSurface(), light);
+    grid->setDark(true);
+    EXPECT_EQ(card->shownSurface(), light) << "the look jumped";
+    EXPECT_EQ(card->shownShadow(), PanelPalette::light().cardShadow);
+    bool between = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QColor now = card->shownSurface();
+        if (now != light && now != dark) between = true;
+        return now == dark;
+    }));
+    EXPECT_TRUE(between);
+    // Its shadow follows to the dark page's.
+    EXPECT_EQ(card->shownShadow(), PanelPalette::dark().cardShadow);
+}
+
+
 }  // namespace

@@ -249,8 +249,12 @@ TEST_F(ShellPiecesTest, SurveyChooserAnswersThePressedToolOrNothing) {
     auto chosen = chooseSurveyFileTool(home(), QStringLiteral("mouza-12"),
                                        QStringLiteral("৪২টি পয়েন্ট • N,E • মিটার"));
     settleUi();
-    EXPECT_EQ(labelText("survey-open-heading"), "জরিপের ফাইল পাওয়া গেছে");
-    EXPECT_EQ(labelText("survey-open-summary"), "mouza-12 • ৪২টি পয়েন্ট • N,E • মিটার");
+    const auto shownText = [this](const char* key) {
+        QWidget* text = find(QString::fromLatin1(key));
+        return text ? text->property("text").toString() : QStringLiteral("<missing>");
+    };
+    EXPECT_EQ(shownText("survey-open-heading"), "জরিপের ফাইল পাওয়া গেছে");
+    EXPECT_EQ(shownText("survey-open-summary"), "mouza-12 • ৪২টি পয়েন্ট • N,E • মিটার");
     for (const char* slug : {"measure-primer-easy", "measure-primer", "freeform-divider"}) {
         EXPECT_NE(find(QStringLiteral("survey-open-") + slug), nullptr) << slug;
     }
