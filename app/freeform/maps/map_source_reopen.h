@@ -16,7 +16,8 @@ namespace quillmark::freeform {
 // Makes the underlay's open sources match the document's map layers. A layer whose stored file
 // is missing or does not open joins the underlay's failed layers (drawn as "Source পাওয়া
 // যায়নি") and the others are still opened; a layer already open or being opened is left alone.
-// Completes when every open has answered.
+// The layers open one after another in document order, each once the one before has answered;
+// a workspace torn down meanwhile ends the pass. Completes when the last open has answered.
 framework::Future<void> reopenMapSources(FreeformWorkspace& workspace);
 
 // What a newly loaded document drops of the underlay's side record before its sources are

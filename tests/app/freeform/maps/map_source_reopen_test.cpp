@@ -41,21 +41,31 @@ TEST(MapSourceReopen, OpensStoredLayersAndMarksTheMissingOnesFailed) {
     const framework::Future<void> pass = reopenMapSources(h.ws());
     EXPECT_EQ(stale->closeCount, 1);
     EXPECT_EQ(h.underlay().sources.count("map-old"), 0u);
-    // One open per stored file, on the layer's page; the layer without a file is failed at once.
-    ASSERT_EQ(h.opens->size(), 2u);
+    EXPECT_TRUE(h.underlay().failedLayerIds.empty());
+    // The layers open one at a time in document order: the first on the layer's page.
+    ASSERT_EQ(h.opens->size(), 1u);
     EXPECT_EQ((*h.opens)[0].name, "map-a.pdf");
     EXPECT_EQ((*h.opens)[0].byteCount, 10u);
     EXPECT_EQ((*h.opens)[0].page, 3);
-    EXPECT_EQ((*h.opens)[1].byteCount, 30u);
-    EXPECT_EQ(h.underlay().failedLayerIds, (std::set<std::string>{"map-b"}));
-    EXPECT_EQ(h.underlay().loadingLayerIds, (std::set<std::string>{"map-a", "map-c"}));
-
-    // A second pass while they open asks for nothing new.
-    reopenMapSources(h.ws());
-    EXPECT_EQ(h.opens->size(), 2u);
+    EXPECT_EQ(h.underlay().loadingLayerIds, (std::set<std::string>{"map-a"}));
 
     auto opened = std::make_shared<FakeSource>(200, 100);
     h.answer(0, opened);
+    testing::pumpTurns(2);
+    // Once it has answered, the layer without a file is failed and the next stored one opens.
+    EXPECT_EQ(h.underlay().sources.at("map-a"), opened);
+    ASSERT_EQ(h.opens->size(), 2u);
+    EXPECT_EQ((*h.opens)[1].name, "map-c.pdf");
+    EXPECT_EQ((*h.opens)[1].byteCount, 30u);
+    EXPECT_EQ(h.underlay().failedLayerIds, (std::set<std::string>{"map-b"}));
+    EXPECT_EQ(h.underlay().loadingLayerIds, (std::set<std::string>{"map-c"}));
+    EXPECT_FALSE(pass.isCompleted());
+
+    // A second pass while it opens asks for nothing already open or opening.
+    const framework::Future<void> again = reopenMapSources(h.ws());
+    EXPECT_EQ(h.opens->size(), 2u);
+    EXPECT_TRUE(again.isCompleted());
+
     h.answer(1, nullptr);  // the file does not open
     await(pass);
     EXPECT_EQ(h.underlay().sources.at("map-a"), opened);
@@ -63,6 +73,25 @@ TEST(MapSourceReopen, OpensStoredLayersAndMarksTheMissingOnesFailed) {
     EXPECT_EQ(h.underlay().failedLayerIds, (std::set<std::string>{"map-b", "map-c"}));
     EXPECT_TRUE(h.underlay().loadingLayerIds.empty());
     EXPECT_EQ(opened->closeCount, 0);
+}
+
+TEST(MapSourceReopen, AWorkspaceTornDownWhileAMapOpensEndsThePass) {
+    MapsHarness h;
+    storeBytes(h, "map-a", 10);
+    storeBytes(h, "map-b", 20);
+    h.ws().applyChange(
+        [](ProjectDocument& d) { d.mapDocuments = {layerNamed("map-a"), layerNamed("map-b")}; });
+    const framework::Future<void> pass = reopenMapSources(h.ws());
+    ASSERT_EQ(h.opens->size(), 1u);
+    auto late = std::make_shared<FakeSource>(20, 20);
+    auto opens = h.opens;
+    h.workspace->dispose();
+    (*opens)[0].answer.complete(late);
+    testing::pumpTurns(2);
+    EXPECT_EQ(late->closeCount, 1);
+    // The second map is never sent to be opened.
+    EXPECT_EQ(opens->size(), 1u);
+    EXPECT_TRUE(pass.isCompleted());
 }
 
 TEST(MapSourceReopen, ASourceOpenedAfterTheWorkspaceWentIsClosed) {
