@@ -133,5 +133,63 @@ TEST_F(ProgramFreeformLayersTest, ACadLineKeepsTheAlphaOfItsColour) {
     EXPECT_LT(translucent, opaque * 3 / 4) << opaque << " against " << translucent;
 }
 
+// How much a vertical line near column `x` takes from the red of the canvas in row `y`: the drop
+// below the ground a few pixels either side, summed over the columns the line covers.
+int redTakenAcross(const QImage& picture, int x, int y) {
+    const int ground = std::max(qRed(picture.pixel(x - 8, y)), qRed(picture.pixel(x + 8, y)));
+    int taken = 0;
+    for (int c = x - 4; c <= x + 4; ++c) taken += std::max(0, ground - qRed(picture.pixel(c, y)));
+    return taken;
+}
+
+// While the outline is still being drawn, the dashed segment that shows how it will close is the
+// line colour at alpha 0.55 whatever alpha the colour itself has: with a half-transparent line
+// colour a dash stands about as strong as the solid sides, not at half their strength.
+TEST_F(ProgramFreeformLayersTest, TheClosingDashOfAnOpenOutlineTakesItsOwnAlpha) {
+    const QString json = QStringLiteral(
+        "{\"schemaVersion\":8,\"projectId\":\"closing-dash\",\"workflowState\":\"DRAWING\","
+        "\"points\":[{\"x\":0,\"y\":0},{\"x\":120,\"y\":0},{\"x\":120,\"y\":90},"
+        "{\"x\":0,\"y\":90}],\"exactPoints\":[],\"inputs\":{},\"inputUnit\":\"ftin\",\"areaDisplay\":{\"mainLineColor\":\"rgba(37,99,235,0.5)\"}}");
+    const QString path = Program::instance().home() + "/closing-dash.json";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json.toUtf8());
+    }
+    ASSERT_NO_FATAL_FAILURE(openDividerProjectFile(path));
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
+    pumpTurns(40);
+    const QImage picture = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shoot(QStringLiteral("closing-dash"));
+    // The two upright sides, found across the middle rows by the columns the blue darkens most:
+    // the closing dash on the left (from the last corner back to the first), a solid side on
+    // the right.
+    const int middle = picture.height() / 2;
+    std::vector<int> darkest(static_cast<std::size_t>(picture.width()), 255);
+    for (int y = middle - 12; y <= middle + 12; ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            darkest[static_cast<std::size_t>(x)] =
+                std::min(darkest[static_cast<std::size_t>(x)], qRed(picture.pixel(x, y)));
+    int left = -1, right = -1;
+    for (int x = 10; x < picture.width() - 10; ++x) {
+        if (darkest[static_cast<std::size_t>(x)] > 200) continue;
+        if (left < 0) left = x;
+        right = x;
+    }
+    ASSERT_GE(left, 0) << "no upright side painted across the middle rows";
+    ASSERT_GT(right - left, 100) << "only one upright side found";
+    // The strongest row of each line: a dash's middle for the dashed one.
+    int dash = 0, solid = 0;
+    for (int y = middle - 12; y <= middle + 12; ++y) {
+        dash = std::max(dash, redTakenAcross(picture, left + 1, y));
+        solid = std::max(solid, redTakenAcross(picture, right - 1, y));
+    }
+    EXPECT_GT(solid, 150) << "the solid side is not painted there";
+    // Width 0.8 of the sides' at alpha 0.55 against alpha 0.5: about 0.88 of a side.
+    EXPECT_GT(dash, solid * 7 / 10) << solid << " against " << dash;
+    EXPECT_LT(dash, solid * 11 / 10) << solid << " against " << dash;
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -155,10 +155,8 @@ void paintBoundary(QPainter& painter, const CanvasPaintContext& context) {
         pen.setJoinStyle(Qt::RoundJoin);
         painter.setPen(pen);
         painter.drawPath(boundaryPath(context, points, exact, false));
-        QColor faint = colour;
-        faint.setAlphaF(static_cast<float>(colour.alphaF() * 0.55));
         drawDashedLine(painter, screenOf(context, points.back()), screenOf(context, points.front()),
-                       QPen(faint, 0.8 * width), 6, 5);
+                       QPen(withOpacity(colour, 0.55), 0.8 * width), 6, 5);
     } else {
         QPen pen(colour, width);
         pen.setJoinStyle(Qt::RoundJoin);
