@@ -88,6 +88,11 @@ framework::Future<void> promptNewProject(QWidget* context, FreeformWorkspace& wo
     prompt.message = "নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন";
     prompt.hint = "যেমন: রহিম সাহেবের জমি";
     prompt.key = "create-project";
+    // A project needs a name: an empty one keeps the prompt open with its message.
+    prompt.validator = [](const std::string& text) -> std::optional<std::string> {
+        if (trimmedText(text).empty()) return std::string("Project-এর নাম দিন।");
+        return std::nullopt;
+    };
     FreeformWorkspace* ws = &workspace;
     // Dies with the workspace: the answer is dropped when the workspace is gone.
     auto& slot = workspace.attachment<std::shared_ptr<bool>>("start.alive");

@@ -108,6 +108,16 @@ TEST_F(StartPageTest, ChoosingAnEntryOpensItAndAVanishedOneIsReported) {
 TEST_F(StartPageTest, NewProjectAndMissingSheetAndMissingTool) {
     auto page = openPage();
     page->findChild<QAbstractButton*>("start-create-project")->click();
+    // A name of spaces only is refused in the prompt, which stays open.
+    answerPrompt("create-project", "   ");
+    pumpTurns(2);
+    QDialog* prompt = dialog("create-project");
+    ASSERT_NE(prompt, nullptr);
+    auto* refusal = prompt->findChild<QLabel*>("create-project-error");
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(refusal->text(), QStringLiteral("Project-এর নাম দিন।"));
+    EXPECT_EQ(ws().tabs().active(), nullptr);
     answerPrompt("create-project", " বাগান ");
     ASSERT_TRUE(pumpUntil([&] { return ws().tabs().active() != nullptr; }));
     EXPECT_EQ(ws().tabs().active()->title, "বাগান");
