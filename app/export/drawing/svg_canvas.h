@@ -182,8 +182,8 @@ std::string buildVectorSvg(const SvgCanvasRecorder& recorder,
 
 // Replaces every pending image's placeholder in the SVG text by the PNG data URL of its raster
 // (a picture rasterised at its pixel size, an image encoded as it is); one that cannot be made
-// leaves an empty reference. Empties the pending list. Throws "Invalid image dimensions." for a
-// picture with a side below 1.
+// leaves an empty reference (so does a picture with a side below 1, "Invalid image
+// dimensions."), and the others are still embedded. Empties the pending list.
 std::string resolveSvgImages(SvgCanvas& canvas, std::string svg);
 
 }  // namespace quillmark::drawing_export

@@ -512,22 +512,29 @@ std::string resolveSvgImages(SvgCanvas& canvas, std::string svg) {
     for (std::size_t n = 0; n < pending.size(); ++n) {
         SvgPendingImage& item = pending[n];
         QByteArray png;
-        if (item.picture) {
-            if (item.pixelWidth < 1 || item.pixelHeight < 1) {
-                throw std::invalid_argument(kInvalidPictureSize);
-            }
-            QImage raster(item.pixelWidth, item.pixelHeight, QImage::Format_ARGB32_Premultiplied);
-            if (!raster.isNull()) {
-                raster.fill(Qt::transparent);
-                {
-                    QPainter painter(&raster);
-                    painter.setRenderHint(QPainter::Antialiasing);
-                    painter.drawPicture(0, 0, *item.picture);
+        // One image that cannot be drawn leaves only its own reference empty; the drawing and
+        // its other images are still written.
+        try {
+            if (item.picture) {
+                if (item.pixelWidth < 1 || item.pixelHeight < 1) {
+                    throw std::invalid_argument(kInvalidPictureSize);
                 }
-                png = pngOf(raster);
+                QImage raster(item.pixelWidth, item.pixelHeight,
+                              QImage::Format_ARGB32_Premultiplied);
+                if (!raster.isNull()) {
+                    raster.fill(Qt::transparent);
+                    {
+                        QPainter painter(&raster);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        painter.drawPicture(0, 0, *item.picture);
+                    }
+                    png = pngOf(raster);
+                }
+            } else if (item.image) {
+                png = pngOf(*item.image);
             }
-        } else if (item.image) {
-            png = pngOf(*item.image);
+        } catch (const std::exception&) {
+            png.clear();
         }
         item = SvgPendingImage{};
         const std::string reference =

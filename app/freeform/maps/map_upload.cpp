@@ -359,6 +359,8 @@ framework::Future<void> confirmMapLoaded(FreeformWorkspace& workspace, bool load
             MapSourcePtr& slot = underlay.sources[layerId];
             if (slot && slot != source) slot->close();
             slot = source;
+            // Open again: the layer is no longer one whose source failed.
+            underlay.failedLayerIds.erase(layerId);
             target->sourceMeta.qualityMode = "low";
             workspace->markChanged();
             underlay.stage = SetupStage::ready;

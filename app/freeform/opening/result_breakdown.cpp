@@ -13,7 +13,9 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "freeform/dialogs/live_sheet.h"
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/dialogs/section_card.h"
+#include "freeform/geometry/boundary_geometry.h"
 #include "freeform/opening/plot_handoff_result.h"
 #include "freeform/partition/panel_kit_names.h"
 #include "freeform/wizard/calculation_step.h"
@@ -225,8 +227,18 @@ QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent
 
     column->addWidget(new OutlineActionButton(
         QStringLiteral("breakdown-land-measurement"), QStringLiteral("জমি পরিমাপে বিস্তারিত হিসাব"),
-        [ref, body] {
-            if (FreeformWorkspace* ws = ref.get()) (void)sendResultToLandMeasurement(body, *ws);
+        [ref, body, opener] {
+            FreeformWorkspace* ws = ref.get();
+            if (ws == nullptr) return;
+            // A shape that cannot be sent keeps the sheet open under its message.
+            if (exactBoundaryPoints(ws->document()).size() < 3) {
+                ws->showError(kNoSolvedShapeMessage);
+                return;
+            }
+            // The sheet goes first: the plot that comes back replaces what it shows.
+            QWidget* from = opener ? opener.data() : workspaceDialogHost(*ws);
+            framework::closeModal(body);
+            (void)sendResultToLandMeasurement(from, *ws);
         },
         {}, 38, false, body));
 

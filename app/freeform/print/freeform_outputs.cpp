@@ -118,9 +118,8 @@ class FreeformSvgCanvas : public drawing_export::SvgCanvas, public VectorTextTar
 };
 
 std::string jobNameOf(const FreeformPrintPreset& preset) {
-    const QString title = preset.headerFooter.headerTitle.trimmed();
-    return title.isEmpty() ? std::string("Quillmark")
-                           : preset.headerFooter.headerTitle.toStdString();
+    const QString& title = preset.headerFooter.headerTitle;
+    return title.isEmpty() ? std::string("Quillmark") : title.toStdString();
 }
 
 }  // namespace
@@ -172,7 +171,8 @@ std::string sanitizeFileStem(const FreeformWorkspace& workspace) {
 }
 
 std::string vectorSvgFileName(std::int64_t epochMs) {
-    const QDate date = QDateTime::fromMSecsSinceEpoch(epochMs).date();
+    // The date is the UTC one, so a file is named alike wherever the machine's clock is set.
+    const QDate date = QDateTime::fromMSecsSinceEpoch(epochMs).toUTC().date();
     return QStringLiteral("freeform-vector-%1-%2-%3.svg")
         .arg(date.year(), 4, 10, QLatin1Char('0'))
         .arg(date.month(), 2, 10, QLatin1Char('0'))

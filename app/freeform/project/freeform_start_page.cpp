@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -10,15 +11,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "framework/text_field.h"
 #include "freeform/dialogs/section_card.h"
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/opening/freeform_store_source.h"
 #include "freeform/opening/plot_handoff_result.h"
 #include "freeform/partition/panel_kit_names.h"
 #include "freeform/project/project_actions.h"
-#include "freeform/project/project_prompts.h"
 #include "freeform/project/start_action_tile.h"
+#include "freeform/prompts/workspace_text_prompt.h"
 #include "freeform/store/project_index.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/text_forms.h"
@@ -83,20 +86,35 @@ void openCatalogToolBySlug(QWidget* context, FreeformWorkspace& workspace,
 }
 
 framework::Future<void> promptNewProject(QWidget* context, FreeformWorkspace& workspace) {
-    ProjectTextPrompt prompt;
-    prompt.title = "Project-এর নাম দিন";
-    prompt.message = "নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন";
-    prompt.hint = "যেমন: রহিম সাহেবের জমি";
-    prompt.key = "create-project";
+    WorkspaceTextPrompt prompt;
+    prompt.title = QStringLiteral("Project-এর নাম দিন");
+    prompt.message = QStringLiteral("নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন");
+    prompt.inputMode = LengthInputMode::text;
+    prompt.unitSuffix = QStringLiteral("′");
+    prompt.confirmLabel = QStringLiteral("সেভ করুন");
+    prompt.keyPrefix = QStringLiteral("create-project");
+    // The example name stands in the empty field.
+    prompt.extras = [](LengthInputField* entry) -> QWidget* {
+        if (auto* field =
+                framework::findByKey<QLineEdit>(entry, QStringLiteral("create-project-text")))
+            field->setPlaceholderText(QStringLiteral("যেমন: রহিম সাহেবের জমি"));
+        return nullptr;
+    };
+    // A project needs a name: an empty one keeps the prompt open with its message.
+    prompt.validator = [](const LengthInputField& entry) -> std::optional<std::string> {
+        if (entry.textField()->text().trimmed().isEmpty())
+            return std::string("Project-এর নাম দিন।");
+        return std::nullopt;
+    };
     FreeformWorkspace* ws = &workspace;
     // Dies with the workspace: the answer is dropped when the workspace is gone.
     auto& slot = workspace.attachment<std::shared_ptr<bool>>("start.alive");
     if (!slot) slot = std::make_shared<bool>(true);
     const std::weak_ptr<bool> token = slot;
-    return promptProjectText(context, std::move(prompt))
-        .then([ws, token](const std::optional<std::string>& answer) {
+    return promptWorkspaceText(context, workspace, std::move(prompt))
+        .then([ws, token](const std::optional<WorkspaceTextAnswer>& answer) {
             if (token.expired() || ws->isDisposed() || !answer) return;
-            const std::string name = trimmedText(*answer);
+            const std::string name = trimmedText(answer->text.toStdString());
             if (name.empty()) return;
             startNamedProject(*ws, name);
         });

@@ -55,7 +55,10 @@ std::string trimmedText(const std::string& text) {
 }  // namespace
 
 std::string surveyNameFromFileName(const std::string& fileName) {
-    return fileStem(QString::fromStdString(fileName)).toStdString();
+    // Everything from the last "." on is the extension; a name without one stays whole. A name
+    // that is all extension leaves nothing, and the plot is then called by its default name.
+    const std::size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
 SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, SurveyImportFile source,

@@ -45,7 +45,7 @@ inline constexpr const char* kCrossingProblem =
 inline constexpr const char* kCollinearProblem = "পয়েন্টগুলো এক লাইনে—ক্ষেত্রফল হয় না।";
 inline constexpr int kPreviewTableRows = kSurveyTableRowLimit;
 inline constexpr const char* kNewTabNote = "নতুন ট্যাবে খুলবে—আগের কাজ আলাদা ট্যাবে নিরাপদ থাকবে।";
-// The name the import starts with: the file's stem (fileStem), as UTF-8.
+// The name the import starts with: the file's name less everything from its last "." on.
 std::string surveyNameFromFileName(const std::string& fileName);
 
 class SurveyBoundaryPreview : public QWidget {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPicture>
+#include <memory>
+
 using namespace quillmark::drawing_export;
 
 TEST(SvgCanvasTest, RestoreAtCountOneDoesNothing) {
@@ -174,4 +178,43 @@ TEST(SvgCanvasTest, ParagraphSizesFallBackClampAndSkip) {
         EXPECT_EQ(canvas.pendingImages()[0].pixelWidth, c.pixels->first) << c.name;
         EXPECT_EQ(canvas.pendingImages()[0].pixelHeight, c.pixels->second) << c.name;
     }
+}
+
+TEST(SvgCanvasTest, APictureThatCannotBeDrawnLeavesOnlyItsOwnReferenceEmpty) {
+    SvgCanvasRecorder recorder(100, 100);
+    SvgCanvas canvas(recorder);
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    auto picture = [] {
+        auto recorded = std::make_shared<QPicture>();
+        QPainter painter(recorded.get());
+        painter.fillRect(QRectF(0, 0, 4, 3), Qt::blue);
+        return recorded;
+    };
+    canvas.pendingImages().push_back({nullptr, image, 2, 2});
+    canvas.pendingImages().push_back({picture(), std::nullopt, 0, 3});
+    canvas.pendingImages().push_back({picture(), std::nullopt, 4, 3});
+    const std::string svg = "<a href=\"" + svgImagePlaceholder(0) + "\"/><b href=\"" +
+                            svgImagePlaceholder(1) + "\"/><c href=\"" + svgImagePlaceholder(2) +
+                            "\"/><d href=\"" + svgImagePlaceholder(1) + "\"/>";
+
+    const std::string out = resolveSvgImages(canvas, svg);
+
+    const std::string prefix = "data:image/png;base64,";
+    const auto hrefOf = [&out](const std::string& tag) {
+        const std::size_t open = out.find("<" + tag + " href=\"");
+        if (open == std::string::npos) return std::string("<missing>");
+        const std::size_t from = open + tag.size() + 8;
+        return out.substr(from, out.find('"', from) - from);
+    };
+    EXPECT_EQ(hrefOf("a").rfind(prefix, 0), 0u) << out;
+    EXPECT_EQ(hrefOf("b"), "");
+    EXPECT_EQ(hrefOf("d"), "");
+    ASSERT_EQ(hrefOf("c").rfind(prefix, 0), 0u) << out;
+    const QImage drawn = QImage::fromData(
+        QByteArray::fromBase64(QByteArray::fromStdString(hrefOf("c").substr(prefix.size()))),
+        "PNG");
+    EXPECT_EQ(drawn.size(), QSize(4, 3));
+    EXPECT_EQ(QColor(drawn.pixel(1, 1)), QColor(Qt::blue));
+    EXPECT_TRUE(canvas.pendingImages().empty());
 }

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QTest>
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/opening/plot_handoff_result.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/print/freeform_outputs.h"
 #include "freeform/print/print_hub.h"
@@ -96,6 +99,57 @@ TEST_F(FreeformDividerBehaviour, TheResultBreakdownShowsTheSolvedAreaAndLeadsInt
     ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::partition; }));
     EXPECT_TRUE(pumpUntil(
         [] { return findShown<QWidget>(QStringLiteral("result-breakdown")) == nullptr; }));
+}
+
+// The breakdown's way to the land measurement tool closes the breakdown first and then opens
+// the tool with the solved shape; a shape that cannot be sent keeps the sheet with its message.
+TEST_F(FreeformDividerBehaviour, TheLandMeasurementButtonClosesTheBreakdownBeforeTheToolOpens) {
+    releaseControlHolder().setValue(std::nullopt);
+    toolStatusService().setStatuses({});
+    toolSessionManager().closeAll();
+    auto label = [](QWidget* context) { return new QLabel(context); };
+    ToolRegistry registry(std::vector<std::pair<std::string, ScreenBuilder>>{
+        {"freeform-divider", label}, {kLandMeasurementSlug, label}});
+    setLauncherToolRegistry(&registry);
+    std::optional<LandMeasurementArguments> received;
+    setHandoffScreenFactory(kLandMeasurementSlug, [&](QWidget* context, const std::any& argument) {
+        received = std::any_cast<LandMeasurementArguments>(argument);
+        return new QLabel(QStringLiteral("land measurement"), context);
+    });
+
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(solveTriangle());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("result-detail")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("result-breakdown")), nullptr);
+
+    // Without solved corners nothing goes out and the sheet stays.
+    const std::vector<std::optional<BoundaryPoint>> solved = ws->document().exactPoints;
+    ws->document().exactPoints.clear();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("breakdown-land-measurement")));
+    EXPECT_TRUE(toastShown(*ws, kNoSolvedShapeMessage));
+    quillmark::testing::pumpTurns(3);
+    EXPECT_NE(findShown<QWidget>(QStringLiteral("result-breakdown")), nullptr);
+    EXPECT_FALSE(received.has_value());
+
+    ws->document().exactPoints = solved;
+    ws->markChanged();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("breakdown-land-measurement")));
+    ASSERT_TRUE(pumpUntil([&] { return received.has_value(); }));
+    EXPECT_TRUE(received->returnToCaller);
+    ASSERT_TRUE(received->answer);
+    EXPECT_EQ((*received->answer)["points"].size(), 3u);
+    // Looked for shown or not: the tool's page covers the divider and whatever is open over it.
+    const auto sheetsLeft = [] {
+        int left = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            left += widget->objectName() == QStringLiteral("result-breakdown") ? 1 : 0;
+        return left;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return sheetsLeft() == 0; })) << "the breakdown sheet stayed open";
+
+    setHandoffScreenFactory(kLandMeasurementSlug, {});
+    setLauncherToolRegistry(nullptr);
+    toolSessionManager().closeAll();
 }
 
 // The result phase shows one result bar: one way to the breakdown beside one area card, also

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <ctime>
 #include <cmath>
 #include <limits>
 
@@ -80,6 +81,22 @@ TEST(FreeformCommandRules, SvgNumbersAndFileNames) {
         EXPECT_EQ(drawing_export::svgNumber(value), text) << value;
     const std::int64_t march5 = QDateTime(QDate(2025, 3, 5), QTime(12, 0)).toMSecsSinceEpoch();
     EXPECT_EQ(vectorSvgFileName(march5), "freeform-vector-2025-03-05.svg");
+    {
+        // The name carries the UTC date, also where the local day has already moved on.
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Asia/Dhaka");
+        tzset();
+        const std::int64_t lateUtc =
+            QDateTime(QDate(2025, 3, 5), QTime(20, 30), Qt::UTC).toMSecsSinceEpoch();
+        EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(lateUtc).date(), QDate(2025, 3, 6));
+        EXPECT_EQ(vectorSvgFileName(lateUtc), "freeform-vector-2025-03-05.svg");
+        if (zone.isNull()) {
+            qunsetenv("TZ");
+        } else {
+            qputenv("TZ", zone);
+        }
+        tzset();
+    }
 
     quillmark::testing::ensureCoreApp();
     FreeformWorkspace ws({}, std::make_shared<MemoryProjectStore>(),
@@ -92,6 +109,36 @@ TEST(FreeformCommandRules, SvgNumbersAndFileNames) {
         ws.openProjectTab(title);
         EXPECT_EQ(sanitizeFileStem(ws), stem) << title;
     }
+    ws.dispose();
+}
+
+// The print job is named by the header title as it was typed, "Quillmark" only when it is empty.
+TEST(FreeformCommandRules, ThePrintJobIsNamedByTheHeaderTitle) {
+    quillmark::testing::ensureCoreApp();
+    FreeformWorkspace ws({}, std::make_shared<MemoryProjectStore>(),
+                         quillmark::testing::fastOptions());
+    ws.applyChange([](ProjectDocument& d) {
+        d.points = {quillmark::testing::point(0, 0), quillmark::testing::point(40, 0),
+                    quillmark::testing::point(0, 30)};
+    });
+    std::vector<std::string> jobs;
+    freeformOutputServices().print = [&jobs](std::vector<std::uint8_t> pdf, std::string job) {
+        EXPECT_GT(pdf.size(), 10u);
+        jobs.push_back(std::move(job));
+        return framework::readyFuture();
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Quillmark"}, {"  ", "  "}, {"দাগ ১২", "দাগ ১২"}};
+    for (const auto& [title, job] : cases) {
+        FreeformPrintPreset preset;
+        preset.headerFooter.headerTitle = QString::fromUtf8(title);
+        jobs.clear();
+        framework::Future<bool> sent = quickPrintFreeform(ws, preset);
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return sent.isCompleted(); })) << title;
+        EXPECT_TRUE(sent.value()) << title;
+        EXPECT_EQ(jobs, std::vector<std::string>{job}) << title;
+    }
+    freeformOutputServices().print = nullptr;
     ws.dispose();
 }
 

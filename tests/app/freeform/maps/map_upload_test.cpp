@@ -347,6 +347,8 @@ TEST(ConfirmMapLoaded, YesOpensTheScaleStep) {
 TEST(ConfirmMapLoaded, NoOpensTheStoredBytesAgainAsALowQualityPreview) {
     UploadedMap h;
     h.ws().applyChange([](ProjectDocument& d) { d.mapDocuments[0].pageIndex = 2; }, false);
+    // The layer's source had failed to open before; the preview opens it again.
+    h.underlay().failedLayerIds.insert(h.id);
     const auto revision = h.ws().revision();
     auto done = confirmMapLoaded(h.ws(), false);
     EXPECT_EQ(h.underlay().stage, SetupStage::loading);
@@ -362,6 +364,7 @@ TEST(ConfirmMapLoaded, NoOpensTheStoredBytesAgainAsALowQualityPreview) {
     EXPECT_EQ(h.first->closeCount, 1);
     EXPECT_EQ(second->closeCount, 0);
     EXPECT_EQ(h.underlay().sources.at(h.id), second);
+    EXPECT_EQ(h.underlay().failedLayerIds.count(h.id), 0u);
     EXPECT_EQ(h.doc().mapDocuments[0].sourceMeta.qualityMode, "low");
     EXPECT_GT(h.ws().revision(), revision);
     EXPECT_EQ(h.underlay().stage, SetupStage::ready);

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include "framework/navigator.h"
 #include "freeform/dialogs/section_card.h"
 #include "freeform/document/project_document.h"
 #include "freeform/project/freeform_start_page.h"
@@ -106,9 +109,60 @@ TEST_F(StartPageTest, ChoosingAnEntryOpensItAndAVanishedOneIsReported) {
 }
 
 TEST_F(StartPageTest, NewProjectAndMissingSheetAndMissingTool) {
-    auto page = openPage();
+    // The page as the divider shows it: on a page of the screen's navigator, which the
+    // workspace's prompts open over.
+    QWidget window;
+    window.resize(700, 900);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* navigator = new framework::Navigator(&window);
+    layout->addWidget(navigator);
+    QPointer<freeform::FreeformStartPage> shownPage;
+    (void)navigator->push(std::make_shared<framework::PageRoute>([&](QWidget* parent) {
+        shownPage = new freeform::FreeformStartPage(ws(), parent);
+        return shownPage.data();
+    }));
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return shownPage && !shownPage->fetching(); }));
+    freeform::FreeformStartPage* page = shownPage.data();
     page->findChild<QAbstractButton*>("start-create-project")->click();
-    answerPrompt("create-project", " বাগান ");
+    // The workspace's one-value prompt, with the name typed into its text entry.
+    const auto shown = [](const QString& key) -> QWidget* {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->objectName() == key && widget->isVisible()) return widget;
+        }
+        return nullptr;
+    };
+    const auto answer = [&](const QString& text) {
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            field = qobject_cast<QLineEdit*>(shown(QStringLiteral("create-project-text")));
+            return field != nullptr;
+        }));
+        field->setFocus();
+        field->selectAll();
+        // Bengali letters have no key of the test keyboard: they are put in as typed text.
+        field->insert(text);
+        QWidget* save = shown(QStringLiteral("create-project-save"));
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    };
+    auto* title = qobject_cast<QLabel*>(shown(QStringLiteral("create-project-message")));
+    ASSERT_TRUE(pumpUntil([&] {
+        title = qobject_cast<QLabel*>(shown(QStringLiteral("create-project-message")));
+        return title != nullptr;
+    }));
+    EXPECT_EQ(title->text(), QStringLiteral("নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন"));
+    auto* field = qobject_cast<QLineEdit*>(shown(QStringLiteral("create-project-text")));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("যেমন: রহিম সাহেবের জমি"));
+    // A name of spaces only is refused, and the prompt stays open.
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("   ")));
+    pumpTurns(2);
+    EXPECT_TRUE(toastShown("Project-এর নাম দিন।", ToastKind::error));
+    EXPECT_NE(shown(QStringLiteral("create-project-text")), nullptr);
+    EXPECT_EQ(ws().tabs().active(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral(" বাগান ")));
     ASSERT_TRUE(pumpUntil([&] { return ws().tabs().active() != nullptr; }));
     EXPECT_EQ(ws().tabs().active()->title, "বাগান");
     EXPECT_EQ(ws().phase(), FreeformWorkflow::drawing);

@@ -81,6 +81,17 @@ class SurveyScreensTest : public KitFixture {
     std::unique_ptr<FreeformWorkspace> workspace;
 };
 
+TEST(SurveyImportName, TheFileNameLosesOnlyThePartFromItsLastDot) {
+    const std::pair<const char*, const char*> cases[] = {{"mouza.12.csv", "mouza.12"},
+                                                         {"points", "points"},
+                                                         {"জমি ১.txt", "জমি ১"},
+                                                         {".csv", ""},
+                                                         {" plot .pts", " plot "},
+                                                         {"", ""}};
+    for (const auto& [file, title] : cases)
+        EXPECT_EQ(surveyNameFromFileName(file), title) << file;
+}
+
 TEST_F(SurveyScreensTest, TheAutoPlotQuestion) {
     auto answer = askAutoPlotMode(anchor, *workspace, true, 12);
     ASSERT_NE(waitFor("autoplot-ask"), nullptr);
