@@ -194,14 +194,14 @@ TEST_F(LiveFontBarTest, AutoSetsTheScaleAndSaysSoButKeepsTheBarOpen) {
         double scale;
         const char* toast;
     };
-    for (const Case& c : std::vector<Case>{{std::nullopt, 1.5, "Device অনুযায়ী font ১৫০% করা হয়েছে।"},
-                                           {true, 1.5, "Device অনুযায়ী font ১৫০% করা হয়েছে।"},
-                                           {false, 1.2, "Device অনুযায়ী font ১২০% করা হয়েছে।"}}) {
+    for (const Case& c :
+         std::vector<Case>{{std::nullopt, 1.5, "Device অনুযায়ী font ১৫০% করা হয়েছে।"},
+                           {true, 1.5, "Device অনুযায়ী font ১৫০% করা হয়েছে।"},
+                           {false, 1.2, "Device অনুযায়ী font ১২০% করা হয়েছে।"}}) {
         SCOPED_TRACE(c.toast);
         SetUp();
         ws().applyChange([](ProjectDocument& d) {
-            for (auto [x, y] :
-                 {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}})
+            for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}})
                 d.points.push_back(quillmark::testing::point(x, y));
         });
         ws().setViewportSize({1200, 800});
