@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace quillmark::freeform {
@@ -124,6 +127,7 @@ RoadPanelHeader::RoadPanelHeader(const QString& title, const QString& icon,
     if (!closeKey.isEmpty()) iconLabel->setObjectName(closeKey + QStringLiteral("-icon"));
     iconLabel->setPixmap(roadBarIcon(icon, road_bar_colors::kAccent).pixmap(16, 16));
     row->addWidget(iconLabel);
+    fullTitle_ = title;
     title_ = new QLabel(title, this);
     QFont font = title_->font();
     font.setPointSizeF(13.5);
@@ -146,7 +150,19 @@ RoadPanelHeader::RoadPanelHeader(const QString& title, const QString& icon,
 }
 
 QString RoadPanelHeader::title() const {
-    return title_->text();
+    return fullTitle_;
+}
+
+void RoadPanelHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    elideTitle();
+}
+
+void RoadPanelHeader::elideTitle() {
+    // One line: a title longer than its room ends in an ellipsis.
+    const int room = std::max(0, title_->width());
+    title_->setText(title_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, room));
+    title_->setToolTip(title_->text() == fullTitle_ ? QString() : fullTitle_);
 }
 
 RoadOptionChip::RoadOptionChip(const QString& label, bool selected, std::function<void()> onTap,
@@ -203,16 +219,8 @@ RoadOptionTile::RoadOptionTile(const QString& label, const QString& icon, bool e
     if (!key.isEmpty()) setObjectName(key);
     setFixedHeight(42);
     setCursor(Qt::PointingHandCursor);
-    const QColor content = selected ? QColor(Qt::white) : road_bar_colors::kAccent;
-    setIcon(roadBarIcon(icon, content));
+    setIcon(roadBarIcon(icon, selected ? QColor(Qt::white) : road_bar_colors::kAccent));
     setIconSize(QSize(16, 16));
-    const QString fill =
-        selected ? colourText(road_bar_colors::kAccent) : colourText(road_bar_colors::kTileFill);
-    const QString text = selected ? QStringLiteral("#ffffff") : colourText(road_bar_colors::kInk);
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; color: %2;"
-                                 " border-radius: 10px; padding: 0 6px; font-size: 11pt;"
-                                 " font-weight: %3; }")
-                      .arg(fill, text, selected ? QStringLiteral("700") : QStringLiteral("600")));
     setEnabled(enabled);
     if (!enabled) {
         auto* fade = new QGraphicsOpacityEffect(this);
@@ -220,6 +228,51 @@ RoadOptionTile::RoadOptionTile(const QString& label, const QString& icon, bool e
         setGraphicsEffect(fade);
     }
     connectTap(this, std::move(onTap));
+}
+
+QFont RoadOptionTile::labelFont() const {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPointSizeF(11);
+    font.setWeight(selected_ ? QFont::Bold : QFont::DemiBold);
+    return font;
+}
+
+QSize RoadOptionTile::sizeHint() const {
+    const QFontMetricsF metrics(labelFont());
+    const int label = static_cast<int>(std::ceil(metrics.horizontalAdvance(text())));
+    return {std::max(16, label) + 12, 42};
+}
+
+QSize RoadOptionTile::minimumSizeHint() const {
+    // The label scales down to fit, so a narrow row can still hold the tile.
+    return {16 + 12, 42};
+}
+
+void RoadOptionTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(selected_ ? road_bar_colors::kAccent : road_bar_colors::kTileFill);
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+
+    // The label keeps one line: too wide for the tile, it is drawn smaller.
+    QFont font = labelFont();
+    const double room = std::max(1, width() - 12);
+    const double wide = QFontMetricsF(font).horizontalAdvance(text());
+    if (wide > room) font.setPointSizeF(font.pointSizeF() * room / wide);
+    // Line height 1.25 of the font size.
+    const double lineHeight = 1.25 * font.pointSizeF() * logicalDpiY() / 72.0;
+    constexpr double kIcon = 16;
+    constexpr double kGap = 2;
+    const double top = (height() - (kIcon + kGap + lineHeight)) / 2;
+
+    // The icon stands above the label, both centred.
+    const QPixmap pixmap = icon().pixmap(QSize(16, 16), devicePixelRatioF());
+    painter.drawPixmap(QRectF((width() - kIcon) / 2, top, kIcon, kIcon), pixmap,
+                       QRectF(pixmap.rect()));
+    painter.setFont(font);
+    painter.setPen(selected_ ? QColor(Qt::white) : road_bar_colors::kInk);
+    painter.drawText(QRectF(0, top + kIcon + kGap, width(), lineHeight), Qt::AlignCenter, text());
 }
 
 }  // namespace quillmark::freeform

@@ -37,7 +37,13 @@ class RoadPanelHeader : public QWidget {
     QString title() const;
     QPushButton* closeButton() const { return close_; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void elideTitle();
+
+    QString fullTitle_;
     QLabel* title_ = nullptr;
     QPushButton* close_ = nullptr;
 };
@@ -80,8 +86,16 @@ class RoadOptionTile : public QPushButton {
     RoadOptionTile(const QString& label, const QString& icon, bool enabled, bool selected,
                    std::function<void()> onTap, const QString& key = {}, QWidget* parent = nullptr);
     bool isSelected() const { return selected_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The label's font at its full size (11 pt), before it is scaled down to fit.
+    QFont labelFont() const;
+
     bool selected_;
 };
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -161,6 +162,33 @@ class RoadPen : public ::testing::Test {
     std::unique_ptr<QWidget> host;
     std::unique_ptr<freeform::RoadWizardPanel> panel;
 };
+
+// --- the panel header ---
+
+// A title longer than the header's room ends in an ellipsis on its one line; the header still
+// names the whole title, and a title that fits is shown whole.
+TEST(RoadPanelHeaderTitle, ALongTitleEndsInAnEllipsis) {
+    quillmark::testing::ensureApp();
+    const QString longTitle =
+        QStringLiteral("রাস্তার পথ আঁকুন — একটি খুব লম্বা শিরোনাম যা জায়গায় ধরে না");
+    for (const auto& [title, width, elided] :
+         {std::tuple{longTitle, 200, true},
+          std::tuple{QStringLiteral("Road Extension"), 400, false}}) {
+        SCOPED_TRACE(title.toStdString());
+        freeform::RoadPanelHeader header(title, QStringLiteral("route"), [] {});
+        header.resize(width, 40);
+        header.show();
+        QApplication::processEvents();
+        auto* label = header.findChildren<QLabel*>().value(1);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(header.title(), title);
+        EXPECT_EQ(label->text().endsWith(QChar(0x2026)), elided) << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        if (!elided) {
+            EXPECT_EQ(label->text(), title);
+        }
+    }
+}
 
 // --- joining an earlier path ---
 
