@@ -170,6 +170,8 @@ RoadOptionChip::RoadOptionChip(const QString& label, bool selected, std::functio
     : QPushButton(label, parent), selected_(selected) {
     if (!key.isEmpty()) setObjectName(key);
     setFixedHeight(36);
+    // It may be narrower than its label needs: the label then fits itself to the room.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     const QString fill =
         selected ? colourText(road_bar_colors::kAccent) : QStringLiteral("#ffffff");
@@ -184,6 +186,40 @@ RoadOptionChip::RoadOptionChip(const QString& label, bool selected, std::functio
     connectTap(this, std::move(onTap));
 }
 
+QFont RoadOptionChip::labelFont() const {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPointSizeF(12.5);
+    font.setWeight(selected_ ? QFont::Bold : QFont::Medium);
+    return font;
+}
+
+double RoadOptionChip::labelPointSize() const {
+    const QFont font = labelFont();
+    const double room = std::max(1, width() - 28);
+    const double wide = QFontMetricsF(font).horizontalAdvance(text());
+    return wide > room ? font.pointSizeF() * room / wide : font.pointSizeF();
+}
+
+QSize RoadOptionChip::minimumSizeHint() const {
+    // The label scales down to fit, so a narrow row can still hold the chip.
+    return {36, 36};
+}
+
+void RoadOptionChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(selected_ ? road_bar_colors::kAccent : road_bar_colors::kLine, 1));
+    painter.setBrush(selected_ ? road_bar_colors::kAccent : QColor(Qt::white));
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    // One line: a label too wide for the chip is drawn smaller.
+    QFont font = labelFont();
+    font.setPointSizeF(labelPointSize());
+    painter.setFont(font);
+    painter.setPen(selected_ ? QColor(Qt::white) : road_bar_colors::kInk);
+    painter.drawText(QRectF(rect()).adjusted(14, 0, -14, 0), Qt::AlignCenter, text());
+}
+
 RoadActionButton::RoadActionButton(const QString& label, std::function<void()> onTap, bool primary,
                                    const QString& icon, std::optional<QColor> colour,
                                    const QString& key, QWidget* parent)
@@ -192,6 +228,8 @@ RoadActionButton::RoadActionButton(const QString& label, std::function<void()> o
       colour_(colour.value_or(primary ? road_bar_colors::kAccent : road_bar_colors::kInk)) {
     if (!key.isEmpty()) setObjectName(key);
     setFixedHeight(38);
+    // It may be narrower than its label needs: the label then fits itself to the room.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     const QColor content = primary ? QColor(Qt::white) : colour_;
     if (!icon.isEmpty()) {
@@ -212,12 +250,66 @@ RoadActionButton::RoadActionButton(const QString& label, std::function<void()> o
     connectTap(this, std::move(onTap));
 }
 
+QFont RoadActionButton::labelFont() const {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPointSizeF(13);
+    font.setWeight(primary_ ? QFont::Bold : QFont::DemiBold);
+    return font;
+}
+
+int RoadActionButton::labelRoom() const {
+    const int iconRoom = icon().isNull() ? 0 : 16 + 6;
+    return std::max(0, width() - 24 - iconRoom);
+}
+
+QString RoadActionButton::shownLabel() const {
+    return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, labelRoom());
+}
+
+QSize RoadActionButton::minimumSizeHint() const {
+    // The label gives way to an ellipsis, so a narrow row can still hold the button.
+    return {icon().isNull() ? 40 : 56, 38};
+}
+
+void RoadActionButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (primary_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour_);
+    } else {
+        painter.setPen(QPen(road_bar_colors::kLine, 1));
+        painter.setBrush(Qt::white);
+    }
+    painter.drawRoundedRect(box, 10, 10);
+
+    // Icon and label side by side, centred; the label keeps one line.
+    const QFont font = labelFont();
+    const QString label = shownLabel();
+    const double labelWidth = QFontMetricsF(font).horizontalAdvance(label);
+    const bool withIcon = !icon().isNull();
+    const double content = labelWidth + (withIcon ? 16 + 6 : 0);
+    double x = (width() - content) / 2;
+    if (withIcon) {
+        const QPixmap pixmap = icon().pixmap(QSize(16, 16), devicePixelRatioF());
+        painter.drawPixmap(QRectF(x, (height() - 16) / 2.0, 16, 16), pixmap, QRectF(pixmap.rect()));
+        x += 16 + 6;
+    }
+    painter.setFont(font);
+    painter.setPen(primary_ ? QColor(Qt::white) : colour_);
+    painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     label);
+}
+
 RoadOptionTile::RoadOptionTile(const QString& label, const QString& icon, bool enabled,
                                bool selected, std::function<void()> onTap, const QString& key,
                                QWidget* parent)
     : QPushButton(label, parent), selected_(selected) {
     if (!key.isEmpty()) setObjectName(key);
     setFixedHeight(42);
+    // It may be narrower than its label needs: the label then fits itself to the room.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setIcon(roadBarIcon(icon, selected ? QColor(Qt::white) : road_bar_colors::kAccent));
     setIconSize(QSize(16, 16));

@@ -56,8 +56,16 @@ class RoadOptionChip : public QPushButton {
     RoadOptionChip(const QString& label, bool selected, std::function<void()> onTap,
                    const QString& key = {}, QWidget* parent = nullptr);
     bool isSelected() const { return selected_; }
+    QSize minimumSizeHint() const override;
+    // The label's point size as drawn: 12.5, less when the label is scaled down to fit.
+    double labelPointSize() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    QFont labelFont() const;
+
     bool selected_;
 };
 
@@ -72,8 +80,17 @@ class RoadActionButton : public QPushButton {
                      const QString& key = {}, QWidget* parent = nullptr);
     bool isPrimary() const { return primary_; }
     QColor colour() const { return colour_; }
+    QSize minimumSizeHint() const override;
+    // The label as drawn: the whole label, or its start and an ellipsis where it does not fit.
+    QString shownLabel() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    QFont labelFont() const;
+    int labelRoom() const;
+
     bool primary_;
     QColor colour_;
 };
