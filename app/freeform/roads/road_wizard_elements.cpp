@@ -200,6 +200,12 @@ double RoadOptionChip::labelPointSize() const {
     return wide > room ? font.pointSizeF() * room / wide : font.pointSizeF();
 }
 
+QSize RoadOptionChip::sizeHint() const {
+    // Room for the whole label at its full size between the chip's 14 px paddings.
+    const double label = QFontMetricsF(labelFont()).horizontalAdvance(text());
+    return {static_cast<int>(std::ceil(label)) + 28 + 2, 36};
+}
+
 QSize RoadOptionChip::minimumSizeHint() const {
     // The label scales down to fit, so a narrow row can still hold the chip.
     return {36, 36};
@@ -263,7 +269,14 @@ int RoadActionButton::labelRoom() const {
 }
 
 QString RoadActionButton::shownLabel() const {
-    return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, labelRoom());
+    return QFontMetricsF(labelFont()).elidedText(text(), Qt::ElideRight, labelRoom());
+}
+
+QSize RoadActionButton::sizeHint() const {
+    // Room for the icon and the whole label between the button's 12 px paddings.
+    const double label = QFontMetricsF(labelFont()).horizontalAdvance(text());
+    const int iconRoom = icon().isNull() ? 0 : 16 + 6;
+    return {static_cast<int>(std::ceil(label)) + 24 + iconRoom + 2, 38};
 }
 
 QSize RoadActionButton::minimumSizeHint() const {

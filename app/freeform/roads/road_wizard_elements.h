@@ -56,6 +56,7 @@ class RoadOptionChip : public QPushButton {
     RoadOptionChip(const QString& label, bool selected, std::function<void()> onTap,
                    const QString& key = {}, QWidget* parent = nullptr);
     bool isSelected() const { return selected_; }
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // The label's point size as drawn: 12.5, less when the label is scaled down to fit.
     double labelPointSize() const;
@@ -80,6 +81,7 @@ class RoadActionButton : public QPushButton {
                      const QString& key = {}, QWidget* parent = nullptr);
     bool isPrimary() const { return primary_; }
     QColor colour() const { return colour_; }
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // The label as drawn: the whole label, or its start and an ellipsis where it does not fit.
     QString shownLabel() const;
