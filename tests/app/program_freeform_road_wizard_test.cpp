@@ -170,6 +170,33 @@ TEST_F(ProgramRoadWizardTest, AClosingCardHandsItsStripBackToTheFittedPlot) {
     }
 }
 
+// The option tile `key` as painted shows its icon above its label: the dark marks in its upper
+// half are one small centred icon, and its label lies in the lower half.
+void expectIconAboveLabel(const QString& key) {
+    QWidget* tile = waitShown(key);
+    ASSERT_NE(tile, nullptr) << key.toStdString();
+    const QImage picture = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = picture.width();
+    const int h = picture.height();
+    const double scale = picture.devicePixelRatio();
+    int upperLeft = w, upperRight = -1, lowerMarks = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (qGray(picture.pixel(x, y)) > 140) continue;
+            if (y < h / 2) {
+                upperLeft = std::min(upperLeft, x);
+                upperRight = std::max(upperRight, x);
+            } else {
+                ++lowerMarks;
+            }
+        }
+    }
+    ASSERT_GE(upperRight, 0) << "no icon in the tile's upper half";
+    EXPECT_LE((upperRight - upperLeft) / scale, 20) << "the upper half holds more than the icon";
+    EXPECT_NEAR((upperLeft + upperRight) / 2.0, w / 2.0, 4 * scale) << "the icon is not centred";
+    EXPECT_GT(lowerMarks, 0) << "no label under the icon";
+}
+
 // In a wide window the card stands beside the plot, in a narrow one across the canvas's bottom
 // with the plot above it; either way the plot stays whole in view while the road is drawn, every
 // tap on it adds a point and every press of the card takes the road one step on, from the choice
@@ -200,8 +227,7 @@ TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
             EXPECT_EQ(buttonText(QStringLiteral("road-loc-back")),
                       oneSpelling(QStringLiteral("প্লটের ভিতরে")));
         } else {
-            ASSERT_NO_FATAL_FAILURE(
-                pressThroughWindow(QStringLiteral("road-loc-inside")));
+            ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-loc-inside")));
             ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("০")));
             ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "path type"));
             ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.25, 0.55)));
@@ -220,6 +246,7 @@ TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
         ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "drawing"));
         ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.72, 0.3)));
         shoot(QStringLiteral("road-%1-drawing").arg(walk.window.width()));
+        ASSERT_NO_FATAL_FAILURE(expectIconAboveLabel(QStringLiteral("road-branch")));
 
         // "Confirm": the width step, its handles on the plot.
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-confirm-path"))));
@@ -476,10 +503,10 @@ TEST_F(ProgramRoadWizardTest, TheSideLengthsStayOffARoadAcrossTheDividedPlot) {
                 for (int x = box.left(); x <= box.right(); ++x) {
                     const QColor c = page.pixelColor(x, y);
                     onRoad += std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) +
-                                        std::abs(c.blue() - fill.blue()) <
-                                    12
-                                ? 1
-                                : 0;
+                                          std::abs(c.blue() - fill.blue()) <
+                                      12
+                                  ? 1
+                                  : 0;
                 }
             }
             EXPECT_LT(onRoad, box.width() * box.height() / 50)

@@ -460,6 +460,10 @@ TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCa
                              scroll->viewport()->size());
         const QRect button(done->mapTo(programView(), QPoint(0, 0)), done->size());
         EXPECT_TRUE(viewport.contains(button)) << "\"সম্পন্ন\" is cut off";
+        QStringList doneTexts;
+        for (const PaintedText& text : paintedTexts(done)) doneTexts << oneSpelling(text.text);
+        EXPECT_TRUE(doneTexts.contains(oneSpelling(QStringLiteral("সম্পন্ন"))))
+            << "\"সম্পন্ন\" is not painted whole: " << doneTexts.join(u'|').toStdString();
         EXPECT_LE(shownBar->height(), scroll->viewport()->height()) << "the card is cut off";
     }
     shoot(QStringLiteral("road-network-editor"));

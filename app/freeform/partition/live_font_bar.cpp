@@ -196,7 +196,6 @@ LiveFontBarSetup fontCommandBarSetup() {
     setup.typedPercent = true;
     setup.captionRows = true;
     setup.autoHeight = 40;
-    setup.autoReadsTouch = true;
     setup.dismiss = closeLiveFontBar;
     return setup;
 }
@@ -243,8 +242,9 @@ LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, LiveFontBarSetup setup, Q
             setup_.autoKey, QStringLiteral("Auto"),
             [this] {
                 if (workspace_.isDisposed()) return;
-                applyAutoAnnotationScale(workspace_,
-                                         setup_.autoReadsTouch && workspace_.lastPressWasTouch());
+                // The scale suits the way the canvas is worked now: by touch or pen (as it is
+                // taken to be until a mouse presses it) or with a mouse.
+                applyAutoAnnotationScale(workspace_, workspace_.lastPressWasTouch());
             },
             setup_.withIcons ? namedFontIcon("auto_fix_high", panel_colors::kMuted, 18) : QIcon(),
             setup_.autoHeight, false, this),

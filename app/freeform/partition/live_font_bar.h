@@ -91,8 +91,6 @@ struct LiveFontBarSetup {
     bool selfShown = false;
     // The close button also marks the font as configured.
     bool closeConfigures = false;
-    // "Auto" takes the workspace's touch flag; otherwise it counts on a mouse.
-    bool autoReadsTouch = false;
     // What closing and confirming do once the settings are stored.
     std::function<void(FreeformWorkspace&)> dismiss;
 };

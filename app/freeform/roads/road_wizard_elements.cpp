@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace quillmark::freeform {
@@ -124,6 +127,7 @@ RoadPanelHeader::RoadPanelHeader(const QString& title, const QString& icon,
     if (!closeKey.isEmpty()) iconLabel->setObjectName(closeKey + QStringLiteral("-icon"));
     iconLabel->setPixmap(roadBarIcon(icon, road_bar_colors::kAccent).pixmap(16, 16));
     row->addWidget(iconLabel);
+    fullTitle_ = title;
     title_ = new QLabel(title, this);
     QFont font = title_->font();
     font.setPointSizeF(13.5);
@@ -146,7 +150,19 @@ RoadPanelHeader::RoadPanelHeader(const QString& title, const QString& icon,
 }
 
 QString RoadPanelHeader::title() const {
-    return title_->text();
+    return fullTitle_;
+}
+
+void RoadPanelHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    elideTitle();
+}
+
+void RoadPanelHeader::elideTitle() {
+    // One line: a title longer than its room ends in an ellipsis.
+    const int room = std::max(0, title_->width());
+    title_->setText(title_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, room));
+    title_->setToolTip(title_->text() == fullTitle_ ? QString() : fullTitle_);
 }
 
 RoadOptionChip::RoadOptionChip(const QString& label, bool selected, std::function<void()> onTap,
@@ -154,6 +170,8 @@ RoadOptionChip::RoadOptionChip(const QString& label, bool selected, std::functio
     : QPushButton(label, parent), selected_(selected) {
     if (!key.isEmpty()) setObjectName(key);
     setFixedHeight(36);
+    // It may be narrower than its label needs: the label then fits itself to the room.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     const QString fill =
         selected ? colourText(road_bar_colors::kAccent) : QStringLiteral("#ffffff");
@@ -168,6 +186,46 @@ RoadOptionChip::RoadOptionChip(const QString& label, bool selected, std::functio
     connectTap(this, std::move(onTap));
 }
 
+QFont RoadOptionChip::labelFont() const {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPointSizeF(12.5);
+    font.setWeight(selected_ ? QFont::Bold : QFont::Medium);
+    return font;
+}
+
+double RoadOptionChip::labelPointSize() const {
+    const QFont font = labelFont();
+    const double room = std::max(1, width() - 28);
+    const double wide = QFontMetricsF(font).horizontalAdvance(text());
+    return wide > room ? font.pointSizeF() * room / wide : font.pointSizeF();
+}
+
+QSize RoadOptionChip::sizeHint() const {
+    // Room for the whole label at its full size between the chip's 14 px paddings.
+    const double label = QFontMetricsF(labelFont()).horizontalAdvance(text());
+    return {static_cast<int>(std::ceil(label)) + 28 + 2, 36};
+}
+
+QSize RoadOptionChip::minimumSizeHint() const {
+    // The label scales down to fit, so a narrow row can still hold the chip.
+    return {36, 36};
+}
+
+void RoadOptionChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(selected_ ? road_bar_colors::kAccent : road_bar_colors::kLine, 1));
+    painter.setBrush(selected_ ? road_bar_colors::kAccent : QColor(Qt::white));
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    // One line: a label too wide for the chip is drawn smaller.
+    QFont font = labelFont();
+    font.setPointSizeF(labelPointSize());
+    painter.setFont(font);
+    painter.setPen(selected_ ? QColor(Qt::white) : road_bar_colors::kInk);
+    painter.drawText(QRectF(rect()).adjusted(14, 0, -14, 0), Qt::AlignCenter, text());
+}
+
 RoadActionButton::RoadActionButton(const QString& label, std::function<void()> onTap, bool primary,
                                    const QString& icon, std::optional<QColor> colour,
                                    const QString& key, QWidget* parent)
@@ -176,6 +234,8 @@ RoadActionButton::RoadActionButton(const QString& label, std::function<void()> o
       colour_(colour.value_or(primary ? road_bar_colors::kAccent : road_bar_colors::kInk)) {
     if (!key.isEmpty()) setObjectName(key);
     setFixedHeight(38);
+    // It may be narrower than its label needs: the label then fits itself to the room.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     const QColor content = primary ? QColor(Qt::white) : colour_;
     if (!icon.isEmpty()) {
@@ -196,23 +256,76 @@ RoadActionButton::RoadActionButton(const QString& label, std::function<void()> o
     connectTap(this, std::move(onTap));
 }
 
+QFont RoadActionButton::labelFont() const {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPointSizeF(13);
+    font.setWeight(primary_ ? QFont::Bold : QFont::DemiBold);
+    return font;
+}
+
+int RoadActionButton::labelRoom() const {
+    const int iconRoom = icon().isNull() ? 0 : 16 + 6;
+    return std::max(0, width() - 24 - iconRoom);
+}
+
+QString RoadActionButton::shownLabel() const {
+    return QFontMetricsF(labelFont()).elidedText(text(), Qt::ElideRight, labelRoom());
+}
+
+QSize RoadActionButton::sizeHint() const {
+    // Room for the icon and the whole label between the button's 12 px paddings.
+    const double label = QFontMetricsF(labelFont()).horizontalAdvance(text());
+    const int iconRoom = icon().isNull() ? 0 : 16 + 6;
+    return {static_cast<int>(std::ceil(label)) + 24 + iconRoom + 2, 38};
+}
+
+QSize RoadActionButton::minimumSizeHint() const {
+    // The label gives way to an ellipsis, so a narrow row can still hold the button.
+    return {icon().isNull() ? 40 : 56, 38};
+}
+
+void RoadActionButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (primary_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour_);
+    } else {
+        painter.setPen(QPen(road_bar_colors::kLine, 1));
+        painter.setBrush(Qt::white);
+    }
+    painter.drawRoundedRect(box, 10, 10);
+
+    // Icon and label side by side, centred; the label keeps one line.
+    const QFont font = labelFont();
+    const QString label = shownLabel();
+    const double labelWidth = QFontMetricsF(font).horizontalAdvance(label);
+    const bool withIcon = !icon().isNull();
+    const double content = labelWidth + (withIcon ? 16 + 6 : 0);
+    double x = (width() - content) / 2;
+    if (withIcon) {
+        const QPixmap pixmap = icon().pixmap(QSize(16, 16), devicePixelRatioF());
+        painter.drawPixmap(QRectF(x, (height() - 16) / 2.0, 16, 16), pixmap, QRectF(pixmap.rect()));
+        x += 16 + 6;
+    }
+    painter.setFont(font);
+    painter.setPen(primary_ ? QColor(Qt::white) : colour_);
+    painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     label);
+}
+
 RoadOptionTile::RoadOptionTile(const QString& label, const QString& icon, bool enabled,
                                bool selected, std::function<void()> onTap, const QString& key,
                                QWidget* parent)
     : QPushButton(label, parent), selected_(selected) {
     if (!key.isEmpty()) setObjectName(key);
     setFixedHeight(42);
+    // It may be narrower than its label needs: the label then fits itself to the room.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    const QColor content = selected ? QColor(Qt::white) : road_bar_colors::kAccent;
-    setIcon(roadBarIcon(icon, content));
+    setIcon(roadBarIcon(icon, selected ? QColor(Qt::white) : road_bar_colors::kAccent));
     setIconSize(QSize(16, 16));
-    const QString fill =
-        selected ? colourText(road_bar_colors::kAccent) : colourText(road_bar_colors::kTileFill);
-    const QString text = selected ? QStringLiteral("#ffffff") : colourText(road_bar_colors::kInk);
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; color: %2;"
-                                 " border-radius: 10px; padding: 0 6px; font-size: 11pt;"
-                                 " font-weight: %3; }")
-                      .arg(fill, text, selected ? QStringLiteral("700") : QStringLiteral("600")));
     setEnabled(enabled);
     if (!enabled) {
         auto* fade = new QGraphicsOpacityEffect(this);
@@ -220,6 +333,51 @@ RoadOptionTile::RoadOptionTile(const QString& label, const QString& icon, bool e
         setGraphicsEffect(fade);
     }
     connectTap(this, std::move(onTap));
+}
+
+QFont RoadOptionTile::labelFont() const {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPointSizeF(11);
+    font.setWeight(selected_ ? QFont::Bold : QFont::DemiBold);
+    return font;
+}
+
+QSize RoadOptionTile::sizeHint() const {
+    const QFontMetricsF metrics(labelFont());
+    const int label = static_cast<int>(std::ceil(metrics.horizontalAdvance(text())));
+    return {std::max(16, label) + 12, 42};
+}
+
+QSize RoadOptionTile::minimumSizeHint() const {
+    // The label scales down to fit, so a narrow row can still hold the tile.
+    return {16 + 12, 42};
+}
+
+void RoadOptionTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(selected_ ? road_bar_colors::kAccent : road_bar_colors::kTileFill);
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+
+    // The label keeps one line: too wide for the tile, it is drawn smaller.
+    QFont font = labelFont();
+    const double room = std::max(1, width() - 12);
+    const double wide = QFontMetricsF(font).horizontalAdvance(text());
+    if (wide > room) font.setPointSizeF(font.pointSizeF() * room / wide);
+    // Line height 1.25 of the font size.
+    const double lineHeight = 1.25 * font.pointSizeF() * logicalDpiY() / 72.0;
+    constexpr double kIcon = 16;
+    constexpr double kGap = 2;
+    const double top = (height() - (kIcon + kGap + lineHeight)) / 2;
+
+    // The icon stands above the label, both centred.
+    const QPixmap pixmap = icon().pixmap(QSize(16, 16), devicePixelRatioF());
+    painter.drawPixmap(QRectF((width() - kIcon) / 2, top, kIcon, kIcon), pixmap,
+                       QRectF(pixmap.rect()));
+    painter.setFont(font);
+    painter.setPen(selected_ ? QColor(Qt::white) : road_bar_colors::kInk);
+    painter.drawText(QRectF(0, top + kIcon + kGap, width(), lineHeight), Qt::AlignCenter, text());
 }
 
 }  // namespace quillmark::freeform

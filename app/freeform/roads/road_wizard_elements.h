@@ -37,7 +37,13 @@ class RoadPanelHeader : public QWidget {
     QString title() const;
     QPushButton* closeButton() const { return close_; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void elideTitle();
+
+    QString fullTitle_;
     QLabel* title_ = nullptr;
     QPushButton* close_ = nullptr;
 };
@@ -50,8 +56,17 @@ class RoadOptionChip : public QPushButton {
     RoadOptionChip(const QString& label, bool selected, std::function<void()> onTap,
                    const QString& key = {}, QWidget* parent = nullptr);
     bool isSelected() const { return selected_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The label's point size as drawn: 12.5, less when the label is scaled down to fit.
+    double labelPointSize() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    QFont labelFont() const;
+
     bool selected_;
 };
 
@@ -66,8 +81,18 @@ class RoadActionButton : public QPushButton {
                      const QString& key = {}, QWidget* parent = nullptr);
     bool isPrimary() const { return primary_; }
     QColor colour() const { return colour_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The label as drawn: the whole label, or its start and an ellipsis where it does not fit.
+    QString shownLabel() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    QFont labelFont() const;
+    int labelRoom() const;
+
     bool primary_;
     QColor colour_;
 };
@@ -80,8 +105,16 @@ class RoadOptionTile : public QPushButton {
     RoadOptionTile(const QString& label, const QString& icon, bool enabled, bool selected,
                    std::function<void()> onTap, const QString& key = {}, QWidget* parent = nullptr);
     bool isSelected() const { return selected_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The label's font at its full size (11 pt), before it is scaled down to fit.
+    QFont labelFont() const;
+
     bool selected_;
 };
 

@@ -20,6 +20,7 @@
 #include "freeform/partition/gap_warnings.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
+#include "freeform/roads/road_results.h"
 #include "freeform/tools/action_availability.h"
 #include "freeform/tools/cut_line_bar.h"
 #include "freeform/tools/cut_line_layer.h"
@@ -486,16 +487,8 @@ void PartitionTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer&
     drag.vertex.reset();
     drag.raw.reset();
     drag.snapped.reset();
-    auto& plots = workspace.document().subPlots;
-    if (plotIndex >= 0 && plotIndex < static_cast<int>(plots.size())) {
-        // The stored area follows the new shape.
-        const auto cache = workspaceGeometryCache(workspace);
-        const SubPlot& model = cache->subPlots[static_cast<std::size_t>(plotIndex)];
-        if (auto* record = std::get_if<SubPlotRecord>(&plots[static_cast<std::size_t>(plotIndex)]))
-            record->area = plotArea(cache->geometry, model.points, model.internalCurves,
-                                    model.straightCurveEdgeIndexes);
-    }
-    workspace.markChanged();
+    // The stored area, and the allocation figures that follow it, take the new shape.
+    refreshDraggedSubPlotAreas(workspace, std::vector<int>{plotIndex});
 }
 
 bool PartitionTool::showsDragLoupe(const FreeformWorkspace& workspace) const {
@@ -620,7 +613,8 @@ void PartitionSplitTool::onDragUpdate(FreeformWorkspace& workspace, const Canvas
         }
         if (state->stepDrag) {
             CutStepDrag& step = *state->stepDrag;
-            if (step.steps.advance(QPointF(p.x - last.x, p.y - last.y), safeZoom(pointer.zoom)) != 0)
+            if (step.steps.advance(QPointF(p.x - last.x, p.y - last.y), safeZoom(pointer.zoom)) !=
+                0)
                 tapFeedback();
             const QPointF offset = step.steps.offset();
             const PlanePoint shift{offset.x(), offset.y()};

@@ -19,6 +19,7 @@
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/sub_tool_bar.h"
+#include "freeform/roads/road_results.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/partition_tools.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -329,17 +330,11 @@ void pointToolDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
     if (drag.vertices.empty()) return;
     const auto vertices = std::move(drag.vertices);
     drag.vertices.clear();
-    const auto cache = workspaceGeometryCache(workspace);
-    auto& records = workspace.document().subPlots;
-    for (const auto& [plot, vertex] : vertices) {
-        if (plot < 0 || plot >= static_cast<int>(records.size())) continue;
-        auto* record = std::get_if<SubPlotRecord>(&records[static_cast<std::size_t>(plot)]);
-        if (!record) continue;
-        const SubPlot& model = cache->subPlots[static_cast<std::size_t>(plot)];
-        record->area = plotArea(cache->geometry, model.points, model.internalCurves,
-                                model.straightCurveEdgeIndexes);
-    }
-    workspace.markChanged();
+    // Every plot the shared corner moved in takes its new shape's area and allocation figures.
+    std::vector<int> plots;
+    plots.reserve(vertices.size());
+    for (const auto& [plot, vertex] : vertices) plots.push_back(plot);
+    refreshDraggedSubPlotAreas(workspace, plots);
 }
 
 }  // namespace

@@ -185,21 +185,37 @@ TEST_F(LiveFontBarTest, TheAutomaticScale) {
     }
 }
 
+// "Auto" suits the scale to how the canvas is worked: by touch (as a new workspace takes it to
+// be) a 100 ft square on a 1200 x 800 canvas at zoom 1 gets the base 15 (150 %), with a mouse the
+// base 12 of a canvas at least 700 on its smaller side (120 %).
 TEST_F(LiveFontBarTest, AutoSetsTheScaleAndSaysSoButKeepsTheBarOpen) {
-    ws().applyChange([](ProjectDocument& d) {
-        for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}})
-            d.points.push_back(quillmark::testing::point(x, y));
-    });
-    ws().setViewportSize({1200, 800});
-    ws().setView(1, 0, 0);
-    QWidget host;
-    auto* bar = new LiveFontBar(ws(), &host);
-    setFontBarOpen(ws(), true);
-    byKey<QPushButton>(bar, "font-bar-auto")->click();
-    EXPECT_NEAR(ws().settings().annotationGlobalScale, 1.2, 1e-9);
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Device অনুযায়ী font ১২০% করা হয়েছে।"});
-    EXPECT_TRUE(fontBarOpen(ws()));
-    EXPECT_FALSE(ws().settings().annotationFontConfigured);
+    struct Case {
+        std::optional<bool> pressedByTouch;
+        double scale;
+        const char* toast;
+    };
+    for (const Case& c :
+         std::vector<Case>{{std::nullopt, 1.5, "Device অনুযায়ী font ১৫০% করা হয়েছে।"},
+                           {true, 1.5, "Device অনুযায়ী font ১৫০% করা হয়েছে।"},
+                           {false, 1.2, "Device অনুযায়ী font ১২০% করা হয়েছে।"}}) {
+        SCOPED_TRACE(c.toast);
+        SetUp();
+        ws().applyChange([](ProjectDocument& d) {
+            for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}})
+                d.points.push_back(quillmark::testing::point(x, y));
+        });
+        ws().setViewportSize({1200, 800});
+        ws().setView(1, 0, 0);
+        if (c.pressedByTouch) ws().setLastPressWasTouch(*c.pressedByTouch);
+        QWidget host;
+        auto* bar = new LiveFontBar(ws(), &host);
+        setFontBarOpen(ws(), true);
+        byKey<QPushButton>(bar, "font-bar-auto")->click();
+        EXPECT_NEAR(ws().settings().annotationGlobalScale, c.scale, 1e-9);
+        EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
+        EXPECT_TRUE(fontBarOpen(ws()));
+        EXPECT_FALSE(ws().settings().annotationFontConfigured);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "freeform/roads/road_pen.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -161,6 +163,85 @@ class RoadPen : public ::testing::Test {
     std::unique_ptr<QWidget> host;
     std::unique_ptr<freeform::RoadWizardPanel> panel;
 };
+
+// --- the panel header ---
+
+// A title longer than the header's room ends in an ellipsis on its one line; the header still
+// names the whole title, and a title that fits is shown whole.
+TEST(RoadPanelHeaderTitle, ALongTitleEndsInAnEllipsis) {
+    quillmark::testing::ensureApp();
+    const QString longTitle =
+        QStringLiteral("রাস্তার পথ আঁকুন — একটি খুব লম্বা শিরোনাম যা জায়গায় ধরে না");
+    for (const auto& [title, width, elided] :
+         {std::tuple{longTitle, 200, true},
+          std::tuple{QStringLiteral("Road Extension"), 400, false}}) {
+        SCOPED_TRACE(title.toStdString());
+        freeform::RoadPanelHeader header(title, QStringLiteral("route"), [] {});
+        header.resize(width, 40);
+        header.show();
+        QApplication::processEvents();
+        auto* label = header.findChildren<QLabel*>().value(1);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(header.title(), title);
+        EXPECT_EQ(label->text().endsWith(QChar(0x2026)), elided) << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        if (!elided) {
+            EXPECT_EQ(label->text(), title);
+        }
+    }
+}
+
+// Chips and action buttons with labels too long for a narrow bar stay within it, side by side:
+// a chip draws its label whole and smaller, a button ends it in an ellipsis; both keep their
+// labels clear of their edges, on one line.
+TEST(RoadPanelElementsFit, LongLabelsStayWithinANarrowBar) {
+    quillmark::testing::ensureApp();
+    const QString longLabel = QStringLiteral("বিদ্যমান রাস্তার সাথে যুক্ত নতুন শাখা রাস্তা");
+    for (const bool chips : {true, false}) {
+        SCOPED_TRACE(chips ? "chips" : "action buttons");
+        QWidget host;
+        host.resize(300, 60);
+        auto* row = new QHBoxLayout(&host);
+        row->setContentsMargins(0, 0, 0, 0);
+        std::vector<QPushButton*> items;
+        for (const bool first : {true, false}) {
+            if (chips) {
+                items.push_back(new freeform::RoadOptionChip(
+                    longLabel, first, [] {}, {}, &host));
+            } else {
+                items.push_back(new freeform::RoadActionButton(
+                    longLabel, [] {}, first, QStringLiteral("check"), std::nullopt, {}, &host));
+            }
+            row->addWidget(items.back(), 1);
+        }
+        host.show();
+        QApplication::processEvents();
+        for (QPushButton* item : items) {
+            EXPECT_LT(item->geometry().right(), 300) << "runs out of the bar";
+            const QImage picture = item->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QColor ground = picture.pixelColor(picture.width() / 2, 3);
+            int left = picture.width(), right = -1;
+            for (int y = 6; y < picture.height() - 6; ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (std::abs(c.lightness() - ground.lightness()) < 90) continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            ASSERT_GE(right, 0) << "no label drawn";
+            EXPECT_GE(left, 8) << "the label touches the left edge";
+            EXPECT_LE(right, picture.width() - 9) << "the label touches the right edge";
+        }
+        if (!chips) {
+            auto* button = static_cast<freeform::RoadActionButton*>(items.front());
+            EXPECT_TRUE(button->shownLabel().endsWith(QChar(0x2026)));
+        } else {
+            EXPECT_LT(static_cast<freeform::RoadOptionChip*>(items.front())->labelPointSize(),
+                      12.5);
+        }
+    }
+}
 
 // --- joining an earlier path ---
 

@@ -356,6 +356,62 @@ TEST_F(CanvasEditingPage, ThePointToolKeepsSharedSidesAndCornersShared) {
     EXPECT_EQ(toolId(), "partition");
 }
 
+// A corner dragged on the canvas, by the point tool (a shared corner, both plots move) or by the
+// partition tool (one plot's own corner), leaves every moved plot's stored figures on its new
+// shape: its area; the target of an area-locked plot; the gross allocation of a plot that no road
+// has cut, while a plot with road geometry keeps the gross allocation it had.
+TEST_F(CanvasEditingPage, ADraggedCornerLeavesTheStoredAreasOnTheNewShape) {
+    struct Case {
+        const char* name;
+        const char* toolButton;  // none: the partition tool the phase starts with
+        PlanePoint from, to;
+        double areaA, areaB;  // 1200 each before the drag
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the partition tool, a corner of one plot", nullptr, {0, 40}, {4, 40}, 1120, 1200},
+             {"the point tool, a shared corner",
+              "rail-part-point-edit",
+              {30, 0},
+              {34, 0},
+              1280,
+              1120},
+         }) {
+        SCOPED_TRACE(c.name);
+        // Plot A is locked and cut by a road before; plot B is neither.
+        if (ws == nullptr) {
+            ASSERT_NO_FATAL_FAILURE(openWith(dividedPlot()));
+        } else {
+            ws->loadDocument(readProjectDocument(Json::parse(dividedPlot())));
+            pumpTurns(4);
+        }
+        ASSERT_EQ(toolId(), "partition");
+        ws->applyChange([](ProjectDocument& document) {
+            auto& a = std::get<SubPlotRecord>(document.subPlots[0]);
+            a.areaLocked = true;
+            a.roadGeometryApplied = true;
+            a.area = a.targetArea = a.grossAllocatedArea = 1200;
+            auto& b = std::get<SubPlotRecord>(document.subPlots[1]);
+            b.area = b.grossAllocatedArea = 1200;
+            b.targetArea = 1000;
+        });
+        if (c.toolButton) {
+            ASSERT_NO_FATAL_FAILURE(press(QString::fromLatin1(c.toolButton)));
+        }
+        dragFrom(screenAt(c.from.x, c.from.y), screenAt(c.to.x, c.to.y));
+        ASSERT_TRUE(hasPoint(model(0), c.to, 0.2)) << "the corner did not move";
+
+        const auto& a = std::get<SubPlotRecord>(ws->document().subPlots[0]);
+        const auto& b = std::get<SubPlotRecord>(ws->document().subPlots[1]);
+        EXPECT_NEAR(a.area.value_or(0), c.areaA, 8);
+        EXPECT_NEAR(a.targetArea.value_or(0), a.area.value_or(-1), 1e-9) << "locked target";
+        EXPECT_EQ(a.grossAllocatedArea, 1200) << "a plot cut by roads keeps its gross allocation";
+        EXPECT_NEAR(b.area.value_or(0), c.areaB, 8);
+        EXPECT_NEAR(b.grossAllocatedArea.value_or(0), b.area.value_or(-1), 1e-9)
+            << "the gross allocation of a plot no road has cut";
+        EXPECT_EQ(b.targetArea, 1000) << "an unlocked plot keeps its target";
+    }
+}
+
 // The point edits by themselves: a neighbour takes a new corner only on its side and away from
 // its ends; deleting takes the neighbour's copy by id, keeps a plain corner of another id at the
 // same spot, and refuses to leave fewer than three corners.
