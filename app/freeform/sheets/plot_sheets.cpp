@@ -386,11 +386,11 @@ QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
     for (auto& [unit, chip] : chipButtons) {
         QObject::connect(
             chip, &QPushButton::clicked, body, [state, unit = unit, field, current, chipButtons] {
-                const std::string ascii =
-                    bengaliToAsciiDigits(field->text().trimmed().toStdString());
-                const double number = parseLocalNumber(ascii);
-                if (std::isfinite(number) && number >= 0 && !field->text().trimmed().isEmpty())
-                    state->value = number * squareFeetPerUnit(state->unit);
+                // Only a whole number counts; any other text keeps the last value.
+                const std::optional<double> number =
+                    parseBengaliDecimal(field->text().trimmed().toStdString());
+                if (number && std::isfinite(*number) && *number >= 0)
+                    state->value = *number * squareFeetPerUnit(state->unit);
                 state->unit = unit;
                 field->setText(
                     u(trimNumberText(state->value / squareFeetPerUnit(unit), areaDecimals(unit))));

@@ -154,6 +154,35 @@ TEST_F(PartitionSheetsTest, AnAreaTypedInBengaliKathaLocksTheTarget) {
     EXPECT_NEAR(plot(0).targetArea.value_or(0), 12.5 * 720, 1e-6);
 }
 
+TEST_F(PartitionSheetsTest, SwitchingTheAreaUnitConvertsOnlyANumberInTheField) {
+    // The first half holds 3000 sq ft; the field starts with it in decimals.
+    const struct {
+        QString typed;
+        QString shownInSqft;
+    } cases[] = {{QStringLiteral("abc"), QStringLiteral("3000")},
+                 {QStringLiteral("12abc"), QStringLiteral("3000")},
+                 {QStringLiteral("১০"), QStringLiteral("4356")},
+                 {QStringLiteral("0.5"), QStringLiteral("217.8")}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.typed.toStdString());
+        const auto sheet = sheetAt(12, 45);
+        ASSERT_TRUE(sheet);
+        press(*sheet, "plot-sheet-area");
+        QAbstractButton* sqft = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            sqft = framework::findByKey<QAbstractButton>(window.get(), "plot-area-unit-sqft");
+            return sqft && sqft->isVisible();
+        }));
+        auto* field = framework::findByKey<QLineEdit>(window.get(), "plot-area-field");
+        ASSERT_NE(field, nullptr);
+        field->setText(entry.typed);
+        QTest::mouseClick(sqft, Qt::LeftButton);
+        EXPECT_EQ(field->text(), entry.shownInSqft);
+        while (nav->routeCount() > 1) nav->pop();
+        pumpTurns(2);
+    }
+}
+
 TEST_F(PartitionSheetsTest, ASideOnACurvedMainEdgeChangesAlongTheCurveAsOneRun) {
     freeform::ProjectDocument document = rectangle();
     freeform::CurveSpec bulge;
