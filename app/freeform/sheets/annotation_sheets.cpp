@@ -1,7 +1,8 @@
 #include "freeform/sheets/annotation_sheets.h"
 
-#include <QIcon>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
@@ -560,12 +561,31 @@ framework::Future<std::optional<std::any>> simpleChoice(
                    heading->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
                    column->addWidget(heading);
                    for (const auto& [label, key, value, colour] : options) {
-                       auto* option = new QPushButton(label, body);
+                       auto* option = new QPushButton(colour.isEmpty() ? label : QString(), body);
                        framework::setKey(option, key);
                        if (!colour.isEmpty()) {
-                           QPixmap dot(18, 18);
-                           dot.fill(QColor(colour));
-                           option->setIcon(QIcon(dot));
+                           // A round swatch of the colour, 10 px before the colour's name.
+                           auto* row = new QHBoxLayout(option);
+                           row->setContentsMargins(12, 6, 12, 6);
+                           row->setSpacing(10);
+                           auto* dot = new QLabel(option);
+                           dot->setObjectName(QStringLiteral("curve-label-color-dot"));
+                           dot->setFixedSize(18, 18);
+                           QPixmap round(18, 18);
+                           round.fill(Qt::transparent);
+                           {
+                               QPainter painter(&round);
+                               painter.setRenderHint(QPainter::Antialiasing);
+                               painter.setPen(Qt::NoPen);
+                               painter.setBrush(QColor(colour));
+                               painter.drawEllipse(QRectF(0, 0, 18, 18));
+                           }
+                           dot->setPixmap(round);
+                           auto* name = new QLabel(label, option);
+                           name->setObjectName(QStringLiteral("curve-label-color-name"));
+                           row->addWidget(dot);
+                           row->addWidget(name, 1);
+                           option->setMinimumSize(row->sizeHint());
                        }
                        QObject::connect(option, &QPushButton::clicked, body, [body, value = value] {
                            framework::closeModal(body, value);

@@ -83,9 +83,6 @@ void resetMainSideLabelStyle(FreeformWorkspace& workspace, int side) {
     const auto stored = [&](const auto& entry) {
         return entry.first == key || entry.first == legacy;
     };
-    if (std::none_of(current.mainEdgeLabelStyles.begin(), current.mainEdgeLabelStyles.end(),
-                     stored))
-        return;
     workspace.applyChange([&](ProjectDocument& document) {
         // The caption falls back to the style under the side's index, so both go.
         std::erase_if(document.mainEdgeLabelStyles, stored);

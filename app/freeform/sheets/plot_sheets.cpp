@@ -386,11 +386,11 @@ QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
     for (auto& [unit, chip] : chipButtons) {
         QObject::connect(
             chip, &QPushButton::clicked, body, [state, unit = unit, field, current, chipButtons] {
-                const std::string ascii =
-                    bengaliToAsciiDigits(field->text().trimmed().toStdString());
-                const double number = parseLocalNumber(ascii);
-                if (std::isfinite(number) && number >= 0 && !field->text().trimmed().isEmpty())
-                    state->value = number * squareFeetPerUnit(state->unit);
+                // Only a whole number counts; any other text keeps the last value.
+                const std::optional<double> number =
+                    parseBengaliDecimal(field->text().trimmed().toStdString());
+                if (number && std::isfinite(*number) && *number >= 0)
+                    state->value = *number * squareFeetPerUnit(state->unit);
                 state->unit = unit;
                 field->setText(
                     u(trimNumberText(state->value / squareFeetPerUnit(unit), areaDecimals(unit))));
@@ -862,7 +862,10 @@ void applySubPlotEdit(FreeformWorkspace& workspace, const SubPlotEdit& edit) {
         workspace.showError(*edit.error);
         return;
     }
+    // A change still waiting on the panel belongs to the geometry this edit replaces.
+    areaReviewOf(workspace).reset();
     applySubPlots(workspace, edit.plots);
+    areaReviewOf(workspace) = edit.pendingAreaChange;
     if (edit.message) workspace.showSuccess(*edit.message);
 }
 
@@ -1383,6 +1386,11 @@ int attachConnectedPlots(std::vector<SubPlot>& plots, int plot, PlanePoint old,
                     for (auto& [k, c] : other.internalCurves)
                         curves[k > static_cast<int>(s) ? k + 1 : k] = c;
                     other.internalCurves = std::move(curves);
+                    // The other per-side and per-point marks follow their vertices too.
+                    for (int& k : other.straightCurveEdgeIndexes)
+                        if (k > static_cast<int>(s)) ++k;
+                    for (int& k : other.manualPointIndexes)
+                        if (k > static_cast<int>(s)) ++k;
                     matches.push_back(s + 1);
                     break;
                 }
@@ -1433,6 +1441,9 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
         edit.error = "এই বাহু সরিয়ে বৈধ আকৃতিতে কাঙ্ক্ষিত কোণ পাওয়া যায়নি।";
         return edit;
     }
+    const double previousArea =
+        plotArea(geometry, model.points, model.internalCurves, model.straightCurveEdgeIndexes);
+    const bool locked = model.areaLocked;
     padIds(model);
     const std::size_t m = static_cast<std::size_t>(solution.index);
     const PlanePoint old = model.points[m];
@@ -1445,6 +1456,9 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
     SubPlot& moved = edit.plots[static_cast<std::size_t>(plot)];
     recomputePlotArea(geometry, moved);
     if (!moved.preRoadPoints && !moved.roadGeometryApplied) moved.grossAllocatedArea = moved.area;
+    const double newArea = moved.area.value_or(0);
+    if (std::abs(newArea - previousArea) >= 0.01)
+        edit.pendingAreaChange = AreaReview{plot, previousArea, newArea, locked};
     std::string message = "কোণ " + toStringAsFixed(angle, 1) + "° করা হয়েছে";
     if (connected > 0)
         message += " · " + formatBengaliDigits(connected) + "টি connected plot-ও যুক্ত রাখা হয়েছে";

@@ -14,6 +14,7 @@
 #include "framework/future.h"
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
+#include "freeform/partition/area_fix_session.h"
 #include "freeform/sheets/object_sheet.h"
 #include "freeform/sheets/partition_sheet_provider.h"
 #include "freeform/tools/partition_tools.h"
@@ -89,6 +90,8 @@ struct SubPlotEdit {
     std::vector<SubPlot> plots;
     std::optional<std::string> message;
     std::optional<std::string> error;
+    // An area the edit changed, for the partition panel to confirm or take back.
+    std::optional<AreaReview> pendingAreaChange;
 };
 void applySubPlotEdit(FreeformWorkspace& workspace, const SubPlotEdit& edit);
 // "start" (bend), "arc" / "parabolic" (switch type) or "reset" (straighten) on a shared side.

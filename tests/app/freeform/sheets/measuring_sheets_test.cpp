@@ -210,9 +210,10 @@ TEST_F(MeasuringSheetsTest, ResetPutsTheCaptionBackToItsDefaults) {
     EXPECT_EQ(shown.fontSize, std::optional(10.0));
     EXPECT_EQ(shown.offsetY, std::optional(0.0));
     EXPECT_FALSE(shown.color.has_value());
-    // Nothing stored: no undo step.
+    // Like every sheet action, a reset is one undo step, also with nothing left to reset.
     press(*sheet, "main-side-label-reset");
-    EXPECT_EQ(undoDepth(), depth + 1);
+    EXPECT_EQ(undoDepth(), depth + 2);
+    EXPECT_EQ(styleKeys(), std::vector<std::string>{"edge_P3"});
 }
 
 TEST_F(MeasuringSheetsTest, StylesKeptUnderTheSideIndexAreCarriedOverAndReset) {

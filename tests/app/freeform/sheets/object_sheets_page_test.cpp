@@ -756,6 +756,29 @@ TEST_F(ObjectSheetsPage, ACurvedSideSheetSwitchesFlipsStylesAndRemovesTheCurve) 
     EXPECT_FALSE(curve().unknownKeys.contains("labelScale"));
     closeDialogs();
 
+    // The caption colours: a round 18 px swatch, 10 px before the colour's name.
+    sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-label-colour")));
+    auto* red = waitShown<QAbstractButton>(QStringLiteral("curve-label-color-#dc2626"), 5000);
+    ASSERT_NE(red, nullptr);
+    pumpTurns(2);
+    auto* dot = red->findChild<QLabel*>(QStringLiteral("curve-label-color-dot"));
+    auto* name = red->findChild<QLabel*>(QStringLiteral("curve-label-color-name"));
+    ASSERT_NE(dot, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(dot->size(), QSize(18, 18));
+    EXPECT_EQ(name->text(), QStringLiteral("লাল"));
+    EXPECT_EQ(name->geometry().left() - dot->geometry().right() - 1, 10);
+    const QImage swatch = dot->grab().toImage();
+    EXPECT_EQ(swatch.pixelColor(9, 9).rgb(), QColor(0xdc, 0x26, 0x26).rgb());
+    EXPECT_NE(swatch.pixelColor(0, 0).rgb(), QColor(0xdc, 0x26, 0x26).rgb()) << "a round swatch";
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        red->parentWidget()->grab().save(dir + "/freeform-curve-label-colours.png");
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("curve-label-color-#dc2626")));
+    EXPECT_EQ(curve().unknownKeys.value("labelColor", std::string()), "#dc2626");
+    closeDialogs();
+
     // The settings row opens the curved side editor through the registered command.
     sheet = longPress(apex);
     ASSERT_NE(sheet, nullptr);

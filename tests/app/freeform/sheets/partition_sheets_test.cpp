@@ -154,6 +154,35 @@ TEST_F(PartitionSheetsTest, AnAreaTypedInBengaliKathaLocksTheTarget) {
     EXPECT_NEAR(plot(0).targetArea.value_or(0), 12.5 * 720, 1e-6);
 }
 
+TEST_F(PartitionSheetsTest, SwitchingTheAreaUnitConvertsOnlyANumberInTheField) {
+    // The first half holds 3000 sq ft; the field starts with it in decimals.
+    const struct {
+        QString typed;
+        QString shownInSqft;
+    } cases[] = {{QStringLiteral("abc"), QStringLiteral("3000")},
+                 {QStringLiteral("12abc"), QStringLiteral("3000")},
+                 {QStringLiteral("১০"), QStringLiteral("4356")},
+                 {QStringLiteral("0.5"), QStringLiteral("217.8")}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.typed.toStdString());
+        const auto sheet = sheetAt(12, 45);
+        ASSERT_TRUE(sheet);
+        press(*sheet, "plot-sheet-area");
+        QAbstractButton* sqft = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            sqft = framework::findByKey<QAbstractButton>(window.get(), "plot-area-unit-sqft");
+            return sqft && sqft->isVisible();
+        }));
+        auto* field = framework::findByKey<QLineEdit>(window.get(), "plot-area-field");
+        ASSERT_NE(field, nullptr);
+        field->setText(entry.typed);
+        QTest::mouseClick(sqft, Qt::LeftButton);
+        EXPECT_EQ(field->text(), entry.shownInSqft);
+        while (nav->routeCount() > 1) nav->pop();
+        pumpTurns(2);
+    }
+}
+
 TEST_F(PartitionSheetsTest, ASideOnACurvedMainEdgeChangesAlongTheCurveAsOneRun) {
     freeform::ProjectDocument document = rectangle();
     freeform::CurveSpec bulge;
@@ -215,6 +244,18 @@ TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndOnTheMainEdgeAndTakesTheNeigh
                                 "কোণ 80.0° করা হয়েছে · ১টি connected plot-ও যুক্ত রাখা হয়েছে।"));
     freeform::applySubPlotEdit(ws(), edit);
     EXPECT_EQ(lastToast(), *edit.message);
+    // The moved half's area changed: the partition panel offers the change for confirmation.
+    const auto& review = freeform::areaReviewOf(ws());
+    ASSERT_TRUE(review.has_value());
+    EXPECT_EQ(review->plotIndex, 0);
+    EXPECT_NEAR(review->previousArea, 3000, 1e-6);
+    EXPECT_NEAR(review->newArea, (50 + moved[1].x) / 2 * 60, 0.01);
+    EXPECT_FALSE(review->lockNewArea);
+    EXPECT_TRUE(freeform::areaReviewShown(ws()));
+    // The next sub-plot edit replaces the change waiting there.
+    freeform::applySubPlotEdit(ws(), freeform::curveEdit(ws(), "arc", 0, 1));
+    EXPECT_FALSE(freeform::areaReviewOf(ws()).has_value());
+    ws().undo();
     ws().undo();
     EXPECT_NEAR(models()[0].points[1].x, 50, 1e-12);
 
@@ -225,6 +266,29 @@ TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndOnTheMainEdgeAndTakesTheNeigh
     EXPECT_EQ(*refused.error,
               "নির্বাচিত বাহুর endpoint মূল plot-এর corner—detach না করে সরানো যাবে না। অন্য বাহু "
               "নির্বাচন করুন।");
+}
+
+TEST_F(PartitionSheetsTest, ACornerMoveKeepsTheNeighboursSideMarksOnTheirSides) {
+    // The lower half's corner (50, 30) lies inside the upper plot's bottom side; turning it about
+    // (50, 0) inserts it there, and the upper plot's marks after it move up by one.
+    auto lower = plotRecord("PLOT_a", "প্লট ক", 0, 0, 50, 30);
+    freeform::SubPlotRecord upper("PLOT_b", "প্লট খ", "#ffffff",
+                                  {point(0, 30), point(100, 30), point(100, 60), point(0, 60)});
+    for (std::size_t i = 0; i < upper.points.size(); ++i)
+        upper.points[i].id = "VTX_u" + std::to_string(i);
+    upper.straightCurveEdges = std::vector<std::string>{"VTX_u2"};
+    ws().loadDocument(rectangle({lower, upper}), FreeformWorkflow::partition);
+    ASSERT_EQ(models()[1].straightCurveEdgeIndexes, std::vector<int>{2});
+
+    const auto edit =
+        freeform::moveEndpointToAngle(ws(), 0, 1, freeform::MovingEndpoint::next, 80);
+    ASSERT_FALSE(edit.error) << *edit.error;
+    const auto& after = edit.plots[1];
+    ASSERT_EQ(after.points.size(), 5u);
+    EXPECT_NEAR(after.points[1].x, edit.plots[0].points[2].x, 1e-9);
+    EXPECT_EQ(after.straightCurveEdgeIndexes, std::vector<int>{3});
+    freeform::applySubPlotEdit(ws(), edit);
+    EXPECT_EQ(plot(1).straightCurveEdges, std::optional(std::vector<std::string>{"VTX_u2"}));
 }
 
 }  // namespace
