@@ -89,9 +89,13 @@ TEST_F(StartPageSourceTest, TheListFollowsTheSourceCount) {
     ASSERT_NE(list, nullptr);
     const int limit = freeform::FreeformStartPage::listHeightLimit(page->window()->height());
     // Without projects the list is as tall as its message, under the limit.
-    auto* message = page->findChild<QWidget*>("saved-projects-message");
+    // A rebuilt list shows its new rows an event turn later.
+    QWidget* message = nullptr;
+    EXPECT_TRUE(pumpUntil([&] {
+        message = page->findChild<QWidget*>("saved-projects-message");
+        return message != nullptr && message->isVisible();
+    }));
     ASSERT_NE(message, nullptr);
-    EXPECT_TRUE(message->isVisible());
     EXPECT_TRUE(pumpUntil([&] { return list->height() == list->widget()->sizeHint().height(); }))
         << list->height() << " for a message of " << message->height();
     EXPECT_LT(list->height(), limit);

@@ -39,9 +39,13 @@ TEST_F(StartPageTest, EmptyListAndTheChoices) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "সংরক্ষিত প্রজেক্ট");
     EXPECT_EQ(page->findChild<QWidget*>("saved-projects-select"), nullptr);
-    auto* empty = page->findChild<KitText*>("saved-projects-message-text");
+    // A rebuilt list shows its new rows an event turn later.
+    KitText* empty = nullptr;
+    EXPECT_TRUE(pumpUntil([&] {
+        empty = page->findChild<KitText*>("saved-projects-message-text");
+        return empty != nullptr && empty->isVisible();
+    }));
     ASSERT_NE(empty, nullptr);
-    EXPECT_TRUE(empty->isVisible());
     EXPECT_EQ(empty->text(), "এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।");
     for (const char* key : {"start-create-project", "start-load-project", "start-card-manual",
                             "start-card-land", "start-card-primer", "start-card-primer-2"}) {
