@@ -171,13 +171,14 @@ std::string referenceNames(const SpliceProject& project, std::int64_t targetId,
 }
 
 const SpliceSheetLayer* nextSheetToJoin(const SpliceProject& project) {
-    const SpliceSheetLayer* last = nullptr;
+    // With every sheet joined the round starts over at the first one.
+    const SpliceSheetLayer* first = nullptr;
     for (const SpliceSheetLayer& sheet : project.maps) {
         if (sheet.group != RescGroup::overlay || !sheet.source) continue;
         if (!sheet.joined) return &sheet;
-        last = &sheet;
+        if (!first) first = &sheet;
     }
-    return last;
+    return first;
 }
 
 void removeSpliceSheet(SpliceProject& project, std::int64_t sheetId) {

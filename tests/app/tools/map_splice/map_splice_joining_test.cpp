@@ -57,6 +57,42 @@ TEST_F(MapSpliceJoiningTest, ANamedSheetThatIsGoneGivesWayToTheNextSheetToJoin) 
     EXPECT_EQ(s.tool(), SplTool::wizard);
 }
 
+TEST_F(MapSpliceJoiningTest, TheRailJointTakesTheFirstUnjoinedSheetElseTheFirstSheet) {
+    MapSpliceState& s = openStarted();
+    s.updateProject([](SpliceProject& p) {
+        SpliceSheetLayer third;
+        third.id = 3;
+        third.name = "সিট ৩";
+        third.group = RescGroup::overlay;
+        p.maps.push_back(third);
+        p.nextId = 4;
+    });
+    pumpTurns();
+    load(1, "one.png", 1);
+    load(2, "two.png", 2);
+    load(3, "three.png", 3);
+    // Sheet 2 joined: sheet 3 is next; both joined: the first candidate, sheet 2, again.
+    const struct {
+        std::vector<std::int64_t> joined;
+        std::int64_t expected;
+    } cases[] = {{{2}, 3}, {{2, 3}, 2}};
+    for (const auto& c : cases) {
+        s.updateProject([&](SpliceProject& p) {
+            for (const std::int64_t id : c.joined) p.findSheet(id)->joined = true;
+        });
+        pumpTurns();
+        auto* rail = framework::findByKey<QPushButton>(screen, "splice-rail-joint");
+        ASSERT_NE(rail, nullptr);
+        QTest::mouseClick(rail, Qt::LeftButton);
+        press("align-two-points");
+        ASSERT_TRUE(s.jointDraft()) << c.expected;
+        EXPECT_EQ(s.jointDraft()->sheetId, c.expected);
+        EXPECT_EQ(s.tool(), SplTool::wizard);
+        s.closeJointMatching();
+        pumpTurns();
+    }
+}
+
 TEST_F(MapSpliceJoiningTest, MatchedPointsPlaceTheTargetAndLockIt) {
     startWizard();
     MapSpliceState& s = *state;
