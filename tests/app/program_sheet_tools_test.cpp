@@ -608,6 +608,22 @@ QString shownToast() {
     return {};
 }
 
+// Whether the toast showing is drawn on the error red (read once it has faded in).
+bool shownToastIsError() {
+    QColor colour;
+    pumpUntil([&colour] {
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (!w->isVisible() || w->objectName() != "app-toast") continue;
+            const QImage image = w->grab().toImage();
+            if (image.isNull()) return false;
+            colour = image.pixelColor(image.width() / 2, 2);
+            return colour.alpha() == 255;
+        }
+        return false;
+    });
+    return colour.rgb() == QColor(0xDC, 0x26, 0x26).rgb();
+}
+
 // The hand sketch's autosave as the store keeps it.
 QString sketchAutosaveFile() {
     return appDataFolder() + "/hand_sketch/autosave.json";
@@ -668,6 +684,8 @@ TEST_F(SheetToolsProgramTest, TheHandSketchRestoresItsAutosaveFromTheStartPage) 
     ASSERT_TRUE(pumpUntil([] {
         return shownToast() == QString::fromUtf8("সংরক্ষিত ড্রয়িং পড়া যায়নি");
     })) << shownToast().toStdString();
+    // A failure: told on the error red.
+    EXPECT_TRUE(shownToastIsError());
     EXPECT_EQ(findShown(QStringLiteral("hs-canvas")), nullptr);
 
     // A sound one opens in the editor with an empty history; leaving writes it back.
