@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
@@ -608,6 +609,22 @@ QString shownToast() {
     return {};
 }
 
+// Whether the toast showing is drawn on the error red (read once it has faded in).
+bool shownToastIsError() {
+    QColor colour;
+    pumpUntil([&colour] {
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (!w->isVisible() || w->objectName() != "app-toast") continue;
+            const QImage image = w->grab().toImage();
+            if (image.isNull()) return false;
+            colour = image.pixelColor(image.width() / 2, 2);
+            return colour.alpha() == 255;
+        }
+        return false;
+    });
+    return colour.rgb() == QColor(0xDC, 0x26, 0x26).rgb();
+}
+
 // The hand sketch's autosave as the store keeps it.
 QString sketchAutosaveFile() {
     return appDataFolder() + "/hand_sketch/autosave.json";
@@ -646,6 +663,44 @@ TEST_F(SheetToolsProgramTest, TheHandSketchToastLeavesTheShapesButtonInSight) {
         << (under ? under->objectName().toStdString() : std::string("nothing"));
 }
 
+// The editor header's menu writes "Reset", which empties the canvas, in the danger red, hovered
+// or not; the other entries stay in the menu's own ink.
+TEST_F(SheetToolsProgramTest, TheHandSketchHeaderMenuWritesResetInTheDangerRed) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
+    click(waitShown(QStringLiteral("hs-header-menu")));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(pumpUntil([&menu] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible() && menu->width() > 0;
+    }));
+    // How many pixels of an entry's row are near the danger red.
+    const auto redPixels = [menu](const QString& key) {
+        QAction* action = menu->findChild<QAction*>(key);
+        if (!action) return -1;
+        const QImage image = menu->grab(menu->actionGeometry(action)).toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 170 && c.green() < 110 && c.blue() < 110 ? 1 : 0;
+            }
+        return red;
+    };
+    for (bool hovered : {false, true}) {
+        menu->setActiveAction(hovered ? menu->findChild<QAction*>(QStringLiteral("hs-header-reset"))
+                                      : nullptr);
+        pumpTurns(2);
+        EXPECT_GT(redPixels(QStringLiteral("hs-header-reset")), 20) << hovered;
+        for (const char* key : {"hs-header-projects", "hs-header-history", "hs-header-layers",
+                                "hs-header-export", "hs-header-photo", "hs-header-help"})
+            EXPECT_EQ(redPixels(QString::fromLatin1(key)), 0) << key;
+    }
+    menu->close();
+    pumpTurns(2);
+}
+
 TEST_F(SheetToolsProgramTest, TheHandSketchRestoresItsAutosaveFromTheStartPage) {
     const QByteArray kept = R"({"version": 7,
         "project": {"key": "hs-kept", "title": "আগের নকশা", "updatedAt": "2026-01-02T10:00:00.000"},
@@ -668,6 +723,8 @@ TEST_F(SheetToolsProgramTest, TheHandSketchRestoresItsAutosaveFromTheStartPage) 
     ASSERT_TRUE(pumpUntil([] {
         return shownToast() == QString::fromUtf8("সংরক্ষিত ড্রয়িং পড়া যায়নি");
     })) << shownToast().toStdString();
+    // A failure: told on the error red.
+    EXPECT_TRUE(shownToastIsError());
     EXPECT_EQ(findShown(QStringLiteral("hs-canvas")), nullptr);
 
     // A sound one opens in the editor with an empty history; leaving writes it back.

@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QStyleOptionButton>
+#include <QStyleOptionMenuItem>
 #include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,6 +40,30 @@ namespace quillmark::sketch {
 namespace {
 
 constexpr const char* kTitle = "হাত নকশা to Digital রিপোর্ট";
+
+// The header menu's entries that throw work away (Reset) are written in the danger red, hovered
+// or not.
+class DestructiveMenuStyle : public QProxyStyle {
+  public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const auto* menu = qobject_cast<const QMenu*>(widget);
+        if (element == CE_MenuItem && item && menu) {
+            const QAction* action = menu->actionAt(item->rect.center());
+            if (action && action->property("destructive").toBool()) {
+                QStyleOptionMenuItem red(*item);
+                const QColor danger(0xDC, 0x26, 0x26);
+                for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText,
+                                                 QPalette::ButtonText, QPalette::HighlightedText})
+                    red.palette.setColor(role, danger);
+                QProxyStyle::drawControl(element, &red, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 QPushButton* startAction(const QString& title, const QString& subtitle, const QString& key,
                          bool highlighted, const char* icon, QWidget* parent) {
@@ -466,6 +492,9 @@ QWidget* HandSketchState::buildEditorPage() {
     auto* more =
         iconButton("more_vert", QStringLiteral("মেনু"), QStringLiteral("hs-header-menu"), header);
     menu_ = new QMenu(more);
+    auto* menuStyle = new DestructiveMenuStyle();
+    menuStyle->setParent(menu_);
+    menu_->setStyle(menuStyle);
     const std::vector<std::tuple<QString, QString, std::function<void()>>> entries = {
         {QStringLiteral("Projects"), QStringLiteral("hs-header-projects"),
          [this] { editor_->showProjects(); }},
@@ -484,6 +513,7 @@ QWidget* HandSketchState::buildEditorPage() {
     for (const auto& [label, key, action] : entries) {
         QAction* item = menu_->addAction(label);
         item->setObjectName(key);
+        if (key == QStringLiteral("hs-header-reset")) item->setProperty("destructive", true);
         QObject::connect(item, &QAction::triggered, menu_, action);
     }
     QObject::connect(more, &QPushButton::clicked, more,

@@ -365,7 +365,7 @@ framework::Future<void> SketchEditor::restoreAutosave() {
     return readSketchAutosave(store_).then(
         whileAlive([this](std::optional<SketchDocument> read) -> framework::Future<void> {
             if (!read) {
-                notify(kRestoreFailed);
+                notify(kRestoreFailed, true);
                 return framework::readyFuture();
             }
             return openDocument(std::move(*read));

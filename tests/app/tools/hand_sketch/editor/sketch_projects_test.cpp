@@ -609,7 +609,7 @@ TEST(SketchRecovery, DamagedAutosaveIsRefusedAndTheStoreReadsWhatItHolds) {
     f.write("autosave.json", damaged.dump());
     f.editor->page = "start";
     ASSERT_TRUE(f.wait(f.editor->restoreAutosave()));
-    EXPECT_TRUE(f.toasted("সংরক্ষিত ড্রয়িং পড়া যায়নি", false));
+    EXPECT_TRUE(f.toasted("সংরক্ষিত ড্রয়িং পড়া যায়নি", true));
     EXPECT_EQ(f.editor->page, "start");
     EXPECT_TRUE(f.exists("autosave.json"));
 
