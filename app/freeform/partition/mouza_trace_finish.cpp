@@ -68,19 +68,10 @@ std::optional<std::string> finishMouzaTrace(FreeformWorkspace& workspace) {
 
 framework::Future<std::optional<std::string>> promptDagNumber(QWidget* context,
                                                               FreeformWorkspace& workspace) {
-    WorkspaceTextPrompt prompt;
-    prompt.title = QStringLiteral("দাগ নম্বর দিন");
-    prompt.message = QStringLiteral("এই নম্বরটি প্লটের মাঝখানে দেখাবে");
-    prompt.inputMode = LengthInputMode::text;
-    prompt.unitSuffix = QStringLiteral("′");
-    prompt.confirmLabel = QStringLiteral("সেভ করুন");
-    prompt.keyPrefix = QStringLiteral("mouza-dag");
     // The prompt has no hint of its own; the example goes into the entry's empty field.
-    prompt.extras = [](LengthInputField* entry) -> QWidget* {
-        if (auto* field = framework::findByKey<QLineEdit>(entry, QStringLiteral("mouza-dag-text")))
-            field->setPlaceholderText(QStringLiteral("যেমন: ১২৩"));
-        return nullptr;
-    };
+    WorkspaceTextPrompt prompt = textPromptWithExample(
+        QStringLiteral("দাগ নম্বর দিন"), QStringLiteral("এই নম্বরটি প্লটের মাঝখানে দেখাবে"),
+        QStringLiteral("mouza-dag"), QStringLiteral("যেমন: ১২৩"));
     return promptWorkspaceText(context, workspace, std::move(prompt))
         .then([](const std::optional<WorkspaceTextAnswer>& answer) -> std::optional<std::string> {
             if (!answer) return std::nullopt;

@@ -86,20 +86,11 @@ void openCatalogToolBySlug(QWidget* context, FreeformWorkspace& workspace,
 }
 
 framework::Future<void> promptNewProject(QWidget* context, FreeformWorkspace& workspace) {
-    WorkspaceTextPrompt prompt;
-    prompt.title = QStringLiteral("Project-এর নাম দিন");
-    prompt.message = QStringLiteral("নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন");
-    prompt.inputMode = LengthInputMode::text;
-    prompt.unitSuffix = QStringLiteral("′");
-    prompt.confirmLabel = QStringLiteral("সেভ করুন");
-    prompt.keyPrefix = QStringLiteral("create-project");
     // The example name stands in the empty field.
-    prompt.extras = [](LengthInputField* entry) -> QWidget* {
-        if (auto* field =
-                framework::findByKey<QLineEdit>(entry, QStringLiteral("create-project-text")))
-            field->setPlaceholderText(QStringLiteral("যেমন: রহিম সাহেবের জমি"));
-        return nullptr;
-    };
+    WorkspaceTextPrompt prompt = textPromptWithExample(
+        QStringLiteral("Project-এর নাম দিন"),
+        QStringLiteral("নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন"), QStringLiteral("create-project"),
+        QStringLiteral("যেমন: রহিম সাহেবের জমি"));
     // A project needs a name: an empty one keeps the prompt open with its message.
     prompt.validator = [](const LengthInputField& entry) -> std::optional<std::string> {
         if (entry.textField()->text().trimmed().isEmpty())

@@ -121,4 +121,23 @@ framework::Future<std::optional<WorkspaceTextAnswer>> promptWorkspaceText(
         });
 }
 
+WorkspaceTextPrompt textPromptWithExample(QString title, QString message, QString keyPrefix,
+                                          QString example) {
+    WorkspaceTextPrompt prompt;
+    prompt.title = std::move(title);
+    prompt.message = std::move(message);
+    prompt.inputMode = LengthInputMode::text;
+    prompt.unitSuffix = QStringLiteral("′");
+    prompt.confirmLabel = QStringLiteral("সেভ করুন");
+    prompt.extras = [key = keyPrefix + QStringLiteral("-text"),
+                     example = std::move(example)](LengthInputField* entry) -> QWidget* {
+        if (auto* field = framework::findByKey<QLineEdit>(entry, key)) {
+            field->setPlaceholderText(example);
+        }
+        return nullptr;
+    };
+    prompt.keyPrefix = std::move(keyPrefix);
+    return prompt;
+}
+
 }  // namespace quillmark::freeform

@@ -51,6 +51,11 @@ struct WorkspaceTextAnswer {
     std::any extra;
 };
 
+// A name or number typed as text, its example standing in the empty field: the text entry keyed
+// `keyPrefix` + "-text" with the foot mark after it, saved by "সেভ করুন".
+WorkspaceTextPrompt textPromptWithExample(QString title, QString message, QString keyPrefix,
+                                          QString example);
+
 // None when the dialog is closed by its close button, the barrier or Escape.
 framework::Future<std::optional<WorkspaceTextAnswer>> promptWorkspaceText(
     QWidget* context, FreeformWorkspace& workspace, WorkspaceTextPrompt prompt);
