@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace quillmark::primer {
@@ -76,66 +75,6 @@ std::size_t CadSourceFile::packedBytes() const {
     std::size_t total = 0;
     for (const Piece& piece : pieces_) total += piece.bytes.size();
     return total;
-}
-
-namespace {
-
-template <class T>
-void putNumber(std::vector<std::uint8_t>& out, T value) {
-    const std::size_t at = out.size();
-    out.resize(at + sizeof value);
-    std::memcpy(out.data() + at, &value, sizeof value);
-}
-
-template <class T>
-bool takeNumber(std::span<const std::uint8_t>& run, T& value) {
-    if (run.size() < sizeof value) return false;
-    std::memcpy(&value, run.data(), sizeof value);
-    run = run.subspan(sizeof value);
-    return true;
-}
-
-}  // namespace
-
-// The file's size and its number of pieces, then each piece: whether it is deflated, its length
-// and its bytes.
-std::vector<std::uint8_t> CadSourceFile::packedRun() const {
-    std::vector<std::uint8_t> run;
-    run.reserve(12 + 5 * pieces_.size() + packedBytes());
-    putNumber(run, size_);
-    putNumber(run, static_cast<std::uint32_t>(pieces_.size()));
-    for (const Piece& piece : pieces_) {
-        putNumber(run, static_cast<std::uint8_t>(piece.deflated ? 1 : 0));
-        putNumber(run, static_cast<std::uint32_t>(piece.bytes.size()));
-        run.insert(run.end(), piece.bytes.begin(), piece.bytes.end());
-    }
-    return run;
-}
-
-std::optional<CadSourceFile> CadSourceFile::fromPackedRun(std::span<const std::uint8_t> run) {
-    CadSourceFile file;
-    std::uint32_t count = 0;
-    if (!takeNumber(run, file.size_) || !takeNumber(run, count)) return std::nullopt;
-    // Every piece but the last is whole: the count follows from the size.
-    if (count != (file.size_ + kPiece - 1) / kPiece) return std::nullopt;
-    file.pieces_.reserve(count);
-    for (std::uint32_t index = 0; index < count; ++index) {
-        std::uint8_t deflated = 0;
-        std::uint32_t length = 0;
-        if (!takeNumber(run, deflated) || deflated > 1 || !takeNumber(run, length) ||
-            length > run.size()) {
-            return std::nullopt;
-        }
-        Piece piece;
-        piece.deflated = deflated == 1;
-        piece.bytes.assign(run.begin(), run.begin() + length);
-        run = run.subspan(length);
-        // A piece kept as it is holds exactly its part of the file.
-        if (!piece.deflated && piece.bytes.size() != file.pieceSize(index)) return std::nullopt;
-        file.pieces_.push_back(std::move(piece));
-    }
-    if (!run.empty()) return std::nullopt;
-    return file;
 }
 
 }  // namespace quillmark::primer

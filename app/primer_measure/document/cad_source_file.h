@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,12 +31,6 @@ class CadSourceFile {
     std::vector<std::uint8_t> head(std::size_t count) const;
     // What the packed pieces take.
     std::size_t packedBytes() const;
-
-    // The packed pieces written out as one run of bytes, and a file taken back from such a run
-    // (none when the bytes are not one): a project's reader packs the file on its worker, and
-    // the document takes the pieces over without packing them again.
-    std::vector<std::uint8_t> packedRun() const;
-    static std::optional<CadSourceFile> fromPackedRun(std::span<const std::uint8_t> run);
 
   private:
     struct Piece {

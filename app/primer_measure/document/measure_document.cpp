@@ -295,64 +295,57 @@ const DocumentCadSource* sharedCadSource(const MeasureDocument& document) {
 }
 
 Json cadSourceBytesValue(std::string_view prefix, std::vector<std::uint8_t> bytes) {
-    // Packed here, on the reader's worker: the document takes the pieces over as they are.
-    std::vector<std::uint8_t> run = CadSourceFile(bytes).packedRun();
-    std::vector<std::uint8_t>().swap(bytes);
     const auto length = static_cast<std::uint32_t>(prefix.size());
-    run.insert(run.end(), prefix.begin(), prefix.end());
-    const std::size_t at = run.size();
-    run.resize(at + sizeof length);
-    std::memcpy(run.data() + at, &length, sizeof length);
-    return Json::binary(std::move(run), kCadSourceBytesSubtype);
+    bytes.insert(bytes.end(), prefix.begin(), prefix.end());
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof length);
+    std::memcpy(bytes.data() + at, &length, sizeof length);
+    return Json::binary(std::move(bytes), kCadSourceBytesSubtype);
+}
+
+bool isCadSourceBytesValue(const Json& value) {
+    if (!value.is_binary() || !value.get_binary().has_subtype() ||
+        value.get_binary().subtype() != kCadSourceBytesSubtype) {
+        return false;
+    }
+    const auto& bytes = value.get_binary();
+    std::uint32_t length = 0;
+    if (bytes.size() < sizeof length) return false;
+    std::memcpy(&length, bytes.data() + bytes.size() - sizeof length, sizeof length);
+    return length <= bytes.size() - sizeof length;
 }
 
 namespace {
 
-struct HeldCadSource {
-    std::string prefix;
-    CadSourceFile file;
-};
-
-// The prefix and the file of a value cadSourceBytesValue made; none for any other value.
-std::optional<HeldCadSource> heldCadSourceOf(const Json& value) {
-    if (!value.is_binary() || !value.get_binary().has_subtype() ||
-        value.get_binary().subtype() != kCadSourceBytesSubtype) {
-        return std::nullopt;
-    }
+// The prefix's length of a value isCadSourceBytesValue holds, and the file's bytes before it.
+std::pair<std::size_t, std::size_t> cadSourceBytesParts(const Json& value) {
     const auto& bytes = value.get_binary();
     std::uint32_t length = 0;
-    if (bytes.size() < sizeof length) return std::nullopt;
     std::memcpy(&length, bytes.data() + bytes.size() - sizeof length, sizeof length);
-    if (length > bytes.size() - sizeof length) return std::nullopt;
-    const std::size_t run = bytes.size() - sizeof length - length;
-    std::optional<CadSourceFile> file = CadSourceFile::fromPackedRun(std::span(bytes.data(), run));
-    if (!file) return std::nullopt;
-    return HeldCadSource{std::string(reinterpret_cast<const char*>(bytes.data()) + run, length),
-                         std::move(*file)};
+    return {length, bytes.size() - sizeof length - length};
 }
 
 }  // namespace
 
-bool isCadSourceBytesValue(const Json& value) {
-    return heldCadSourceOf(value).has_value();
-}
-
 Json cadSourceDataUrlText(const Json& value) {
-    const std::optional<HeldCadSource> held = heldCadSourceOf(value);
-    if (!held) return value;
-    return dataUrlOf(held->prefix, held->file);
+    if (!isCadSourceBytesValue(value)) return value;
+    const auto [length, file] = cadSourceBytesParts(value);
+    const auto& bytes = value.get_binary();
+    return dataUrlOf(std::string_view(reinterpret_cast<const char*>(bytes.data()) + file, length),
+                     std::span(bytes.data(), file));
 }
 
 void holdCadSourceBytes(MeasureDocument& document) {
     if (!document.projectMap.is_object()) return;
     const auto at = document.projectMap.find("cadSourceDataUrl");
-    if (at == document.projectMap.end()) return;
-    std::optional<HeldCadSource> held = heldCadSourceOf(*at);
-    if (!held) return;
-    // The file is held by the document from here on; the map's bytes go now, not with the map.
-    std::vector<std::uint8_t>().swap(at->get_binary());
-    shareCadSource(document, held->prefix,
-                   std::make_shared<const CadSourceFile>(std::move(held->file)));
+    if (at == document.projectMap.end() || !isCadSourceBytesValue(*at)) return;
+    const auto [length, file] = cadSourceBytesParts(*at);
+    std::vector<std::uint8_t>& bytes = at->get_binary();
+    std::string prefix(reinterpret_cast<const char*>(bytes.data()) + file, length);
+    auto held = std::make_shared<const CadSourceFile>(std::span(bytes.data(), file));
+    // The file is held packed from here on; the map's bytes go now, not with the map.
+    std::vector<std::uint8_t>().swap(bytes);
+    shareCadSource(document, prefix, std::move(held));
 }
 
 std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> bytes) {

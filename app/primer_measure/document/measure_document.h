@@ -225,10 +225,9 @@ void shareCadSource(MeasureDocument& document, std::string_view prefix,
 const DocumentCadSource* sharedCadSource(const MeasureDocument& document);
 
 // A CAD source file as a project's reader holds it in the project map it makes, before a document
-// takes it: "cadSourceDataUrl" as a binary value of its own subtype, the file packed
-// (`CadSourceFile::packedRun`, made on the reader's worker) followed by the data URL's prefix and
-// the prefix's length (4 bytes). A data URL of a big drawing read as text would be a third larger
-// than the file and pass through the JSON reader's buffers whole.
+// takes it: "cadSourceDataUrl" as a binary value of its own subtype, the file's bytes followed by
+// the data URL's prefix and the prefix's length (4 bytes). A data URL of a big drawing read as
+// text would be a third larger than the file and pass through the JSON reader's buffers whole.
 // Made only by a reader, never read from a file; measureDocumentFromMap makes it the document's
 // source (shareCadSource), so no document's map ever holds one.
 inline constexpr std::uint8_t kCadSourceBytesSubtype = 0x5C;
@@ -238,7 +237,7 @@ bool isCadSourceBytesValue(const nlohmann::ordered_json& value);
 // The data URL the value stands for (the value itself when it is not one).
 nlohmann::ordered_json cadSourceDataUrlText(const nlohmann::ordered_json& value);
 // When the document's map holds such a value under "cadSourceDataUrl", makes it the document's
-// source file, taking its packed pieces over.
+// source file, taking its bytes over.
 void holdCadSourceBytes(MeasureDocument& document);
 
 // The project's "qmkProjectId", filled with a new id when it is missing or not a non-empty text.

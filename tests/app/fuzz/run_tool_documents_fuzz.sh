@@ -31,8 +31,7 @@ fuzz_build tool-documents "$work/tool_documents_fuzz" "$src/tests/app/fuzz/tool_
     $common/text_forms.cpp $common/data_url.cpp $common/json_value_text.cpp $enums/calculator_enums.cpp $enums/easy_measure_enums.cpp
     $enums/freeform_enums.cpp $enums/land_measurement_enums.cpp $enums/map_enums.cpp
     $enums/print_desk_enums.cpp $enums/sheet_tool_enums.cpp
-    $primer/cad_source_file.cpp $primer/measure_document.cpp $primer/measure_document_format.cpp
-    $primer/measure_item_queries.cpp
+    $primer/measure_document.cpp $primer/measure_document_format.cpp $primer/measure_item_queries.cpp
     $primer/measure_label_units.cpp $primer/measure_settings.cpp $app/cad/cad_view_edits.cpp
     $app/survey_points/survey_points.cpp $app/storage/primer_store/measure_project_text.cpp
     $app/cad/cad_packed_record.cpp $app/storage/core/json_bytes.cpp

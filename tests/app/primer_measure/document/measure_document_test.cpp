@@ -248,14 +248,6 @@ TEST(MeasureDocumentBundle, ASourceFileHeldAsItsBytesIsWrittenAsItsDataUrl) {
             const auto file = std::make_shared<const CadSourceFile>(bytes);
             EXPECT_EQ(file->size(), size);
             EXPECT_EQ(file->bytes(), bytes) << size;
-            // Written out as one run (as a project's reader hands it over) and taken back; a cut
-            // run is none.
-            std::vector<std::uint8_t> run = file->packedRun();
-            const std::optional<CadSourceFile> back = CadSourceFile::fromPackedRun(run);
-            ASSERT_TRUE(back.has_value()) << size;
-            EXPECT_EQ(back->bytes(), bytes) << size;
-            run.pop_back();
-            EXPECT_FALSE(CadSourceFile::fromPackedRun(run).has_value()) << size;
             EXPECT_EQ(file->head(6),
                       std::vector<std::uint8_t>(bytes.begin(),
                                                 bytes.begin() + std::min<std::size_t>(size, 6)));
