@@ -34,4 +34,9 @@ double textWidthPerSize(const std::string& text, int weight) {
     return textWidthPerSize(QString::fromStdString(text), weight);
 }
 
+double measureTextWidth(const std::string& text, double size) {
+    return QFontMetricsF(canvasFont(400)).horizontalAdvance(QString::fromStdString(text)) /
+           kCanvasTextReferencePixels * size;
+}
+
 }  // namespace quillmark::measuring

@@ -22,4 +22,9 @@ QFont canvasFont(int weight);
 double textWidthPerSize(const QString& text, int weight = 400);
 double textWidthPerSize(const std::string& text, int weight = 400);
 
+// The width of the text laid out in one line at `size`, normal weight, measured afresh: the fit
+// of the plot being drawn asks it for texts that change with every pointer move, which a cache
+// would only fill.
+double measureTextWidth(const std::string& text, double size);
+
 }  // namespace quillmark::measuring

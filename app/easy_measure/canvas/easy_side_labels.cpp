@@ -15,6 +15,7 @@
 #include "easy_measure/canvas/easy_drawing_layers.h"
 #include "easy_measure/canvas/easy_plot_layer.h"
 #include "easy_measure/canvas/easy_side_dimensions.h"
+#include "measuring/canvas_text.h"
 
 namespace quillmark::easycanvas {
 
@@ -445,7 +446,7 @@ double currentSideLabelScale(const PlotLabelLayout& layout, const CurrentSideLab
                              double sideLength, double u) {
     if (label.pushedOut) return 1;
     if (layout.settings().smartLabels) {
-        const double need = textWidthPerSize(label.text) * 10 * u + 2 * u;
+        const double need = measuring::measureTextWidth(label.text, 10 * u) + 2 * u;
         if (!(need > 0)) return 1;
         return std::min(std::max(0.9 * sideLength / need, 0.35), 1.0);
     }

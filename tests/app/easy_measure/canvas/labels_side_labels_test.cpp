@@ -403,7 +403,7 @@ TEST(EasyCurrentSideLabels, ScaleWithoutSmartLabelsFollowsTheScreenLength) {
     }
     model.settings().smartLabels = true;
     PlotLabelLayout smart(model, true);
-    const double need = textWidthPerSize(label.text) * 10 * kU + 2 * kU;
+    const double need = measuring::measureTextWidth(label.text, 10 * kU) + 2 * kU;
     EXPECT_NEAR(currentSideLabelScale(smart, label, need / 0.9 * 0.5, kU), 0.5, 1e-9);
     EXPECT_NEAR(currentSideLabelScale(smart, label, 1, kU), 0.35, 1e-9);
 }
