@@ -9,6 +9,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/settings_page/text_forms.h"
 #include "storage/core/storage_errors.h"
 #include "tools/sheet_common/sheet_export_worker.h"
 #include "tools/sheet_common/sheet_errors.h"
@@ -202,39 +203,8 @@ std::string rescalerStatusText(const SheetProject& project, RescTool tool) {
 }
 
 std::string rescalerFitErrorMessage(RescAlignError kind) {
-    switch (kind) {
-        case RescAlignError::tooFew:
-        case RescAlignError::mismatch:
-            return "কমপক্ষে ২টি মিলে যাওয়া পয়েন্ট প্রয়োজন — সাবেক ও হাল ম্যাপে সমান সংখ্যক "
-                   "পয়েন্ট দিন।";
-        case RescAlignError::coincident:
-            return "হাল ম্যাপের পয়েন্টগুলো একে অপরের খুব কাছাকাছি বা একই জায়গায়। আলাদা জায়গায় "
-                   "পয়েন্ট দিন।";
-        case RescAlignError::collinear:
-            return "Affine মেলাতে কমপক্ষে ৩টি পয়েন্ট লাগবে যেগুলো এক সরলরেখায় নয়।";
-    }
-    return {};
+    return rescAlignErrorMessage(kind);
 }
-
-namespace {
-
-std::string transferMessage(RescTransferProblem problem) {
-    switch (problem) {
-        case RescTransferProblem::noScale:
-            return "আগে ভিত্তি (সাবেক) ম্যাপের স্কেল নির্ধারণ করুন — তবেই Primer-এ সঠিক মাপ হবে।";
-        case RescTransferProblem::noMaps:
-            return "দয়া করে আগে ম্যাপ আপলোড করুন।";
-        case RescTransferProblem::tooMany:
-            return "Primer Measure-এ একসঙ্গে সর্বোচ্চ ৮টি ম্যাপ পাঠানো যায়। কিছু ম্যাপ লুকিয়ে আবার "
-                   "চেষ্টা করুন।";
-        case RescTransferProblem::affine:
-            return "Affine মেলানো ম্যাপ Primer-এ হুবহু রাখা যায় না; নিকটতম similarity দিয়ে "
-                   "পাঠাতে অনুমতি দিন।";
-    }
-    return {};
-}
-
-}  // namespace
 
 std::string rescalerFailureMessage(std::exception_ptr error) {
     try {
@@ -243,7 +213,7 @@ std::string rescalerFailureMessage(std::exception_ptr error) {
     } catch (const FitError& e) {
         return rescalerFitErrorMessage(e.kind());
     } catch (const RescTransferError& e) {
-        return transferMessage(e.problem());
+        return rescTransferProblemMessage(e.problem());
     } catch (const ExportStateError& e) {
         // An export's internal failure is not worded for the user: it is shown as a state
         // failure after the general prefix.
