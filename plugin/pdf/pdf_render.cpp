@@ -139,7 +139,9 @@ void strokePath(PdfBuildContext& context, OpReader& reader) {
     qmrk_path_effect* dash = nullptr;
     if (intervals.size() >= 2) {
         bool valid = true;
-        double sum = 0;
+        // Summed as the intervals are held, in single precision: a sum beyond the float range
+        // is no pattern.
+        float sum = 0;
         for (float interval : intervals) {
             if (!(interval >= 0) || std::isinf(interval)) valid = false;
             sum += interval;

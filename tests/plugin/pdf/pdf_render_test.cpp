@@ -240,6 +240,8 @@ TEST_F(PdfRender, DashesFollowTheirRules) {
         {"all zero", {2, 0, 0}, false},
         {"a negative interval", {2, 8, -8}, false},
         {"an infinite interval", {2, 8, std::numeric_limits<double>::infinity()}, false},
+        // Each interval is a float, their sum is not: no pattern, so not a line left undrawn.
+        {"intervals whose sum overflows", {4, 0, 2e38, 2e38, 0}, false},
     };
     for (const Case& c : cases) {
         PageBuilder page;
