@@ -435,6 +435,20 @@ TEST_F(PdfRender, OnlyTheFontsADocumentUsesAreEmbedded) {
     EXPECT_LT(pdf.size() * 4, fonts_->slot(kPdfFontRegular).bytes.size());
 }
 
+TEST_F(PdfRender, OnlyTheRegularBoldAndSymbolsFontsCanBeAskedFor) {
+    if (const std::string tool = missingTool({"pdffonts"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
+    // Digits are in the regular font and in the Latin fallback font: a font number past the
+    // symbols font sets them in the regular font, never in the fallback.
+    for (const int font : {3, 4, -1}) {
+        PageBuilder page;
+        page.text("12", 10, 50, 12, kBlack, font);
+        const std::string fonts = runTool("pdffonts", {renderToFile(pagesOf({page.value()}))}).out;
+        EXPECT_NE(fonts.find("NotoSansBengali-Regular"), std::string::npos) << font << fonts;
+        EXPECT_EQ(fonts.find("NotoSans-Regular"), std::string::npos) << font << fonts;
+    }
+}
+
 TEST_F(PdfRender, TextIndexesThatPointNowhereDrawNothingAndShiftNothing) {
     if (const std::string tool = missingTool({"pdftotext"}); !tool.empty())
         QM_OUTSIDE_TOOL_MISSING(tool);
