@@ -98,13 +98,12 @@ std::shared_ptr<MapSources::State> createMapSourcesState() {
 
 void closeAllMapSources(std::shared_ptr<MapSources::State>& state) {
     if (!state) return;
-    std::map<std::string, SourcePtr> removed;
     {
+        // The plug-in is going: a source no render holds any more closes its files right here;
+        // sources still rendering stay with their jobs until those end.
         std::lock_guard lock(state->sourcesLock);
-        removed.swap(state->sources);
+        state->sources.clear();
     }
-    // Files close and temporary files go outside the lock (sources still rendering stay).
-    removed.clear();
     state.reset();
 }
 

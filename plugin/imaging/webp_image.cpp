@@ -68,9 +68,6 @@ RgbaImage WebpImage::decodeRegion(const PixelRect& rect, int32_t reduction) {
         const float scale = 1.0f / float(reduction);
         outW = int64_t(std::floor(float(width_) * scale + 0.5f));
         outH = int64_t(std::floor(float(height_) * scale + 0.5f));
-        // An image narrower than the reduction still gives one pixel.
-        if (outW < 1) outW = 1;
-        if (outH < 1) outH = 1;
     } else {
         outW = cropW < reduction ? 1 : cropW / reduction;
         outH = cropH < reduction ? 1 : cropH / reduction;

@@ -139,7 +139,9 @@ void strokePath(PdfBuildContext& context, OpReader& reader) {
     qmrk_path_effect* dash = nullptr;
     if (intervals.size() >= 2) {
         bool valid = true;
-        double sum = 0;
+        // Summed as the intervals are held, in single precision: a sum beyond the float range
+        // is no pattern.
+        float sum = 0;
         for (float interval : intervals) {
             if (!(interval >= 0) || std::isinf(interval)) valid = false;
             sum += interval;
@@ -184,7 +186,8 @@ void drawText(PdfBuildContext& context, const PdfPageRecord& page, OpReader& rea
         if (index >= 0 && static_cast<size_t>(index) < page.strings.size()) {
             text = page.strings[static_cast<size_t>(index)];
         }
-        if (font < 0 || font >= context.fonts.slotCount()) font = kPdfFontRegular;
+        // The Latin font is only a fallback of the other three, never a font to ask for.
+        if (font < 0 || font > kPdfFontSymbols) font = kPdfFontRegular;
         ShapedRun run;
         if (text != nullptr) {
             run.text = shapeText(context.fonts, *text, font, size);

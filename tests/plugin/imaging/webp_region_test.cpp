@@ -55,13 +55,30 @@ TEST(WebpRegion, ReducedSizesFollowTheCrop) {
              {{11, 11, 41, 31}, 2, 15, 10},  // widened to 10: the same
              {{13, 13, 41, 31}, 2, 14, 9},   // widened to 12: 29 / 2, 19 / 2
              {{20, 20, 23, 22}, 8, 1, 1},    // narrower than the reduction
-             {{0, 0, 61, 41}, 128, 1, 1},    // the whole image still gives one pixel
+             {{0, 0, 61, 41}, 64, 1, 1},     // 0.95 -> 1, 0.64 -> 1
          }) {
         SCOPED_TRACE(testing::Message() << c.rect.left << " /" << c.reduction);
         const RgbaImage out = image->decodeRegion(c.rect, c.reduction);
         EXPECT_EQ(out.width, c.width);
         EXPECT_EQ(out.height, c.height);
     }
+}
+
+TEST(WebpRegion, AWholeImageThatRoundsToNoPixelsIsRefused) {
+    const Bytes rgba = patternRgba(61, 41, 255);
+    auto image = createRegionImage(test::share(test::makeWebp(61, 41, rgba, true)), nullptr);
+    // 61 / 128 rounds to 0 columns: nothing to decode into.
+    for (const int reduction : {128, 1000}) {
+        SCOPED_TRACE(reduction);
+        try {
+            image->decodeRegion({0, 0, 61, 41}, reduction);
+            ADD_FAILURE() << "decoded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Image tile decode failed");
+        }
+    }
+    // A rectangle that is not the whole image keeps its one pixel.
+    EXPECT_EQ(image->decodeRegion({0, 0, 60, 41}, 128).width, 1);
 }
 
 TEST(WebpRegion, AlphaComesBackPremultiplied) {

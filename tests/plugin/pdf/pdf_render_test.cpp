@@ -240,6 +240,8 @@ TEST_F(PdfRender, DashesFollowTheirRules) {
         {"all zero", {2, 0, 0}, false},
         {"a negative interval", {2, 8, -8}, false},
         {"an infinite interval", {2, 8, std::numeric_limits<double>::infinity()}, false},
+        // Each interval is a float, their sum is not: no pattern, so not a line left undrawn.
+        {"intervals whose sum overflows", {4, 0, 2e38, 2e38, 0}, false},
     };
     for (const Case& c : cases) {
         PageBuilder page;
@@ -431,6 +433,20 @@ TEST_F(PdfRender, OnlyTheFontsADocumentUsesAreEmbedded) {
     // The subset is far smaller than the whole font.
     const std::vector<uint8_t> pdf = render(pagesOf({page.value()}));
     EXPECT_LT(pdf.size() * 4, fonts_->slot(kPdfFontRegular).bytes.size());
+}
+
+TEST_F(PdfRender, OnlyTheRegularBoldAndSymbolsFontsCanBeAskedFor) {
+    if (const std::string tool = missingTool({"pdffonts"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
+    // Digits are in the regular font and in the Latin fallback font: a font number past the
+    // symbols font sets them in the regular font, never in the fallback.
+    for (const int font : {3, 4, -1}) {
+        PageBuilder page;
+        page.text("12", 10, 50, 12, kBlack, font);
+        const std::string fonts = runTool("pdffonts", {renderToFile(pagesOf({page.value()}))}).out;
+        EXPECT_NE(fonts.find("NotoSansBengali-Regular"), std::string::npos) << font << fonts;
+        EXPECT_EQ(fonts.find("NotoSans-Regular"), std::string::npos) << font << fonts;
+    }
 }
 
 TEST_F(PdfRender, TextIndexesThatPointNowhereDrawNothingAndShiftNothing) {
