@@ -1,9 +1,12 @@
 #include "plugin/desktop/save_locations.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <mutex>
 
@@ -27,6 +30,8 @@ using embedding::EncodableValue;
 namespace {
 
 constexpr const char* kSaveModeKey = "SaveMode";
+// A file manager that does not answer within this time counts as absent.
+constexpr int kFileManagerReplyMs = 3000;
 
 QString toQString(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -237,10 +242,24 @@ bool openInExplorer(const std::string& action, const std::u16string& path) {
         });
         if (state.dryRun) return true;
     }
-    // The desktop's file manager offers no portable way to select one item, so "select" opens
-    // the folder that holds it.
-    const std::u16string target = action == "select" ? parentDirectory(path) : path;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(target)));
+    if (action == "select") {
+        if (showItemInFileManager(QDBusConnection::sessionBus(), path)) return true;
+        // No file manager that can pick out one item: the folder that holds it is shown.
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(parentDirectory(path))));
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(path)));
+}
+
+bool showItemInFileManager(const QDBusConnection& bus, const std::u16string& path) {
+    if (!bus.isConnected()) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    // The item as a file URI, and no start-up notification id.
+    call << QStringList{QUrl::fromLocalFile(toQString(path)).toString(QUrl::FullyEncoded)}
+         << QString();
+    return bus.call(call, QDBus::Block, kFileManagerReplyMs).type() == QDBusMessage::ReplyMessage;
 }
 
 void setExplorerDryRun(bool dryRun) {

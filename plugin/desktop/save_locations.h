@@ -11,6 +11,8 @@
 #include "embedding/encodable_value.h"
 #include "plugin/core/outcome.h"
 
+class QDBusConnection;
+
 namespace quillmark {
 
 class ChannelRegistry;
@@ -51,9 +53,13 @@ Outcome handleSetSaveLocation(const embedding::EncodableValue& arguments);
 Outcome handleOpenSavedLocation(const embedding::EncodableValue& arguments);
 
 // Records {"action", "path"} as the last request; in dry-run mode opens nothing and answers true.
-// "select" shows the file's folder; any other action opens the path with its default program.
-// UI thread only.
+// "select" has the desktop's file manager show the file picked out in its folder (the folder
+// alone where no file manager answers); any other action opens the path with its default
+// program. UI thread only.
 bool openInExplorer(const std::string& action, const std::u16string& path);
+// Asks the file manager on `bus` ("org.freedesktop.FileManager1", "ShowItems") to show its folder
+// with the file picked out; false when no file manager answers or it refuses.
+bool showItemInFileManager(const QDBusConnection& bus, const std::u16string& path);
 void setExplorerDryRun(bool dryRun);
 // The last request map, or null.
 embedding::EncodableValue lastExplorerRequest();

@@ -217,6 +217,7 @@ bool isWritableFile(const std::u16string& path) {
     struct stat info {};
     const std::string native = nativePathBytes(path);
     if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (isReadOnlyMode(info.st_mode)) return false;
     // Opening for writing without truncating changes nothing in the file.
     const int fd = ::open(native.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;

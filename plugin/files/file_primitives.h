@@ -23,6 +23,12 @@ std::string nativePathBytes(const std::u16string& path);
 bool isTransientFileError(int error);
 
 bool isDirectoryPath(const std::u16string& path);
+// A file nobody may write to (no write permission bit at all) is read-only: the program neither
+// offers to write it back nor replaces it, even where the system would let this process do so
+// (the superuser, or a rename within a writable folder).
+inline bool isReadOnlyMode(unsigned mode) {
+    return (mode & 0222u) == 0;
+}
 // True when the folder exists afterwards; missing parents are created top first with `mode`
 // (before the umask).
 bool ensureDirectoryTree(const std::u16string& path, unsigned mode = 0777);

@@ -134,6 +134,8 @@ bool writeViaPartFile(const std::u16string& target, const std::vector<uint8_t>& 
     const std::string targetBytes = nativePathBytes(target);
     struct stat targetInfo {};
     const bool exists = ::stat(targetBytes.c_str(), &targetInfo) == 0;
+    // A read-only file is neither replaced nor written into; nothing is written beside it.
+    if (exists && isReadOnlyMode(targetInfo.st_mode)) return false;
 
     if (!writeNewFileChecked(part, bytes)) {
         deleteFileIfExists(part);

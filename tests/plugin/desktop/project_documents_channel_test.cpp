@@ -428,6 +428,20 @@ TEST_F(ProjectDocuments, OverwritesOnlyFilesInsideTheStorageOrChosenByTheUser) {
     EXPECT_FALSE(QFileInfo::exists(inStorage("x.qmk")));
 }
 
+TEST_F(ProjectDocuments, AReadOnlyDocumentIsNotWrittenOver) {
+    configure();
+    const QString opened = inStorage("kept.qmk");
+    writeFile(opened, "old");
+    rememberChosenFile(opened.toStdU16String());
+    ASSERT_EQ(::chmod(opened.toUtf8().constData(), 0444), 0);
+    expectFailure(call("saveProjectDocument", map({{"bytes", bytes("new")},
+                                                   {"filename", "kept.qmk"},
+                                                   {"existingUri", uriOf(opened)}})),
+                  "Cannot write " + wideToUtf8(friendlyPath(opened.toStdU16String())));
+    EXPECT_EQ(readAll(opened), "old");
+    EXPECT_EQ(QDir(storage()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.qmk"});
+}
+
 TEST_F(ProjectDocuments, DeletingFromAProjectFolderTakesTheFolderButNeverFollowsItsLinks) {
     configure();
     const QString project = inStorage("Plot-0123abcd");

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <mutex>
 
 #include "embedding/engine.h"
 #include "plugin/core/channel_arguments.h"
@@ -309,6 +315,84 @@ TEST_F(SaveLocationsTest, OpenSavedLocationShowsWhatStillExists) {
     }
     // Downloads/Quillmark was created so that it could be shown.
     EXPECT_TRUE(QFileInfo(downloadsQuillmark()).isDir());
+}
+
+// A file manager on a private message bus that records what it is asked to show, on a thread of
+// its own so that it answers while the caller waits.
+class FakeFileManager : public QDBusVirtualObject {
+  public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() != "org.freedesktop.FileManager1" ||
+            message.member() != "ShowItems") {
+            return false;
+        }
+        std::lock_guard lock(mutex_);
+        calls_.push_back(message.arguments());
+        connection.send(refuse_ ? message.createErrorReply(QStringLiteral("org.example.Refused"),
+                                                           QStringLiteral("no"))
+                                : message.createReply());
+        return true;
+    }
+    QString introspect(const QString&) const override { return QString(); }
+
+    void refuse(bool refuse) {
+        std::lock_guard lock(mutex_);
+        refuse_ = refuse;
+    }
+    std::vector<QVariantList> calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+  private:
+    std::mutex mutex_;
+    bool refuse_ = false;
+    std::vector<QVariantList> calls_;
+};
+
+TEST(FileManager, SelectingAFileAsksTheFileManagerToShowIt) {
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {"--session", "--nofork", "--print-address=1", "--nopidfile"});
+    ASSERT_TRUE(daemon.waitForStarted()) << "dbus-daemon is needed";
+    ASSERT_TRUE(daemon.waitForReadyRead(10000));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(address, "file-manager");
+        QDBusConnection client = QDBusConnection::connectToBus(address, "program");
+        ASSERT_TRUE(service.isConnected() && client.isConnected());
+
+        // No file manager on the bus yet.
+        EXPECT_FALSE(showItemInFileManager(client, u"/maps/a.pdf"));
+
+        FakeFileManager manager;
+        QThread thread;
+        manager.moveToThread(&thread);
+        thread.start();
+        ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/FileManager1", &manager));
+        ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
+
+        EXPECT_TRUE(showItemInFileManager(client, u"/maps/a b #১.pdf"));
+        const std::vector<QVariantList> calls = manager.calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0],
+                  QVariantList({QStringList{"file:///maps/a%20b%20%23%E0%A7%A7.pdf"}, QString()}));
+
+        manager.refuse(true);
+        EXPECT_FALSE(showItemInFileManager(client, u"/maps/a.pdf"));
+        EXPECT_EQ(manager.calls().size(), 2u);
+        // A connection to no bus at all.
+        EXPECT_FALSE(showItemInFileManager(QDBusConnection(QStringLiteral("none")), u"/a.pdf"));
+
+        service.unregisterObject("/org/freedesktop/FileManager1");
+        thread.quit();
+        thread.wait();
+    }
+    QDBusConnection::disconnectFromBus("file-manager");
+    QDBusConnection::disconnectFromBus("program");
+    daemon.terminate();
+    daemon.waitForFinished();
 }
 
 // The test hooks on the diagnostics channel, in a registry of their own.

@@ -290,10 +290,9 @@ TEST_F(FileChooserChannels, ReadFileAnswersThePickedFile) {
     ASSERT_TRUE(none.ok());
     EXPECT_EQ(none.at("bytes"), EncodableValue(std::vector<uint8_t>{}));
 
-    if (::geteuid() != 0) {  // the superuser may write any file
-        ::chmod(path.c_str(), 0444);
-        EXPECT_EQ(chooser("readFile", map({{"uri", path}})).at("writable"), EncodableValue(false));
-    }
+    // Read-only also for a process that could write it anyway (the superuser).
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EQ(chooser("readFile", map({{"uri", path}})).at("writable"), EncodableValue(false));
 }
 
 TEST_F(FileChooserChannels, ReadFileFailures) {

@@ -165,6 +165,24 @@ TEST_F(FileWritingTest, WriteViaPartFileCreatesAndReplacesKeepingPermissions) {
     EXPECT_EQ(entries(), QStringList({"doc.qmk"}));
 }
 
+TEST_F(FileWritingTest, AReadOnlyFileIsNeverReplaced) {
+    // Read-only for everybody: also this process, whoever it runs as, leaves it as it is.
+    for (const unsigned mode : {0444u, 0400u, 0000u}) {
+        SCOPED_TRACE(mode);
+        put(path("kept.qmk"), "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath("kept.qmk")).constData(), mode), 0);
+        EXPECT_FALSE(writeViaPartFile(path("kept.qmk"), bytesOf("new")));
+        ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath("kept.qmk")).constData(), 0600), 0);
+        EXPECT_EQ(contents(path("kept.qmk")), "old");
+        EXPECT_EQ(entries(), QStringList({"kept.qmk"}));
+    }
+    // One write bit is enough to count as writable.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath("kept.qmk")).constData(), 0200), 0);
+    EXPECT_TRUE(writeViaPartFile(path("kept.qmk"), bytesOf("new")));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath("kept.qmk")).constData(), 0600), 0);
+    EXPECT_EQ(contents(path("kept.qmk")), "new");
+}
+
 TEST_F(FileWritingTest, APartFileWriterShowsTheFileOnlyWhenItIsWhole) {
     // Pieces smaller and larger than the writer gathers into one write, over a file that is there.
     const std::u16string target = path("region.png");
