@@ -2,14 +2,19 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
 
+#include "framework/motion.h"
+#include "framework/tween.h"
 #include "shell/icons/font_icon.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -27,41 +32,105 @@ SketchPoint anchoredCorner(const SketchPlot& plot, const SketchVertex& corner) {
     return point;
 }
 
-QPushButton* placementCard(const char* id, const char* icon, const char* title, const char* line,
-                           bool current, std::function<void()> onTap, QWidget* parent) {
-    auto* card = new QPushButton(parent);
-    card->setObjectName(QStringLiteral("hs-autodim-") + QString::fromLatin1(id));
-    card->setCheckable(true);
-    card->setChecked(current);
-    card->setMinimumHeight(84);
-    card->setStyleSheet(current
-                            ? QStringLiteral("QPushButton{background:#E7F2EE;border:1.6px solid "
-                                             "#103D32;border-radius:14px;}")
-                            : QStringLiteral("QPushButton{background:white;border:1px solid "
-                                             "#D5DAD3;border-radius:14px;}"));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(10, 8, 10, 8);
-    auto* glyph = new QLabel(card);
-    glyph->setObjectName(QStringLiteral("hs-autodim-icon"));
-    glyph->setPixmap(
-        namedFontIcon(icon, current ? QColor(0x10, 0x3D, 0x32) : QColor(0x4A, 0x5A, 0x70), 20)
-            .pixmap(20, 20));
-    glyph->setStyleSheet(QStringLiteral("background:transparent;"));
-    auto* head = new QLabel(QString::fromUtf8(title), card);
-    head->setStyleSheet(QStringLiteral("font-weight:700;background:transparent;"));
-    auto* sub = new QLabel(QString::fromUtf8(line), card);
-    sub->setWordWrap(true);
-    sub->setStyleSheet(QStringLiteral("font-size:12px;color:#4A5A70;background:transparent;"));
-    for (QLabel* part : {glyph, head, sub}) {
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
-        column->addWidget(part);
+// The card of a placement: pale green with a dark green border and icon while it is the current
+// placement, white with a light grey border otherwise; a change glides over 180 ms.
+class PlacementCard : public QPushButton {
+  public:
+    static constexpr std::chrono::milliseconds kChange{180};
+
+    PlacementCard(const char* id, const char* icon, const char* title, const char* line,
+                  bool current, QWidget* parent)
+        : QPushButton(parent),
+          icon_(icon),
+          fill_(fillFor(current), kChange, framework::Curves::linear, this),
+          border_(borderFor(current), kChange, framework::Curves::linear, this),
+          ink_(inkFor(current), kChange, framework::Curves::linear, this),
+          width_(widthFor(current), kChange, framework::Curves::linear, this) {
+        setObjectName(QStringLiteral("hs-autodim-") + QString::fromLatin1(id));
+        setCheckable(true);
+        setChecked(current);
+        setMinimumHeight(84);
+        setCursor(Qt::PointingHandCursor);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(10, 8, 10, 8);
+        glyph_ = new QLabel(this);
+        glyph_->setObjectName(QStringLiteral("hs-autodim-icon"));
+        glyph_->setStyleSheet(QStringLiteral("background:transparent;"));
+        auto* head = new QLabel(QString::fromUtf8(title), this);
+        head->setStyleSheet(QStringLiteral("font-weight:700;background:transparent;"));
+        auto* sub = new QLabel(QString::fromUtf8(line), this);
+        sub->setWordWrap(true);
+        sub->setStyleSheet(QStringLiteral("font-size:12px;color:#4A5A70;background:transparent;"));
+        for (QLabel* part : {glyph_, head, sub}) {
+            part->setAttribute(Qt::WA_TransparentForMouseEvents);
+            column->addWidget(part);
+        }
+        for (framework::ChangeNotifier* value :
+             std::initializer_list<framework::ChangeNotifier*>{&fill_, &border_, &ink_, &width_}) {
+            subscriptions_.push_back(value->listen([this] { restyle(); }));
+        }
+        restyle();
     }
-    QObject::connect(card, &QPushButton::clicked, card, [card, current, onTap = std::move(onTap)] {
-        card->setChecked(current);
-        onTap();
-    });
-    return card;
-}
+    ~PlacementCard() override {
+        subscriptions_.clear();
+        fill_.dispose();
+        border_.dispose();
+        ink_.dispose();
+        width_.dispose();
+    }
+
+    void setCurrent(bool current) {
+        setChecked(current);
+        const auto duration = framework::motionDurationOf(this, kChange);
+        fill_.setDuration(duration);
+        border_.setDuration(duration);
+        ink_.setDuration(duration);
+        width_.setDuration(duration);
+        fill_.setTarget(fillFor(current));
+        border_.setTarget(borderFor(current));
+        ink_.setTarget(inkFor(current));
+        width_.setTarget(widthFor(current));
+    }
+    QColor fill() const { return fill_.value(); }
+    bool changing() const { return fill_.isAnimating(); }
+
+    static QColor fillFor(bool current) {
+        return current ? QColor(0xE7, 0xF2, 0xEE) : QColor(Qt::white);
+    }
+    static QColor borderFor(bool current) {
+        return current ? QColor(0x10, 0x3D, 0x32) : QColor(0xD5, 0xDA, 0xD3);
+    }
+    static QColor inkFor(bool current) {
+        return current ? QColor(0x10, 0x3D, 0x32) : QColor(0x4A, 0x5A, 0x70);
+    }
+    static double widthFor(bool current) { return current ? 1.6 : 1.0; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double width = width_.value();
+        painter.setPen(QPen(border_.value(), width));
+        painter.setBrush(fill_.value());
+        painter.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2,
+                                                        -width / 2),
+                                14, 14);
+    }
+
+  private:
+    void restyle() {
+        glyph_->setPixmap(namedFontIcon(icon_, ink_.value(), 20).pixmap(20, 20));
+        update();
+    }
+
+    const char* icon_;
+    QLabel* glyph_ = nullptr;
+    framework::ImplicitValue<QColor> fill_;
+    framework::ImplicitValue<QColor> border_;
+    framework::ImplicitValue<QColor> ink_;
+    framework::ImplicitValue<double> width_;
+    std::vector<framework::ListenerHandle> subscriptions_;
+};
 
 }  // namespace
 
@@ -191,24 +260,6 @@ framework::Future<void> SketchEditor::autoDimension() {
             body);
         distance->setObjectName(QStringLiteral("hs-autodim-distance"));
         column->addWidget(distance);
-        auto* cards = new QHBoxLayout();
-        cards->addWidget(placementCard(
-            "outside", "open_in_full", "Plot-এর বাইরে", "Boundary-এর বাইরের পাশে",
-            state->placement == "outside",
-            [state, regenerate, rebuild] {
-                state->placement = "outside";
-                regenerate(rebuild);
-            },
-            body));
-        cards->addWidget(placementCard(
-            "inside", "close_fullscreen", "Plot-এর ভিতরে", "Boundary-এর ভিতরের পাশে",
-            state->placement == "inside",
-            [state, regenerate, rebuild] {
-                state->placement = "inside";
-                regenerate(rebuild);
-            },
-            body));
-        column->addLayout(cards);
         auto* summary = new QLabel(body);
         summary->setObjectName(QStringLiteral("hs-autodim-summary"));
         auto summaryText = [state] {
@@ -216,6 +267,31 @@ framework::Future<void> SketchEditor::autoDimension() {
                      (state->placement == "inside" ? "ভিতরের পাশে" : "বাইরের পাশে"));
         };
         summary->setText(summaryText());
+        auto* outside = new PlacementCard("outside", "open_in_full", "Plot-এর বাইরে",
+                                          "Boundary-এর বাইরের পাশে", state->placement == "outside",
+                                          body);
+        auto* inside = new PlacementCard("inside", "close_fullscreen", "Plot-এর ভিতরে",
+                                         "Boundary-এর ভিতরের পাশে", state->placement == "inside",
+                                         body);
+        // A placement is changed in place, so that the two cards glide to their new looks; the
+        // preview and the count follow it.
+        const auto place = [this, state, outside = QPointer<PlacementCard>(outside),
+                            inside = QPointer<PlacementCard>(inside),
+                            summary = QPointer<QLabel>(summary),
+                            summaryText](const std::string& placement) {
+            state->placement = placement;
+            generateAutoDimensions(document, *state);
+            refresh();
+            if (outside) outside->setCurrent(placement == "outside");
+            if (inside) inside->setCurrent(placement == "inside");
+            if (summary) summary->setText(summaryText());
+        };
+        QObject::connect(outside, &QPushButton::clicked, outside, [place] { place("outside"); });
+        QObject::connect(inside, &QPushButton::clicked, inside, [place] { place("inside"); });
+        auto* cards = new QHBoxLayout();
+        cards->addWidget(outside);
+        cards->addWidget(inside);
+        column->addLayout(cards);
         // The count on a grey box after an eye icon.
         auto* box = new QWidget(body);
         box->setObjectName(QStringLiteral("hs-autodim-summary-box"));

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <cmath>
 
 #include "framework/keys.h"
@@ -640,6 +641,55 @@ TEST(SketchAutoDimension, SheetPreviewsAndKeepsTheResultWithOneUndoEntry) {
     ASSERT_EQ(f.editor->undoStack.size(), 1u);
     f.editor->undo();
     EXPECT_TRUE(doc.dims.empty());
+}
+
+// The placement cards change in place: a tap on the other card starts both from the look they
+// had and glides them to their new ones (pale green with a dark border for the current one,
+// white for the other), instead of the sheet being built again with the new looks at once.
+TEST(SketchAutoDimension, PlacementCardsGlideToTheirNewLooks) {
+    Fixture f;
+    f.editor->document.plots.push_back(squarePlot(0, 0, 10, "A"));
+    auto shown = f.editor->autoDimension();
+    QWidget* body = f.sheet().body;
+    ASSERT_NE(body, nullptr);
+    body->resize(420, 640);
+    body->show();
+    pumpTurns();
+    auto* inside = f.find<QPushButton>(u("hs-autodim-inside"));
+    auto* outside = f.find<QPushButton>(u("hs-autodim-outside"));
+    ASSERT_NE(inside, nullptr);
+    ASSERT_NE(outside, nullptr);
+    const QColor paleGreen(0xE7, 0xF2, 0xEE);
+    const QColor white(Qt::white);
+    // A point of the card's own ground, clear of its border and of its texts.
+    const auto ground = [](QPushButton* card) {
+        return card->grab().toImage().pixelColor(card->width() - 5, card->height() / 2);
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    EXPECT_TRUE(near(ground(outside), paleGreen)) << ground(outside).name().toStdString();
+    EXPECT_TRUE(near(ground(inside), white)) << ground(inside).name().toStdString();
+
+    ASSERT_FALSE(f.editor->document.dims.empty());
+    const double offsetBefore = f.editor->document.dims[0].offset;
+    QTest::mouseClick(inside, Qt::LeftButton, {}, inside->rect().center());
+    // The same cards, still in their old looks the moment the tap is taken.
+    EXPECT_EQ(f.find<QPushButton>(u("hs-autodim-inside")), inside);
+    EXPECT_TRUE(inside->isChecked());
+    EXPECT_FALSE(outside->isChecked());
+    EXPECT_TRUE(near(ground(inside), white)) << ground(inside).name().toStdString();
+    EXPECT_TRUE(near(ground(outside), paleGreen)) << ground(outside).name().toStdString();
+    EXPECT_EQ(f.find<QLabel>(u("hs-autodim-summary"))->text(), u("৪টি Dimension line · ভিতরের পাশে"));
+    ASSERT_TRUE(pumpUntil([&] { return near(ground(inside), paleGreen); }))
+        << ground(inside).name().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return near(ground(outside), white); }))
+        << ground(outside).name().toStdString();
+    // The preview follows the placement: the lines moved to the other side of the sides.
+    EXPECT_LT(f.editor->document.dims[0].offset * offsetBefore, 0);
+    f.press(u("hs-autodim-cancel"));
+    ASSERT_TRUE(f.finished(shown));
 }
 
 TEST(SketchAutoDimension, CancellingRestoresTheDimensionsExactly) {
