@@ -370,6 +370,12 @@ Outcome renderOpenRegion(PdfRegion::State& state, const EncodableMap* map) {
     const auto pw = static_cast<float>(document.pageWidth());
     const auto ph = static_cast<float>(document.pageHeight());
     if (outW <= 0 || outH <= 0) throw std::invalid_argument("width and height must be > 0");
+    // A picture of more bytes than the largest signed 64-bit size is one that no buffer can even
+    // be asked for; smaller ones that cannot be had are a bad allocation.
+    if (uint64_t(uint32_t(outW)) * uint64_t(uint32_t(outH)) * 4u >
+        uint64_t(std::numeric_limits<int64_t>::max())) {
+        throw std::length_error("vector too long");
+    }
 
     // Single precision, each product formed in double and rounded to float. A region under
     // one point is taken as one point wide or high, so nothing divides by zero.

@@ -593,15 +593,29 @@ TEST_F(PdfChannelsTest, AVectorSheetDrawnInBandsIsTheSheetDrawnWhole) {
     PdfRegion::setBandBytesForTesting(0);
 }
 
-TEST_F(PdfChannelsTest, ARegionTooLargeToHoldIsABadAllocation) {
-    const Answer huge = region({{"token", "A"},
-                                {"bytes", bytesValue(sheetPdf())},
-                                {"outW", std::numeric_limits<int32_t>::max()},
-                                {"outH", std::numeric_limits<int32_t>::max()}});
-    EXPECT_EQ(huge.code, "pdf-region");
-    EXPECT_EQ(huge.message, "bad allocation");
-    // The document stays cached for the next region.
-    EXPECT_TRUE(region({{"token", "A"}, {"outW", 10}, {"outH", 10}}).ok());
+TEST_F(PdfChannelsTest, ARegionTooLargeToHoldFailsAsItsBufferWould) {
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t outW;
+        int32_t outH;
+        const char* message;
+    };
+    // Past the largest signed 64-bit size (outW x outH x 4 of 2^63 bytes or more) the buffer
+    // cannot even be asked for; just below it, it is asked for and not had.
+    for (const Case& c : std::vector<Case>{
+             {most, most, "vector too long"},
+             {most, (1 << 30) + 1, "vector too long"},
+             {most, 1 << 30, "bad allocation"},
+         }) {
+        const Answer huge = region({{"token", "A"},
+                                    {"bytes", bytesValue(sheetPdf())},
+                                    {"outW", c.outW},
+                                    {"outH", c.outH}});
+        EXPECT_EQ(huge.code, "pdf-region") << c.outW << " x " << c.outH;
+        EXPECT_EQ(huge.message, c.message) << c.outW << " x " << c.outH;
+        // The document stays cached for the next region.
+        EXPECT_TRUE(region({{"token", "A"}, {"outW", 10}, {"outH", 10}}).ok());
+    }
 }
 
 // Every pixel of this opaque picture tells its place, so that a row drawn in the wrong band or
