@@ -270,6 +270,20 @@ TEST_F(CanvasEditingPage, ThePartitionToolDragsALabelInItsMoveMode) {
     EXPECT_TRUE(testing::toastShown(*ws, kTextsLockedMessage));
 }
 
+// Outside the label move mode a drag on a plot's label is no label drag, texts unlocked or
+// not: the canvas pans and the label stays at its place.
+TEST_F(CanvasEditingPage, ALabelOutsideItsMoveModeIsNotDragged) {
+    ASSERT_NO_FATAL_FAILURE(openWith(dividedPlot()));
+    ASSERT_EQ(toolId(), "partition");
+    ws->updateSettings([](WorkspaceSettings& settings) { settings.textsLocked = false; });
+    const std::size_t undoBefore = ws->undoHistory().undoStack().size();
+    const QPoint label = screenAt(15, 20);
+    dragFrom(label, label + QPoint(40, 0));
+    EXPECT_FALSE(plotBase(ws->document().subPlots[0]).labelOffset.has_value());
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore);
+    EXPECT_NEAR(screenAt(15, 20).x(), label.x() + 40, 2) << "the view did not pan";
+}
+
 // Gaps at the edges of the range, near roads and of automatic plots near curved sides, by the
 // search itself; dismissed gaps stay quiet until they move a tenth of a foot.
 TEST(GapWarningSearch, WarnsOnlyAboutGapsInRange) {
@@ -575,6 +589,30 @@ TEST_F(CanvasEditingPage, TheSelectedTracedCornerHasItsRing) {
     const QImage chosen = painted();
     EXPECT_TRUE(tintedNear(chosen, corner + QPoint(11, 0), 1, green)) << "no ring";
     EXPECT_FALSE(tintedNear(chosen, screenAt(0, 30) + QPoint(11, 0), 1, green));
+}
+
+// A click of the trace tool on a traced corner selects it, and that corner is the one ringed;
+// a click away from every corner takes the ring off again.
+TEST_F(CanvasEditingPage, ATracedCornerClickedWithTheTraceToolIsRinged) {
+    ASSERT_NO_FATAL_FAILURE(openWith(R"({
+        "points": [], "mouzaTraceMode": true, "polylineCommandActive": false,
+        "mouzaPlots": [{"id": "m", "label": "M", "points": [{"x":0,"y":0},{"x":40,"y":0},
+           {"x":40,"y":30},{"x":0,"y":30}]}]})",
+                                     P::drawing));
+    ws->setView(8, 200, 150);
+    ws->setToolMode(std::string("mouza-trace"));
+    pumpTurns(2);
+    ASSERT_EQ(toolId(), "mouza-trace");
+    const QColor green(0x16, 0xA3, 0x4A);
+    const QPoint corner = screenAt(40, 30);
+    EXPECT_FALSE(tintedNear(painted(), corner + QPoint(11, 0), 1, green));
+    tapAt(corner + QPoint(2, 1));
+    const QImage chosen = painted();
+    EXPECT_TRUE(tintedNear(chosen, corner + QPoint(11, 0), 1, green)) << "no ring";
+    EXPECT_TRUE(tintedNear(chosen, corner + QPoint(0, -11), 1, green));
+    EXPECT_FALSE(tintedNear(chosen, screenAt(0, 30) + QPoint(11, 0), 1, green));
+    tapAt(screenAt(20, 15));
+    EXPECT_FALSE(tintedNear(painted(), corner + QPoint(11, 0), 1, green)) << "the ring stays";
 }
 
 // The dimension started from the rail shows the line it would place while the pointer moves,
