@@ -167,7 +167,8 @@ std::string degreesText(double degrees) {
 void paintOpenTraceMeasurements(QPainter& painter, const CanvasPaintContext& context,
                                 const FreeformWorkspace& workspace, LengthInputUnit unit) {
     const ProjectDocument& document = workspace.document();
-    if (workspace.phase() != FreeformWorkflow::drawing ||
+    // Only captions: the precision magnifier shows none.
+    if (context.magnifier || workspace.phase() != FreeformWorkflow::drawing ||
         !document.mouzaTraceMode.value_or(false) ||
         !document.polylineCommandActive.value_or(false) || document.points.empty())
         return;
