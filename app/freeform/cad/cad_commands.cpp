@@ -215,7 +215,7 @@ void createBoundaryFromPick(FreeformWorkspace& workspace) {
         plot.points = points;
         plot.area = picked.area;
         plot.measurementSource = "calibrated-map";
-        if (!document.mapDocuments.empty()) plot.mapDocumentId = document.mapDocuments.back().id;
+        if (!document.mapDocuments.empty()) plot.mapDocumentId = document.mapDocuments.front().id;
         plot.createdBy = "BO";
         document.mouzaPlots.push_back(std::move(plot));
     } else {

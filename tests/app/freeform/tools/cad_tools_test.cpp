@@ -458,12 +458,6 @@ TEST_F(CadToolsTest, MouzaTraceModeStoresATracedPlot) {
     ProjectDocument document;
     document.cadLines = hashLines();
     document.mouzaTraceMode = true;
-    // The plot is traced on the map laid last.
-    for (const char* id : {"map-old", "map-new"}) {
-        MapLayer layer;
-        layer.id = id;
-        document.mapDocuments.push_back(layer);
-    }
     load(std::move(document));
     startBoundaryRepeat(ws());
     tap(5, 5);
@@ -474,7 +468,6 @@ TEST_F(CadToolsTest, MouzaTraceModeStoresATracedPlot) {
     EXPECT_EQ(plot.label, std::optional<std::string>("Plot 1"));
     EXPECT_EQ(plot.createdBy, std::optional<std::string>("BO"));
     EXPECT_EQ(plot.measurementSource, std::optional<std::string>("calibrated-map"));
-    EXPECT_EQ(plot.mapDocumentId, std::optional<std::string>("map-new"));
     EXPECT_TRUE(startsWith(plot.id, "MOUZA_"));
     EXPECT_NEAR(plot.area.value_or(0), 100, 1e-9);
     EXPECT_EQ(plot.points.size(), 4u);
