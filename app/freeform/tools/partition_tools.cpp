@@ -671,6 +671,43 @@ void PartitionAreaFixTool::onTap(FreeformWorkspace& workspace, const CanvasPoint
     workspace.refreshSelection();
 }
 
+// --- label drags ---
+
+CanvasHitHandler subPlotLabelDragHandler() {
+    CanvasHitHandler handler;
+    handler.id = "subplot-label-drag";
+    // After free texts (60), which lie over the plots; before the road pick (52).
+    handler.priority = 56;
+    handler.dragTool = std::string(kPartitionTool);
+    handler.isActive = [](const FreeformWorkspace& workspace) {
+        if (workspace.phase() != P::partition || workspace.settings().textsLocked) return false;
+        const CanvasTool* tool = workspace.activeTool();
+        return !tool || tool->id() == kPartitionTool;
+    };
+    handler.claimDrag = [](FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+        const PlanePoint press = toPlanePoint(pointer.pressPlanPoint);
+        const double z = safeZoom(pointer.zoom);
+        const int label = subPlotLabelAt(workspace, press,
+                                         (pointer.isTouch ? kLabelGrabTouch : kLabelGrabMouse) / z);
+        if (label < 0) return DragClaim::none;
+        // A corner under a mouse keeps its own drag where the selection tool moves corners.
+        const CanvasTool* active = workspace.activeTool();
+        if (active && !pointer.isTouch && subPlotVertexAt(workspace, press, kVertexPickMouse / z))
+            return DragClaim::none;
+        CanvasTool* tool = workspace.toolFor(std::string(kPartitionTool));
+        if (!tool) return DragClaim::none;
+        // The selection tool moves the label of the plot set for a label move; the drag's end
+        // clears it again.
+        std::optional<int>& labelMove = partitionGroupStateOf(workspace).labelMovePlot;
+        const std::optional<int> before = labelMove;
+        labelMove = label;
+        const DragClaim claim = tool->onDragStart(workspace, pointer);
+        if (claim != DragClaim::claimed) labelMove = before;
+        return claim;
+    };
+    return handler;
+}
+
 // --- installation ---
 
 void installPartitionTools(const CommandGroupList& groups, PartitionToolHooks hooks) {
@@ -689,6 +726,8 @@ void installPartitionTools(const CommandGroupList& groups, PartitionToolHooks ho
     }
     if (const auto group = featureGroupNamed(groups, "partition")) {
         group->addLayer(cutPreviewLayer());
+        // With texts unlocked, a plot's name and area label moves by a drag on it.
+        group->addHitHandler(subPlotLabelDragHandler());
         WorkspacePanel bar;
         bar.slot = PanelSlot::top;
         bar.order = 66;

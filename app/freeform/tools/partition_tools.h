@@ -82,6 +82,11 @@ inline constexpr double kLabelGrabTouch = 30;
 // area label. Refused with the text lock's hint while texts are locked.
 void startLabelMove(FreeformWorkspace& workspace, int index);
 
+// In the division step with texts unlocked, a drag that starts on a plot's name and area label
+// moves that label (through the selection tool's label drag), whatever tool of the step is in
+// use; with texts locked the drag pans the canvas as before.
+CanvasHitHandler subPlotLabelDragHandler();
+
 // No active sub-plot, no selected corner, no label move, no canvas selection.
 void clearSubPlotSelection(FreeformWorkspace& workspace);
 

@@ -271,20 +271,6 @@ TEST_F(CanvasEditingPage, ThePartitionToolDragsALabelInItsMoveMode) {
     EXPECT_TRUE(testing::toastShown(*ws, kTextsLockedMessage));
 }
 
-// Outside the label move mode a drag on a plot's label is no label drag, texts unlocked or
-// not: the canvas pans and the label stays at its place.
-TEST_F(CanvasEditingPage, ALabelOutsideItsMoveModeIsNotDragged) {
-    ASSERT_NO_FATAL_FAILURE(openWith(dividedPlot()));
-    ASSERT_EQ(toolId(), "partition");
-    ws->updateSettings([](WorkspaceSettings& settings) { settings.textsLocked = false; });
-    const std::size_t undoBefore = ws->undoHistory().undoStack().size();
-    const QPoint label = screenAt(15, 20);
-    dragFrom(label, label + QPoint(40, 0));
-    EXPECT_FALSE(plotBase(ws->document().subPlots[0]).labelOffset.has_value());
-    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore);
-    EXPECT_NEAR(screenAt(15, 20).x(), label.x() + 40, 2) << "the view did not pan";
-}
-
 // Gaps at the edges of the range, near roads and of automatic plots near curved sides, by the
 // search itself; dismissed gaps stay quiet until they move a tenth of a foot.
 TEST(GapWarningSearch, WarnsOnlyAboutGapsInRange) {
