@@ -19,6 +19,7 @@
 #include "freeform/maps/two_point_calibration.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/frame/step_drag.h"
 
 namespace quillmark::freeform {
 
@@ -108,9 +109,10 @@ void placeCalibrationPoint(FreeformWorkspace& workspace, const CanvasPointer& po
     MapCalibrationRun& run = *underlay.calibration;
     if (run.phase != CalPhase::pickFirst && run.phase != CalPhase::pickSecond) return;
     const MapLayer* layer = layerNamed(workspace.document(), run.layerId);
-    if (!layer) return;
+    // A layer that lost its placement has no rectangle to pick in: the tap is not a miss.
+    if (!layer || !layer->placement) return;
     const CanvasPoint tapped = pointer.planPoint;
-    if (!layer->placement || !insidePlacement(*layer->placement, tapped)) {
+    if (!insidePlacement(*layer->placement, tapped)) {
         workspace.showError("নির্বাচিত map-এর ভেতরে point দিন।");
         return;
     }
@@ -128,6 +130,8 @@ void placeCalibrationPoint(FreeformWorkspace& workspace, const CanvasPointer& po
         run.second = tapped;
         run.phase = CalPhase::readyDistance;
     }
+    // Every point taken is felt as a tick.
+    hapticFeedback();
     underlay.notifyChanged(workspace);
 }
 

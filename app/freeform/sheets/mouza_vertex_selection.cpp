@@ -12,8 +12,15 @@ MouzaVertexSelection& mouzaVertexSelectionOf(FreeformWorkspace& workspace) {
 }
 
 void setSelectedMouzaVertex(FreeformWorkspace& workspace, std::optional<MouzaVertexRef> vertex) {
+    // The underlay's own record is the one the trace layer rings and the trace tool moves.
+    MapUnderlayState& underlay = mapUnderlayOf(workspace);
+    underlay.selectedTracedVertex =
+        vertex && vertex->vertex >= 0
+            ? std::optional<TracedVertexRef>(
+                  TracedVertexRef{static_cast<std::size_t>(vertex->vertex), vertex->plotId})
+            : std::nullopt;
     mouzaVertexSelectionOf(workspace).selectedVertex = std::move(vertex);
-    mapUnderlayOf(workspace).notifyChanged(workspace);
+    underlay.notifyChanged(workspace);
 }
 
 }  // namespace quillmark::freeform

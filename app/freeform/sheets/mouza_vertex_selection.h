@@ -1,6 +1,7 @@
 #pragma once
 // The traced vertex whose drag grip the map underlay shows: a vertex of one mouza plot, chosen by
-// a long press on it. Kept beside the map underlay's own record until that record carries it.
+// a long press on it. Choosing it selects the same vertex in the map underlay's own record, the
+// one the trace tool's tap sets and the trace layer rings.
 
 #include <optional>
 #include <string>

@@ -226,10 +226,7 @@ std::optional<std::string> placeDimensionPoint(FreeformWorkspace& workspace, Pla
     item.color = "#0f172a";
     item.fontSize = 11;
     item.scaleReferenceZoom = zoom;
-    if (current.manual) {
-        item.manualValue = true;
-        item.customText = "Tap";
-    }
+    if (current.manual) item.manualValue = true;
     const std::string id = *item.id;
     workspace.applyChange(
         [&item](ProjectDocument& document) { document.dimensions.push_back(std::move(item)); });

@@ -27,7 +27,6 @@
 #include "freeform/layers/side_curved_captions.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/print/freeform_print_page.h"
-#include "freeform/sheets/mouza_vertex_selection.h"
 #include "freeform/tools/snap_markers.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -168,7 +167,8 @@ std::string degreesText(double degrees) {
 void paintOpenTraceMeasurements(QPainter& painter, const CanvasPaintContext& context,
                                 const FreeformWorkspace& workspace, LengthInputUnit unit) {
     const ProjectDocument& document = workspace.document();
-    if (workspace.phase() != FreeformWorkflow::drawing ||
+    // Only captions: the precision magnifier shows none.
+    if (context.magnifier || workspace.phase() != FreeformWorkflow::drawing ||
         !document.mouzaTraceMode.value_or(false) ||
         !document.polylineCommandActive.value_or(false) || document.points.empty())
         return;
@@ -212,11 +212,9 @@ void paintMouzaTrace(QPainter& painter, const FreeformWorkspace& workspace) {
                          tool->id() == "mouza-trace" &&
                          !document.polylineCommandActive.value_or(false);
     const QColor labelColour = colorOrDefault(std::string_view(settings.annotationGlobalColor));
-    // Read only: the record is made empty on first use, which changes nothing painted.
-    const std::optional<MouzaVertexRef> selectedTraceVertex =
-        const_cast<FreeformWorkspace&>(workspace)
-            .attachment<MouzaVertexSelection>(kMouzaVertexSelectionAttachment)
-            .selectedVertex;
+    // The traced corner the trace tool's tap (or the corner's long press) selected.
+    const std::optional<TracedVertexRef> selectedTraceVertex =
+        mapUnderlayOf(readableWorkspace(workspace)).selectedTracedVertex;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -294,12 +292,12 @@ void paintMouzaTrace(QPainter& painter, const FreeformWorkspace& workspace) {
                 painter.drawEllipse(p, 4, 4);
             }
             // The selected traced corner (a plot without an id is named by "").
-            const std::optional<MouzaVertexRef>& chosen = selectedTraceVertex;
-            if (chosen && chosen->plotId == plot->id.value_or("") && chosen->vertex >= 0 &&
-                chosen->vertex < static_cast<int>(screen.size())) {
+            const std::optional<TracedVertexRef>& chosen = selectedTraceVertex;
+            if (chosen && chosen->plotId == plot->id.value_or("") &&
+                chosen->index < screen.size()) {
                 painter.setBrush(Qt::NoBrush);
                 painter.setPen(QPen(QColor(0x16, 0xA3, 0x4A), 2.5));
-                painter.drawEllipse(screen[static_cast<std::size_t>(chosen->vertex)], 11, 11);
+                painter.drawEllipse(screen[chosen->index], 11, 11);
             }
         }
     }

@@ -105,6 +105,22 @@ void installRoadCommands(const CommandGroupList& groups) {
         };
     }
 
+    // Escape with any road tool leaves the road tools; a road network in progress is abandoned
+    // first. It comes before the division's Escape, which would only switch tools and leave the
+    // road tools' work behind.
+    group->addKeyHandler([](FreeformWorkspace& workspace, const CanvasKeyEvent& event) {
+        if (!isEscapeDown(event)) return false;
+        const CanvasTool* tool = workspace.activeTool();
+        const std::string id = tool ? tool->id() : std::string();
+        if (id == "road-network") {
+            cancelRoadNetwork(workspace);
+            return true;
+        }
+        if (id != "road-pen" && id != kRoadEditTool && id != kRoadExtensionTool) return false;
+        resetRoadTools(workspace);
+        return true;
+    });
+
     CanvasHitPicks picks;
     picks.roadAt = [](FreeformWorkspace& workspace, CanvasPoint plan) {
         // A tap inside a road's band picks it (no tolerance beside the band).

@@ -8,6 +8,7 @@
 #include "freeform/maps/map_scale.h"
 #include "freeform/maps/mouza_trace_start.h"
 #include "freeform/maps/printed_scale.h"
+#include "shell/frame/step_drag.h"
 
 namespace quillmark::freeform::calibtest {
 namespace {
@@ -78,6 +79,9 @@ TEST(CalibrationStart, TheRunClosesTheSetupCardAndTakesTheCanvas) {
 
 TEST(CalibrationTaps, TwoPointsInsideTheMapAndFarEnoughApart) {
     Flow f;
+    // Each point taken ticks once; a refused tap does not.
+    int ticks = 0;
+    setTapFeedbackOutput({[&ticks] { ++ticks; }, [] {}});
     await(f.ws().runCommand("maps.calibrate"));
     ASSERT_TRUE(f.underlay().calibration.has_value());
 
@@ -85,9 +89,11 @@ TEST(CalibrationTaps, TwoPointsInsideTheMapAndFarEnoughApart) {
     EXPECT_EQ(f.lastToast(), "নির্বাচিত map-এর ভেতরে point দিন।");
     EXPECT_EQ(f.run().phase, CalPhase::pickFirst);
 
+    EXPECT_EQ(ticks, 0);
     f.tap(1000, 800);  // the corner counts as inside
     EXPECT_EQ(f.run().phase, CalPhase::pickSecond);
     EXPECT_EQ(f.run().first, (CanvasPoint{1000, 800}));
+    EXPECT_EQ(ticks, 1);
 
     // 5 screen pixels at zoom 2 are 2.5 ft away: refused.
     f.tap(997.5, 800, 2);
@@ -95,16 +101,29 @@ TEST(CalibrationTaps, TwoPointsInsideTheMapAndFarEnoughApart) {
     EXPECT_EQ(f.run().phase, CalPhase::pickSecond);
     EXPECT_FALSE(f.run().second.has_value());
 
+    EXPECT_EQ(ticks, 1);
     f.tap(996, 800, 2);  // 8 pixels: taken
     EXPECT_EQ(f.run().phase, CalPhase::readyDistance);
     EXPECT_EQ(f.run().second, (CanvasPoint{996, 800}));
+    EXPECT_EQ(ticks, 2);
 
     // Further taps do nothing until the points are taken again.
     f.tap(10, 10);
     EXPECT_EQ(f.run().second, (CanvasPoint{996, 800}));
+    EXPECT_EQ(ticks, 2);
     resetCalibrationPoints(f.ws());
     EXPECT_EQ(f.run().phase, CalPhase::pickFirst);
     EXPECT_FALSE(f.run().first || f.run().second);
+
+    // A layer that lost its placement takes no point and says nothing.
+    const std::size_t toasts = f.ws().toasts().size();
+    f.ws().applyChange([](ProjectDocument& d) { d.mapDocuments[0].placement.reset(); }, false);
+    ASSERT_TRUE(f.underlay().calibration.has_value());
+    f.tap(100, 100);
+    EXPECT_EQ(f.run().phase, CalPhase::pickFirst);
+    EXPECT_EQ(f.ws().toasts().size(), toasts);
+    EXPECT_EQ(ticks, 2);
+    setTapFeedbackOutput({});
 }
 
 TEST(ApplyKnownDistance, ADistanceThatIsNotPositiveIsRefused) {

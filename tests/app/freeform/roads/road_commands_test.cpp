@@ -290,6 +290,48 @@ TEST_F(RoadCommandsTest, EscapeLeavesTheEditToolForTheToolItCameFrom) {
     EXPECT_FALSE(roads().rememberedTool.has_value());
 }
 
+// Escape with the road pen leaves the road tools for the tool they were entered from (none when
+// there was none) and drops the pen's road; with the network tool it abandons the network in
+// progress, restoring the records without an undo step, and is handled even with none.
+TEST_F(RoadCommandsTest, EscapeLeavesThePenAndTheNetworkTool) {
+    run(kStartDrawingCommand);
+    ASSERT_EQ(tool(), "road-pen");
+    ASSERT_TRUE(roads().penSession.has_value());
+    EXPECT_TRUE(ws().routeKey(CanvasKeyEvent{Qt::Key_Escape, true}));
+    EXPECT_EQ(tool(), "partition");
+    EXPECT_FALSE(roads().penSession.has_value());
+    EXPECT_FALSE(roads().rememberedTool.has_value());
+
+    ws().setToolMode(std::nullopt);
+    run(kStartDrawingCommand);
+    ASSERT_EQ(tool(), "road-pen");
+    EXPECT_TRUE(ws().routeKey(CanvasKeyEvent{Qt::Key_Escape, true}));
+    EXPECT_EQ(tool(), "none");
+    EXPECT_FALSE(roads().penSession.has_value());
+
+    ws().setToolMode(std::string("road-network"));
+    const std::string before = documentText();
+    const std::size_t undoBefore = ws().undoHistory().undoStack().size();
+    EXPECT_TRUE(ws().routeKey(CanvasKeyEvent{Qt::Key_Escape, true}));
+    EXPECT_EQ(tool(), "road-network") << "nothing to abandon";
+
+    RoadNetworkEdit edit;
+    edit.savedItems = ws().document().subPlots;
+    roads().networkEdit = edit;
+    roads().rememberedTool = "partition";
+    road(2).width = 99;
+    ASSERT_NE(documentText(), before);
+    EXPECT_TRUE(ws().routeKey(CanvasKeyEvent{Qt::Key_Escape, true}));
+    EXPECT_EQ(documentText(), before);
+    EXPECT_FALSE(roads().networkEdit.has_value());
+    EXPECT_EQ(tool(), "partition");
+    EXPECT_EQ(ws().undoHistory().undoStack().size(), undoBefore);
+    // A key release is left alone.
+    run(kStartDrawingCommand);
+    EXPECT_FALSE(ws().routeKey(CanvasKeyEvent{Qt::Key_Escape, false}));
+    EXPECT_EQ(tool(), "road-pen");
+}
+
 TEST_F(RoadCommandsTest, ATapOnARoadWithThePartitionToolSelectsIt) {
     ASSERT_EQ(tool(), "partition");
     bool handled = false;

@@ -299,6 +299,30 @@ TEST_F(CadToolsTest, TheFirstEndOfADimensionIsMarkedWhereItsCornerIsNow) {
     EXPECT_FALSE(ringAt(40, 40));
 }
 
+// Plain and scaleless dimensions by three taps: the scaleless one is marked as a typed value and
+// carries no text of its own until the user types one, the plain one neither.
+TEST_F(CadToolsTest, ThreeTapsPlaceAPlainOrAScalelessDimension) {
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "scaleless" : "plain");
+        ProjectDocument document;
+        document.points = squarePoints(40, 40, 100);
+        load(std::move(document));
+        startDimension(ws(), manual);
+        ASSERT_EQ(ws().activeTool()->id(), "dimension");
+        tap(40, 40);
+        tap(140, 40);
+        tap(90, 20);
+        ASSERT_EQ(ws().document().dimensions.size(), 1u);
+        const DimensionItem& made = ws().document().dimensions[0];
+        EXPECT_EQ(made.type, "aligned");
+        EXPECT_EQ(made.color, std::optional<std::string>("#0f172a"));
+        EXPECT_EQ(made.fontSize, std::optional<double>(11));
+        EXPECT_EQ(made.manualValue.value_or(false), manual);
+        EXPECT_FALSE(made.customText.has_value());
+        EXPECT_EQ(ws().selection().kind, "dimension");
+    }
+}
+
 // --- BO ---
 
 TEST_F(CadToolsTest, TapInsideAClosedAreaThenEnterStoresOneBoundary) {

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QTest>
@@ -575,6 +576,63 @@ TEST_F(CanvasEditingPage, TheSelectedTracedCornerHasItsRing) {
     const QImage chosen = painted();
     EXPECT_TRUE(tintedNear(chosen, corner + QPoint(11, 0), 1, green)) << "no ring";
     EXPECT_FALSE(tintedNear(chosen, screenAt(0, 30) + QPoint(11, 0), 1, green));
+}
+
+// A click of the trace tool on a traced corner selects it, and that corner is the one ringed;
+// a click away from every corner takes the ring off again.
+TEST_F(CanvasEditingPage, ATracedCornerClickedWithTheTraceToolIsRinged) {
+    ASSERT_NO_FATAL_FAILURE(openWith(R"({
+        "points": [], "mouzaTraceMode": true, "polylineCommandActive": false,
+        "mouzaPlots": [{"id": "m", "label": "M", "points": [{"x":0,"y":0},{"x":40,"y":0},
+           {"x":40,"y":30},{"x":0,"y":30}]}]})",
+                                     P::drawing));
+    ws->setView(8, 200, 150);
+    ws->setToolMode(std::string("mouza-trace"));
+    pumpTurns(2);
+    ASSERT_EQ(toolId(), "mouza-trace");
+    const QColor green(0x16, 0xA3, 0x4A);
+    const QPoint corner = screenAt(40, 30);
+    EXPECT_FALSE(tintedNear(painted(), corner + QPoint(11, 0), 1, green));
+    tapAt(corner + QPoint(2, 1));
+    const QImage chosen = painted();
+    EXPECT_TRUE(tintedNear(chosen, corner + QPoint(11, 0), 1, green)) << "no ring";
+    EXPECT_TRUE(tintedNear(chosen, corner + QPoint(0, -11), 1, green));
+    EXPECT_FALSE(tintedNear(chosen, screenAt(0, 30) + QPoint(11, 0), 1, green));
+    tapAt(screenAt(20, 15));
+    EXPECT_FALSE(tintedNear(painted(), corner + QPoint(11, 0), 1, green)) << "the ring stays";
+}
+
+// The open trace's live lengths and area are captions: the precision magnifier leaves them out,
+// the canvas draws them.
+TEST_F(CanvasEditingPage, TheMagnifierLeavesTheOpenTracesLiveCaptionsOut) {
+    ASSERT_NO_FATAL_FAILURE(openWith(R"({
+        "points": [{"x":0,"y":0},{"x":40,"y":0},{"x":40,"y":30}],
+        "mouzaTraceMode": true, "polylineCommandActive": true})",
+                                     P::drawing));
+    ws->setView(8, 100, 100);
+    const auto layers = ws->layers();
+    const auto layer = std::find_if(layers.begin(), layers.end(),
+                                    [](const auto& l) { return l.id == "mouza-trace"; });
+    ASSERT_NE(layer, layers.end());
+    const auto paintedIn = [&](bool magnifier) {
+        QImage image(700, 500, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CanvasPaintContext context = activePaintContext(*ws);
+        context.size = {700, 500};
+        context.magnifier = magnifier;
+        ActivePaintPass pass(context);
+        layer->paint(painter, *ws);
+        return image;
+    };
+    const auto inked = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(paintedIn(false))) << "no live captions on the canvas";
+    EXPECT_FALSE(inked(paintedIn(true)));
 }
 
 // The dimension started from the rail shows the line it would place while the pointer moves,
