@@ -70,9 +70,9 @@ void drawGlyph(QPainter& p, const QString& name, double s) {
             p.setBrush(p.pen().color());
             p.drawEllipse(pt(12, 12), 10 * u, 10 * u);
             p.restore();
-            QPen white = p.pen();
-            white.setColor(Qt::white);
-            p.setPen(white);
+            // The check is cut out of the disc, so that it shows in whatever lies under the icon
+            // (the button's fill) in every colour the disc is drawn in, white included.
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
         }
         p.drawPolyline(QPolygonF({pt(6, 12.5), pt(10, 16.5), pt(18, 8)}));
     } else if (name == "close") {
