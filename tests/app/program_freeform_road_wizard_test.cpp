@@ -291,16 +291,28 @@ void commitInto(const QString& key, const QString& text) {
     pumpTurns(2);
 }
 
-// The width step's total field takes the number its text starts with, in Bengali or Latin digits
-// with the danda or a point, a unit written after it included; a text with no number changes
-// nothing. A width of 0 is refused; a width that is taken is shown in the field with two decimals
-// once the field has let the keyboard go.
+// The card of the road wizard leads with the add-road sign. The width step's total field takes
+// the number its text starts with, in Bengali or Latin digits with the danda or a point, a unit
+// written after it included; a text with no number changes nothing. A width of 0 is refused; a
+// width that is taken is shown in the field with two decimals once the field has let the keyboard
+// go, and the confirmed button's check shows on its disc.
 TEST_F(ProgramRoadWizardTest, TheTotalWidthFieldTakesTheNumberItsTextStartsWith) {
     ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
     QWidget* canvas = freeformCanvas();
     ASSERT_NE(canvas, nullptr);
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-road")));
     ASSERT_NE(waitShown(QStringLiteral("road-loc-inside")), nullptr) << shownKeys();
+    // The card's header leads with the add-road sign of the palette's road button: a road and, at
+    // its right, a plus.
+    auto* sign = qobject_cast<QLabel*>(findShown(QStringLiteral("road-close-icon")));
+    ASSERT_NE(sign, nullptr) << shownKeys();
+    const QImage signPicture = sign->pixmap().toImage();
+    ASSERT_FALSE(signPicture.isNull());
+    const auto inkAt = [&](double x, double y) {
+        return qAlpha(signPicture.pixel(qRound(x / 16 * (signPicture.width() - 1)),
+                                        qRound(y / 16 * (signPicture.height() - 1)))) > 100;
+    };
+    EXPECT_TRUE(inkAt(10, 10) && inkAt(15, 10)) << "no plus beside the road";
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-loc-inside")));
     ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "path type"));
     ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.3, 0.5)));
