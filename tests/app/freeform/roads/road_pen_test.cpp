@@ -131,10 +131,10 @@ class RoadPen : public ::testing::Test {
     }
     ToastKind lastToastKind() const { return workspace->toasts().back().kind; }
 
-    freeform::RoadWizardPanel& showPanel() {
+    freeform::RoadWizardBar& showPanel() {
         host = std::make_unique<QWidget>();
         host->resize(800, 600);
-        panel.reset(new freeform::RoadWizardPanel(ws(), host.get()));
+        panel.reset(new freeform::RoadWizardBar(ws(), host.get()));
         return *panel;
     }
     template <typename T = QWidget>
@@ -161,7 +161,7 @@ class RoadPen : public ::testing::Test {
 
     std::unique_ptr<FreeformWorkspace> workspace;
     std::unique_ptr<QWidget> host;
-    std::unique_ptr<freeform::RoadWizardPanel> panel;
+    std::unique_ptr<freeform::RoadWizardBar> panel;
 };
 
 // --- the panel header ---
@@ -609,7 +609,7 @@ TEST_F(RoadPen, WizardWalksThroughItsStagesByKey) {
 TEST_F(RoadPen, WizardRebuildsOnEveryWorkspaceChangeAndHidesWithoutASession) {
     open(twoHalves());
     startPen("geometry");
-    freeform::RoadWizardPanel& bar = showPanel();
+    freeform::RoadWizardBar& bar = showPanel();
     EXPECT_EQ(textOf("road-section-status"), QStringLiteral("Section ১ · Point ০"));
 
     // A change the panel is not told about directly shows after the next workspace change.
@@ -660,8 +660,8 @@ TEST_F(RoadPen, WizardCardKeepsItsPartOfTheCanvasOutOfTheFittedView) {
             panel.reset();
             host = std::make_unique<QWidget>();
             host->resize(c.host);
-            panel.reset(new freeform::RoadWizardPanel(ws(), host.get()));
-            freeform::RoadWizardPanel& bar = *panel;
+            panel.reset(new freeform::RoadWizardBar(ws(), host.get()));
+            freeform::RoadWizardBar& bar = *panel;
             const QRect card = bar.cardArea();
             ASSERT_FALSE(card.isEmpty());
             EXPECT_TRUE(host->rect().contains(card));
@@ -690,7 +690,7 @@ TEST_F(RoadPen, WizardCardKeepsItsPartOfTheCanvasOutOfTheFittedView) {
 TEST_F(RoadPen, APanelTakenOffTheCanvasStaysHidden) {
     open(twoHalves());
     startPen("geometry");
-    freeform::RoadWizardPanel& bar = showPanel();
+    freeform::RoadWizardBar& bar = showPanel();
     ASSERT_TRUE(bar.isVisibleTo(host.get()));
     // The frame retires a panel by taking it off its host before deleting it later.
     bar.setParent(nullptr);
