@@ -1,10 +1,13 @@
 // Drawing a road by hand in the Freeform divider of the assembled program: the wizard's card over
 // the canvas leaves the plot in view at every step, a tap on the plot adds a point at every stage
 // of the path, and each press of the card moves the road on by one step.
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QTest>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -272,6 +275,103 @@ TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
         shoot(QStringLiteral("road-%1-made").arg(walk.window.width()));
         closeEveryTool();
     }
+}
+
+// The text of the shown field keyed `key` replaced at once by `text`, as an input method commits a
+// word typed on a Bengali keyboard.
+void commitInto(const QString& key, const QString& text) {
+    auto* field = qobject_cast<QLineEdit*>(waitShown(key));
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QCoreApplication::sendEvent(field, &typed);
+    pumpTurns(2);
+}
+
+// The card of the road wizard leads with the add-road sign. The width step's total field takes
+// the number its text starts with, in Bengali or Latin digits with the danda or a point, a unit
+// written after it included; a text with no number changes nothing. A width of 0 is refused; a
+// width that is taken is shown in the field with two decimals once the field has let the keyboard
+// go, and the confirmed button's check shows on its disc.
+TEST_F(ProgramRoadWizardTest, TheTotalWidthFieldTakesTheNumberItsTextStartsWith) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-road")));
+    ASSERT_NE(waitShown(QStringLiteral("road-loc-inside")), nullptr) << shownKeys();
+    // The card's header leads with the add-road sign of the palette's road button: a road and, at
+    // its right, a plus.
+    auto* sign = qobject_cast<QLabel*>(findShown(QStringLiteral("road-close-icon")));
+    ASSERT_NE(sign, nullptr) << shownKeys();
+    const QImage signPicture = sign->pixmap().toImage();
+    ASSERT_FALSE(signPicture.isNull());
+    const auto inkAt = [&](double x, double y) {
+        return qAlpha(signPicture.pixel(qRound(x / 16 * (signPicture.width() - 1)),
+                                        qRound(y / 16 * (signPicture.height() - 1)))) > 100;
+    };
+    EXPECT_TRUE(inkAt(10, 10) && inkAt(15, 10)) << "no plus beside the road";
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-loc-inside")));
+    ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "path type"));
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.3, 0.5)));
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.6, 0.5)));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
+    ASSERT_NE(waitShown(QStringLiteral("road-confirm-path")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-confirm-path"))));
+    ASSERT_NE(waitShown(QStringLiteral("road-width-total")), nullptr) << shownKeys();
+    const auto total = [] {
+        return qobject_cast<QLineEdit*>(findShown(QStringLiteral("road-width-total")));
+    };
+
+    // 0 ft: refused.
+    ASSERT_NO_FATAL_FAILURE(commitInto(QStringLiteral("road-width-total"), QStringLiteral("০")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-width-confirm"))));
+    EXPECT_TRUE(toastShows(QStringLiteral("সঠিক রাস্তার প্রস্থ দিন।")))
+        << shownToasts().join(QLatin1Char('|')).toStdString();
+    ASSERT_NE(total(), nullptr);
+
+    struct Typed {
+        const char* text;
+        const char* shown;
+    };
+    const Typed cases[] = {
+        {"১২ ফুট", "১২.০০"},  // a unit after the number
+        {"৭।৫", "৭.৫০"},      // the danda as the decimal mark
+        {"9.25ft", "৯.২৫"},   // Latin digits
+        {"ফুট", "৯.২৫"},      // no number: the width stays
+        {"-৩", "৯.২৫"},       // negative: the width stays
+    };
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_NO_FATAL_FAILURE(
+            commitInto(QStringLiteral("road-width-total"), QString::fromUtf8(c.text)));
+        ASSERT_NO_FATAL_FAILURE(
+            pressThroughWindow(findShown(QStringLiteral("road-width-confirm"))));
+        EXPECT_TRUE(toastShows(QStringLiteral("রাস্তার প্রস্থ নিশ্চিত হয়েছে।")))
+            << shownToasts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(pumpUntil([&] {
+            return total() && !total()->hasFocus() &&
+                   oneSpelling(total()->text()) == oneSpelling(QString::fromUtf8(c.shown));
+        })) << (total() ? total()->text().toStdString() : std::string("no field"));
+    }
+    shoot(QStringLiteral("road-width-typed"));
+
+    // The confirmed button's filled check: a white disc with the check cut out of it, so that the
+    // green fill shows the check.
+    auto* confirmed =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("road-width-confirm")));
+    ASSERT_NE(confirmed, nullptr);
+    const QImage icon = confirmed->icon().pixmap(48, 48).toImage();
+    ASSERT_FALSE(icon.isNull());
+    const auto alphaAt = [&](double x, double y) {
+        return qAlpha(icon.pixel(qRound(x / 24 * (icon.width() - 1)),
+                                 qRound(y / 24 * (icon.height() - 1))));
+    };
+    EXPECT_GT(alphaAt(12, 5), 200) << "the disc";
+    EXPECT_LT(alphaAt(10, 16.3), 60) << "the check's corner shows through the disc";
+    EXPECT_LT(alphaAt(14, 12.2), 60) << "the check's long stroke shows through the disc";
 }
 
 // The rows of the canvas that a straight road across it covers at column x, from the band's fill

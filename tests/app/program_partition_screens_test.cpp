@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QWindow>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "tests/app/program_freeform_canvas.h"
@@ -474,9 +475,8 @@ TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCa
 // The plot saved from the project sheet under a name: its row in the sheet's list is one line, the
 // name and saving time on the left beside four icon buttons (open, rename, download, delete, the
 // last in red) keyed by action and name, all within the sheet; its open button opens the project.
-TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
-    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-    const QString name = QStringLiteral("পাঁচ কোণা %1").arg(QDateTime::currentMSecsSinceEpoch());
+// The open plot saved from the project sheet under `name`, the sheet showing its list again.
+void saveOpenPlotAs(const QString& name) {
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-project")));
     QWidget* save = waitShown(QStringLiteral("project-save-current"));
     ASSERT_NE(save, nullptr) << shownKeys();
@@ -486,6 +486,7 @@ TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
     ASSERT_NE(input, nullptr) << shownKeys();
     // Bengali reaches the field as an input method's committed text, as from a user's keyboard.
     input->setFocus();
+    input->clear();
     QInputMethodEvent typed;
     typed.setCommitString(name);
     QCoreApplication::sendEvent(input, &typed);
@@ -495,6 +496,12 @@ TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
     if (!waitShown(QStringLiteral("project-sheet"), 3000)) {
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-project")));
     }
+}
+
+TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    const QString name = QStringLiteral("পাঁচ কোণা %1").arg(QDateTime::currentMSecsSinceEpoch());
+    ASSERT_NO_FATAL_FAILURE(saveOpenPlotAs(name));
     QWidget* row = waitShown(QStringLiteral("project-row-") + name);
     ASSERT_NE(row, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(row));
@@ -560,6 +567,42 @@ TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(open));
     EXPECT_TRUE(waitGone(QStringLiteral("project-sheet")));
     EXPECT_TRUE(toastShows(QStringLiteral("\"") + name + QStringLiteral("\" প্রজেক্ট লোড হয়েছে।")));
+}
+
+// A saved project whose name is longer than its row shows it in two lines at most, the second cut
+// with an ellipsis, within the row beside its buttons; the tooltip holds the whole name.
+TEST_F(ProgramPartitionScreensTest, ALongSavedProjectNameKeepsToTwoLinesWithAnEllipsis) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    QString name;
+    for (int i = 0; i < 8; ++i) name += QStringLiteral("উত্তর পাড়ার বড় জমির মাপ ");
+    name += QString::number(QDateTime::currentMSecsSinceEpoch());
+    ASSERT_NO_FATAL_FAILURE(saveOpenPlotAs(name));
+    QWidget* row = waitShown(QStringLiteral("project-row-") + name);
+    ASSERT_NE(row, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(row));
+    auto* nameLabel = row->findChild<QLabel*>(QStringLiteral("project-row-name"));
+    ASSERT_NE(nameLabel, nullptr);
+    for (QWidget* w = row->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(row);
+            break;
+        }
+    }
+    pumpTurns(5);
+    shoot(QStringLiteral("saved-project-long-name"));
+    std::set<int> baselines;
+    QString shown;
+    double lowestInk = 0;
+    for (const PaintedText& run : paintedTexts(nameLabel)) {
+        if (run.text.trimmed().isEmpty()) continue;
+        baselines.insert(qRound(run.baseline.y()));
+        shown += run.text;
+        lowestInk = std::max(lowestInk, run.box.boundingRect().bottom());
+    }
+    EXPECT_EQ(baselines.size(), 2u) << shown.toStdString();
+    EXPECT_TRUE(shown.trimmed().endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(lowestInk, nameLabel->height() + 1.0) << "the second line runs off the label";
+    EXPECT_EQ(nameLabel->toolTip(), name);
 }
 
 // The project panel's "টোটাল স্টেশন / RTK · CAD (DXF)" opens the survey hub, and each of the hub's

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines_label.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -77,15 +78,12 @@ SavedProjectRow::SavedProjectRow(const SavedProject& project, SavedProjectRowAct
     auto* texts = new QVBoxLayout(block);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    auto* name = new QLabel(block);
+    // A long name keeps to two lines, the second cut with an ellipsis; the tooltip has it whole.
+    auto* name = new kit::ElidedLinesLabel(projectName, 2, block);
     name->setObjectName(QStringLiteral("project-row-name"));
-    name->setWordWrap(true);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    name->setText(projectName);
-    name->setToolTip(projectName);
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     auto* detail = new QLabel(detailText(project), block);
     detail->setObjectName(QStringLiteral("project-row-detail"));
     detail->setWordWrap(true);

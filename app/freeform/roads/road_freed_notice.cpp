@@ -21,6 +21,7 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -31,6 +32,7 @@ constexpr double kTopBar = 78;
 constexpr double kSideGap = 8;
 constexpr double kPanelOrder = 20;
 const QColor kAmber(0xd9, 0x77, 0x06);
+constexpr int kIconSize = 20;
 
 std::string bengaliCount(std::size_t n) {
     return formatBengaliDigits(static_cast<long long>(n));
@@ -64,12 +66,22 @@ class FreedSpaceLayer : public QWidget {
         auto* column = new QVBoxLayout(card_);
         column->setContentsMargins(14, 12, 14, 12);
         column->setSpacing(8);
-        auto* title = new QLabel(QStringLiteral("⚠  রাস্তার জায়গা এখন ফাঁকা"), card_);
+        // The warning sign is the icon font's glyph: the text fonts carry no pictographs.
+        auto* heading = new QHBoxLayout();
+        heading->setSpacing(8);
+        auto* icon = new QLabel(card_);
+        framework::setKey(icon, QStringLiteral("road-freed-icon"));
+        icon->setProperty("iconName", QStringLiteral("warning"));
+        icon->setPixmap(namedFontIcon("warning", kAmber, kIconSize).pixmap(kIconSize, kIconSize));
+        heading->addWidget(icon, 0, Qt::AlignVCenter);
+        auto* title = new QLabel(QStringLiteral("রাস্তার জায়গা এখন ফাঁকা"), card_);
+        framework::setKey(title, QStringLiteral("road-freed-title"));
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
         title->setStyleSheet(QStringLiteral("color: #b45309;"));
-        column->addWidget(title);
+        heading->addWidget(title, 1, Qt::AlignVCenter);
+        column->addLayout(heading);
         text_ = new QLabel(card_);
         text_->setWordWrap(true);
         framework::setKey(text_, QStringLiteral("road-freed-text"));

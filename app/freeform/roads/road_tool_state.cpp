@@ -121,8 +121,8 @@ void notifyRoadToolsWithCanvas(FreeformWorkspace& workspace) {
 
 void resetRoadTools(FreeformWorkspace& workspace) {
     RoadToolState& state = roadToolStateOf(workspace);
-    const std::optional<std::string> remembered = std::move(state.rememberedTool);
-    state.rememberedTool.reset();
+    const std::optional<std::string> remembered = std::move(state.returnTool);
+    state.returnTool.reset();
     state.penSession.reset();
     state.networkEdit.reset();
     state.extensionPlacement.reset();
@@ -211,12 +211,12 @@ void scheduleViewFit(FreeformWorkspace& workspace) {
 void clearRoadToolsForPhase(FreeformWorkspace& workspace) {
     RoadToolState& state = roadToolStateOf(workspace);
     const bool had = state.penSession || state.networkEdit || state.extensionPlacement ||
-                     state.pendingNotice || state.rememberedTool;
+                     state.pendingNotice || state.returnTool;
     state.penSession.reset();
     state.networkEdit.reset();
     state.extensionPlacement.reset();
     state.pendingNotice.reset();
-    state.rememberedTool.reset();
+    state.returnTool.reset();
     if (had) state.notifyListeners();
 }
 

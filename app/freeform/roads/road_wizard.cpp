@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "freeform/entry/local_number.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/road_engine/road_geometry.h"
 #include "freeform/road_engine/road_land.h"
@@ -276,7 +277,11 @@ void roadWizardRedo(FreeformWorkspace& workspace) {
 void roadWizardSetWidth(FreeformWorkspace& workspace, RoadWidthField field, std::string_view text) {
     RoadPenSession* session = sessionOf(workspace);
     if (!session) return;
-    const std::optional<double> value = parseBengaliDecimal(text);
+    // Read as every typed number of the divider is: the number the text starts with ("১২।৫ ফুট"
+    // is 12.5), Bengali or Latin digits, the danda or a point as the decimal mark. A text with no
+    // number, or a negative or endless one, changes nothing.
+    const std::optional<double> value =
+        parseNumberPrefix(bengaliToAsciiDigits(normaliseDecimalMark(text)));
     if (!value || !std::isfinite(*value) || *value < 0) return;
     switch (field) {
         case RoadWidthField::total:

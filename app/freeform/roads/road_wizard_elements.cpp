@@ -11,6 +11,8 @@
 #include <cmath>
 #include <utility>
 
+#include "freeform/partition/palette_tool_button.h"
+
 namespace quillmark::freeform {
 
 namespace {
@@ -29,11 +31,8 @@ void drawGlyph(QPainter& p, const QString& name, double s) {
     const double u = s / 24.0;
     auto pt = [u](double x, double y) { return QPointF(x * u, y * u); };
     if (name == "add-road") {
-        p.drawLine(pt(7, 3), pt(5, 21));
-        p.drawLine(pt(17, 3), pt(19, 21));
-        p.drawLine(pt(12, 4), pt(12, 7));
-        p.drawLine(pt(12, 10), pt(12, 14));
-        p.drawLine(pt(12, 17), pt(12, 20));
+        // The add-road sign of the partition palette and the road sheets: a road and a plus.
+        paintPaletteIcon(p, PaletteIcon::addRoad, QRectF(0, 0, s, s), p.pen().color());
     } else if (name == "route") {
         p.drawEllipse(pt(4, 16), 2.5 * u, 2.5 * u);
         p.drawEllipse(pt(20, 6), 2.5 * u, 2.5 * u);
@@ -70,9 +69,9 @@ void drawGlyph(QPainter& p, const QString& name, double s) {
             p.setBrush(p.pen().color());
             p.drawEllipse(pt(12, 12), 10 * u, 10 * u);
             p.restore();
-            QPen white = p.pen();
-            white.setColor(Qt::white);
-            p.setPen(white);
+            // The check is cut out of the disc, so that it shows in whatever lies under the icon
+            // (the button's fill) in every colour the disc is drawn in, white included.
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
         }
         p.drawPolyline(QPolygonF({pt(6, 12.5), pt(10, 16.5), pt(18, 8)}));
     } else if (name == "close") {

@@ -64,7 +64,7 @@ QString widthText(double value) {
 
 }  // namespace
 
-RoadWizardPanel::RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent)
+RoadWizardBar::RoadWizardBar(FreeformWorkspace& workspace, QWidget* parent)
     : CanvasCardHost(workspace, parent), workspace_(workspace) {
     framework::setKey(this, QStringLiteral("road-wizard-panel"));
     total_ = makeWidthField(QStringLiteral("road-width-total"), this);
@@ -86,12 +86,12 @@ RoadWizardPanel::RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent)
     rebuild();
 }
 
-RoadWizardPanel::~RoadWizardPanel() {
+RoadWizardBar::~RoadWizardBar() {
     workspaceListener_.reset();
     stateListener_.reset();
 }
 
-void RoadWizardPanel::rebuild() {
+void RoadWizardBar::rebuild() {
     if (workspace_.isDisposed()) return;
     // A panel its frame has let go of (taken off the canvas, to be deleted) stays hidden.
     if (placedInHost_ && !parentWidget()) return;
@@ -118,7 +118,7 @@ void RoadWizardPanel::rebuild() {
     if (focused && focused->isVisibleTo(this)) focused->setFocus();
 }
 
-void RoadWizardPanel::syncWidthFields() {
+void RoadWizardBar::syncWidthFields() {
     const RoadToolState& state = roadToolStateOf(workspace_);
     if (!state.penSession) return;
     const RoadPenSession& session = *state.penSession;
@@ -132,7 +132,7 @@ void RoadWizardPanel::syncWidthFields() {
     sync(right_, session.rightWidth);
 }
 
-QWidget* RoadWizardPanel::buildDrawingBar(QWidget* parent) {
+QWidget* RoadWizardBar::buildDrawingBar(QWidget* parent) {
     const RoadPenSession& session = *roadToolStateOf(workspace_).penSession;
     auto* bar = new QWidget(parent);
     auto* column = new QVBoxLayout(bar);
@@ -163,7 +163,7 @@ QWidget* RoadWizardPanel::buildDrawingBar(QWidget* parent) {
     return bar;
 }
 
-QWidget* RoadWizardPanel::buildStepBar(QWidget* parent) {
+QWidget* RoadWizardBar::buildStepBar(QWidget* parent) {
     const RoadPenSession& session = *roadToolStateOf(workspace_).penSession;
     const bool widthStep = session.step == "width";
     auto* bar = new QWidget(parent);
@@ -210,7 +210,7 @@ QWidget* RoadWizardPanel::buildStepBar(QWidget* parent) {
     return bar;
 }
 
-QWidget* RoadWizardPanel::buildLocationBody(QWidget* parent) {
+QWidget* RoadWizardBar::buildLocationBody(QWidget* parent) {
     auto* body = new QWidget(parent);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -232,7 +232,7 @@ QWidget* RoadWizardPanel::buildLocationBody(QWidget* parent) {
     return body;
 }
 
-QWidget* RoadWizardPanel::buildGeometryBody(QWidget* parent) {
+QWidget* RoadWizardBar::buildGeometryBody(QWidget* parent) {
     const RoadPenSession& session = *roadToolStateOf(workspace_).penSession;
     auto* body = new QWidget(parent);
     auto* column = new QVBoxLayout(body);
@@ -295,7 +295,7 @@ QWidget* RoadWizardPanel::buildGeometryBody(QWidget* parent) {
     return body;
 }
 
-QWidget* RoadWizardPanel::labelledField(QWidget* parent, QLineEdit* field, const QString& caption,
+QWidget* RoadWizardBar::labelledField(QWidget* parent, QLineEdit* field, const QString& caption,
                                         const QString& captionColour) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -308,7 +308,7 @@ QWidget* RoadWizardPanel::labelledField(QWidget* parent, QLineEdit* field, const
     return box;
 }
 
-QWidget* RoadWizardPanel::buildWidthBody(QWidget* parent) {
+QWidget* RoadWizardBar::buildWidthBody(QWidget* parent) {
     const RoadPenSession& session = *roadToolStateOf(workspace_).penSession;
     const bool hugs = roadWizardHugsBoundary(workspace_, session);
     auto* body = new QWidget(parent);

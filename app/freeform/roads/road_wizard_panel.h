@@ -22,11 +22,11 @@ class FreeformWorkspace;
 
 namespace quillmark::freeform {
 
-class RoadWizardPanel : public CanvasCardHost {
+class RoadWizardBar : public CanvasCardHost {
     Q_OBJECT
   public:
-    explicit RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent = nullptr);
-    ~RoadWizardPanel() override;
+    explicit RoadWizardBar(FreeformWorkspace& workspace, QWidget* parent = nullptr);
+    ~RoadWizardBar() override;
 
     // Builds the content anew for the current session.
     void rebuild();

@@ -60,7 +60,7 @@ void installRoadPen(const CommandGroupList& groups) {
         roads->addPanel(
             WorkspacePanel{PanelSlot::overlay, kWizardPanelOrder, wizardPanelVisible,
                            [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
-                               return new RoadWizardPanel(workspace, parent);
+                               return new RoadWizardBar(workspace, parent);
                            },
                            "road-wizard-panel"});
         roads->addPhaseHook(

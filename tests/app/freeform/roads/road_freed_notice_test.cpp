@@ -124,6 +124,25 @@ TEST_F(RoadFreedNoticeTest, TheCardShowsInThePartitionPhaseAndItsButtonsAnswer) 
     QWidget* layer = panel.build(&host, ws());
     layer->resize(800, 600);
     host.show();
+    // The heading: the icon font's amber warning sign beside the bold title, nothing more.
+    auto* title = layer->findChild<QLabel*>(QStringLiteral("road-freed-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("রাস্তার জায়গা এখন ফাঁকা"));
+    EXPECT_TRUE(title->font().bold());
+    auto* sign = layer->findChild<QLabel*>(QStringLiteral("road-freed-icon"));
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->property("iconName").toString(), QStringLiteral("warning"));
+    EXPECT_LT(sign->mapTo(layer, QPoint(0, 0)).x(), title->mapTo(layer, QPoint(0, 0)).x());
+    const QImage signPicture = sign->grab().toImage();
+    bool amber = false;
+    for (int y = 0; y < signPicture.height() && !amber; ++y) {
+        for (int x = 0; x < signPicture.width() && !amber; ++x) {
+            const QColor c = signPicture.pixelColor(x, y);
+            amber = std::abs(c.red() - 0xd9) < 40 && std::abs(c.green() - 0x77) < 40 &&
+                    std::abs(c.blue() - 0x06) < 40;
+        }
+    }
+    EXPECT_TRUE(amber) << "the sign is drawn in amber";
     auto* text = layer->findChild<QLabel*>(QStringLiteral("road-freed-text"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text().toStdString(), freedSpaceMessage(*roads().pendingNotice));

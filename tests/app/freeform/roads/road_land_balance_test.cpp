@@ -225,7 +225,7 @@ class RoadLand : public ::testing::Test {
         panel.reset();  // the panel is the old host's child
         host = std::make_unique<QWidget>();
         host->resize(800, 600);
-        panel = std::make_unique<freeform::RoadWizardPanel>(ws(), host.get());
+        panel = std::make_unique<freeform::RoadWizardBar>(ws(), host.get());
         auto* confirm =
             framework::findByKey<QPushButton>(host.get(), QStringLiteral("road-width-confirm"));
         ASSERT_NE(confirm, nullptr);
@@ -290,7 +290,7 @@ class RoadLand : public ::testing::Test {
     Judge judge;
     std::unique_ptr<FreeformWorkspace> workspace;
     std::unique_ptr<QWidget> host;
-    std::unique_ptr<freeform::RoadWizardPanel> panel;
+    std::unique_ptr<freeform::RoadWizardBar> panel;
 };
 
 // --- a road across the land is no road along the boundary ---

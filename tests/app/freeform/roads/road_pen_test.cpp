@@ -131,10 +131,10 @@ class RoadPen : public ::testing::Test {
     }
     ToastKind lastToastKind() const { return workspace->toasts().back().kind; }
 
-    freeform::RoadWizardPanel& showPanel() {
+    freeform::RoadWizardBar& showPanel() {
         host = std::make_unique<QWidget>();
         host->resize(800, 600);
-        panel.reset(new freeform::RoadWizardPanel(ws(), host.get()));
+        panel.reset(new freeform::RoadWizardBar(ws(), host.get()));
         return *panel;
     }
     template <typename T = QWidget>
@@ -161,7 +161,7 @@ class RoadPen : public ::testing::Test {
 
     std::unique_ptr<FreeformWorkspace> workspace;
     std::unique_ptr<QWidget> host;
-    std::unique_ptr<freeform::RoadWizardPanel> panel;
+    std::unique_ptr<freeform::RoadWizardBar> panel;
 };
 
 // --- the panel header ---
@@ -609,7 +609,7 @@ TEST_F(RoadPen, WizardWalksThroughItsStagesByKey) {
 TEST_F(RoadPen, WizardRebuildsOnEveryWorkspaceChangeAndHidesWithoutASession) {
     open(twoHalves());
     startPen("geometry");
-    freeform::RoadWizardPanel& bar = showPanel();
+    freeform::RoadWizardBar& bar = showPanel();
     EXPECT_EQ(textOf("road-section-status"), QStringLiteral("Section ১ · Point ০"));
 
     // A change the panel is not told about directly shows after the next workspace change.
@@ -660,8 +660,8 @@ TEST_F(RoadPen, WizardCardKeepsItsPartOfTheCanvasOutOfTheFittedView) {
             panel.reset();
             host = std::make_unique<QWidget>();
             host->resize(c.host);
-            panel.reset(new freeform::RoadWizardPanel(ws(), host.get()));
-            freeform::RoadWizardPanel& bar = *panel;
+            panel.reset(new freeform::RoadWizardBar(ws(), host.get()));
+            freeform::RoadWizardBar& bar = *panel;
             const QRect card = bar.cardArea();
             ASSERT_FALSE(card.isEmpty());
             EXPECT_TRUE(host->rect().contains(card));
@@ -690,7 +690,7 @@ TEST_F(RoadPen, WizardCardKeepsItsPartOfTheCanvasOutOfTheFittedView) {
 TEST_F(RoadPen, APanelTakenOffTheCanvasStaysHidden) {
     open(twoHalves());
     startPen("geometry");
-    freeform::RoadWizardPanel& bar = showPanel();
+    freeform::RoadWizardBar& bar = showPanel();
     ASSERT_TRUE(bar.isVisibleTo(host.get()));
     // The frame retires a panel by taking it off its host before deleting it later.
     bar.setParent(nullptr);
@@ -738,7 +738,7 @@ TEST_F(RoadPen, ResetRoadToolsReturnsToTheRememberedToolOnlyWhenThePhaseAllowsIt
     };
     for (const Case& c : cases) {
         startPen();
-        state().rememberedTool = c.remembered;
+        state().returnTool = c.remembered;
         state().extensionPlacement = freeform::RoadExtensionPlacement{"G", 8, std::nullopt};
         int told = 0;
         auto listening = state().listen([&told] { ++told; });
@@ -748,7 +748,7 @@ TEST_F(RoadPen, ResetRoadToolsReturnsToTheRememberedToolOnlyWhenThePhaseAllowsIt
             << c.remembered.value_or("none");
         EXPECT_FALSE(state().penSession.has_value());
         EXPECT_FALSE(state().extensionPlacement.has_value());
-        EXPECT_FALSE(state().rememberedTool.has_value());
+        EXPECT_FALSE(state().returnTool.has_value());
         EXPECT_GE(told, 1);
     }
 }
@@ -762,7 +762,7 @@ TEST_F(RoadPen, CancelRoadNetworkRestoresTheRecordsWithoutAnUndoStep) {
     EXPECT_EQ(ws().revision(), revision);
 
     ws().setToolMode(std::string(freeform::kRoadNetworkTool));
-    state().rememberedTool = "partition";
+    state().returnTool = "partition";
     freeform::RoadNetworkEdit edit;
     edit.networkGroup = "NET";
     edit.savedItems = ws().document().subPlots;
