@@ -300,7 +300,7 @@ TEST_F(RoadCommandsTest, EscapeLeavesThePenAndTheNetworkTool) {
     EXPECT_TRUE(ws().routeKey(CanvasKeyEvent{Qt::Key_Escape, true}));
     EXPECT_EQ(tool(), "partition");
     EXPECT_FALSE(roads().penSession.has_value());
-    EXPECT_FALSE(roads().rememberedTool.has_value());
+    EXPECT_FALSE(roads().returnTool.has_value());
 
     ws().setToolMode(std::nullopt);
     run(kStartDrawingCommand);
@@ -318,7 +318,7 @@ TEST_F(RoadCommandsTest, EscapeLeavesThePenAndTheNetworkTool) {
     RoadNetworkEdit edit;
     edit.savedItems = ws().document().subPlots;
     roads().networkEdit = edit;
-    roads().rememberedTool = "partition";
+    roads().returnTool = "partition";
     road(2).width = 99;
     ASSERT_NE(documentText(), before);
     EXPECT_TRUE(ws().routeKey(CanvasKeyEvent{Qt::Key_Escape, true}));
