@@ -100,24 +100,28 @@ class ToolIconCircle : public QWidget {
     std::optional<ToolCatalogEntry> entry_;
 };
 
-// A box filled with one colour with rounded corners, behind its child.
-class RoundedFill : public QWidget {
+// The framed drawing of a formula's figure: a rounded light grey-green panel 110 high, the
+// figure fitted inside its 8-pixel margin.
+class FormulaFigurePanel : public QWidget {
   public:
-    RoundedFill(const QColor& colour, double radius, QWidget* parent = nullptr)
-        : QWidget(parent), colour_(colour), radius_(radius) {}
+    static constexpr int kHeight = 110;
+    FormulaFigurePanel(const QString& figureId, QWidget* parent = nullptr) : QWidget(parent) {
+        setFixedHeight(kHeight);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(8, 8, 8, 8);
+        auto* figure = new FormulaFigureView(figureId, this);
+        figure->setObjectName(QStringLiteral("formula-figure"));
+        layout->addWidget(figure);
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colour_);
-        painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
+        painter.setBrush(kFigureBox);
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
     }
-
-  private:
-    QColor colour_;
-    double radius_;
 };
 
 // A wrapped text with a red line through each of its lines.
@@ -221,14 +225,7 @@ FormulaRowView::FormulaRowView(const FormulaRow& row, bool warningTopic, bool la
     auto* layout = column(content, 0);
     layout->setContentsMargins(0, 12, 0, 12);
     if (row_.figure) {
-        auto* box = new RoundedFill(kFigureBox, 14, content);
-        box->setFixedHeight(110);
-        auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->setContentsMargins(8, 8, 8, 8);
-        auto* figure = new FormulaFigureView(*row_.figure, box);
-        figure->setObjectName(QStringLiteral("formula-figure"));
-        boxLayout->addWidget(figure);
-        layout->addWidget(box);
+        layout->addWidget(new FormulaFigurePanel(*row_.figure, content));
         layout->addSpacing(10);
     }
     auto* line = new QHBoxLayout();
@@ -271,7 +268,7 @@ void FormulaRowView::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-SmartToolTile::SmartToolTile(const SmartToolLink& link, std::optional<ToolCatalogEntry> entry,
+FormulaToolCard::FormulaToolCard(const SmartToolLink& link, std::optional<ToolCatalogEntry> entry,
                              Callback onTap, QWidget* parent)
     : PressableCard(nullptr, std::move(onTap), 14.0, parent), link_(link) {
     auto* content = new QWidget();
@@ -301,22 +298,22 @@ SmartToolTile::SmartToolTile(const SmartToolLink& link, std::optional<ToolCatalo
     setChild(content);
 }
 
-bool SmartToolTile::isThisPage() const {
+bool FormulaToolCard::isThisPage() const {
     return link_.slug == std::string(kLandFormulaSlug);
 }
 
-QColor SmartToolTile::borderColour() const {
+QColor FormulaToolCard::borderColour() const {
     if (!isThisPage()) return kHairline;
     QColor blue = kBlue;
     blue.setAlphaF(0.35f);
     return blue;
 }
 
-QString SmartToolTile::trailingText() const {
+QString FormulaToolCard::trailingText() const {
     return trailing_ ? trailing_->text() : QString();
 }
 
-void SmartToolTile::paintEvent(QPaintEvent*) {
+void FormulaToolCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     pressTransform(painter);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -550,7 +547,7 @@ QWidget* LandFormulaState::buildTools() {
     });
     for (const SmartToolLink& link : available) {
         auto* tile =
-            new SmartToolTile(link, findCatalogEntry(*link.slug), [this, link] { openLink(link); });
+            new FormulaToolCard(link, findCatalogEntry(*link.slug), [this, link] { openLink(link); });
         tile->setObjectName(QStringLiteral("formula-tool-") + QString::fromStdString(*link.slug));
         innerLayout->addWidget(tile);
         tiles_.push_back(tile);

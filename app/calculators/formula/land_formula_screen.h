@@ -91,12 +91,12 @@ class FormulaRowView : public PressableCard {
     KitText* formula_ = nullptr;
 };
 
-// A tool tile: the tool's icon in a light circle, the title and description, and "এই পাতা" for
+// A tool card: the tool's icon in a light circle, the title and description, and "এই পাতা" for
 // this page or an open-in-new mark for the others.
-class SmartToolTile : public PressableCard {
+class FormulaToolCard : public PressableCard {
     Q_OBJECT
   public:
-    SmartToolTile(const SmartToolLink& link, std::optional<ToolCatalogEntry> entry, Callback onTap,
+    FormulaToolCard(const SmartToolLink& link, std::optional<ToolCatalogEntry> entry, Callback onTap,
                   QWidget* parent = nullptr);
     const SmartToolLink& link() const { return link_; }
     bool isThisPage() const;
@@ -144,7 +144,7 @@ class LandFormulaState : public framework::ScreenState {
     QWidget* contents() const { return contents_; }
     NoticeBox* notFoundNotice() const { return notFound_; }
     FormulaSectionFrame* section(const QString& id) const;
-    const std::vector<SmartToolTile*>& toolTiles() const { return tiles_; }
+    const std::vector<FormulaToolCard*>& toolTiles() const { return tiles_; }
     QWidget* contentsEntry(const QString& id) const;
 
   protected:
@@ -184,7 +184,7 @@ class LandFormulaState : public framework::ScreenState {
     std::map<QString, QWidget*> contentsEntries_;
     NoticeBox* notFound_ = nullptr;
     std::map<QString, FormulaSectionFrame*> sections_;
-    std::vector<SmartToolTile*> tiles_;
+    std::vector<FormulaToolCard*> tiles_;
 };
 
 // The tool screen ("land-formula"): no arguments.

@@ -271,7 +271,7 @@ TEST(LandFormulaScreenTest, ByDefaultTheProcessRegistryDecidesWhichTilesShow) {
     KitWindow w;
     auto* screen = w.place(new LandFormulaScreen(), true);
     bool ownTile = false;
-    for (SmartToolTile* tile : screen->formulaState()->toolTiles()) {
+    for (FormulaToolCard* tile : screen->formulaState()->toolTiles()) {
         EXPECT_TRUE(static_cast<bool>(toolRegistry().builderFor(*tile->link().slug)));
         ownTile = ownTile || tile->isThisPage();
     }
