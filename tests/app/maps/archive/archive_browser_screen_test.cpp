@@ -542,6 +542,39 @@ TEST_F(BrowserScreenTest, TheActionsMenuCutsALongNameAtFourLines) {
     QTest::keyClick(key("mouza-actions-dialog"), Qt::Key_Escape);
 }
 
+TEST_F(BrowserScreenTest, ATilesLongTitleIsCutWithAnEllipsisAtTwoLines) {
+    std::string longName;
+    for (int i = 0; i < 30; ++i) longName += "মৌজা-নকশা-" + std::to_string(i) + " ";
+    longName += "শেষ.jpg";
+    list("dhaka", {"রামপুর.jpg", longName});
+    open(false);
+    QWidget* file = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        file = tile("t-" + longName);
+        return file && file->isVisible();
+    }, 10000));
+    pumpTurns(10);
+    auto* title = findByKey<QLabel>(file, "archive-tile-title");
+    ASSERT_NE(title, nullptr);
+    const int line = title->fontMetrics().lineSpacing();
+    // The whole title stands in the label's height: two lines, the second ending in "…".
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    const QRect laid = title->fontMetrics().boundingRect(
+        QRect(0, 0, title->width(), 100000), Qt::TextWordWrap, title->text());
+    EXPECT_LE(laid.height(), 2 * line + 2);
+    EXPECT_LE(laid.height(), title->height());
+    const auto letters = [](QString text) {
+        return text.remove(QChar::LineSeparator).remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    const QString shown = title->text().chopped(1);
+    EXPECT_TRUE(letters(u8(longName.c_str())).startsWith(letters(shown))) << shown.toStdString();
+    EXPECT_GT(letters(shown).size(), 20);
+    // A short title is shown whole.
+    auto* other = findByKey<QLabel>(tile("t-রামপুর.jpg"), "archive-tile-title");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->text(), u8("রামপুর"));
+}
+
 TEST_F(BrowserScreenTest, AnotherSourceOpensItsCountryRootWithItsAccentAndTheHelpSheetOpens) {
     open(false);
     EXPECT_EQ(browser->accent(), QColor(0x7C, 0x3A, 0xED));
