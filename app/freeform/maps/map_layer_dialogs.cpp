@@ -270,8 +270,8 @@ QWidget* buildMapLayersSheet(FreeformWorkspace& workspace, QWidget* parent) {
         auto* spinner = new ProgressRing(body, 16, QColor(0x25, 0x63, 0xEB));
         framework::setKey(spinner, QStringLiteral("map-layers-spinner"));
         busyRow->addWidget(spinner, 0, Qt::AlignVCenter);
-        busyRow->addWidget(label(q(*underlay.progressText), 12, 500, QStringLiteral("#4A5A70"), body,
-                                 QStringLiteral("map-layers-progress")),
+        busyRow->addWidget(label(q(*underlay.progressText), 12, 500, QStringLiteral("#4A5A70"),
+                                 body, QStringLiteral("map-layers-progress")),
                            1);
         column->addLayout(busyRow);
     }

@@ -33,10 +33,10 @@
 #include "freeform/survey/survey_import.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/wizard/map_underlay_state.h"
-#include "shell/panels/progress_ring.h"
 #include "shell/app_services.h"
 #include "shell/common/area_format.h"
 #include "shell/launcher/tool_launcher.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/registry/tool_registry.h"
 #include "shell/registry/tool_status.h"
 #include "shell/seams/release_status.h"
@@ -812,7 +812,8 @@ TEST_F(FreeformDividerBehaviour, TheMapLayersDialogShowsATurningRingWhileAFileOp
     underlay.busy = true;
     underlay.progressText = "ছবি প্রস্তুত হচ্ছে…";
     (void)ws->runCommand("maps.openLayers", canvas);
-    auto* spinner = dynamic_cast<ProgressRing*>(waitShown<QWidget>(QStringLiteral("map-layers-spinner")));
+    auto* spinner =
+        dynamic_cast<ProgressRing*>(waitShown<QWidget>(QStringLiteral("map-layers-spinner")));
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->turning());
     EXPECT_EQ(labelText(QStringLiteral("map-layers-progress"), QStringLiteral("ছবি প্রস্তুত হচ্ছে…")),

@@ -549,18 +549,20 @@ TEST_F(BrowserScreenTest, ATilesLongTitleIsCutWithAnEllipsisAtTwoLines) {
     list("dhaka", {"রামপুর.jpg", longName});
     open(false);
     QWidget* file = nullptr;
-    ASSERT_TRUE(pumpUntil([&] {
-        file = tile("t-" + longName);
-        return file && file->isVisible();
-    }, 10000));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            file = tile("t-" + longName);
+            return file && file->isVisible();
+        },
+        10000));
     pumpTurns(10);
     auto* title = findByKey<QLabel>(file, "archive-tile-title");
     ASSERT_NE(title, nullptr);
     const int line = title->fontMetrics().lineSpacing();
     // The whole title stands in the label's height: two lines, the second ending in "…".
     EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
-    const QRect laid = title->fontMetrics().boundingRect(
-        QRect(0, 0, title->width(), 100000), Qt::TextWordWrap, title->text());
+    const QRect laid = title->fontMetrics().boundingRect(QRect(0, 0, title->width(), 100000),
+                                                         Qt::TextWordWrap, title->text());
     EXPECT_LE(laid.height(), 2 * line + 2);
     EXPECT_LE(laid.height(), title->height());
     const auto letters = [](QString text) {
