@@ -470,7 +470,12 @@ TEST_F(BrowserScreenTest, WithoutDivisionsTheErrorCardRetriesTheDivisions) {
     EXPECT_TRUE(key<QLabel>("archive-empty-text")
                     ->text()
                     .contains(QString::fromUtf8(kArchiveLoadFailedMessage)));
-    EXPECT_EQ(key("division-picker"), nullptr);
+    // The picker stands over the card with its title and no division to choose.
+    auto* picker = key<DivisionPicker>("division-picker");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_TRUE(picker->cells().empty());
+    EXPECT_EQ(key<QLabel>("division-picker-title")->text(), u8("আপনার বিভাগ নির্বাচন করুন"));
 
     // The divisions come back: the retry loads them and opens the first one.
     service.replaceRoute(
