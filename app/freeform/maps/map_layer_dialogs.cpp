@@ -30,6 +30,7 @@
 #include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_label.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark::freeform {
 
@@ -263,8 +264,16 @@ QWidget* buildMapLayersSheet(FreeformWorkspace& workspace, QWidget* parent) {
     });
     column->addWidget(select);
     if (underlay.busy && underlay.progressText) {
-        column->addWidget(label(q(*underlay.progressText), 12, 500, QStringLiteral("#4A5A70"), body,
-                                QStringLiteral("map-layers-progress")));
+        // A small ring that turns beside what is being done.
+        auto* busyRow = new QHBoxLayout();
+        busyRow->setSpacing(8);
+        auto* spinner = new ProgressRing(body, 16, QColor(0x25, 0x63, 0xEB));
+        framework::setKey(spinner, QStringLiteral("map-layers-spinner"));
+        busyRow->addWidget(spinner, 0, Qt::AlignVCenter);
+        busyRow->addWidget(label(q(*underlay.progressText), 12, 500, QStringLiteral("#4A5A70"),
+                                 body, QStringLiteral("map-layers-progress")),
+                           1);
+        column->addLayout(busyRow);
     }
     column->addWidget(label(text("এই ধাপে map preview হবে। Scale calibration না করা পর্যন্ত এটি শুধু "
                                  "reference—পরিমাপের জন্য এখনই নির্ভর করবেন না।"),

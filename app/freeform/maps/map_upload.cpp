@@ -85,7 +85,7 @@ void finishUpload(const std::shared_ptr<UploadRun>& run, MapLayer layer, MapSour
     MapUnderlayState& underlay = mapUnderlayOf(*workspace);
     if (!stored) {
         layer.storageRef.reset();
-        workspace->showError(kStoreFailedText);
+        workspace->showToast(kStoreFailedText);
     }
     try {
         workspace->applyChange(

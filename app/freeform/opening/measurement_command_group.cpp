@@ -1,6 +1,7 @@
 #include "freeform/opening/measurement_command_group.h"
 
 #include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +16,8 @@
 #include "freeform/prompts/measurement_prompt.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -61,13 +64,23 @@ framework::Future<std::optional<std::string>> defaultUnitSheet(QWidget* context,
         framework::setKey(content, QStringLiteral("measurement-unit-sheet"));
         auto* layout = new QVBoxLayout(content);
         layout->setSpacing(10);
+        // A ruler beside the title: the sheet is about how lengths are typed.
+        auto* heading = new QHBoxLayout();
+        heading->setSpacing(10);
+        auto* ruler = new QLabel(content);
+        framework::setKey(ruler, QStringLiteral("unit-icon"));
+        ruler->setProperty("glyph", QStringLiteral("straighten"));
+        ruler->setPixmap(namedFontIcon("straighten", QColor(0x10, 0x3D, 0x32), 22).pixmap(22, 22));
+        ruler->setFixedSize(22, 22);
+        heading->addWidget(ruler, 0, Qt::AlignVCenter);
         auto* title = new QLabel(QString::fromUtf8("পরিমাপের একক"), content);
         framework::setKey(title, QStringLiteral("unit-title"));
         QFont titleFont = title->font();
         titleFont.setPointSizeF(15);
         titleFont.setBold(true);
         title->setFont(titleFont);
-        layout->addWidget(title);
+        heading->addWidget(title, 1);
+        layout->addLayout(heading);
         auto* subtitle =
             new QLabel(QString::fromUtf8("ইনপুটগুলো পরবর্তীতে অটোমেটিক কনভার্ট হয়ে যাবে।"), content);
         framework::setKey(subtitle, QStringLiteral("unit-subtitle"));
@@ -94,15 +107,15 @@ framework::Future<std::optional<std::string>> defaultUnitSheet(QWidget* context,
             group->addButton(button);
             layout->addWidget(button);
         }
-        auto* confirm = new QPushButton(QString::fromUtf8("নিশ্চিত করুন"), content);
-        framework::setKey(confirm, QStringLiteral("unit-confirm"));
-        confirm->setMinimumHeight(40);
-        QObject::connect(confirm, &QPushButton::clicked, content, [content, group] {
-            QAbstractButton* selected = group->checkedButton();
-            if (!selected) return;
-            framework::closeModal(content,
-                                  std::any(selected->property("unit").toString().toStdString()));
-        });
+        auto* confirm = new kit::FilledActionButton(
+            QStringLiteral("unit-confirm"), QString::fromUtf8("নিশ্চিত করুন"),
+            [content, group] {
+                QAbstractButton* selected = group->checkedButton();
+                if (!selected) return;
+                framework::closeModal(
+                    content, std::any(selected->property("unit").toString().toStdString()));
+            },
+            {}, std::nullopt, 40, content);
         layout->addWidget(confirm);
         return content;
     };

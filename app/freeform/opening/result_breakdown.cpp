@@ -13,8 +13,8 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "freeform/dialogs/live_sheet.h"
-#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/dialogs/section_card.h"
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/opening/plot_handoff_result.h"
 #include "freeform/partition/panel_kit_names.h"
@@ -23,6 +23,8 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/frame/wrap_layout.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 
@@ -149,13 +151,16 @@ QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent
     totals->addWidget(partitionLabel(q(areaIn(area, units.front())), 22, 800, kAccent, totalBox,
                                      QStringLiteral("breakdown-total")));
     if (units.size() > 1) {
-        auto* others = new QHBoxLayout();
+        // The further units follow in a row that wraps onto new lines when it is full.
+        auto* othersRow = new QWidget(totalBox);
+        framework::setKey(othersRow, QStringLiteral("breakdown-total-others"));
+        auto* others = new kit::WrapLayout(othersRow, 10, 4, Qt::AlignLeft);
+        others->setContentsMargins(0, 0, 0, 0);
         for (std::size_t i = 1; i < units.size(); ++i) {
-            others->addWidget(partitionLabel(q(areaIn(area, units[i])), 12, 600, kAccent, totalBox,
+            others->addWidget(partitionLabel(q(areaIn(area, units[i])), 12, 600, kAccent, othersRow,
                                              QStringLiteral("breakdown-total-%1").arg(i)));
         }
-        others->addStretch(1);
-        totals->addLayout(others);
+        totals->addWidget(othersRow);
     }
     column->addWidget(totalBox);
 
@@ -262,7 +267,8 @@ QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent
         {}, std::nullopt, 40, body));
     column->addLayout(footer);
 
-    return new SectionCard(QStringLiteral("বিস্তারিত ক্ষেত্রফল"), {}, {}, body, nullptr,
+    return new SectionCard(QStringLiteral("বিস্তারিত ক্ষেত্রফল"), {},
+                           namedFontIcon("receipt_long", kAccent, 22), body, nullptr,
                            QMargins(16, 16, 16, 16), QStringLiteral("result-breakdown"), parent);
 }
 

@@ -464,7 +464,7 @@ framework::Future<void> confirmDeleteSavedProject(QWidget* context, FreeformWork
                         return;
                     }
                     ws->markChanged();
-                    ws->showToast(quotedName(name) + " project মুছে ফেলা হয়েছে।");
+                    ws->showSuccess(quotedName(name) + " project মুছে ফেলা হয়েছে।");
                 });
         });
 }

@@ -44,6 +44,39 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& key = {}
     return label;
 }
 
+// A wrapping plain text of at most `lines` lines at the width it is given, its last line cut with
+// an ellipsis when the whole text does not fit.
+class LinesLabel : public QLabel {
+  public:
+    LinesLabel(QString text, int lines, QWidget* parent, const QString& key)
+        : QLabel(parent), full_(std::move(text)), lines_(lines) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        if (!key.isEmpty()) framework::setKey(this, key);
+        setText(full_);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        // A new font (a style sheet's, once polished) measures the lines anew.
+        if (event->type() == QEvent::FontChange) fit();
+    }
+
+  private:
+    void fit() {
+        if (width() <= 0) return;
+        const QString shown = elideToLines(full_, font(), width(), lines_);
+        if (shown != text()) setText(shown);
+    }
+    QString full_;
+    int lines_;
+};
+
 void setPixelFont(QWidget* widget, int size, int weight) {
     QFont font = widget->font();
     font.setPixelSize(size);
@@ -481,9 +514,7 @@ ArchiveMapTile::ArchiveMapTile(ArchiveMapFile file, QColor accent, bool favourit
 
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    title_ = plainLabel(title(), this, u8("archive-tile-title"));
-    title_->setWordWrap(true);
-    title_->setMaximumHeight(title_->fontMetrics().lineSpacing() * 2 + 2);
+    title_ = new LinesLabel(title(), 2, this, u8("archive-tile-title"));
     setPixelFont(title_, 14, QFont::DemiBold);
     column->addWidget(title_);
 
@@ -522,8 +553,7 @@ ArchiveMapTile::ArchiveMapTile(ArchiveMapFile file, QColor accent, bool favourit
     }
     const QString detailText = details();
     if (!detailText.isEmpty()) {
-        details_ = plainLabel(detailText, this, u8("archive-tile-details"));
-        details_->setWordWrap(true);
+        details_ = new LinesLabel(detailText, 2, this, u8("archive-tile-details"));
         details_->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;"));
         column->addWidget(details_);
     }

@@ -59,17 +59,11 @@ framework::Future<void> openArchiveMapPreview(ArchiveScreenView& screen,
         auto downloadAction = [view, map] {
             if (view) downloadArchiveMap(*view, map);
         };
-        auto* page = new MapPreviewPage(map, listHasToken(favorites->list().value(), map.token),
-                                        std::move(favoriteAction), std::move(downloadAction),
-                                        parent, thumbnails);
-        // The page follows the favourite list for as long as it lives.
-        QPointer<MapPreviewPage> shown(page);
-        auto follow = std::make_shared<framework::ListenerHandle>(
-            favorites->list().listen([shown, favorites, token = map.token] {
-                if (shown) shown->setFavorite(listHasToken(favorites->list().value(), token));
-            }));
-        QObject::connect(page, &QObject::destroyed, [follow] { follow->reset(); });
-        return page;
+        // The page starts from the list as it is now; from then on only its own heart changes
+        // what it shows.
+        return new MapPreviewPage(map, listHasToken(favorites->list().value(), map.token),
+                                  std::move(favoriteAction), std::move(downloadAction), parent,
+                                  thumbnails);
     };
     return navigator->push(std::make_shared<framework::PageRoute>(builder))
         .then([](const std::any&) {});

@@ -13,7 +13,7 @@ class ArchiveScreenView;
 class MapPreviewPage;
 
 // Toggles the map's favourite: "প্রিয় ম্যাপে যোগ হয়েছে" / "প্রিয় ম্যাপ থেকে সরানো হয়েছে", or
-// "প্রিয় ম্যাপ সেভ করা যায়নি" (the list as it was comes back). Never fails.
+// "প্রিয় ম্যাপ সেভ করা যায়নি" (the list as it was comes back, and the returned future fails).
 framework::Future<void> toggleFavoriteMapWithNotice(ArchiveScreenView& screen,
                                                     const ArchiveMapFile& map);
 

@@ -514,12 +514,6 @@ MapPreviewPage::MapPreviewPage(ArchiveMapFile map, bool isFavorite, FavoriteActi
 
 MapPreviewPage::~MapPreviewPage() = default;
 
-void MapPreviewPage::setFavorite(bool favorite) {
-    if (favorite == favorite_) return;
-    favorite_ = favorite;
-    showFavorite();
-}
-
 void MapPreviewPage::showFavorite() {
     if (!favoriteButton_) return;
     const char* tip = favorite_ ? kPreviewRemoveFavoriteLabel : kPreviewAddFavoriteLabel;

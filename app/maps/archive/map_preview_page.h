@@ -101,8 +101,6 @@ class MapPreviewPage : public QWidget {
     const ArchiveMapFile& map() const { return map_; }
     bool isFavorite() const { return favorite_; }
     bool hasFavoriteAction() const { return static_cast<bool>(favoriteAction_); }
-    // The favourite flag as the page's owner now knows it.
-    void setFavorite(bool favorite);
 
     // Flips the flag at once and runs the favourite action; when the action fails while the
     // page is shown, the flag returns to what it was. Nothing without a favourite action.

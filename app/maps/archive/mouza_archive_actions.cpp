@@ -80,7 +80,12 @@ framework::Future<void> toggleFavoriteMapWithNotice(std::shared_ptr<ArchiveScree
                [&] { return favorites.toggleFavoriteMap(map.token, map.name, map.previewUrl); })
         .then(
             [weak](bool now) { tell(weak, now ? kFavoriteAddedMessage : kFavoriteRemovedMessage); })
-        .catchError([weak](std::exception_ptr) { tell(weak, kFavoriteFailedMessage); });
+        .catchError([weak](std::exception_ptr error) {
+            tell(weak, kFavoriteFailedMessage);
+            // The failure goes on to the caller too: a preview that flipped its heart at once
+            // puts it back only when it learns that the change did not hold.
+            std::rethrow_exception(error);
+        });
 }
 
 framework::Future<void> removeSavedMapWithNotice(std::shared_ptr<ArchiveScreenHost> screen,

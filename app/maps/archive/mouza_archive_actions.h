@@ -95,7 +95,8 @@ framework::Future<std::string> saveArchiveMapToDownloads(const ArchiveMapFile& m
                                                          DownloadProgressCallback progress,
                                                          const ArchiveExportSaver& saver);
 
-// Toggles the map's favourite and tells the outcome while the screen is shown. Never fails.
+// Toggles the map's favourite and tells the outcome while the screen is shown; a failure is
+// told and passed on.
 framework::Future<void> toggleFavoriteMapWithNotice(std::shared_ptr<ArchiveScreenHost> screen,
                                                     MouzaFavorites& favorites,
                                                     const ArchiveMapFile& map);

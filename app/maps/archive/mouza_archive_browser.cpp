@@ -396,9 +396,9 @@ void MouzaArchiveBrowser::rebuildAllTab() {
         static_cast<int>(contentSidePadding(this, allScroll_->viewport()->width()).value_or(12.0));
     allScroll_->widget()->layout()->setContentsMargins(side, 4, side, 16);
 
-    // The picker stays while it shows the same divisions, so that a new choice moves over.
-    const bool pickerShown =
-        state_->source() == 2 && state_->divisions() && !state_->divisions()->divisions.empty();
+    // The picker stays while it shows the same divisions, so that a new choice moves over. It
+    // shows once the division answer is in, also when that answer lists none.
+    const bool pickerShown = state_->source() == 2 && state_->divisions().has_value();
     auto* picker =
         divisionHolder_->findChild<DivisionPicker*>(QString(), Qt::FindDirectChildrenOnly);
     if (pickerShown && picker && !picker->isHidden() &&

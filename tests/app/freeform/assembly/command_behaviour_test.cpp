@@ -13,23 +13,30 @@
 #include <QPointer>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <variant>
 
+#include "freeform/dialogs/section_card.h"
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/opening/plot_handoff_result.h"
+#include "freeform/opening/result_breakdown.h"
+#include "freeform/partition/panel_kit_names.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/print/freeform_outputs.h"
 #include "freeform/print/print_hub.h"
 #include "freeform/survey/survey_import.h"
 #include "freeform/tools/annotation_edit_tool.h"
+#include "freeform/wizard/map_underlay_state.h"
 #include "shell/app_services.h"
 #include "shell/common/area_format.h"
 #include "shell/launcher/tool_launcher.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/registry/tool_registry.h"
 #include "shell/registry/tool_status.h"
 #include "shell/seams/release_status.h"
@@ -99,6 +106,66 @@ TEST_F(FreeformDividerBehaviour, TheResultBreakdownShowsTheSolvedAreaAndLeadsInt
     ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::partition; }));
     EXPECT_TRUE(pumpUntil(
         [] { return findShown<QWidget>(QStringLiteral("result-breakdown")) == nullptr; }));
+}
+
+// The unit sheet carries a ruler beside its title and the breakdown a receipt; the total box
+// puts the further units in a row that wraps when it is full.
+TEST_F(FreeformDividerBehaviour, TheUnitSheetAndTheBreakdownShowTheirIconsAndTheUnitsWrap) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ws->updateSettings([](WorkspaceSettings& s) {
+        s.mainAreaMode = "multiple";
+        s.mainAreaUnits = {"decimal", "sqft", "katha", "bigha", "acre", "hectare"};
+    });
+    ASSERT_NO_FATAL_FAILURE(solveTriangle());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("result-detail")));
+    ASSERT_NE(waitShown<QLabel>(QStringLiteral("breakdown-total-5")), nullptr);
+    auto* card = findShown<SectionCard>(QStringLiteral("result-breakdown"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->hasIcon());
+    closeDialogs();
+
+    // The same sheet on a narrow phone-sized page: the five further units need two lines, and
+    // each stands whole inside the total box.
+    QWidget narrow(window.get());
+    auto* column = new QVBoxLayout(&narrow);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildResultBreakdownSheet(*ws, &narrow, canvas));
+    narrow.setGeometry(0, 0, 340, 760);
+    narrow.show();
+    narrow.raise();
+    quillmark::testing::pumpTurns(4);
+    auto* box = narrow.findChild<QWidget*>(QStringLiteral("breakdown-total-box"));
+    ASSERT_NE(box, nullptr);
+    std::set<int> lines;
+    for (int i = 1; i <= 5; ++i) {
+        auto* unit = narrow.findChild<QLabel*>(QStringLiteral("breakdown-total-%1").arg(i));
+        ASSERT_NE(unit, nullptr) << i;
+        ASSERT_TRUE(unit->isVisible()) << i;
+        const QRect inBox(unit->mapTo(box, QPoint(0, 0)), unit->size());
+        EXPECT_GE(inBox.left(), 0) << i;
+        EXPECT_LE(inBox.right(), box->width()) << i;
+        EXPECT_GE(unit->width(), unit->sizeHint().width()) << i;
+        lines.insert(inBox.top());
+    }
+    EXPECT_GE(lines.size(), 2u) << "the five further units did not wrap";
+    narrow.hide();
+
+    (void)ws->runCommand("measurement.openUnitSheet", canvas);
+    auto* ruler = waitShown<QLabel>(QStringLiteral("unit-icon"));
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_EQ(ruler->property("glyph").toString(), QStringLiteral("straighten"));
+    ASSERT_FALSE(ruler->pixmap().isNull());
+    const QImage drawn = ruler->pixmap().toImage();
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) inked += drawn.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+    }
+    EXPECT_GT(inked, 10) << "the ruler paints nothing";
+    // The confirmation is the sheet's filled button.
+    auto* confirm = waitShown<FilledActionButton>(QStringLiteral("unit-confirm"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->grab().toImage().pixelColor(confirm->width() / 2, 3), confirm->fillColor());
+    closeDialogs();
 }
 
 // The breakdown's way to the land measurement tool closes the breakdown first and then opens
@@ -737,6 +804,30 @@ TEST_F(FreeformDividerBehaviour, TheMapLayersDialogShowsEditsAndRemovesALayer) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("map-layer-delete-map-a1")));
     EXPECT_TRUE(ws->document().mapDocuments.empty());
     EXPECT_NE(waitShown<QWidget>(QStringLiteral("map-layers-empty")), nullptr);
+}
+
+TEST_F(FreeformDividerBehaviour, TheMapLayersDialogShowsATurningRingWhileAFileOpens) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    MapUnderlayState& underlay = mapUnderlayOf(*ws);
+    underlay.busy = true;
+    underlay.progressText = "ছবি প্রস্তুত হচ্ছে…";
+    (void)ws->runCommand("maps.openLayers", canvas);
+    auto* spinner =
+        dynamic_cast<ProgressRing*>(waitShown<QWidget>(QStringLiteral("map-layers-spinner")));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->turning());
+    EXPECT_EQ(labelText(QStringLiteral("map-layers-progress"), QStringLiteral("ছবি প্রস্তুত হচ্ছে…")),
+              QStringLiteral("ছবি প্রস্তুত হচ্ছে…"));
+    auto* select = findShown<QPushButton>(QStringLiteral("map-file-select-button"));
+    ASSERT_NE(select, nullptr);
+    EXPECT_FALSE(select->isEnabled());
+    // Done opening: the ring goes with the text.
+    underlay.busy = false;
+    underlay.progressText.reset();
+    underlay.notifyChanged(*ws);
+    EXPECT_TRUE(pumpUntil(
+        [] { return findShown<QWidget>(QStringLiteral("map-layers-spinner")) == nullptr; }));
+    closeDialogs();
 }
 
 TEST_F(FreeformDividerBehaviour, TheMouzaViewSettingsSwitchTheirSettings) {

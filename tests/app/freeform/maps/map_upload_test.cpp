@@ -243,7 +243,7 @@ TEST(MapUpload, AFailedStoreKeepsTheLayerWithoutItsStorageReference) {
     ASSERT_EQ(h.doc().mapDocuments.size(), 1u);
     EXPECT_FALSE(h.doc().mapDocuments[0].storageRef.has_value());
     EXPECT_TRUE(h.hasToast(
-        ToastKind::error,
+        ToastKind::info,
         "Preview তৈরি হয়েছে, কিন্তু মূল ফাইল browser storage-এ রাখা যায়নি—Project export করুন।"));
     EXPECT_TRUE(h.hasToast(ToastKind::success, "High-quality map preview প্রস্তুত।"));
 }

@@ -147,7 +147,7 @@ TEST_F(ProjectActionsTest, DeleteAsksFirst) {
     awaitVoid(removed);
     EXPECT_FALSE(index().contains("মুছবো"));
     EXPECT_GT(ws().revision(), before);
-    EXPECT_TRUE(toastShown("\"মুছবো\" project মুছে ফেলা হয়েছে।", ToastKind::info));
+    EXPECT_TRUE(toastShown("\"মুছবো\" project মুছে ফেলা হয়েছে।", ToastKind::success));
 
     auto again = freeform::confirmDeleteSavedProject(nullptr, ws(), "মুছবো");
     dialog("delete-project")->findChild<QPushButton*>("confirm-ok")->click();

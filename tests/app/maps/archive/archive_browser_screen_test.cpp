@@ -470,7 +470,12 @@ TEST_F(BrowserScreenTest, WithoutDivisionsTheErrorCardRetriesTheDivisions) {
     EXPECT_TRUE(key<QLabel>("archive-empty-text")
                     ->text()
                     .contains(QString::fromUtf8(kArchiveLoadFailedMessage)));
-    EXPECT_EQ(key("division-picker"), nullptr);
+    // The picker stands over the card with its title and no division to choose.
+    auto* picker = key<DivisionPicker>("division-picker");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_TRUE(picker->cells().empty());
+    EXPECT_EQ(key<QLabel>("division-picker-title")->text(), u8("আপনার বিভাগ নির্বাচন করুন"));
 
     // The divisions come back: the retry loads them and opens the first one.
     service.replaceRoute(
@@ -540,6 +545,41 @@ TEST_F(BrowserScreenTest, TheActionsMenuCutsALongNameAtFourLines) {
     EXPECT_TRUE(letters(u8(longName.c_str())).startsWith(letters(shown))) << shown.toStdString();
     EXPECT_GT(letters(shown).size(), 40);
     QTest::keyClick(key("mouza-actions-dialog"), Qt::Key_Escape);
+}
+
+TEST_F(BrowserScreenTest, ATilesLongTitleIsCutWithAnEllipsisAtTwoLines) {
+    std::string longName;
+    for (int i = 0; i < 30; ++i) longName += "মৌজা-নকশা-" + std::to_string(i) + " ";
+    longName += "শেষ.jpg";
+    list("dhaka", {"রামপুর.jpg", longName});
+    open(false);
+    QWidget* file = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            file = tile("t-" + longName);
+            return file && file->isVisible();
+        },
+        10000));
+    pumpTurns(10);
+    auto* title = findByKey<QLabel>(file, "archive-tile-title");
+    ASSERT_NE(title, nullptr);
+    const int line = title->fontMetrics().lineSpacing();
+    // The whole title stands in the label's height: two lines, the second ending in "…".
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    const QRect laid = title->fontMetrics().boundingRect(QRect(0, 0, title->width(), 100000),
+                                                         Qt::TextWordWrap, title->text());
+    EXPECT_LE(laid.height(), 2 * line + 2);
+    EXPECT_LE(laid.height(), title->height());
+    const auto letters = [](QString text) {
+        return text.remove(QChar::LineSeparator).remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    const QString shown = title->text().chopped(1);
+    EXPECT_TRUE(letters(u8(longName.c_str())).startsWith(letters(shown))) << shown.toStdString();
+    EXPECT_GT(letters(shown).size(), 20);
+    // A short title is shown whole.
+    auto* other = findByKey<QLabel>(tile("t-রামপুর.jpg"), "archive-tile-title");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->text(), u8("রামপুর"));
 }
 
 TEST_F(BrowserScreenTest, AnotherSourceOpensItsCountryRootWithItsAccentAndTheHelpSheetOpens) {

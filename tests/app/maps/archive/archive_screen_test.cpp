@@ -217,7 +217,7 @@ TEST_F(ArchiveScreenTest, AFailedToggleFromThePreviewComesBackAndTellsTheFailure
     }
 }
 
-TEST_F(ArchiveScreenTest, ANullListFromTheServiceEmptiesTheFavouritesTheCacheAndThePreview) {
+TEST_F(ArchiveScreenTest, ANullListFromTheServiceEmptiesTheFavouritesAndTheCacheNotThePreview) {
     service.route("POST", kFavoritesPath, ScriptedReply::json(200, R"({"favorites":null})"));
     favorites->list().setValue({{"t-1", "এক", ""}, older[0]});
     ArchiveScreenView* screen = openScreen(false);
@@ -227,13 +227,16 @@ TEST_F(ArchiveScreenTest, ANullListFromTheServiceEmptiesTheFavouritesTheCacheAnd
     ASSERT_NE(favorite, nullptr);
     EXPECT_EQ(favorite->toolTip(), u8("প্রিয় থেকে সরান"));
 
-    // The screen's own action; the open preview follows the list.
+    // The screen's own action: the list and its cache change, while the open preview keeps the
+    // heart it opened with, which only its own click changes.
     auto done = toggleFavoriteMapWithNotice(*screen, mapOf("t-1"));
     ASSERT_TRUE(settled(done));
     EXPECT_TRUE(favorites->list().value().empty());
     ASSERT_TRUE(pumpUntil([&] { return cacheText().has_value(); }));
     EXPECT_EQ(*cacheText(), "[]");
-    EXPECT_EQ(favorite->toolTip(), u8("প্রিয়তে যোগ করুন"));
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(favorite->toolTip(), u8("প্রিয় থেকে সরান"));
+    EXPECT_TRUE(preview()->isFavorite());
     ASSERT_TRUE(pumpUntil([&] { return !barText().isEmpty(); }));
     EXPECT_EQ(barText(), u8("প্রিয় ম্যাপ থেকে সরানো হয়েছে"));
     ASSERT_EQ(posts(service).size(), 1u);

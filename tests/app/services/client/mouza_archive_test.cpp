@@ -173,7 +173,8 @@ TEST_F(MouzaFavoritesTest, EveryFailureRestoresTheListKeepsTheCacheAndShowsTheFa
         auto done = toggleFavoriteMapWithNotice(screen, favorites, map);
         EXPECT_EQ(favorites.list().value().size(), 2u);
         ASSERT_TRUE(awaitFuture(done));
-        EXPECT_FALSE(done.hasError());
+        // Told on screen and passed on to whoever waits for the toggle.
+        EXPECT_TRUE(done.hasError());
         EXPECT_EQ(favorites.list().value(), older);
         EXPECT_EQ(screen->events, std::vector<std::string>{"message:প্রিয় ম্যাপ সেভ করা যায়নি"});
 
