@@ -100,8 +100,7 @@ CurveSideSheet::CurveSideSheet(FreeformWorkspace& workspace, int edgeIndex, QWid
     framework::setKey(diagramBox, QStringLiteral("curve-diagram"));
     diagramBox->setStyleSheet(QStringLiteral("background: #f1f5f9; border-radius: 10px;"));
     auto* diagramColumn = new QVBoxLayout(diagramBox);
-    diagram_ = new CurveDiagram(state_.curveType == "arc", true, diagramBox);
-    diagram_->setMinimumSize(96, 96);
+    diagram_ = new CurveDiagram(state_.curveType == "arc", std::nullopt, 96, true, diagramBox);
     formulaNote_ = new QLabel(diagramBox);
     framework::setKey(formulaNote_, QStringLiteral("curve-formula-note"));
     formulaNote_->setWordWrap(true);

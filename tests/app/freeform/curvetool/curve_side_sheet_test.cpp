@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
 #include "curvetool_fixtures.h"
 #include "framework/keys.h"
 #include "framework/text_field.h"
+#include "freeform/choice/curve_diagram.h"
 #include "freeform/curvetool/curve_markers.h"
 
 namespace quillmark::freeform {
@@ -51,6 +53,16 @@ TEST(CurveSideSheet, StartsEmptyForAStraightSide) {
     ASSERT_NE(h.find("curve-flip"), nullptr);
     ASSERT_NE(h.find("curve-apply"), nullptr);
     ASSERT_NE(h.find("curve-diagram"), nullptr);
+    // The one labelled diagram of the sheet, in its grey box, is drawn at its size of 96.
+    std::vector<CurveDiagram*> labelled;
+    for (QWidget* w : h.sheet->findChildren<QWidget*>()) {
+        auto* d = dynamic_cast<CurveDiagram*>(w);
+        if (d != nullptr && d->isLabelled()) labelled.push_back(d);
+    }
+    ASSERT_EQ(labelled.size(), 1u);
+    EXPECT_TRUE(h.find("curve-diagram")->isAncestorOf(labelled.front()));
+    EXPECT_EQ(labelled.front()->diagramSize(), 96);
+    EXPECT_EQ(labelled.front()->maximumHeight(), 96);
     EXPECT_EQ(h.find<framework::TextField>("curve-chord")->text(), "");
     EXPECT_EQ(h.find<framework::TextField>("curve-chord")->placeholderText(), "0");
     EXPECT_EQ(h.summary(), "জ্যা ও উচ্চতা—দুইটি ধনাত্মক মাপ দিন।");
