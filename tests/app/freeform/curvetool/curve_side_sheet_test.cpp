@@ -71,6 +71,34 @@ TEST(CurveSideSheet, StartsEmptyForAStraightSide) {
     EXPECT_FALSE(h.find("curve-model-arc")->property("selected").toBool());
 }
 
+TEST(CurveSideSheet, TheChosenTypeCardHasAVioletBorderOneAndAHalfWide) {
+    SheetHarness h(square(), 0);
+    h.sheet->resize(520, h.sheet->sizeHint().height());
+    h.sheet->show();
+    QTest::qWait(20);
+    const QColor violet(0x7C, 0x3A, 0xED);
+    const QColor lightViolet(0xF5, 0xF3, 0xFF);
+    const auto column = [&](const char* key, int x) {
+        const QImage face = h.find(key)->grab().toImage();
+        return face.pixelColor(x, face.height() / 2);
+    };
+    // The chosen card: a full violet column, then one half violet over the light violet fill.
+    EXPECT_EQ(column("curve-model-parabolic", 0), violet);
+    const QColor half = column("curve-model-parabolic", 1);
+    EXPECT_NE(half, violet) << half.name().toStdString();
+    EXPECT_NE(half, lightViolet) << half.name().toStdString();
+    EXPECT_LT(half.red(), lightViolet.red());
+    EXPECT_GT(half.red(), violet.red());
+    EXPECT_EQ(column("curve-model-parabolic", 2), lightViolet);
+    // The other card: one grey column on white.
+    EXPECT_EQ(column("curve-model-arc", 0), QColor(0xCB, 0xD5, 0xE1));
+    EXPECT_EQ(column("curve-model-arc", 1), QColor(Qt::white));
+
+    QTest::mouseClick(h.find("curve-model-arc"), Qt::LeftButton);
+    EXPECT_EQ(column("curve-model-arc", 0), violet);
+    EXPECT_EQ(column("curve-model-parabolic", 1), QColor(Qt::white));
+}
+
 TEST(CurveSideSheet, TypeFlipAndApplyStoreTheOppositeSide) {
     SheetHarness h(square(), 0);
     h.type("curve-chord", "৩০");
