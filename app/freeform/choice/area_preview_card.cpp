@@ -11,6 +11,7 @@
 #include "freeform/measure/area_display_text.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines_label.h"
 
 namespace quillmark::freeform {
 
@@ -77,16 +78,14 @@ AreaPreviewCard::AreaPreviewCard(FreeformWorkspace& workspace, double area, bool
     column->addLayout(row);
 
     if (showHint) {
-        auto* hint = new QLabel(
+        // Two lines at most: a narrower card ends the second line in an ellipsis.
+        auto* hint = new kit::ElidedLinesLabel(
             QStringLiteral("কোনো মাপ এডিট করে “পরিবর্তন দেখুন” চাপলে নতুন ক্ষেত্রফল আগে থেকেই "
                            "যাচাই করতে পারবেন"),
-            this);
+            2, this);
         framework::setKey(hint, keyPrefix + QStringLiteral("-hint"));
-        hint->setWordWrap(true);
         hint->setMaximumWidth(300);
         hint->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
-        // Two lines at most: the label is kept to two line heights.
-        hint->setMaximumHeight(hint->fontMetrics().lineSpacing() * 2 + 2);
         column->addWidget(hint);
     }
 

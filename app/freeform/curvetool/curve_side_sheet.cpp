@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <charconv>
@@ -47,6 +49,25 @@ std::optional<int> integerText(std::string_view text) {
     if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
     return value;
 }
+
+// A type card whose frame is painted rather than styled: the chosen card's violet border is
+// 1.5 wide, a width a style sheet would round.
+class TypeCard : public TapFrame {
+  public:
+    using TapFrame::TapFrame;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const bool selected = property("selected").toBool();
+        const double width = selected ? 1.5 : 1.0;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(selected ? kViolet : QColor(0xCB, 0xD5, 0xE1), width));
+        painter.setBrush(selected ? QColor(0xF5, 0xF3, 0xFF) : QColor(Qt::white));
+        const double inset = width / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 10, 10);
+    }
+};
 
 }  // namespace
 
@@ -100,8 +121,7 @@ CurveSideSheet::CurveSideSheet(FreeformWorkspace& workspace, int edgeIndex, QWid
     framework::setKey(diagramBox, QStringLiteral("curve-diagram"));
     diagramBox->setStyleSheet(QStringLiteral("background: #f1f5f9; border-radius: 10px;"));
     auto* diagramColumn = new QVBoxLayout(diagramBox);
-    diagram_ = new CurveDiagram(state_.curveType == "arc", true, diagramBox);
-    diagram_->setMinimumSize(96, 96);
+    diagram_ = new CurveDiagram(state_.curveType == "arc", std::nullopt, 96, true, diagramBox);
     formulaNote_ = new QLabel(diagramBox);
     framework::setKey(formulaNote_, QStringLiteral("curve-formula-note"));
     formulaNote_->setWordWrap(true);
@@ -171,7 +191,7 @@ CurveSideSheet::~CurveSideSheet() {
 QWidget* CurveSideSheet::buildTypeCard(const char* type, const QString& title,
                                        const QString& subtitle, const QString& key) {
     const std::string typeText = type;
-    auto* card = new TapFrame([this, typeText] { chooseType(typeText); }, this);
+    auto* card = new TypeCard([this, typeText] { chooseType(typeText); }, this);
     framework::setKey(card, key);
     auto* row = new QHBoxLayout(card);
     auto* radio = new QLabel(card);
@@ -200,12 +220,7 @@ void CurveSideSheet::refresh() {
     for (QWidget* card : {parabolicCard_, arcCard_}) {
         const bool selected = (card == arcCard_) == arc;
         card->setProperty("selected", selected);
-        card->setStyleSheet(selected ? QStringLiteral("QWidget#%1 { border: 1.5px solid #7c3aed; "
-                                                      "background: #f5f3ff; border-radius: 10px; }")
-                                           .arg(card->objectName())
-                                     : QStringLiteral("QWidget#%1 { border: 1px solid #cbd5e1; "
-                                                      "background: white; border-radius: 10px; }")
-                                           .arg(card->objectName()));
+        card->update();
         if (auto* radio = card->findChild<QLabel*>(QStringLiteral("radio"))) {
             radio->setPixmap(
                 namedFontIcon(selected ? "radio_button_checked" : "radio_button_unchecked",

@@ -163,7 +163,11 @@ TieLineCard::TieLineCard(FreeformWorkspace& workspace, int corner, int position,
             const TieLineCardState typed = state();
             saveTieLineCard(workspace_, typed);
         },
-        {.padded = false, .primary = true, .key = "tie-save-" + std::to_string(corner), .icon = {}},
+        {.padded = false,
+         .primary = true,
+         .key = "tie-save-" + std::to_string(corner),
+         // A plain filled button: no mark beside its label.
+         .icon = QIcon()},
         this);
     save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(save);

@@ -213,35 +213,20 @@ void startOver(FreeformWorkspace& workspace) {
     ProjectDocument blank = newProjectDocument(workspace.ids());
     blank.projectId = workspace.document().projectId;
     blank.areaDisplay = workspace.document().areaDisplay;
-    const auto blankState = blank.workflowState;
     workspace.document() = std::move(blank);
     workspace.setEditingShape(false);
     workspace.setActiveSubPlotIdx(-1);
     applyDocumentView(workspace);
     workspace.clearSelection();
 
-    const Phase old = workspace.phase();
-    if (old != Phase::start) {
-        workspace.setPhase(Phase::start);
-        // The phase is set as such, not stored in the blank project.
-        workspace.document().workflowState = blankState;
-    } else {
-        workspace.ensureToolForPhase();
-        for (const auto& group : workspace.groups()) {
-            group->phaseChanged(workspace, old, Phase::start);
-        }
-    }
+    // The phase is set as such, not through the setter: the blank project keeps its own stored
+    // workflow state, and the one change below is the only revision step.
+    workspace.resetPhase(Phase::start);
     workspace.markChanged();
 }
 
 void applyDocumentView(FreeformWorkspace& workspace) {
-    const auto& view = workspace.document().view;
-    if (!view) {
-        workspace.setView(1, 0, 0);
-        return;
-    }
-    const double zoom = std::isfinite(view->zoom) && view->zoom > 0 ? view->zoom : 1;
-    workspace.setView(zoom, view->panX, view->panY);
+    workspace.applyDocumentView();
 }
 
 }  // namespace quillmark::freeform

@@ -415,6 +415,23 @@ void FreeformWorkspace::setPhase(Phase phase, bool fit) {
     notifyListeners();
 }
 
+void FreeformWorkspace::resetPhase(Phase phase) {
+    const Phase old = phase_;
+    phase_ = phase;
+    ensureToolForPhase();
+    runPhaseHooks(old, phase);
+}
+
+void FreeformWorkspace::applyDocumentView() {
+    if (!document_.view) {
+        setView(1, 0, 0);
+        referenceZoom_ = 1;
+        return;
+    }
+    setView(usableZoom(document_.view->zoom), document_.view->panX, document_.view->panY);
+    referenceZoom_ = usableZoom(document_.view->annotationReferenceZoom);
+}
+
 std::optional<std::string> FreeformWorkspace::drawingDefaultTool() const {
     const std::string mode = document_.drawingMode.value_or("");
     if (mode == "draw" || mode == "move" || mode == "curve") return mode;

@@ -189,6 +189,10 @@ class FreeformWorkspace : public framework::ChangeNotifier {
 
     // --- phases, tools, commands, selection ---
     void setPhase(Phase phase, bool fit = false);
+    // Puts the workflow in `phase` as such (no revision, no stored workflow state, no
+    // notification), with the tool for the phase and every group's phase hook; for a caller that
+    // marks the change itself afterwards.
+    void resetPhase(Phase phase);
     void ensureToolForPhase();
     void setToolMode(const std::optional<std::string>& id);
     void selectToolRemembering(const std::string& id);
@@ -228,6 +232,9 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     freeform::EdgeInsets viewportInsets() const { return viewportInsets_; }
     bool fitPending() const { return fitPending_; }
     void setView(double zoom, double panX, double panY);
+    // Zoom, pan and annotation reference zoom from the document's stored view (1, 0, 0 and 1
+    // without one; an unusable zoom reads 1).
+    void applyDocumentView();
     // The canvas reports its size; a pending fit runs once the size is known.
     void setViewportSize(freeform::ViewportSize size);
     void setViewportInsets(freeform::EdgeInsets insets);

@@ -96,6 +96,34 @@ TEST(AreaPreviewCard, ListsTheSixUnitsAndChoosingOneUpdatesTheSetting) {
     EXPECT_EQ(value->text().toStdString(), "৬০.৫০০");
 }
 
+TEST(AreaPreviewCard, TheHintKeepsToTwoLinesAndEndsANarrowCardInAnEllipsis) {
+    ChoiceHarness h;
+    struct Case {
+        int width;
+        bool cut;
+    };
+    for (const Case c : {Case{360, false}, Case{170, true}}) {
+        AreaPreviewCard card(h.ws(), 100, true, "live-area");
+        card.resize(c.width, 80);
+        card.show();
+        QTest::qWait(20);
+        auto* hint = byKey<QLabel>(&card, "live-area-hint");
+        ASSERT_NE(hint, nullptr);
+        const QStringList lines = hint->text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 2) << c.width;
+        EXPECT_EQ(lines.last().endsWith(QStringLiteral("…")), c.cut) << c.width;
+        EXPECT_LE(hint->heightForWidth(hint->width()), 2 * hint->fontMetrics().lineSpacing() + 2)
+            << c.width;
+        // The painted hint holds ink in its second line too: nothing of it is clipped away.
+        const QImage face = hint->grab().toImage();
+        bool inkBelow = false;
+        for (int y = face.height() / 2; y < face.height() && !inkBelow; ++y)
+            for (int x = 0; x < face.width() && !inkBelow; ++x)
+                inkBelow = qGray(face.pixel(x, y)) < 160;
+        EXPECT_TRUE(inkBelow) << c.width;
+    }
+}
+
 TEST(AreaPreviewCard, TheHintIsShownOnlyWhenAsked) {
     ChoiceHarness h;
     AreaPreviewCard withHint(h.ws(), 100, true, "live-area");
@@ -104,7 +132,6 @@ TEST(AreaPreviewCard, TheHintIsShownOnlyWhenAsked) {
     EXPECT_EQ(hint->text().toStdString(),
               "কোনো মাপ এডিট করে “পরিবর্তন দেখুন” চাপলে নতুন ক্ষেত্রফল আগে থেকেই যাচাই করতে পারবেন");
     EXPECT_LE(hint->maximumWidth(), 300);
-    EXPECT_TRUE(hint->wordWrap());
 
     AreaPreviewCard without(h.ws(), 100, false, "result-area");
     EXPECT_EQ(framework::findByKey<QLabel>(&without, QStringLiteral("result-area-hint")), nullptr);

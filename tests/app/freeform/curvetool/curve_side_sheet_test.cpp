@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
 #include "curvetool_fixtures.h"
 #include "framework/keys.h"
 #include "framework/text_field.h"
+#include "freeform/choice/curve_diagram.h"
 #include "freeform/curvetool/curve_markers.h"
 
 namespace quillmark::freeform {
@@ -51,12 +53,50 @@ TEST(CurveSideSheet, StartsEmptyForAStraightSide) {
     ASSERT_NE(h.find("curve-flip"), nullptr);
     ASSERT_NE(h.find("curve-apply"), nullptr);
     ASSERT_NE(h.find("curve-diagram"), nullptr);
+    // The one labelled diagram of the sheet, in its grey box, is drawn at its size of 96.
+    std::vector<CurveDiagram*> labelled;
+    for (QWidget* w : h.sheet->findChildren<QWidget*>()) {
+        auto* d = dynamic_cast<CurveDiagram*>(w);
+        if (d != nullptr && d->isLabelled()) labelled.push_back(d);
+    }
+    ASSERT_EQ(labelled.size(), 1u);
+    EXPECT_TRUE(h.find("curve-diagram")->isAncestorOf(labelled.front()));
+    EXPECT_EQ(labelled.front()->diagramSize(), 96);
+    EXPECT_EQ(labelled.front()->maximumHeight(), 96);
     EXPECT_EQ(h.find<framework::TextField>("curve-chord")->text(), "");
     EXPECT_EQ(h.find<framework::TextField>("curve-chord")->placeholderText(), "0");
     EXPECT_EQ(h.summary(), "জ্যা ও উচ্চতা—দুইটি ধনাত্মক মাপ দিন।");
     EXPECT_FALSE(h.find<QLabel>("curve-summary")->property("ready").toBool());
     EXPECT_TRUE(h.find("curve-model-parabolic")->property("selected").toBool());
     EXPECT_FALSE(h.find("curve-model-arc")->property("selected").toBool());
+}
+
+TEST(CurveSideSheet, TheChosenTypeCardHasAVioletBorderOneAndAHalfWide) {
+    SheetHarness h(square(), 0);
+    h.sheet->resize(520, h.sheet->sizeHint().height());
+    h.sheet->show();
+    QTest::qWait(20);
+    const QColor violet(0x7C, 0x3A, 0xED);
+    const QColor lightViolet(0xF5, 0xF3, 0xFF);
+    const auto column = [&](const char* key, int x) {
+        const QImage face = h.find(key)->grab().toImage();
+        return face.pixelColor(x, face.height() / 2);
+    };
+    // The chosen card: a full violet column, then one half violet over the light violet fill.
+    EXPECT_EQ(column("curve-model-parabolic", 0), violet);
+    const QColor half = column("curve-model-parabolic", 1);
+    EXPECT_NE(half, violet) << half.name().toStdString();
+    EXPECT_NE(half, lightViolet) << half.name().toStdString();
+    EXPECT_LT(half.red(), lightViolet.red());
+    EXPECT_GT(half.red(), violet.red());
+    EXPECT_EQ(column("curve-model-parabolic", 2), lightViolet);
+    // The other card: one grey column on white.
+    EXPECT_EQ(column("curve-model-arc", 0), QColor(0xCB, 0xD5, 0xE1));
+    EXPECT_EQ(column("curve-model-arc", 1), QColor(Qt::white));
+
+    QTest::mouseClick(h.find("curve-model-arc"), Qt::LeftButton);
+    EXPECT_EQ(column("curve-model-arc", 0), violet);
+    EXPECT_EQ(column("curve-model-parabolic", 1), QColor(Qt::white));
 }
 
 TEST(CurveSideSheet, TypeFlipAndApplyStoreTheOppositeSide) {

@@ -109,6 +109,9 @@ TEST(TieLineCardUi, SavingThreeFourFiveStoresARightAngleAsOneUndoStep) {
     auto* save = byKey<QPushButton>(&panel, key("tie-save-", c));
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text(), QString::fromUtf8("মাপ সংরক্ষণ করুন"));
+    // A plain filled button, 36 high: its label stands alone, with no mark beside it.
+    EXPECT_TRUE(save->icon().isNull());
+    EXPECT_EQ(save->maximumHeight(), 36);
     QTest::mouseClick(save, Qt::LeftButton);
 
     EXPECT_EQ(h.ws().revision(), revision + 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -169,6 +170,42 @@ TEST(StartOver, KeepsIdAndAreaDisplayAndCanBeUndone) {
     ASSERT_TRUE(h.ws().canUndo());
     h.ws().undo();
     EXPECT_EQ(h.ws().document().points.size(), 3u);
+}
+
+TEST(StartOver, IsOneRevisionStepWithOnePhaseHookAndTheBlankView) {
+    WorkspaceHarness h;
+    auto document = drawnDocument({{0, 0}, {30, 0}, {30, 40}});
+    document.view = ViewState{2.5, 40, -30, 3, Json::object()};
+    h.ws().loadDocument(std::move(document), Phase::drawing);
+    ASSERT_EQ(h.ws().referenceZoom(), 3);
+    h.log->clear();
+    const auto before = h.ws().revision();
+
+    startOver(h.ws());
+    EXPECT_EQ(h.ws().phase(), Phase::start);
+    EXPECT_EQ(h.ws().revision(), before + 1);
+    EXPECT_EQ(std::count(h.log->begin(), h.log->end(), "g:phase drawing>start"), 1);
+    EXPECT_EQ(h.ws().zoom(), 1);
+    EXPECT_EQ(h.ws().panX(), 0);
+    EXPECT_EQ(h.ws().panY(), 0);
+    EXPECT_EQ(h.ws().referenceZoom(), 1);
+    h.ws().dispose();
+}
+
+TEST(ApplyDocumentView, StoredReferenceZoomIsAppliedWhenUsable) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double stored;
+        double applied;
+    };
+    for (const Case c : {Case{2.5, 2.5}, Case{0, 1}, Case{nan, 1}, Case{-4, 1}}) {
+        WorkspaceHarness h;
+        h.ws().fitToContent();
+        h.ws().document().view = ViewState{2, 5, 6, c.stored, Json::object()};
+        applyDocumentView(h.ws());
+        EXPECT_EQ(h.ws().referenceZoom(), c.applied) << c.stored;
+        EXPECT_EQ(h.ws().zoom(), 2);
+    }
 }
 
 TEST(ApplyDocumentView, UnusableZoomBecomesOne) {
