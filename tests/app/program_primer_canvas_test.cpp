@@ -1061,6 +1061,47 @@ TEST_F(ProgramPrimerCanvasTest, ThePalettesHighlightFadesToTheToolTapped) {
 
 // The style panel's size rows: each ends in a 32 x 32 tonal button drawing a check icon (no text
 // sign) on the accent's wash, named by its tooltip; a size typed and confirmed with it is taken.
+// The history opens as the editor's other sheets do: the tool sheet with its accent-barred title
+// "কাজের হিস্টোরি" and its close button; a row there takes the drawing back to before its action.
+TEST_F(ProgramPrimerCanvasTest, TheHistoryOpensAsTheEditorsToolSheet) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/history.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("history")));
+    // One recorded action: the grid switch records none, the CAD layer eye does.
+    click(waitShown(QStringLiteral("measure-cad-layers")));
+    click(waitShown(QStringLiteral("cad-layer-row-0-eye")));
+    ASSERT_TRUE(pumpUntil([] {
+        auto* eye = qobject_cast<QToolButton*>(findShown(QStringLiteral("cad-layer-row-0-eye")));
+        return eye && eye->toolTip() == QString::fromUtf8("লেয়ার দেখান");
+    }));
+    click(waitShown(QStringLiteral("measure-tool-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("cad-layer-row-0-eye")));
+
+    click(waitShown(QStringLiteral("measure-tab-history")));
+    QWidget* row = waitShown(QStringLiteral("measure-history-0"));
+    ASSERT_NE(row, nullptr);
+    auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-tool-sheet-title")));
+    ASSERT_NE(title, nullptr) << "the history is the editor's tool sheet";
+    EXPECT_EQ(title->text(), QString::fromUtf8("কাজের হিস্টোরি"));
+    ASSERT_NE(waitShown(QStringLiteral("measure-tool-sheet-close")), nullptr);
+    ASSERT_TRUE(waitRested(row));
+    shoot(QStringLiteral("primer-history-tool-sheet"));
+
+    click(row);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-history-0")));
+    // Back before the eye's press: the layer shows again and the action waits on Redo.
+    click(waitShown(QStringLiteral("measure-cad-layers")));
+    auto* eye = qobject_cast<QToolButton*>(waitShown(QStringLiteral("cad-layer-row-0-eye")));
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->toolTip(), QString::fromUtf8("লেয়ার লুকান"));
+    click(waitShown(QStringLiteral("measure-tool-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("cad-layer-row-0-eye")));
+    auto* redo = waitShown(QStringLiteral("measure-redo"));
+    ASSERT_NE(redo, nullptr);
+    EXPECT_TRUE(redo->isEnabled());
+}
+
 TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/sizes.dxf");

@@ -18,6 +18,7 @@
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/maps/measure_map_layers.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
@@ -459,16 +460,11 @@ void showMeasureHistory(MeasureEditorState& state) {
     MeasureEditor& editor = state.editor();
     if (!editor.mounted()) return;
     const std::vector<std::string> labels = state.history.undoLabels;
-    auto builder = [labels](QWidget*) -> QWidget* {
-        auto* page = new QWidget;
-        framework::setKey(page, "measure-history-sheet");
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(16, 8, 16, 16);
-        column->setSpacing(6);
-        column->addWidget(kit::plainLabel(u8("কাজের হিস্টোরি"), 16, 700, kit::kInk, page));
+    ToolSheetBuilder builder = [labels](QWidget* context, const std::function<void()>&) {
+        std::vector<QWidget*> rows;
         if (labels.empty()) {
             // The hint card: a light bulb beside the amber note, on cream.
-            auto* hint = new QFrame(page);
+            auto* hint = new QFrame(context);
             hint->setObjectName(QStringLiteral("measure-history-empty"));
             hint->setStyleSheet(QStringLiteral(
                 "QFrame#measure-history-empty { background: #FFF7E6; border-radius: 10px; }"));
@@ -478,18 +474,18 @@ void showMeasureHistory(MeasureEditorState& state) {
             auto* bulb = new QLabel(hint);
             framework::setKey(bulb, "measure-history-empty-icon");
             bulb->setPixmap(namedFontIcon("lightbulb", kit::kAmber, 18)
-                                .pixmap(QSize(18, 18), page->devicePixelRatioF()));
+                                .pixmap(QSize(18, 18), context ? context->devicePixelRatioF() : 1));
             hintLine->addWidget(bulb, 0, Qt::AlignTop);
             auto* note = kit::plainLabel(u8("এখনো কোনো পরিবর্তন নেই।"), 13, 500, kit::kAmber, hint);
             framework::setKey(note, "measure-history-empty-text");
             hintLine->addWidget(note, 1);
             framework::setKey(hint, "measure-history-empty");
-            column->addWidget(hint);
+            rows.push_back(hint);
         }
         for (std::size_t n = labels.size(); n-- > 0;) {
             const QString subtitle = u8("এই কাজের আগের অবস্থায় ফিরুন · ") +
                                      QString::fromStdString(formatBengaliDigits(n + 1));
-            auto* row = new QPushButton(QString::fromStdString(labels[n]) + "\n" + subtitle, page);
+            auto* row = new QPushButton(QString::fromStdString(labels[n]) + "\n" + subtitle, context);
             row->setFont(kit::kitFont(13, 500));
             row->setCursor(Qt::PointingHandCursor);
             row->setIcon(namedFontIcon("history", kit::kSlate, 20));
@@ -501,14 +497,13 @@ void showMeasureHistory(MeasureEditorState& state) {
             framework::setKey(row, QStringLiteral("measure-history-") + QString::number(n));
             QObject::connect(row, &QPushButton::clicked, row,
                              [row, n] { framework::closeModal(row, std::any(n)); });
-            column->addWidget(row);
+            rows.push_back(row);
         }
-        column->addStretch(1);
-        return page;
+        return rows;
     };
     std::weak_ptr<MeasureEditor> weak = state.editorPtr();
     MeasureEditorState* target = &state;
-    framework::showAdaptiveSheet(editor.view(), builder)
+    showToolSheet(state, u8("কাজের হিস্টোরি"), std::move(builder))
         .then([weak, target](const std::any& answer) {
             auto e = weak.lock();
             // The state lives as long as its screen, which is the editor's view.
