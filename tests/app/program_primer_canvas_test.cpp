@@ -2299,6 +2299,46 @@ TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
     EXPECT_LT(darkest, 90) << "the road line is pale";
 }
 
+// The selection bar is one sideways-scrolling tool strip, as the palette is: its title, its
+// commands and, last, its close button all ride in the strip, 52 high.
+TEST_F(ProgramPrimerCanvasTest, TheSelectionBarRidesInOneToolStrip) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/selection-strip.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("strip")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
+    ASSERT_NE(waitShown(QStringLiteral("quick-select-dialog")), nullptr);
+    click(waitShown(QStringLiteral("quick-select-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-selection-bar")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    // The bar is built anew with the editor: looked up once it rests.
+    QWidget* bar = waitShown(QStringLiteral("measure-selection-bar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(waitRested(bar));
+
+    // The strip is known by its class, as the program names it.
+    QList<QWidget*> strips;
+    for (QWidget* w : bar->findChildren<QWidget*>()) {
+        if (w->inherits("quillmark::ToolStrip")) strips.push_back(w);
+    }
+    ASSERT_EQ(strips.size(), 1) << "the bar lays its row out in the shared tool strip";
+    QWidget* strip = strips.front();
+    EXPECT_EQ(strip->height(), 52);
+    for (const char* key : {"selection-title", "selection-base-move", "selection-scale",
+                            "selection-close"}) {
+        QWidget* part = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(part, nullptr) << key;
+        EXPECT_TRUE(strip->isAncestorOf(part)) << key << " stands outside the strip";
+    }
+    // Last in the row: the close button stands right of every command.
+    QWidget* close = waitShown(QStringLiteral("selection-close"));
+    QWidget* scale = waitShown(QStringLiteral("selection-scale"));
+    EXPECT_GT(close->mapTo(strip, QPoint(0, 0)).x(), scale->mapTo(strip, QPoint(0, 0)).x());
+    shootPrimer("primer-selection-strip");
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
 
