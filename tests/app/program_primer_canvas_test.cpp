@@ -2339,6 +2339,40 @@ TEST_F(ProgramPrimerCanvasTest, TheSelectionBarRidesInOneToolStrip) {
     shootPrimer("primer-selection-strip");
 }
 
+// With a selection the editor is built anew under its new selection bar; the toolbar's tabs and
+// the CAD strip's entries stay whole: no scroll bar lies over their labels while nothing there
+// scrolls.
+TEST_F(ProgramPrimerCanvasTest, TheToolbarAndCadStripKeepTheirLabelsClearOfAnIdleScrollBar) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/idle-bars.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("bars")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
+    ASSERT_NE(waitShown(QStringLiteral("quick-select-dialog")), nullptr);
+    click(waitShown(QStringLiteral("quick-select-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-selection-bar")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    QWidget* toolbar = waitShown(QStringLiteral("measure-toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_TRUE(waitRested(toolbar));
+    for (const char* key : {"measure-toolbar", "measure-cad-strip"}) {
+        QWidget* bar = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(bar, nullptr) << key;
+        for (QScrollBar* scroll : bar->findChildren<QScrollBar*>()) {
+            EXPECT_FALSE(scroll->isVisible() && scroll->maximum() <= scroll->minimum())
+                << key << ": a scroll bar with nothing to scroll lies over the row";
+        }
+    }
+    // The tabs' labels are painted whole: the bottom of "Manage" is not cut away.
+    QWidget* manage = waitShown(QStringLiteral("measure-tab-manage"));
+    ASSERT_NE(manage, nullptr);
+    const QRect seen = manage->visibleRegion().boundingRect();
+    EXPECT_EQ(seen.height(), manage->height()) << "the tab is partly hidden";
+    shootPrimer("primer-toolbar-with-selection");
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
 

@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 #include <stdexcept>
@@ -40,28 +38,16 @@ QString u8(const char* text) {
 
 constexpr double kMetreFeet = 3.280839895013123;
 
-// A row of controls that scrolls sideways.
-QScrollArea* scrollingRow(const std::vector<QWidget*>& children, int height, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The row shows the bar it sits on. Neither the viewport nor the row fills itself, and
-    // neither asks for a see-through window surface: on a window without one that surface is left
-    // unpainted, so whatever the window showed before (the home screen) stayed in sight.
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    area->viewport()->setAutoFillBackground(false);
-    auto* row = new QWidget(area);
-    row->setAutoFillBackground(false);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 0, 4, 0);
-    layout->setSpacing(4);
-    for (QWidget* child : children) layout->addWidget(child, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    area->setWidget(row);
-    area->setFixedHeight(height);
-    return area;
+// A row of controls `height` high that scrolls sideways: the shared tool strip, whose thin bar
+// lies over its lower edge only while the row is wider than the strip, with a little air between
+// the controls. The bars keep their own heights, so the canvas keeps its room.
+ToolStrip* scrollingRow(const std::vector<QWidget*>& children, int height, QWidget* parent) {
+    auto* strip = new ToolStrip(children, parent);
+    strip->setFixedHeight(height);
+    if (QWidget* row = strip->scrollArea()->widget(); row && row->layout()) {
+        row->layout()->setSpacing(4);
+    }
+    return strip;
 }
 
 void paintWhiteBar(QWidget* bar, bool ruleOnTop) {
