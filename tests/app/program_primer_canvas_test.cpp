@@ -1061,6 +1061,47 @@ TEST_F(ProgramPrimerCanvasTest, ThePalettesHighlightFadesToTheToolTapped) {
 
 // The style panel's size rows: each ends in a 32 x 32 tonal button drawing a check icon (no text
 // sign) on the accent's wash, named by its tooltip; a size typed and confirmed with it is taken.
+// The history opens as the editor's other sheets do: the tool sheet with its accent-barred title
+// "কাজের হিস্টোরি" and its close button; a row there takes the drawing back to before its action.
+TEST_F(ProgramPrimerCanvasTest, TheHistoryOpensAsTheEditorsToolSheet) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/history.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("history")));
+    // One recorded action: the grid switch records none, the CAD layer eye does.
+    click(waitShown(QStringLiteral("measure-cad-layers")));
+    click(waitShown(QStringLiteral("cad-layer-row-0-eye")));
+    ASSERT_TRUE(pumpUntil([] {
+        auto* eye = qobject_cast<QToolButton*>(findShown(QStringLiteral("cad-layer-row-0-eye")));
+        return eye && eye->toolTip() == QString::fromUtf8("লেয়ার দেখান");
+    }));
+    click(waitShown(QStringLiteral("measure-tool-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("cad-layer-row-0-eye")));
+
+    click(waitShown(QStringLiteral("measure-tab-history")));
+    QWidget* row = waitShown(QStringLiteral("measure-history-0"));
+    ASSERT_NE(row, nullptr);
+    auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("measure-tool-sheet-title")));
+    ASSERT_NE(title, nullptr) << "the history is the editor's tool sheet";
+    EXPECT_EQ(title->text(), QString::fromUtf8("কাজের হিস্টোরি"));
+    ASSERT_NE(waitShown(QStringLiteral("measure-tool-sheet-close")), nullptr);
+    ASSERT_TRUE(waitRested(row));
+    shoot(QStringLiteral("primer-history-tool-sheet"));
+
+    click(row);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-history-0")));
+    // Back before the eye's press: the layer shows again and the action waits on Redo.
+    click(waitShown(QStringLiteral("measure-cad-layers")));
+    auto* eye = qobject_cast<QToolButton*>(waitShown(QStringLiteral("cad-layer-row-0-eye")));
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->toolTip(), QString::fromUtf8("লেয়ার লুকান"));
+    click(waitShown(QStringLiteral("measure-tool-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("cad-layer-row-0-eye")));
+    auto* redo = waitShown(QStringLiteral("measure-redo"));
+    ASSERT_NE(redo, nullptr);
+    EXPECT_TRUE(redo->isEnabled());
+}
+
 TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
     const QString home = Program::instance().home();
     const QString dxf = writePlotDxf(home + "/sizes.dxf");
@@ -2256,6 +2297,80 @@ TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
     }
     EXPECT_GE(thick, 3) << "the road line is a hairline on the page";
     EXPECT_LT(darkest, 90) << "the road line is pale";
+}
+
+// The selection bar is one sideways-scrolling tool strip, as the palette is: its title, its
+// commands and, last, its close button all ride in the strip, 52 high.
+TEST_F(ProgramPrimerCanvasTest, TheSelectionBarRidesInOneToolStrip) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/selection-strip.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("strip")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
+    ASSERT_NE(waitShown(QStringLiteral("quick-select-dialog")), nullptr);
+    click(waitShown(QStringLiteral("quick-select-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-selection-bar")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    // The bar is built anew with the editor: looked up once it rests.
+    QWidget* bar = waitShown(QStringLiteral("measure-selection-bar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(waitRested(bar));
+
+    // The strip is known by its class, as the program names it.
+    QList<QWidget*> strips;
+    for (QWidget* w : bar->findChildren<QWidget*>()) {
+        if (w->inherits("quillmark::ToolStrip")) strips.push_back(w);
+    }
+    ASSERT_EQ(strips.size(), 1) << "the bar lays its row out in the shared tool strip";
+    QWidget* strip = strips.front();
+    EXPECT_EQ(strip->height(), 52);
+    for (const char* key : {"selection-title", "selection-base-move", "selection-scale",
+                            "selection-close"}) {
+        QWidget* part = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(part, nullptr) << key;
+        EXPECT_TRUE(strip->isAncestorOf(part)) << key << " stands outside the strip";
+    }
+    // Last in the row: the close button stands right of every command.
+    QWidget* close = waitShown(QStringLiteral("selection-close"));
+    QWidget* scale = waitShown(QStringLiteral("selection-scale"));
+    EXPECT_GT(close->mapTo(strip, QPoint(0, 0)).x(), scale->mapTo(strip, QPoint(0, 0)).x());
+    shootPrimer("primer-selection-strip");
+}
+
+// With a selection the editor is built anew under its new selection bar; the toolbar's tabs and
+// the CAD strip's entries stay whole: no scroll bar lies over their labels while nothing there
+// scrolls.
+TEST_F(ProgramPrimerCanvasTest, TheToolbarAndCadStripKeepTheirLabelsClearOfAnIdleScrollBar) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/idle-bars.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("bars")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
+    ASSERT_NE(waitShown(QStringLiteral("quick-select-dialog")), nullptr);
+    click(waitShown(QStringLiteral("quick-select-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-selection-bar")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    QWidget* toolbar = waitShown(QStringLiteral("measure-toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_TRUE(waitRested(toolbar));
+    for (const char* key : {"measure-toolbar", "measure-cad-strip"}) {
+        QWidget* bar = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(bar, nullptr) << key;
+        for (QScrollBar* scroll : bar->findChildren<QScrollBar*>()) {
+            EXPECT_FALSE(scroll->isVisible() && scroll->maximum() <= scroll->minimum())
+                << key << ": a scroll bar with nothing to scroll lies over the row";
+        }
+    }
+    // The tabs' labels are painted whole: the bottom of "Manage" is not cut away.
+    QWidget* manage = waitShown(QStringLiteral("measure-tab-manage"));
+    ASSERT_NE(manage, nullptr);
+    const QRect seen = manage->visibleRegion().boundingRect();
+    EXPECT_EQ(seen.height(), manage->height()) << "the tab is partly hidden";
+    shootPrimer("primer-toolbar-with-selection");
 }
 
 }  // namespace

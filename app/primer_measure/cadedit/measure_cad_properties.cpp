@@ -295,7 +295,7 @@ framework::Future<void> editDrawingUnit(MeasureEditorState& state) {
         // Only the size changes: the user is told the coordinates stay as the drawing has them.
         QWidget* note =
             dialogText(QString::fromUtf8("টেমপ্লেটে ব্যবহৃত আসল একক বাছুন। স্থানাঙ্ক অপরিবর্তিত থাকবে; "
-                                         "মৌজা ম্যাপের বাস্তব স্কেল মিলিয়ে আকার "
+                                         "মৌজা ম্যাপের বাস্তব স্কেল মিলিয়ে আকার "
                                          "ঠিক হবে।"));
         framework::setKey(note, "cad-unit-note");
         content.push_back(note);

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSizePolicy>
 #include <algorithm>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
+#include "shell/panels/tool_buttons.h"
 
 namespace quillmark::primer {
 
@@ -257,30 +257,14 @@ SelectionCommandBar::SelectionCommandBar(MeasureEditorState& state, const Comman
     title->setMaximumWidth(titleWidth);
     title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     if (title->isElidedAt(titleWidth)) title->setToolTip(content.title);
-    row->addWidget(title);
 
-    auto* strip = new QScrollArea(this);
-    framework::setKey(strip, "selection-strip");
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setWidgetResizable(true);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* buttons = new QWidget(strip);
-    buttons->setAttribute(Qt::WA_TranslucentBackground);
-    auto* line = new QHBoxLayout(buttons);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
+    // The title, the commands and, last, the close button ride in one sideways-scrolling strip.
+    std::vector<QWidget*> children{title};
     for (const SelectionBarButton& b : content.buttons) {
         auto* pb = new PanelButton({b.label, b.icon, b.action, b.tooltip, b.active, b.danger});
         framework::setKey(pb, u8("selection-") + QString::fromStdString(b.key));
-        line->addWidget(pb, 0, Qt::AlignVCenter);
+        children.push_back(pb);
     }
-    line->addStretch(1);
-    strip->setWidget(buttons);
-    strip->setFixedHeight(52);
-    row->addWidget(strip, 1);
-
     if (content.close) {
         auto* close = new QPushButton(this);
         framework::setKey(close, "selection-close");
@@ -292,8 +276,15 @@ SelectionCommandBar::SelectionCommandBar(MeasureEditorState& state, const Comman
         close->setToolTip(u8(kSelectionCloseHint));
         close->setAccessibleName(u8(kSelectionCloseHint));
         connect(close, &QPushButton::clicked, close, [action = content.close] { action(); });
-        row->addWidget(close);
+        children.push_back(close);
     }
+    auto* strip = new ToolStrip(children, this);
+    framework::setKey(strip, "selection-strip");
+    // The bar's boxed buttons keep a little air between them.
+    if (QWidget* line = strip->scrollArea()->widget(); line && line->layout()) {
+        line->layout()->setSpacing(4);
+    }
+    row->addWidget(strip, 1);
 }
 
 void useMeasureRibbon(MeasureEditorScreenParts& parts, Commands commands) {

@@ -146,7 +146,7 @@ class CadTextPicker : public QWidget {
         framework::setKey(search_, "cad-text-search");
         search_->setPlaceholderText(u8("লেখা / লেয়ার খুঁজুন"));
         search_->setClearButtonEnabled(true);
-        search_->setAccessibleName(u8("লেখা / লেয়ার খুঁজুন"));
+        search_->setAccessibleName(u8("লেখা / লেয়ার খুঁজুন"));
         auto* lens = search_->addAction(namedFontIcon("search", QColor(0x64, 0x74, 0x8B), 18),
                                         QLineEdit::LeadingPosition);
         lens->setObjectName(QStringLiteral("cad-text-search-icon"));

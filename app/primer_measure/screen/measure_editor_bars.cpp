@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 #include <stdexcept>
@@ -18,6 +16,7 @@
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/maps/measure_map_layers.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
@@ -39,28 +38,16 @@ QString u8(const char* text) {
 
 constexpr double kMetreFeet = 3.280839895013123;
 
-// A row of controls that scrolls sideways.
-QScrollArea* scrollingRow(const std::vector<QWidget*>& children, int height, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The row shows the bar it sits on. Neither the viewport nor the row fills itself, and
-    // neither asks for a see-through window surface: on a window without one that surface is left
-    // unpainted, so whatever the window showed before (the home screen) stayed in sight.
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    area->viewport()->setAutoFillBackground(false);
-    auto* row = new QWidget(area);
-    row->setAutoFillBackground(false);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 0, 4, 0);
-    layout->setSpacing(4);
-    for (QWidget* child : children) layout->addWidget(child, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    area->setWidget(row);
-    area->setFixedHeight(height);
-    return area;
+// A row of controls `height` high that scrolls sideways: the shared tool strip, whose thin bar
+// lies over its lower edge only while the row is wider than the strip, with a little air between
+// the controls. The bars keep their own heights, so the canvas keeps its room.
+ToolStrip* scrollingRow(const std::vector<QWidget*>& children, int height, QWidget* parent) {
+    auto* strip = new ToolStrip(children, parent);
+    strip->setFixedHeight(height);
+    if (QWidget* row = strip->scrollArea()->widget(); row && row->layout()) {
+        row->layout()->setSpacing(4);
+    }
+    return strip;
 }
 
 void paintWhiteBar(QWidget* bar, bool ruleOnTop) {
@@ -459,16 +446,11 @@ void showMeasureHistory(MeasureEditorState& state) {
     MeasureEditor& editor = state.editor();
     if (!editor.mounted()) return;
     const std::vector<std::string> labels = state.history.undoLabels;
-    auto builder = [labels](QWidget*) -> QWidget* {
-        auto* page = new QWidget;
-        framework::setKey(page, "measure-history-sheet");
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(16, 8, 16, 16);
-        column->setSpacing(6);
-        column->addWidget(kit::plainLabel(u8("কাজের হিস্টোরি"), 16, 700, kit::kInk, page));
+    ToolSheetBuilder builder = [labels](QWidget* context, const std::function<void()>&) {
+        std::vector<QWidget*> rows;
         if (labels.empty()) {
             // The hint card: a light bulb beside the amber note, on cream.
-            auto* hint = new QFrame(page);
+            auto* hint = new QFrame(context);
             hint->setObjectName(QStringLiteral("measure-history-empty"));
             hint->setStyleSheet(QStringLiteral(
                 "QFrame#measure-history-empty { background: #FFF7E6; border-radius: 10px; }"));
@@ -478,18 +460,18 @@ void showMeasureHistory(MeasureEditorState& state) {
             auto* bulb = new QLabel(hint);
             framework::setKey(bulb, "measure-history-empty-icon");
             bulb->setPixmap(namedFontIcon("lightbulb", kit::kAmber, 18)
-                                .pixmap(QSize(18, 18), page->devicePixelRatioF()));
+                                .pixmap(QSize(18, 18), context ? context->devicePixelRatioF() : 1));
             hintLine->addWidget(bulb, 0, Qt::AlignTop);
             auto* note = kit::plainLabel(u8("এখনো কোনো পরিবর্তন নেই।"), 13, 500, kit::kAmber, hint);
             framework::setKey(note, "measure-history-empty-text");
             hintLine->addWidget(note, 1);
             framework::setKey(hint, "measure-history-empty");
-            column->addWidget(hint);
+            rows.push_back(hint);
         }
         for (std::size_t n = labels.size(); n-- > 0;) {
             const QString subtitle = u8("এই কাজের আগের অবস্থায় ফিরুন · ") +
                                      QString::fromStdString(formatBengaliDigits(n + 1));
-            auto* row = new QPushButton(QString::fromStdString(labels[n]) + "\n" + subtitle, page);
+            auto* row = new QPushButton(QString::fromStdString(labels[n]) + "\n" + subtitle, context);
             row->setFont(kit::kitFont(13, 500));
             row->setCursor(Qt::PointingHandCursor);
             row->setIcon(namedFontIcon("history", kit::kSlate, 20));
@@ -501,14 +483,13 @@ void showMeasureHistory(MeasureEditorState& state) {
             framework::setKey(row, QStringLiteral("measure-history-") + QString::number(n));
             QObject::connect(row, &QPushButton::clicked, row,
                              [row, n] { framework::closeModal(row, std::any(n)); });
-            column->addWidget(row);
+            rows.push_back(row);
         }
-        column->addStretch(1);
-        return page;
+        return rows;
     };
     std::weak_ptr<MeasureEditor> weak = state.editorPtr();
     MeasureEditorState* target = &state;
-    framework::showAdaptiveSheet(editor.view(), builder)
+    showToolSheet(state, u8("কাজের হিস্টোরি"), std::move(builder))
         .then([weak, target](const std::any& answer) {
             auto e = weak.lock();
             // The state lives as long as its screen, which is the editor's view.

@@ -202,7 +202,7 @@ TEST_F(CadProperties, UnitDialogStartsAtTheDrawingUnitAndApplies) {
     // The note is set as styled text; its words stand in it unchanged.
     EXPECT_TRUE(note->text().contains(
         QString::fromUtf8("টেমপ্লেটে ব্যবহৃত আসল একক বাছুন। স্থানাঙ্ক অপরিবর্তিত "
-                          "থাকবে; মৌজা ম্যাপের বাস্তব স্কেল মিলিয়ে আকার ঠিক হবে।")))
+                          "থাকবে; মৌজা ম্যাপের বাস্তব স্কেল মিলিয়ে আকার ঠিক হবে।")))
         << note->text().toStdString();
     // Chosen with the keyboard: the drop-down steps to the foot.
     units->setFocus();

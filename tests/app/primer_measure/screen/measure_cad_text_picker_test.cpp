@@ -92,7 +92,13 @@ TEST_F(CadTextEditTest, PickingATextAndChangingItStoresAnOverrideWithOneUndoStep
     waitForDialog();
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(list()->count(), 3);
-    framework::findByKey<QLineEdit>(dialogPage(), "cad-text-search")->setText("roads");
+    auto* search = framework::findByKey<QLineEdit>(dialogPage(), "cad-text-search");
+    ASSERT_NE(search, nullptr);
+    // The field is labelled alike for the eye and for assistive tools, in one spelling.
+    const QString label = u8("লেখা / লেয়ার খুঁজুন");
+    EXPECT_EQ(search->placeholderText(), label);
+    EXPECT_EQ(search->accessibleName(), label);
+    search->setText("roads");
     ASSERT_EQ(list()->count(), 1);
     emit list()->itemClicked(list()->item(0));
     ASSERT_TRUE(pumpUntil([&] { return promptTitle() == u8(primer::kCadTextPrompt); }));
