@@ -117,8 +117,7 @@ std::vector<HatchSegment> hatchLineSegments(std::span<const PlanePoint> polygon,
         maxY = i == 0 ? q.y : std::max(maxY, q.y);
     }
     const double extent = maxY - minY;
-    const double lines = std::floor(maxY / spacing) - std::ceil(minY / spacing) + 1;
-    if (maxLines > 0 && lines > maxLines) spacing = extent / maxLines;
+    if (maxLines > 0 && extent / spacing > maxLines) spacing = extent / maxLines;
     if (!(spacing > 0)) return segments;
     const std::size_t n = turned.size();
     std::vector<double> crossings;

@@ -158,6 +158,21 @@ TEST(MeasureHatches, ExportLineSegmentsOfASquare) {
     EXPECT_DOUBLE_EQ(segments[1].second.x, 10);
 }
 
+// The line limit widens the spacing as soon as the extent across the lines holds more spacings
+// than the limit, whatever the count of lines at the old spacing would have been.
+TEST(MeasureHatches, ExportLineLimitWidensTheSpacingByTheExtent) {
+    const std::vector<geometry::PlanePoint> strip = {{0, 0.5}, {10, 0.5}, {10, 40.7}, {0, 40.7}};
+    const auto segments = geometry::hatchLineSegments(strip, 0, 1, 40);
+    const double widened = 40.2 / 40;
+    ASSERT_EQ(segments.size(), 40u);
+    EXPECT_NEAR(segments.front().first.y, widened, 1e-12);
+    EXPECT_NEAR(segments.back().first.y, 40 * widened, 1e-9);
+    // Within the limit the spacing is kept.
+    const auto kept = geometry::hatchLineSegments(strip, 0, 1, 41);
+    ASSERT_EQ(kept.size(), 40u);
+    EXPECT_DOUBLE_EQ(kept.front().first.y, 1);
+}
+
 TEST(MeasureHatches, SwatchPreviewsEachPattern) {
     struct Case {
         const char* id;
