@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "shell/common/json_value_text.h"
+
 namespace quillmark::geometry {
 namespace {
 
@@ -42,8 +44,10 @@ HatchPattern hatchPatternCatalog(const std::string& id) {
 std::optional<HatchSpec> HatchSpec::fromJson(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     HatchSpec spec;
-    if (const auto it = value.find("pattern"); it != value.end() && it->is_string()) {
-        spec.pattern = it->get<std::string>();
+    // The pattern is read as text whatever it was stored as; one that names no catalogue entry
+    // stays as read and draws as the catalogue's fallback.
+    if (const auto it = value.find("pattern"); it != value.end() && !it->is_null()) {
+        spec.pattern = jsonValueTextForm(*it);
     }
     if (const auto it = value.find("color"); it != value.end() && it->is_string()) {
         spec.color = it->get<std::string>();

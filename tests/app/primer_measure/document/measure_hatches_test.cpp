@@ -158,6 +158,18 @@ TEST(MeasureHatches, ExportLineSegmentsOfASquare) {
     EXPECT_DOUBLE_EQ(segments[1].second.x, 10);
 }
 
+// A pattern stored as another value than a text is read as its text form: it names no catalogue
+// entry and is drawn as the horizontal lines; a null pattern takes the default.
+TEST(MeasureHatches, APatternThatIsNoTextIsReadAsItsText) {
+    const auto numbered = geometry::HatchSpec::fromJson(Json{{"pattern", 7}});
+    ASSERT_TRUE(numbered.has_value());
+    EXPECT_EQ(numbered->pattern, "7");
+    EXPECT_EQ(numbered->lineAngles(), std::vector<double>{0});
+    const auto nulled = geometry::HatchSpec::fromJson(Json{{"pattern", nullptr}});
+    ASSERT_TRUE(nulled.has_value());
+    EXPECT_EQ(nulled->pattern, "diagonalUp");
+}
+
 // The line limit widens the spacing as soon as the extent across the lines holds more spacings
 // than the limit, whatever the count of lines at the old spacing would have been.
 TEST(MeasureHatches, ExportLineLimitWidensTheSpacingByTheExtent) {
