@@ -2,6 +2,7 @@
 
 #include "framework/timer.h"
 #include "primer_measure/document/measure_document_format.h"
+#include "primer_measure/document/measure_settings.h"
 
 namespace quillmark::primer {
 
@@ -26,6 +27,13 @@ void MeasureEditor::shareCadDrawingWithDocument() {
     document.projectMap["cadDrawing"] = nullptr;
     // The editor's form for as long as the editor lives, without a share of its own.
     document.cadForm.follow(std::shared_ptr<const CadStoredForm>(self_.lock(), &cadDrawing));
+}
+
+void MeasureEditor::takeRememberedStyle(const nlohmann::ordered_json& style) {
+    try {
+        document.drawingStyle = normalizeDrawingSettings(style);
+    } catch (const MeasureTypeError&) {
+    }
 }
 
 MeasureEditor::~MeasureEditor() = default;

@@ -9,7 +9,6 @@
 #include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "framework/background.h"
-#include "primer_measure/document/measure_settings.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
 #include "storage/core/storage_errors.h"
@@ -153,14 +152,7 @@ Future<void> restoreMeasureEditorState(const MeasureEditorPtr& editor, bool rest
         .then([weak](const RestoredFiles& files) {
             auto e = weak.lock();
             if (!e || !e->mounted()) return;
-            // The remembered style comes in through the normaliser like every other style; one
-            // the normaliser refuses (a unit that is not text) is left unused.
-            if (files.style) {
-                try {
-                    e->document.drawingStyle = primer::normalizeDrawingSettings(*files.style);
-                } catch (const primer::MeasureTypeError&) {
-                }
-            }
+            if (files.style) e->takeRememberedStyle(*files.style);
             if (files.project && !e->documentOpen) {
                 e->restoreCandidate = *files.project;
                 e->refresh();
