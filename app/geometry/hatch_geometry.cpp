@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "shell/common/json_value_text.h"
+
 namespace quillmark::geometry {
 namespace {
 
@@ -42,8 +44,10 @@ HatchPattern hatchPatternCatalog(const std::string& id) {
 std::optional<HatchSpec> HatchSpec::fromJson(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     HatchSpec spec;
-    if (const auto it = value.find("pattern"); it != value.end() && it->is_string()) {
-        spec.pattern = it->get<std::string>();
+    // The pattern is read as text whatever it was stored as; one that names no catalogue entry
+    // stays as read and draws as the catalogue's fallback.
+    if (const auto it = value.find("pattern"); it != value.end() && !it->is_null()) {
+        spec.pattern = jsonValueTextForm(*it);
     }
     if (const auto it = value.find("color"); it != value.end() && it->is_string()) {
         spec.color = it->get<std::string>();
@@ -117,8 +121,7 @@ std::vector<HatchSegment> hatchLineSegments(std::span<const PlanePoint> polygon,
         maxY = i == 0 ? q.y : std::max(maxY, q.y);
     }
     const double extent = maxY - minY;
-    const double lines = std::floor(maxY / spacing) - std::ceil(minY / spacing) + 1;
-    if (maxLines > 0 && lines > maxLines) spacing = extent / maxLines;
+    if (maxLines > 0 && extent / spacing > maxLines) spacing = extent / maxLines;
     if (!(spacing > 0)) return segments;
     const std::size_t n = turned.size();
     std::vector<double> crossings;

@@ -27,7 +27,7 @@ class HelpfulMarkStore {
     using FileResolver = std::function<framework::Future<std::optional<std::string>>()>;
     // Hands the device identifier to the community client (which keeps its own when it has one).
     using DeviceSink = std::function<void(const std::string&)>;
-    // A new identifier ("app-" and 14 random letters and digits).
+    // A new identifier ("app-" and 28 random letters and digits).
     using IdentifierMaker = std::function<std::string()>;
 
     HelpfulMarkStore(FileResolver file, DeviceSink sink, IdentifierMaker maker = {});

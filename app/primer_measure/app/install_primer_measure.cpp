@@ -5,8 +5,11 @@
 #include "primer_measure/app/measure_dxf_arguments.h"
 #include "primer_measure/app/measure_editor_wiring.h"
 #include "primer_measure/document/measure_colour_picker.h"
+#include "primer_measure/document/measure_settings.h"
 #include "primer_measure/handoff/pm_plot_merge.h"
 #include "primer_measure/screen/measure_editor_screen.h"
+#include "services/client/measure_defaults_service.h"
+#include "services/client/service_client.h"
 #include "shell/kits/hatch_sheet.h"
 #include "shell/registry/tool_registry.h"
 #include "shell/registry/tool_scope.h"
@@ -46,6 +49,10 @@ void installPrimerMeasure() {
     if (!services.mergeSelectedPlots) services.mergeSelectedPlots = mergeSelectedPlots;
     // Every hatch sheet's own colour is chosen in the editors' colour picker.
     kit::setOwnColourPicker(showColorPicker);
+    // A drawing started from nothing takes the display defaults of the service's record as last
+    // read (the built-in ones until a record has been read).
+    setCurrentMeasureDisplayDefaults(
+        [] { return measureDefaultsService().serverMeasureDefaults().value(); });
 }
 
 }  // namespace quillmark::primer

@@ -211,9 +211,10 @@ std::vector<DimensionPolygon> centreLabelBoxes(const MeasureDocument& document) 
         const bool whole = !hidesAll(item);
         std::vector<std::string> lines;
         if (settingsIsOn(settings, "showDag") && whole && showsNumber(item)) {
+            // The number as it is stored; only whether anything is left of it trimmed decides.
             const Json& dag = entryOf(item.data, "dagNo");
-            const std::string text = dag.is_null() ? std::string() : trimmed(jsonValueText(dag));
-            if (!text.empty()) lines.push_back(std::string("দাগ ") + text);
+            const std::string text = dag.is_null() ? std::string() : jsonValueText(dag);
+            if (!trimmed(text).empty()) lines.push_back(std::string("দাগ ") + text);
         }
         if (settingsIsOn(settings, "showNames") && whole && showsNumber(item)) {
             lines.push_back(itemDisplayName(item));

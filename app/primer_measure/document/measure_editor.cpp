@@ -1,6 +1,8 @@
 #include "primer_measure/document/measure_editor.h"
 
 #include "framework/timer.h"
+#include "primer_measure/document/measure_document_format.h"
+#include "primer_measure/document/measure_settings.h"
 
 namespace quillmark::primer {
 
@@ -11,6 +13,9 @@ constexpr std::size_t kMaxUndoSteps = 100;
 std::shared_ptr<MeasureEditor> MeasureEditor::create(QWidget* view, std::string tabSuffix) {
     std::shared_ptr<MeasureEditor> editor(new MeasureEditor(view));
     editor->self_ = editor;
+    // The editor starts on an empty drawing whose style is the defaults with the service's
+    // display defaults, so that the first map or drawing opened looks as the service says.
+    resetMeasureDocument(editor->document);
     editor->autosaveKey = "measure-autosave" + tabSuffix;
     return editor;
 }
@@ -22,6 +27,13 @@ void MeasureEditor::shareCadDrawingWithDocument() {
     document.projectMap["cadDrawing"] = nullptr;
     // The editor's form for as long as the editor lives, without a share of its own.
     document.cadForm.follow(std::shared_ptr<const CadStoredForm>(self_.lock(), &cadDrawing));
+}
+
+void MeasureEditor::takeRememberedStyle(const nlohmann::ordered_json& style) {
+    try {
+        document.drawingStyle = normalizeDrawingSettings(style);
+    } catch (const MeasureTypeError&) {
+    }
 }
 
 MeasureEditor::~MeasureEditor() = default;

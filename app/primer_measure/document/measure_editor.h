@@ -102,6 +102,9 @@ class MeasureEditor {
     // Makes cadDrawing the document's stored CAD drawing, followed rather than copied (see
     // DocumentCadForm); the project map's "cadDrawing" keeps (or takes) its place as null.
     void shareCadDrawingWithDocument();
+    // The remembered drawing style (what "measure-style.json" held) replaces the drawing's
+    // through the settings' normaliser; one the normaliser refuses is left unused.
+    void takeRememberedStyle(const nlohmann::ordered_json& style);
     std::optional<DrawingBounds> cadReferenceBounds;
     bool gridVisible = true;
     std::vector<MeasureMapLayer> mapLayers;

@@ -1,5 +1,6 @@
 #include "primer_measure/document/measure_size_input.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,9 +71,14 @@ FeetValueField::FeetValueField(const QString& label, const QString& keyPrefix, d
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto* name = new QLabel(label);
+    framework::setKey(name, keyPrefix + QStringLiteral("-label"));
     name->setFixedWidth(86);
     name->setWordWrap(true);
-    name->setStyleSheet(QStringLiteral("font-size:11.5pt;"));
+    QFont nameFont = name->font();
+    nameFont.setPointSizeF(11.5);
+    name->setFont(nameFont);
+    // At most two lines: a longer name is cut after its second line, as the row keeps its height.
+    name->setMaximumHeight(static_cast<int>(std::ceil(2 * QFontMetricsF(nameFont).lineSpacing())));
     row->addWidget(name);
 
     feet_ = new QLineEdit();

@@ -152,7 +152,7 @@ Future<void> restoreMeasureEditorState(const MeasureEditorPtr& editor, bool rest
         .then([weak](const RestoredFiles& files) {
             auto e = weak.lock();
             if (!e || !e->mounted()) return;
-            if (files.style) e->document.drawingStyle = *files.style;
+            if (files.style) e->takeRememberedStyle(*files.style);
             if (files.project && !e->documentOpen) {
                 e->restoreCandidate = *files.project;
                 e->refresh();

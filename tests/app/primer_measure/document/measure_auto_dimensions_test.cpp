@@ -269,6 +269,12 @@ TEST(CentreLabelBoxes, SizedByTheLabelLines) {
     doc.drawingStyle["showDag"] = false;
     doc.items.push_back(square(0, 0, 200, Json{{"dagNo", " 12 "}, {"name", "A"}}));
     EXPECT_TRUE(centreLabelBoxes(doc).empty());
+    // A dag number of spaces alone gives no line.
+    doc.drawingStyle["showDag"] = true;
+    doc.items[0].data["dagNo"] = "   ";
+    EXPECT_TRUE(centreLabelBoxes(doc).empty());
+    doc.items[0].data["dagNo"] = " 12 ";
+    doc.drawingStyle["showDag"] = false;
 
     doc.drawingStyle["showDag"] = true;
     auto boxes = centreLabelBoxes(doc);
@@ -295,10 +301,10 @@ TEST(CentreLabelBoxes, SizedByTheLabelLines) {
         minX2 = std::min(minX2, p.x);
         maxX2 = std::max(maxX2, p.x);
     }
-    // Two lines; the dag line (6 UTF-16 units: three Bengali letters, a space and "12") stays
-    // the widest at the same label size.
+    // Two lines; the dag line (8 UTF-16 units: three Bengali letters, a space and the stored
+    // " 12 ") stays the widest at the same label size.
     const double o = oneLineHeight / 1.35;
-    EXPECT_NEAR(dagWidth, 6 * 0.58 * o + 0.6 * o, 1e-9);
+    EXPECT_NEAR(dagWidth, 8 * 0.58 * o + 0.6 * o, 1e-9);
     EXPECT_NEAR((maxY2 - minY2) / (maxX2 - minX2) * dagWidth, 2 * oneLineHeight,
                 0.35 * oneLineHeight);
 

@@ -158,6 +158,33 @@ TEST(MeasureHatches, ExportLineSegmentsOfASquare) {
     EXPECT_DOUBLE_EQ(segments[1].second.x, 10);
 }
 
+// A pattern stored as another value than a text is read as its text form: it names no catalogue
+// entry and is drawn as the horizontal lines; a null pattern takes the default.
+TEST(MeasureHatches, APatternThatIsNoTextIsReadAsItsText) {
+    const auto numbered = geometry::HatchSpec::fromJson(Json{{"pattern", 7}});
+    ASSERT_TRUE(numbered.has_value());
+    EXPECT_EQ(numbered->pattern, "7");
+    EXPECT_EQ(numbered->lineAngles(), std::vector<double>{0});
+    const auto nulled = geometry::HatchSpec::fromJson(Json{{"pattern", nullptr}});
+    ASSERT_TRUE(nulled.has_value());
+    EXPECT_EQ(nulled->pattern, "diagonalUp");
+}
+
+// The line limit widens the spacing as soon as the extent across the lines holds more spacings
+// than the limit, whatever the count of lines at the old spacing would have been.
+TEST(MeasureHatches, ExportLineLimitWidensTheSpacingByTheExtent) {
+    const std::vector<geometry::PlanePoint> strip = {{0, 0.5}, {10, 0.5}, {10, 40.7}, {0, 40.7}};
+    const auto segments = geometry::hatchLineSegments(strip, 0, 1, 40);
+    const double widened = 40.2 / 40;
+    ASSERT_EQ(segments.size(), 40u);
+    EXPECT_NEAR(segments.front().first.y, widened, 1e-12);
+    EXPECT_NEAR(segments.back().first.y, 40 * widened, 1e-9);
+    // Within the limit the spacing is kept.
+    const auto kept = geometry::hatchLineSegments(strip, 0, 1, 41);
+    ASSERT_EQ(kept.size(), 40u);
+    EXPECT_DOUBLE_EQ(kept.front().first.y, 1);
+}
+
 TEST(MeasureHatches, SwatchPreviewsEachPattern) {
     struct Case {
         const char* id;

@@ -2,6 +2,7 @@
 // the field's apply, error and keeping of typed text.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -133,4 +134,20 @@ TEST_F(FeetValueFieldTest, AppliesOnlyASizeAboveZero) {
     EXPECT_TRUE(field->errorText().isEmpty());
     EXPECT_TRUE(error->isHidden());
     EXPECT_FALSE(inches->hasFocus());
+}
+
+// The name before the inputs wraps in its 86-wide column but never takes more than two lines.
+TEST_F(FeetValueFieldTest, TheNameTakesAtMostTwoLines) {
+    auto* longName = place(
+        new FeetValueField(QStringLiteral("Dimension লেখার সাইজ এবং তিরচিহ্নের সাইজ ও রেখার পুরুত্ব"),
+                           QStringLiteral("long"), 1, [](double) {}),
+        QRect(0, 80, 360, 120));
+    auto* name = findByKey<QLabel>(longName, "long-label");
+    ASSERT_NE(name, nullptr);
+    const QFontMetricsF metrics(name->font());
+    EXPECT_DOUBLE_EQ(name->font().pointSizeF(), 11.5);
+    EXPECT_EQ(name->width(), 86);
+    EXPECT_GT(name->heightForWidth(86), 2.5 * metrics.lineSpacing()) << "the name needs more lines";
+    EXPECT_LE(name->height(), std::ceil(2 * metrics.lineSpacing()));
+    EXPECT_GT(name->height(), 1.5 * metrics.lineSpacing());
 }

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "embedding/engine.h"
+#include "primer_measure/document/measure_settings.h"
 #include "shell/app_host.h"
 #include "storage/files/native_method.h"
 #include "storage/files/qmk_bundle.h"
@@ -124,7 +125,10 @@ TEST_F(MeasureThroughPlugin, SavedDocumentAndLocalBundleAreRealBundles) {
     EXPECT_EQ(fresh->restoreCandidate->at("name"), "Plot 7");
     EXPECT_EQ(fresh->restoreCandidate->at("qmkProjectId"),
               editor->document.projectMap.at("qmkProjectId"));
-    EXPECT_EQ(fresh->document.drawingStyle, (Json{{"fontHeightFt", 3}}));
+    // The remembered style, through the normaliser.
+    EXPECT_EQ(fresh->document.drawingStyle,
+              primer::normalizeDrawingSettings(Json{{"fontHeightFt", 3}}));
+    EXPECT_EQ(fresh->document.drawingStyle.at("fontHeightFt"), 3);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "../files/zip_fixture.h"
 #include "../../../support/large_dxf.h"
 #include "shell/common/zip_reader.h"
+#include "primer_measure/document/measure_settings.h"
 #include "primer_test_support.h"
 #include "storage/core/json_bytes.h"
 #include "shell/common/json_text.h"
@@ -79,7 +80,8 @@ TEST_F(MeasureRestore, LocalBundleIsOfferedWithTheManifestsProjectId) {
     expected["qmkProjectId"] = "aa11aa11aa11aa11aa11aa11aa11aa11";
     EXPECT_EQ(encodeJsonText(*editor->restoreCandidate), encodeJsonText(expected));
     EXPECT_EQ(editor->document.drawingStyle,
-              Json::parse(R"({"fontHeightFt":4,"lineColor":"#112233"})"));
+              primer::normalizeDrawingSettings(
+                  Json::parse(R"({"fontHeightFt":4,"lineColor":"#112233"})")));
     EXPECT_FALSE(editor->documentOpen) << "restored work is offered, not applied";
 
     // Accepting it opens the document behind the busy state.
@@ -124,7 +126,8 @@ TEST_F(MeasureRestore, ADamagedStyleFileKeepsWhatReadsAndStillOffersTheProject) 
         auto done = settle(primer_store::openMeasureEditorArguments(editor, {}, {}));
         ASSERT_FALSE(done.hasError());
         EXPECT_TRUE(editor->restoreCandidate.has_value()) << "the project is offered";
-        EXPECT_EQ(editor->document.drawingStyle, c.style.value_or(own));
+        EXPECT_EQ(editor->document.drawingStyle,
+                  c.style ? primer::normalizeDrawingSettings(*c.style) : own);
         std::vector<std::string> aside;
         for (const auto& entry : std::filesystem::directory_iterator(appFolder)) {
             const std::string name = entry.path().filename().string();
@@ -194,6 +197,49 @@ TEST_F(MeasureRestore, TheLoaderPutsTheCandidateInPlaceAndAFailedLoadKeepsItOnOf
     }
 }
 
+// The remembered style replaces the drawing's through the normaliser: older keys are folded in,
+// values of older drawings migrated and missing keys filled; one the normaliser refuses (a label
+// unit that is not text) leaves the editor's own style.
+TEST_F(MeasureRestore, TheRememberedStyleComesInNormalised) {
+    struct Case {
+        const char* what;
+        const char* stored;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"older keys", R"({"segLabelUnit":"meter","pointRingScale":1,"fontHeightFt":-2})", true},
+        {"a unit that is not text", R"({"segLabelUnits":["ft",3],"lineColor":"#112233"})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor = primer::MeasureEditor::create(anchor);
+        const Json own = editor->document.drawingStyle;
+        writeWhole(appFolder + "/measure-style.json", c.stored);
+        settle(primer_store::restoreMeasureEditorState(editor, false));
+        const Json& style = editor->document.drawingStyle;
+        if (!c.taken) {
+            EXPECT_EQ(style, own);
+            continue;
+        }
+        EXPECT_EQ(style.at("segLabelUnits"), Json::array({"meter"}));
+        EXPECT_FALSE(style.contains("segLabelUnit"));
+        EXPECT_EQ(style.at("pointRingScale"), 0.5);
+        EXPECT_EQ(style.at("fontHeightFt"), 8.0);
+        EXPECT_EQ(style.at("nativeDefaultsVersion"), 8);
+    }
+}
+
+// An editor starts on an empty drawing: no scale yet, the drawing's own name and the defaults
+// of the style with the display defaults written over them.
+TEST_F(MeasureRestore, AnEditorStartsOnAResetDrawing) {
+    editor = primer::MeasureEditor::create(anchor);
+    EXPECT_EQ(editor->document.feetPerPixel, 0);
+    EXPECT_EQ(editor->document.name, "Primer Measure");
+    EXPECT_TRUE(editor->document.items.empty());
+    EXPECT_EQ(editor->document.drawingStyle, primer::normalizeDrawingSettings(std::nullopt));
+    EXPECT_EQ(editor->document.drawingStyle.at("dimensionPlacement"), "inside");
+}
+
 TEST_F(MeasureRestore, BundlesThatAreNotPrimerProjectsAreNotOffered) {
     Json otherVersion = kProject;
     otherVersion["version"] = "qme-v2";
@@ -211,7 +257,9 @@ TEST_F(MeasureRestore, BundlesThatAreNotPrimerProjectsAreNotOffered) {
         writeLocalBundle(text);
         settle(primer_store::restoreMeasureEditorState(editor, true));
         EXPECT_FALSE(editor->restoreCandidate.has_value()) << label;
-        EXPECT_EQ(editor->document.drawingStyle, Json::parse(style)) << label;
+        EXPECT_EQ(editor->document.drawingStyle,
+                  primer::normalizeDrawingSettings(Json::parse(style)))
+            << label;
     }
     const std::string other = bundleText(otherVersion, "aa11aa11aa11aa11aa11aa11aa11aa11");
     try {

@@ -392,9 +392,9 @@ TEST_F(MeasureStart, NewDxfDrawingInMetresReplacesTheStoredDocument) {
 }
 
 TEST_F(MeasureStart, NewDxfDrawingFromTheStartTileTakesTheStyleDefaults) {
-    // An editor that never held a drawing: its style is empty until something fills it.
+    // An editor that never held a drawing starts on the style's defaults.
     mountFrame();
-    ASSERT_TRUE(editor->document.drawingStyle.empty());
+    ASSERT_EQ(editor->document.drawingStyle, primer::normalizeDrawingSettings(std::nullopt));
     tap(byKey("measure-start-new-dxf"));
     ASSERT_TRUE(pumpUntil([&] {
         return dialogPage() && framework::findByKey<QWidget>(dialogPage(), "new-dxf-unit");
