@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSize>
 #include <QStyle>
 #include <QTest>
@@ -78,6 +79,75 @@ TEST_F(ShellPartsTest, TheNavigationFollowsEveryChangeOfTheWindowsWidthAtOnce) {
             EXPECT_EQ(body->x(), c.rail);
         }
     }
+}
+
+// The largest step between two neighbouring pixels of a row in `rows` of `picture` (in
+// logical pixels), from `left` to `right`: the sum of the three channels' differences.
+int largestStep(const QImage& picture, int left, int right, int top, int bottom) {
+    const qreal ratio = picture.devicePixelRatio();
+    int largest = 0;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const QColor a = picture.pixelColor(QPoint(x, y) * ratio);
+            const QColor b = picture.pixelColor(QPoint(x + 1, y) * ratio);
+            largest = std::max(largest, std::abs(a.red() - b.red()) +
+                                            std::abs(a.green() - b.green()) +
+                                            std::abs(a.blue() - b.blue()));
+        }
+    }
+    return largest;
+}
+
+// The floating dock of a compact window at full motion shows what lies under it blurred, not
+// sharp, through its surface, and casts a shadow on the page below it.
+TEST_F(ShellPartsTest, TheFloatingDockBlursWhatLiesUnderItAndCastsAShadow) {
+    WindowSizeKeeper keeper;
+    programView()->resize(480, 800);
+    QWidget* dock = waitShown(QStringLiteral("desk-dock"));
+    ASSERT_NE(dock, nullptr);
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* body = waitShown(QStringLiteral("adaptive-body"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(waitRested(dock));
+    const QRect inView(dock->mapTo(programView(), QPoint(0, 0)), dock->size());
+    const QPoint bodyAt = body->mapTo(programView(), QPoint(0, 0));
+    // The band above the dock's items, clear of its rounded ends.
+    const int left = inView.left() + 30;
+    const int right = inView.right() - 30;
+    const int top = inView.top() + 2;
+    const int bottom = inView.top() + 8;
+    // Scrolled to where the page has sharp detail under that band.
+    QImage behind;
+    bool found = false;
+    for (int offset = 0; offset <= page->verticalScrollBar()->maximum() && !found;
+         offset += 30) {
+        page->verticalScrollBar()->setValue(offset);
+        pumpTurns(4);
+        ASSERT_TRUE(waitRested(page));
+        behind = body->grab().toImage();
+        found = largestStep(behind, left - bodyAt.x(), right - bodyAt.x(), top - bodyAt.y(),
+                            bottom - bodyAt.y()) > 120;
+    }
+    ASSERT_TRUE(found) << "no detail under the dock";
+    pumpTurns(4);
+    const QImage shown = programView()->grab().toImage();
+    shoot(QStringLiteral("dock-over-detail"));
+    EXPECT_LE(largestStep(shown, left, right, top, bottom), 6);
+    // Below the dock (10 pixels above the window's edge) the page is darker than without it.
+    const qreal ratio = shown.devicePixelRatio();
+    double darker = 0;
+    int count = 0;
+    for (int y = inView.bottom() + 2; y <= inView.bottom() + 6; ++y) {
+        for (int x = inView.center().x() - 60; x <= inView.center().x() + 60; ++x) {
+            darker += behind.pixelColor((QPoint(x, y) - bodyAt) * behind.devicePixelRatio())
+                          .lightnessF() -
+                      shown.pixelColor(QPoint(x, y) * ratio).lightnessF();
+            ++count;
+        }
+    }
+    EXPECT_GT(darker / count, 0.02);
+    page->verticalScrollBar()->setValue(0);
 }
 
 // The mean x of the pixels of a picture that `wanted` picks, or -1 when none.

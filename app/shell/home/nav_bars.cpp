@@ -11,13 +11,21 @@
 #include "framework/motion.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/motion_elements.h"
+#include "shell/gate/backdrop_blur.h"
 #include "shell/home/home_layout.h"
 #include "shell/icons/shell_glyphs.h"
+#include "shell/panels/kit_decoration.h"
 #include "shell/tabs/accessible_nodes.h"
 
 namespace quillmark {
 
 namespace {
+
+// The dock's corners, the deviation of the blur of what lies under it, and how far its shadows
+// reach beyond it.
+constexpr double kDockRadius = 26;
+constexpr double kDockBlurSigma = 16;
+constexpr int kDockShadowReach = 28;
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -290,6 +298,50 @@ BottomDock::BottomDock(const std::vector<NavDestination>& destinations, QWidget*
         items_.push_back(item);
     }
     setFixedHeight(static_cast<int>(bottomDockHeight(clampedTextScale(this))));
+    // Two soft shadows tinted with the accent, deeper in the dark theme, drawn outside the dock
+    // beneath it.
+    new KitDecoration(this, QMargins(kDockShadowReach, kDockShadowReach, kDockShadowReach,
+                                     kDockShadowReach),
+                      [this](QPainter& p, const QRectF& dock) {
+                          const bool dark =
+                              framework::themeOf(this).brightness == framework::Brightness::dark;
+                          QColor wide = paletteOf(this).accentGreen;
+                          wide.setAlphaF(dark ? 0.34f : 0.14f);
+                          QColor near = wide;
+                          near.setAlphaF(dark ? 0.22f : 0.08f);
+                          paintSoftShadow(p, dock, kDockRadius, wide, 24, 10);
+                          paintSoftShadow(p, dock, kDockRadius, near, 6, 2);
+                      });
+}
+
+QImage BottomDock::blurredBackdrop(QRect& reach) const {
+    QWidget* parent = parentWidget();
+    if (!parent) return {};
+    // Twice the blur's deviation beyond each edge brings in what the blur spreads into the dock.
+    const int pad = static_cast<int>(2 * kDockBlurSigma);
+    const QRect area = geometry().adjusted(-pad, -pad, pad, pad) & parent->rect();
+    if (area.isEmpty()) return {};
+    const qreal ratio = devicePixelRatioF();
+    QImage below((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    below.setDevicePixelRatio(ratio);
+    below.fill(paletteOf(this).pageBackground);
+    {
+        QPainter painter(&below);
+        // The dock's siblings stacked under it (its own shadows aside), as they are drawn.
+        for (QObject* child : parent->children()) {
+            if (child == this) break;
+            auto* sibling = qobject_cast<QWidget*>(child);
+            if (!sibling || !sibling->isVisible() || qobject_cast<KitDecoration*>(sibling)) {
+                continue;
+            }
+            const QRect overlap = sibling->geometry() & area;
+            if (overlap.isEmpty()) continue;
+            sibling->render(&painter, sibling->pos() - area.topLeft(),
+                            QRegion(overlap.translated(-sibling->pos())));
+        }
+    }
+    reach = area.translated(-pos());
+    return backdropBlurred(below, kDockBlurSigma * ratio);
 }
 
 QSize BottomDock::sizeHint() const {
@@ -302,13 +354,25 @@ void BottomDock::paintEvent(QPaintEvent*) {
     const auto& palette = paletteOf(this);
     const bool full = framework::motionLevelOf(this) == framework::MotionLevel::full;
     QColor surface = palette.cardSurface;
-    // A real backdrop blur is drawn by the shell behind the dock when motion is full; the dock
-    // itself lets 12 % of it through then, and is opaque otherwise.
-    if (full) surface.setAlphaF(0.88f);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // At full motion what lies under the dock shows through it blurred, under a surface that
+    // lets 12 % of it through; otherwise the dock is opaque.
+    if (full) {
+        QRect reach;
+        const QImage backdrop = blurredBackdrop(reach);
+        if (!backdrop.isNull()) {
+            QPainterPath pill;
+            pill.addRoundedRect(box, kDockRadius, kDockRadius);
+            p.save();
+            p.setClipPath(pill);
+            p.drawImage(reach, backdrop);
+            p.restore();
+        }
+        surface.setAlphaF(0.88f);
+    }
     p.setPen(QPen(palette.border, 1));
     p.setBrush(surface);
-    p.drawRoundedRect(box, 26, 26);
+    p.drawRoundedRect(box, kDockRadius, kDockRadius);
 }
 
 SideRail::SideRail(const std::vector<NavDestination>& destinations, bool wide, QWidget* parent)

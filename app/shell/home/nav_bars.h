@@ -4,6 +4,7 @@
 // expanded), with the `TabCountBadge` on the tabs destination.
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -94,6 +95,11 @@ class BottomDock : public NavBar {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // What lies under the dock within the blur's reach, blurred, as drawn at `reach`'s place in
+    // the dock's coordinates; empty when nothing stands beneath it.
+    QImage blurredBackdrop(QRect& reach) const;
 };
 
 class SideRail : public NavBar {
