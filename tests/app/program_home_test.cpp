@@ -645,8 +645,8 @@ TEST_F(HomeProgramTest, ARunningToolsCardCutsALongTitleInsideTheCard) {
 TEST_F(HomeProgramTest, TheRunningToolsGridTakesItsShareOfTheWindowsHeight) {
     QWidget* window = programView()->window();
     const QSize before = window->size();
-    for (const char* slug : {"dag-portion", "ratio-calculator", "land-unit-converter",
-                             "area-calculator"}) {
+    for (const char* slug :
+         {"dag-portion", "ratio-calculator", "land-unit-converter", "area-calculator"}) {
         if (QWidget* home = findShown(QStringLiteral("desktop-tab-home"))) click(home);
         click(waitShown(QStringLiteral("dock-tools")));
         QWidget* card = waitShown(QStringLiteral("tools-card-") + QString::fromLatin1(slug));
@@ -679,7 +679,8 @@ TEST_F(HomeProgramTest, TheRunningToolsGridTakesItsShareOfTheWindowsHeight) {
         QScrollArea* grid = nullptr;
         for (auto* area : dialog->findChildren<QScrollArea*>()) {
             if (area->isVisible() && area->widget() &&
-                !area->widget()->findChildren<QWidget*>(QStringLiteral("tabs-running-card"))
+                !area->widget()
+                     ->findChildren<QWidget*>(QStringLiteral("tabs-running-card"))
                      .isEmpty()) {
                 grid = area;
             }

@@ -90,9 +90,9 @@ int largestStep(const QImage& picture, int left, int right, int top, int bottom)
         for (int x = left; x < right; ++x) {
             const QColor a = picture.pixelColor(QPoint(x, y) * ratio);
             const QColor b = picture.pixelColor(QPoint(x + 1, y) * ratio);
-            largest = std::max(largest, std::abs(a.red() - b.red()) +
-                                            std::abs(a.green() - b.green()) +
-                                            std::abs(a.blue() - b.blue()));
+            largest =
+                std::max(largest, std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                                      std::abs(a.blue() - b.blue()));
         }
     }
     return largest;
@@ -120,8 +120,7 @@ TEST_F(ShellPartsTest, TheFloatingDockBlursWhatLiesUnderItAndCastsAShadow) {
     // Scrolled to where the page has sharp detail under that band.
     QImage behind;
     bool found = false;
-    for (int offset = 0; offset <= page->verticalScrollBar()->maximum() && !found;
-         offset += 30) {
+    for (int offset = 0; offset <= page->verticalScrollBar()->maximum() && !found; offset += 30) {
         page->verticalScrollBar()->setValue(offset);
         pumpTurns(4);
         ASSERT_TRUE(waitRested(page));
@@ -148,6 +147,48 @@ TEST_F(ShellPartsTest, TheFloatingDockBlursWhatLiesUnderItAndCastsAShadow) {
     }
     EXPECT_GT(darker / count, 0.02);
     page->verticalScrollBar()->setValue(0);
+}
+
+// The selected filter chip of the tools page casts a shadow tinted with the theme's primary
+// colour: the gap after it is darker than the gap after a chip that is not selected.
+TEST_F(ShellPartsTest, TheSelectedFilterChipCastsAPrimaryTintedShadow) {
+    WindowSizeKeeper keeper;
+    programView()->resize(480, 800);
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* all = waitShown(QStringLiteral("tools-chip-all"));
+    ASSERT_NE(all, nullptr);
+    QWidget* next = nullptr;
+    for (QWidget* w : all->parentWidget()->findChildren<QWidget*>()) {
+        if (w != all && w->isVisible() &&
+            w->objectName().startsWith(QStringLiteral("tools-chip-")) && w->x() > all->x() &&
+            (!next || w->x() < next->x())) {
+            next = w;
+        }
+    }
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(waitRested(all));
+    pumpTurns(20);
+    const QImage shown = programView()->grab().toImage();
+    shoot(QStringLiteral("tools-chips"));
+    const qreal ratio = shown.devicePixelRatio();
+    // The mean lightness of the 8-pixel gap after `chip`, over its middle rows.
+    const auto gap = [&](QWidget* chip) {
+        const QPoint at = chip->mapTo(programView(), QPoint(chip->width(), chip->height() / 2));
+        double sum = 0;
+        int count = 0;
+        for (int x = at.x() + 1; x <= at.x() + 6; ++x) {
+            for (int y = at.y() - 4; y <= at.y() + 4; ++y) {
+                sum += shown.pixelColor(QPoint(x, y) * ratio).lightnessF();
+                ++count;
+            }
+        }
+        return sum / count;
+    };
+    EXPECT_GT(gap(next) - gap(all), 0.02) << gap(next) << " " << gap(all);
+    // The shadow is tinted: in the gap after the selected chip green leads red.
+    const QPoint at = all->mapTo(programView(), QPoint(all->width() + 2, all->height() / 2 + 3));
+    const QColor tinted = shown.pixelColor(at * ratio);
+    EXPECT_GT(tinted.green() - tinted.red(), 3) << tinted.name().toStdString();
 }
 
 // The mean x of the pixels of a picture that `wanted` picks, or -1 when none.
@@ -550,7 +591,8 @@ TEST_F(ShellPartsTest, SearchResultsStayAtTheTopAsTheQueryIsTyped) {
         ASSERT_NE(field, nullptr);
         QTest::keyClicks(field, QStringLiteral("  PDF "));
         pumpTurns(10);
-        auto* results = qobject_cast<QScrollArea*>(findShown(QStringLiteral("tool-search-results")));
+        auto* results =
+            qobject_cast<QScrollArea*>(findShown(QStringLiteral("tool-search-results")));
         ASSERT_NE(results, nullptr);
         QWidget* grid = findShown(QStringLiteral("tool-search-grid"));
         ASSERT_NE(grid, nullptr);
@@ -570,9 +612,9 @@ TEST_F(ShellPartsTest, SearchResultsStayAtTheTopAsTheQueryIsTyped) {
         if (width == 500) shoot(QStringLiteral("search-page-typed"));
         QTest::keyClick(field, Qt::Key_Escape);
         if (!waitGone(QStringLiteral("tool-search-panel"), 2000)) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                        : programView(),
-                            Qt::Key_Escape);
+            QTest::keyClick(
+                QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                Qt::Key_Escape);
         }
         ASSERT_TRUE(waitGone(QStringLiteral("tool-search-panel")));
     }

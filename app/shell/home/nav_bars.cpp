@@ -300,18 +300,17 @@ BottomDock::BottomDock(const std::vector<NavDestination>& destinations, QWidget*
     setFixedHeight(static_cast<int>(bottomDockHeight(clampedTextScale(this))));
     // Two soft shadows tinted with the accent, deeper in the dark theme, drawn outside the dock
     // beneath it.
-    new KitDecoration(this, QMargins(kDockShadowReach, kDockShadowReach, kDockShadowReach,
-                                     kDockShadowReach),
-                      [this](QPainter& p, const QRectF& dock) {
-                          const bool dark =
-                              framework::themeOf(this).brightness == framework::Brightness::dark;
-                          QColor wide = paletteOf(this).accentGreen;
-                          wide.setAlphaF(dark ? 0.34f : 0.14f);
-                          QColor near = wide;
-                          near.setAlphaF(dark ? 0.22f : 0.08f);
-                          paintSoftShadow(p, dock, kDockRadius, wide, 24, 10);
-                          paintSoftShadow(p, dock, kDockRadius, near, 6, 2);
-                      });
+    new KitDecoration(
+        this, QMargins(kDockShadowReach, kDockShadowReach, kDockShadowReach, kDockShadowReach),
+        [this](QPainter& p, const QRectF& dock) {
+            const bool dark = framework::themeOf(this).brightness == framework::Brightness::dark;
+            QColor wide = paletteOf(this).accentGreen;
+            wide.setAlphaF(dark ? 0.34f : 0.14f);
+            QColor near = wide;
+            near.setAlphaF(dark ? 0.22f : 0.08f);
+            paintSoftShadow(p, dock, kDockRadius, wide, 24, 10);
+            paintSoftShadow(p, dock, kDockRadius, near, 6, 2);
+        });
 }
 
 QImage BottomDock::blurredBackdrop(QRect& reach) const {
