@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -96,6 +97,63 @@ int largestStep(const QImage& picture, int left, int right, int top, int bottom)
         }
     }
     return largest;
+}
+
+// The columns of a picture's band (logical pixels) that hold ink: pixels that differ from the
+// band's first pixel by more than 90 over the three channels; the width from the first to the
+// last such column.
+int inkWidth(const QImage& picture, const QRect& band) {
+    const qreal ratio = picture.devicePixelRatio();
+    const QColor ground = picture.pixelColor(band.topLeft() * ratio);
+    int first = -1;
+    int last = -1;
+    for (int x = band.left() * ratio; x <= band.right() * ratio; ++x) {
+        for (int y = band.top() * ratio; y <= band.bottom() * ratio; ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                    std::abs(c.blue() - ground.blue()) >
+                90) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : static_cast<int>(std::lround((last - first + 1) / ratio));
+}
+
+// The ink width of `text` drawn in the app's family at `pixels` and `weight`, with `spacing`
+// between letters. A fraction of a pixel is kept: the text is laid out at 100 pixels and scaled
+// (the font engine rounds a font's own size to whole pixels).
+int referenceInkWidth(const QString& text, double pixels, QFont::Weight weight, double spacing) {
+    QImage picture(640, 60, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(100);
+    font.setWeight(weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing * 100 / pixels);
+    painter.translate(20, 40);
+    painter.scale(pixels / 100, pixels / 100);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(0, 0), text);
+    painter.end();
+    return inkWidth(picture, QRect(0, 0, 640, 60));
+}
+
+// The home greeting's letters stand 0.1 apart (at the whole-pixel size its label takes).
+TEST_F(ShellPartsTest, TheGreetingsLettersStandATenthOfAPixelApart) {
+    auto* greeting = qobject_cast<QLabel*>(waitShown(QStringLiteral("home-greeting")));
+    ASSERT_NE(greeting, nullptr);
+    ASSERT_TRUE(waitRested(greeting));
+    pumpTurns(4);
+    const QImage shown = greeting->grab().toImage();
+    const int painted = inkWidth(shown, QRect(QPoint(0, 0), greeting->size()));
+    const int spaced = referenceInkWidth(greeting->text(), 13, QFont::DemiBold, 0.1);
+    const int plain = referenceInkWidth(greeting->text(), 13, QFont::DemiBold, 0);
+    ASSERT_GE(spaced - plain, 3) << greeting->text().toStdString();
+    EXPECT_LE(std::abs(painted - spaced), 1) << painted << " " << spaced << " " << plain;
 }
 
 // The floating dock of a compact window at full motion shows what lies under it blurred, not
@@ -189,6 +247,39 @@ TEST_F(ShellPartsTest, TheSelectedFilterChipCastsAPrimaryTintedShadow) {
     const QPoint at = all->mapTo(programView(), QPoint(all->width() + 2, all->height() / 2 + 3));
     const QColor tinted = shown.pixelColor(at * ratio);
     EXPECT_GT(tinted.green() - tinted.red(), 3) << tinted.name().toStdString();
+}
+
+// The dock's labels are drawn at 10.5 pixels with 0.1 between letters, not at the nearest
+// whole size: the labels of the sections not shown are as wide together as at that size.
+TEST_F(ShellPartsTest, TheDocksLabelsTakeTheirFractionalSize) {
+    WindowSizeKeeper keeper;
+    programView()->resize(480, 800);
+    QWidget* dock = waitShown(QStringLiteral("desk-dock"));
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(waitRested(dock));
+    pumpTurns(10);
+    const QImage shown = programView()->grab().toImage();
+    int painted = 0;
+    int exact = 0;
+    int whole = 0;
+    for (const auto& [key, label] : {std::pair{"dock-home", "হোম"},
+                                     {"dock-tools", "টুলস"},
+                                     {"dock-search", "খুঁজুন"},
+                                     {"dock-tabs", "ট্যাব"},
+                                     {"dock-services", "কাজ দিন"},
+                                     {"dock-profile", "প্রোফাইল"}}) {
+        auto* item = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(item, nullptr) << key;
+        // The section shown is written bolder; it is left out.
+        if (item->isChecked()) continue;
+        const QPoint at = item->mapTo(programView(), QPoint(0, 0));
+        // Under the glyph's pill (6 + 30 from the item's top, and 3 pixels more).
+        painted += inkWidth(shown, QRect(at.x() + 3, at.y() + 39, item->width() - 6, 15));
+        exact += referenceInkWidth(QString::fromUtf8(label), 10.5, QFont::Medium, 0.1);
+        whole += referenceInkWidth(QString::fromUtf8(label), 11, QFont::Medium, 0);
+    }
+    ASSERT_GE(std::abs(exact - whole), 2);
+    EXPECT_LE(std::abs(painted - exact), 1) << painted << " " << exact << " " << whole;
 }
 
 // The mean x of the pixels of a picture that `wanted` picks, or -1 when none.

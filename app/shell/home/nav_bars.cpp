@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "framework/curves.h"
 #include "framework/keys.h"
@@ -13,6 +14,7 @@
 #include "shell/frame/motion_elements.h"
 #include "shell/gate/backdrop_blur.h"
 #include "shell/home/home_layout.h"
+#include "shell/home/home_style.h"
 #include "shell/icons/shell_glyphs.h"
 #include "shell/panels/kit_decoration.h"
 #include "shell/tabs/accessible_nodes.h"
@@ -39,28 +41,29 @@ double clampedTextScale(const QWidget* widget) {
     return std::clamp(framework::mediaSettingsOf(widget).textScale, 1.0, 1.3);
 }
 
-QFont labelFont(double pixelSize, double t) {
+// The family and weight of an item's label (its size is given when it is drawn), with
+// `letterSpacing` between letters.
+QFont labelFont(double t, double letterSpacing = 0) {
     QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(std::max(1, static_cast<int>(pixelSize + 0.5)));
     font.setWeight(static_cast<QFont::Weight>(500 + static_cast<int>(300 * t)));
+    if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return font;
 }
 
-// Draws text on one line in `box`, scaled down to fit or cut with an ellipsis.
-void drawLabel(QPainter& p, const QRectF& box, const QString& text, QFont font, bool scaleDown,
-               Qt::Alignment align) {
-    QFontMetricsF metrics(font);
+// Draws text on one line in `box` at `pixelSize`, scaled down to fit or cut with an ellipsis.
+void drawLabel(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
+               double pixelSize, bool scaleDown, Qt::Alignment align) {
+    double size = pixelSize;
     QString shown = text;
-    if (metrics.horizontalAdvance(text) > box.width()) {
+    const double advance = textAdvanceAtSize(text, font, pixelSize);
+    if (advance > box.width()) {
         if (scaleDown) {
-            const double factor = box.width() / metrics.horizontalAdvance(text);
-            font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor)));
+            size = pixelSize * box.width() / advance;
         } else {
-            shown = metrics.elidedText(text, Qt::ElideRight, box.width());
+            shown = elidedTextAtSize(text, font, pixelSize, box.width());
         }
     }
-    p.setFont(font);
-    p.drawText(box, align | Qt::TextSingleLine, shown);
+    drawTextAtSize(p, box, static_cast<int>(align | Qt::TextSingleLine), shown, font, size);
 }
 
 }  // namespace
@@ -93,11 +96,16 @@ void TabCountBadge::refresh() {
     update();
 }
 
-QSize TabCountBadge::sizeHint() const {
+QFont TabCountBadge::countFont() const {
+    // Drawn at 9.5 pixels, whatever the system's text scale.
     QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(10);
     font.setWeight(QFont::ExtraBold);
-    const int w = std::max(17, QFontMetrics(font).horizontalAdvance(text_) + 9);
+    return font;
+}
+
+QSize TabCountBadge::sizeHint() const {
+    const int w =
+        std::max(17, static_cast<int>(std::ceil(textAdvanceAtSize(text_, countFont(), 9.5) + 9)));
     return {w, 17};
 }
 
@@ -110,12 +118,8 @@ void TabCountBadge::paintEvent(QPaintEvent*) {
     // The lit phase of the blink is a lighter gold; the text stays as readable.
     p.setBrush(blinkOn() ? QColor(0xF4, 0xDC, 0x97) : QColor(0xE7, 0xC5, 0x6B));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(10);
-    font.setWeight(QFont::ExtraBold);
-    p.setFont(font);
     p.setPen(QColor(0x4A, 0x33, 0x0B));
-    p.drawText(box, Qt::AlignCenter, text_);
+    drawTextAtSize(p, box, Qt::AlignCenter, text_, countFont(), 9.5);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,7 +262,7 @@ void NavItem::paintEvent(QPaintEvent*) {
         p.setPen(mix(palette.ink, Qt::white, t));
         const QRectF label(glyph.right() + 12, row.top(), row.right() - glyph.right() - 20,
                            row.height());
-        drawLabel(p, label, destination_.label, labelFont(14 * clampedTextScale(this), t), false,
+        drawLabel(p, label, destination_.label, labelFont(t), 14 * clampedTextScale(this), false,
                   Qt::AlignLeft | Qt::AlignVCenter);
         return;
     }
@@ -273,8 +277,9 @@ void NavItem::paintEvent(QPaintEvent*) {
     const double size = (form_ == NavItemForm::dock ? 10.5 : 12) * clampedTextScale(this);
     const double gap = form_ == NavItemForm::dock ? 3 : 4;
     const QRectF label(area.left() + 2, pill.bottom() + gap, area.width() - 4, size * 1.4);
-    drawLabel(p, label, destination_.label, labelFont(size, t), true,
-              Qt::AlignHCenter | Qt::AlignTop);
+    // The dock's labels are spaced 0.1 apart; the rail's are not.
+    drawLabel(p, label, destination_.label, labelFont(t, form_ == NavItemForm::dock ? 0.1 : 0),
+              size, true, Qt::AlignHCenter | Qt::AlignTop);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // expanded), with the `TabCountBadge` on the tabs destination.
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 #include <memory>
@@ -35,6 +36,7 @@ class TabCountBadge : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    QFont countFont() const;
     void refresh();
     std::function<int()> count_;
     QString text_;
